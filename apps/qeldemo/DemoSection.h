@@ -1,0 +1,22 @@
+#pragma once
+// A demo section writes its files into the output folder and reports each one it wrote.
+#include <QString>
+#include <functional>
+
+namespace qeldemo {
+
+struct DemoContext {
+  QString outDir;
+  // Records a file the section wrote, with a one-line description for the summary.
+  std::function<void(const QString& fileName, const QString& what)> wrote;
+  QString path(const QString& fileName) const { return outDir + "/" + fileName; }
+};
+
+using DemoFunction = std::function<void(DemoContext&)>;
+
+// Registers a section; sections run in ascending order of their key.
+struct DemoSection {
+  DemoSection(int order, const char* title, DemoFunction run);
+};
+
+}  // namespace qeldemo
