@@ -35,7 +35,7 @@ TEST_F(CanvasTest, NotXorFrameDrawnTwiceRestoresTheImage) {
   canvas.Brush().SetStyle(bsClear);
   canvas.Rectangle(3, 3, 25, 25);
   EXPECT_EQ(At(3, 3), 0u);
-  EXPECT_EQ(At(10, 10), 0x3366CCu);
+  EXPECT_EQ(At(10, 10), 0xCC6633u);  // TColor is 0x00BBGGRR
   canvas.Rectangle(3, 3, 25, 25);
   EXPECT_EQ(image, before);
 }
