@@ -39,5 +39,10 @@ QEL_DECLARE_EXCEPTION(EInvalidGraphicOperation, EQelError)
 QEL_DECLARE_EXCEPTION(EOutOfResources, EQelError)
 QEL_DECLARE_EXCEPTION(EComponentError, EQelError)
 QEL_DECLARE_EXCEPTION(EOleError, EQelError)
+// Arithmetic on the value types (Currency, rounding of reals).
+QEL_DECLARE_EXCEPTION(EMathError, EQelError)
+QEL_DECLARE_EXCEPTION(EOverflow, EMathError)
+QEL_DECLARE_EXCEPTION(EZeroDivide, EMathError)
+QEL_DECLARE_EXCEPTION(EInvalidOp, EMathError)
 
 }  // namespace qel
