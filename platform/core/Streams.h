@@ -1,0 +1,123 @@
+#pragma once
+// Byte streams. Read and Write never raise on a short transfer: they move what they can and
+// answer the count. ReadBuffer and WriteBuffer insist on the full count and raise EReadError /
+// EWriteError otherwise. Positions and sizes are 64-bit.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+
+class QFile;
+
+namespace qel {
+
+enum TSeekOrigin { soBeginning = 0, soCurrent = 1, soEnd = 2 };
+// The older names of the same origins.
+constexpr TSeekOrigin soFromBeginning = soBeginning;
+constexpr TSeekOrigin soFromCurrent = soCurrent;
+constexpr TSeekOrigin soFromEnd = soEnd;
+
+class TStream : public TObject {
+ public:
+  // Answer the number of bytes moved, 0 at the end or on failure; a negative Count moves
+  // nothing.
+  virtual std::int64_t Read(void* Buffer, std::int64_t Count) = 0;
+  virtual std::int64_t Write(const void* Buffer, std::int64_t Count) = 0;
+  // Answers the new position; raises EStreamError for a position before the start.
+  virtual std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) = 0;
+
+  void ReadBuffer(void* Buffer, std::int64_t Count);
+  void WriteBuffer(const void* Buffer, std::int64_t Count);
+
+  std::int64_t Position() { return Seek(0, soCurrent); }
+  void SetPosition(std::int64_t Value) { Seek(Value, soBeginning); }
+  virtual std::int64_t Size();
+  // The base cannot resize and raises EStreamError.
+  virtual void SetSize(std::int64_t NewSize);
+
+  // Copies Count bytes from Source's position into this stream; Count 0 copies the whole of
+  // Source from its start. Raises EReadError when Source has fewer bytes. Answers the count.
+  std::int64_t CopyFrom(TStream* Source, std::int64_t Count);
+};
+
+// A stream held in memory. Writing past the end grows it; a gap left by seeking past the end
+// and writing reads as zero bytes.
+class TMemoryStream : public TStream {
+ public:
+  std::int64_t Read(void* Buffer, std::int64_t Count) override;
+  std::int64_t Write(const void* Buffer, std::int64_t Count) override;
+  std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
+  std::int64_t Size() override { return size_; }
+  void SetSize(std::int64_t NewSize) override;
+
+  // The bytes, Size() of them; valid until the stream next grows or is cleared.
+  void* Memory() { return data_.data(); }
+  const void* Memory() const { return data_.data(); }
+  QByteArray ToByteArray() const;
+  std::int64_t Capacity() const { return static_cast<std::int64_t>(data_.size()); }
+  void Clear();
+
+  // Replace the content with the whole of Stream (or the file) and set the position to 0.
+  // On failure the stream keeps its former content.
+  void LoadFromStream(TStream* Stream);
+  void LoadFromFile(const QString& FileName);
+  // Write the whole content; SaveToFile replaces the file atomically.
+  void SaveToStream(TStream* Stream) const;
+  void SaveToFile(const QString& FileName) const;
+
+ private:
+  void Reserve(std::int64_t NewCapacity);
+
+  std::vector<std::uint8_t> data_;  // its size is the capacity
+  std::int64_t size_ = 0;
+  std::int64_t position_ = 0;
+};
+
+// File open modes: one access mode, optionally or-ed with a share mode. Share modes are
+// accepted for compatibility and have no effect.
+enum : std::uint16_t {
+  fmOpenRead = 0x0000,
+  fmOpenWrite = 0x0001,
+  fmOpenReadWrite = 0x0002,
+  fmShareCompat = 0x0000,
+  fmShareExclusive = 0x0010,
+  fmShareDenyWrite = 0x0020,
+  fmShareDenyRead = 0x0030,
+  fmShareDenyNone = 0x0040,
+  // Creates the file or empties an existing one, open for reading and writing.
+  fmCreate = 0xFF00,
+};
+
+class TFileStream : public TStream {
+ public:
+  // Raises EFCreateError "Cannot create file "<name>". <reason>" or EFOpenError
+  // "Cannot open file "<name>". <reason>".
+  TFileStream(const QString& FileName, std::uint16_t Mode);
+  ~TFileStream() override;
+
+  std::int64_t Read(void* Buffer, std::int64_t Count) override;
+  std::int64_t Write(const void* Buffer, std::int64_t Count) override;
+  std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
+  std::int64_t Size() override;
+  void SetSize(std::int64_t NewSize) override;
+
+  const QString& FileName() const { return fileName_; }
+  // Pushes buffered bytes to the file; raises EWriteError when that fails.
+  void Flush();
+
+ private:
+  QString fileName_;
+  std::unique_ptr<QFile> file_;
+};
+
+// A memory stream built from, and read back as, a byte string.
+class TStringStream : public TMemoryStream {
+ public:
+  explicit TStringStream(const QByteArray& AString = {});
+  QByteArray DataString() const { return ToByteArray(); }
+};
+
+}  // namespace qel
