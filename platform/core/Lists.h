@@ -113,16 +113,16 @@ class TStrings : public TPersistent {
   // end adds no empty string.
   QString Text() const;
   virtual void SetText(const QString& Value);
-  // Delimited by ',', quoted with '"' where needed; see DelimitedText.
+  // DelimitedText with ',' and '"' whatever Delimiter and QuoteChar are.
   QString CommaText() const;
   void SetCommaText(const QString& Value);
   QChar Delimiter() const { return delimiter_; }
   void SetDelimiter(QChar Value) { delimiter_ = Value; }
   QChar QuoteChar() const { return quoteChar_; }
   void SetQuoteChar(QChar Value) { quoteChar_ = Value; }
-  // Strings joined by Delimiter; a string that is empty or holds a space, a control
-  // character, the delimiter or the quote is quoted (quotes inside doubled). Setting splits
-  // at the delimiter and at unquoted spaces and control characters.
+  // Strings joined by Delimiter; a string holding a space, a control character, the delimiter
+  // or the quote is quoted (quotes inside doubled), and a list of one empty string reads as
+  // two quotes. Setting splits at the delimiter and at unquoted spaces and control characters.
   QString DelimitedText() const;
   void SetDelimitedText(const QString& Value);
 
@@ -157,7 +157,8 @@ class TStrings : public TPersistent {
   void CheckIndex(int Index) const;
 
  private:
-  QString QuotedIfNeeded(const QString& S) const;
+  QString DelimitedWith(QChar delimiter, QChar quote) const;
+  void SetDelimitedWith(const QString& Value, QChar delimiter, QChar quote);
 
   QChar delimiter_ = u',';
   QChar quoteChar_ = u'"';

@@ -26,7 +26,8 @@ class TStream : public TObject {
   // nothing.
   virtual std::int64_t Read(void* Buffer, std::int64_t Count) = 0;
   virtual std::int64_t Write(const void* Buffer, std::int64_t Count) = 0;
-  // Answers the new position; raises EStreamError for a position before the start.
+  // Answers the new position; raises EStreamError "Invalid stream position" for a position
+  // before the start.
   virtual std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) = 0;
 
   void ReadBuffer(void* Buffer, std::int64_t Count);
@@ -105,8 +106,8 @@ class TFileStream : public TStream {
   void SetSize(std::int64_t NewSize) override;
 
   const QString& FileName() const { return fileName_; }
-  // Pushes buffered bytes to the file; raises EWriteError when that fails.
-  void Flush();
+  // The POSIX file descriptor.
+  int Handle() const;
 
  private:
   QString fileName_;

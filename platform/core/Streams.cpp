@@ -1,0 +1,269 @@
+#include "platform/core/Streams.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Files.h"
+
+namespace qel {
+
+namespace {
+
+[[noreturn]] void RaiseInvalidPosition() {
+  throw EStreamError(QStringLiteral("Invalid stream position"));
+}
+
+// Position + Offset, refusing results before the start and beyond the 64-bit range.
+std::int64_t OffsetPosition(std::int64_t base, std::int64_t offset) {
+  std::int64_t result = 0;
+  if (__builtin_add_overflow(base, offset, &result) || result < 0) RaiseInvalidPosition();
+  return result;
+}
+
+constexpr std::int64_t kCopyChunk = 64 * 1024;
+
+}  // namespace
+
+void TStream::ReadBuffer(void* Buffer, std::int64_t Count) {
+  if (Count < 0) throw EReadError(QStringLiteral("Stream read error"));
+  auto* target = static_cast<char*>(Buffer);
+  // A stream may hand out fewer bytes than asked even before its end; keep asking.
+  while (Count > 0) {
+    const std::int64_t done = Read(target, Count);
+    if (done <= 0) throw EReadError(QStringLiteral("Stream read error"));
+    target += done;
+    Count -= done;
+  }
+}
+
+void TStream::WriteBuffer(const void* Buffer, std::int64_t Count) {
+  if (Count < 0) throw EWriteError(QStringLiteral("Stream write error"));
+  const auto* source = static_cast<const char*>(Buffer);
+  while (Count > 0) {
+    const std::int64_t done = Write(source, Count);
+    if (done <= 0) throw EWriteError(QStringLiteral("Stream write error"));
+    source += done;
+    Count -= done;
+  }
+}
+
+std::int64_t TStream::Size() {
+  const std::int64_t position = Seek(0, soCurrent);
+  const std::int64_t size = Seek(0, soEnd);
+  Seek(position, soBeginning);
+  return size;
+}
+
+void TStream::SetSize(std::int64_t) {
+  throw EStreamError(QStringLiteral("%1 cannot change its size").arg(ClassName()));
+}
+
+std::int64_t TStream::CopyFrom(TStream* Source, std::int64_t Count) {
+  if (Count < 0) throw EReadError(QStringLiteral("Stream read error"));
+  if (Count == 0) {
+    Source->SetPosition(0);
+    Count = Source->Size();
+  }
+  std::vector<char> buffer(static_cast<size_t>(std::min(Count, kCopyChunk)));
+  for (std::int64_t left = Count; left > 0;) {
+    const std::int64_t chunk = std::min(left, kCopyChunk);
+    Source->ReadBuffer(buffer.data(), chunk);
+    WriteBuffer(buffer.data(), chunk);
+    left -= chunk;
+  }
+  return Count;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::int64_t TMemoryStream::Read(void* Buffer, std::int64_t Count) {
+  if (Count <= 0 || position_ >= size_) return 0;
+  const std::int64_t done = std::min(Count, size_ - position_);
+  std::memcpy(Buffer, data_.data() + position_, static_cast<size_t>(done));
+  position_ += done;
+  return done;
+}
+
+std::int64_t TMemoryStream::Write(const void* Buffer, std::int64_t Count) {
+  if (Count <= 0) return 0;
+  std::int64_t end = 0;
+  if (__builtin_add_overflow(position_, Count, &end)) return 0;
+  if (end > size_) {
+    try {
+      SetSize(end);
+    } catch (const EStreamError&) {
+      return 0;  // out of memory: nothing written, as Write promises not to raise
+    }
+  }
+  std::memcpy(data_.data() + (end - Count), Buffer, static_cast<size_t>(Count));
+  position_ = end;
+  return Count;
+}
+
+std::int64_t TMemoryStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
+  const std::int64_t base = Origin == soBeginning ? 0 : Origin == soCurrent ? position_ : size_;
+  position_ = OffsetPosition(base, Offset);
+  return position_;
+}
+
+void TMemoryStream::SetSize(std::int64_t NewSize) {
+  if (NewSize < 0)
+    throw EStreamError(QStringLiteral("Invalid stream size (%1)").arg(NewSize));
+  Reserve(NewSize);
+  // Bytes between the old and the new end may hold data from before a shrink: a grown
+  // stream reads as zeros there.
+  if (NewSize > size_) std::fill(data_.begin() + size_, data_.begin() + NewSize, 0);
+  size_ = NewSize;
+  position_ = std::min(position_, size_);
+}
+
+void TMemoryStream::Reserve(std::int64_t NewCapacity) {
+  if (NewCapacity <= Capacity()) return;
+  // Whole 8 KB blocks, and at least half as much again, so that writing a large stream in
+  // small pieces copies it a logarithmic number of times.
+  constexpr std::int64_t kBlock = 8192;
+  const std::int64_t rounded = (NewCapacity + kBlock - 1) / kBlock * kBlock;
+  const std::int64_t grown = Capacity() + Capacity() / 2;
+  try {
+    data_.resize(static_cast<size_t>(std::max(rounded, grown)));
+  } catch (const std::bad_alloc&) {
+    try {
+      data_.resize(static_cast<size_t>(NewCapacity));
+    } catch (const std::exception&) {
+      throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
+    }
+  } catch (const std::length_error&) {
+    throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
+  }
+}
+
+QByteArray TMemoryStream::ToByteArray() const {
+  return QByteArray(reinterpret_cast<const char*>(data_.data()), static_cast<qsizetype>(size_));
+}
+
+void TMemoryStream::Clear() {
+  std::vector<std::uint8_t>().swap(data_);
+  size_ = 0;
+  position_ = 0;
+}
+
+void TMemoryStream::LoadFromStream(TStream* Stream) {
+  Stream->SetPosition(0);
+  const std::int64_t count = Stream->Size();
+  // Read into a fresh buffer so that a failing source leaves this stream as it was.
+  TMemoryStream loaded;
+  loaded.SetSize(count);
+  Stream->ReadBuffer(loaded.data_.data(), count);
+  data_.swap(loaded.data_);
+  size_ = count;
+  position_ = 0;
+}
+
+void TMemoryStream::LoadFromFile(const QString& FileName) {
+  TFileStream file(FileName, fmOpenRead | fmShareDenyWrite);
+  LoadFromStream(&file);
+}
+
+void TMemoryStream::SaveToStream(TStream* Stream) const { Stream->WriteBuffer(data_.data(), size_); }
+
+void TMemoryStream::SaveToFile(const QString& FileName) const {
+  AtomicReplaceFile(FileName, [this](TStream& stream) { SaveToStream(&stream); });
+}
+
+TStringStream::TStringStream(const QByteArray& AString) {
+  WriteBuffer(AString.constData(), AString.size());
+  SetPosition(0);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+QString SystemReason(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Opens with the exact POSIX semantics the modes promise (fmOpenWrite neither creates nor
+// truncates); answers the descriptor or -1 with errno set.
+int OpenDescriptor(const QString& fileName, std::uint16_t mode) {
+  int flags = O_CLOEXEC;
+  if (mode >= fmCreate) {
+    flags |= O_RDWR | O_CREAT | O_TRUNC;
+  } else {
+    switch (mode & 0x3) {
+      case fmOpenRead: flags |= O_RDONLY; break;
+      case fmOpenWrite: flags |= O_WRONLY; break;
+      case fmOpenReadWrite: flags |= O_RDWR; break;
+      default: errno = EINVAL; return -1;
+    }
+  }
+  const int fd = ::open(QFile::encodeName(fileName).constData(), flags, 0666);
+  if (fd < 0) return -1;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    errno = EISDIR;
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+TFileStream::TFileStream(const QString& FileName, std::uint16_t Mode)
+    : fileName_(FileName), file_(std::make_unique<QFile>()) {
+  const bool creating = Mode >= fmCreate;
+  const int fd = OpenDescriptor(FileName, Mode);
+  if (fd < 0) {
+    const QString reason = SystemReason(errno);
+    if (creating)
+      throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, reason));
+    throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(FileName, reason));
+  }
+  // Reads go through Qt's buffer; writes go straight to the file so that a failure (a full
+  // disk) shows in the Write that caused it rather than in a flush nobody checks.
+  QIODevice::OpenMode qtMode;
+  const int access = creating ? fmOpenReadWrite : (Mode & 0x3);
+  if (access == fmOpenRead) qtMode = QIODevice::ReadOnly;
+  if (access == fmOpenWrite) qtMode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+  if (access == fmOpenReadWrite) qtMode = QIODevice::ReadWrite | QIODevice::Unbuffered;
+  file_->open(fd, qtMode, QFileDevice::AutoCloseHandle);
+}
+
+TFileStream::~TFileStream() = default;
+
+std::int64_t TFileStream::Read(void* Buffer, std::int64_t Count) {
+  if (Count <= 0 || !file_->isReadable()) return 0;
+  return std::max<std::int64_t>(0, file_->read(static_cast<char*>(Buffer), Count));
+}
+
+std::int64_t TFileStream::Write(const void* Buffer, std::int64_t Count) {
+  if (Count <= 0 || !file_->isWritable()) return 0;
+  return std::max<std::int64_t>(0, file_->write(static_cast<const char*>(Buffer), Count));
+}
+
+std::int64_t TFileStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
+  const std::int64_t base = Origin == soBeginning ? 0 : Origin == soCurrent ? file_->pos() : Size();
+  const std::int64_t target = OffsetPosition(base, Offset);
+  if (!file_->seek(target)) RaiseInvalidPosition();
+  return target;
+}
+
+std::int64_t TFileStream::Size() { return file_->size(); }
+
+void TFileStream::SetSize(std::int64_t NewSize) {
+  if (NewSize < 0 || !file_->resize(NewSize))
+    throw EWriteError(
+        QStringLiteral("Cannot set the size of file \"%1\" to %2").arg(fileName_).arg(NewSize));
+}
+
+int TFileStream::Handle() const { return file_->handle(); }
+
+}  // namespace qel
