@@ -44,5 +44,8 @@ QEL_DECLARE_EXCEPTION(EMathError, EQelError)
 QEL_DECLARE_EXCEPTION(EOverflow, EMathError)
 QEL_DECLARE_EXCEPTION(EZeroDivide, EMathError)
 QEL_DECLARE_EXCEPTION(EInvalidOp, EMathError)
+// Integer arithmetic (a modulus or division by an integer 0).
+QEL_DECLARE_EXCEPTION(EIntError, EQelError)
+QEL_DECLARE_EXCEPTION(EDivByZero, EIntError)
 
 }  // namespace qel
