@@ -2,40 +2,84 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPainterPath>
 #include <QRegion>
 #include <cstdlib>
 #include <optional>
 
+#include "platform/core/Exceptions.h"
+#include "platform/core/Types.h"
+#include "platform/drawing/Graphics.h"
 #include "platform/drawing/QtBridge.h"
+#include "platform/drawing/Regions.h"
 
 namespace qel {
 
+// ---- colours and modes ----
+
 QRgb ColorToQRgb(TColor color) {
-  const auto value = std::uint32_t(color);
-  return qRgb(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+  const TColor rgb = ColorToRGB(color);
+  return qRgb(GetRValue(rgb), GetGValue(rgb), GetBValue(rgb));
 }
+
+TColor QRgbToColor(QRgb rgb) { return RGB(qRed(rgb), qGreen(rgb), qBlue(rgb)); }
 
 QPainter::CompositionMode PenModeComposition(TPenMode mode) {
   using C = QPainter::CompositionMode;
   static constexpr C table[] = {
-      C::CompositionMode_Clear,                         // pmBlack (colour forced below)
-      C::CompositionMode_Source,                        // pmWhite (colour forced below)
-      C::CompositionMode_Destination,                   // pmNop
-      C::RasterOp_NotDestination,                       // pmNot
-      C::CompositionMode_Source,                        // pmCopy
-      C::RasterOp_NotSource,                            // pmNotCopy
-      C::RasterOp_SourceOrNotDestination,               // pmMergePenNot
-      C::RasterOp_SourceAndNotDestination,              // pmMaskPenNot
-      C::RasterOp_NotSourceOrDestination,               // pmMergeNotPen
-      C::RasterOp_NotSourceAndDestination,              // pmMaskNotPen
-      C::RasterOp_SourceOrDestination,                  // pmMerge
-      C::RasterOp_NotSourceAndNotDestination,           // pmNotMerge
-      C::RasterOp_SourceAndDestination,                 // pmMask
-      C::RasterOp_NotSourceOrNotDestination,            // pmNotMask
-      C::RasterOp_SourceXorDestination,                 // pmXor
-      C::RasterOp_NotSourceXorDestination,              // pmNotXor
+      C::CompositionMode_SourceOver,              // pmBlack (colour forced to black)
+      C::CompositionMode_SourceOver,              // pmWhite (colour forced to white)
+      C::CompositionMode_Destination,             // pmNop
+      C::RasterOp_NotDestination,                 // pmNot
+      C::CompositionMode_SourceOver,              // pmCopy
+      C::RasterOp_NotSource,                      // pmNotCopy
+      C::RasterOp_SourceOrNotDestination,         // pmMergePenNot
+      C::RasterOp_SourceAndNotDestination,        // pmMaskPenNot
+      C::RasterOp_NotSourceOrDestination,         // pmMergeNotPen
+      C::RasterOp_NotSourceAndDestination,        // pmMaskNotPen
+      C::RasterOp_SourceOrDestination,            // pmMerge
+      C::RasterOp_NotSourceAndNotDestination,     // pmNotMerge
+      C::RasterOp_SourceAndDestination,           // pmMask
+      C::RasterOp_NotSourceOrNotDestination,      // pmNotMask
+      C::RasterOp_SourceXorDestination,           // pmXor
+      C::RasterOp_NotSourceXorDestination,        // pmNotXor
   };
-  return mode == pmBlack ? C::CompositionMode_Source : table[mode];
+  return table[mode];
+}
+
+namespace {
+
+// An 8 x 8 hatch cell: bit x of row y is set where the hatch draws.
+std::uint8_t HatchRow(TBrushStyle style, int y) {
+  const std::uint8_t horizontal = y == 0 ? 0xFF : 0x00;
+  const std::uint8_t vertical = 0x01;
+  const std::uint8_t forward = std::uint8_t(1u << y);        // "\": x == y
+  const std::uint8_t backward = std::uint8_t(1u << (7 - y));  // "/": x == 7 - y
+  switch (style) {
+    case bsHorizontal: return horizontal;
+    case bsVertical: return vertical;
+    case bsFDiagonal: return forward;
+    case bsBDiagonal: return backward;
+    case bsCross: return horizontal | vertical;
+    case bsDiagCross: return forward | backward;
+    default: return 0xFF;
+  }
+}
+
+}  // namespace
+
+QBrush BrushToQBrush(TBrushStyle style, TColor color) {
+  const QColor qcolor = ToQColor(color);
+  if (style == bsSolid) return QBrush(qcolor);
+  QImage cell(8, 8, QImage::Format_ARGB32);
+  cell.fill(Qt::transparent);
+  for (int y = 0; y < 8; ++y) {
+    const std::uint8_t bits = HatchRow(style, y);
+    for (int x = 0; x < 8; ++x) {
+      if (bits & (1u << x)) cell.setPixel(x, y, qcolor.rgb());
+    }
+  }
+  return QBrush(cell);
 }
 
 // ---- pen, brush, font ----
@@ -56,11 +100,13 @@ void TPen::SetStyle(TPenStyle value) {
 void TPen::SetMode(TPenMode value) {
   if (mode_ != value) { mode_ = value; Changed(); }
 }
-void TPen::Assign(const TPen& source) {
-  color_ = source.color_;
-  width_ = source.width_;
-  style_ = source.style_;
-  mode_ = source.mode_;
+void TPen::Assign(const TPersistent* source) {
+  const auto* pen = dynamic_cast<const TPen*>(source);
+  if (!pen) return TPersistent::Assign(source);
+  color_ = pen->color_;
+  width_ = pen->width_;
+  style_ = pen->style_;
+  mode_ = pen->mode_;
   Changed();
 }
 
@@ -73,22 +119,13 @@ void TBrush::SetColor(TColor value) {
 void TBrush::SetStyle(TBrushStyle value) {
   if (style_ != value) { style_ = value; Changed(); }
 }
-void TBrush::Assign(const TBrush& source) {
-  color_ = source.color_;
-  style_ = source.style_;
+void TBrush::Assign(const TPersistent* source) {
+  const auto* brush = dynamic_cast<const TBrush*>(source);
+  if (!brush) return TPersistent::Assign(source);
+  color_ = brush->color_;
+  style_ = brush->style_;
   Changed();
 }
-
-namespace {
-// MulDiv as the system does it: the product is taken in 64 bits and rounded half away from 0.
-int MulDiv(int number, int numerator, int denominator) {
-  const long long product = static_cast<long long>(number) * numerator;
-  const long long half = std::llabs(denominator) / 2;
-  const bool negative = (product < 0) != (denominator < 0);
-  const long long magnitude = (std::llabs(product) + half) / std::llabs(denominator);
-  return static_cast<int>(negative ? -magnitude : magnitude);
-}
-}  // namespace
 
 void TFont::Changed() {
   if (OnChange) OnChange(this);
@@ -116,21 +153,77 @@ void TFont::SetPitch(TFontPitch value) {
 void TFont::SetOrientation(int value) {
   if (orientation_ != value) { orientation_ = value; Changed(); }
 }
-void TFont::Assign(const TFont& source) {
-  name_ = source.name_;
-  height_ = source.height_;
-  color_ = source.color_;
-  style_ = source.style_;
-  charset_ = source.charset_;
-  pitch_ = source.pitch_;
-  orientation_ = source.orientation_;
+void TFont::Assign(const TPersistent* source) {
+  const auto* font = dynamic_cast<const TFont*>(source);
+  if (!font) return TPersistent::Assign(source);
+  name_ = font->name_;
+  height_ = font->height_;
+  color_ = font->color_;
+  style_ = font->style_;
+  charset_ = font->charset_;
+  pitch_ = font->pitch_;
+  orientation_ = font->orientation_;
   Changed();
+}
+
+TLogFont TFont::LogFont() const {
+  TLogFont f;
+  f.Height = height_;
+  f.Escapement = orientation_;
+  f.Orientation = orientation_;
+  f.Weight = (style_ & FontStyleBit(fsBold)) ? FW_BOLD : FW_NORMAL;
+  f.Italic = style_ & FontStyleBit(fsItalic);
+  f.Underline = style_ & FontStyleBit(fsUnderline);
+  f.StrikeOut = style_ & FontStyleBit(fsStrikeOut);
+  f.CharSet = charset_;
+  f.PitchAndFamily = pitch_ == fpFixed ? FIXED_PITCH : pitch_ == fpVariable ? VARIABLE_PITCH
+                                                                             : DEFAULT_PITCH;
+  f.FaceName = name_;
+  return f;
+}
+
+void TFont::SetLogFont(const TLogFont& f) {
+  name_ = f.FaceName;
+  height_ = f.Height;
+  orientation_ = f.Escapement;
+  style_ = TFontStyles((f.Weight >= FW_BOLD ? FontStyleBit(fsBold) : 0) |
+                       (f.Italic ? FontStyleBit(fsItalic) : 0) |
+                       (f.Underline ? FontStyleBit(fsUnderline) : 0) |
+                       (f.StrikeOut ? FontStyleBit(fsStrikeOut) : 0));
+  charset_ = f.CharSet;
+  const int pitch = f.PitchAndFamily & 3;
+  pitch_ = pitch == FIXED_PITCH ? fpFixed : pitch == VARIABLE_PITCH ? fpVariable : fpDefault;
+  Changed();
+}
+
+// ---- geometric pens ----
+
+unsigned PenStyleToPS(TPenStyle style) {
+  switch (style) {
+    case psDash: return PS_DASH;
+    case psDot: return PS_DOT;
+    case psDashDot: return PS_DASHDOT;
+    case psDashDotDot: return PS_DASHDOTDOT;
+    case psClear: return PS_NULL;
+    case psInsideFrame: return PS_INSIDEFRAME;
+    default: return PS_SOLID;
+  }
+}
+
+TExtPen ExtCreatePen(unsigned style, int width, TColor color) {
+  if ((style & PS_STYLE_MASK) > PS_INSIDEFRAME || width < 0) {
+    throw EInvalidGraphicOperation(QStringLiteral("Invalid pen style or width"));
+  }
+  return TExtPen{style, width, color};
 }
 
 // ---- canvas ----
 
 struct TCanvas::State {
   std::optional<QRegion> deviceClip;
+  std::optional<QRegion> clip;
+  std::optional<TExtPen> extPen;
+  std::optional<TLogFont> logFont;
 };
 
 TCanvas::TCanvas() : state_(std::make_unique<State>()) {}
@@ -146,31 +239,72 @@ void TCanvas::SetDeviceClip(const QRegion* region) {
   }
 }
 
-std::unique_ptr<QPainter> TCanvas::BeginPaint() {
-  if (!surface_ || surface_->isNull()) return nullptr;
-  auto painter = std::make_unique<QPainter>(surface_);
-  painter->setRenderHint(QPainter::Antialiasing, false);
-  if (state_->deviceClip) painter->setClipRegion(*state_->deviceClip);
-  return painter;
+void TCanvas::SelectExtPen(const TExtPen* pen) {
+  if (pen) {
+    state_->extPen = *pen;
+  } else {
+    state_->extPen.reset();
+  }
 }
 
-void TCanvas::PaintWithPen(const std::function<void(QPainter&)>& draw) {
-  if (pen_.Mode() == pmNop || pen_.Style() == psClear) return;
-  auto painter = BeginPaint();
-  if (!painter) return;
-  painter->setCompositionMode(PenModeComposition(pen_.Mode()));
-  draw(*painter);
+void TCanvas::SelectLogFont(const TLogFont* font) {
+  if (font) {
+    state_->logFont = *font;
+  } else {
+    state_->logFont.reset();
+  }
 }
 
-void TCanvas::PaintWithBrush(const std::function<void(QPainter&)>& draw) {
-  if (brush_.Style() == bsClear) return;
-  auto painter = BeginPaint();
-  if (!painter) return;
-  painter->setCompositionMode(QPainter::CompositionMode_Source);
-  draw(*painter);
+TLogFont TCanvas::CurrentLogFont() const {
+  return state_->logFont ? *state_->logFont : font_.LogFont();
+}
+
+void TCanvas::Changing() {
+  if (OnChanging) OnChanging(this);
+}
+void TCanvas::Changed() {
+  if (OnChange) OnChange(this);
 }
 
 namespace {
+std::optional<QRegion> EffectiveClip(const std::optional<QRegion>& own,
+                                     const std::optional<QRegion>& device) {
+  if (own && device) return *own & *device;
+  if (own) return own;
+  return device;
+}
+}  // namespace
+
+std::unique_ptr<QPainter> TCanvas::BeginPaint() const {
+  if (!surface_ || surface_->isNull()) return nullptr;
+  const auto clip = EffectiveClip(state_->clip, state_->deviceClip);
+  if (clip && clip->isEmpty()) return nullptr;
+  auto painter = std::make_unique<QPainter>(surface_);
+  painter->setRenderHint(QPainter::Antialiasing, false);
+  painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  if (clip) painter->setClipRegion(*clip);
+  return painter;
+}
+
+TColor TCanvas::EffectivePenColor() const {
+  if (pen_.Mode() == pmBlack) return clBlack;
+  if (pen_.Mode() == pmWhite) return clWhite;
+  return state_->extPen ? state_->extPen->Color : pen_.Color();
+}
+
+namespace {
+
+// The on/off run lengths of a styled one-pixel pen.
+std::vector<int> CosmeticDashes(TPenStyle style) {
+  switch (style) {
+    case psDash: return {18, 6};
+    case psDot: return {3, 3};
+    case psDashDot: return {9, 6, 3, 6};
+    case psDashDotDot: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+  }
+}
+
 // The pixels of a one-pixel line from a to b, b itself left out (Bresenham).
 std::vector<QPoint> LinePixels(TPoint a, TPoint b) {
   std::vector<QPoint> points;
@@ -181,50 +315,460 @@ std::vector<QPoint> LinePixels(TPoint a, TPoint b) {
   while (x != b.X || y != b.Y) {
     points.emplace_back(x, y);
     const int e2 = 2 * err;
-    if (e2 >= dy) { err += dy; x += sx; }
-    if (e2 <= dx) { err += dx; y += sy; }
+    if (e2 >= dy) {
+      err += dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
   }
   return points;
 }
+
+Qt::PenCapStyle CapStyle(unsigned style) {
+  switch (style & PS_ENDCAP_MASK) {
+    case PS_ENDCAP_SQUARE: return Qt::SquareCap;
+    case PS_ENDCAP_FLAT: return Qt::FlatCap;
+    default: return Qt::RoundCap;
+  }
+}
+
+Qt::PenStyle QtPenStyle(unsigned style) {
+  switch (style & PS_STYLE_MASK) {
+    case PS_DASH: return Qt::DashLine;
+    case PS_DOT: return Qt::DotLine;
+    case PS_DASHDOT: return Qt::DashDotLine;
+    case PS_DASHDOTDOT: return Qt::DashDotDotLine;
+    case PS_NULL: return Qt::NoPen;
+    default: return Qt::SolidLine;
+  }
+}
+
+QPolygonF ToPolygonF(const std::vector<TPoint>& points) {
+  QPolygonF polygon;
+  polygon.reserve(int(points.size()));
+  for (const TPoint& p : points) polygon << QPointF(p.X, p.Y);
+  return polygon;
+}
+
 }  // namespace
+
+void TCanvas::CosmeticLine(TPoint from, TPoint to) {
+  auto painter = BeginPaint();
+  if (!painter) return;
+  painter->setCompositionMode(PenModeComposition(pen_.Mode()));
+  const auto pixels = LinePixels(from, to);
+  const auto dashes = CosmeticDashes(pen_.Style());
+  if (dashes.empty()) {
+    painter->setPen(QPen(ToQColor(EffectivePenColor()), 1));
+    painter->drawPoints(pixels.data(), int(pixels.size()));
+    return;
+  }
+  std::vector<QPoint> on, off;
+  size_t run = 0;
+  int left = dashes[0];
+  for (const QPoint& p : pixels) {
+    (run % 2 == 0 ? on : off).push_back(p);
+    if (--left == 0) {
+      run = (run + 1) % dashes.size();
+      left = dashes[run];
+    }
+  }
+  painter->setPen(QPen(ToQColor(EffectivePenColor()), 1));
+  painter->drawPoints(on.data(), int(on.size()));
+  // The gaps take the background colour while the background is opaque (a solid brush).
+  if (brush_.Style() == bsSolid) {
+    painter->setPen(QPen(ToQColor(brush_.Color()), 1));
+    painter->drawPoints(off.data(), int(off.size()));
+  }
+}
+
+void TCanvas::StrokePath(const std::vector<TPoint>& points, bool closed) {
+  if (points.size() < 2) return;
+  const bool geometric = state_->extPen.has_value();
+  const unsigned style = geometric ? state_->extPen->Style : PenStyleToPS(pen_.Style());
+  const int width = geometric ? state_->extPen->Width : pen_.Width();
+  if ((style & PS_STYLE_MASK) == PS_NULL || pen_.Mode() == pmNop) return;
+  if (!geometric && width <= 1) {
+    for (size_t i = 1; i < points.size(); ++i) CosmeticLine(points[i - 1], points[i]);
+    if (closed) CosmeticLine(points.back(), points.front());
+    return;
+  }
+  auto painter = BeginPaint();
+  if (!painter) return;
+  painter->setCompositionMode(PenModeComposition(pen_.Mode()));
+  // Wide cosmetic pens are solid with round ends; geometric pens keep style and caps.
+  QPen qpen(ToQColor(EffectivePenColor()), std::max(width, 1),
+            geometric ? QtPenStyle(style) : Qt::SolidLine,
+            geometric ? CapStyle(style) : Qt::RoundCap,
+            geometric ? Qt::MiterJoin : Qt::RoundJoin);
+  painter->setPen(qpen);
+  painter->setBrush(Qt::NoBrush);
+  // Pixel centres lie half a unit inside the pixel squares Qt rasterises.
+  painter->translate(0.5, 0.5);
+  QPainterPath path;
+  path.addPolygon(ToPolygonF(points));
+  if (closed) path.closeSubpath();
+  painter->drawPath(path);
+}
+
+void TCanvas::FillShape(const std::function<void(QPainter&)>& draw) {
+  if (brush_.Style() == bsClear || pen_.Mode() == pmNop) return;
+  auto painter = BeginPaint();
+  if (!painter) return;
+  painter->setCompositionMode(PenModeComposition(pen_.Mode()));
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(BrushToQBrush(brush_.Style(), brush_.Color()));
+  draw(*painter);
+}
 
 void TCanvas::MoveTo(int x, int y) { penPos_ = {x, y}; }
 
 void TCanvas::LineTo(int x, int y) {
+  Changing();
   const TPoint from = penPos_;
   penPos_ = {x, y};
-  PaintWithPen([&](QPainter& p) {
-    const auto points = LinePixels(from, {x, y});
-    p.setPen(QPen(pen_.Mode() == pmBlack ? Qt::black : pen_.Mode() == pmWhite ? Qt::white : ToQColor(pen_.Color()), 1));
-    p.drawPoints(points.data(), int(points.size()));
-  });
+  StrokePath({from, {x, y}}, false);
+  Changed();
+}
+
+void TCanvas::Polyline(const std::vector<TPoint>& points) {
+  if (points.empty()) return;
+  MoveTo(points[0].X, points[0].Y);
+  for (size_t i = 1; i < points.size(); ++i) LineTo(points[i].X, points[i].Y);
 }
 
 void TCanvas::FillRect(const TRect& rect) {
-  PaintWithBrush([&](QPainter& p) { p.fillRect(ToQRect(rect), ToQColor(brush_.Color())); });
+  if (IsRectEmpty(rect) || brush_.Style() == bsClear) return;
+  Changing();
+  if (auto painter = BeginPaint()) {
+    painter->fillRect(ToQRect(rect), BrushToQBrush(brush_.Style(), brush_.Color()));
+  }
+  Changed();
 }
 
 void TCanvas::FrameRect(const TRect& rect) {
   if (IsRectEmpty(rect)) return;
-  PaintWithBrush([&](QPainter& p) {
-    const QColor color = ToQColor(brush_.Color());
+  Changing();
+  if (auto painter = BeginPaint()) {
+    const QBrush brush = BrushToQBrush(brush_.Style(), brush_.Color());
     const QRect r = ToQRect(rect);
-    p.fillRect(QRect(r.left(), r.top(), r.width(), 1), color);
-    p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), color);
-    p.fillRect(QRect(r.left(), r.top() + 1, 1, r.height() - 2), color);
-    p.fillRect(QRect(r.right(), r.top() + 1, 1, r.height() - 2), color);
-  });
+    QRegion frame(r);
+    frame -= r.adjusted(1, 1, -1, -1);
+    for (const QRect& part : frame) painter->fillRect(part, brush);
+  }
+  Changed();
 }
 
+namespace {
+bool ThinPen(const TPen& pen, bool geometric) { return !geometric && pen.Width() <= 1; }
+}  // namespace
+
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
-  FillRect(Rect(x1, y1, x2, y2));
-  const TPoint saved = penPos_;
-  MoveTo(x1, y1);
-  LineTo(x2 - 1, y1);
-  LineTo(x2 - 1, y2 - 1);
-  LineTo(x1, y2 - 1);
-  LineTo(x1, y1);
-  penPos_ = saved;
+  if (x2 <= x1 || y2 <= y1) return;
+  Changing();
+  const bool penVisible = pen_.Style() != psClear || state_->extPen;
+  const int inset = penVisible && ThinPen(pen_, bool(state_->extPen)) ? 1 : 0;
+  // Without a pen the interior ends one pixel short, as the outline would have covered it.
+  const QRect interior = penVisible ? QRect(QPoint(x1 + inset, y1 + inset), QPoint(x2 - 1 - inset, y2 - 1 - inset))
+                                    : QRect(QPoint(x1, y1), QPoint(x2 - 2, y2 - 2));
+  if (!interior.isEmpty()) FillShape([&](QPainter& p) { p.drawRect(interior); });
+  int half = 0;
+  if (pen_.Style() == psInsideFrame && !state_->extPen) half = pen_.Width() / 2;
+  StrokePath({{x1 + half, y1 + half}, {x2 - 1 - half, y1 + half}, {x2 - 1 - half, y2 - 1 - half},
+              {x1 + half, y2 - 1 - half}},
+             true);
+  Changed();
+}
+
+void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) {
+  if (x2 <= x1 || y2 <= y1) return;
+  Changing();
+  const QRectF box(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+  FillShape([&](QPainter& p) {
+    p.translate(0.5, 0.5);
+    p.drawRoundedRect(box, x3 / 2.0, y3 / 2.0);
+  });
+  if (pen_.Style() != psClear && pen_.Mode() != pmNop) {
+    if (auto painter = BeginPaint()) {
+      painter->setCompositionMode(PenModeComposition(pen_.Mode()));
+      painter->setPen(QPen(ToQColor(EffectivePenColor()), std::max(pen_.Width(), 1)));
+      painter->translate(0.5, 0.5);
+      painter->drawRoundedRect(box, x3 / 2.0, y3 / 2.0);
+    }
+  }
+  Changed();
+}
+
+void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+  if (x2 <= x1 || y2 <= y1) return;
+  Changing();
+  const QRectF box(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
+  FillShape([&](QPainter& p) {
+    p.translate(0.5, 0.5);
+    p.drawEllipse(box);
+  });
+  if (pen_.Style() != psClear && pen_.Mode() != pmNop) {
+    if (auto painter = BeginPaint()) {
+      painter->setCompositionMode(PenModeComposition(pen_.Mode()));
+      painter->setPen(QPen(ToQColor(EffectivePenColor()), std::max(pen_.Width(), 1)));
+      painter->translate(0.5, 0.5);
+      painter->drawEllipse(box);
+    }
+  }
+  Changed();
+}
+
+void TCanvas::Polygon(const std::vector<TPoint>& points) {
+  if (points.size() < 2) return;
+  Changing();
+  // The interior is the pixel set a region of the polygon covers; the outline goes on top.
+  const TRegion interior = TRegion::FromPolygon(points, polyFillMode_);
+  FillShape([&](QPainter& p) {
+    for (const QRect& r : interior.ToQRegion()) p.drawRect(r);
+  });
+  StrokePath(points, true);
+  Changed();
+}
+
+TColor TCanvas::Pixel(int x, int y) const {
+  if (!surface_ || !surface_->valid(x, y)) return CLR_INVALID;
+  const auto clip = EffectiveClip(state_->clip, state_->deviceClip);
+  if (clip && !clip->contains(QPoint(x, y))) return CLR_INVALID;
+  return QRgbToColor(surface_->pixel(x, y));
+}
+
+void TCanvas::SetPixel(int x, int y, TColor color) {
+  if (!surface_ || !surface_->valid(x, y)) return;
+  const auto clip = EffectiveClip(state_->clip, state_->deviceClip);
+  if (clip && !clip->contains(QPoint(x, y))) return;
+  Changing();
+  surface_->setPixel(x, y, ColorToQRgb(color));
+  Changed();
+}
+
+// ---- pictures and blocks ----
+
+void TCanvas::Draw(int x, int y, TGraphic* graphic) {
+  if (!graphic || graphic->Empty()) return;
+  graphic->Draw(*this, Bounds(x, y, graphic->Width(), graphic->Height()));
+}
+
+void TCanvas::StretchDraw(const TRect& rect, TGraphic* graphic) {
+  if (!graphic || graphic->Empty()) return;
+  graphic->Draw(*this, rect);
+}
+
+void TCanvas::CopyRect(const TRect& dest, TCanvas& canvas, const TRect& source) {
+  if (!canvas.surface_) return;
+  // Copy first: source and destination may be the same surface.
+  const QImage block = canvas.surface_->copy(ToQRect(source));
+  DrawImage(dest, block, Rect(0, 0, source.Width(), source.Height()), copyMode_);
+}
+
+namespace {
+std::optional<QPainter::CompositionMode> RopComposition(TCopyMode rop) {
+  using C = QPainter::CompositionMode;
+  switch (rop) {
+    case SRCCOPY: return C::CompositionMode_Source;
+    case SRCAND: return C::RasterOp_SourceAndDestination;
+    case SRCPAINT: return C::RasterOp_SourceOrDestination;
+    case SRCINVERT: return C::RasterOp_SourceXorDestination;
+    case NOTSRCCOPY: return C::RasterOp_NotSource;
+    default: return std::nullopt;
+  }
+}
+}  // namespace
+
+void TCanvas::DrawImage(const TRect& dest, const QImage& image, const TRect& source,
+                        TCopyMode rop) {
+  if (IsRectEmpty(dest)) return;
+  Changing();
+  if (auto painter = BeginPaint()) {
+    if (rop == BLACKNESS || rop == WHITENESS) {
+      painter->fillRect(ToQRect(dest), rop == BLACKNESS ? Qt::black : Qt::white);
+    } else if (rop == DSTINVERT) {
+      painter->setCompositionMode(QPainter::RasterOp_NotDestination);
+      painter->fillRect(ToQRect(dest), Qt::black);
+    } else if (auto mode = RopComposition(rop)) {
+      painter->setCompositionMode(*mode);
+      // Raster operations combine colours only; an alpha channel takes no part.
+      const QImage opaque = image.convertToFormat(QImage::Format_RGB32);
+      painter->drawImage(ToQRect(dest), opaque, ToQRect(source));
+    } else {
+      throw EInvalidGraphicOperation(
+          QStringLiteral("Unsupported raster operation $%1").arg(rop, 8, 16, QLatin1Char('0')));
+    }
+  }
+  Changed();
+}
+
+void TCanvas::AlphaBlendImage(const TRect& dest, const QImage& image, const TRect& source) {
+  if (IsRectEmpty(dest)) return;
+  Changing();
+  if (auto painter = BeginPaint()) {
+    painter->drawImage(ToQRect(dest), image, ToQRect(source));
+  }
+  Changed();
+}
+
+void TCanvas::DrawMaskedImage(const TRect& dest, const QImage& image, const TRect& source,
+                              const QImage& mask) {
+  if (IsRectEmpty(dest)) return;
+  QImage masked = image.convertToFormat(QImage::Format_ARGB32);
+  const QImage bits = mask.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < masked.height() && y < bits.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(masked.scanLine(y));
+    const auto* keep = reinterpret_cast<const QRgb*>(bits.constScanLine(y));
+    for (int x = 0; x < masked.width() && x < bits.width(); ++x) {
+      if ((keep[x] & 0xFFFFFF) != 0) row[x] = 0;
+    }
+  }
+  AlphaBlendImage(dest, masked, source);
+}
+
+bool BitBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source, int sx, int sy,
+            TCopyMode rop) {
+  return StretchBlt(dest, x, y, width, height, source, sx, sy, width, height, rop);
+}
+
+bool StretchBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source, int sx,
+                int sy, int sw, int sh, TCopyMode rop) {
+  if (!dest || !dest->HandleAllocated()) return false;
+  const bool needsSource = rop != BLACKNESS && rop != WHITENESS && rop != DSTINVERT;
+  if (needsSource && (!source || !source->Surface())) return false;
+  const QImage block = needsSource ? source->Surface()->copy(sx, sy, sw, sh) : QImage();
+  dest->DrawImage(Bounds(x, y, width, height), block, Rect(0, 0, sw, sh), rop);
+  return true;
+}
+
+// ---- clipping ----
+
+TRect TCanvas::ClipRect() const {
+  if (!surface_) return {};
+  const QRect all = surface_->rect();
+  const auto clip = EffectiveClip(state_->clip, state_->deviceClip);
+  if (!clip) return FromQRect(all);
+  const QRect box = clip->boundingRect() & all;
+  return box.isEmpty() ? TRect{} : FromQRect(box);
+}
+
+int TCanvas::GetClipRgn(TRegion& region) const {
+  if (!surface_) return -1;
+  if (!state_->clip) return 0;
+  region = TRegion(*state_->clip);
+  return 1;
+}
+
+int TCanvas::SelectClipRgn(const TRegion* region) {
+  if (!surface_) return RGN_ERROR;
+  if (region) {
+    state_->clip = region->ToQRegion();
+  } else {
+    state_->clip.reset();
+  }
+  return TRegion(EffectiveClip(state_->clip, state_->deviceClip).value_or(QRegion(surface_->rect())))
+      .Kind();
+}
+
+int TCanvas::IntersectClipRect(const TRect& rect) {
+  if (!surface_) return RGN_ERROR;
+  const QRegion area = IsRectEmpty(rect) ? QRegion() : QRegion(ToQRect(rect));
+  state_->clip = state_->clip ? *state_->clip & area : area & QRegion(surface_->rect());
+  return TRegion(*state_->clip).Kind();
+}
+
+int TCanvas::ExcludeClipRect(const TRect& rect) {
+  if (!surface_) return RGN_ERROR;
+  const QRegion base = state_->clip ? *state_->clip : QRegion(surface_->rect());
+  state_->clip = IsRectEmpty(rect) ? base : base - QRegion(ToQRect(rect));
+  return TRegion(*state_->clip).Kind();
+}
+
+int TCanvas::DeviceCaps(int index) const {
+  const int width = surface_ ? surface_->width() : 0;
+  const int height = surface_ ? surface_->height() : 0;
+  switch (index) {
+    case LOGPIXELSX:
+    case LOGPIXELSY: return TFont::PixelsPerInch;
+    case HORZRES: return width;
+    case VERTRES: return height;
+    case HORZSIZE: return MulDiv(width, 254, TFont::PixelsPerInch * 10);
+    case VERTSIZE: return MulDiv(height, 254, TFont::PixelsPerInch * 10);
+    case BITSPIXEL: return surface_ ? surface_->depth() : 32;
+    case PLANES: return 1;
+    default: return 0;
+  }
+}
+
+// ---- edges ----
+
+namespace {
+struct EdgeColors {
+  TColor topLeft;
+  TColor bottomRight;
+};
+
+// Outer and inner edge colours of the system's 3D look.
+EdgeColors OuterEdge(unsigned edge, unsigned flags) {
+  if (flags & BF_MONO) return {clWindowFrame, clWindowFrame};
+  if (flags & BF_FLAT) return {clBtnShadow, clBtnShadow};
+  if (edge & BDR_RAISEDOUTER) return {cl3DLight, cl3DDkShadow};
+  return {clBtnShadow, clBtnHighlight};
+}
+
+EdgeColors InnerEdge(unsigned edge, unsigned flags) {
+  if (flags & (BF_MONO | BF_FLAT)) return {clBtnFace, clBtnFace};
+  if (edge & BDR_RAISEDINNER) return {clBtnHighlight, clBtnShadow};
+  return {cl3DDkShadow, cl3DLight};
+}
+
+void DrawEdgeRing(TCanvas& dc, TRect& r, EdgeColors colors, unsigned flags) {
+  TBrush& brush = dc.Brush();
+  brush.SetStyle(bsSolid);
+  if (flags & BF_TOP) {
+    brush.SetColor(colors.topLeft);
+    dc.FillRect(Rect(r.Left, r.Top, r.Right, r.Top + 1));
+  }
+  if (flags & BF_LEFT) {
+    brush.SetColor(colors.topLeft);
+    dc.FillRect(Rect(r.Left, r.Top, r.Left + 1, r.Bottom));
+  }
+  if (flags & BF_BOTTOM) {
+    brush.SetColor(colors.bottomRight);
+    dc.FillRect(Rect(r.Left, r.Bottom - 1, r.Right, r.Bottom));
+  }
+  if (flags & BF_RIGHT) {
+    brush.SetColor(colors.bottomRight);
+    dc.FillRect(Rect(r.Right - 1, r.Top, r.Right, r.Bottom));
+  }
+  if (flags & BF_LEFT) ++r.Left;
+  if (flags & BF_TOP) ++r.Top;
+  if (flags & BF_RIGHT) --r.Right;
+  if (flags & BF_BOTTOM) --r.Bottom;
+}
+}  // namespace
+
+bool DrawEdge(TCanvas* dc, TRect& rect, unsigned edge, unsigned flags) {
+  if (!dc) return false;
+  TBrush saved;
+  saved.Assign(&dc->Brush());
+  TRect inner = rect;
+  if (edge & (BDR_RAISEDOUTER | BDR_SUNKENOUTER)) {
+    DrawEdgeRing(*dc, inner, OuterEdge(edge, flags), flags);
+  }
+  if (edge & (BDR_RAISEDINNER | BDR_SUNKENINNER)) {
+    DrawEdgeRing(*dc, inner, InnerEdge(edge, flags), flags);
+  }
+  if (flags & BF_MIDDLE) {
+    dc->Brush().SetColor(clBtnFace);
+    dc->FillRect(inner);
+  }
+  dc->Brush().Assign(&saved);
+  if (flags & BF_ADJUST) rect = inner;
+  return true;
 }
 
 }  // namespace qel

@@ -1,17 +1,26 @@
 #pragma once
 // The drawing surface of every control, bitmap and page: a GDI-shaped canvas with a pen, a
-// brush and a font, drawing with exact pixel rules (a line leaves its end point, rectangles
-// exclude their right and bottom edges, XOR pens undo themselves when drawn twice).
+// brush and a font, drawing with exact pixel rules:
+//  - coordinates name pixels; a rectangle covers Left..Right-1 and Top..Bottom-1;
+//  - a one-pixel line leaves out its end point, so closed figures drawn line by line touch
+//    every pixel once and an XOR or NOT-XOR pen drawn twice restores the pixels;
+//  - styled one-pixel pens fill their gaps with the brush colour while the brush is solid;
+//  - hatch brushes draw their lines only (transparent background), aligned to the surface
+//    origin in 8 x 8 cells.
 //
 // The canvas draws on a QImage that its owner supplies (a window's surface, a bitmap's pixels).
-// Every drawing primitive is virtual, so that a recording canvas (metafile, printer page) can
-// derive from TCanvas, capture each call and, if it wants pixels too, pass it on to the base.
+// Every drawing primitive is virtual: a recording canvas (metafile, printer page) derives from
+// TCanvas, overrides the primitives to capture each call and, when it wants pixels as well,
+// calls the base implementation.
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/core/Colors.h"
+#include "platform/core/Component.h"
 #include "platform/core/Geometry.h"
 
 class QImage;
@@ -20,7 +29,6 @@ class QPainter;
 
 namespace qel {
 
-using TColor = std::int32_t;  // 0x00BBGGRR; system colours are 0x80000000 | index
 class TCanvas;
 class TRegion;
 class TGraphic;
@@ -73,12 +81,11 @@ constexpr TFontStyles FontStyleBit(TFontStyle style) { return TFontStyles(1u << 
 
 enum TFontPitch : std::uint8_t { fpDefault, fpVariable, fpFixed };
 using TFontCharset = std::uint8_t;
+constexpr TFontCharset ANSI_CHARSET = 0;
 constexpr TFontCharset DEFAULT_CHARSET = 1;
 constexpr TFontCharset GB2312_CHARSET = 134;
 
-using TChangeEvent = std::function<void(void* sender)>;
-
-class TPen {
+class TPen : public TPersistent {
  public:
   TColor Color() const { return color_; }
   void SetColor(TColor value);
@@ -88,9 +95,10 @@ class TPen {
   void SetStyle(TPenStyle value);
   TPenMode Mode() const { return mode_; }
   void SetMode(TPenMode value);
-  void Assign(const TPen& source);
+  void Assign(const TPersistent* source) override;
+  void Assign(const TPen& source) { Assign(static_cast<const TPersistent*>(&source)); }
 
-  TChangeEvent OnChange;
+  TNotifyEvent OnChange;
 
  private:
   void Changed();
@@ -100,15 +108,16 @@ class TPen {
   TPenMode mode_ = pmCopy;
 };
 
-class TBrush {
+class TBrush : public TPersistent {
  public:
   TColor Color() const { return color_; }
   void SetColor(TColor value);
   TBrushStyle Style() const { return style_; }
   void SetStyle(TBrushStyle value);
-  void Assign(const TBrush& source);
+  void Assign(const TPersistent* source) override;
+  void Assign(const TBrush& source) { Assign(static_cast<const TPersistent*>(&source)); }
 
-  TChangeEvent OnChange;
+  TNotifyEvent OnChange;
 
  private:
   void Changed();
@@ -116,9 +125,30 @@ class TBrush {
   TBrushStyle style_ = bsSolid;
 };
 
+// A font described the way the system creates one: the form in which rotated and zoomed
+// fonts are made and selected into a canvas.
+struct TLogFont {
+  int Height = 0;       // < 0: character height in pixels; > 0: cell height; 0: default
+  int Width = 0;        // 0: the font's own proportions
+  int Escapement = 0;   // base line angle, counter-clockwise, tenths of a degree
+  int Orientation = 0;
+  int Weight = 400;     // 700 and above is bold
+  bool Italic = false;
+  bool Underline = false;
+  bool StrikeOut = false;
+  TFontCharset CharSet = DEFAULT_CHARSET;
+  std::uint8_t PitchAndFamily = 0;  // DEFAULT_PITCH, FIXED_PITCH or VARIABLE_PITCH
+  QString FaceName;
+};
+constexpr std::uint8_t DEFAULT_PITCH = 0;
+constexpr std::uint8_t FIXED_PITCH = 1;
+constexpr std::uint8_t VARIABLE_PITCH = 2;
+constexpr int FW_NORMAL = 400;
+constexpr int FW_BOLD = 700;
+
 // Font height and size are two views of one value at 96 dpi: a negative Height is the
 // character height in pixels, Size the point size; Height = -MulDiv(Size, 96, 72).
-class TFont {
+class TFont : public TPersistent {
  public:
   static constexpr int PixelsPerInch = 96;
 
@@ -139,9 +169,14 @@ class TFont {
   // Rotation of the text base line, counter-clockwise in tenths of a degree.
   int Orientation() const { return orientation_; }
   void SetOrientation(int value);
-  void Assign(const TFont& source);
+  void Assign(const TPersistent* source) override;
+  void Assign(const TFont& source) { Assign(static_cast<const TPersistent*>(&source)); }
 
-  TChangeEvent OnChange;
+  // The font as a system font description, and back (the colour is not part of it).
+  TLogFont LogFont() const;
+  void SetLogFont(const TLogFont& value);
+
+  TNotifyEvent OnChange;
 
  private:
   void Changed();
@@ -154,50 +189,214 @@ class TFont {
   int orientation_ = 0;
 };
 
-class TCanvas {
+// Pens made with ExtCreatePen: geometric pens of any width with their own end caps; their
+// dashes grow with the width. A geometric line covers its end point and caps.
+constexpr unsigned PS_SOLID = 0, PS_DASH = 1, PS_DOT = 2, PS_DASHDOT = 3, PS_DASHDOTDOT = 4,
+                   PS_NULL = 5, PS_INSIDEFRAME = 6;
+constexpr unsigned PS_STYLE_MASK = 0x0000000F;
+constexpr unsigned PS_ENDCAP_ROUND = 0x00000000, PS_ENDCAP_SQUARE = 0x00000100,
+                   PS_ENDCAP_FLAT = 0x00000200, PS_ENDCAP_MASK = 0x00000F00;
+constexpr unsigned PS_COSMETIC = 0x00000000, PS_GEOMETRIC = 0x00010000;
+
+struct TExtPen {
+  unsigned Style = PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_ROUND;
+  int Width = 1;
+  TColor Color = 0;
+};
+// The pen a TPenStyle stands for, as ExtCreatePen's style bits.
+unsigned PenStyleToPS(TPenStyle style);
+TExtPen ExtCreatePen(unsigned style, int width, TColor color);
+
+// Raster operations of the block transfers (BitBlt, CopyRect with CopyMode).
+using TCopyMode = std::uint32_t;
+constexpr TCopyMode SRCCOPY = 0x00CC0020, SRCPAINT = 0x00EE0086, SRCAND = 0x008800C6,
+                    SRCINVERT = 0x00660046, NOTSRCCOPY = 0x00330008, DSTINVERT = 0x00550009,
+                    BLACKNESS = 0x00000042, WHITENESS = 0x00FF0062;
+constexpr TCopyMode cmSrcCopy = SRCCOPY, cmSrcPaint = SRCPAINT, cmSrcAnd = SRCAND,
+                    cmSrcInvert = SRCINVERT, cmNotSrcCopy = NOTSRCCOPY, cmDstInvert = DSTINVERT,
+                    cmBlackness = BLACKNESS, cmWhiteness = WHITENESS;
+
+// Results of the clip-region calls.
+constexpr int RGN_ERROR = 0, NULLREGION = 1, SIMPLEREGION = 2, COMPLEXREGION = 3;
+
+// ExtTextOut options.
+constexpr unsigned ETO_OPAQUE = 0x0002, ETO_CLIPPED = 0x0004;
+
+class TCanvas : public TPersistent {
  public:
   TCanvas();
-  TCanvas(const TCanvas&) = delete;
-  TCanvas& operator=(const TCanvas&) = delete;
-  virtual ~TCanvas();
+  ~TCanvas() override;
 
-  // The pixels this canvas draws on; nullptr leaves it without a surface, and drawing then
-  // does nothing. The caller keeps the image alive while it is set.
+  // The pixels this canvas draws on; nullptr leaves it without a surface: drawing then does
+  // nothing and the clip calls report an error. The caller keeps the image alive while set.
   void SetSurface(QImage* surface);
   QImage* Surface() const { return surface_; }
-  // The clip the window system imposes while painting (a window's update region); the
-  // canvas's own clip is intersected with it. nullptr removes it. The region is copied.
+  // The clip the window system imposes while painting (a window's update region), in surface
+  // coordinates; the canvas's own clip is intersected with it. nullptr removes it. Copied.
   void SetDeviceClip(const QRegion* region);
+  // The canvas stands for its device handle in the calls that take one.
+  TCanvas* Handle() { return this; }
+  bool HandleAllocated() const { return surface_ != nullptr; }
 
   TPen& Pen() { return pen_; }
   TBrush& Brush() { return brush_; }
   TFont& Font() { return font_; }
+  void SetPen(const TPen& value) { pen_.Assign(value); }
+  void SetBrush(const TBrush& value) { brush_.Assign(value); }
+  void SetFont(const TFont& value) { font_.Assign(value); }
+
+  // A geometric pen selected in place of Pen until cleared with nullptr (SelectObject).
+  void SelectExtPen(const TExtPen* pen);
+  // A font selected in place of Font until cleared with nullptr (SelectObject).
+  void SelectLogFont(const TLogFont* font);
+  // What text output uses now: the selected font, else Font.
+  TLogFont CurrentLogFont() const;
+
+  TCopyMode CopyMode() const { return copyMode_; }
+  void SetCopyMode(TCopyMode value) { copyMode_ = value; }
+
+  // Painting from several places is serialised by callers; the lock count is kept so that
+  // code that asks LockCount sees its own Lock.
+  void Lock() { ++lockCount_; }
+  void Unlock() { if (lockCount_ > 0) --lockCount_; }
+  int LockCount() const { return lockCount_; }
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnChanging;
+  void Changing();
+  void Changed();
 
   TPoint PenPos() const { return penPos_; }
-  void SetPenPos(TPoint value) { penPos_ = value; }
+  void SetPenPos(TPoint value) { MoveTo(value.X, value.Y); }
   virtual void MoveTo(int x, int y);
-  // Draws from the pen position up to, but not including, (x, y).
+  // Draws from the pen position up to, but not including, (x, y) with a cosmetic pen; a
+  // selected geometric pen covers the end point and its caps.
   virtual void LineTo(int x, int y);
+  void Polyline(const std::vector<TPoint>& points);
   virtual void FillRect(const TRect& rect);
+  // A one-pixel frame in the brush colour along the inside of rect.
   virtual void FrameRect(const TRect& rect);
+  // Outlined with the pen along Left..Right-1, Top..Bottom-1, filled with the brush.
   virtual void Rectangle(int x1, int y1, int x2, int y2);
   void Rectangle(const TRect& rect) { Rectangle(rect.Left, rect.Top, rect.Right, rect.Bottom); }
+  virtual void RoundRect(int x1, int y1, int x2, int y2, int x3, int y3);
+  virtual void Ellipse(int x1, int y1, int x2, int y2);
+  void Ellipse(const TRect& rect) { Ellipse(rect.Left, rect.Top, rect.Right, rect.Bottom); }
+  // Filled with the alternate rule (or winding, see SetPolyFillMode) and outlined.
+  virtual void Polygon(const std::vector<TPoint>& points);
+  // The pixel's colour; -1 (CLR_INVALID) outside the surface or the clip.
+  virtual TColor Pixel(int x, int y) const;
+  virtual void SetPixel(int x, int y, TColor color);
+
+  // Pictures and blocks.
+  virtual void Draw(int x, int y, TGraphic* graphic);
+  virtual void StretchDraw(const TRect& rect, TGraphic* graphic);
+  // Copies source's rect of canvas into dest with CopyMode (stretching as needed).
+  virtual void CopyRect(const TRect& dest, TCanvas& canvas, const TRect& source);
+  // Draws an image at dest's size with a raster operation; the block transfers, bitmaps and
+  // pictures end here.
+  virtual void DrawImage(const TRect& dest, const QImage& image, const TRect& source,
+                         TCopyMode rop);
+  // Draws image over the destination by its alpha channel.
+  virtual void AlphaBlendImage(const TRect& dest, const QImage& image, const TRect& source);
+  // Copies image where mask (same size as image) is clear and keeps the destination where
+  // it is set.
+  virtual void DrawMaskedImage(const TRect& dest, const QImage& image, const TRect& source,
+                               const QImage& mask);
+
+  // Text in the current font and Font.Color. With a solid brush the text cell is filled with
+  // the brush colour first. The pen position moves to the end of the text.
+  void TextOut(int x, int y, const QString& text);
+  // Text at (x, y) clipped to rect; rect is filled with the brush unless it is clear.
+  void TextRect(const TRect& rect, int x, int y, const QString& text);
+  // The text primitive: options ETO_CLIPPED and ETO_OPAQUE use rect; the pen position stays.
+  virtual void ExtTextOut(int x, int y, unsigned options, const TRect* rect,
+                          const QString& text);
+  TSize TextExtent(const QString& text) const;
+  int TextWidth(const QString& text) const { return TextExtent(text).cx; }
+  int TextHeight(const QString& text) const { return TextExtent(text).cy; }
+
+  // Clipping. ClipRect is the bounding box of where drawing lands now (the whole surface
+  // without a clip).
+  TRect ClipRect() const;
+  // 1 and region = the canvas's own clip; 0 when it has none; -1 without a surface.
+  int GetClipRgn(TRegion& region) const;
+  // Sets the clip to a copy of region, or removes it for nullptr; answers the region type,
+  // RGN_ERROR without a surface.
+  virtual int SelectClipRgn(const TRegion* region);
+  virtual int IntersectClipRect(const TRect& rect);
+  virtual int ExcludeClipRect(const TRect& rect);
+  // Polygon fill rule: ALTERNATE (1) or WINDING (2).
+  int PolyFillMode() const { return polyFillMode_; }
+  void SetPolyFillMode(int mode) { polyFillMode_ = mode; }
+
+  // Device capabilities (LOGPIXELSX and friends); a printer canvas answers its page's.
+  virtual int DeviceCaps(int index) const;
 
  protected:
   // A painter on the surface with the effective clip set, or nullptr without a surface.
-  std::unique_ptr<QPainter> BeginPaint();
-  // Calls draw with a painter set up for the pen (mode and clip), when there is a surface.
-  void PaintWithPen(const std::function<void(QPainter&)>& draw);
-  void PaintWithBrush(const std::function<void(QPainter&)>& draw);
+  std::unique_ptr<QPainter> BeginPaint() const;
+  // The pen colour after the mode's forced colours (pmBlack, pmWhite).
+  TColor EffectivePenColor() const;
 
  private:
   struct State;
+  void StrokePath(const std::vector<TPoint>& points, bool closed);
+  void CosmeticLine(TPoint from, TPoint to);
+  void FillShape(const std::function<void(QPainter&)>& draw);
+
   QImage* surface_ = nullptr;
   std::unique_ptr<State> state_;
   TPen pen_;
   TBrush brush_;
   TFont font_;
   TPoint penPos_;
+  TCopyMode copyMode_ = cmSrcCopy;
+  int lockCount_ = 0;
+  int polyFillMode_ = 1;
 };
+
+constexpr TColor CLR_INVALID = -1;
+constexpr int ALTERNATE = 1, WINDING = 2;
+
+// Device capability indexes.
+constexpr int HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14,
+              LOGPIXELSX = 88, LOGPIXELSY = 90;
+inline int GetDeviceCaps(TCanvas* dc, int index) { return dc->DeviceCaps(index); }
+
+// DrawText formats.
+constexpr unsigned DT_TOP = 0x0000, DT_LEFT = 0x0000, DT_CENTER = 0x0001, DT_RIGHT = 0x0002,
+                   DT_VCENTER = 0x0004, DT_BOTTOM = 0x0008, DT_WORDBREAK = 0x0010,
+                   DT_SINGLELINE = 0x0020, DT_NOCLIP = 0x0100, DT_CALCRECT = 0x0400,
+                   DT_NOPREFIX = 0x0800, DT_EDITCONTROL = 0x2000;
+// Writes text into rect and answers the height of the text. Line breaks: CR LF, LF and CR.
+// With DT_WORDBREAK a line breaks at the last space that fits (the spaces at the break are
+// dropped), a word wider than the rectangle breaks between characters, and CJK text breaks
+// between any two characters. DT_EDITCONTROL leaves out a last line that would be only
+// partly visible. DT_CALCRECT draws nothing and sets rect's bottom (and, without
+// DT_WORDBREAK, its right edge) to what drawing would cover. Without DT_NOPREFIX "&x" underlines x and
+// "&&" writes "&".
+int DrawText(TCanvas* dc, const QString& text, TRect& rect, unsigned format);
+
+// Edges of DrawEdge.
+constexpr unsigned BDR_RAISEDOUTER = 0x0001, BDR_SUNKENOUTER = 0x0002, BDR_RAISEDINNER = 0x0004,
+                   BDR_SUNKENINNER = 0x0008;
+constexpr unsigned EDGE_RAISED = BDR_RAISEDOUTER | BDR_RAISEDINNER,
+                   EDGE_SUNKEN = BDR_SUNKENOUTER | BDR_SUNKENINNER,
+                   EDGE_ETCHED = BDR_SUNKENOUTER | BDR_RAISEDINNER,
+                   EDGE_BUMP = BDR_RAISEDOUTER | BDR_SUNKENINNER;
+constexpr unsigned BF_LEFT = 0x0001, BF_TOP = 0x0002, BF_RIGHT = 0x0004, BF_BOTTOM = 0x0008,
+                   BF_TOPLEFT = BF_TOP | BF_LEFT, BF_BOTTOMRIGHT = BF_BOTTOM | BF_RIGHT,
+                   BF_RECT = BF_LEFT | BF_TOP | BF_RIGHT | BF_BOTTOM, BF_MIDDLE = 0x0800,
+                   BF_ADJUST = 0x2000, BF_FLAT = 0x4000, BF_MONO = 0x8000;
+// Draws the 3D edges of rect in the system button colours. With BF_ADJUST rect shrinks by
+// the edges drawn; BF_MIDDLE fills the inside with the button face colour.
+bool DrawEdge(TCanvas* dc, TRect& rect, unsigned edge, unsigned flags);
+
+// Block transfers between canvases with a raster operation.
+bool BitBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source, int sx, int sy,
+            TCopyMode rop);
+bool StretchBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source, int sx,
+                int sy, int sw, int sh, TCopyMode rop);
 
 }  // namespace qel

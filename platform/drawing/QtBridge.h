@@ -1,6 +1,7 @@
 #pragma once
 // Conversions between the library's drawing values and Qt's, for code inside platform/ only.
 #include <QColor>
+#include <QFont>
 #include <QPainter>
 #include <QRect>
 
@@ -11,12 +12,20 @@ namespace qel {
 
 // The RGB value a colour stands for, with system colours resolved.
 QRgb ColorToQRgb(TColor color);
+TColor QRgbToColor(QRgb rgb);
 inline QColor ToQColor(TColor color) { return QColor::fromRgb(ColorToQRgb(color)); }
 
 inline QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 inline TRect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
+// The brush of a style: solid, or an 8 x 8 hatch cell with a transparent background.
+QBrush BrushToQBrush(TBrushStyle style, TColor color);
+
 // The raster operation that combines a pen of this mode with the destination.
 QPainter::CompositionMode PenModeComposition(TPenMode mode);
+
+// The Qt font a system font description stands for: substituted family, pixel height, no
+// antialiasing in test mode. The escapement is not part of it (the painter rotates).
+QFont LogFontToQFont(const TLogFont& font);
 
 }  // namespace qel

@@ -1,0 +1,85 @@
+#include "platform/drawing/Regions.h"
+
+#include <QPolygon>
+#include <QRegion>
+
+#include "platform/drawing/QtBridge.h"
+
+namespace qel {
+
+namespace {
+Qt::FillRule FillRule(int fillMode) { return fillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill; }
+
+QPolygon ToQPolygon(const std::vector<TPoint>& points) {
+  QPolygon polygon;
+  polygon.reserve(int(points.size()));
+  for (const TPoint& p : points) polygon << QPoint(p.X, p.Y);
+  return polygon;
+}
+}  // namespace
+
+TRegion::TRegion() : region_(std::make_unique<QRegion>()) {}
+TRegion::TRegion(const TRect& rect) : region_(std::make_unique<QRegion>()) {
+  if (!IsRectEmpty(rect)) *region_ = QRegion(ToQRect(rect));
+}
+TRegion::TRegion(const QRegion& region) : region_(std::make_unique<QRegion>(region)) {}
+TRegion::TRegion(const TRegion& other) : region_(std::make_unique<QRegion>(*other.region_)) {}
+TRegion& TRegion::operator=(const TRegion& other) {
+  *region_ = *other.region_;
+  return *this;
+}
+TRegion::~TRegion() = default;
+
+TRegion TRegion::FromPolygon(const std::vector<TPoint>& points, int fillMode) {
+  if (points.size() < 3) return TRegion();
+  return TRegion(QRegion(ToQPolygon(points), FillRule(fillMode)));
+}
+
+TRegion TRegion::FromPath(const std::vector<std::vector<TPoint>>& figures, int fillMode) {
+  // Figures of one path are filled together, so with ALTERNATE an inner figure cuts a hole
+  // and with WINDING it depends on the directions.
+  QPolygon all;
+  QPolygon starts;
+  for (const auto& figure : figures) {
+    if (figure.size() < 3) continue;
+    const QPolygon polygon = ToQPolygon(figure);
+    all << polygon << polygon.first();
+    starts << polygon.first();
+  }
+  if (all.isEmpty()) return TRegion();
+  // Return along the figure starts so that the connecting edges cancel out.
+  for (int i = starts.size() - 2; i >= 0; --i) all << starts[i];
+  return TRegion(QRegion(all, FillRule(fillMode)));
+}
+
+int TRegion::Combine(const TRegion& a, const TRegion& b, int mode) {
+  switch (mode) {
+    case RGN_AND: *region_ = *a.region_ & *b.region_; break;
+    case RGN_OR: *region_ = *a.region_ | *b.region_; break;
+    case RGN_XOR: *region_ = *a.region_ ^ *b.region_; break;
+    case RGN_DIFF: *region_ = *a.region_ - *b.region_; break;
+    case RGN_COPY: *region_ = *a.region_; break;
+    default: return 0;
+  }
+  return Kind();
+}
+
+void TRegion::Offset(int dx, int dy) { region_->translate(dx, dy); }
+bool TRegion::Contains(int x, int y) const { return region_->contains(QPoint(x, y)); }
+bool TRegion::IsEmpty() const { return region_->isEmpty(); }
+TRect TRegion::BoundingBox() const { return IsEmpty() ? TRect{} : FromQRect(region_->boundingRect()); }
+
+std::vector<TRect> TRegion::Rects() const {
+  std::vector<TRect> rects;
+  for (const QRect& r : *region_) rects.push_back(FromQRect(r));
+  return rects;
+}
+
+int TRegion::Kind() const {
+  if (region_->isEmpty()) return 1;
+  return region_->rectCount() == 1 ? 2 : 3;
+}
+
+bool operator==(const TRegion& a, const TRegion& b) { return *a.region_ == *b.region_; }
+
+}  // namespace qel

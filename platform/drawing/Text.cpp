@@ -1,0 +1,246 @@
+// Text on the canvas: fonts made from their system description, text output and measuring,
+// and DrawText with our word-break rule.
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/Fonts.h"
+#include "platform/drawing/QtBridge.h"
+
+namespace qel {
+
+namespace {
+// A positive height is the cell height (ascent + descent); Qt sizes fonts by the character
+// height, so the cell height is scaled by the family's own ratio.
+int PixelSizeForCellHeight(const QString& family, int cellHeight) {
+  QFont probe(family);
+  probe.setPixelSize(100);
+  const int probeHeight = QFontMetrics(probe).height();
+  return std::max(1, int(std::lround(cellHeight * 100.0 / std::max(probeHeight, 1))));
+}
+
+constexpr int DefaultCharacterHeight = 13;
+}  // namespace
+
+QFont LogFontToQFont(const TLogFont& f) {
+  const QString family =
+      SubstituteFontName(f.FaceName.trimmed().isEmpty() ? DefaultFontName() : f.FaceName);
+  QFont font(family);
+  int pixels = DefaultCharacterHeight;
+  if (f.Height < 0) pixels = -f.Height;
+  if (f.Height > 0) pixels = PixelSizeForCellHeight(family, f.Height);
+  font.setPixelSize(pixels);
+  font.setWeight(QFont::Weight(std::clamp(f.Weight == 0 ? FW_NORMAL : f.Weight, 100, 900)));
+  font.setItalic(f.Italic);
+  font.setUnderline(f.Underline);
+  font.setStrikeOut(f.StrikeOut);
+  if ((f.PitchAndFamily & 3) == FIXED_PITCH) {
+    font.setFixedPitch(true);
+    font.setStyleHint(QFont::Monospace);
+  }
+  font.setHintingPreference(QFont::PreferFullHinting);
+  if (DrawingTestMode()) font.setStyleStrategy(QFont::NoAntialias);
+  if (f.Width > 0) {
+    const int natural = std::max(QFontMetrics(font).averageCharWidth(), 1);
+    font.setStretch(std::clamp(int(std::lround(f.Width * 100.0 / natural)), 1, 4000));
+  }
+  return font;
+}
+
+TSize TCanvas::TextExtent(const QString& text) const {
+  const QFontMetrics metrics(LogFontToQFont(CurrentLogFont()));
+  return {metrics.horizontalAdvance(text), metrics.height()};
+}
+
+void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect, const QString& text) {
+  Changing();
+  if (auto painter = BeginPaint()) {
+    const TLogFont logFont = CurrentLogFont();
+    const QFont font = LogFontToQFont(logFont);
+    const QFontMetrics metrics(font);
+    if (rect && (options & ETO_OPAQUE)) painter->fillRect(ToQRect(*rect), ToQColor(Brush().Color()));
+    if (rect && (options & ETO_CLIPPED)) {
+      painter->setClipRect(ToQRect(*rect),
+                           painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+    painter->translate(x, y);
+    painter->rotate(-logFont.Escapement / 10.0);
+    // With a solid brush the background is opaque: the text cell takes the brush colour.
+    if (Brush().Style() == bsSolid && !(options & ETO_OPAQUE) && !text.isEmpty()) {
+      painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(text), metrics.height()),
+                        ToQColor(Brush().Color()));
+    }
+    painter->setFont(font);
+    painter->setPen(ToQColor(Font().Color()));
+    painter->drawText(0, metrics.ascent(), text);
+  }
+  Changed();
+}
+
+void TCanvas::TextOut(int x, int y, const QString& text) {
+  ExtTextOut(x, y, 0, nullptr, text);
+  MoveTo(x + TextWidth(text), y);
+}
+
+void TCanvas::TextRect(const TRect& rect, int x, int y, const QString& text) {
+  const unsigned options = ETO_CLIPPED | (Brush().Style() != bsClear ? ETO_OPAQUE : 0);
+  ExtTextOut(x, y, options, &rect, text);
+}
+
+// ---- DrawText ----
+
+namespace {
+
+struct TextLine {
+  int start = 0;
+  int length = 0;
+};
+
+// Ideographs, kana, Hangul and full-width forms break between any two characters.
+bool IsCjk(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xAC00 && u <= 0xD7AF) ||
+         (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFE30 && u <= 0xFE4F) ||
+         (u >= 0xFF00 && u <= 0xFFEF) || c.isSurrogate();
+}
+
+bool CanBreakBefore(const QString& text, int i) {
+  const QChar before = text[i - 1], after = text[i];
+  return before == u' ' || after == u' ' || IsCjk(before) || IsCjk(after);
+}
+
+int TrimmedEnd(const QString& text, int start, int end) {
+  while (end > start && text[end - 1] == u' ') --end;
+  return end;
+}
+
+// Breaks text[start, end) into lines no wider than width: at spaces, between CJK characters,
+// and inside a word only when the word alone is wider than the line.
+void WrapParagraph(const QString& text, int start, int end, int width,
+                   const QFontMetrics& metrics, std::vector<TextLine>& lines) {
+  int pos = start;
+  do {
+    int fitEnd = pos, lastBreak = -1;
+    for (int i = pos + 1; i <= end; ++i) {
+      const int lineEnd = TrimmedEnd(text, pos, i);
+      if (metrics.horizontalAdvance(text.mid(pos, lineEnd - pos)) > width) break;
+      fitEnd = i;
+      if (i == end || CanBreakBefore(text, i)) lastBreak = i;
+    }
+    int next;
+    if (fitEnd == end) {
+      next = end;
+    } else if (lastBreak > pos) {
+      next = lastBreak;
+    } else {
+      next = std::max(fitEnd, pos + 1);  // a word wider than the line breaks by character
+      if (text[next - 1].isHighSurrogate() && next < end) ++next;
+    }
+    lines.push_back({pos, TrimmedEnd(text, pos, next) - pos});
+    pos = next;
+    if (pos < end) {
+      while (pos < end && text[pos] == u' ') ++pos;
+    }
+  } while (pos < end);
+}
+
+std::vector<TextLine> LayoutLines(const QString& text, int width, unsigned format,
+                                  const QFontMetrics& metrics) {
+  std::vector<TextLine> lines;
+  if (format & DT_SINGLELINE) {
+    lines.push_back({0, int(text.size())});
+    return lines;
+  }
+  int start = 0;
+  while (true) {
+    int end = start;
+    while (end < text.size() && text[end] != u'\n' && text[end] != u'\r') ++end;
+    if ((format & DT_WORDBREAK) && end > start) {
+      WrapParagraph(text, start, end, width, metrics, lines);
+    } else {
+      lines.push_back({start, end - start});
+    }
+    if (end >= text.size()) break;
+    start = end + ((text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n') ? 2 : 1);
+  }
+  return lines;
+}
+
+// Removes the "&" prefixes: "&&" is a literal "&", "&x" underlines x (the last one counts).
+QString StripPrefixes(const QString& text, int& underlined) {
+  QString plain;
+  underlined = -1;
+  for (int i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&' && i + 1 < text.size()) {
+      ++i;
+      if (text[i] != u'&') underlined = int(plain.size());
+    }
+    plain += text[i];
+  }
+  return plain;
+}
+
+void UnderlineCharacter(TCanvas& dc, int x, int y, const QString& c) {
+  TLogFont underlined = dc.CurrentLogFont();
+  underlined.Underline = true;
+  const TBrushStyle brushStyle = dc.Brush().Style();
+  dc.Brush().SetStyle(bsClear);
+  dc.SelectLogFont(&underlined);
+  dc.ExtTextOut(x, y, 0, nullptr, c);
+  dc.SelectLogFont(nullptr);
+  dc.Brush().SetStyle(brushStyle);
+}
+
+}  // namespace
+
+int DrawText(TCanvas* dc, const QString& text, TRect& rect, unsigned format) {
+  if (!dc) return 0;
+  int underlined = -1;
+  const QString plain = (format & DT_NOPREFIX) ? text : StripPrefixes(text, underlined);
+  const QFontMetrics metrics(LogFontToQFont(dc->CurrentLogFont()));
+  const int lineHeight = metrics.height();
+  const auto lines = LayoutLines(plain, rect.Width(), format, metrics);
+  const int textHeight = int(lines.size()) * lineHeight;
+
+  if (format & DT_CALCRECT) {
+    if (!(format & DT_WORDBREAK)) {
+      int widest = 0;
+      for (const TextLine& line : lines) {
+        widest = std::max(widest, metrics.horizontalAdvance(plain.mid(line.start, line.length)));
+      }
+      rect.Right = rect.Left + widest;
+    }
+    rect.Bottom = rect.Top + textHeight;
+    return textHeight;
+  }
+
+  int y = rect.Top;
+  if (format & DT_SINGLELINE) {
+    if (format & DT_VCENTER) y = rect.Top + (rect.Height() - lineHeight) / 2;
+    if (format & DT_BOTTOM) y = rect.Bottom - lineHeight;
+  }
+  const unsigned options = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
+  int drawn = 0;
+  for (const TextLine& line : lines) {
+    // An edit control shows no partly visible line below the first.
+    if ((format & DT_EDITCONTROL) && drawn > 0 && y + lineHeight > rect.Bottom) break;
+    const QString part = plain.mid(line.start, line.length);
+    const int width = metrics.horizontalAdvance(part);
+    int x = rect.Left;
+    if (format & DT_CENTER) x = rect.Left + (rect.Width() - width) / 2;
+    if (format & DT_RIGHT) x = rect.Right - width;
+    dc->ExtTextOut(x, y, options, &rect, part);
+    if (underlined >= line.start && underlined < line.start + line.length) {
+      const int offset = metrics.horizontalAdvance(part.left(underlined - line.start));
+      UnderlineCharacter(*dc, x + offset, y, plain.mid(underlined, 1));
+    }
+    y += lineHeight;
+    ++drawn;
+  }
+  return drawn * lineHeight;
+}
+
+}  // namespace qel
