@@ -8,6 +8,8 @@ packages=(
   # libraries
   qt6-base-dev qt6-qpa-plugins zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # barcode decoder that cross-checks printed barcodes in the tests
+  libzxing-dev
   # fonts used by tests and the demo: a fixed Latin font and a CJK font
   fonts-dejavu-core fonts-wqy-microhei
 )
