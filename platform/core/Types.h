@@ -32,8 +32,8 @@ void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec);
 bool IsLeapYear(int year);
 int DaysInMonth(int year, int month);
 
-// QtCore views. The QDateTime is local time without a time zone shift (Qt::LocalTime is not
-// consulted: a TDateTime carries no zone). A date outside 0100..9999 raises EConvertError.
+// QtCore views. A TDateTime carries no time zone: it is read from a QDateTime's own date and
+// time, and becomes a local QDateTime. A date outside 0100..9999 raises EConvertError.
 QDate DateTimeToQDate(TDateTime value);
 QTime DateTimeToQTime(TDateTime value);
 QDateTime DateTimeToQDateTime(TDateTime value);

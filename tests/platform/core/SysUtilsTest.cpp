@@ -1,0 +1,320 @@
+#include "platform/core/SysUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "platform/core/Exceptions.h"
+
+using namespace qel;
+
+namespace {
+
+// Expects `call` to raise EConvertError with exactly `message`.
+template <typename Call>
+void ExpectConvertError(Call call, const QString& message) {
+  try {
+    call();
+    ADD_FAILURE() << "no error for " << message.toStdString();
+  } catch (const EConvertError& e) {
+    EXPECT_EQ(e.Message(), message);
+  }
+}
+
+}  // namespace
+
+TEST(TextToFloat, AcceptsPlainDecimalAndExponentForms) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"12", 12},        {"12.5", 12.5}, {"1E-3", 0.001}, {"1E+5", 1e5}, {"1e5", 1e5},
+      {"  7.25 ", 7.25}, {"\t-0.5", -0.5}, {"+3", 3},     {".5", 0.5},   {"5.", 5},
+      {"1E-400", 0},     {"0.1", 0.1},   {"-1.5e-2", -0.015},
+  };
+  for (const auto& c : cases) {
+    double value = -999;
+    EXPECT_TRUE(TextToFloat(QString::fromLatin1(c.text), value)) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+  }
+}
+
+TEST(TextToFloat, RejectsEverythingElse) {
+  for (const char* text : {"1.2.3", "", "abc", "   ", "1E", "E5", "1,000", "12a", "--1", "1e400",
+                           "INF", "NAN", "0x10", ".", "-", "1 2", "1E+"}) {
+    double value = 42;
+    EXPECT_FALSE(TextToFloat(QString::fromLatin1(text), value)) << text;
+    EXPECT_EQ(value, 42) << text;
+  }
+  ExpectConvertError([] { StrToFloat(u"abc"_qs); }, u"'abc' is not a valid floating point value"_qs);
+  EXPECT_EQ(StrToFloatDef(u"1.2.3"_qs, -1), -1);
+}
+
+TEST(FloatToStr, WritesFifteenSignificantDigits) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0"},
+      {12.5, "12.5"},
+      {-12.25, "-12.25"},
+      {0.1, "0.1"},
+      {0.1 + 0.2, "0.3"},
+      {1.0 / 3, "0.333333333333333"},
+      {2.0 / 3, "0.666666666666667"},
+      {123456789012345.0, "123456789012345"},
+      {1e15, "1E15"},
+      {1e16, "1E16"},
+      {1.23456789012345678e17, "1.23456789012346E17"},
+      {0.0001, "0.0001"},
+      {0.00001, "1E-5"},
+      {-0.000015, "-1.5E-5"},
+      {2.5e-300, "2.5E-300"},
+      {999999999999999.9, "1E15"},
+      {HUGE_VAL, "INF"},
+      {-HUGE_VAL, "-INF"},
+      {std::nan(""), "NAN"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FloatToStr(c.value), QString::fromLatin1(c.text)) << c.text;
+}
+
+TEST(FloatToStrF, FormatsEachStyle) {
+  const struct {
+    double value;
+    TFloatFormat format;
+    int precision, digits;
+    const char* text;
+  } cases[] = {
+      {2.675, ffFixed, 15, 2, "2.68"},  // rounds the decimal the value stands for
+      {1.005, ffFixed, 15, 2, "1.01"},
+      {0.125, ffFixed, 15, 2, "0.13"},
+      {-0.001, ffFixed, 15, 2, "0.00"},  // no minus sign on a zero result
+      {1e20, ffFixed, 15, 2, "1E20"},    // more integral digits than the precision
+      {-1234567.5, ffNumber, 15, 2, "-1,234,567.50"},
+      {999.5, ffNumber, 15, 0, "1,000"},
+      {1234.5, ffExponent, 4, 2, "1.235E+03"},
+      {-0.00012, ffExponent, 3, 1, "-1.20E-4"},
+      {123456, ffGeneral, 4, 0, "1.235E5"},
+      {1234, ffGeneral, 4, 0, "1234"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits), QString::fromLatin1(c.text))
+        << c.text;
+  }
+}
+
+TEST(FormatFloat, AppliesPatternSections) {
+  const struct {
+    const char* format;
+    double value;
+    const char* text;
+  } cases[] = {
+      {"0.00", 1234.567, "1234.57"},
+      {"0.00", 0.125, "0.13"},
+      {"0.00", -2.5, "-2.50"},
+      {"0.00", -0.001, "0.00"},
+      {"#,##0.00", 1234567.891, "1,234,567.89"},
+      {"#,##0.00", 0.5, "0.50"},
+      {"#,##0", 999.5, "1,000"},
+      {"0.###", 1.5, "1.5"},
+      {"0.###", 2, "2"},
+      {"0.###", 1.23456, "1.235"},
+      {"0%", 45, "45%"},  // '%' is literal: the value is not scaled
+      {"0.00;(0.00)", -3.5, "(3.50)"},
+      {"0.00;(0.00)", 3.5, "3.50"},
+      {"0.00;(0.00);\"zero\"", 0, "zero"},
+      {"0.00;;zero", 0.001, "zero"},  // rounds to zero; empty negative section unused
+      {"0.00;;zero", -2, "-2.00"},
+      {"#", 0, ""},
+      {"00000", 42, "00042"},
+      {"000-00", 12345, "123-45"},
+      {".00", 12.5, "12.50"},
+      {"\"$\"#,##0", 1234, "$1,234"},
+      {"0.00E+00", 1234.5, "1.23E+03"},
+      {"0.0E-0", 0.00015, "1.5E-4"},
+      {"", 1.5, "1.5"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatFloat(QString::fromUtf8(c.format), c.value), QString::fromUtf8(c.text))
+        << c.format << " " << c.value;
+  }
+}
+
+TEST(CurrencyText, WritesUpToFourDecimalsAndReadsExactly) {
+  const auto c = Currency::FromScaled;
+  const struct {
+    Currency value;
+    const char* text;
+  } written[] = {
+      {c(125000), "12.5"},  {c(-1), "-0.0001"}, {c(0), "0"}, {Currency(1000000), "1000000"},
+      {c(std::numeric_limits<int64_t>::min()), "-922337203685477.5808"},
+  };
+  for (const auto& w : written) EXPECT_EQ(CurrToStr(w.value), QString::fromLatin1(w.text));
+
+  const struct {
+    const char* text;
+    Currency value;
+  } read[] = {
+      {"12.5", c(125000)},      {"1.23455", c(12346)},   {"1.23445", c(12344)},
+      {"1.234451", c(12345)},   {"-0.00005", c(0)},      {"-0.00015", c(-2)},
+      {"1E2", Currency(100)},   {" 0.00001E1 ", c(1)},   {"922337203685477.5807", c(std::numeric_limits<int64_t>::max())},
+      {"0.000000000000000000000001", c(0)},
+  };
+  for (const auto& r : read) EXPECT_EQ(StrToCurr(QString::fromLatin1(r.text)), r.value) << r.text;
+
+  Currency untouched = c(7);
+  for (const char* text : {"922337203685477.5808", "1E300", "abc", "", "1.2.3"}) {
+    EXPECT_FALSE(TryStrToCurr(QString::fromLatin1(text), untouched)) << text;
+  }
+  EXPECT_EQ(untouched, c(7));
+  ExpectConvertError([] { StrToCurr(u"x1"_qs); }, u"'x1' is not a valid floating point value"_qs);
+}
+
+TEST(IntegerText, ReadsDecimalAndHexadecimal) {
+  const struct {
+    const char* text;
+    int value;
+  } cases[] = {
+      {"12", 12},          {"  12", 12},         {"-7", -7},
+      {"+7", 7},           {"$FF", 255},         {"0x1f", 31},
+      {"$FFFFFFFF", -1},   {"2147483647", 2147483647}, {"-2147483648", std::numeric_limits<int>::min()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StrToInt(QString::fromLatin1(c.text)), c.value) << c.text;
+  for (const char* text : {"2147483648", "-2147483649", "12 ", "", "abc", "1.5", "$", "0x", "$1FFFFFFFF"}) {
+    int value = 5;
+    EXPECT_FALSE(TryStrToInt(QString::fromLatin1(text), value)) << text;
+    EXPECT_EQ(value, 5);
+  }
+  ExpectConvertError([] { StrToInt(u"x"_qs); }, u"'x' is not a valid integer value"_qs);
+  EXPECT_EQ(StrToIntDef(u"x"_qs, 9), 9);
+  EXPECT_EQ(IntToStr(-9000000000LL), u"-9000000000"_qs);
+}
+
+TEST(DateText, FormatsWithPatternLetters) {
+  const TDateTime t = EncodeDate(2024, 3, 1) + EncodeTime(13, 5, 9, 45);
+  const struct {
+    const char* format;
+    const char* text;
+  } cases[] = {
+      {"yyyy-mm-dd hh:nn:ss.zzz", "2024-03-01 13:05:09.045"},
+      {"d/m/yy", "1-3-24"},  // "/" is the date separator
+      {"hh:mm", "13:05"},    // m right after h means minutes
+      {"h:n:s.z", "13:5:9.45"},
+      {"yyyy\"年\"m\"月\"d\"日\"", "2024年3月1日"},
+      {"YYYY-MM-DD", "2024-03-01"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatDateTime(QString::fromUtf8(c.format), t), QString::fromUtf8(c.text)) << c.format;
+  }
+  EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 1)), u"2024-03-01"_qs);
+  EXPECT_EQ(DateTimeToStr(EncodeDate(2024, 3, 1) + EncodeTime(13, 5, 9, 0)), u"2024-03-01 13:05:09"_qs);
+}
+
+TEST(DateText, ReadsDatesAndTimes) {
+  const struct {
+    const char* text;
+    TDateTime value;
+  } cases[] = {
+      {"2024-03-01", EncodeDate(2024, 3, 1)},
+      {" 2024-3-1 13:05 ", EncodeDate(2024, 3, 1) + EncodeTime(13, 5, 0, 0)},
+      {"2024-03-01 13:05:09.25", EncodeDate(2024, 3, 1) + EncodeTime(13, 5, 9, 250)},
+      {"24-03-01", EncodeDate(2024, 3, 1)},
+      {"99-12-31", EncodeDate(1999, 12, 31)},
+      {"13:05", EncodeTime(13, 5, 0, 0)},
+      {"1899-12-29 06:00", -1.25},
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(StrToDateTime(QString::fromLatin1(c.text)), c.value) << c.text;
+  }
+  for (const char* text : {"2024-02-30", "2024-03", "2024-03-01-02", "2024-03-01 25:00",
+                           "2024-03-01 12", "", "abc", "2024/03/01", "12:60"}) {
+    TDateTime value = 7;
+    EXPECT_FALSE(TryStrToDateTime(QString::fromLatin1(text), value)) << text;
+    EXPECT_EQ(value, 7);
+  }
+  ExpectConvertError([] { StrToDateTime(u"abc"_qs); }, u"'abc' is not a valid date and time"_qs);
+  ExpectConvertError([] { StrToDate(u"2024-13-01"_qs); }, u"'2024-13-01' is not a valid date"_qs);
+  EXPECT_EQ(StrToDateDef(u"x"_qs, 5), 5);
+  const TDateTime t = EncodeDate(2031, 7, 9) + EncodeTime(23, 59, 58, 0);
+  EXPECT_DOUBLE_EQ(StrToDateTime(DateTimeToStr(t)), t);
+}
+
+TEST(FormatSettingsObject, DrivesReadingAndWriting) {
+  TFormatSettings& settings = FormatSettings();
+  const TFormatSettings saved = settings;
+  settings.DecimalSeparator = u',';
+  settings.ThousandSeparator = u'.';
+  settings.DateSeparator = u'/';
+  settings.ShortDateFormat = u"dd/mm/yyyy"_qs;
+  EXPECT_EQ(StrToFloat(u"1,5"_qs), 1.5);
+  EXPECT_EQ(FloatToStr(1.5), u"1,5"_qs);
+  EXPECT_EQ(FormatFloat(u"#,##0.00"_qs, 1234.5), u"1.234,50"_qs);
+  EXPECT_EQ(DateToStr(EncodeDate(2024, 3, 1)), u"01/03/2024"_qs);
+  EXPECT_EQ(StrToDate(u"1/3/2024"_qs), EncodeDate(2024, 3, 1));
+  settings = saved;
+  EXPECT_EQ(FloatToStr(1.5), u"1.5"_qs);
+}
+
+TEST(TextHelpers, TrimAndAsciiCase) {
+  EXPECT_EQ(Trim(u"\t a b \r\n"_qs), u"a b"_qs);
+  EXPECT_EQ(TrimLeft(u"  a "_qs), u"a "_qs);
+  EXPECT_EQ(TrimRight(u"  a "_qs), u"  a"_qs);
+  EXPECT_EQ(Trim(u" \x01 "_qs), QString());
+  EXPECT_EQ(UpperCase(u"abcé中z"_qs), u"ABCé中Z"_qs);
+  EXPECT_EQ(LowerCase(u"ABCÉ"_qs), u"abcÉ"_qs);
+}
+
+TEST(Format, WritesDirectives) {
+  const int systemColor = static_cast<int>(0x80000005u);
+  const struct {
+    const char* format;
+    std::initializer_list<Variant> args;
+    const char* text;
+  } cases[] = {
+      {"%s", {"abc"}, "abc"},
+      {"%d", {42}, "42"},
+      {"%5d|%-5d|", {42, 42}, "   42|42   |"},
+      {"%.4d", {-5}, "-0005"},
+      {"%x %X", {255, 255}, "FF FF"},
+      {"%.8X", {systemColor}, "80000005"},
+      {"%.6x", {0xFFCC00}, "FFCC00"},
+      {"%x", {-1}, "FFFFFFFF"},
+      {"%x", {int64_t{-5000000000}}, "FFFFFFFED5FA0E00"},
+      {"%.2f", {3.14159}, "3.14"},
+      {"%.*f", {1, 2.25}, "2.3"},
+      {"%f", {2}, "2.00"},
+      {"%.0f", {2.5}, "3"},
+      {"%.2f", {Currency::FromScaled(12345)}, "1.23"},
+      {"%n", {1234567.891}, "1,234,567.89"},
+      {"%.0n", {1234.5}, "1,235"},
+      {"%.*n", {3, -1234.5}, "-1,234.500"},
+      {"%g", {0.1}, "0.1"},
+      {"%e", {1234.5}, "1.23450000000000E+003"},
+      {"100%%", {}, "100%"},
+      {"%s%d%s", {"a", 1, "b"}, "a1b"},
+      {"%1:s %0:s %s", {"a", "b"}, "b a b"},
+      {"%8.3f|", {-1.5}, "  -1.500|"},
+      {"%*d", {4, 7}, "   7"},
+      {"%.3s", {"abcdef"}, "abc"},
+      {"%s=%s", {u"宋体"_qs, 1.5}, "宋体=1.5"},
+      {"%s", {QByteArray("\xD6\xD0")}, "中"},
+      {"id%.8X%.8X", {0x400000, 0x1234}, "id0040000000001234"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Format(QString::fromUtf8(c.format), c.args), QString::fromUtf8(c.text)) << c.format;
+  }
+}
+
+TEST(Format, RejectsMissingAndMismatchedArguments) {
+  ExpectConvertError([] { Format(u"%d"_qs, {1.5}); },
+                     u"Format '%d' invalid or incompatible with argument"_qs);
+  ExpectConvertError([] { Format(u"%f"_qs, {"x"}); },
+                     u"Format '%f' invalid or incompatible with argument"_qs);
+  ExpectConvertError([] { Format(u"%q"_qs, {1}); },
+                     u"Format '%q' invalid or incompatible with argument"_qs);
+  ExpectConvertError([] { Format(u"abc%"_qs, {}); },
+                     u"Format 'abc%' invalid or incompatible with argument"_qs);
+  ExpectConvertError([] { Format(u"%d %d"_qs, {1}); }, u"No argument for format '%d %d'"_qs);
+  ExpectConvertError([] { Format(u"%5:d"_qs, {1}); }, u"No argument for format '%5:d'"_qs);
+}
