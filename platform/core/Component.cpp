@@ -75,7 +75,7 @@ TComponent::~TComponent() {
   for (auto it = notifies.rbegin(); it != notifies.rend(); ++it) {
     (*it)->Notification(this, opRemove);
     // An override that skipped the base must still not keep a dangling pointer.
-    EraseFirst((*it)->freeNotifies_, this);
+    (*it)->ForgetFreeNotification(this);
   }
   DestroyComponents();
   if (owner_) owner_->RemoveComponent(this);

@@ -11,8 +11,8 @@
 //      Notification(this, opRemove), the most recently registered first.
 //   3. Its owned components are freed, the last inserted first. Before being freed, an owned
 //      component that takes part in free notifications is removed with RemoveComponent, so the
-//      owner and the remaining siblings hear Notification(child, opRemove); the others are
-//      detached silently.
+//      owner and its components hear Notification(child, opRemove); the others are detached
+//      silently.
 //   4. It leaves its own owner through RemoveComponent: the owner and the owner's other
 //      components receive Notification(this, opRemove).
 // C++ destroys a derived class before ~TComponent runs, so a derived destructor whose owned

@@ -1,0 +1,228 @@
+#include "platform/core/Streams.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstring>
+
+#include "platform/core/Exceptions.h"
+
+using namespace qel;
+
+namespace {
+
+// Hands out at most three bytes per Read, as a decoder or a pipe may; Size() may claim more
+// bytes than it really has.
+class TTrickleStream : public TMemoryStream {
+ public:
+  explicit TTrickleStream(const QByteArray& bytes, std::int64_t claimedSize = -1)
+      : claimedSize_(claimedSize) {
+    WriteBuffer(bytes.constData(), bytes.size());
+    SetPosition(0);
+  }
+  std::int64_t Read(void* Buffer, std::int64_t Count) override {
+    return TMemoryStream::Read(Buffer, std::min<std::int64_t>(Count, 3));
+  }
+  std::int64_t Size() override {
+    return claimedSize_ >= 0 ? claimedSize_ : TMemoryStream::Size();
+  }
+
+ private:
+  std::int64_t claimedSize_;
+};
+
+// Accepts nothing: a full disk.
+class TFullStream : public TMemoryStream {
+ public:
+  std::int64_t Write(const void*, std::int64_t) override { return 0; }
+};
+
+QByteArray Bytes(TMemoryStream& stream) { return stream.ToByteArray(); }
+
+QByteArray FileBytes(const QString& name) {
+  QFile file(name);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+}  // namespace
+
+TEST(Streams, PartialReadsAnswerTheCountWhileReadBufferInsists) {
+  TTrickleStream stream("0123456789");
+  char buffer[16] = {};
+  EXPECT_EQ(stream.Read(buffer, 8), 3);  // partial, no error
+  stream.ReadBuffer(buffer, 6);          // assembled from several partial reads
+  EXPECT_EQ(QByteArray(buffer, 6), "345678");
+  EXPECT_EQ(stream.Read(buffer, 8), 1);  // the end: short, still no error
+  EXPECT_EQ(stream.Read(buffer, 8), 0);
+
+  stream.SetPosition(7);
+  try {
+    stream.ReadBuffer(buffer, 4);
+    FAIL() << "reading past the end must raise";
+  } catch (const EReadError& e) {
+    EXPECT_EQ(e.Message(), "Stream read error");
+  }
+
+  TFullStream full;
+  EXPECT_EQ(full.Write("x", 1), 0);
+  try {
+    full.WriteBuffer("x", 1);
+    FAIL() << "a refused write must raise";
+  } catch (const EWriteError& e) {
+    EXPECT_EQ(e.Message(), "Stream write error");
+  }
+}
+
+TEST(Streams, SeekOrigins) {
+  TStringStream stream("0123456789");
+  struct Case {
+    std::int64_t offset;
+    TSeekOrigin origin;
+    std::int64_t expected;
+  };
+  const Case cases[] = {
+      {4, soFromBeginning, 4}, {-2, soFromCurrent, 2}, {3, soCurrent, 5},
+      {-3, soFromEnd, 7},      {0, soEnd, 10},         {5, soFromEnd, 15},  // past the end
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(stream.Seek(c.offset, c.origin), c.expected) << c.offset << " " << c.origin;
+    EXPECT_EQ(stream.Position(), c.expected);
+  }
+  char byte = 0;
+  EXPECT_EQ(stream.Read(&byte, 1), 0);
+  EXPECT_THROW(stream.Seek(-16, soFromCurrent), EStreamError);
+  EXPECT_EQ(stream.Position(), 15);
+}
+
+TEST(Streams, MemoryStreamGapsAndRegrownBytesReadAsZero) {
+  TMemoryStream stream;
+  stream.WriteBuffer("abcdef", 6);
+  stream.SetSize(2);  // the old bytes must not come back
+  stream.Seek(2, soFromEnd);
+  stream.WriteBuffer("Z", 1);
+  EXPECT_EQ(Bytes(stream), QByteArray("ab\0\0Z", 5));
+  stream.SetSize(7);
+  EXPECT_EQ(Bytes(stream), QByteArray("ab\0\0Z\0\0", 7));
+  EXPECT_EQ(stream.Position(), 5);
+  stream.SetSize(1);
+  EXPECT_EQ(stream.Position(), 1);  // clamped to the new end
+}
+
+TEST(Streams, MemoryStreamGrowsGeometrically) {
+  TMemoryStream stream;
+  int reallocations = 0;
+  std::int64_t capacity = stream.Capacity();
+  for (int i = 0; i < 1'000'000; ++i) {
+    stream.WriteBuffer("x", 1);
+    if (stream.Capacity() != capacity) {
+      ++reallocations;
+      capacity = stream.Capacity();
+    }
+  }
+  EXPECT_EQ(stream.Size(), 1'000'000);
+  EXPECT_LT(reallocations, 40);
+}
+
+TEST(Streams, CopyFrom) {
+  TStringStream source("0123456789");
+  TMemoryStream target;
+  source.SetPosition(6);
+  EXPECT_EQ(target.CopyFrom(&source, 0), 10);  // 0: the whole source from its start
+  EXPECT_EQ(Bytes(target), "0123456789");
+
+  source.SetPosition(2);
+  target.Clear();
+  EXPECT_EQ(target.CopyFrom(&source, 3), 3);
+  EXPECT_EQ(Bytes(target), "234");
+  EXPECT_EQ(source.Position(), 5);
+
+  EXPECT_THROW(target.CopyFrom(&source, 6), EReadError);
+
+  TTrickleStream trickle("abcdefgh");
+  target.Clear();
+  target.CopyFrom(&trickle, 0);
+  EXPECT_EQ(Bytes(target), "abcdefgh");
+}
+
+TEST(Streams, FailedLoadKeepsTheFormerContent) {
+  TStringStream stream("keep me");
+  stream.SetPosition(3);
+  TTrickleStream liar("short", 50);
+  EXPECT_THROW(stream.LoadFromStream(&liar), EReadError);
+  EXPECT_EQ(stream.DataString(), "keep me");
+
+  TStringStream good("new");
+  stream.LoadFromStream(&good);
+  EXPECT_EQ(stream.DataString(), "new");
+  EXPECT_EQ(stream.Position(), 0);
+}
+
+class FileStreams : public ::testing::Test {
+ protected:
+  QString Path(const QString& name) const { return dir.filePath(name); }
+  QTemporaryDir dir;
+};
+
+TEST_F(FileStreams, CreateWriteReadBack) {
+  {
+    TFileStream file(Path("a.bin"), fmCreate);
+    file.WriteBuffer("hello world", 11);
+    file.Seek(6, soFromBeginning);
+    file.WriteBuffer("WORLD", 5);
+    EXPECT_EQ(file.Size(), 11);
+    file.SetSize(8);
+    EXPECT_EQ(file.Size(), 8);
+  }
+  TFileStream file(Path("a.bin"), fmOpenRead | fmShareDenyNone);
+  char buffer[8];
+  file.ReadBuffer(buffer, 8);
+  EXPECT_EQ(QByteArray(buffer, 8), "hello WO");
+  EXPECT_EQ(file.Write("x", 1), 0);  // read-only: a short write, not an exception
+  EXPECT_THROW(file.WriteBuffer("x", 1), EWriteError);
+  EXPECT_THROW(file.ReadBuffer(buffer, 1), EReadError);
+}
+
+TEST_F(FileStreams, OpenForWritingNeitherCreatesNorTruncates) {
+  EXPECT_THROW(TFileStream(Path("missing"), fmOpenWrite), EFOpenError);
+  EXPECT_FALSE(QFile::exists(Path("missing")));
+  {
+    TFileStream file(Path("b.bin"), fmCreate);
+    file.WriteBuffer("abcdef", 6);
+  }
+  {
+    TFileStream file(Path("b.bin"), fmOpenWrite | fmShareExclusive);
+    file.WriteBuffer("XY", 2);
+  }
+  EXPECT_EQ(FileBytes(Path("b.bin")), "XYcdef");
+}
+
+TEST_F(FileStreams, OpenErrorsNameTheFile) {
+  const QString missing = Path("none.txt");
+  try {
+    TFileStream file(missing, fmOpenRead);
+    FAIL();
+  } catch (const EFOpenError& e) {
+    EXPECT_TRUE(e.Message().startsWith("Cannot open file \"" + missing + "\". ")) << e.what();
+  }
+  EXPECT_THROW(TFileStream(dir.path(), fmOpenRead), EFOpenError);  // a folder is not a file
+  const QString inMissingFolder = Path("no/such/folder.txt");
+  try {
+    TFileStream file(inMissingFolder, fmCreate);
+    FAIL();
+  } catch (const EFCreateError& e) {
+    EXPECT_TRUE(e.Message().startsWith("Cannot create file \"" + inMissingFolder + "\". "))
+        << e.what();
+  }
+}
+
+TEST_F(FileStreams, MemoryStreamFileRoundTrip) {
+  TStringStream stream(QByteArray("\x00\x01\xFF", 3));
+  stream.SaveToFile(Path("m.bin"));
+  TMemoryStream loaded;
+  loaded.LoadFromFile(Path("m.bin"));
+  EXPECT_EQ(loaded.ToByteArray(), QByteArray("\x00\x01\xFF", 3));
+  EXPECT_THROW(loaded.LoadFromFile(Path("absent.bin")), EFOpenError);
+  EXPECT_EQ(loaded.Size(), 3);
+}
