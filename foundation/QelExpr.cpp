@@ -1,0 +1,346 @@
+// Tokens and the syntax tree of the formula evaluator.
+#include "foundation/QelExpr.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "foundation/QelExprValues.h"
+#include "platform/core/Exceptions.h"
+
+namespace qel {
+
+namespace {
+
+constexpr std::string_view kOperators = "+-*/^!";
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The class a character belongs to. A following character of an identifier may also be one of
+// "$#@"; digits and "." are number characters wherever they stand.
+TExpTokenType Classify(char c, bool first) {
+  if (c == '(' || c == ')') return ttParenthesis;
+  if (c == ',') return ttSeparator;
+  if (c == '[' || c == ']') return ttText;
+  if (kOperators.find(c) != std::string_view::npos) return ttOperator;
+  if (IsDigit(c) || c == '.') return ttNumber;
+  if (IsLetter(c)) return ttIdentifier;
+  if (!first && (c == '$' || c == '#' || c == '@')) return ttIdentifier;
+  return ttIllegal;
+}
+
+// A number token holds digits, points, at most one "E" and minus signs after it; only texts of
+// the form 12, 12.5, .5, 12., 1E-3 are numbers. Anything else ("1.2.3", "2E3-1", "1E") is 0.
+double NumberOf(std::string_view text) {
+  double value = 0;
+  const auto [end, error] =
+      std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  if (error != std::errc() || end != text.data() + text.size()) return 0;
+  return value;
+}
+
+[[noreturn]] void Raise(const char* message) { throw EQelError(QString::fromLatin1(message)); }
+
+bool IsParenthesis(const TExpToken& token, char which) {
+  return token.TokenType() == ttParenthesis && token.Text().front() == which;
+}
+
+}  // namespace
+
+TExpToken::TExpToken(std::string_view text, TExpTokenType tokenType)
+    : text_(text), tokenType_(tokenType) {
+  if (tokenType == ttNumber) number_ = NumberOf(text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExpParser
+
+void TExpParser::SetExpression(const AnsiString& S) {
+  Clear();
+  qsizetype first = 0;
+  qsizetype last = S.size();
+  while (first < last && S[first] == ' ') ++first;
+  while (last > first && S[last - 1] == ' ') --last;
+  expression_ = S.mid(first, last - first);
+  position_ = 1;
+}
+
+void TExpParser::Clear() { tokens_.clear(); }
+
+const TExpToken* TExpParser::ReadFirstToken() {
+  Clear();
+  // No expression has more tokens than characters: reserving that many keeps every token
+  // where it is while the rest are read.
+  tokens_.reserve(static_cast<size_t>(expression_.size()));
+  position_ = 1;
+  return ReadNextToken();
+}
+
+void TExpParser::ReadAllTokens() {
+  for (const TExpToken* token = ReadFirstToken(); token; token = ReadNextToken()) {
+  }
+}
+
+std::string_view TExpParser::Rest(int from) const {
+  return std::string_view(expression_.constData(), static_cast<size_t>(expression_.size()))
+      .substr(static_cast<size_t>(from));
+}
+
+// The end (0-based, exclusive) of a number, identifier or separator token starting at `start`.
+int TExpParser::TokenEnd(TExpTokenType type, int start) const {
+  const std::string_view rest = Rest(start);
+  bool exponentTaken = false;
+  size_t i = 1;
+  for (; i < rest.size(); ++i) {
+    const char c = rest[i];
+    const TExpTokenType cls = Classify(c, false);
+    const bool take = cls == type || (type == ttIdentifier && cls == ttNumber) ||
+                      (type == ttNumber && c == 'E' && !exponentTaken) ||
+                      (type == ttNumber && c == '-' && exponentTaken);
+    if (!take) break;
+    if (c == 'E') exponentTaken = true;
+  }
+  return start + static_cast<int>(i);
+}
+
+const TExpToken* TExpParser::ReadNextToken() {
+  const int length = static_cast<int>(expression_.size());
+  int index = position_ - 1;
+  while (index < length && expression_[index] == ' ') ++index;
+  if (index >= length) {
+    position_ = length + 1;
+    return nullptr;
+  }
+  const std::string_view text = Rest(0);
+  const TExpTokenType type = Classify(text[index], true);
+  switch (type) {
+    case ttIllegal:
+      throw EQelError(QStringLiteral("Parse error: illegal character \"%1\" at position %2.")
+                          .arg(expr::CharacterAt(expression_, index))
+                          .arg(index + 1));
+    case ttParenthesis:
+    case ttOperator:
+      tokens_.emplace_back(text.substr(static_cast<size_t>(index), 1), type);
+      position_ = index + 2;
+      break;
+    case ttText: {
+      // Inside the brackets a double-byte character is taken whole, so a second byte that
+      // happens to be "[" or "]" does not end the text.
+      const int start = index + 1;
+      int end = start;
+      while (end < length && text[end] != '[' && text[end] != ']') {
+        end += (IsAnsiLeadByte(text[end]) && end + 1 < length) ? 2 : 1;
+      }
+      tokens_.emplace_back(text.substr(static_cast<size_t>(start), end - start), type);
+      position_ = (end < length ? end + 1 : end) + 1;
+      break;
+    }
+    default: {
+      const int end = TokenEnd(type, index);
+      tokens_.emplace_back(text.substr(static_cast<size_t>(index), end - index), type);
+      position_ = end + 1;
+      break;
+    }
+  }
+  return &tokens_.back();
+}
+
+const TExpToken* TExpParser::GetToken(int I) const {
+  if (I < 0 || I >= TokenCount()) {
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(I));
+  }
+  return &tokens_[static_cast<size_t>(I)];
+}
+
+// ---------------------------------------------------------------------------------------------
+// TExpNode
+
+TExpNode::TExpNode(TExpOwner* Owner, TExpNode* Parent, std::span<const TExpToken> Tokens)
+    : owner_(Owner),
+      parent_(Parent),
+      level_(Parent ? Parent->level_ + 1 : 0),
+      tokens_(Tokens) {
+  if (tokens_.size() == 1) token_ = &tokens_[0];
+}
+
+const TExpToken* TExpNode::GetToken(int I) const {
+  if (I < 0 || I >= TokenCount()) {
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(I));
+  }
+  return &tokens_[static_cast<size_t>(I)];
+}
+
+TExpNode* TExpNode::GetChildren(int I) const {
+  if (I < 0 || I >= ChildCount()) {
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(I));
+  }
+  return children_[static_cast<size_t>(I)].get();
+}
+
+void TExpNode::Build() {
+  if (level_ > MaxLevel) Raise("Compile error: expression nested too deeply.");
+  if (tokens_.size() < 2) return;
+  RemoveSorroundingParenthesis();
+  if (tokens_.size() < 2) {
+    token_ = tokens_.empty() ? nullptr : &tokens_[0];
+    return;
+  }
+  const int split = FindLSOTI();
+  if (split >= 0) {
+    SplitToChildren(split);
+  } else if (!ParseFunction() && !ParseVariable()) {
+    Raise("Compile error: syntax fault.");
+  }
+}
+
+void TExpNode::RemoveSorroundingParenthesis() {
+  int removed = 0;
+  while (tokens_.size() >= 2 && IsParenthesis(tokens_.front(), '(') &&
+         IsParenthesis(tokens_.back(), ')')) {
+    // The first parenthesis must close at the last token, not before it: (1)+(2) keeps both.
+    int depth = 0;
+    for (size_t i = 0; i + 1 < tokens_.size(); ++i) {
+      if (IsParenthesis(tokens_[i], '(')) ++depth;
+      if (IsParenthesis(tokens_[i], ')') && --depth == 0) return;
+    }
+    // Each layer costs a scan of the tokens, so the layers are limited like the levels.
+    if (++removed > MaxLevel) Raise("Compile error: expression nested too deeply.");
+    tokens_ = tokens_.subspan(1, tokens_.size() - 2);
+  }
+}
+
+int TExpNode::FindLSOTI() const {
+  int depth = 0;
+  int found = -1;
+  size_t foundRank = kOperators.size();
+  for (size_t i = 0; i < tokens_.size(); ++i) {
+    const TExpToken& token = tokens_[i];
+    if (token.TokenType() == ttParenthesis) {
+      depth += token.Text().front() == '(' ? 1 : -1;
+      if (depth < 0) Raise("Compile error: parenthesis mismatch.");
+    } else if (token.TokenType() == ttOperator && depth == 0) {
+      // The lowest priority wins; among equals the rightmost, so equal operators group left.
+      const size_t rank = kOperators.find(token.Text().front());
+      if (rank <= foundRank) {
+        found = static_cast<int>(i);
+        foundRank = rank;
+      }
+    }
+  }
+  return found;
+}
+
+void TExpNode::AddChild(std::span<const TExpToken> tokens) {
+  children_.push_back(std::make_unique<TExpNode>(owner_, this, tokens));
+  children_.back()->Build();
+}
+
+void TExpNode::SplitToChildren(int I) {
+  const auto index = static_cast<size_t>(I);
+  children_.reserve(2);
+  AddChild(tokens_.first(index));
+  if (index + 1 < tokens_.size()) AddChild(tokens_.subspan(index + 1));
+  tokens_ = tokens_.subspan(index, 1);
+  token_ = &tokens_[0];
+}
+
+bool TExpNode::ParseFunction() {
+  const size_t count = tokens_.size();
+  if (count < 4 || tokens_[0].TokenType() != ttIdentifier ||
+      tokens_[1].TokenType() != ttParenthesis || tokens_[count - 1].TokenType() != ttParenthesis) {
+    return false;
+  }
+  const std::span<const TExpToken> arguments = tokens_.subspan(2, count - 3);
+  int depth = 0;
+  size_t start = 0;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const TExpToken& token = arguments[i];
+    if (token.TokenType() == ttParenthesis) {
+      depth += token.Text().front() == '(' ? 1 : -1;
+      if (depth < 0) Raise("Function parse error.");
+    } else if (token.TokenType() == ttSeparator && depth == 0) {
+      AddChild(arguments.subspan(start, i - start));
+      start = i + 1;
+    }
+  }
+  AddChild(arguments.subspan(start));
+  tokens_ = tokens_.first(1);
+  token_ = &tokens_[0];
+  return true;
+}
+
+// A text followed by further tokens: accepted, and such a node computes 0.
+bool TExpNode::ParseVariable() { return tokens_.front().TokenType() == ttText; }
+
+void TExpNode::Calculate(Variant& Value) const {
+  Value = Variant(0);
+  if (!token_ || tokens_.size() != 1) return;
+  switch (token_->TokenType()) {
+    case ttNumber:
+      Value = Variant(token_->NumberValue());
+      break;
+    case ttIdentifier:
+      Evaluate(Value);
+      break;
+    case ttText:
+      Variable(Value);
+      break;
+    case ttOperator:
+      CalculateOperator(Value);
+      break;
+    default:
+      break;
+  }
+}
+
+void TExpNode::Evaluate(Variant& Value) const {
+  std::vector<Variant> arguments(children_.size());
+  for (size_t i = 0; i < children_.size(); ++i) children_[i]->Calculate(arguments[i]);
+  owner_->EvaluateCall(token_->Text(), arguments, Value);
+}
+
+void TExpNode::Variable(Variant& Value) const {
+  if (token_ && token_->TokenType() == ttText) {
+    const std::string_view text = token_->Text();
+    Value = Variant(AnsiString(text.data(), static_cast<qsizetype>(text.size())));
+  } else {
+    Value = Variant(0);
+  }
+}
+
+void TExpNode::CalculateOperator(Variant& Value) const {
+  const char op = token_->Text().front();
+  const size_t needed = op == '!' ? 1 : 2;
+  if (children_.size() != needed) Raise("Calculate error: syntax tree fault.");
+  Variant left;
+  children_[0]->Calculate(left);
+  if (op == '!') {
+    Value = expr::PostfixFactorial(left);
+    return;
+  }
+  Variant right;
+  children_[1]->Calculate(right);
+  Value = expr::ApplyOperator(op, left, right);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+double RoundFirstDecimal(double value) {
+  const double magnitude = std::fabs(value);
+  // Beyond the currency range a double has no first decimal digit worth looking at.
+  if (!(magnitude < 9e14)) return std::isnan(value) ? value : std::round(value);
+  const int64_t scaled = std::llrint(magnitude * 10000.0);  // halves to even, as a currency
+  const int64_t whole = scaled / 10000 + ((scaled % 10000) / 1000 >= 5 ? 1 : 0);
+  return static_cast<double>(value < 0 ? -whole : whole);
+}
+
+double FactorialOf(int64_t n) {
+  // 171! exceeds the double range; the loop would only multiply infinities.
+  if (n > 170) return std::numeric_limits<double>::infinity();
+  double result = 1;
+  for (int64_t i = 2; i <= n; ++i) result *= static_cast<double>(i);
+  return result;
+}
+
+}  // namespace qel

@@ -1,0 +1,245 @@
+#pragma once
+// The formula evaluator behind every formula cell of the grid.
+//
+// An expression is ANSI (GBK) text. TExpParser cuts it into tokens, TExpNode splits the tokens
+// into a tree of operators, function calls and leaves and computes its value, and
+// TQelExpression is the component that runs both for a text and answers function calls: the
+// built-in functions, the user functions written as lines of `Functions`, and `OnEvaluate`.
+//
+// Operators, lowest priority first: + - * / ^ ! (each a level of its own; equal operators group
+// to the left, so 2^3^2 is 64). Unary minus is a "-" with an empty left side. Text literals are
+// written in brackets: [abc]. Failures raise EQelError with fixed English texts; the built-in
+// functions answer 0 instead of failing outside their domain.
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/AnsiText.h"
+#include "platform/core/Component.h"
+#include "platform/core/Variant.h"
+
+namespace qel {
+
+class TStringList;
+class TStrings;
+
+enum TExpTokenType : uint8_t {
+  ttIllegal = 0,
+  ttNumber = 1,
+  ttParenthesis = 2,
+  ttOperator = 3,
+  ttIdentifier = 4,
+  ttSeparator = 5,
+  ttText = 6,
+};
+
+class TExpToken {
+ public:
+  TExpToken(std::string_view text, TExpTokenType tokenType);
+
+  // The token's characters; a text token holds what stands between its brackets.
+  std::string_view Text() const { return text_; }
+  TExpTokenType TokenType() const { return tokenType_; }
+  // The value of a number token (0 when its text is no valid number, as in "1.2.3"). Computed
+  // once here so that evaluating a parsed tree converts no text.
+  double NumberValue() const { return number_; }
+
+ private:
+  std::string_view text_;
+  TExpTokenType tokenType_;
+  double number_ = 0;
+};
+
+// Reads the tokens of one expression. The tokens are views into the stored expression and live
+// in one block reserved up front, so reading allocates nothing per token and a token's address
+// stays valid until the next SetExpression, ReadFirstToken or Clear.
+class TExpParser {
+ public:
+  // Stores S without leading and trailing blanks; drops the tokens read so far.
+  void SetExpression(const AnsiString& S);
+  const AnsiString& Expression() const { return expression_; }
+  void Clear();
+  const TExpToken* ReadFirstToken();
+  // The next token, or nullptr when the expression is used up. Raises EQelError for a
+  // character that cannot start a token.
+  const TExpToken* ReadNextToken();
+  // Reads every token from the start.
+  void ReadAllTokens();
+
+  const TExpToken* GetToken(int I) const;
+  int TokenCount() const { return static_cast<int>(tokens_.size()); }
+  std::span<const TExpToken> Tokens() const { return tokens_; }
+  int Position() const { return position_; }
+
+ private:
+  std::string_view Rest(int from) const;
+  int TokenEnd(TExpTokenType type, int start) const;
+
+  AnsiString expression_;
+  std::vector<TExpToken> tokens_;
+  int position_ = 1;
+};
+
+// What a tree hands its function calls to: the component or a user function.
+class TExpOwner {
+ public:
+  virtual void EvaluateCall(std::string_view name, std::span<const Variant> args,
+                            Variant& value) = 0;
+
+ protected:
+  ~TExpOwner() = default;
+};
+
+// One node of the syntax tree: an operator with its operands, a function call with one child
+// per argument, or a leaf. A node refers to the parser's tokens; it does not own them.
+class TExpNode {
+ public:
+  // Deeper trees are refused rather than risking the stack on a hostile formula.
+  static constexpr int MaxLevel = 512;
+
+  TExpNode(TExpOwner* Owner, TExpNode* Parent, std::span<const TExpToken> Tokens);
+  TExpNode(const TExpNode&) = delete;
+  TExpNode& operator=(const TExpNode&) = delete;
+
+  TExpOwner* Owner() const { return owner_; }
+  TExpNode* Parent() const { return parent_; }
+  int Level() const { return level_; }
+  const TExpToken* Token() const { return token_; }
+  int TokenCount() const { return static_cast<int>(tokens_.size()); }
+  const TExpToken* GetToken(int I) const;
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  TExpNode* GetChildren(int I) const;
+
+  void Build();
+  void Calculate(Variant& Value) const;
+  void Evaluate(Variant& Value) const;
+  void Variable(Variant& Value) const;
+
+  // The steps of Build.
+  void RemoveSorroundingParenthesis();
+  int FindLSOTI() const;
+  void SplitToChildren(int I);
+  bool ParseFunction();
+  bool ParseVariable();
+
+ private:
+  void AddChild(std::span<const TExpToken> tokens);
+  void CalculateOperator(Variant& Value) const;
+
+  TExpOwner* owner_;
+  TExpNode* parent_;
+  int level_;
+  std::span<const TExpToken> tokens_;
+  const TExpToken* token_ = nullptr;
+  std::vector<std::unique_ptr<TExpNode>> children_;
+};
+
+// Rounds at the first decimal: the value is taken to four decimals (halves to even, as a
+// currency amount), then a first decimal digit of 5 or more rounds the magnitude up.
+// So 2.5 gives 3, 2.49 gives 2, -2.5 gives -3 and 2.49996 gives 3.
+double RoundFirstDecimal(double value);
+
+// n! as a real: exact while it fits a double's mantissa, +INF beyond 170!. 1 for n < 2.
+double FactorialOf(int64_t n);
+
+enum TEvaluateOrder { eoInternalFirst, eoEventFirst };
+
+using TOnEvaluate =
+    std::function<void(TObject* Sender, const WideString& Eval, std::span<const Variant> Args,
+                        int ArgCount, Variant& Value, bool& Done)>;
+using TOnVariable = std::function<void(TObject* Sender, const AnsiString& Variable,
+                                       Variant& Value, bool& Done)>;
+
+class TQelExpression;
+
+// A user function, made from one line "Name(Arg1, Arg2) = Body" of TQelExpression::Functions.
+class TFunction : public TObject, public TExpOwner {
+ public:
+  explicit TFunction(TQelExpression* Owner);
+
+  // Parses a definition line. A line without "=" defines nothing (the function has no name).
+  void SetAsString(const AnsiString& S);
+  // Evaluates the body with the given arguments. Raises EQelError when fewer arguments are
+  // given than the function declares, or when calls nest too deeply (a function that calls
+  // itself, directly or through others, would never finish).
+  double Call(std::span<const Variant> Args);
+  // A name met in the body: an argument, else whatever the component makes of it.
+  void EvalArgs(TObject* Sender, std::string_view Eval, std::span<const Variant> Args,
+                int ArgCount, Variant& Value);
+
+  const AnsiString& Text() const { return text_; }
+  const AnsiString& Name() const { return name_; }
+  const AnsiString& Body() const { return body_; }
+  TQelExpression* Owner() const { return owner_; }
+  int ArgCount() const { return static_cast<int>(argNames_.size()); }
+  const QList<AnsiString>& ArgNames() const { return argNames_; }
+  const std::vector<double>& ArgValues() const { return argValues_; }
+
+  void EvaluateCall(std::string_view name, std::span<const Variant> args,
+                    Variant& value) override;
+
+ private:
+  void ParseArguments(std::span<const TExpToken> tokens, const AnsiString& header);
+
+  TQelExpression* owner_;
+  AnsiString text_;
+  AnsiString name_;
+  AnsiString body_;
+  QList<AnsiString> argNames_;
+  std::vector<double> argValues_;
+};
+
+class TQelExpression : public TComponent, public TExpOwner {
+ public:
+  // How deeply user functions may call each other before the call is refused.
+  static constexpr int MaxFunctionNesting = 32;
+
+  explicit TQelExpression(TComponent* AOwner);
+  ~TQelExpression() override;
+
+  const AnsiString& Text() const { return text_; }
+  // Stores S when it differs from Text, with its first "%" replaced by "/100".
+  void SetText(const AnsiString& S);
+  const AnsiString& Info() const { return info_; }
+  // Info always reads its banner; writes are ignored.
+  void SetInfo(const AnsiString&) {}
+  TEvaluateOrder EvaluateOrder() const { return evaluateOrder_; }
+  void SetEvaluateOrder(TEvaluateOrder Value) { evaluateOrder_ = Value; }
+  TStringList* Functions() const { return functions_.get(); }
+  void SetFunctions(const TStrings* Value);
+
+  TOnEvaluate OnEvaluate;
+  // Kept for the caller's use; evaluation does not fire it.
+  TOnVariable OnVariable;
+
+  // Parses and computes Text. On failure the exception passes to the caller and the previous
+  // value stays.
+  void Compile();
+  // Compiles Text again and answers its value.
+  Variant GetValue();
+  // The user function called Name (letter case ignored), or nullptr.
+  std::unique_ptr<TFunction> FindFunction(std::string_view Name);
+  // Evaluates one function call: the event, the built-ins and the user functions in the order
+  // EvaluateOrder gives. An unknown name answers 0.
+  void Evaluate(std::string_view Eval, std::span<const Variant> Args, Variant& Value);
+
+  void EvaluateCall(std::string_view name, std::span<const Variant> args,
+                    Variant& value) override;
+
+ private:
+  friend class TFunction;
+  bool FireOnEvaluate(std::string_view Eval, std::span<const Variant> Args, Variant& Value);
+
+  AnsiString text_;
+  AnsiString info_;
+  TEvaluateOrder evaluateOrder_ = eoInternalFirst;
+  std::unique_ptr<TStringList> functions_;
+  Variant value_;
+  int functionNesting_ = 0;
+};
+
+}  // namespace qel

@@ -1,0 +1,415 @@
+// The formula evaluator as the grid uses it: set a text, read its value.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <variant>
+
+#include "foundation/QelExpr.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Lists.h"
+
+namespace qel {
+namespace {
+
+struct Number {
+  double value;
+};
+struct Text {
+  const char* utf8;
+};
+struct Error {
+  const char* utf8;
+};
+using Expected = std::variant<Number, Text, Error>;
+
+struct Case {
+  const char* expression;  // UTF-8 here, GBK bytes for the evaluator
+  Expected expected;
+};
+
+AnsiString Gbk(const char* utf8) { return WideToAnsi(QString::fromUtf8(utf8)); }
+
+void Check(TQelExpression& evaluator, const Case& c) {
+  SCOPED_TRACE(c.expression);
+  evaluator.SetText(Gbk(c.expression));
+  if (const auto* error = std::get_if<Error>(&c.expected)) {
+    try {
+      evaluator.GetValue();
+      ADD_FAILURE() << "no error, expected: " << error->utf8;
+    } catch (const EQelError& e) {
+      EXPECT_EQ(e.Message().toStdString(), error->utf8);
+    }
+    return;
+  }
+  const Variant value = evaluator.GetValue();
+  if (const auto* text = std::get_if<Text>(&c.expected)) {
+    ASSERT_TRUE(value.IsText()) << value.ToString().toStdString();
+    EXPECT_EQ(value.ToAnsiString(), Gbk(text->utf8));
+  } else {
+    ASSERT_FALSE(value.IsText()) << value.ToString().toStdString();
+    const double expected = std::get<Number>(c.expected).value;
+    EXPECT_NEAR(value.ToDouble(), expected, 1e-12 * std::max(1.0, std::fabs(expected)));
+  }
+}
+
+void CheckAll(TQelExpression& evaluator, std::initializer_list<Case> cases) {
+  for (const Case& c : cases) Check(evaluator, c);
+}
+
+constexpr double kPi = std::numbers::pi;
+
+TEST(Expression, OperatorsNumbersAndTexts) {
+  TQelExpression evaluator(nullptr);
+  CheckAll(evaluator, {
+      // Priorities: + - * / ^ ! from lowest; equal operators group to the left.
+      {"1+2*3", Number{7}},
+      {"(1+2)*3", Number{9}},
+      {"((4))", Number{4}},
+      {"8/2*4", Number{16}},
+      {"2-3+4", Number{3}},
+      {"10-4-3", Number{3}},
+      {"2^3^2", Number{64}},
+      {"2*3^2", Number{18}},
+      {"[x]+5-3", Text{"x2"}},  // + is below -: x + (5-3)
+      {"  1 + 2  ", Number{3}},
+      {"()", Number{0}},
+      // Unary minus is a "-" with an empty left side.
+      {"-5", Number{-5}},
+      {"-2*3", Number{-6}},
+      {"2*-3", Error{"Calculate error: syntax tree fault."}},
+      {"5-", Error{"Calculate error: syntax tree fault."}},
+      // Postfix factorial; 0! is 1, negative values stay, large ones do not wrap.
+      {"3!", Number{6}},
+      {"0!", Number{1}},
+      {"1!", Number{1}},
+      {"2.5!", Number{6}},
+      {"(0-3)!", Number{-3}},
+      {"2^3!", Number{64}},
+      {"3!+1", Number{7}},
+      {"13!", Number{6227020800.0}},
+      {"25!", Number{15511210043330985984000000.0}},
+      {"3!4", Error{"Calculate error: syntax tree fault."}},
+      // Numbers: "E" (upper case) and a "-" after it belong to the number.
+      {"12.5", Number{12.5}},
+      {".5", Number{0.5}},
+      {"1E-3", Number{0.001}},
+      {"1.2.3", Number{0}},
+      {"2E3-1", Number{0}},
+      {"1E+5", Number{5}},  // "1E" (no number) + 5
+      {"1e5", Error{"Compile error: syntax fault."}},  // 1 followed by the name e5
+      // Text literals.
+      {"[abc]+[def]", Text{"abcdef"}},
+      {"[a b]", Text{"a b"}},
+      {"[abc", Text{"abc"}},
+      {"[abc]+1", Text{"abc1"}},
+      {"[12]-[2]", Number{10}},
+      {"[1,000]*2", Number{2000}},
+      {"[x]*2", Number{0}},
+      {"[x]/2", Number{0}},
+      {"[6]/[3]", Number{2}},
+      {"[2]^3", Number{8}},
+      {"[-]-5", Number{-5}},
+      {"[ ]-[ ]", Number{0}},
+      {"[-]+5", Text{"5"}},
+      {"[a] 5", Number{0}},
+      // Errors.
+      {"2 ; 3", Error{"Parse error: illegal character \";\" at position 3."}},
+      {"1\t2", Error{"Parse error: illegal character \"\t\" at position 2."}},
+      {"1+中", Error{"Parse error: illegal character \"中\" at position 3."}},
+      {"1)+(2", Error{"Compile error: parenthesis mismatch."}},
+      {"(1+2", Error{"Compile error: syntax fault."}},
+      {"1 2", Error{"Compile error: syntax fault."}},
+      {"f(1)(2)", Error{"Function parse error."}},
+      {"7/0", Error{"Floating point division by zero \"7 / 0\" 。"}},
+      {"[6]/[0]", Error{"Floating point division by zero \"6 / 0\" 。"}},
+      {"2.5/(1-1)", Error{"Floating point division by zero \"2.5 / 0\" 。"}},
+  });
+}
+
+TEST(Expression, BuiltInFunctions) {
+  TQelExpression evaluator(nullptr);
+  CheckAll(evaluator, {
+      // Names in any case; PI needs no parentheses and takes none.
+      {"sum(1,2,3)", Number{6}},
+      {"SUM(1,2,3)", Number{6}},
+      {"Sum([1],[x],2)", Number{3}},
+      {"AVG(1,2)", Number{1.5}},
+      {"PI", Number{kPi}},
+      {"PI()", Error{"Compile error: syntax fault."}},
+      {"POWER(2)", Number{0}},  // too few arguments: not a built-in call
+      {"POWER(2,10)", Number{1024}},
+      {"Unknown(1)+Unknown", Number{0}},
+      // Math.
+      {"ABS(-3)", Number{3}},
+      {"SQRT(16)", Number{4}},
+      {"SQRT(-4)", Number{0}},
+      {"SQR(3)", Number{9}},
+      {"LN(0)", Number{0}},
+      {"LN(1)", Number{0}},
+      {"EXP(1)", Number{std::numbers::e}},
+      {"EXP(20000)", Number{0}},
+      {"LOG(8,2)", Number{3}},
+      {"LOG(100)", Number{2}},
+      {"LOG(0)", Number{0}},
+      {"LOG(8,1)", Number{0}},
+      {"LOG10(1000)", Number{3}},
+      {"ASIN(2)", Number{0}},
+      {"ACOS(1)", Number{0}},
+      {"ATANH(2)", Number{0}},
+      {"ACOSH(0.5)", Number{0}},
+      {"ASINH(0)", Number{0}},
+      {"ATAN(1)", Number{kPi / 4}},
+      {"ATAN2(1,0)", Number{kPi / 2}},
+      {"SIN(PI/2)", Number{1}},
+      {"COS(0)", Number{1}},
+      {"TAN(0)", Number{0}},
+      {"SINH(0)+COSH(0)+TANH(0)", Number{1}},
+      {"COSH(20000)", Number{0}},
+      {"RADIANS(180)", Number{kPi}},
+      {"DEGREES(PI)", Number{180}},
+      {"FLOOR(-2.5)", Number{-3}},
+      {"FLOOR(3E9)", Number{0}},
+      {"CEILING(2.1)", Number{3}},
+      {"CEILING(3E9)", Number{0}},
+      {"ROUND(2.5)", Number{3}},
+      {"ROUND(-2.5)", Number{-3}},
+      {"ROUND(2.49)", Number{2}},
+      {"ROUND(2.49996)", Number{3}},  // four decimals first, then the first decimal decides
+      {"ROUND(2E9)", Number{0}},
+      {"TRUNC(-2.7)", Number{-2}},
+      {"INT(-2.7)", Number{-2}},
+      {"FRAC(2.75)", Number{0.75}},
+      {"MAX(1,5,3)", Number{5}},
+      {"MIN(4,2,8)", Number{2}},
+      {"MOD(7,3)", Number{1}},
+      {"MOD(-7,3)", Number{-1}},
+      {"MOD(7.9,3.9)", Number{1}},
+      {"MOD(7,0.5)", Error{"Division by zero"}},
+      // Factorials and combinations go on past 32 bits instead of wrapping.
+      {"FACT(0)", Number{1}},
+      {"FACT(5)", Number{120}},
+      {"FACT(5.9)", Number{120}},
+      {"FACT(13)", Number{6227020800.0}},
+      {"FACTDOUBLE(7)", Number{105}},
+      {"FACTDOUBLE(20)", Number{3715891200.0}},
+      {"COMBIN(5,2)", Number{10}},
+      {"COMBIN(30,15)", Number{155117520}},
+      {"COMBIN(60,30)", Number{118264581564861424.0}},
+      {"COMBIN(2,5)", Number{2.0 / 120}},
+      {"GCD(12,18)", Number{6}},
+      {"GCD(12,18,8)", Number{2}},
+      {"GCD(0,5)", Number{0}},
+      {"GCD(7.5,7.5)", Number{7}},
+      {"GCD(1000000007,2)", Number{1}},
+      {"LCM(4,6)", Number{12}},
+      {"LCM(4,6,10)", Number{60}},
+      {"LCM(4,0)", Error{"Division by zero"}},
+  });
+}
+
+TEST(Expression, TextFunctions) {
+  TQelExpression evaluator(nullptr);
+  CheckAll(evaluator, {
+      {"CONCATENATE([a],1,[b])", Text{"a1b"}},
+      {"LEN([中文])", Number{4}},
+      {"LENGTH(12.5)", Number{4}},
+      {"FIND([文],[中文])", Number{2}},
+      {"FIND([b],[abcb],3)", Number{4}},
+      {"FIND([B],[abc])", Number{0}},
+      {"FIND([a],[abc],9)", Number{0}},
+      {"FIND([],[abc])", Number{0}},
+      {"POS([c],[abc])", Number{3}},
+      {"SEARCH([B],[abc])", Number{2}},
+      {"LEFT([abc],2)", Text{"ab"}},
+      {"LEFT([abc],0-1)", Text{""}},
+      {"RIGHT([abc],2)", Text{"bc"}},
+      {"RIGHT([abc],5)", Text{"abc"}},
+      {"MID([abcdef],2,3)", Text{"bcd"}},
+      {"COPY([abcdef],5,9)", Text{"ef"}},
+      // A byte range that cuts a double-byte character keeps "?" for the half.
+      {"LEFT([中文],2)", Text{"中"}},
+      {"LEFT([中文],1)", Text{"?"}},
+      {"RIGHT([中文],3)", Text{"?文"}},
+      {"MID([中文],2,2)", Text{"??"}},
+      {"LOWER([AbC中])", Text{"abc中"}},
+      {"UPPER([abc])", Text{"ABC"}},
+      {"TRIM([  x y  ])", Text{"x y"}},
+      {"TEXT(1/4)", Text{"0.25"}},
+      {"FLOATTOSTR(2.5)", Text{"2.5"}},
+      {"INTTOSTR(42)", Text{"42"}},
+      {"VALUE([1.5])", Number{1.5}},
+      {"STRTOFLOAT([x])", Number{0}},
+      {"STRTOINT([12])", Number{12}},
+      {"STRTOINT([1.5])", Number{0}},
+  });
+}
+
+TEST(Expression, TextThatIsNoNumberFailsWhereAnIntegerOrRealIsRequired) {
+  TQelExpression evaluator(nullptr);
+  for (const char* text : {"INTTOSTR([abc])", "TEXT([abc])", "LEFT([abc],[x])"}) {
+    SCOPED_TRACE(text);
+    evaluator.SetText(text);
+    EXPECT_THROW(evaluator.GetValue(), EVariantError);
+  }
+}
+
+// GBK second bytes may look like ASCII: "]" must not end a text, "a" must not be upper-cased.
+TEST(Expression, DoubleByteCharactersStayWhole) {
+  const AnsiString bracketChar("\x81\x5D", 2);  // second byte is "]"
+  const AnsiString letterChar("\x81\x61", 2);   // second byte is "a"
+  TQelExpression evaluator(nullptr);
+  evaluator.SetText("[" + bracketChar + "x]");
+  EXPECT_EQ(evaluator.GetValue().ToAnsiString(), bracketChar + "x");
+  evaluator.SetText("UPPER([" + letterChar + "b])");
+  EXPECT_EQ(evaluator.GetValue().ToAnsiString(), letterChar + "B");
+}
+
+TEST(Expression, PercentAndInfo) {
+  TQelExpression evaluator(nullptr);
+  evaluator.SetText("50%");
+  EXPECT_EQ(evaluator.Text(), "50/100");
+  EXPECT_DOUBLE_EQ(evaluator.GetValue().ToDouble(), 0.5);
+  evaluator.SetText("50%");
+  EXPECT_DOUBLE_EQ(evaluator.GetValue().ToDouble(), 0.5);
+  evaluator.SetText("10%+1%");  // only the first "%" is a percent
+  EXPECT_THROW(evaluator.GetValue(), EQelError);
+
+  const AnsiString banner = evaluator.Info();
+  EXPECT_FALSE(banner.isEmpty());
+  evaluator.SetInfo("changed");
+  EXPECT_EQ(evaluator.Info(), banner);
+}
+
+TEST(Expression, DeepNestingIsRefusedCleanly) {
+  TQelExpression evaluator(nullptr);
+  const std::string chain = "1" + [] {
+    std::string s;
+    for (int i = 0; i < 5000; ++i) s += "+1";
+    return s;
+  }();
+  evaluator.SetText(AnsiString::fromStdString(chain));
+  try {
+    evaluator.GetValue();
+    ADD_FAILURE() << "expected a nesting error";
+  } catch (const EQelError& e) {
+    EXPECT_EQ(e.Message().toStdString(), "Compile error: expression nested too deeply.");
+  }
+  evaluator.SetText(AnsiString::fromStdString(std::string(20000, '(') + "1" +
+                                              std::string(20000, ')')));
+  EXPECT_THROW(evaluator.GetValue(), EQelError);
+
+  // Within the limit a long chain computes.
+  std::string shorter = "0";
+  for (int i = 0; i < TExpNode::MaxLevel - 1; ++i) shorter += "+1";
+  evaluator.SetText(AnsiString::fromStdString(shorter));
+  EXPECT_DOUBLE_EQ(evaluator.GetValue().ToDouble(), TExpNode::MaxLevel - 1);
+}
+
+// ---- user functions and the event ------------------------------------------------------------
+
+class UserFunctions : public ::testing::Test {
+ protected:
+  void Define(std::initializer_list<const char*> lines) {
+    TStringList list;
+    for (const char* line : lines) list.Add(QString::fromUtf8(line));
+    evaluator.SetFunctions(&list);
+  }
+  TQelExpression evaluator{nullptr};
+};
+
+TEST_F(UserFunctions, DefinitionsAndCalls) {
+  Define({"", "Hyp(a, b) = SQRT(a*a+b*b)", "Two=2", "Dbl(x)=x*2", "Quad(x)=Dbl(Dbl(x))",
+          "Half(x)=x/2", "Twice(pi)=pi*2", "SUM(a)=100", "POWER(a)=a*10", "NoEquals"});
+  CheckAll(evaluator, {
+      {"Hyp(3,4)", Number{5}},
+      {"hyp(3,4,99)", Number{5}},
+      {"Two*3", Number{6}},
+      {"Quad(3)", Number{12}},
+      {"Half(5)", Number{2.5}},
+      {"Twice(1)", Number{2}},    // an argument hides the built-in of its name
+      {"SUM(1)", Number{1}},      // the built-in takes the call
+      {"POWER(2)", Number{20}},   // the built-in cannot, the user function can
+      {"NoEquals", Number{0}},    // a line without "=" defines nothing
+      {"Hyp(3)", Error{"Function \"Hyp\" needs 2 arguments but was given 1."}},
+  });
+  evaluator.SetText("Hyp([a],1)");
+  EXPECT_THROW(evaluator.GetValue(), EVariantError);
+}
+
+TEST_F(UserFunctions, CallsThatNeverEndAreStopped) {
+  Define({"Loop(x)=Loop(x)+1", "Ping(x)=Pong(x)", "Pong(x)=Ping(x)"});
+  for (const char* text : {"Loop(1)", "Ping(1)"}) {
+    SCOPED_TRACE(text);
+    evaluator.SetText(text);
+    try {
+      evaluator.GetValue();
+      ADD_FAILURE() << "expected a nesting error";
+    } catch (const EQelError& e) {
+      EXPECT_TRUE(e.Message().contains("nested more than 32 calls deep")) << e.what();
+    }
+  }
+}
+
+TEST_F(UserFunctions, MalformedDefinitions) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"Hyp(a; b)=1", "Parse error: illegal character \";\" at position 6."},
+      {"1x=2", "Function \"1x=2\" is not valid."},
+      {"=2", "Function \"=2\" is not valid."},
+      {"F)a(=1", "Function header \"F)a(\" is not valid."},
+      {"F(a=1", "Function header \"F(a\" is not valid."},
+      {"F(a b)=1", "Function parse error: delimitor \";\" expected between arguments."},
+  };
+  for (const auto& [line, message] : cases) {
+    SCOPED_TRACE(line);
+    Define({line, "Good=2"});
+    evaluator.SetText("Good");
+    try {
+      evaluator.GetValue();
+      ADD_FAILURE() << "expected: " << message;
+    } catch (const EQelError& e) {
+      EXPECT_EQ(e.Message().toStdString(), message);
+    }
+  }
+  // A malformed line after the one looked for is never reached.
+  Define({"Good=2", "F(a=1"});
+  EXPECT_DOUBLE_EQ(evaluator.GetValue().ToDouble(), 2);
+}
+
+TEST_F(UserFunctions, ParsedDefinition) {
+  TFunction function(&evaluator);
+  function.SetAsString("Hyp(a, b)=SQRT(a*a+b*b)");
+  EXPECT_EQ(function.Name(), "Hyp");
+  EXPECT_EQ(function.Body(), "SQRT(a*a+b*b)");
+  EXPECT_EQ(function.ArgCount(), 2);
+  EXPECT_EQ(function.ArgNames(), QList<AnsiString>({"a", "b"}));
+}
+
+TEST(ExpressionEvent, OrderDecidesWhoAnswersFirst) {
+  TQelExpression evaluator(nullptr);
+  QStringList seen;
+  evaluator.OnEvaluate = [&](TObject* sender, const WideString& name,
+                             std::span<const Variant> args, int argCount, Variant& value,
+                             bool& done) {
+    EXPECT_EQ(sender, &evaluator);
+    EXPECT_EQ(static_cast<int>(args.size()), argCount);
+    seen << QStringLiteral("%1/%2").arg(name).arg(argCount);
+    if (name == "SUM" || name == "Cell") {
+      value = Variant(42);
+      done = true;
+    }
+  };
+  evaluator.SetText("SUM(1,2)+Cell(1)");
+  EXPECT_EQ(evaluator.GetValue().ToDouble(), 3 + 42);  // built-ins first
+  EXPECT_EQ(seen, QStringList({"Cell/1"}));
+
+  seen.clear();
+  evaluator.SetEvaluateOrder(eoEventFirst);
+  evaluator.SetText("SUM(1,2)+MAX(1,7)");
+  EXPECT_EQ(evaluator.GetValue().ToDouble(), 42 + 7);  // the event first; MAX not done
+  EXPECT_EQ(seen, QStringList({"SUM/2", "MAX/2"}));
+}
+
+}  // namespace
+}  // namespace qel
