@@ -1,0 +1,308 @@
+#include "foundation/QelZLib.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace qel {
+namespace {
+
+const QString kError = QStringLiteral("error");
+
+int CompressionCheck(int code) {
+  if (code < 0) throw ECompressionError(kError);
+  return code;
+}
+
+int DecompressionCheck(int code) {
+  if (code < 0) throw EDecompressionError(kError);
+  return code;
+}
+
+[[noreturn]] void InvalidOperation(bool compressing) {
+  const QString message = QString::fromUtf16(sInvalidStreamOp);
+  if (compressing) throw ECompressionError(message);
+  throw EDecompressionError(message);
+}
+
+// zlib counts in 32-bit units; longer transfers are fed in pieces of this size.
+constexpr std::int64_t kMaxPiece = 1 << 30;
+
+constexpr qsizetype kCompressStep = 256;
+
+// Ends a z_stream on every path out of a scope.
+class TZEnd {
+ public:
+  TZEnd(z_stream& stream, int (*end)(z_streamp)) : stream_(stream), end_(end) {}
+  ~TZEnd() { end_(&stream_); }
+  TZEnd(const TZEnd&) = delete;
+  TZEnd& operator=(const TZEnd&) = delete;
+
+ private:
+  z_stream& stream_;
+  int (*end_)(z_streamp);
+};
+
+qsizetype RoundDownTo256(qint64 n) { return static_cast<qsizetype>(n & ~qint64{255}); }
+
+// Runs deflate or inflate with Z_FINISH over the whole input into out, growing out by step
+// whenever it is full. A current zlib answers Z_BUF_ERROR rather than Z_OK when Z_FINISH runs
+// out of room; that is a reason to grow, not a failure. With room left, Z_BUF_ERROR means the
+// input ended before the data did.
+void FinishInto(z_stream& stream, int (*code)(z_streamp, int), QByteArray& out, qsizetype step,
+                int (*check)(int)) {
+  for (;;) {
+    stream.next_out = reinterpret_cast<Bytef*>(out.data()) + stream.total_out;
+    stream.avail_out = static_cast<uInt>(out.size() - static_cast<qsizetype>(stream.total_out));
+    const int result = code(&stream, Z_FINISH);
+    if (result == Z_STREAM_END) return;
+    if (result != Z_OK && result != Z_BUF_ERROR) check(result < 0 ? result : Z_DATA_ERROR);
+    if (stream.avail_out != 0) {
+      if (result == Z_BUF_ERROR) check(result);
+      continue;
+    }
+    if (out.size() + step > INT_MAX) check(Z_MEM_ERROR);
+    out.resize(out.size() + step);
+  }
+}
+
+void StartInput(z_stream& stream, const void* inBuf, int inBytes) {
+  stream.next_in = static_cast<Bytef*>(const_cast<void*>(inBuf));
+  stream.avail_in = static_cast<uInt>(std::max(inBytes, 0));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Buffer routines
+
+void CompressBuf(const void* InBuf, int InBytes, QByteArray& OutBuf, int& OutBytes) {
+  const qint64 in = std::max(InBytes, 0);
+  QByteArray out(RoundDownTo256(in + in / 10 + 12 + 255), Qt::Uninitialized);
+  z_stream stream{};
+  StartInput(stream, InBuf, InBytes);
+  CompressionCheck(deflateInit(&stream, Z_BEST_COMPRESSION));
+  {
+    TZEnd end(stream, deflateEnd);
+    FinishInto(stream, deflate, out, kCompressStep, CompressionCheck);
+  }
+  out.resize(static_cast<qsizetype>(stream.total_out));
+  OutBytes = static_cast<int>(out.size());
+  OutBuf = std::move(out);
+}
+
+void DecompressBuf(const void* InBuf, int InBytes, int OutEstimate, QByteArray& OutBuf,
+                   int& OutBytes) {
+  const qsizetype step = std::max<qsizetype>(RoundDownTo256(qint64{InBytes} + 255), 256);
+  QByteArray out(OutEstimate > 0 ? OutEstimate : step, Qt::Uninitialized);
+  z_stream stream{};
+  StartInput(stream, InBuf, InBytes);
+  DecompressionCheck(inflateInit(&stream));
+  {
+    TZEnd end(stream, inflateEnd);
+    FinishInto(stream, inflate, out, step, DecompressionCheck);
+  }
+  out.resize(static_cast<qsizetype>(stream.total_out));
+  OutBytes = static_cast<int>(out.size());
+  OutBuf = std::move(out);
+}
+
+void DecompressToUserBuf(const void* InBuf, int InBytes, void* OutBuf, int BufSize) {
+  z_stream stream{};
+  StartInput(stream, InBuf, InBytes);
+  stream.next_out = static_cast<Bytef*>(OutBuf);
+  stream.avail_out = static_cast<uInt>(std::max(BufSize, 0));
+  DecompressionCheck(inflateInit(&stream));
+  TZEnd end(stream, inflateEnd);
+  const int result = inflate(&stream, Z_FINISH);
+  if (result == Z_STREAM_END) return;
+  if (result != Z_BUF_ERROR && result != Z_OK) DecompressionCheck(result < 0 ? result : Z_DATA_ERROR);
+  throw EZlibError(QString::fromUtf16(sTargetBufferTooSmall));
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCustomZlibStream
+
+TCustomZlibStream::TCustomZlibStream(TStream* Strm)
+    : Strm(Strm),
+      StrmPos(Strm->Position()),
+      ZStream(std::make_unique<z_stream>()),
+      Buffer(std::make_unique<unsigned char[]>(BufferSize)) {}
+
+TCustomZlibStream::~TCustomZlibStream() = default;
+
+void TCustomZlibStream::Progress(TObject* Sender) {
+  if (OnProgress) OnProgress(Sender);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCompressionStream
+
+namespace {
+
+int ZlibLevel(TCompressionLevel level) {
+  switch (level) {
+    case clNone: return Z_NO_COMPRESSION;
+    case clFastest: return Z_BEST_SPEED;
+    case clMax: return Z_BEST_COMPRESSION;
+    case clDefault: break;
+  }
+  return Z_DEFAULT_COMPRESSION;
+}
+
+}  // namespace
+
+TCompressionStream::TCompressionStream(TCompressionLevel CompressionLevel, TStream* Dest)
+    : TCustomZlibStream(Dest) {
+  ZStream->next_out = Buffer.get();
+  ZStream->avail_out = BufferSize;
+  CompressionCheck(deflateInit(ZStream.get(), ZlibLevel(CompressionLevel)));
+}
+
+TCompressionStream::~TCompressionStream() {
+  try {
+    Finish();
+  } catch (...) {
+    // A destructor cannot raise; callers that must know call Finish first.
+  }
+}
+
+std::int64_t TCompressionStream::Read(void*, std::int64_t) { InvalidOperation(true); }
+
+void TCompressionStream::WriteFullBuffer() {
+  Strm->WriteBuffer(Buffer.get(), BufferSize);
+  ZStream->next_out = Buffer.get();
+  ZStream->avail_out = BufferSize;
+  StrmPos = Strm->Position();
+  Progress(this);
+}
+
+std::int64_t TCompressionStream::Write(const void* Buffer, std::int64_t Count) {
+  if (Count <= 0) return 0;
+  if (finished_) InvalidOperation(true);
+  if (Strm->Position() != StrmPos) Strm->SetPosition(StrmPos);
+  auto* next = static_cast<const Bytef*>(Buffer);
+  for (std::int64_t left = Count; left > 0;) {
+    const std::int64_t piece = std::min(left, kMaxPiece);
+    ZStream->next_in = const_cast<Bytef*>(next);
+    ZStream->avail_in = static_cast<uInt>(piece);
+    while (ZStream->avail_in > 0) {
+      CompressionCheck(deflate(ZStream.get(), Z_NO_FLUSH));
+      if (ZStream->avail_out == 0) WriteFullBuffer();
+    }
+    next += piece;
+    left -= piece;
+  }
+  return Count;
+}
+
+std::int64_t TCompressionStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
+  if (Offset != 0 || Origin != soCurrent) InvalidOperation(true);
+  return static_cast<std::int64_t>(ZStream->total_in);
+}
+
+void TCompressionStream::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  TZEnd end(*ZStream, deflateEnd);
+  ZStream->next_in = nullptr;
+  ZStream->avail_in = 0;
+  if (Strm->Position() != StrmPos) Strm->SetPosition(StrmPos);
+  int result;
+  do {
+    result = CompressionCheck(deflate(ZStream.get(), Z_FINISH));
+    if (result != Z_STREAM_END && ZStream->avail_out == 0) WriteFullBuffer();
+  } while (result != Z_STREAM_END);
+  if (ZStream->avail_out < static_cast<uInt>(BufferSize))
+    Strm->WriteBuffer(Buffer.get(), BufferSize - ZStream->avail_out);
+  StrmPos = Strm->Position();
+}
+
+float TCompressionStream::CompressionRate() const {
+  if (ZStream->total_in == 0) return 0;
+  return (1.0f - static_cast<float>(ZStream->total_out) / static_cast<float>(ZStream->total_in)) *
+         100.0f;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TDecompressionStream
+
+TDecompressionStream::TDecompressionStream(TStream* Source)
+    : TCustomZlibStream(Source), startPos_(StrmPos) {
+  ZStream->next_in = Buffer.get();
+  ZStream->avail_in = 0;
+  DecompressionCheck(inflateInit(ZStream.get()));
+}
+
+TDecompressionStream::~TDecompressionStream() {
+  try {
+    Strm->SetPosition(StrmPos - ZStream->avail_in);
+  } catch (...) {
+    // A destructor cannot raise; the source simply stays where it was.
+  }
+  inflateEnd(ZStream.get());
+}
+
+std::int64_t TDecompressionStream::Read(void* Buffer, std::int64_t Count) {
+  if (Count <= 0) return 0;
+  if (Strm->Position() != StrmPos) Strm->SetPosition(StrmPos);
+  auto* next = static_cast<Bytef*>(Buffer);
+  for (std::int64_t left = Count; left > 0;) {
+    const std::int64_t piece = std::min(left, kMaxPiece);
+    ZStream->next_out = next;
+    ZStream->avail_out = static_cast<uInt>(piece);
+    while (ZStream->avail_out > 0) {
+      if (ZStream->avail_in == 0) {
+        const std::int64_t got = Strm->Read(this->Buffer.get(), BufferSize);
+        ZStream->next_in = this->Buffer.get();
+        ZStream->avail_in = static_cast<uInt>(got);
+        StrmPos = Strm->Position();
+        Progress(this);
+      }
+      const int result = inflate(ZStream.get(), Z_NO_FLUSH);
+      // Behind the end of the data inflate makes no more progress; stop instead of looping.
+      if (result == Z_STREAM_END && ZStream->avail_out > 0)
+        throw EDecompressionError(QStringLiteral("Read past the end of the compressed data"));
+      if (result == Z_NEED_DICT) DecompressionCheck(Z_DATA_ERROR);
+      DecompressionCheck(result);
+    }
+    next += piece;
+    left -= piece;
+  }
+  return Count;
+}
+
+std::int64_t TDecompressionStream::Write(const void*, std::int64_t) { InvalidOperation(false); }
+
+std::int64_t TDecompressionStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
+  const auto produced = static_cast<std::int64_t>(ZStream->total_out);
+  if (Offset == 0 && Origin == soBeginning)
+    Rewind();
+  else if (Origin == soCurrent && Offset >= 0)
+    Skip(Offset);
+  else if (Origin == soBeginning && Offset - produced > 0)
+    Skip(Offset - produced);
+  else
+    InvalidOperation(false);
+  return static_cast<std::int64_t>(ZStream->total_out);
+}
+
+// Documents keep a length in front of their compressed data, so the data starts where the
+// source stood when this stream was made, not at the source's start.
+void TDecompressionStream::Rewind() {
+  DecompressionCheck(inflateReset(ZStream.get()));
+  ZStream->next_in = Buffer.get();
+  ZStream->avail_in = 0;
+  Strm->SetPosition(startPos_);
+  StrmPos = startPos_;
+}
+
+void TDecompressionStream::Skip(std::int64_t Count) {
+  constexpr std::int64_t kPiece = 4096;
+  unsigned char dropped[kPiece];
+  for (; Count >= kPiece; Count -= kPiece) ReadBuffer(dropped, kPiece);
+  if (Count > 0) ReadBuffer(dropped, Count);
+}
+
+}  // namespace qel

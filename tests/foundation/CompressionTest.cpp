@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <random>
+
+#include "QtPrinters.h"
+#include "foundation/QelZLib.h"
+
+namespace qel {
+namespace {
+
+// Random bytes, or text-like bytes that compress the way documents do.
+QByteArray Bytes(qsizetype size, bool compressible, unsigned seed = 7) {
+  std::mt19937 random(seed);
+  QByteArray bytes(size, Qt::Uninitialized);
+  const char words[] = "Cell_ 12.50 宋体 Column total =SUM(A1:A9) ";
+  for (qsizetype i = 0; i < size; ++i)
+    bytes[i] = compressible ? words[(i + random() % 3) % (sizeof words - 1)]
+                            : static_cast<char>(random());
+  return bytes;
+}
+
+QByteArray Compressed(const QByteArray& data, TCompressionLevel level) {
+  TMemoryStream dest;
+  {
+    TCompressionStream stream(level, &dest);
+    stream.WriteBuffer(data.constData(), data.size());
+  }
+  return dest.ToByteArray();
+}
+
+QByteArray ZlibUncompressed(const QByteArray& compressed, qsizetype size) {
+  QByteArray out(size, Qt::Uninitialized);
+  uLongf outSize = static_cast<uLongf>(size);
+  EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &outSize,
+                       reinterpret_cast<const Bytef*>(compressed.constData()),
+                       static_cast<uLong>(compressed.size())),
+            Z_OK);
+  out.resize(static_cast<qsizetype>(outSize));
+  return out;
+}
+
+// Reads through a decompression stream in uneven pieces.
+QByteArray ReadAll(TStream& stream, qsizetype size) {
+  QByteArray out(size, Qt::Uninitialized);
+  for (qsizetype done = 0, piece = 1; done < size; done += piece, piece = piece * 3 + 1) {
+    piece = std::min(piece, size - done);
+    stream.ReadBuffer(out.data() + done, piece);
+  }
+  return out;
+}
+
+void FillStream(TMemoryStream& stream, const QByteArray& bytes) {
+  stream.WriteBuffer(bytes.constData(), bytes.size());
+  stream.SetPosition(0);
+}
+
+TEST(Compression, HeadersPerLevel) {
+  const struct { TCompressionLevel level; const char* header; } cases[] = {
+      {clNone, "7801"}, {clFastest, "7801"}, {clDefault, "789c"}, {clMax, "78da"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Compressed("abc", c.level).left(2).toHex(), QByteArray(c.header)) << c.level;
+  QByteArray out;
+  int outBytes = -1;
+  CompressBuf(nullptr, 0, out, outBytes);
+  EXPECT_EQ(out.toHex(), QByteArray("78da030000000001"));
+  EXPECT_EQ(outBytes, 8);
+  EXPECT_EQ(Compressed("", clMax).toHex(), QByteArray("78da030000000001"));
+}
+
+TEST(Compression, RoundTripsAtEveryLevelAndSize) {
+  const qsizetype sizes[] = {0, 1, 255, 1000, 65535, 65536, 65537, 200001, 1 << 20};
+  for (bool compressible : {false, true}) {
+    for (qsizetype size : sizes) {
+      const QByteArray data = Bytes(size, compressible, static_cast<unsigned>(size));
+      for (TCompressionLevel level : {clNone, clFastest, clDefault, clMax}) {
+        const QByteArray packed = Compressed(data, level);
+        ASSERT_EQ(ZlibUncompressed(packed, size), data) << size << " level " << level;
+        TMemoryStream source;
+        FillStream(source, packed);
+        TDecompressionStream stream(&source);
+        ASSERT_EQ(ReadAll(stream, size), data) << size << " level " << level;
+      }
+      QByteArray packed, unpacked;
+      int packedBytes = 0, unpackedBytes = 0;
+      CompressBuf(data.constData(), static_cast<int>(size), packed, packedBytes);
+      EXPECT_EQ(packedBytes, packed.size());
+      DecompressBuf(packed.constData(), packedBytes, static_cast<int>(size), unpacked, unpackedBytes);
+      ASSERT_EQ(unpacked, data) << size;
+      EXPECT_EQ(unpackedBytes, size);
+    }
+  }
+}
+
+// With a current zlib an inflate that runs out of room answers Z_BUF_ERROR; that must grow the
+// block, not fail.
+TEST(Compression, DecompressBufGrowsPastASmallEstimate) {
+  const QByteArray data = Bytes(300000, true);
+  QByteArray packed;
+  int packedBytes = 0;
+  CompressBuf(data.constData(), static_cast<int>(data.size()), packed, packedBytes);
+  for (int estimate : {0, 1, 1000, 299999, 300000, 400000}) {
+    QByteArray unpacked;
+    int unpackedBytes = 0;
+    DecompressBuf(packed.constData(), packedBytes, estimate, unpacked, unpackedBytes);
+    EXPECT_EQ(unpacked, data) << estimate;
+    EXPECT_EQ(unpackedBytes, 300000) << estimate;
+  }
+}
+
+TEST(Compression, MalformedDataRaisesTheDecompressionError) {
+  const QByteArray data = Bytes(100000, true);
+  QByteArray packed = Compressed(data, clMax);
+  const QByteArray truncated = packed.left(packed.size() / 2);
+  QByteArray corrupt = packed;
+  corrupt[2] = static_cast<char>(0xFF);
+  for (const QByteArray& bad : {truncated, corrupt, QByteArray("not zlib at all"), QByteArray()}) {
+    QByteArray out;
+    int outBytes = 0;
+    EXPECT_THROW(DecompressBuf(bad.constData(), static_cast<int>(bad.size()), 0, out, outBytes),
+                 EDecompressionError);
+    TMemoryStream source;
+    FillStream(source, bad);
+    TDecompressionStream stream(&source);
+    QByteArray target(data.size(), Qt::Uninitialized);
+    EXPECT_THROW(stream.ReadBuffer(target.data(), target.size()), EDecompressionError);
+  }
+}
+
+TEST(Compression, DecompressToUserBuf) {
+  const QByteArray data = Bytes(5000, true);
+  const QByteArray packed = Compressed(data, clDefault);
+  QByteArray out(5000, '\0');
+  DecompressToUserBuf(packed.constData(), static_cast<int>(packed.size()), out.data(), 5000);
+  EXPECT_EQ(out, data);
+  try {
+    DecompressToUserBuf(packed.constData(), static_cast<int>(packed.size()), out.data(), 4999);
+    ADD_FAILURE() << "a buffer one byte short was accepted";
+  } catch (const EZlibError& e) {
+    EXPECT_EQ(e.Message(), QString::fromUtf16(sTargetBufferTooSmall));
+  }
+  EXPECT_THROW(DecompressToUserBuf("garbage", 7, out.data(), 5000), EDecompressionError);
+}
+
+TEST(CompressionStream, OnlyCountsAndWrites) {
+  TMemoryStream dest;
+  TCompressionStream stream(clMax, &dest);
+  stream.WriteBuffer("0123456789", 10);
+  EXPECT_EQ(stream.Seek(0, soCurrent), 10);
+  EXPECT_EQ(stream.Position(), 10);
+  try {
+    stream.Seek(0, soBeginning);
+    ADD_FAILURE() << "seek to the start was accepted";
+  } catch (const ECompressionError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Invalid stream operation"));
+  }
+  char byte;
+  EXPECT_THROW(stream.Read(&byte, 1), ECompressionError);
+  stream.Finish();
+  EXPECT_THROW(stream.Write("x", 1), ECompressionError);
+  EXPECT_EQ(ZlibUncompressed(dest.ToByteArray(), 10), QByteArray("0123456789"));
+}
+
+TEST(CompressionStream, RateAndProgress) {
+  TMemoryStream dest;
+  TCompressionStream stream(clNone, &dest);
+  EXPECT_EQ(stream.CompressionRate(), 0.0f);
+  int progress = 0;
+  stream.OnProgress = [&](TObject* sender) {
+    EXPECT_EQ(sender, &stream);
+    ++progress;
+  };
+  const QByteArray data = Bytes(200000, false);
+  stream.WriteBuffer(data.constData(), data.size());
+  stream.Finish();
+  EXPECT_EQ(progress, dest.Size() / TCustomZlibStream::BufferSize);
+  EXPECT_LT(stream.CompressionRate(), 0.0f);  // stored blocks cost a few bytes
+
+  TMemoryStream zeros;
+  TCompressionStream packing(clMax, &zeros);
+  const QByteArray blank(10000, '\0');
+  packing.WriteBuffer(blank.constData(), blank.size());
+  packing.Finish();
+  EXPECT_GT(packing.CompressionRate(), 95.0f);
+}
+
+// A writer puts a length in front of the compressed data, and may look elsewhere in the
+// destination between writes; the compressed bytes still follow each other.
+TEST(CompressionStream, ContinuesWhereItLeftTheDestination) {
+  TMemoryStream dest;
+  dest.WriteBuffer("LEN:", 4);
+  const QByteArray data = Bytes(150000, false);
+  {
+    TCompressionStream stream(clDefault, &dest);
+    stream.WriteBuffer(data.constData(), 100000);
+    dest.SetPosition(0);
+    stream.WriteBuffer(data.constData() + 100000, 50000);
+    dest.SetPosition(1);
+  }
+  const QByteArray all = dest.ToByteArray();
+  EXPECT_EQ(all.left(4), QByteArray("LEN:"));
+  EXPECT_EQ(ZlibUncompressed(all.mid(4), data.size()), data);
+}
+
+// Documents store a length in front of the zlib data: rewinding goes back to where the data
+// starts, not to the start of the file.
+TEST(DecompressionStream, RewindsToWhereTheDataStarts) {
+  const QByteArray data = Bytes(100000, true);
+  TMemoryStream source;
+  source.WriteBuffer("HEADER", 6);
+  const QByteArray packed = Compressed(data, clMax);
+  source.WriteBuffer(packed.constData(), packed.size());
+  source.SetPosition(6);
+  TDecompressionStream stream(&source);
+  EXPECT_EQ(ReadAll(stream, 70000), data.left(70000));
+  EXPECT_EQ(stream.Seek(0, soBeginning), 0);
+  EXPECT_EQ(ReadAll(stream, data.size()), data);
+}
+
+TEST(DecompressionStream, SeeksOnlyForward) {
+  const QByteArray data = Bytes(20000, true);
+  TMemoryStream source;
+  FillStream(source, Compressed(data, clMax));
+  TDecompressionStream stream(&source);
+  EXPECT_EQ(stream.Seek(5, soBeginning), 5);
+  EXPECT_THROW(stream.Seek(5, soBeginning), EDecompressionError);
+  EXPECT_EQ(stream.Seek(9000, soCurrent), 9005);
+  EXPECT_EQ(stream.Seek(10000, soBeginning), 10000);
+  EXPECT_THROW(stream.Seek(-1, soCurrent), EDecompressionError);
+  EXPECT_THROW(stream.Seek(0, soEnd), EDecompressionError);
+  EXPECT_THROW(stream.Write("x", 1), EDecompressionError);
+  char rest[10];
+  stream.ReadBuffer(rest, sizeof rest);
+  EXPECT_EQ(QByteArray(rest, 10), data.mid(10000, 10));
+}
+
+TEST(DecompressionStream, ReadingPastTheEndRaisesInsteadOfLooping) {
+  const QByteArray data = Bytes(1000, true);
+  for (const QByteArray& trailer : {QByteArray(), QByteArray("more bytes behind the data")}) {
+    TMemoryStream source;
+    const QByteArray packed = Compressed(data, clMax) + trailer;
+    FillStream(source, packed);
+    TDecompressionStream stream(&source);
+    QByteArray out(1001, Qt::Uninitialized);
+    EXPECT_THROW(stream.ReadBuffer(out.data(), out.size()), EDecompressionError);
+    EXPECT_EQ(out.left(1000), data);
+    EXPECT_THROW(stream.ReadBuffer(out.data(), 1), EDecompressionError);
+  }
+}
+
+TEST(DecompressionStream, LeavesTheSourceBehindTheDataUsed) {
+  const QByteArray data = Bytes(200000, true);
+  const QByteArray packed = Compressed(data, clMax);
+  TMemoryStream source;
+  FillStream(source, "<" + packed + "TAIL");
+  source.SetPosition(1);
+  {
+    TDecompressionStream stream(&source);
+    EXPECT_EQ(ReadAll(stream, data.size()), data);
+  }
+  EXPECT_EQ(source.Position(), 1 + packed.size());
+  char tail[4];
+  source.ReadBuffer(tail, 4);
+  EXPECT_EQ(QByteArray(tail, 4), QByteArray("TAIL"));
+}
+
+}  // namespace
+}  // namespace qel
