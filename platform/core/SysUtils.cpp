@@ -569,6 +569,8 @@ TDateTime Combine(TDateTime date, TDateTime time) { return date < 0 ? date - tim
 
 class Formatter {
  public:
+  static constexpr int MaxWidth = 100000;
+
   Formatter(const QString& format, std::initializer_list<Variant> args)
       : format_(format), args_(args.begin(), args.end()) {}
 
@@ -601,16 +603,20 @@ class Formatter {
     return args_[next_++];
   }
 
-  // Digits or '*' at i; -1 when there are none.
+  // Digits or '*' at i; -1 when there are none. Widths and precisions beyond any sensible text
+  // are refused rather than allocated.
   int Number(qsizetype& i) {
     if (At(i) == u'*') {
       ++i;
       const Variant& arg = NextArg();
-      if (arg.VarType() != varInt64) Invalid();
+      if (arg.VarType() != varInt64 || arg.ToInt64() > MaxWidth) Invalid();
       return static_cast<int>(arg.ToInt64());
     }
     int value = -1;
-    while (IsDigit(At(i))) value = std::max(value, 0) * 10 + (format_[i++].unicode() - u'0');
+    while (IsDigit(At(i))) {
+      value = std::max(value, 0) * 10 + (format_[i++].unicode() - u'0');
+      if (value > MaxWidth) Invalid();
+    }
     return value;
   }
 
@@ -840,15 +846,13 @@ bool TryStrToDate(const QString& text, TDateTime& value) {
   return date.has_value();
 }
 
-bool TryStrToTime(const QString& text, TDateTime& value) {
-  const std::optional<TDateTime> time = ParseTime(text.trimmed());
-  if (time) value = *time;
-  return time.has_value();
-}
-
 bool TryStrToDateTime(const QString& text, TDateTime& value) {
   const QString trimmed = text.trimmed();
-  if (!trimmed.contains(FormatSettings().DateSeparator)) return TryStrToTime(trimmed, value);
+  if (!trimmed.contains(FormatSettings().DateSeparator)) {
+    const std::optional<TDateTime> time = ParseTime(trimmed);
+    if (time) value = *time;
+    return time.has_value();
+  }
   const qsizetype blank = trimmed.indexOf(u' ');
   const std::optional<TDateTime> date = ParseDate(trimmed.left(blank));
   if (!date) return false;
@@ -873,12 +877,6 @@ TDateTime StrToDateDef(const QString& text, TDateTime defaultValue) {
   return TryStrToDate(text, value) ? value : defaultValue;
 }
 
-TDateTime StrToTime(const QString& text) {
-  TDateTime value = 0;
-  if (!TryStrToTime(text, value)) RaiseNotValid(text, "time");
-  return value;
-}
-
 TDateTime StrToDateTime(const QString& text) {
   TDateTime value = 0;
   if (!TryStrToDateTime(text, value)) RaiseNotValid(text, "date and time");
@@ -887,19 +885,13 @@ TDateTime StrToDateTime(const QString& text) {
 
 // ---------------------------------------------------------------------------------------------
 
-QString TrimLeft(const QString& text) {
-  qsizetype i = 0;
-  while (i < text.size() && IsBlank(text[i])) ++i;
-  return text.mid(i);
-}
-
-QString TrimRight(const QString& text) {
+QString Trim(const QString& text) {
+  qsizetype begin = 0;
   qsizetype end = text.size();
-  while (end > 0 && IsBlank(text[end - 1])) --end;
-  return text.left(end);
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  return text.mid(begin, end - begin);
 }
-
-QString Trim(const QString& text) { return TrimLeft(TrimRight(text)); }
 
 QString UpperCase(const QString& text) { return AnsiUpperCase(text); }
 QString LowerCase(const QString& text) { return AnsiLowerCase(text); }

@@ -40,12 +40,14 @@ enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber };
 
 // General format with 15 significant digits: "0.1", "1E15", "1.5E-5", "-12.25", "INF", "NAN".
 QString FloatToStr(double value);
-// ffGeneral: shortest of fixed and scientific within `precision` digits (`digits` = minimum
-//   exponent digits); ffExponent: "d.ddddE+ddd" with `precision` digits and at least `digits`
+// ffGeneral: `precision` significant digits without trailing zeros, scientific ("1E15") when the
+//   integral part needs more than `precision` digits or the value is below 0.0001 (`digits` =
+//   minimum exponent digits); ffExponent: "d.ddddE+ddd" with `precision` digits and at least `digits`
 //   exponent digits; ffFixed: `digits` decimals (scientific once the integral part needs more
 //   than `precision` digits); ffNumber: ffFixed with thousands separators.
-// Decimal digits are taken from the value's 18 significant digits and rounded half away from
-// zero, so 0.125 with two decimals is "0.13".
+// All writers start from the shortest decimal that reads back as the same double (the number the
+// value was typed as) and round it half away from zero, so 0.125 and 1.005 with two decimals
+// give "0.13" and "1.01". A result that rounds to zero carries no minus sign.
 QString FloatToStrF(double value, TFloatFormat format, int precision, int digits);
 // Pattern sections "positive;negative;zero"; '0' digit, '#' optional digit, '.' decimal point,
 // ',' thousands grouping, "E+0"/"E-0" exponent, quoted text and any other character literal
@@ -86,15 +88,11 @@ TDateTime StrToDateTime(const QString& text);
 bool TryStrToDate(const QString& text, TDateTime& value);
 TDateTime StrToDate(const QString& text);
 TDateTime StrToDateDef(const QString& text, TDateTime defaultValue);
-bool TryStrToTime(const QString& text, TDateTime& value);
-TDateTime StrToTime(const QString& text);
 
 // ---------------------------------------------------------------------------------------------
 // Text helpers. Trim removes characters up to and including the blank (control characters) at
 // both ends; the case functions change only ASCII letters.
 QString Trim(const QString& text);
-QString TrimLeft(const QString& text);
-QString TrimRight(const QString& text);
 QString UpperCase(const QString& text);
 QString LowerCase(const QString& text);
 

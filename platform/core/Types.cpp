@@ -47,10 +47,6 @@ int MSecsOf(const QTime& time) { return time.msecsSinceStartOfDay(); }
 
 }  // namespace
 
-bool IsLeapYear(int year) { return QDate::isLeapYear(year); }
-
-int DaysInMonth(int year, int month) { return QDate(year, month, 1).daysInMonth(); }
-
 bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
   if (year < 1 || year > 9999 || !QDate::isValid(year, month, day)) return false;
   result = static_cast<double>(QDate(year, month, day).toJulianDay() - EpochJulianDay);
@@ -124,8 +120,6 @@ TDateTime QDateTimeToDateTime(const QDateTime& dateTime) {
 }
 
 TDateTime Now() { return QDateTimeToDateTime(QDateTime::currentDateTime()); }
-TDateTime Date() { return QDateToDateTime(QDate::currentDate()); }
-TDateTime Time() { return QTimeToDateTime(QTime::currentTime()); }
 
 // ---------------------------------------------------------------------------------------------
 

@@ -29,8 +29,6 @@ bool TryEncodeDate(int year, int month, int day, TDateTime& result);
 bool TryEncodeTime(int hour, int min, int sec, int msec, TDateTime& result);
 void DecodeDate(TDateTime value, int& year, int& month, int& day);
 void DecodeTime(TDateTime value, int& hour, int& min, int& sec, int& msec);
-bool IsLeapYear(int year);
-int DaysInMonth(int year, int month);
 
 // QtCore views. A TDateTime carries no time zone: it is read from a QDateTime's own date and
 // time, and becomes a local QDateTime. A date outside 0100..9999 raises EConvertError.
@@ -42,8 +40,6 @@ TDateTime QTimeToDateTime(const QTime& time);
 TDateTime QDateTimeToDateTime(const QDateTime& dateTime);
 
 TDateTime Now();
-TDateTime Date();
-TDateTime Time();
 
 // ---------------------------------------------------------------------------------------------
 // Currency: a signed 64-bit count of ten-thousandths. Arithmetic is exact where the result fits;

@@ -55,6 +55,9 @@ class Variant {
   Variant(bool value) : type_(varBoolean), value_(value) {}
   Variant(const WideString& value) : type_(varOleStr), value_(value) {}
   Variant(const char* utf8) : Variant(WideString::fromUtf8(utf8)) {}
+  // Any other pointer would silently become a Boolean.
+  template <typename T>
+  Variant(const T*) = delete;
   Variant(const AnsiString& value) : type_(varString), value_(value) {}
 
   static Variant Null();

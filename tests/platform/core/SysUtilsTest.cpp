@@ -258,8 +258,6 @@ TEST(FormatSettingsObject, DrivesReadingAndWriting) {
 
 TEST(TextHelpers, TrimAndAsciiCase) {
   EXPECT_EQ(Trim(u"\t a b \r\n"_qs), u"a b"_qs);
-  EXPECT_EQ(TrimLeft(u"  a "_qs), u"a "_qs);
-  EXPECT_EQ(TrimRight(u"  a "_qs), u"  a"_qs);
   EXPECT_EQ(Trim(u" \x01 "_qs), QString());
   EXPECT_EQ(UpperCase(u"abcé中z"_qs), u"ABCé中Z"_qs);
   EXPECT_EQ(LowerCase(u"ABCÉ"_qs), u"abcÉ"_qs);
@@ -317,4 +315,6 @@ TEST(Format, RejectsMissingAndMismatchedArguments) {
                      u"Format 'abc%' invalid or incompatible with argument"_qs);
   ExpectConvertError([] { Format(u"%d %d"_qs, {1}); }, u"No argument for format '%d %d'"_qs);
   ExpectConvertError([] { Format(u"%5:d"_qs, {1}); }, u"No argument for format '%5:d'"_qs);
+  ExpectConvertError([] { Format(u"%99999999999d"_qs, {1}); },
+                     u"Format '%99999999999d' invalid or incompatible with argument"_qs);
 }
