@@ -276,6 +276,7 @@ std::optional<QRegion> EffectiveClip(const std::optional<QRegion>& own,
 }  // namespace
 
 std::unique_ptr<QPainter> TCanvas::BeginPaint() const {
+  RequireState();
   if (!surface_ || surface_->isNull()) return nullptr;
   const auto clip = EffectiveClip(state_->clip, state_->deviceClip);
   if (clip && clip->isEmpty()) return nullptr;
@@ -534,6 +535,7 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
 }
 
 TColor TCanvas::Pixel(int x, int y) const {
+  RequireState();
   if (!surface_ || !surface_->valid(x, y)) return CLR_INVALID;
   const auto clip = EffectiveClip(state_->clip, state_->deviceClip);
   if (clip && !clip->contains(QPoint(x, y))) return CLR_INVALID;
@@ -541,6 +543,7 @@ TColor TCanvas::Pixel(int x, int y) const {
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
+  RequireState();
   if (!surface_ || !surface_->valid(x, y)) return;
   const auto clip = EffectiveClip(state_->clip, state_->deviceClip);
   if (clip && !clip->contains(QPoint(x, y))) return;
@@ -562,7 +565,7 @@ void TCanvas::StretchDraw(const TRect& rect, TGraphic* graphic) {
 }
 
 void TCanvas::CopyRect(const TRect& dest, TCanvas& canvas, const TRect& source) {
-  if (!canvas.surface_) return;
+  if (!canvas.Surface()) return;
   // Copy first: source and destination may be the same surface.
   const QImage block = canvas.surface_->copy(ToQRect(source));
   DrawImage(dest, block, Rect(0, 0, source.Width(), source.Height()), copyMode_);

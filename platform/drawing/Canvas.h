@@ -230,7 +230,10 @@ class TCanvas : public TPersistent {
   // The pixels this canvas draws on; nullptr leaves it without a surface: drawing then does
   // nothing and the clip calls report an error. The caller keeps the image alive while set.
   void SetSurface(QImage* surface);
-  QImage* Surface() const { return surface_; }
+  QImage* Surface() const {
+    RequireState();
+    return surface_;
+  }
   // The clip the window system imposes while painting (a window's update region), in surface
   // coordinates; the canvas's own clip is intersected with it. nullptr removes it. Copied.
   void SetDeviceClip(const QRegion* region);
@@ -334,6 +337,9 @@ class TCanvas : public TPersistent {
   virtual int DeviceCaps(int index) const;
 
  protected:
+  // Called before the surface is read or drawn on; a canvas whose owner keeps the pixels in
+  // another form as well brings the surface up to date here.
+  virtual void RequireState() const {}
   // A painter on the surface with the effective clip set, or nullptr without a surface.
   std::unique_ptr<QPainter> BeginPaint() const;
   // The pen colour after the mode's forced colours (pmBlack, pmWhite).
@@ -377,6 +383,8 @@ constexpr unsigned DT_TOP = 0x0000, DT_LEFT = 0x0000, DT_CENTER = 0x0001, DT_RIG
 // DT_WORDBREAK, its right edge) to what drawing would cover. Without DT_NOPREFIX "&x" underlines x and
 // "&&" writes "&".
 int DrawText(TCanvas* dc, const QString& text, TRect& rect, unsigned format);
+// The lines DrawText writes for text in a rectangle of width pixels (prefixes removed).
+std::vector<QString> DrawTextLines(TCanvas* dc, const QString& text, int width, unsigned format);
 
 // Edges of DrawEdge.
 constexpr unsigned BDR_RAISEDOUTER = 0x0001, BDR_SUNKENOUTER = 0x0002, BDR_RAISEDINNER = 0x0004,

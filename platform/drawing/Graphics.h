@@ -63,8 +63,9 @@ using TProgressEvent = std::function<void(TObject* Sender, TProgressStage Stage,
                                           std::uint8_t PercentDone, bool RedrawNow,
                                           const TRect& R, const QString& Msg)>;
 
-// Clipboard format numbers.
+// Clipboard format numbers; the standard ones keep their system values.
 using TClipboardFormat = unsigned;
+constexpr TClipboardFormat CF_TEXT = 1, CF_BITMAP = 2, CF_DIB = 8, CF_UNICODETEXT = 13;
 
 class TGraphic : public TPersistent {
  public:

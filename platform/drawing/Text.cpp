@@ -196,6 +196,18 @@ void UnderlineCharacter(TCanvas& dc, int x, int y, const QString& c) {
 
 }  // namespace
 
+std::vector<QString> DrawTextLines(TCanvas* dc, const QString& text, int width, unsigned format) {
+  std::vector<QString> result;
+  if (!dc) return result;
+  int underlined = -1;
+  const QString plain = (format & DT_NOPREFIX) ? text : StripPrefixes(text, underlined);
+  const QFontMetrics metrics(LogFontToQFont(dc->CurrentLogFont()));
+  for (const TextLine& line : LayoutLines(plain, width, format, metrics)) {
+    result.push_back(plain.mid(line.start, line.length));
+  }
+  return result;
+}
+
 int DrawText(TCanvas* dc, const QString& text, TRect& rect, unsigned format) {
   if (!dc) return 0;
   int underlined = -1;

@@ -3,8 +3,13 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "platform/core/Exceptions.h"
+#include "platform/drawing/Regions.h"
+
 namespace qel {
 namespace {
+
+constexpr QRgb White = 0xFFFFFF, Black = 0x000000;
 
 class CanvasTest : public testing::Test {
  protected:
@@ -13,31 +18,265 @@ class CanvasTest : public testing::Test {
     canvas.SetSurface(&image);
   }
   QRgb At(int x, int y) const { return image.pixel(x, y) & 0xFFFFFF; }
+  int CountColour(QRgb colour) const {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += At(x, y) == colour;
+    return n;
+  }
 
   QImage image;
   TCanvas canvas;
 };
 
-TEST_F(CanvasTest, LineToLeavesItsEndPoint) {
-  canvas.MoveTo(2, 2);
-  canvas.LineTo(10, 2);
-  EXPECT_EQ(At(2, 2), 0u);
-  EXPECT_EQ(At(9, 2), 0u);
-  EXPECT_EQ(At(10, 2), 0xFFFFFFu);
-  EXPECT_EQ(canvas.PenPos(), Point(10, 2));
+TEST_F(CanvasTest, LineToCoversItsStartAndLeavesItsEndPoint) {
+  struct Case {
+    TPoint from, to;
+    int pixels;
+  };
+  const Case cases[] = {
+      {{2, 2}, {10, 2}, 8},  {{10, 4}, {2, 4}, 8},  {{3, 5}, {3, 15}, 10},
+      {{5, 5}, {15, 15}, 10}, {{20, 20}, {30, 12}, 10},
+  };
+  for (const Case& c : cases) {
+    image.fill(Qt::white);
+    canvas.MoveTo(c.from.X, c.from.Y);
+    canvas.LineTo(c.to.X, c.to.Y);
+    EXPECT_EQ(At(c.from.X, c.from.Y), Black);
+    EXPECT_EQ(At(c.to.X, c.to.Y), White);
+    EXPECT_EQ(CountColour(Black), c.pixels);
+    EXPECT_EQ(canvas.PenPos(), c.to);
+  }
 }
 
-TEST_F(CanvasTest, NotXorFrameDrawnTwiceRestoresTheImage) {
+TEST_F(CanvasTest, NotXorFramesDrawnTwiceRestoreTheImage) {
   canvas.Brush().SetColor(0x3366CC);
   canvas.FillRect(Rect(5, 5, 20, 20));
   const QImage before = image.copy();
   canvas.Pen().SetMode(pmNotXor);
   canvas.Brush().SetStyle(bsClear);
   canvas.Rectangle(3, 3, 25, 25);
-  EXPECT_EQ(At(3, 3), 0u);
-  EXPECT_EQ(At(10, 10), 0xCC6633u);  // TColor is 0x00BBGGRR
+  EXPECT_EQ(At(3, 3), Black);                // white turned black
+  EXPECT_EQ(At(10, 10), 0xCC6633u);          // TColor is 0x00BBGGRR; the inside is untouched
+  EXPECT_EQ(At(24, 24), Black);
   canvas.Rectangle(3, 3, 25, 25);
   EXPECT_EQ(image, before);
+
+  // Wide geometric lines with square caps, crossing each other and the fill.
+  const TExtPen thick = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, 3, clBlack);
+  canvas.SelectExtPen(&thick);
+  for (int pass = 0; pass < 2; ++pass) {
+    canvas.MoveTo(4, 4);
+    canvas.LineTo(30, 4);
+    canvas.MoveTo(30, 7);
+    canvas.LineTo(30, 25);
+    canvas.MoveTo(10, 0);
+    canvas.LineTo(10, 28);
+    if (pass == 0) {
+      EXPECT_NE(image, before);
+    }
+  }
+  canvas.SelectExtPen(nullptr);
+  EXPECT_EQ(image, before);
+}
+
+TEST_F(CanvasTest, GeometricSquareCapsCoverTheEndPoints) {
+  const TExtPen thick = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, 3, clBlack);
+  canvas.SelectExtPen(&thick);
+  canvas.MoveTo(5, 10);
+  canvas.LineTo(15, 10);
+  // Three rows from y 9 to 11, reaching one pixel beyond each end.
+  EXPECT_EQ(At(4, 9), Black);
+  EXPECT_EQ(At(16, 11), Black);
+  EXPECT_EQ(At(3, 10), White);
+  EXPECT_EQ(At(17, 10), White);
+  EXPECT_EQ(At(10, 8), White);
+  EXPECT_EQ(At(10, 12), White);
+}
+
+TEST_F(CanvasTest, DottedPenFillsItsGapsWithASolidBrushOnly) {
+  canvas.Pen().SetStyle(psDot);
+  canvas.Brush().SetColor(clRed);
+  canvas.MoveTo(0, 1);
+  canvas.LineTo(12, 1);
+  const QRgb red = 0xFF0000;
+  const QRgb expected[] = {Black, Black, Black, red, red, red, Black, Black, Black, red, red, red};
+  for (int x = 0; x < 12; ++x) EXPECT_EQ(At(x, 1), expected[x]) << x;
+
+  canvas.Brush().SetStyle(bsClear);
+  canvas.MoveTo(0, 3);
+  canvas.LineTo(12, 3);
+  EXPECT_EQ(At(4, 3), White);
+}
+
+TEST_F(CanvasTest, EachHatchDrawsItsPatternOverTheBackground) {
+  struct Case {
+    TBrushStyle style;
+    bool (*set)(int x, int y);
+  };
+  const Case cases[] = {
+      {bsHorizontal, [](int, int y) { return y % 8 == 0; }},
+      {bsVertical, [](int x, int) { return x % 8 == 0; }},
+      {bsFDiagonal, [](int x, int y) { return x % 8 == y % 8; }},
+      {bsBDiagonal, [](int x, int y) { return x % 8 == 7 - y % 8; }},
+      {bsCross, [](int x, int y) { return x % 8 == 0 || y % 8 == 0; }},
+      {bsDiagCross, [](int x, int y) { return x % 8 == y % 8 || x % 8 == 7 - y % 8; }},
+  };
+  for (const Case& c : cases) {
+    image.fill(Qt::yellow);
+    canvas.Brush().SetStyle(c.style);
+    canvas.Brush().SetColor(clBlue);
+    canvas.FillRect(Rect(3, 2, 35, 27));
+    for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 40; ++x) {
+        const bool inside = x >= 3 && x < 35 && y >= 2 && y < 27;
+        const QRgb want = inside && c.set(x, y) ? 0x0000FF : 0xFFFF00;
+        ASSERT_EQ(At(x, y), want) << "style " << int(c.style) << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(CanvasTest, RectangleOutlinesWithThePenAndFillsInsideWithTheBrush) {
+  canvas.Brush().SetColor(clLime);
+  canvas.Rectangle(2, 2, 8, 6);
+  EXPECT_EQ(At(2, 2), Black);
+  EXPECT_EQ(At(7, 5), Black);
+  EXPECT_EQ(At(8, 5), White);
+  EXPECT_EQ(At(4, 4), 0x00FF00u);
+  // Without a pen the fill ends one pixel short of the right and bottom edges.
+  canvas.Pen().SetStyle(psClear);
+  canvas.Rectangle(10, 10, 16, 14);
+  EXPECT_EQ(At(10, 10), 0x00FF00u);
+  EXPECT_EQ(At(14, 12), 0x00FF00u);
+  EXPECT_EQ(At(15, 12), White);
+  EXPECT_EQ(At(14, 13), White);
+}
+
+TEST_F(CanvasTest, ClipSaveAndRestoreInAllThreeOutcomes) {
+  TRegion saved;
+  // No clip: 0, and restoring "none" removes a clip set meanwhile.
+  ASSERT_EQ(canvas.GetClipRgn(saved), 0);
+  canvas.IntersectClipRect(Rect(0, 0, 5, 5));
+  canvas.SelectClipRgn(nullptr);
+  canvas.Brush().SetColor(clBlack);
+  canvas.FillRect(Rect(0, 0, 40, 30));
+  EXPECT_EQ(CountColour(Black), 40 * 30);
+
+  // A clip: 1 and the region; narrowing and restoring brings it back.
+  image.fill(Qt::white);
+  canvas.IntersectClipRect(Rect(10, 10, 20, 20));
+  ASSERT_EQ(canvas.GetClipRgn(saved), 1);
+  EXPECT_EQ(saved.BoundingBox(), Rect(10, 10, 20, 20));
+  canvas.IntersectClipRect(Rect(0, 0, 15, 15));
+  EXPECT_EQ(canvas.ClipRect(), Rect(10, 10, 15, 15));
+  canvas.SelectClipRgn(&saved);
+  canvas.FillRect(Rect(0, 0, 40, 30));
+  EXPECT_EQ(CountColour(Black), 100);
+  EXPECT_EQ(At(19, 19), Black);
+  EXPECT_EQ(At(20, 20), White);
+
+  // No device: -1, and the region is left alone.
+  TCanvas detached;
+  EXPECT_EQ(detached.GetClipRgn(saved), -1);
+  EXPECT_EQ(saved.BoundingBox(), Rect(10, 10, 20, 20));
+  EXPECT_EQ(detached.SelectClipRgn(&saved), RGN_ERROR);
+}
+
+TEST_F(CanvasTest, DeviceClipNarrowsTheCanvasClipButIsNotPartOfIt) {
+  const QRegion update(QRect(0, 0, 10, 10));
+  canvas.SetDeviceClip(&update);
+  canvas.IntersectClipRect(Rect(5, 5, 30, 30));
+  EXPECT_EQ(canvas.ClipRect(), Rect(5, 5, 10, 10));
+  TRegion own;
+  ASSERT_EQ(canvas.GetClipRgn(own), 1);
+  EXPECT_EQ(own.BoundingBox(), Rect(5, 5, 30, 30));
+  canvas.Brush().SetColor(clBlack);
+  canvas.FillRect(Rect(0, 0, 40, 30));
+  EXPECT_EQ(CountColour(Black), 25);
+}
+
+TEST_F(CanvasTest, PixelsOutsideTheSurfaceOrClipReadInvalid) {
+  canvas.SetPixel(3, 4, clRed);
+  EXPECT_EQ(canvas.Pixel(3, 4), clRed);
+  EXPECT_EQ(canvas.Pixel(-1, 0), CLR_INVALID);
+  EXPECT_EQ(canvas.Pixel(40, 0), CLR_INVALID);
+  canvas.IntersectClipRect(Rect(10, 10, 12, 12));
+  EXPECT_EQ(canvas.Pixel(3, 4), CLR_INVALID);
+  canvas.SetPixel(0, 0, clRed);
+  EXPECT_EQ(At(0, 0), White);
+}
+
+TEST_F(CanvasTest, RasterOperationsCombineSourceAndDestination) {
+  QImage source(1, 1, QImage::Format_RGB32);
+  source.setPixel(0, 0, qRgb(0xF0, 0x0F, 0x55));
+  struct Case {
+    TCopyMode rop;
+    QRgb expected;  // destination is 0x3C3CAA
+  };
+  const Case cases[] = {
+      {SRCCOPY, 0xF00F55},  {SRCAND, 0x300C00},   {SRCPAINT, 0xFC3FFF},
+      {SRCINVERT, 0xCC33FF}, {NOTSRCCOPY, 0x0FF0AA},
+  };
+  for (const Case& c : cases) {
+    image.setPixel(0, 0, qRgb(0x3C, 0x3C, 0xAA));
+    canvas.DrawImage(Rect(0, 0, 1, 1), source, Rect(0, 0, 1, 1), c.rop);
+    EXPECT_EQ(At(0, 0), c.expected) << std::hex << c.rop;
+  }
+  EXPECT_THROW(canvas.DrawImage(Rect(0, 0, 1, 1), source, Rect(0, 0, 1, 1), 0x00AA0029),
+               EInvalidGraphicOperation);
+}
+
+TEST_F(CanvasTest, MaskedDrawKeepsTheDestinationWhereTheMaskIsSet) {
+  QImage source(2, 1, QImage::Format_RGB32);
+  source.fill(Qt::red);
+  QImage mask(2, 1, QImage::Format_RGB32);
+  mask.setPixel(0, 0, qRgb(255, 255, 255));
+  mask.setPixel(1, 0, qRgb(0, 0, 0));
+  canvas.DrawMaskedImage(Rect(4, 4, 6, 5), source, Rect(0, 0, 2, 1), mask);
+  EXPECT_EQ(At(4, 4), White);
+  EXPECT_EQ(At(5, 4), 0xFF0000u);
+}
+
+TEST_F(CanvasTest, BitBltCopiesBetweenCanvasesAndWithinOne) {
+  canvas.SetPixel(1, 1, clBlue);
+  ASSERT_TRUE(BitBlt(&canvas, 10, 10, 3, 3, &canvas, 0, 0, SRCCOPY));
+  EXPECT_EQ(At(11, 11), 0x0000FFu);
+  TCanvas detached;
+  EXPECT_FALSE(BitBlt(&canvas, 0, 0, 3, 3, &detached, 0, 0, SRCCOPY));
+}
+
+TEST_F(CanvasTest, RaisedEdgeUsesTheButtonColoursAndAdjusts) {
+  TRect r = Rect(2, 2, 12, 12);
+  ASSERT_TRUE(DrawEdge(&canvas, r, EDGE_RAISED, BF_RECT | BF_ADJUST));
+  EXPECT_EQ(r, Rect(4, 4, 10, 10));
+  auto rgb = [](TColor c) { return QRgb(ColorToRGB(c)) & 0xFFFFFF; };
+  auto bgr = [](QRgb p) { return TColor(((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF)); };
+  EXPECT_EQ(bgr(At(2, 5)), rgb(cl3DLight));
+  EXPECT_EQ(bgr(At(11, 5)), rgb(cl3DDkShadow));
+  EXPECT_EQ(bgr(At(3, 5)), rgb(clBtnHighlight));
+  EXPECT_EQ(bgr(At(10, 5)), rgb(clBtnShadow));
+  EXPECT_EQ(At(6, 6), White);
+}
+
+TEST(RegionTest, PolygonRulesAndCombining) {
+  // A pentagram: its centre is outside by the alternate rule and inside by winding.
+  const std::vector<TPoint> star = {{50, 0}, {79, 90}, {2, 35}, {97, 35}, {21, 90}};
+  EXPECT_FALSE(TRegion::FromPolygon(star, ALTERNATE).Contains(50, 50));
+  EXPECT_TRUE(TRegion::FromPolygon(star, WINDING).Contains(50, 50));
+
+  TRegion square = TRegion::FromPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, ALTERNATE);
+  EXPECT_EQ(square.BoundingBox(), Rect(0, 0, 10, 10));  // right and bottom edges excluded
+  TRegion both;
+  EXPECT_EQ(both.Combine(square, TRegion(Rect(5, 5, 20, 20)), RGN_OR), COMPLEXREGION);
+  EXPECT_EQ(both.Combine(square, TRegion(Rect(5, 5, 20, 20)), RGN_AND), SIMPLEREGION);
+  EXPECT_EQ(both.Combine(square, TRegion(Rect(30, 30, 40, 40)), RGN_AND), NULLREGION);
+
+  // A path of two nested outlines becomes a frame under the alternate rule.
+  const TRegion frame = TRegion::FromPath(
+      {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {{3, 3}, {7, 3}, {7, 7}, {3, 7}}}, ALTERNATE);
+  EXPECT_TRUE(frame.Contains(1, 1));
+  EXPECT_FALSE(frame.Contains(5, 5));
 }
 
 }  // namespace

@@ -1,0 +1,165 @@
+#include "platform/drawing/Icons.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/Streams.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/QtBridge.h"
+
+namespace qel {
+
+// ---- icons ----
+
+void TIcon::Assign(const TPersistent* source) {
+  if (const auto* icon = dynamic_cast<const TIcon*>(source)) {
+    SetImage(icon->image_);
+  } else {
+    TGraphic::Assign(source);
+  }
+}
+
+void TIcon::Draw(TCanvas& canvas, const TRect& rect) {
+  if (Empty()) return;
+  canvas.AlphaBlendImage(rect, image_, Rect(0, 0, Width(), Height()));
+}
+
+void TIcon::SetWidth(int) {
+  throw EInvalidGraphicOperation(QStringLiteral("Cannot change the size of an icon"));
+}
+
+void TIcon::SetHeight(int value) { SetWidth(value); }
+
+void TIcon::SetImage(const QImage& image) {
+  image_ = image.convertToFormat(QImage::Format_ARGB32);
+  Changed();
+}
+
+void TIcon::LoadFromStream(TStream* stream) {
+  const std::int64_t left = stream->Size() - stream->Position();
+  QByteArray data(qsizetype(std::max<std::int64_t>(left, 0)), '\0');
+  stream->ReadBuffer(data.data(), data.size());
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, "ICO");
+  QImage best;
+  // The file may hold several sizes; the largest one is the icon.
+  for (int i = 0; i < std::max(reader.imageCount(), 1); ++i) {
+    if (!reader.jumpToImage(i) && i > 0) break;
+    const QImage image = reader.read();
+    if (!image.isNull() && image.width() * image.height() > best.width() * best.height()) {
+      best = image;
+    }
+  }
+  if (best.isNull()) throw EInvalidGraphic(QStringLiteral("Icon image is not valid"));
+  SetImage(best);
+}
+
+void TIcon::SaveToStream(TStream* stream) {
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  if (!QImageWriter(&buffer, "ICO").write(image_)) {
+    throw EInvalidGraphicOperation(QStringLiteral("Cannot write the icon"));
+  }
+  stream->WriteBuffer(data.constData(), data.size());
+}
+
+// ---- image lists ----
+
+TImageList::TImageList(TComponent* owner) : TComponent(owner) {}
+
+void TImageList::Changed() {
+  if (OnChange) OnChange(this);
+}
+
+void TImageList::SetSize(int width, int height) {
+  if (width < 1 || height < 1) {
+    throw EInvalidOperation(QStringLiteral("Invalid image size %1 x %2").arg(width).arg(height));
+  }
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  images_.clear();
+  Changed();
+}
+
+int TImageList::AddPieces(const QImage& image) {
+  const int first = Count();
+  const int pieces = std::max(1, image.width() / width_);
+  for (int i = 0; i < pieces; ++i) {
+    QImage piece(width_, height_, QImage::Format_ARGB32);
+    piece.fill(Qt::transparent);
+    for (int y = 0; y < std::min(height_, image.height()); ++y) {
+      for (int x = 0; x < width_ && i * width_ + x < image.width(); ++x) {
+        piece.setPixel(x, y, image.pixel(i * width_ + x, y));
+      }
+    }
+    images_.push_back(piece);
+  }
+  Changed();
+  return first;
+}
+
+int TImageList::Add(TBitmap* image, TBitmap* mask) {
+  if (!image || image->Empty()) return -1;
+  QImage pixels = image->ToImage().convertToFormat(QImage::Format_ARGB32);
+  if (mask && !mask->Empty()) {
+    const QImage bits = mask->ToImage();
+    for (int y = 0; y < std::min(pixels.height(), bits.height()); ++y) {
+      for (int x = 0; x < std::min(pixels.width(), bits.width()); ++x) {
+        if ((bits.pixel(x, y) & 0xFFFFFF) != 0) pixels.setPixel(x, y, 0);
+      }
+    }
+  }
+  return AddPieces(pixels);
+}
+
+int TImageList::AddMasked(TBitmap* image, TColor maskColor) {
+  if (!image || image->Empty()) return -1;
+  TBitmap mask;
+  mask.SetImage(image->MaskImage(maskColor));
+  return Add(image, &mask);
+}
+
+void TImageList::Delete(int index) {
+  if (index < 0 || index >= Count()) {
+    throw EInvalidOperation(QStringLiteral("Image list index %1 out of bounds").arg(index));
+  }
+  images_.erase(images_.begin() + index);
+  Changed();
+}
+
+void TImageList::Clear() {
+  images_.clear();
+  Changed();
+}
+
+void TImageList::Draw(TCanvas* canvas, int x, int y, int index, bool enabled) {
+  if (!canvas || index < 0 || index >= Count()) return;
+  QImage image = images_[size_t(index)];
+  if (!enabled) {
+    // Greyed: every visible pixel becomes a light grey of its own brightness.
+    for (int py = 0; py < image.height(); ++py) {
+      for (int px = 0; px < image.width(); ++px) {
+        const QRgb p = image.pixel(px, py);
+        const int grey = 128 + qGray(p) / 2;
+        image.setPixel(px, py, qRgba(grey, grey, grey, qAlpha(p)));
+      }
+    }
+  }
+  canvas->AlphaBlendImage(Bounds(x, y, width_, height_), image, Rect(0, 0, width_, height_));
+}
+
+bool TImageList::GetBitmap(int index, TBitmap* bitmap) {
+  if (!bitmap || index < 0 || index >= Count()) return false;
+  QImage opaque(width_, height_, QImage::Format_RGB32);
+  opaque.fill(Qt::white);
+  QPainter(&opaque).drawImage(0, 0, images_[size_t(index)]);
+  bitmap->SetImage(opaque, pf24bit);
+  return true;
+}
+
+}  // namespace qel

@@ -1,0 +1,69 @@
+#pragma once
+// Icons and image lists: small pictures with transparency, drawn by their alpha channel.
+#include <QImage>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Graphics.h"
+
+namespace qel {
+
+// An icon (.ico): the largest image of the file, with its transparency.
+class TIcon : public TGraphic {
+ public:
+  void Assign(const TPersistent* source) override;
+  void Draw(TCanvas& canvas, const TRect& rect) override;
+  bool Empty() const override { return image_.isNull(); }
+  int Width() const override { return image_.width(); }
+  int Height() const override { return image_.height(); }
+  // An icon keeps the size it was made with; raises EInvalidGraphicOperation.
+  void SetWidth(int value) override;
+  void SetHeight(int value) override;
+  // Reads an icon file from the stream's position to its end; EInvalidGraphic "Icon image is
+  // not valid" when it does not decode.
+  void LoadFromStream(TStream* stream) override;
+  void SaveToStream(TStream* stream) override;
+  const QImage& Image() const { return image_; }
+  void SetImage(const QImage& image);
+
+ private:
+  QImage image_;  // Format_ARGB32
+};
+
+// A list of images of one size, drawn transparently.
+class TImageList : public TComponent {
+ public:
+  explicit TImageList(TComponent* owner = nullptr);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  // Changing the size clears the list; sizes below 1 raise EInvalidOperation.
+  void SetSize(int width, int height);
+  int Count() const { return static_cast<int>(images_.size()); }
+
+  // Adds image, cut into Width-wide pieces; mask (may be null) is white where the image is
+  // transparent. Answers the index of the first image added.
+  int Add(TBitmap* image, TBitmap* mask);
+  // The same, with every pixel of maskColor transparent.
+  int AddMasked(TBitmap* image, TColor maskColor);
+  void Delete(int index);
+  void Clear();
+  // Draws image index at (x, y); a disabled image is drawn greyed. An index outside the list
+  // draws nothing.
+  void Draw(TCanvas* canvas, int x, int y, int index, bool enabled = true);
+  // Copies image index onto bitmap (white where transparent); false for a bad index.
+  bool GetBitmap(int index, TBitmap* bitmap);
+
+  TNotifyEvent OnChange;
+
+ private:
+  int AddPieces(const QImage& image);
+  void Changed();
+
+  int width_ = 16;
+  int height_ = 16;
+  std::vector<QImage> images_;  // Format_ARGB32, width_ x height_
+};
+
+}  // namespace qel

@@ -1,0 +1,121 @@
+#pragma once
+// Pictures: TPicture holds one graphic of any registered class and picks the class of a file
+// by its extension, of a stream by its first bytes, and of clipboard data by its format.
+// Bitmaps, JPEG, PNG and icons are registered from the start; other formats register
+// themselves with RegisterFileFormat.
+#include <QImage>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Graphics.h"
+
+namespace qel {
+
+using TGraphicFactory = std::function<std::unique_ptr<TGraphic>()>;
+// Answers whether the first bytes of a stream start a file of the class.
+using TGraphicSignature = std::function<bool(const QByteArray& head)>;
+
+struct TGraphicClassInfo {
+  QString Extension;    // without the dot, lower case
+  QString Description;  // for file dialogs, e.g. "Bitmaps"
+  TGraphicFactory Create;
+  TGraphicSignature Recognise;  // may be empty: the class is then chosen by extension only
+};
+
+// A picture decoded by Qt (JPEG, PNG): the decoded image plus the file form it came from.
+class TQtImageGraphic : public TGraphic {
+ public:
+  void Assign(const TPersistent* source) override;
+  void Draw(TCanvas& canvas, const TRect& rect) override;
+  bool Empty() const override { return image_.isNull(); }
+  int Width() const override { return image_.width(); }
+  int Height() const override { return image_.height(); }
+  // A decoded picture has its own size; changing it raises EInvalidGraphicOperation.
+  void SetWidth(int value) override;
+  void SetHeight(int value) override;
+  // Reads the picture from the stream's position to its end.
+  void LoadFromStream(TStream* stream) override;
+  void SaveToStream(TStream* stream) override;
+  const QImage& Image() const { return image_; }
+  void SetImage(const QImage& image);
+
+ protected:
+  // The Qt format name ("JPEG", "PNG") and the message of a file that does not decode.
+  virtual const char* QtFormat() const = 0;
+  virtual QString InvalidMessage() const = 0;
+  virtual int SaveQuality() const { return -1; }
+
+ private:
+  QImage image_;
+};
+
+class TJPEGImage : public TQtImageGraphic {
+ public:
+  int CompressionQuality() const { return quality_; }
+  // 1..100; raises EInvalidGraphicOperation outside.
+  void SetCompressionQuality(int value);
+
+ protected:
+  const char* QtFormat() const override { return "JPEG"; }
+  QString InvalidMessage() const override { return QStringLiteral("JPEG error #53"); }
+  int SaveQuality() const override { return quality_; }
+
+ private:
+  int quality_ = 90;
+};
+
+class TPngImage : public TQtImageGraphic {
+ protected:
+  const char* QtFormat() const override { return "PNG"; }
+  QString InvalidMessage() const override { return QStringLiteral("PNG image is not valid"); }
+};
+
+class TPicture : public TPersistent {
+ public:
+  TPicture();
+  ~TPicture() override;
+
+  TGraphic* Graphic() const { return graphic_.get(); }
+  // Holds a copy of value (a new graphic of the same class); nullptr empties the picture.
+  void SetGraphic(TGraphic* value);
+  // The graphic as a bitmap; a picture holding another class gets a new empty bitmap.
+  TBitmap* Bitmap();
+  int Width() const { return graphic_ ? graphic_->Width() : 0; }
+  int Height() const { return graphic_ ? graphic_->Height() : 0; }
+
+  // Picks the class by the file's extension; raises EInvalidGraphic "Unknown picture file
+  // extension (.xyz)" for an unregistered one. The picture keeps its graphic on failure.
+  void LoadFromFile(const QString& fileName);
+  void SaveToFile(const QString& fileName);
+  // Picks the class by the first bytes; raises EInvalidGraphic "Unknown picture format".
+  void LoadFromStream(TStream* stream);
+  void SaveToStream(TStream* stream);
+  void LoadFromClipboardFormat(TClipboardFormat format, const QByteArray& data);
+  void SaveToClipboardFormat(TClipboardFormat& format, QByteArray& data);
+  void Assign(const TPersistent* source) override;
+
+  static void RegisterFileFormat(const TGraphicClassInfo& info);
+  static void RegisterClipboardFormat(TClipboardFormat format, const TGraphicFactory& create);
+  static bool SupportsClipboardFormat(TClipboardFormat format);
+  // The registered class for an extension (with or without dot, any case), or nullptr.
+  static const TGraphicClassInfo* FindExtension(const QString& extension);
+  // The registered class whose signature matches head, or nullptr.
+  static const TGraphicClassInfo* FindContent(const QByteArray& head);
+  // An open-dialog filter of all registered formats: "All (*.bmp;...)|*.bmp;...|Bitmaps
+  // (*.bmp)|*.bmp|...".
+  static QString GraphicFilter();
+
+  TNotifyEvent OnChange;
+  TProgressEvent OnProgress;
+
+ private:
+  void Adopt(std::unique_ptr<TGraphic> graphic);
+  void Changed();
+
+  std::unique_ptr<TGraphic> graphic_;
+};
+
+}  // namespace qel

@@ -1,0 +1,199 @@
+#include <QFontInfo>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/Fonts.h"
+#include "platform/drawing/QtBridge.h"
+
+namespace qel {
+namespace {
+
+TEST(FontTest, HeightAndSizeAreOneValueAt96Dpi) {
+  struct Case {
+    int size, height;
+  };
+  for (const Case c : {Case{8, -11}, Case{9, -12}, Case{10, -13}, Case{12, -16}, Case{72, -96}}) {
+    TFont font;
+    font.SetSize(c.size);
+    EXPECT_EQ(font.Height(), c.height) << c.size;
+    EXPECT_EQ(font.Size(), c.size) << c.size;
+  }
+  TFont font;
+  font.SetHeight(-15);
+  EXPECT_EQ(font.Size(), 11);  // 11.25 points
+}
+
+TEST(FontTest, ChangesNotifyAndAssignCopiesEverything) {
+  TFont source, target;
+  int changes = 0;
+  target.OnChange = [&](TObject*) { ++changes; };
+  source.SetName(QStringLiteral("Arial"));
+  source.SetSize(14);
+  source.SetColor(clRed);
+  source.SetStyle(FontStyleBit(fsBold) | FontStyleBit(fsItalic));
+  source.SetCharset(GB2312_CHARSET);
+  source.SetPitch(fpFixed);
+  target.Assign(source);
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(target.LogFont().FaceName, QStringLiteral("Arial"));
+  EXPECT_EQ(target.Height(), -19);
+  EXPECT_EQ(target.Color(), clRed);
+  EXPECT_EQ(target.LogFont().Weight, FW_BOLD);
+  EXPECT_TRUE(target.LogFont().Italic);
+  EXPECT_EQ(target.Charset(), GB2312_CHARSET);
+  EXPECT_EQ(target.Pitch(), fpFixed);
+  target.SetSize(14);
+  EXPECT_EQ(changes, 1);  // no change, no event
+}
+
+TEST(FontTest, DocumentFontNamesMapToInstalledFonts) {
+  struct Case {
+    const char16_t* name;
+    const char* family;
+  };
+  const Case cases[] = {{u"宋体", "WenQuanYi Micro Hei"}, {u"Tahoma", "DejaVu Sans"},
+                        {u"ARIAL", "DejaVu Sans"},        {u"MS Sans Serif", "DejaVu Sans"},
+                        {u"Default", "DejaVu Sans"},      {u"DejaVu Serif", "DejaVu Serif"}};
+  for (const Case& c : cases) {
+    TLogFont font;
+    font.FaceName = QString::fromUtf16(c.name);
+    font.Height = -12;
+    EXPECT_EQ(QFontInfo(LogFontToQFont(font)).family(), QString::fromLatin1(c.family));
+  }
+  TLogFont font;
+  font.Height = -12;
+  EXPECT_EQ(QFontInfo(LogFontToQFont(font)).pixelSize(), 12);
+  EXPECT_EQ(LogFontToQFont(font).styleStrategy() & QFont::NoAntialias, QFont::NoAntialias);
+}
+
+class TextTest : public testing::Test {
+ protected:
+  TextTest() : image(200, 120, QImage::Format_RGB32) {
+    image.fill(Qt::white);
+    canvas.SetSurface(&image);
+    canvas.Font().SetName(QStringLiteral("DejaVu Sans Mono"));
+    canvas.Font().SetHeight(-12);
+    canvas.Brush().SetStyle(bsClear);
+  }
+  // The bounding box of everything not white.
+  TRect Ink() const {
+    TRect box{image.width(), image.height(), 0, 0};
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) {
+          box = {std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1),
+                 std::max(box.Bottom, y + 1)};
+        }
+    return box;
+  }
+
+  QImage image;
+  TCanvas canvas;
+};
+
+TEST_F(TextTest, WordBreakTable) {
+  const int c = canvas.TextWidth(QStringLiteral("x"));
+  const int han = canvas.TextWidth(QStringLiteral("中"));
+  using Lines = std::vector<QString>;
+  struct Case {
+    QString text;
+    int width;
+    unsigned format;
+    Lines lines;
+  };
+  const unsigned wrap = DT_WORDBREAK | DT_NOPREFIX;
+  const Case cases[] = {
+      {"aaa bbb ccc", 8 * c, wrap, {"aaa bbb", "ccc"}},
+      {"aaa    bbb", 5 * c, wrap, {"aaa", "bbb"}},  // spaces at a break are dropped
+      {"abcdefghijklmno", 10 * c, wrap, {"abcdefghij", "klmno"}},
+      {"ab abcdefghijkl", 10 * c, wrap, {"ab", "abcdefghij", "kl"}},
+      {"a\r\nb\nc\rd", 10 * c, wrap, {"a", "b", "c", "d"}},
+      {"x\n\ny", 10 * c, wrap, {"x", "", "y"}},
+      {u"中文字符测试"_qs, 4 * han, wrap, {u"中文字符"_qs, u"测试"_qs}},
+      {u"ab中文字"_qs, 2 * c + 2 * han, wrap, {u"ab中文"_qs, u"字"_qs}},
+      {"aaa bbb ccc", 4 * c, DT_NOPREFIX, {"aaa bbb ccc"}},  // no word break
+      {"a\nb", 4 * c, DT_SINGLELINE | DT_NOPREFIX, {"a\nb"}},
+      {"&File &&", 20 * c, 0, {"File &"}},
+  };
+  for (const Case& t : cases) {
+    EXPECT_EQ(DrawTextLines(&canvas, t.text, t.width, t.format), t.lines) << t.text.toStdString();
+  }
+}
+
+TEST_F(TextTest, CalcRectHeightIsTheDrawnHeight) {
+  const QString text = u"Wrapping text with 中文字符 and a verylongwordthatbreaks\nnext"_qs;
+  const unsigned format = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
+  TRect calc = Rect(10, 5, 110, 5);
+  const int height = DrawText(&canvas, text, calc, format | DT_CALCRECT);
+  EXPECT_EQ(calc.Height(), height);
+  EXPECT_EQ(calc.Width(), 100);
+  const int lineHeight = canvas.TextHeight(QStringLiteral("Wg"));
+  EXPECT_EQ(height % lineHeight, 0);
+  EXPECT_GE(height / lineHeight, 4);
+  EXPECT_EQ(Ink(), (TRect{200, 120, 0, 0}));  // CALCRECT draws nothing
+
+  TRect draw = calc;
+  EXPECT_EQ(DrawText(&canvas, text, draw, format), height);
+  const TRect ink = Ink();
+  EXPECT_GE(ink.Top, calc.Top);
+  EXPECT_LE(ink.Bottom, calc.Bottom);
+  EXPECT_GT(ink.Bottom, calc.Bottom - lineHeight);  // the last line is there
+  EXPECT_LE(ink.Right, calc.Right);
+}
+
+TEST_F(TextTest, EditControlLeavesOutAPartlyVisibleLastLine) {
+  const int lineHeight = canvas.TextHeight(QStringLiteral("Wg"));
+  TRect r = Rect(0, 0, 200, lineHeight * 2 - 2);
+  EXPECT_EQ(DrawText(&canvas, QStringLiteral("one\ntwo"), r, DT_EDITCONTROL | DT_NOPREFIX), lineHeight);
+  EXPECT_EQ(DrawText(&canvas, QStringLiteral("one\ntwo"), r, DT_NOPREFIX), 2 * lineHeight);
+}
+
+TEST_F(TextTest, AlignmentPlacesSingleLines) {
+  const QString text = QStringLiteral("abc");
+  const int width = canvas.TextWidth(text);
+  struct Case {
+    unsigned format;
+    int left;
+  };
+  for (const Case t : {Case{DT_LEFT, 20}, Case{DT_CENTER, 20 + (100 - width) / 2},
+                       Case{DT_RIGHT, 120 - width}}) {
+    image.fill(Qt::white);
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.Brush().SetColor(clYellow);
+    TRect r = Rect(20, 10, 120, 50);
+    DrawText(&canvas, text, r, t.format | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    // The opaque text cell shows where the line went.
+    const TRect ink = Ink();
+    EXPECT_EQ(ink.Left, t.left);
+    EXPECT_EQ(ink.Width(), width);
+    EXPECT_EQ(ink.Top, 10 + (40 - canvas.TextHeight(text)) / 2);
+  }
+}
+
+TEST_F(TextTest, TextRectClipsAndFillsAndTextOutMovesThePen) {
+  canvas.Brush().SetStyle(bsSolid);
+  canvas.Brush().SetColor(clLime);
+  canvas.TextRect(Rect(10, 10, 30, 20), 12, 8, QStringLiteral("clipped text"));
+  EXPECT_EQ(Ink(), Rect(10, 10, 30, 20));
+
+  image.fill(Qt::white);
+  canvas.Brush().SetStyle(bsClear);
+  canvas.TextOut(5, 5, QStringLiteral("abc"));
+  EXPECT_EQ(canvas.PenPos(), Point(5 + canvas.TextWidth(QStringLiteral("abc")), 5));
+  EXPECT_EQ(image.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);  // transparent background
+}
+
+TEST_F(TextTest, EscapementTurnsTheText) {
+  TLogFont turned = canvas.CurrentLogFont();
+  turned.Escapement = 900;
+  canvas.SelectLogFont(&turned);
+  canvas.TextOut(50, 100, QStringLiteral("Rotated"));
+  const TRect ink = Ink();
+  EXPECT_GT(ink.Height(), 2 * ink.Width());
+  EXPECT_LE(ink.Bottom, 101);  // runs upward from the origin
+  EXPECT_GE(ink.Left, 50);
+}
+
+}  // namespace
+}  // namespace qel
