@@ -165,7 +165,8 @@ class TStrings : public TPersistent {
   int updateCount_ = 0;
 };
 
-using TStringListSortCompare = std::function<int(class TStringList* List, int Index1, int Index2)>;
+class TStringList;
+using TStringListSortCompare = std::function<int(TStringList* List, int Index1, int Index2)>;
 
 // The concrete string list, optionally kept sorted (case-insensitive by default).
 class TStringList : public TStrings {
