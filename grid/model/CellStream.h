@@ -1,0 +1,88 @@
+#pragma once
+// Building blocks of the stored cell and column records: little-endian fields written and read
+// one by one. A record may end early (older versions wrote fewer fields) or be damaged, so the
+// reader answers whether each field came whole and never uses a value it did not read.
+#include <QByteArray>
+#include <cstdint>
+
+#include "platform/core/AnsiText.h"
+#include "platform/core/Types.h"
+
+namespace qel {
+
+class TStream;
+class TFont;
+
+// An 80-bit extended value of a stored record. The decoded double cannot hold every extended
+// value, so the ten bytes read are kept and written back for as long as the value stays the
+// one they decode to; a record written elsewhere then survives a re-save byte for byte.
+class TStoredExtended {
+ public:
+  TStoredExtended(double value = 0) : value_(value) {}
+
+  double Value() const { return value_; }
+  // A different value (bit for bit) forgets the stored bytes.
+  void SetValue(double value);
+  void SetBytes(const TExtendedBytes& bytes);
+  TExtendedBytes Bytes() const;
+
+ private:
+  double value_;
+  TExtendedBytes bytes_{};
+  bool hasBytes_ = false;
+};
+
+class TRecordWriter {
+ public:
+  explicit TRecordWriter(TStream* stream) : stream_(stream) {}
+
+  void Bytes(const void* data, std::int64_t count);
+  void Tag(const char (&tag)[5]) { Bytes(tag, 4); }
+  void Int32(std::int32_t value);
+  void Int16(std::int16_t value);
+  void Byte(std::uint8_t value) { Bytes(&value, 1); }
+  void Boolean(bool value) { Byte(value ? 1 : 0); }
+  void Double(double value);
+  void Extended(const TStoredExtended& value);
+  // A persistent text: int32 byte count, then UTF-16LE.
+  void Text(const WideString& text);
+  // int32 N, then N raw bytes.
+  void Blob(const QByteArray& bytes);
+
+ private:
+  TStream* stream_;
+};
+
+// Reads fields of a record. Every Try* answers false, with the stream's bytes left unread
+// counted as consumed, when the field is not there whole; the out value is then untouched.
+class TRecordReader {
+ public:
+  TRecordReader(TStream* stream, int version) : stream_(stream), version_(version) {}
+
+  TStream* Stream() const { return stream_; }
+  std::int64_t Left() const;
+  bool Skip(std::int64_t count);
+  bool TryTag(QByteArray& tag);
+  bool TryInt32(std::int32_t& value);
+  bool TryInt16(std::int16_t& value);
+  bool TryByte(std::uint8_t& value);
+  bool TryBoolean(bool& value);
+  bool TryDouble(double& value);
+  bool TryExtended(TStoredExtended& value);
+  // A text's count; a count above what is left fails (the damaged count is not trusted).
+  bool TryTextCount(std::int32_t& count);
+  // The text behind a count already read (empty for a count of 0 or below), by the
+  // persistent-text rules of the reader's document version.
+  bool TryTextBody(std::int32_t count, WideString& text);
+  bool TryText(WideString& text);
+  // int32 N then N bytes; N of 0 or below gives empty bytes. An N above what is left fails.
+  bool TryBlob(QByteArray& bytes);
+
+ private:
+  bool Take(void* data, std::int64_t count);
+
+  TStream* stream_;
+  int version_;
+};
+
+}  // namespace qel
