@@ -71,7 +71,7 @@ void CompressionStream(benchmark::State& state) {
   const QByteArray& data = Document();
   for (auto _ : state) {
     qel::TMemoryStream dest;
-    qel::TCompressionStream stream(qel::clMax, &dest);
+    qel::TCompressionStream stream(qel::TCompressionLevel::clMax, &dest);
     stream.WriteBuffer(data.constData(), kSize);
     stream.Finish();
     benchmark::DoNotOptimize(dest.Size());

@@ -21,8 +21,9 @@ QEL_DECLARE_EXCEPTION(EDecompressionError, EZlibError)
 inline constexpr char16_t sTargetBufferTooSmall[] = u"ZLib error: target buffer may be too small";
 inline constexpr char16_t sInvalidStreamOp[] = u"Invalid stream operation";
 
-// zlib levels 0, 1, the library's default and 9.
-enum TCompressionLevel : std::uint8_t { clNone, clFastest, clDefault, clMax };
+// zlib levels 0, 1, the library's default and 9. Scoped, since the colour constants clNone and
+// clDefault live in the same namespace.
+enum class TCompressionLevel : std::uint8_t { clNone, clFastest, clDefault, clMax };
 
 // Compresses InBytes bytes at level 9 into OutBuf; OutBytes is its length.
 void CompressBuf(const void* InBuf, int InBytes, QByteArray& OutBuf, int& OutBytes);

@@ -6,6 +6,7 @@
 
 #include "QtPrinters.h"
 #include "foundation/QelZLib.h"
+#include "platform/core/Colors.h"
 
 namespace qel {
 namespace {
@@ -51,6 +52,9 @@ QByteArray ReadAll(TStream& stream, qsizetype size) {
   return out;
 }
 
+constexpr TCompressionLevel kLevels[] = {TCompressionLevel::clNone, TCompressionLevel::clFastest,
+                                         TCompressionLevel::clDefault, TCompressionLevel::clMax};
+
 void FillStream(TMemoryStream& stream, const QByteArray& bytes) {
   stream.WriteBuffer(bytes.constData(), bytes.size());
   stream.SetPosition(0);
@@ -58,15 +62,18 @@ void FillStream(TMemoryStream& stream, const QByteArray& bytes) {
 
 TEST(Compression, HeadersPerLevel) {
   const struct { TCompressionLevel level; const char* header; } cases[] = {
-      {clNone, "7801"}, {clFastest, "7801"}, {clDefault, "789c"}, {clMax, "78da"}};
+      {TCompressionLevel::clNone, "7801"},
+      {TCompressionLevel::clFastest, "7801"},
+      {TCompressionLevel::clDefault, "789c"},
+      {TCompressionLevel::clMax, "78da"}};
   for (const auto& c : cases)
-    EXPECT_EQ(Compressed("abc", c.level).left(2).toHex(), QByteArray(c.header)) << c.level;
+    EXPECT_EQ(Compressed("abc", c.level).left(2).toHex(), QByteArray(c.header)) << int(c.level);
   QByteArray out;
   int outBytes = -1;
   CompressBuf(nullptr, 0, out, outBytes);
   EXPECT_EQ(out.toHex(), QByteArray("78da030000000001"));
   EXPECT_EQ(outBytes, 8);
-  EXPECT_EQ(Compressed("", clMax).toHex(), QByteArray("78da030000000001"));
+  EXPECT_EQ(Compressed("", TCompressionLevel::clMax).toHex(), QByteArray("78da030000000001"));
 }
 
 TEST(Compression, RoundTripsAtEveryLevelAndSize) {
@@ -74,13 +81,13 @@ TEST(Compression, RoundTripsAtEveryLevelAndSize) {
   for (bool compressible : {false, true}) {
     for (qsizetype size : sizes) {
       const QByteArray data = Bytes(size, compressible, static_cast<unsigned>(size));
-      for (TCompressionLevel level : {clNone, clFastest, clDefault, clMax}) {
+      for (TCompressionLevel level : kLevels) {
         const QByteArray packed = Compressed(data, level);
-        ASSERT_EQ(ZlibUncompressed(packed, size), data) << size << " level " << level;
+        ASSERT_EQ(ZlibUncompressed(packed, size), data) << size << " level " << int(level);
         TMemoryStream source;
         FillStream(source, packed);
         TDecompressionStream stream(&source);
-        ASSERT_EQ(ReadAll(stream, size), data) << size << " level " << level;
+        ASSERT_EQ(ReadAll(stream, size), data) << size << " level " << int(level);
       }
       QByteArray packed, unpacked;
       int packedBytes = 0, unpackedBytes = 0;
@@ -111,7 +118,7 @@ TEST(Compression, DecompressBufGrowsPastASmallEstimate) {
 
 TEST(Compression, MalformedDataRaisesTheDecompressionError) {
   const QByteArray data = Bytes(100000, true);
-  QByteArray packed = Compressed(data, clMax);
+  QByteArray packed = Compressed(data, TCompressionLevel::clMax);
   const QByteArray truncated = packed.left(packed.size() / 2);
   QByteArray corrupt = packed;
   corrupt[2] = static_cast<char>(0xFF);
@@ -130,7 +137,7 @@ TEST(Compression, MalformedDataRaisesTheDecompressionError) {
 
 TEST(Compression, DecompressToUserBuf) {
   const QByteArray data = Bytes(5000, true);
-  const QByteArray packed = Compressed(data, clDefault);
+  const QByteArray packed = Compressed(data, TCompressionLevel::clDefault);
   QByteArray out(5000, '\0');
   DecompressToUserBuf(packed.constData(), static_cast<int>(packed.size()), out.data(), 5000);
   EXPECT_EQ(out, data);
@@ -145,7 +152,7 @@ TEST(Compression, DecompressToUserBuf) {
 
 TEST(CompressionStream, OnlyCountsAndWrites) {
   TMemoryStream dest;
-  TCompressionStream stream(clMax, &dest);
+  TCompressionStream stream(TCompressionLevel::clMax, &dest);
   stream.WriteBuffer("0123456789", 10);
   EXPECT_EQ(stream.Seek(0, soCurrent), 10);
   EXPECT_EQ(stream.Position(), 10);
@@ -164,7 +171,7 @@ TEST(CompressionStream, OnlyCountsAndWrites) {
 
 TEST(CompressionStream, RateAndProgress) {
   TMemoryStream dest;
-  TCompressionStream stream(clNone, &dest);
+  TCompressionStream stream(TCompressionLevel::clNone, &dest);
   EXPECT_EQ(stream.CompressionRate(), 0.0f);
   int progress = 0;
   stream.OnProgress = [&](TObject* sender) {
@@ -178,7 +185,7 @@ TEST(CompressionStream, RateAndProgress) {
   EXPECT_LT(stream.CompressionRate(), 0.0f);  // stored blocks cost a few bytes
 
   TMemoryStream zeros;
-  TCompressionStream packing(clMax, &zeros);
+  TCompressionStream packing(TCompressionLevel::clMax, &zeros);
   const QByteArray blank(10000, '\0');
   packing.WriteBuffer(blank.constData(), blank.size());
   packing.Finish();
@@ -192,7 +199,7 @@ TEST(CompressionStream, ContinuesWhereItLeftTheDestination) {
   dest.WriteBuffer("LEN:", 4);
   const QByteArray data = Bytes(150000, false);
   {
-    TCompressionStream stream(clDefault, &dest);
+    TCompressionStream stream(TCompressionLevel::clDefault, &dest);
     stream.WriteBuffer(data.constData(), 100000);
     dest.SetPosition(0);
     stream.WriteBuffer(data.constData() + 100000, 50000);
@@ -209,7 +216,7 @@ TEST(DecompressionStream, RewindsToWhereTheDataStarts) {
   const QByteArray data = Bytes(100000, true);
   TMemoryStream source;
   source.WriteBuffer("HEADER", 6);
-  const QByteArray packed = Compressed(data, clMax);
+  const QByteArray packed = Compressed(data, TCompressionLevel::clMax);
   source.WriteBuffer(packed.constData(), packed.size());
   source.SetPosition(6);
   TDecompressionStream stream(&source);
@@ -221,7 +228,7 @@ TEST(DecompressionStream, RewindsToWhereTheDataStarts) {
 TEST(DecompressionStream, SeeksOnlyForward) {
   const QByteArray data = Bytes(20000, true);
   TMemoryStream source;
-  FillStream(source, Compressed(data, clMax));
+  FillStream(source, Compressed(data, TCompressionLevel::clMax));
   TDecompressionStream stream(&source);
   EXPECT_EQ(stream.Seek(5, soBeginning), 5);
   EXPECT_THROW(stream.Seek(5, soBeginning), EDecompressionError);
@@ -239,7 +246,7 @@ TEST(DecompressionStream, ReadingPastTheEndRaisesInsteadOfLooping) {
   const QByteArray data = Bytes(1000, true);
   for (const QByteArray& trailer : {QByteArray(), QByteArray("more bytes behind the data")}) {
     TMemoryStream source;
-    const QByteArray packed = Compressed(data, clMax) + trailer;
+    const QByteArray packed = Compressed(data, TCompressionLevel::clMax) + trailer;
     FillStream(source, packed);
     TDecompressionStream stream(&source);
     QByteArray out(1001, Qt::Uninitialized);
@@ -251,7 +258,7 @@ TEST(DecompressionStream, ReadingPastTheEndRaisesInsteadOfLooping) {
 
 TEST(DecompressionStream, LeavesTheSourceBehindTheDataUsed) {
   const QByteArray data = Bytes(200000, true);
-  const QByteArray packed = Compressed(data, clMax);
+  const QByteArray packed = Compressed(data, TCompressionLevel::clMax);
   TMemoryStream source;
   FillStream(source, "<" + packed + "TAIL");
   source.SetPosition(1);

@@ -6,6 +6,8 @@
 
 #include "foundation/QelConsts.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/SysUtils.h"
+#include "platform/core/Variant.h"
 
 namespace qel {
 namespace {
@@ -30,8 +32,9 @@ TEST(MessageTable, LooksUpTextsByIdentifier) {
 }
 
 TEST(MessageTable, FormatsListsAndShapesOfTexts) {
-  const QString page = LoadResString(SPageNo).replace(QLatin1String("%d/%d"), QLatin1String("3/12"));
-  EXPECT_EQ(page, QStringLiteral("页 3/12 "));
+  EXPECT_EQ(Format(LoadResString(SPageNo), {3, 12}), QStringLiteral("页 3/12 "));
+  EXPECT_EQ(Format(LoadResString(SDuplicateColumnName), {QStringLiteral("Total")}),
+            QStringLiteral("名为 Total 的列已经存在"));
   EXPECT_EQ(LoadResString(SSingleLine), LoadResString(SMultipleLines));
   EXPECT_EQ(LoadResString(SCustomFilterCondition).split(u';').size(), 12);
   EXPECT_EQ(LoadResString(STop10FilterRanges).split(u';'), QStringList({"最大", "最小"}));
