@@ -1,6 +1,7 @@
 // Tokens and the syntax tree of the formula evaluator.
 #include "foundation/QelExpr.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -164,6 +165,16 @@ TExpNode::TExpNode(TExpOwner* Owner, TExpNode* Parent, std::span<const TExpToken
   if (tokens_.size() == 1) token_ = &tokens_[0];
 }
 
+TExpNode::TExpNode(TExpNode&& other) noexcept
+    : owner_(other.owner_),
+      parent_(other.parent_),
+      level_(other.level_),
+      tokens_(other.tokens_),
+      token_(other.token_),
+      children_(std::move(other.children_)) {
+  for (TExpNode& child : children_) child.parent_ = this;
+}
+
 const TExpToken* TExpNode::GetToken(int I) const {
   if (I < 0 || I >= TokenCount()) {
     throw EListError(QStringLiteral("List index out of bounds (%1)").arg(I));
@@ -171,11 +182,17 @@ const TExpToken* TExpNode::GetToken(int I) const {
   return &tokens_[static_cast<size_t>(I)];
 }
 
-TExpNode* TExpNode::GetChildren(int I) const {
+const TExpNode* TExpNode::GetChildren(int I) const {
   if (I < 0 || I >= ChildCount()) {
     throw EListError(QStringLiteral("List index out of bounds (%1)").arg(I));
   }
-  return children_[static_cast<size_t>(I)].get();
+  return &children_[static_cast<size_t>(I)];
+}
+
+int TExpNode::Depth() const {
+  int deepest = 0;
+  for (const TExpNode& child : children_) deepest = std::max(deepest, child.Depth());
+  return deepest + 1;
 }
 
 void TExpNode::Build() {
@@ -232,8 +249,8 @@ int TExpNode::FindLSOTI() const {
 }
 
 void TExpNode::AddChild(std::span<const TExpToken> tokens) {
-  children_.push_back(std::make_unique<TExpNode>(owner_, this, tokens));
-  children_.back()->Build();
+  children_.emplace_back(owner_, this, tokens);
+  children_.back().Build();
 }
 
 void TExpNode::SplitToChildren(int I) {
@@ -274,13 +291,13 @@ bool TExpNode::ParseFunction() {
 bool TExpNode::ParseVariable() { return tokens_.front().TokenType() == ttText; }
 
 void TExpNode::Calculate(Variant& Value) const {
-  Value = Variant(0);
-  if (!token_ || tokens_.size() != 1) return;
-  switch (token_->TokenType()) {
+  const TExpTokenType type = token_ && tokens_.size() == 1 ? token_->TokenType() : ttIllegal;
+  switch (type) {
     case ttNumber:
       Value = Variant(token_->NumberValue());
       break;
     case ttIdentifier:
+      Value = Variant(0);
       Evaluate(Value);
       break;
     case ttText:
@@ -289,14 +306,15 @@ void TExpNode::Calculate(Variant& Value) const {
     case ttOperator:
       CalculateOperator(Value);
       break;
-    default:
+    default:  // an empty node, or one that kept several tokens
+      Value = Variant(0);
       break;
   }
 }
 
 void TExpNode::Evaluate(Variant& Value) const {
   std::vector<Variant> arguments(children_.size());
-  for (size_t i = 0; i < children_.size(); ++i) children_[i]->Calculate(arguments[i]);
+  for (size_t i = 0; i < children_.size(); ++i) children_[i].Calculate(arguments[i]);
   owner_->EvaluateCall(token_->Text(), arguments, Value);
 }
 
@@ -314,13 +332,21 @@ void TExpNode::CalculateOperator(Variant& Value) const {
   const size_t needed = op == '!' ? 1 : 2;
   if (children_.size() != needed) Raise("Calculate error: syntax tree fault.");
   Variant left;
-  children_[0]->Calculate(left);
+  children_[0].Calculate(left);
   if (op == '!') {
     Value = expr::PostfixFactorial(left);
     return;
   }
   Variant right;
-  children_[1]->Calculate(right);
+  children_[1].Calculate(right);
+  // Two reals are by far the most common case; they need none of the text rules.
+  if (left.VarType() == varDouble && right.VarType() == varDouble) {
+    const double r = right.ToDouble();
+    if (op != '/' || r != 0) {
+      Value = Variant(expr::Arithmetic(op, left.ToDouble(), r));
+      return;
+    }
+  }
   Value = expr::ApplyOperator(op, left, right);
 }
 

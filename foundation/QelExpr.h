@@ -102,8 +102,12 @@ class TExpNode {
   static constexpr int MaxLevel = 512;
 
   TExpNode(TExpOwner* Owner, TExpNode* Parent, std::span<const TExpToken> Tokens);
+  // Children live in their parent's vector, one allocation per inner node; a move (when that
+  // vector grows) takes the node's children along.
+  TExpNode(TExpNode&& other) noexcept;
   TExpNode(const TExpNode&) = delete;
   TExpNode& operator=(const TExpNode&) = delete;
+  TExpNode& operator=(TExpNode&&) = delete;
 
   TExpOwner* Owner() const { return owner_; }
   TExpNode* Parent() const { return parent_; }
@@ -112,7 +116,9 @@ class TExpNode {
   int TokenCount() const { return static_cast<int>(tokens_.size()); }
   const TExpToken* GetToken(int I) const;
   int ChildCount() const { return static_cast<int>(children_.size()); }
-  TExpNode* GetChildren(int I) const;
+  const TExpNode* GetChildren(int I) const;
+  // The number of levels of this subtree (1 for a leaf).
+  int Depth() const;
 
   void Build();
   void Calculate(Variant& Value) const;
@@ -135,7 +141,7 @@ class TExpNode {
   int level_;
   std::span<const TExpToken> tokens_;
   const TExpToken* token_ = nullptr;
-  std::vector<std::unique_ptr<TExpNode>> children_;
+  std::vector<TExpNode> children_;
 };
 
 // Rounds at the first decimal: the value is taken to four decimals (halves to even, as a
@@ -195,8 +201,11 @@ class TFunction : public TObject, public TExpOwner {
 
 class TQelExpression : public TComponent, public TExpOwner {
  public:
-  // How deeply user functions may call each other before the call is refused.
+  // How deeply user functions may call each other, counted in calls and in the levels of
+  // their bodies' trees, before a call is refused: enough for any sensible chain of functions,
+  // and far from exhausting the stack when a function calls itself.
   static constexpr int MaxFunctionNesting = 32;
+  static constexpr int MaxFunctionLevels = 1024;
 
   explicit TQelExpression(TComponent* AOwner);
   ~TQelExpression() override;
@@ -239,7 +248,8 @@ class TQelExpression : public TComponent, public TExpOwner {
   TEvaluateOrder evaluateOrder_ = eoInternalFirst;
   std::unique_ptr<TStringList> functions_;
   Variant value_;
-  int functionNesting_ = 0;
+  int nestedCalls_ = 0;
+  int nestedLevels_ = 0;
 };
 
 }  // namespace qel

@@ -101,25 +101,39 @@ void TFunction::ParseArguments(std::span<const TExpToken> tokens, const AnsiStri
 }
 
 double TFunction::Call(std::span<const Variant> Args) {
-  const QString name = AnsiToWide(name_);
   if (static_cast<int>(Args.size()) < ArgCount()) {
     throw EQelError(QStringLiteral("Function \"%1\" needs %2 arguments but was given %3.")
-                        .arg(name)
+                        .arg(AnsiToWide(name_))
                         .arg(ArgCount())
                         .arg(Args.size()));
   }
-  if (owner_->functionNesting_ >= TQelExpression::MaxFunctionNesting) {
-    throw EQelError(
-        QStringLiteral("Function \"%1\" is nested more than %2 calls deep; does it call itself?")
-            .arg(name)
-            .arg(TQelExpression::MaxFunctionNesting));
-  }
-  ++owner_->functionNesting_;
-  const auto leave = qScopeGuard([this] { --owner_->functionNesting_; });
-
   argValues_.clear();
   for (const Variant& arg : Args) argValues_.push_back(arg.ToDouble());
-  return Run(this, body_).ToDouble();
+
+  TExpParser parser;
+  parser.SetExpression(body_);
+  parser.ReadAllTokens();
+  TExpNode root(this, nullptr, parser.Tokens());
+  root.Build();
+
+  const int levels = root.Depth();
+  int& calls = owner_->nestedCalls_;
+  int& nestedLevels = owner_->nestedLevels_;
+  if (calls >= TQelExpression::MaxFunctionNesting ||
+      nestedLevels + levels > TQelExpression::MaxFunctionLevels) {
+    throw EQelError(
+        QStringLiteral("Function \"%1\" calls functions nested too deeply; does it call itself?")
+            .arg(AnsiToWide(name_)));
+  }
+  ++calls;
+  nestedLevels += levels;
+  const auto leave = qScopeGuard([&] {
+    --calls;
+    nestedLevels -= levels;
+  });
+  Variant value;
+  root.Calculate(value);
+  return value.ToDouble();
 }
 
 void TFunction::EvalArgs(TObject*, std::string_view Eval, std::span<const Variant> Args, int,

@@ -39,9 +39,12 @@ Variant Concatenate(const Variant& left, const Variant& right) {
       QStringLiteral("Floating point division by zero \"%1 / 0\" 。").arg(left.ToString()));
 }
 
-// A zero divisor has been refused before.
-Variant ApplyToNumbers(char op, double l, double r) {
+}  // namespace
+
+double Arithmetic(char op, double l, double r) {
   switch (op) {
+    case '+':
+      return l + r;
     case '-':
       return l - r;
     case '*':
@@ -52,8 +55,6 @@ Variant ApplyToNumbers(char op, double l, double r) {
       return std::pow(l, r);
   }
 }
-
-}  // namespace
 
 QString CharacterAt(const AnsiString& text, int index) {
   const bool pair = IsAnsiLeadByte(text[index]) && index + 1 < text.size();
@@ -110,7 +111,7 @@ Variant ApplyOperator(char op, Variant left, Variant right) {
   const bool rightNumeric = NumericValue(right, r);
   if (op == '/' && rightNumeric && r == 0) RaiseDivisionByZero(left);
   if (!rightNumeric || !NumericValue(left, l)) return Variant(0);
-  return ApplyToNumbers(op, l, r);
+  return Arithmetic(op, l, r);
 }
 
 Variant PostfixFactorial(const Variant& operand) {

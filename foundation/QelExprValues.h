@@ -19,7 +19,9 @@ bool NumericValue(const Variant& value, double& number);
 // not convert is 0.
 double ArgumentNumber(const Variant& value);
 
-// left op right for op one of + - * / ^.
+// l op r on reals for op one of + - * / ^ (a zero divisor must have been refused before).
+double Arithmetic(char op, double l, double r);
+// left op right for op one of + - * / ^, with the rules for text operands.
 Variant ApplyOperator(char op, Variant left, Variant right);
 // The postfix "!".
 Variant PostfixFactorial(const Variant& operand);

@@ -339,15 +339,18 @@ TEST_F(UserFunctions, DefinitionsAndCalls) {
 }
 
 TEST_F(UserFunctions, CallsThatNeverEndAreStopped) {
-  Define({"Loop(x)=Loop(x)+1", "Ping(x)=Pong(x)", "Pong(x)=Ping(x)"});
-  for (const char* text : {"Loop(1)", "Ping(1)"}) {
+  // Deep inside a long body each call costs many levels of the stack.
+  std::string deep = "Deep(x)=Deep(x)";
+  for (int i = 0; i < TExpNode::MaxLevel - 2; ++i) deep += "+1";
+  Define({"Loop(x)=Loop(x)+1", "Ping(x)=Pong(x)", "Pong(x)=Ping(x)", deep.c_str()});
+  for (const char* text : {"Loop(1)", "Ping(1)", "Deep(1)"}) {
     SCOPED_TRACE(text);
     evaluator.SetText(text);
     try {
       evaluator.GetValue();
       ADD_FAILURE() << "expected a nesting error";
     } catch (const EQelError& e) {
-      EXPECT_TRUE(e.Message().contains("nested more than 32 calls deep")) << e.what();
+      EXPECT_TRUE(e.Message().contains("calls functions nested too deeply")) << e.what();
     }
   }
 }
