@@ -1,0 +1,614 @@
+#pragma once
+// TCellInfo: one cell of a grid, and TCellRec, its lazily created attribute record.
+//
+// A cell object exists only for positions that were touched. It holds its text, position and
+// grid; everything else lives in two blocks allocated on demand:
+//  - the attribute record (TCellRec), created by the first attribute write and filled from the
+//    column defaults then; until it exists every getter answers the column's default (or the
+//    grid's per-position default, or a fixed value), so a plain text cell carries no record;
+//  - the extras block: user data, adapter, own font, own item list, own picture and rich text.
+// So a cell with only a short text costs one small object plus its text.
+//
+// Setters compare with the current value first and do nothing when it is equal, so that setting
+// a cell to its column's look allocates nothing. Those that change the look repaint the cell at
+// once (DrawSelf), except while the grid's update count is raised.
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "grid/model/CellStream.h"
+#include "grid/model/GridServices.h"
+#include "grid/model/GridTypes.h"
+#include "graphics/barcode/BarcodeEncoder.h"
+#include "platform/core/Colors.h"
+#include "platform/core/Geometry.h"
+#include "platform/core/Variant.h"
+#include "platform/drawing/Canvas.h"
+
+namespace qel {
+
+class TBaseRichEdit;
+class TCellInfo;
+class TMemoryStream;
+class TPicture;
+class TQelColumn;
+class TRichEdit;
+class TStream;
+
+// ---------------------------------------------------------------------------------------------
+// The attribute record
+
+// Single bits of TCellRec::Flags (bit positions are shared with the column's copy routine).
+enum TCellFlag : std::uint8_t {
+  cfReadOnly = 0,
+  cfFixCell = 1,
+  cfWordWrap = 2,
+  cfAutoHeight = 3,
+  cfParentFont = 5,
+  cfChecked = 7,
+  cfBottomLine = 8,
+  cfLeftLine = 9,
+  cfTopLine = 10,
+  cfRightLine = 11,
+  cfNeedDraw = 12,
+  cfThousandSeparators = 13,
+  cfDirectInput = 14,
+  cfTopFrame = 15,
+  cfBottomFrame = 16,
+  cfRightFrame = 17,
+  cfLeftFrame = 18,
+  cfTileGraphic = 19,
+  cfStretchFine = 20,
+  cfStretch = 21,
+  cfAdded = 23,
+  cfVerticalText = 24,
+  cfLeftLineR = 25,
+  cfTopLineR = 26,
+  cfRightLineR = 27,
+  cfBottomLineR = 28,
+  cfTransparent = 29,
+  cfCtl3D = 30,
+};
+
+// A bit field inside one of the record's 32-bit words.
+struct TCellBits {
+  std::uint8_t Shift;
+  std::uint8_t Width;
+};
+
+// Bit fields of TCellRec::Kinds.
+inline constexpr TCellBits kbAlignment{0, 2};
+inline constexpr TCellBits kbVerAlignment{4, 2};
+inline constexpr TCellBits kbGraphicHorAlignment{6, 2};
+inline constexpr TCellBits kbGraphicVerAlignment{8, 2};
+inline constexpr TCellBits kbValueType{10, 4};
+inline constexpr TCellBits kbCellType{14, 4};
+inline constexpr TCellBits kbTopFrameStyle{18, 4};
+inline constexpr TCellBits kbLeftFrameStyle{22, 4};
+inline constexpr TCellBits kbRightFrameStyle{26, 4};
+// Bit fields of TCellRec::Styles.
+inline constexpr TCellBits sbBottomFrameStyle{0, 4};
+inline constexpr TCellBits sbBiasStyle{4, 4};
+inline constexpr TCellBits sbBrushStyle{8, 4};
+inline constexpr TCellBits sbBiasDirection{12, 2};
+inline constexpr TCellBits sbTrimZero{14, 1};
+inline constexpr TCellBits sbIsNumber{15, 1};
+inline constexpr TCellBits sbShrinkToFit{16, 1};
+inline constexpr TCellBits sbPrintable{17, 1};
+inline constexpr TCellBits sbPrintCurrencyLine{18, 1};
+inline constexpr TCellBits sbShowCurrencyLine{19, 1};
+inline constexpr TCellBits sbCharCase{20, 2};
+
+struct TCellRec {
+  std::uint32_t Flags = 0;
+  std::uint32_t Kinds = 0;
+  std::uint32_t Styles = 0;
+  char PasswordChar = 0;
+  std::uint8_t LeftFrameWidth = 1;
+  std::uint8_t BottomFrameWidth = 1;
+  std::uint8_t RightFrameWidth = 1;
+  std::uint8_t TopFrameWidth = 1;
+  std::uint8_t Digits = 0;
+  std::uint8_t BiasWidth = 0;
+  TCellCursor Cursor = 0;
+  TColor BackColor = 0;
+  TColor BiasColor = 0;
+  TColor RightFrameColor = 0;
+  TColor LeftFrameColor = 0;
+  TColor TopFrameColor = 0;
+  TColor BottomFrameColor = 0;
+  TColor TransparentColor = 0;
+  std::int32_t MaxLength = 0;
+  std::int32_t Rows = 1;
+  std::int32_t Cols = 1;
+  std::int32_t MergeCol = -1;
+  std::int32_t MergeRow = -1;
+  std::uint16_t ComboItemHeight = 0;
+  std::uint16_t TextLMargin = 0, TextTMargin = 0;
+  std::uint16_t TextRMargin = 0, TextBMargin = 0;
+  std::uint16_t GraphicLMargin = 0, GraphicTMargin = 0;
+  std::uint16_t GraphicRMargin = 0, GraphicBMargin = 0;
+  std::int32_t ItemIndex = -1;
+  std::int32_t ImageIndex = 0;
+  // The spin step, as the 80-bit extended value stored documents hold.
+  TStoredExtended Increment;
+  Variant FormulaValue;
+  WideString LeftText;
+  WideString RightText;
+  WideString Name;  // in the letter case written
+  WideString Mask;
+  WideString Tag;
+  WideString Hint;
+  WideString ValueChecked;
+  WideString ValueUnChecked;
+  WideString FieldName;
+  std::int32_t FontAngle = 0;
+  std::int32_t VerticalTextSpace = 0;
+  std::int32_t TabNextRow = -1;
+  std::int32_t TabNextCol = -1;
+  std::int32_t DropDownCount = 0;
+  std::int32_t BarCode_Modul = 0;
+  double BarCode_Ratio = 0;
+  std::uint8_t BarCode_Typ = 0;
+  bool BarCode_Checksum = false;
+  std::uint8_t BarCode_CheckSumMethod = 0;
+  double BarCode_Angle = 0;
+  TColor BarCode_Color = 0;
+  TColor BarCode_ColorBar = 0;
+  bool BarCode_ShowText = false;
+
+  bool Flag(TCellFlag Bit) const { return (Flags >> Bit) & 1u; }
+  void SetFlag(TCellFlag Bit, bool On) {
+    Flags = On ? (Flags | (1u << Bit)) : (Flags & ~(1u << Bit));
+  }
+  static unsigned Get(std::uint32_t Word, TCellBits Field) {
+    return (Word >> Field.Shift) & ((1u << Field.Width) - 1u);
+  }
+  // Clears the field's bits and adds the value shifted into place (cut to the field's width).
+  static void Put(std::uint32_t& Word, TCellBits Field, unsigned Value) {
+    const std::uint32_t mask = ((1u << Field.Width) - 1u) << Field.Shift;
+    Word = (Word & ~mask) | ((Value << Field.Shift) & mask);
+  }
+  unsigned Kind(TCellBits Field) const { return Get(Kinds, Field); }
+  void SetKind(TCellBits Field, unsigned Value) { Put(Kinds, Field, Value); }
+  unsigned Style(TCellBits Field) const { return Get(Styles, Field); }
+  void SetStyle(TCellBits Field, unsigned Value) { Put(Styles, Field, Value); }
+};
+
+// An application's hook into a cell's life; no implementation ships with the library.
+class ICellAdapter {
+ public:
+  virtual ~ICellAdapter() = default;
+  virtual void Attach(TCellInfo* Cell) = 0;
+  virtual void Detach() = 0;
+};
+
+// The value of an entry of the grid's table of named cells.
+struct TCellNameBlock {
+  TCellInfo* Cell = nullptr;
+};
+// The dispose procedure the grid gives its table of named cells.
+void DisposeCellNameBlock(void* Block);
+
+// The four sides of a cell.
+enum TCellSide : std::uint8_t { csLeft, csTop, csRight, csBottom };
+
+// ---------------------------------------------------------------------------------------------
+// The cell
+
+class TCellInfo {
+ public:
+  // Does not place the cell in the grid's store: the caller puts it there.
+  TCellInfo(IGridServices* Grid, int Row, int Col);
+  TCellInfo(const TCellInfo&) = delete;
+  TCellInfo& operator=(const TCellInfo&) = delete;
+  ~TCellInfo();
+
+  IGridServices* Grid() const { return grid_; }
+  int Row() const { return row_; }
+  int Col() const { return col_; }
+  // Overwrite the stored position only (the grid moves cells within its store).
+  void SetRow(int Value) { row_ = Value; }
+  void SetCol(int Value) { col_ = Value; }
+  // Set while a stored cell record is read into the cell; relaxes SetName.
+  bool Loading() const { return loading_; }
+  void SetLoading(bool Value) { loading_ = Value; }
+
+  // The attribute record, null until the first attribute write.
+  TCellRec* Rec() { return rec_.get(); }
+  const TCellRec* Rec() const { return rec_.get(); }
+  bool HasRecord() const { return rec_ != nullptr; }
+  // Creates the record, filled from the column, when absent.
+  void CheckNil();
+  // Refills the record from the column's defaults.
+  void SetDefault();
+
+  // The cell's column; raises EListError when the grid has none at the cell's column.
+  TQelColumn& Column() const;
+
+  std::intptr_t UserData() const;
+  void SetUserData(std::intptr_t Value);
+  ICellAdapter* CellAdapter() const;
+  void SetCellAdapter(std::shared_ptr<ICellAdapter> Adapter);
+
+  // ---- copying ----
+  // Copies another cell through the setters; a source without record passes its column
+  // defaults on. Name, position and grid are never copied.
+  void Assign(const TCellInfo* Source);
+  // The copy the grid uses when it inserts or appends rows and columns: the merge span,
+  // Name, NeedDraw and Added stay this cell's.
+  void InternalAssign(const TCellInfo* Source);
+  // Whether Cell differs from the library's plain defaults in any attribute.
+  static bool notDefaultCell(const TCellInfo* Cell);
+
+  // ---- owned font, items, picture ----
+  bool PeekFont() const;
+  bool PeekItems() const;
+  bool PeekGraphic() const;
+  // Created on first use: the font as a copy of the grid's font, the items and the picture as
+  // copies of the column's.
+  TFont* Font();
+  TQelStrings* Items();
+  TPicture* Graphic();
+  void SetFont(const TFont* Value);
+  void SetGraphic(const TPicture* Value);
+  void SetItems(const TQelStrings* Value);
+  void FontChanged();
+  void bmpChange();
+  void ItemsChange();
+
+  // ---- rich text stream ----
+  // Null while the cell has none.
+  TMemoryStream* RichTextStream() const;
+  // Created when absent.
+  TMemoryStream* NeedRichTextStream();
+
+  // ---- neighbours ----
+  // Store indexes of the neighbour positions, -1 outside the grid. The plain forms step over
+  // the merge span (bottom and right); the ByIndex forms move one position from any index.
+  int LeftCell() const;
+  int TopCell() const;
+  int RightCell() const;
+  int BottomCell() const;
+  int LeftCellByIndex(int Index) const;
+  int TopCellByIndex(int Index) const;
+  int RightCellByIndex(int Index) const;
+  int BottomCellByIndex(int Index) const;
+  // The existing neighbour cell, never created.
+  TCellInfo* GetLeftCell() const;
+  TCellInfo* GetTopCell() const;
+  TCellInfo* GetRightCell() const;
+  TCellInfo* GetBottomCell() const;
+
+  WideString GetDisplayText() const;
+
+  // ---- repaint ----
+  void DrawSelf();
+  void DrawOutCell();
+  // Closes the grid's editor when it is open on this cell.
+  void HideEditor();
+
+  // ---- getters with column fallback ----
+  bool AutoHeight() const;
+  bool WordWrap() const;
+  bool VerticalText() const;
+  bool ThousandSeparators() const;
+  bool DirectInput() const;
+  bool ReadOnly() const;
+  bool FixCell() const;
+  bool TileGraphic() const;
+  bool Stretch() const;
+  bool StretchFine() const;
+  bool Transparent() const;
+  bool TrimZero() const;
+  bool ShrinkToFit() const;
+  bool Printable() const;
+  bool PrintCurrencyLine() const;
+  bool ShowCurrencyLine() const;
+  bool BarCode_Checksum() const;
+  bool BarCode_ShowText() const;
+  TColor BackColor() const;
+  TColor BiasColor() const;
+  TColor TransparentColor() const;
+  TColor BarCode_Color() const;
+  TColor BarCode_ColorBar() const;
+  TVerAlignment VerAlignment() const;
+  TVerAlignment GraphicVerAlignment() const;
+  TAlignment GraphicHorAlignment() const;
+  TValueType ValueType() const;
+  TBiasDirection BiasDirection() const;
+  TPenStyle BiasStyle() const;
+  TBrushStyle BrushStyle() const;
+  TEditCharCase CharCase() const;
+  TCursor Cursor() const;
+  char PasswordChar() const;
+  int BiasWidth() const;
+  int Digits() const;
+  int MaxLength() const;
+  int ComboItemHeight() const;
+  int ImageIndex() const;
+  int FontAngle() const;
+  int VerticalTextSpace() const;
+  int DropDownCount() const;
+  int BarCode_Modul() const;
+  std::uint16_t TextLMargin() const;
+  std::uint16_t TextTMargin() const;
+  std::uint16_t TextRMargin() const;
+  std::uint16_t TextBMargin() const;
+  std::uint16_t GraphicLMargin() const;
+  std::uint16_t GraphicTMargin() const;
+  std::uint16_t GraphicRMargin() const;
+  std::uint16_t GraphicBMargin() const;
+  double Increment() const;
+  double BarCode_Ratio() const;
+  double BarCode_Angle() const;
+  TzvbBarcodeType BarCode_Typ() const;
+  TzvbCheckSumMethod BarCode_CheckSumMethod() const;
+  WideString Tag() const;
+  WideString Hint() const;
+  WideString ValueChecked() const;
+  WideString ValueUnChecked() const;
+
+  // ---- getters with the grid's per-position default ----
+  TAlignment Alignment() const;
+  TCellType CellType() const;
+
+  // ---- getters with a fixed default ----
+  bool Frame(TCellSide Side) const;
+  TColor FrameColor(TCellSide Side) const;
+  TPenStyle FrameStyle(TCellSide Side) const;
+  int FrameWidth(TCellSide Side) const;
+  bool LeftFrame() const { return Frame(csLeft); }
+  bool TopFrame() const { return Frame(csTop); }
+  bool RightFrame() const { return Frame(csRight); }
+  bool BottomFrame() const { return Frame(csBottom); }
+  TColor LeftFrameColor() const { return FrameColor(csLeft); }
+  TColor TopFrameColor() const { return FrameColor(csTop); }
+  TColor RightFrameColor() const { return FrameColor(csRight); }
+  TColor BottomFrameColor() const { return FrameColor(csBottom); }
+  TPenStyle LeftFrameStyle() const { return FrameStyle(csLeft); }
+  TPenStyle TopFrameStyle() const { return FrameStyle(csTop); }
+  TPenStyle RightFrameStyle() const { return FrameStyle(csRight); }
+  TPenStyle BottomFrameStyle() const { return FrameStyle(csBottom); }
+  int LeftFrameWidth() const { return FrameWidth(csLeft); }
+  int TopFrameWidth() const { return FrameWidth(csTop); }
+  int RightFrameWidth() const { return FrameWidth(csRight); }
+  int BottomFrameWidth() const { return FrameWidth(csBottom); }
+  // The stored grid line of a side, before the grouping rule.
+  bool Line(TCellSide Side) const;
+  bool LeftLine() const { return Line(csLeft); }
+  bool RightLine() const { return Line(csRight); }
+  bool InternalTopLine() const { return Line(csTop); }
+  bool InternalBottomLine() const { return Line(csBottom); }
+  // The lines as shown: grouped rows hide some of them.
+  bool TopLine() const;
+  bool BottomLine() const;
+  bool NeedDraw() const;
+  int Rows() const;
+  int Cols() const;
+  int MergeRow() const;
+  int MergeCol() const;
+  int TabNextRow() const;
+  int TabNextCol() const;
+  bool Ctl3D() const;
+  bool Added() const;
+  bool ParentFont() const;
+  bool IsNumber() const;
+  WideString LeftText() const;
+  WideString RightText() const;
+  WideString Name() const;
+  WideString FieldName() const;
+  Variant FormulaValue() const;
+  // The raw repaint marks of the shared borders; only meaningful on a cell with a record.
+  bool LineR(TCellSide Side) const;
+  void SetLineR(TCellSide Side, bool Value);
+
+  // ---- special readers ----
+  // The text as the user sees it: an open editor's text, a bound field's, the plain text of
+  // rich text, else the stored text.
+  WideString Text() const;
+  // The stored text, without editors or data binding.
+  const WideString& StoredText() const { return text_; }
+  bool Checked() const;
+  WideString Mask() const;
+  int ItemIndex() const;
+
+  // ---- setters with repaint and editor work ----
+  void SetAlignment(TAlignment Value);
+  void SetAutoHeight(bool Value);
+  void SetBackColor(TColor Value);
+  void SetBiasColor(TColor Value);
+  void SetBiasDirection(TBiasDirection Value);
+  void SetBiasStyle(TPenStyle Value);
+  void SetBiasWidth(int Value);
+  void SetCellType(TCellType Value);
+  void SetDigits(int Value);
+  void SetDirectInput(bool Value);
+  void SetFixCell(bool Value);
+  void SetLeftText(const WideString& Value);
+  void SetRightText(const WideString& Value);
+  void SetMask(const WideString& Value);
+  void SetMaxLength(int Value);
+  void SetPasswordChar(char Value);
+  void SetReadOnly(bool Value);
+  void SetStretch(bool Value);
+  void SetStretchFine(bool Value);
+  void SetThousandSeparators(bool Value);
+  void SetTileGraphic(bool Value);
+  void SetVerticalText(bool Value);
+  void SetTransparent(bool Value);
+  void SetTransparentColor(TColor Value);
+  void SetValueType(TValueType Value);
+  void SetVerAlignment(TVerAlignment Value);
+  void SetWordWrap(bool Value);
+
+  // ---- plain setters ----
+  void SetTabNextRow(int Value);
+  void SetTabNextCol(int Value);
+  void SetComboItemHeight(int Value);
+  void SetCursor(TCursor Value);
+  void SetDropDownCount(int Value);
+  void SetPrintable(bool Value);
+  void SetPrintCurrencyLine(bool Value);
+  void SetTag(const WideString& Value);
+  void SetAdded(bool Value);
+  void SetParent_Font(bool Value);
+  void SetHint(const WideString& Value);
+  void SetImageIndex(int Value);
+  void SetCharCase(TEditCharCase Value);
+  void SetGraphicHorAlignment(TAlignment Value);
+  void SetGraphicVerAlignment(TVerAlignment Value);
+  void SetGraphicLMargin(std::uint16_t Value);
+  void SetGraphicTMargin(std::uint16_t Value);
+  void SetGraphicRMargin(std::uint16_t Value);
+  void SetGraphicBMargin(std::uint16_t Value);
+  void SetTextLMargin(std::uint16_t Value);
+  void SetTextTMargin(std::uint16_t Value);
+  void SetTextRMargin(std::uint16_t Value);
+  void SetTextBMargin(std::uint16_t Value);
+  void SetFontAngle(int Value);
+  void SetBrushStyle(TBrushStyle Value);
+  void SetValueChecked(const WideString& Value);
+  void SetValueUnChecked(const WideString& Value);
+  void SetFieldName(const WideString& Value);
+  void SetTrimZero(bool Value);
+  void SetShowCurrencyLine(bool Value);
+  void SetShrinkToFit(bool Value);
+  void SetVerticalTextSpace(int Value);
+  void SetBarCode_Modul(int Value);
+  void SetBarCode_Ratio(double Value);
+  void SetBarCode_Typ(TzvbBarcodeType Value);
+  void SetBarCode_Checksum(bool Value);
+  void SetBarCode_CheckSumMethod(TzvbCheckSumMethod Value);
+  void SetBarCode_Angle(double Value);
+  void SetBarCode_Color(TColor Value);
+  void SetBarCode_ColorBar(TColor Value);
+  void SetBarCode_ShowText(bool Value);
+  // Frames on all four sides in the raised 3-D look (or off), with the matching background.
+  void SetCtl3D(bool Value);
+
+  // ---- shared borders: each side is written on this cell, along the merged area's edge and
+  // on the neighbour across it ----
+  void SetLine(TCellSide Side, bool Value);
+  void SetFrame(TCellSide Side, bool Value);
+  void SetFrameWidth(TCellSide Side, int Value);
+  void SetFrameColor(TCellSide Side, TColor Value);
+  void SetFrameStyle(TCellSide Side, TPenStyle Value);
+  void SetLeftLine(bool Value) { SetLine(csLeft, Value); }
+  void SetTopLine(bool Value) { SetLine(csTop, Value); }
+  void SetRightLine(bool Value) { SetLine(csRight, Value); }
+  void SetBottomLine(bool Value) { SetLine(csBottom, Value); }
+  void SetLeftFrame(bool Value) { SetFrame(csLeft, Value); }
+  void SetTopFrame(bool Value) { SetFrame(csTop, Value); }
+  void SetRightFrame(bool Value) { SetFrame(csRight, Value); }
+  void SetBottomFrame(bool Value) { SetFrame(csBottom, Value); }
+  void SetLeftFrameWidth(int Value) { SetFrameWidth(csLeft, Value); }
+  void SetTopFrameWidth(int Value) { SetFrameWidth(csTop, Value); }
+  void SetRightFrameWidth(int Value) { SetFrameWidth(csRight, Value); }
+  void SetBottomFrameWidth(int Value) { SetFrameWidth(csBottom, Value); }
+  void SetLeftFrameColor(TColor Value) { SetFrameColor(csLeft, Value); }
+  void SetTopFrameColor(TColor Value) { SetFrameColor(csTop, Value); }
+  void SetRightFrameColor(TColor Value) { SetFrameColor(csRight, Value); }
+  void SetBottomFrameColor(TColor Value) { SetFrameColor(csBottom, Value); }
+  void SetLeftFrameStyle(TPenStyle Value) { SetFrameStyle(csLeft, Value); }
+  void SetTopFrameStyle(TPenStyle Value) { SetFrameStyle(csTop, Value); }
+  void SetRightFrameStyle(TPenStyle Value) { SetFrameStyle(csRight, Value); }
+  void SetBottomFrameStyle(TPenStyle Value) { SetFrameStyle(csBottom, Value); }
+
+  // ---- merged areas ----
+  void SetCols(int Value);
+  void SetRows(int Value);
+  void CalNeedDraw();
+  void RestoreNeedDraw();
+  // The cell's rectangle with merges; a covered cell answers its owner's.
+  void GetRect(TRect& R);
+  // This one position, merges ignored.
+  void GetFR(TRect& R);
+  TRect GetPrintRect();
+  bool Selected() const;
+
+  // ---- text, name, check state ----
+  void SetText(const WideString& Value);
+  void SetName(const WideString& Value);
+  void SetChecked(bool Value);
+
+  // ---- typed values ----
+  bool AsBoolean() const;
+  int AsInteger() const;
+  double AsFloat() const;
+  Currency AsCurrency() const;
+  // Raises EConvertError for a text that is no date.
+  TDateTime AsDateTime() const;
+  void SetAsBoolean(bool Value);
+  void SetAsInteger(int Value);
+  void SetAsFloat(double Value);
+  void SetAsCurrency(Currency Value);
+  void SetAsDateTime(TDateTime Value);
+  void SetNumber(bool Value);
+  void SetIncrement(double Value);
+  void SetItemIndex(int Value);
+  void SetFormulaValue(const Variant& Value);
+  // Evaluates the formula text into FormulaValue.
+  void EvaluateFormula();
+
+  // ---- rich text (defined with the rich text support) ----
+  void LoadRichTextFromStream(TStream* Stream);
+  void LoadRichTextFromFile(const QString& FileName);
+  void SaveRichTextToStream(TStream* Stream);
+  void SaveRichTextToFile(const QString& FileName);
+  void AssignRich(TBaseRichEdit* RichEdit);
+  void LoadRichTextFromRichEdit(TRichEdit* RichEdit);
+  void InternalLoadRichTextFromRich(TBaseRichEdit* RichEdit);
+  void AssignToRich(TBaseRichEdit* RichEdit);
+  void SaveRichTextToRichEdit(TRichEdit* RichEdit);
+  void InternalSaveRichTextToRich(TBaseRichEdit* RichEdit);
+  void SetRichText(const WideString& Text);
+  void PasteFromClipboard();
+
+  // ---- the cell record (defined with the record format) ----
+  void SaveToStream(TStream* Stream);
+  void LoadFromStream(TStream* Stream, bool ApplySizes);
+  void InternalLoadFromStream2(TStream* Stream, bool ApplySizes);
+  void CopyTextFromStream(TStream* Stream);
+
+ private:
+  struct Extras;
+  Extras& NeedExtras();
+  template <typename T, typename RecValue, typename ColumnValue>
+  T Attribute(RecValue FromRecord, ColumnValue FromColumn) const;
+  // Hides the grid's auto-fill options button unless a custom copy is running.
+  void HideCopyPanel();
+  void MarkRow();
+  // Runs Store on the record when Changed: the common frame of the plain setters.
+  template <typename Store>
+  bool StoreIfChanged(bool Changed, Store store);
+  void AfterLookChange(bool MarkRowFirst);
+  void FireContentEvents();
+  void ReformatNumber();
+  void ConvertTextToValueType();
+  void ChangeRichType(TCellType OldType, TCellType NewType);
+  TCellInfo* EdgeCell(int Row, int Col);
+  void WriteSide(TCellSide Side, void (*Store)(TCellRec&, TCellSide, int), int Value,
+                 bool CreateNeighbour);
+  void SetSpan(bool Columns, int Value);
+  void RepaintPosition(int Row, int Col);
+  void RedrawOuterEdge(TCellSide Side);
+  void CopyCommonParts(const TCellInfo* Source, bool ResetFontToGrid);
+  void CopyOwnedObjects(const TCellInfo* Source);
+  void CopyRichText(const TCellInfo* Source);
+  void CopyBordersAndBarcode(const TCellInfo* Source);
+  void WriteBoundText(const WideString& Value);
+  bool ReadBoundChecked(TField* Field, bool& Result) const;
+  void WriteBoundChecked(TField* Field, bool Value);
+  void WriteBoundItemIndex(const WideString& ItemText);
+
+  IGridServices* grid_;
+  std::unique_ptr<Extras> extras_;
+  std::unique_ptr<TCellRec> rec_;
+  WideString text_;
+  std::int32_t row_;
+  std::int32_t col_;
+  bool loading_ = false;
+};
+
+}  // namespace qel

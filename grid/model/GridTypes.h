@@ -1,0 +1,140 @@
+#pragma once
+// Enumerations, sets and event types shared by the cells, the columns and the grid control.
+// Every enumeration keeps its ordinals: documents store them as bytes or bit fields.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "platform/core/AnsiText.h"
+#include "platform/core/Lists.h"
+#include "platform/windows/ExtCtrls.h"
+#include "platform/windows/Messages.h"
+
+namespace qel {
+
+class TCellData;
+
+enum TCellType : std::uint8_t {
+  ctEdit,
+  ctCombo,
+  ctButton,
+  ctCheckBox,
+  ctDate,
+  ctRichEdit,
+  ctRadioButton,
+  ctSpinEdit,
+  ctHyperLink,
+  ctMemo,
+};
+
+enum TValueType : std::uint8_t {
+  vtString,
+  vtWord,
+  vtInteger,
+  vtFloat,
+  vtNegInt,
+  vtPosFloat,
+  vtNegFloat,
+  vtCurrency,
+  vtPercent,
+  vtChineseCurrency,
+  vtChineseLongCurr,
+  vtChineseShortCurr,
+  vtChineseDate,
+  vtBarCode,
+};
+
+enum TVerAlignment : std::uint8_t { vtaTop, vtaBottom, vtaCenter };
+enum TBiasDirection : std::uint8_t { bdDown, bdUp };
+enum TGridType : std::uint8_t { gtExcel, gtInvoice, gtGrid };
+enum TUnitType : std::uint8_t { utPixel, utMillimeter, utInch };
+enum TMoveDirectory : std::uint8_t { mdNone, mdLeft, mdTop, mdRight, mdBottom };
+enum TFormulaType : std::uint8_t { ftNone, ftSum, ftCount, ftMin, ftMax, ftAvg };
+enum TFilterType : std::uint8_t { ftAll, ftTop10, ftCustom, ftBlanks, ftNonBlanks, ftByText };
+enum TFilterCondition : std::uint8_t {
+  fcNone,
+  fcEquals,
+  fcDoesNotEqual,
+  fcIsGreaterThan,
+  fcIsGreaterThanOrEqual,
+  fcIsLessThan,
+  fcIsLessThanOrEqual,
+  fcBeginsWith,
+  fcDoesNotBeginWith,
+  fcEndsWith,
+  fcDoesNotEndWith,
+  fcContains,
+  fcDoesNotContain,
+};
+enum TEditControlType : std::uint8_t { ectEdit, ectRichEdit, ectMemo };
+// Letter case an editor forces on typed text.
+enum TEditCharCase : std::uint8_t { ecNormal, ecUpperCase, ecLowerCase };
+
+// Grid options: bit n of TQelGridOptions stands for the option of ordinal n.
+enum TQelGridOption : std::uint8_t {
+  qgoShadow,
+  qgoAlwaysShowEditor,
+  qgoRowSizing,
+  qgoColSizing,
+  qgoHiddenSizing,
+  qgoMultiSelect,
+  qgoShowColIndex,
+  qgoShowExcelTitle,
+  qgoEditing,
+  qgoRowMoving,
+  qgoColMoving,
+  qgoSorting,
+  qgoShowFilter,
+  qgoRowSelect,
+  qgoCanCopy,
+  qgoCanPaste,
+  qgoCanSelectAll,
+  qgoCanInsert,
+  qgoCanAppend,
+  qgoCanDelete,
+  qgoConfirmDelete,
+  qgoCanCut,
+  qgoAutoCalFormula,
+  qgoAutoSelectRow,
+  qgoAutoSelectCol,
+  qgoSelAllOnEdit,
+  qgoShowHintSymbol,
+  qgoQuickShowHint,
+  qgoShowSizeInfo,
+  qgoAutoNextRowCol,
+  qgoAutoMerge,
+  qgoAlwaysShowButton,
+};
+using TQelGridOptions = std::uint32_t;
+constexpr TQelGridOptions GridOptionBit(TQelGridOption option) {
+  return TQelGridOptions(1u) << option;
+}
+
+// A block of positions: rows Top..Bottom and columns Left..Right, inclusive. Top -1 means none.
+struct TGridRect {
+  int Top = -1;
+  int Left = -1;
+  int Bottom = -1;
+  int Right = -1;
+  friend bool operator==(const TGridRect&, const TGridRect&) = default;
+};
+
+// The string list of cell and column item lists and of column titles.
+class TQelStrings : public TStringList {};
+
+// Grid events; Sender is the grid.
+using TGridEvent = std::function<void(TObject* Sender, int Row, int Col)>;
+using TTextEvent = std::function<void(TObject* Sender, int Row, int Col, WideString& Text)>;
+using TGetCellDataEvent =
+    std::function<void(TObject* Sender, int Row, int Col, TCellData* CellData)>;
+using TChangeEvent = std::function<void(TObject* Sender, int Index)>;
+
+// Messages the grid posts to its own window so that OnChange and OnUpdateData run after the
+// current input has been handled; WPARAM carries the row, LPARAM the column.
+constexpr UINT WM_QEL_CELLCHANGE = WM_USER + 115;
+constexpr UINT WM_QEL_CELLUPDATEDATA = WM_USER + 118;
+
+// Ordinals of TCursor values fit the 16 bits a cell stores.
+using TCellCursor = std::int16_t;
+
+}  // namespace qel
