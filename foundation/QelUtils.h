@@ -14,6 +14,7 @@
 namespace qel {
 
 class TStream;
+class TMemoryStream;
 class TFont;
 
 // ---------------------------------------------------------------------------------------------
@@ -39,7 +40,15 @@ void SaveFontToStream(const TFont* Font, TStream* Stream);
 void LoadFontFromStream(TFont* Font, TStream* Stream);
 
 // ---------------------------------------------------------------------------------------------
-// Temporary files
+// Clipboard and temporary files
+
+// Puts the stream's whole content on the clipboard under Format. Inside a caller's
+// Clipboard()->Open / Close it joins the formats put there; on its own it replaces the content.
+void CopyToClipbrd(TMemoryStream* Stream, unsigned Format);
+// Writes the clipboard data of Format at the stream's position; an absent format changes nothing.
+void LoadFromClipBoard(TMemoryStream* Stream, unsigned Format);
+// The clipboard's text, or empty.
+WideString GetClipText();
 
 // A new name in the temporary folder: a fresh GUID text and ".tmp" or Ext. Prefix takes no part
 // in the name. The file is not created.

@@ -1,4 +1,4 @@
-// Persistent texts, font records and temporary-file names.
+// Persistent texts, font records, clipboard transfers and temporary-file names.
 #include <QtEndian>
 #include <algorithm>
 
@@ -6,6 +6,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
 #include "platform/drawing/Canvas.h"
+#include "platform/services/Clipboard.h"
 
 namespace qel {
 namespace {
@@ -108,6 +109,33 @@ void LoadFontFromStream(TFont* Font, TStream* Stream) {
   for (int i = 0; i < 4; ++i)
     if (raw[9 + i] != 0) styles |= FontStyleBit(kStoredStyles[i]);
   Font->SetStyle(styles);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Clipboard
+
+void CopyToClipbrd(TMemoryStream* Stream, unsigned Format) {
+  QByteArray bytes(Stream->Size(), Qt::Uninitialized);
+  Stream->SetPosition(0);
+  Stream->ReadBuffer(bytes.data(), bytes.size());
+  Clipboard()->Open();
+  Clipboard()->SetBuffer(Format, bytes);
+  Clipboard()->Close();
+}
+
+void LoadFromClipBoard(TMemoryStream* Stream, unsigned Format) {
+  Clipboard()->Open();
+  const bool present = Clipboard()->HasFormat(Format);
+  const QByteArray bytes = present ? Clipboard()->GetBuffer(Format) : QByteArray();
+  Clipboard()->Close();
+  if (present) Stream->WriteBuffer(bytes.constData(), bytes.size());
+}
+
+WideString GetClipText() {
+  Clipboard()->Open();
+  const WideString text = Clipboard()->HasFormat(CF_UNICODETEXT) ? Clipboard()->AsText() : WideString();
+  Clipboard()->Close();
+  return text;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
 #include "platform/drawing/Canvas.h"
+#include "platform/services/Clipboard.h"
 
 #include <QRegularExpression>
 
@@ -125,6 +126,48 @@ TEST(FontRecord, ShortRecordRaisesAndLeavesTheFont) {
     EXPECT_EQ(font.Name(), QStringLiteral("Tahoma"));
     EXPECT_EQ(font.Size(), 8);
   }
+}
+
+TEST(ClipboardTransfer, StreamsInAndOutUnderAFormat) {
+  const unsigned format = RegisterClipboardFormat("QelFoundationTest");
+  Clipboard()->Clear();
+  TMemoryStream out;
+  out.WriteBuffer("cells\0bytes", 11);
+  CopyToClipbrd(&out, format);
+  EXPECT_EQ(out.Position(), 11);
+
+  TMemoryStream in;
+  in.WriteBuffer("<>", 2);
+  in.SetPosition(1);
+  LoadFromClipBoard(&in, format);
+  EXPECT_EQ(in.ToByteArray(), QByteArray("<cells\0bytes", 12));
+
+  TMemoryStream untouched;
+  untouched.WriteBuffer("abc", 3);
+  untouched.SetPosition(1);
+  LoadFromClipBoard(&untouched, RegisterClipboardFormat("QelAbsentFormat"));
+  EXPECT_EQ(untouched.Size(), 3);
+  EXPECT_EQ(untouched.Position(), 1);
+  EXPECT_EQ(GetClipText(), QString());
+}
+
+TEST(ClipboardTransfer, SeveralFormatsInsideOneOpen) {
+  const unsigned first = RegisterClipboardFormat("QelFirst");
+  const unsigned second = RegisterClipboardFormat("QelSecond");
+  TMemoryStream a, b;
+  a.WriteBuffer("A", 1);
+  b.WriteBuffer("B", 1);
+  Clipboard()->Open();
+  Clipboard()->Clear();
+  CopyToClipbrd(&a, first);
+  CopyToClipbrd(&b, second);
+  Clipboard()->SetAsText(QStringLiteral("宋体 text"));
+  Clipboard()->Close();
+  EXPECT_EQ(Clipboard()->GetBuffer(first), QByteArray("A"));
+  EXPECT_EQ(Clipboard()->GetBuffer(second), QByteArray("B"));
+  EXPECT_EQ(GetClipText(), QStringLiteral("宋体 text"));
+  Clipboard()->Clear();
+  EXPECT_EQ(GetClipText(), QString());
 }
 
 TEST(TempFiles, GuidNamesInTheTemporaryFolder) {
