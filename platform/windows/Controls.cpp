@@ -1,0 +1,386 @@
+#include "platform/windows/Controls.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRegion>
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/core/Exceptions.h"
+#include "platform/drawing/QtBridge.h"
+#include "platform/windows/Forms.h"
+#include "platform/windows/Host.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/Menus.h"
+#include "platform/windows/WinApi.h"
+#include "platform/windows/WindowSystem.h"
+
+namespace qel {
+
+namespace {
+
+
+bool IsMouseMessage(UINT Msg) { return Msg >= WM_MOUSEFIRST && Msg <= WM_MOUSELAST; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TControl
+
+TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
+  font_.OnChange = [this](void*) { FontChanged(); };
+}
+
+TControl::~TControl() {
+  Input().ControlDestroyed(this);
+  if (parent_) parent_->RemoveControl(this);
+}
+
+void TControl::SetParent(TWinControl* AParent) {
+  if (parent_ == AParent) return;
+  if (AParent == this) throw EInvalidOperation(QStringLiteral("A control cannot have itself as its parent"));
+  if (parent_) parent_->RemoveControl(this);
+  if (AParent) {
+    AParent->InsertControl(this);
+    if (parentFont_) ParentFontChanged();
+    if (parentColor_) ParentColorChanged();
+    if (parentShowHint_) ParentShowHintChanged();
+  }
+}
+
+void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (ALeft == left_ && ATop == top_ && AWidth == width_ && AHeight == height_) return;
+  const TRect old = BoundsRect();
+  left_ = ALeft;
+  top_ = ATop;
+  width_ = AWidth;
+  height_ = AHeight;
+  InvalidateControl(old);
+  InvalidateControl(BoundsRect());
+  Perform(WM_WINDOWPOSCHANGED, 0, 0);
+  if (parent_ && align_ != alNone) parent_->Realign();
+  if (!ComponentState().Contains(csLoading)) Resize();
+}
+
+TRect TControl::ClientRect() const { return Rect(0, 0, width_, height_); }
+
+void TControl::SetClientWidth(int Value) { SetWidth(width_ - ClientWidth() + Value); }
+void TControl::SetClientHeight(int Value) { SetHeight(height_ - ClientHeight() + Value); }
+
+TPoint TControl::ClientOrigin() const {
+  if (!parent_) return {left_, top_};
+  const TPoint origin = parent_->ClientOrigin();
+  return {origin.X + left_, origin.Y + top_};
+}
+
+TPoint TControl::ClientToScreen(const TPoint& P) const {
+  const TPoint origin = ClientOrigin();
+  return {P.X + origin.X, P.Y + origin.Y};
+}
+
+TPoint TControl::ScreenToClient(const TPoint& P) const {
+  const TPoint origin = ClientOrigin();
+  return {P.X - origin.X, P.Y - origin.Y};
+}
+
+void TControl::SetVisible(bool Value) {
+  if (visible_ == Value) return;
+  visible_ = Value;
+  InvalidateControl(BoundsRect());
+  Perform(CM_VISIBLECHANGED, Value, 0);
+  if (parent_ && align_ != alNone) parent_->Realign();
+}
+
+void TControl::SetEnabled(bool Value) {
+  if (enabled_ == Value) return;
+  enabled_ = Value;
+  Perform(CM_ENABLEDCHANGED, 0, 0);
+}
+
+void TControl::SetAlign(TAlign Value) {
+  if (align_ == Value) return;
+  align_ = Value;
+  if (parent_) parent_->Realign();
+}
+
+bool TControl::IsShowing() const { return visible_ && parent_ && parent_->IsShowing(); }
+
+void TControl::FontChanged() {
+  if (fontChanging_) return;
+  parentFont_ = false;
+  Perform(CM_FONTCHANGED, 0, 0);
+}
+
+void TControl::SetParentFont(bool Value) {
+  if (parentFont_ == Value) return;
+  parentFont_ = Value;
+  if (Value && parent_) ParentFontChanged();
+}
+
+void TControl::ParentFontChanged() {
+  if (!parentFont_ || !parent_) return;
+  fontChanging_ = true;
+  font_.Assign(parent_->Font());
+  fontChanging_ = false;
+  Perform(CM_FONTCHANGED, 0, 0);
+}
+
+void TControl::SetColor(TColor Value) {
+  if (color_ == Value && !parentColor_) return;
+  color_ = Value;
+  parentColor_ = false;
+  Perform(CM_COLORCHANGED, 0, 0);
+}
+
+void TControl::SetParentColor(bool Value) {
+  if (parentColor_ == Value) return;
+  parentColor_ = Value;
+  if (Value && parent_) ParentColorChanged();
+}
+
+void TControl::ParentColorChanged() {
+  if (!parentColor_ || !parent_) return;
+  color_ = parent_->Color();
+  Perform(CM_COLORCHANGED, 0, 0);
+}
+
+void TControl::SetShowHint(bool Value) {
+  showHint_ = Value;
+  parentShowHint_ = false;
+  Perform(CM_SHOWHINTCHANGED, 0, 0);
+}
+
+void TControl::SetParentShowHint(bool Value) {
+  if (parentShowHint_ == Value) return;
+  parentShowHint_ = Value;
+  if (Value && parent_) ParentShowHintChanged();
+}
+
+void TControl::ParentShowHintChanged() {
+  if (!parentShowHint_ || !parent_) return;
+  showHint_ = parent_->ShowHint();
+  Perform(CM_SHOWHINTCHANGED, 0, 0);
+}
+
+void TControl::SetText(const QString& Value) {
+  if (text_ == Value) return;
+  text_ = Value;
+  Perform(CM_TEXTCHANGED, 0, 0);
+}
+
+void TControl::SetCursor(TCursor Value) {
+  if (cursor_ == Value) return;
+  cursor_ = Value;
+  Perform(CM_CURSORCHANGED, 0, 0);
+}
+
+void TControl::SetPopupMenu(TPopupMenu* Value) {
+  if (popupMenu_) popupMenu_->RemoveFreeNotification(this);
+  popupMenu_ = Value;
+  if (Value) Value->FreeNotification(this);
+}
+
+void TControl::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == popupMenu_) popupMenu_ = nullptr;
+}
+
+bool TControl::MouseCapture() const { return Input().CaptureControl() == this; }
+
+void TControl::SetMouseCapture(bool Value) {
+  if (MouseCapture() == Value) return;
+  Input().SetCaptureControl(Value ? this : nullptr);
+}
+
+LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  TMessage message{Msg, WParam, LParam, 0};
+  WndProc(message);
+  return message.Result;
+}
+
+void TControl::WndProc(TMessage& Message) {
+  // A window class without double clicks sees a second press as a plain press.
+  if (Message.Msg == WM_LBUTTONDBLCLK && !controlStyle_.Contains(csDoubleClicks))
+    Message.Msg = WM_LBUTTONDOWN;
+  Dispatch(Message);
+}
+
+void TControl::Dispatch(TMessage& Message) {
+  if (IsMouseMessage(Message.Msg) && Message.Msg != WM_MOUSEWHEEL) {
+    HandleMouseMessage(Message);
+    return;
+  }
+  switch (Message.Msg) {
+    case CM_PARENTFONTCHANGED:
+      ParentFontChanged();
+      return;
+    case CM_PARENTCOLORCHANGED:
+      ParentColorChanged();
+      return;
+    case CM_PARENTSHOWHINTCHANGED:
+      ParentShowHintChanged();
+      return;
+    case CM_FONTCHANGED:
+    case CM_COLORCHANGED:
+    case CM_TEXTCHANGED:
+    case CM_ENABLEDCHANGED:
+      Invalidate();
+      return;
+    default:
+      DefaultHandler(Message);
+  }
+}
+
+void TControl::DefaultHandler(TMessage&) {}
+
+void TControl::HandleMouseMessage(TMessage& Message) {
+  const int x = GET_X_LPARAM(Message.LParam);
+  const int y = GET_Y_LPARAM(Message.LParam);
+  TShiftState shift = KeysToShiftState(Message.WParam);
+  const bool stdEvents = !controlStyle_.Contains(csNoStdEvents);
+  DefaultHandler(Message);
+  switch (Message.Msg) {
+    case WM_MOUSEMOVE:
+      if (stdEvents) MouseMove(shift, x, y);
+      break;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      if (controlStyle_.Contains(csCaptureMouse)) SetMouseCapture(true);
+      if (Message.Msg == WM_LBUTTONDBLCLK) {
+        if (controlStyle_.Contains(csClickEvents)) DblClick();
+        shift.Include(ssDouble);
+      } else if (controlStyle_.Contains(csClickEvents)) {
+        controlState_.Include(csClicked);
+      }
+      if (stdEvents) MouseDown(mbLeft, shift, x, y);
+      break;
+    case WM_LBUTTONUP:
+      if (controlStyle_.Contains(csCaptureMouse)) SetMouseCapture(false);
+      if (controlState_.Contains(csClicked)) {
+        controlState_.Exclude(csClicked);
+        if (PtInRect(ClientRect(), {x, y})) Click();
+      }
+      if (stdEvents) MouseUp(mbLeft, shift, x, y);
+      break;
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+      if (Message.Msg == WM_RBUTTONDBLCLK) shift.Include(ssDouble);
+      if (stdEvents) MouseDown(mbRight, shift, x, y);
+      break;
+    case WM_RBUTTONUP:
+      if (stdEvents) MouseUp(mbRight, shift, x, y);
+      if (popupMenu_ && popupMenu_->AutoPopup()) {
+        const TPoint screen = ClientToScreen({x, y});
+        popupMenu_->SetPopupComponent(this);
+        popupMenu_->Popup(screen.X, screen.Y);
+      }
+      break;
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+      if (Message.Msg == WM_MBUTTONDBLCLK) shift.Include(ssDouble);
+      if (stdEvents) MouseDown(mbMiddle, shift, x, y);
+      break;
+    case WM_MBUTTONUP:
+      if (stdEvents) MouseUp(mbMiddle, shift, x, y);
+      break;
+    default:
+      break;
+  }
+}
+
+void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (OnMouseDown) OnMouseDown(this, Button, Shift, X, Y);
+}
+
+void TControl::MouseMove(TShiftState Shift, int X, int Y) {
+  if (OnMouseMove) OnMouseMove(this, Shift, X, Y);
+}
+
+void TControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
+}
+
+void TControl::Click() {
+  if (OnClick) OnClick(this);
+}
+
+void TControl::DblClick() {
+  if (OnDblClick) OnDblClick(this);
+}
+
+void TControl::Resize() {
+  if (OnResize) OnResize(this);
+}
+
+bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  if (handled) return true;
+  // Wheels with finer steps deliver fractions of a notch; a notch is acted on once whole.
+  wheelAccumulator_ += WheelDelta;
+  while (std::abs(wheelAccumulator_) >= WHEEL_DELTA) {
+    const bool down = wheelAccumulator_ < 0;
+    wheelAccumulator_ += down ? WHEEL_DELTA : -WHEEL_DELTA;
+    handled = down ? DoMouseWheelDown(Shift, MousePos) : DoMouseWheelUp(Shift, MousePos);
+  }
+  return handled;
+}
+
+bool TControl::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheelDown) OnMouseWheelDown(this, Shift, MousePos, handled);
+  return handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheelUp) OnMouseWheelUp(this, Shift, MousePos, handled);
+  return handled;
+}
+
+void TControl::InvalidateControl(const TRect& Area) {
+  if (!parent_ || !parent_->HandleAllocated() || IsRectEmpty(Area)) return;
+  const bool opaque = controlStyle_.Contains(csOpaque);
+  InvalidateRect(parent_->Handle(), &Area, !opaque);
+}
+
+void TControl::Invalidate() {
+  if (visible_) InvalidateControl(BoundsRect());
+}
+
+void TControl::Update() {
+  if (parent_) parent_->Update();
+}
+
+void TControl::Repaint() {
+  Invalidate();
+  Update();
+}
+
+void TControl::BringToFront() {
+  if (!parent_) {
+    if (auto* self = dynamic_cast<TWinControl*>(this)) Input().BringToTop(self);
+    return;
+  }
+  auto& list = parent_->controls_;
+  list.erase(std::find(list.begin(), list.end(), this));
+  list.push_back(this);
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lookups
+
+TWinControl* FindControl(HWND Handle) { return WindowSystem().Control(Handle); }
+
+TCustomForm* GetParentForm(const TControl* Control) {
+  if (!Control) return nullptr;
+  while (Control->Parent()) Control = Control->Parent();
+  return dynamic_cast<TCustomForm*>(const_cast<TControl*>(Control));
+}
+
+void RaiseCannotFocus() {
+  throw EInvalidOperation(QStringLiteral("Cannot focus a disabled or invisible window"));
+}
+
+}  // namespace qel

@@ -1,0 +1,461 @@
+#pragma once
+// Controls: TControl (a rectangle on a parent, with mouse input and properties shared by every
+// visual component), TWinControl (a control with a window: handle, focus, keys, scroll bars and
+// a pixel surface), TCustomControl (a window that paints itself on its own canvas) and
+// TGraphicControl (a windowless control that paints on its parent's surface).
+//
+// Messages reach a control through Perform/SendMessage, which call WndProc. WndProc turns
+// input into the overridable MouseDown/KeyDown/... calls and then hands the message to
+// Dispatch, where a class routes the messages it handles to its handlers and passes the rest
+// to its base class's Dispatch; what nobody handles ends in DefaultHandler.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Colors.h"
+#include "platform/core/Component.h"
+#include "platform/core/Geometry.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/windows/Messages.h"
+#include "platform/windows/ScrollBars.h"
+
+class QImage;
+class QRegion;
+class QPainter;
+
+namespace qel {
+
+class TControl;
+class TWinControl;
+class TCustomForm;
+class TPopupMenu;
+
+// A small bit set over an enumeration whose values are bit positions.
+template <typename Item>
+class TSmallSet {
+ public:
+  constexpr TSmallSet() = default;
+  constexpr TSmallSet(std::initializer_list<Item> items) {
+    for (Item item : items) Include(item);
+  }
+  constexpr bool Contains(Item item) const { return (bits_ >> unsigned(item)) & 1u; }
+  constexpr void Include(Item item) { bits_ |= 1u << unsigned(item); }
+  constexpr void Exclude(Item item) { bits_ &= ~(1u << unsigned(item)); }
+  constexpr bool Empty() const { return bits_ == 0; }
+  constexpr std::uint32_t Bits() const { return bits_; }
+  constexpr TSmallSet operator+(TSmallSet other) const { return FromBits(bits_ | other.bits_); }
+  constexpr TSmallSet operator-(TSmallSet other) const { return FromBits(bits_ & ~other.bits_); }
+  static constexpr TSmallSet FromBits(std::uint32_t bits) {
+    TSmallSet s;
+    s.bits_ = bits;
+    return s;
+  }
+  friend constexpr bool operator==(TSmallSet, TSmallSet) = default;
+
+ private:
+  std::uint32_t bits_ = 0;
+};
+
+enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
+using TShiftState = TSmallSet<TShiftStateItem>;
+
+enum TMouseButton { mbLeft, mbRight, mbMiddle };
+
+enum TControlStyleItem {
+  csAcceptsControls,
+  csCaptureMouse,
+  csDesignInteractive,
+  csClickEvents,
+  csFramed,
+  csSetCaption,
+  csOpaque,
+  csDoubleClicks,
+  csFixedWidth,
+  csFixedHeight,
+  csNoDesignVisible,
+  csReplicatable,
+  csNoStdEvents,
+};
+using TControlStyle = TSmallSet<TControlStyleItem>;
+
+enum TControlStateItem { csLButtonDown, csClicked, csFocusing, csCreating, csDestroyingHandle };
+using TControlState = TSmallSet<TControlStateItem>;
+
+enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+
+// Cursor ids: the standard ones are negative; an application registers its own through
+// Screen()->SetCursors.
+using TCursor = int;
+constexpr TCursor crDefault = 0;
+constexpr TCursor crNone = -1;
+constexpr TCursor crArrow = -2;
+constexpr TCursor crCross = -3;
+constexpr TCursor crIBeam = -4;
+constexpr TCursor crSizeNESW = -6;
+constexpr TCursor crSizeNS = -7;
+constexpr TCursor crSizeNWSE = -8;
+constexpr TCursor crSizeWE = -9;
+constexpr TCursor crUpArrow = -10;
+constexpr TCursor crHourGlass = -11;
+constexpr TCursor crDrag = -12;
+constexpr TCursor crNoDrop = -13;
+constexpr TCursor crHSplit = -14;
+constexpr TCursor crVSplit = -15;
+constexpr TCursor crNo = -18;
+constexpr TCursor crHandPoint = -21;
+constexpr TCursor crSizeAll = -22;
+
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TKeyEvent = std::function<void(TObject* Sender, WORD& Key, TShiftState Shift)>;
+using TKeyPressEvent = std::function<void(TObject* Sender, char16_t& Key)>;
+using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
+
+// What CM_HINTSHOW carries (LParam points to it): the control may change the text, the
+// position, or refuse the hint by answering a non-zero Result.
+struct THintInfo {
+  TControl* HintControl = nullptr;
+  TPoint HintPos;
+  int HintMaxWidth = 0;
+  TColor HintColor = 0;
+  TRect CursorRect;
+  TPoint CursorPos;
+  int ReshowTimeout = 0;
+  int HideTimeout = 0;
+  QString HintStr;
+};
+
+class TControl : public TComponent {
+ public:
+  explicit TControl(TComponent* AOwner);
+  ~TControl() override;
+
+  TWinControl* Parent() const { return parent_; }
+  virtual void SetParent(TWinControl* AParent);
+
+  int Left() const { return left_; }
+  int Top() const { return top_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  void SetLeft(int Value) { SetBounds(Value, top_, width_, height_); }
+  void SetTop(int Value) { SetBounds(left_, Value, width_, height_); }
+  void SetWidth(int Value) { SetBounds(left_, top_, Value, height_); }
+  void SetHeight(int Value) { SetBounds(left_, top_, width_, Value); }
+  TRect BoundsRect() const { return Bounds(left_, top_, width_, height_); }
+  void SetBoundsRect(const TRect& R) { SetBounds(R.Left, R.Top, R.Width(), R.Height()); }
+  virtual void SetBounds(int ALeft, int ATop, int AWidth, int AHeight);
+
+  virtual TRect ClientRect() const;
+  int ClientWidth() const { return ClientRect().Width(); }
+  int ClientHeight() const { return ClientRect().Height(); }
+  void SetClientWidth(int Value);
+  void SetClientHeight(int Value);
+  // The screen position of the client area's top-left corner.
+  virtual TPoint ClientOrigin() const;
+  TPoint ClientToScreen(const TPoint& P) const;
+  TPoint ScreenToClient(const TPoint& P) const;
+
+  bool Visible() const { return visible_; }
+  virtual void SetVisible(bool Value);
+  void Show() { SetVisible(true); }
+  void Hide() { SetVisible(false); }
+  bool Enabled() const { return enabled_; }
+  virtual void SetEnabled(bool Value);
+  TAlign Align() const { return align_; }
+  void SetAlign(TAlign Value);
+
+  const TControlStyle& ControlStyle() const { return controlStyle_; }
+  void SetControlStyle(TControlStyle Value) { controlStyle_ = Value; }
+  const TControlState& ControlState() const { return controlState_; }
+  void SetControlState(TControlState Value) { controlState_ = Value; }
+
+  TFont& Font() { return font_; }
+  void SetFont(const TFont& Value) { font_.Assign(Value); }
+  bool ParentFont() const { return parentFont_; }
+  void SetParentFont(bool Value);
+  TColor Color() const { return color_; }
+  void SetColor(TColor Value);
+  bool ParentColor() const { return parentColor_; }
+  void SetParentColor(bool Value);
+  const QString& Caption() const { return text_; }
+  void SetCaption(const QString& Value) { SetText(Value); }
+  const QString& Text() const { return text_; }
+  void SetText(const QString& Value);
+  const QString& Hint() const { return hint_; }
+  void SetHint(const QString& Value) { hint_ = Value; }
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool Value);
+  bool ParentShowHint() const { return parentShowHint_; }
+  void SetParentShowHint(bool Value);
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor Value);
+  TPopupMenu* PopupMenu() const { return popupMenu_; }
+  void SetPopupMenu(TPopupMenu* Value);
+
+  // While set, mouse messages go to this control wherever the mouse is.
+  bool MouseCapture() const;
+  void SetMouseCapture(bool Value);
+
+  // Sends a message to this control at once and answers its result.
+  LRESULT Perform(UINT Msg, WPARAM WParam, LPARAM LParam);
+  virtual void WndProc(TMessage& Message);
+  virtual void Dispatch(TMessage& Message);
+  virtual void DefaultHandler(TMessage& Message);
+
+  virtual void Invalidate();
+  // Paints what is invalid now, without waiting for the queue to become idle.
+  virtual void Update();
+  virtual void Repaint();
+  void Refresh() { Repaint(); }
+  void BringToFront();
+
+  // Whether this control is on screen: visible, with every parent showing.
+  virtual bool IsShowing() const;
+
+  TNotifyEvent OnClick;
+  TNotifyEvent OnDblClick;
+  TNotifyEvent OnResize;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
+  TMouseWheelEvent OnMouseWheel;
+  TMouseWheelUpDownEvent OnMouseWheelDown;
+  TMouseWheelUpDownEvent OnMouseWheelUp;
+
+  // The framework raises these; they are public so that a parent (or a harness) can forward.
+  virtual void Click();
+  virtual void DblClick();
+
+ protected:
+  virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
+  virtual void MouseMove(TShiftState Shift, int X, int Y);
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  // MousePos is in screen coordinates. DoMouseWheel fires OnMouseWheel and, when that did not
+  // handle it, DoMouseWheelDown or DoMouseWheelUp by the sign of WheelDelta.
+  virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
+  virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
+  virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
+  virtual void Resize();
+  // The parent's surface area this control covers changed: repaint it there.
+  void InvalidateControl(const TRect& Area);
+
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  friend class TWinControl;
+  void HandleMouseMessage(TMessage& Message);
+  void FontChanged();
+  void ParentFontChanged();
+  void ParentColorChanged();
+  void ParentShowHintChanged();
+  int wheelAccumulator_ = 0;
+
+  TWinControl* parent_ = nullptr;
+  int left_ = 0;
+  int top_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  bool visible_ = true;
+  bool enabled_ = true;
+  TAlign align_ = alNone;
+  TControlStyle controlStyle_{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
+  TControlState controlState_;
+  TFont font_;
+  bool parentFont_ = true;
+  TColor color_ = clBtnFace;
+  bool parentColor_ = false;
+  QString text_;
+  QString hint_;
+  bool showHint_ = false;
+  bool parentShowHint_ = true;
+  TCursor cursor_ = crDefault;
+  TPopupMenu* popupMenu_ = nullptr;
+  bool fontChanging_ = false;
+};
+
+// The window-creation parameters a control may adjust in CreateParams.
+struct TCreateParams {
+  QString Caption;
+  DWORD Style = 0;
+  DWORD ExStyle = 0;
+  int X = 0;
+  int Y = 0;
+  int Width = 0;
+  int Height = 0;
+  HWND WndParent = nullptr;
+  struct {
+    UINT style = 0;
+  } WindowClass;
+};
+
+class TWinControl : public TControl {
+ public:
+  explicit TWinControl(TComponent* AOwner);
+  ~TWinControl() override;
+
+  // The window handle; asking for it creates the window (and its parents') when it does not
+  // exist yet. Raises EInvalidOperation for a child control without a parent.
+  HWND Handle();
+  bool HandleAllocated() const;
+  void HandleNeeded();
+  // Destroys the window and creates it again with fresh creation parameters; the control's
+  // properties stay as they are.
+  void RecreateWnd();
+  // The parameters the window was created with (only while a handle exists).
+  DWORD WindowStyle() const;
+  DWORD WindowExStyle() const;
+  UINT WindowClassStyle() const;
+
+  int ControlCount() const { return static_cast<int>(controls_.size()); }
+  TControl* Controls(int Index) const;
+  // The topmost visible child control at a client point; disabled ones only with
+  // AllowDisabled, controls with windows only with AllowWinControls.
+  TControl* ControlAtPos(const TPoint& Pos, bool AllowDisabled, bool AllowWinControls = false) const;
+  bool ContainsControl(const TControl* Control) const;
+
+  TRect ClientRect() const override;
+  TPoint ClientOrigin() const override;
+  bool IsShowing() const override;
+  bool Showing() const { return showing_; }
+
+  bool TabStop() const { return tabStop_; }
+  void SetTabStop(bool Value);
+  int TabOrder() const;
+  void SetTabOrder(int Value);
+  virtual bool CanFocus() const;
+  virtual void SetFocus();
+  bool Focused() const;
+  // The next control in tab order after CurControl inside this container, or nullptr.
+  TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop) const;
+  void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+
+  TBrush& Brush() { return brush_; }
+
+  // The window's client pixels: what its canvas drew, in and outside painting.
+  const QImage& Surface();
+  // The window as the user sees it: its frame, scroll bars, client surface and, drawn over
+  // it, its child windows.
+  void PaintTo(QImage& Image, int X, int Y);
+
+  void Invalidate() override;
+  void Update() override;
+  void Repaint() override;
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void SetParent(TWinControl* AParent) override;
+  void SetVisible(bool Value) override;
+  void SetEnabled(bool Value) override;
+  void Dispatch(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+  void WndProc(TMessage& Message) override;
+
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+  TKeyEvent OnKeyUp;
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+
+  // Scroll bars of the window (SB_HORZ, SB_VERT), as GetScrollInfo and friends reach them.
+  TScrollBarValues& ScrollBarValues(int Bar);
+  bool ScrollBarShown(int Bar) const;
+  // Applies a change of the scroll values: a bar that appears or vanishes resizes the client
+  // area and delivers WM_SIZE before this returns.
+  void ScrollBarsChanged();
+
+ protected:
+  // A window without a parent that is a window of its own on the screen (a form, a popup).
+  virtual bool IsTopLevel() const { return false; }
+  virtual void CreateParams(TCreateParams& Params);
+  virtual void CreateWnd();
+  virtual void DestroyWnd();
+  virtual void CreateHandle();
+  void DestroyHandle();
+  // Paints the window's update region: PaintWindow for the window itself, then the
+  // windowless children.
+  void PaintHandler(TMessage& Message);
+  virtual void PaintWindow();
+  void PaintControls(const QRegion& Region);
+  virtual void AlignControls(TControl* AControl, TRect& Rect);
+  void Realign();
+
+  virtual void KeyDown(WORD& Key, TShiftState Shift);
+  virtual void KeyUp(WORD& Key, TShiftState Shift);
+  virtual void KeyPress(char16_t& Key);
+  virtual void DoEnter();
+  virtual void DoExit();
+
+  // The canvas of a window that paints itself; set up by TCustomControl.
+  TCanvas* WindowCanvas() const { return windowCanvas_; }
+  void SetWindowCanvas(TCanvas* Canvas);
+
+ private:
+  friend class TControl;
+  friend class TCustomForm;
+  struct WindowData;
+  void InsertControl(TControl* AControl);
+  void RemoveControl(TControl* AControl);
+  void UpdateShowing();
+  void RecreateShowingChildren();
+  bool ForwardToGraphicControl(TMessage& Message);
+  void ComposeOn(QPainter& P, int X, int Y);
+  void UpdateClientArea(bool SendSize);
+  void ResizeSurface();
+  void NotifyChildren(UINT Msg);
+  bool HandleKeyMessage(TMessage& Message);
+  void HandleFocusMessage(TMessage& Message);
+  LRESULT DefaultHitTest(const TPoint& ScreenPos) const;
+  void DefaultSetCursor(TMessage& Message);
+
+  std::vector<TControl*> controls_;
+  std::vector<TWinControl*> tabList_;
+  std::unique_ptr<WindowData> window_;
+  TBrush brush_;
+  TCanvas* windowCanvas_ = nullptr;
+  bool tabStop_ = false;
+  bool showing_ = false;
+  bool destroyingHandle_ = false;
+};
+
+class TCustomControl : public TWinControl {
+ public:
+  explicit TCustomControl(TComponent* AOwner);
+  ~TCustomControl() override;
+  // The canvas on the window's surface; using it creates the window when needed, so drawing
+  // before the control is shown is kept.
+  TCanvas* Canvas();
+
+ protected:
+  virtual void Paint() {}
+  void PaintWindow() override;
+
+ private:
+  std::unique_ptr<TCanvas> canvas_;
+};
+
+class TGraphicControl : public TControl {
+ public:
+  explicit TGraphicControl(TComponent* AOwner);
+  ~TGraphicControl() override;
+  // The canvas on the parent's surface, set up while the control paints.
+  TCanvas* Canvas() { return canvas_.get(); }
+
+ protected:
+  virtual void Paint() {}
+
+ private:
+  friend class TWinControl;
+  void PaintOn(QImage& ParentSurface, const QRegion& Clip);
+  std::unique_ptr<TCanvas> canvas_;
+};
+
+// The window control a handle names, or nullptr.
+TWinControl* FindControl(HWND Handle);
+// The form at the top of Control's parent chain, or nullptr when the top is no form.
+TCustomForm* GetParentForm(const TControl* Control);
+// Raises EInvalidOperation with the framework's text for a control that cannot take the focus.
+[[noreturn]] void RaiseCannotFocus();
+
+}  // namespace qel

@@ -1,0 +1,62 @@
+#pragma once
+// Panels and timers.
+#include "platform/windows/Controls.h"
+
+namespace qel {
+
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+
+// Draws Width nested frames inside Rect, the top and left edges in TopColor, the bottom and
+// right ones in BottomColor, and shrinks Rect past them.
+void Frame3D(TCanvas& Canvas, TRect& Rect, TColor TopColor, TColor BottomColor, int Width);
+
+class TPanel : public TCustomControl {
+ public:
+  explicit TPanel(TComponent* AOwner);
+
+  TBevelCut BevelOuter() const { return bevelOuter_; }
+  void SetBevelOuter(TBevelCut Value);
+  TBevelCut BevelInner() const { return bevelInner_; }
+  void SetBevelInner(TBevelCut Value);
+  int BevelWidth() const { return bevelWidth_; }
+  void SetBevelWidth(int Value);
+  int BorderWidth() const { return borderWidth_; }
+  void SetBorderWidth(int Value);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment Value);
+
+ protected:
+  void Paint() override;
+
+ private:
+  TBevelCut bevelOuter_ = bvRaised;
+  TBevelCut bevelInner_ = bvNone;
+  int bevelWidth_ = 1;
+  int borderWidth_ = 0;
+  TAlignment alignment_ = taCenter;
+};
+
+// Calls OnTimer every Interval milliseconds of the clock while Enabled and Interval > 0.
+class TTimer : public TComponent {
+ public:
+  explicit TTimer(TComponent* AOwner);
+  ~TTimer() override;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool Value);
+  unsigned Interval() const { return interval_; }
+  void SetInterval(unsigned Value);
+  // The window the timer runs on, for tests that look at the active timers.
+  HWND WindowHandle() const { return window_; }
+
+  TNotifyEvent OnTimer;
+
+ private:
+  void UpdateTimer();
+  HWND window_ = nullptr;
+  bool enabled_ = true;
+  unsigned interval_ = 1000;
+};
+
+}  // namespace qel

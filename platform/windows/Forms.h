@@ -1,0 +1,117 @@
+#pragma once
+// Forms (top-level windows that keep track of their focused control), the screen and the
+// application objects.
+#include <QString>
+#include <map>
+#include <vector>
+
+#include "platform/windows/Controls.h"
+
+namespace qel {
+
+class TCustomForm : public TCustomControl {
+ public:
+  explicit TCustomForm(TComponent* AOwner);
+  ~TCustomForm() override;
+
+  // The control that has, or gets when the form is active, the keyboard focus. Setting a
+  // control that cannot take the focus raises EInvalidOperation.
+  TWinControl* ActiveControl() const { return activeControl_; }
+  void SetActiveControl(TWinControl* Control);
+  // Makes Control the active control and gives it the focus when the form shows.
+  void FocusControl(TWinControl* Control);
+  // Called when a control of the form receives the focus: fires its enter and the previous
+  // control's exit.
+  bool SetFocusedControl(TWinControl* Control);
+  void SetFocus() override;
+
+  bool KeyPreview() const { return keyPreview_; }
+  void SetKeyPreview(bool Value) { keyPreview_ = Value; }
+
+ protected:
+  bool IsTopLevel() const override { return Parent() == nullptr; }
+  void CreateParams(TCreateParams& Params) override;
+  void Dispatch(TMessage& Message) override;
+
+ private:
+  friend class TWinControl;
+  void ControlRemoved(TWinControl* Control);
+  TWinControl* activeControl_ = nullptr;
+  TWinControl* focusedControl_ = nullptr;
+  bool keyPreview_ = false;
+};
+
+class TForm : public TCustomForm {
+ public:
+  using TCustomForm::TCustomForm;
+};
+
+class TScreen : public TComponent {
+ public:
+  explicit TScreen(TComponent* AOwner);
+  ~TScreen() override;
+
+  int PixelsPerInch() const { return 96; }
+  int Width() const;
+  int Height() const;
+  // The part of the screen that windows may use.
+  TRect WorkAreaRect() const;
+
+  // The cursor registry: ids to cursor handles; an id nobody registered gives the default.
+  HCURSOR Cursors(TCursor Id) const;
+  void SetCursors(TCursor Id, HCURSOR Handle);
+  // A cursor the whole application shows, crDefault to let each control show its own.
+  TCursor Cursor() const { return cursor_; }
+  void SetCursor(TCursor Value);
+
+  TWinControl* ActiveControl() const;
+  TCustomForm* ActiveForm() const;
+
+ private:
+  std::map<TCursor, HCURSOR> cursors_;
+  TCursor cursor_ = crDefault;
+};
+
+class TApplication : public TComponent {
+ public:
+  explicit TApplication(TComponent* AOwner);
+  ~TApplication() override;
+
+  // The first form shown, unless the application names another.
+  TCustomForm* MainForm() const { return mainForm_; }
+  void SetMainForm(TCustomForm* Form);
+  // Delivers what is waiting: Qt's pending events, posted messages, due timers and paints.
+  void ProcessMessages();
+
+  bool ShowHint() const { return showHint_; }
+  void SetShowHint(bool Value) { showHint_ = Value; }
+  int HintPause() const { return hintPause_; }
+  void SetHintPause(int Value) { hintPause_ = Value; }
+  int HintShortPause() const { return hintShortPause_; }
+  void SetHintShortPause(int Value) { hintShortPause_ = Value; }
+  int HintHidePause() const { return hintHidePause_; }
+  void SetHintHidePause(int Value) { hintHidePause_ = Value; }
+  TColor HintColor() const { return hintColor_; }
+  void SetHintColor(TColor Value) { hintColor_ = Value; }
+  const QString& Title() const { return title_; }
+  void SetTitle(const QString& Value) { title_ = Value; }
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  friend class TCustomForm;
+  void FormShown(TCustomForm* Form);
+  TCustomForm* mainForm_ = nullptr;
+  bool showHint_ = true;
+  int hintPause_ = 500;
+  int hintShortPause_ = 50;
+  int hintHidePause_ = 2500;
+  TColor hintColor_ = clInfoBk;
+  QString title_;
+};
+
+TScreen* Screen();
+TApplication* Application();
+
+}  // namespace qel

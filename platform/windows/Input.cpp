@@ -1,0 +1,495 @@
+#include "platform/windows/Input.h"
+
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
+
+#include "platform/windows/Clock.h"
+#include "platform/windows/Cursors.h"
+#include "platform/windows/Forms.h"
+#include "platform/windows/WinApi.h"
+#include "platform/windows/WindowSystem.h"
+
+namespace qel {
+
+namespace {
+
+constexpr LPARAM AltMask = 0x20000000;
+constexpr LPARAM KeyUpFlags = LPARAM(0xC0000000u);
+// Non-client mouse messages are their client twins moved down by this much.
+constexpr UINT NonClientOffset = WM_MOUSEMOVE - WM_NCMOUSEMOVE;
+
+bool IsArrow(WORD vk) { return vk >= VK_LEFT && vk <= VK_DOWN; }
+
+// The characters a key gives on a US keyboard layout.
+QString TranslateKey(WORD vk, bool shift, bool ctrl, bool capsLock) {
+  if (vk >= 'A' && vk <= 'Z') {
+    if (ctrl) return QString(QChar(char16_t(vk - 'A' + 1)));
+    const bool upper = shift != capsLock;
+    return QString(QChar(char16_t(upper ? vk : vk + ('a' - 'A'))));
+  }
+  if (ctrl) return {};
+  if (vk >= '0' && vk <= '9') {
+    static const char16_t shifted[] = u")!@#$%^&*(";
+    return QString(QChar(shift ? shifted[vk - '0'] : char16_t(vk)));
+  }
+  if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9) return QString(QChar(char16_t('0' + vk - VK_NUMPAD0)));
+  struct Pair {
+    WORD vk;
+    char16_t plain;
+    char16_t shifted;
+  };
+  static const Pair pairs[] = {
+      {VK_SPACE, u' ', u' '},       {VK_RETURN, u'\r', u'\r'},   {VK_TAB, u'\t', u'\t'},
+      {VK_BACK, u'\b', u'\b'},      {VK_ESCAPE, 0x1B, 0x1B},     {VK_MULTIPLY, u'*', u'*'},
+      {VK_ADD, u'+', u'+'},         {VK_SUBTRACT, u'-', u'-'},   {VK_DECIMAL, u'.', u'.'},
+      {VK_DIVIDE, u'/', u'/'},      {VK_OEM_1, u';', u':'},      {VK_OEM_PLUS, u'=', u'+'},
+      {VK_OEM_COMMA, u',', u'<'},   {VK_OEM_MINUS, u'-', u'_'},  {VK_OEM_PERIOD, u'.', u'>'},
+      {VK_OEM_2, u'/', u'?'},       {VK_OEM_3, u'`', u'~'},      {VK_OEM_4, u'[', u'{'},
+      {VK_OEM_5, u'\\', u'|'},      {VK_OEM_6, u']', u'}'},      {VK_OEM_7, u'\'', u'"'},
+  };
+  for (const Pair& p : pairs) {
+    if (p.vk == vk) return QString(QChar(shift ? p.shifted : p.plain));
+  }
+  return {};
+}
+
+TRect ScreenWindowRect(const TWinControl* w) {
+  TPoint origin{w->Left(), w->Top()};
+  if (w->Parent()) {
+    const TPoint p = w->Parent()->ClientOrigin();
+    origin = {origin.X + p.X, origin.Y + p.Y};
+  }
+  return Bounds(origin.X, origin.Y, w->Width(), w->Height());
+}
+
+HWND DeepestWindow(TWinControl* w, TPoint screen) {
+  for (int i = w->ControlCount() - 1; i >= 0; --i) {
+    auto* child = dynamic_cast<TWinControl*>(w->Controls(i));
+    if (!child || !child->Showing() || !child->Enabled() || !child->HandleAllocated()) continue;
+    if (PtInRect(ScreenWindowRect(child), screen)) return DeepestWindow(child, screen);
+  }
+  return w->Handle();
+}
+
+}  // namespace
+
+TInputState& Input() {
+  static TInputState state;
+  return state;
+}
+
+TShiftState KeysToShiftState(WPARAM Keys) {
+  TShiftState shift;
+  if (Keys & MK_SHIFT) shift.Include(ssShift);
+  if (Keys & MK_CONTROL) shift.Include(ssCtrl);
+  if (Keys & MK_LBUTTON) shift.Include(ssLeft);
+  if (Keys & MK_RBUTTON) shift.Include(ssRight);
+  if (Keys & MK_MBUTTON) shift.Include(ssMiddle);
+  if (GetKeyState(VK_MENU) < 0) shift.Include(ssAlt);
+  return shift;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Key and button state
+
+bool TInputState::KeyDown(int VirtKey) const {
+  auto it = down_.find(VirtKey);
+  return it != down_.end() && it->second;
+}
+
+bool TInputState::KeyToggled(int VirtKey) const {
+  auto it = toggled_.find(VirtKey);
+  return it != toggled_.end() && it->second;
+}
+
+void TInputState::SetKeyState(int VirtKey, bool Down) {
+  if (Down && !KeyDown(VirtKey)) toggled_[VirtKey] = !KeyToggled(VirtKey);
+  down_[VirtKey] = Down;
+}
+
+TShiftState TInputState::Shift() const {
+  TShiftState shift = KeysToShiftState(MouseKeys());
+  return shift;
+}
+
+WPARAM TInputState::MouseKeys() const {
+  WPARAM keys = 0;
+  if (KeyDown(VK_LBUTTON)) keys |= MK_LBUTTON;
+  if (KeyDown(VK_RBUTTON)) keys |= MK_RBUTTON;
+  if (KeyDown(VK_MBUTTON)) keys |= MK_MBUTTON;
+  if (KeyDown(VK_SHIFT)) keys |= MK_SHIFT;
+  if (KeyDown(VK_CONTROL)) keys |= MK_CONTROL;
+  return keys;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Focus, capture, cursor
+
+HWND TInputState::SetFocus(HWND Wnd) {
+  if (Wnd && !WindowSystem().Exists(Wnd)) return nullptr;
+  const HWND previous = focus_;
+  if (Wnd == previous) return previous;
+  focus_ = Wnd;
+  if (previous) WindowSystem().Send(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(Wnd), 0);
+  if (Wnd && focus_ == Wnd) WindowSystem().Send(Wnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+  return previous;
+}
+
+HWND TInputState::SetCapture(HWND Wnd) {
+  const HWND previous = capture_;
+  capture_ = Wnd;
+  captureControl_ = FindControl(Wnd);
+  if (previous && previous != Wnd)
+    WindowSystem().Send(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(Wnd));
+  return previous;
+}
+
+void TInputState::ReleaseCapture() {
+  const HWND previous = capture_;
+  capture_ = nullptr;
+  captureControl_ = nullptr;
+  if (previous) WindowSystem().Send(previous, WM_CAPTURECHANGED, 0, 0);
+}
+
+void TInputState::SetCaptureControl(TControl* Control) {
+  ReleaseCapture();
+  if (!Control) return;
+  if (auto* win = dynamic_cast<TWinControl*>(Control)) {
+    SetCapture(win->Handle());
+  } else if (Control->Parent()) {
+    SetCapture(Control->Parent()->Handle());
+  } else {
+    return;
+  }
+  captureControl_ = Control;
+}
+
+HCURSOR TInputState::SetCursor(HCURSOR Cursor) {
+  const HCURSOR previous = cursor_;
+  cursor_ = Cursor;
+  if (cursorWindow_) windowCursors_[cursorWindow_] = Cursor;
+  return previous;
+}
+
+HCURSOR TInputState::WindowCursor(HWND Wnd) const {
+  auto it = windowCursors_.find(Wnd);
+  return it == windowCursors_.end() ? nullptr : it->second;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Top-level windows
+
+void TInputState::TopLevelShowing(TWinControl* Window, bool Showing) {
+  std::erase(topLevels_, Window);
+  if (Showing) topLevels_.push_back(Window);
+}
+
+void TInputState::BringToTop(TWinControl* Window) {
+  if (std::find(topLevels_.begin(), topLevels_.end(), Window) == topLevels_.end()) return;
+  TopLevelShowing(Window, true);
+}
+
+HWND TInputState::WindowFromPoint(TPoint ScreenPos) const {
+  for (auto it = topLevels_.rbegin(); it != topLevels_.rend(); ++it) {
+    TWinControl* top = *it;
+    if (!top->Enabled() || !top->HandleAllocated()) continue;
+    if (PtInRect(ScreenWindowRect(top), ScreenPos)) return DeepestWindow(top, ScreenPos);
+  }
+  return nullptr;
+}
+
+void TInputState::WindowDestroyed(HWND Wnd) {
+  if (focus_ == Wnd) focus_ = nullptr;
+  if (capture_ == Wnd) {
+    capture_ = nullptr;
+    captureControl_ = nullptr;
+  }
+  if (cursorWindow_ == Wnd) cursorWindow_ = nullptr;
+  if (lastClick_.Wnd == Wnd) lastClick_ = LastClick();
+  if (scrollTrack_.Wnd == Wnd) scrollTrack_ = ScrollTrack();
+  windowCursors_.erase(Wnd);
+}
+
+void TInputState::ControlDestroyed(TControl* Control) {
+  if (captureControl_ == Control) captureControl_ = nullptr;
+  if (mouseControl_ == Control) mouseControl_ = nullptr;
+  std::erase(topLevels_, Control);
+}
+
+void TInputState::Reset() {
+  down_.clear();
+  toggled_.clear();
+  if (focus_) SetFocus(nullptr);
+  if (capture_) ReleaseCapture();
+  lastClick_ = LastClick();
+  scrollTrack_ = ScrollTrack();
+  cursorPos_ = {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mouse
+
+HWND TInputState::MouseTarget(TPoint ScreenPos, UINT Msg, LRESULT& HitTest) {
+  if (capture_) {
+    HitTest = HTCLIENT;
+    return capture_;
+  }
+  const HWND wnd = WindowFromPoint(ScreenPos);
+  if (!wnd) return nullptr;
+  HitTest = WindowSystem().Send(wnd, WM_NCHITTEST, 0, MAKELPARAM(ScreenPos.X, ScreenPos.Y));
+  cursorWindow_ = wnd;
+  WindowSystem().Send(wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(wnd), MAKELPARAM(int(HitTest), int(Msg)));
+  cursorWindow_ = nullptr;
+  return wnd;
+}
+
+void TInputState::UpdateMouseControl(HWND Target, TPoint ScreenPos) {
+  TControl* control = nullptr;
+  if (TWinControl* win = FindControl(Target)) {
+    control = win->ControlAtPos(win->ScreenToClient(ScreenPos), false);
+    if (!control) control = win;
+  }
+  if (control == mouseControl_) return;
+  TControl* previous = mouseControl_;
+  mouseControl_ = control;
+  if (previous) previous->Perform(CM_MOUSELEAVE, 0, 0);
+  if (control && mouseControl_ == control) control->Perform(CM_MOUSEENTER, 0, 0);
+}
+
+void TInputState::SendMouse(HWND Target, UINT ClientMsg, LRESULT HitTest, TPoint ScreenPos) {
+  if (HitTest == HTCLIENT) {
+    TPoint client = ScreenPos;
+    ScreenToClient(Target, &client);
+    WindowSystem().Send(Target, ClientMsg, MouseKeys(), MAKELPARAM(client.X, client.Y));
+  } else {
+    WindowSystem().Send(Target, ClientMsg - NonClientOffset, WPARAM(HitTest), MAKELPARAM(ScreenPos.X, ScreenPos.Y));
+  }
+}
+
+void TInputState::MouseMove(TPoint ScreenPos) {
+  cursorPos_ = ScreenPos;
+  if (scrollTrack_.Wnd) {
+    TrackScrollBar(ScreenPos, false);
+    return;
+  }
+  LRESULT hit = HTNOWHERE;
+  const HWND target = MouseTarget(ScreenPos, WM_MOUSEMOVE, hit);
+  if (!capture_) UpdateMouseControl(target, ScreenPos);
+  if (target) SendMouse(target, WM_MOUSEMOVE, hit, ScreenPos);
+}
+
+bool TInputState::IsDoubleClick(HWND Target, TMouseButton Button, TPoint ScreenPos) {
+  const std::int64_t now = VirtualClock::Now();
+  const bool within = lastClick_.Valid && lastClick_.Wnd == Target && lastClick_.Button == Button &&
+                      now - lastClick_.Time <= GetDoubleClickTime() &&
+                      std::abs(ScreenPos.X - lastClick_.Pos.X) <= GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+                      std::abs(ScreenPos.Y - lastClick_.Pos.Y) <= GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+  // A third press starts counting anew, so it is a single press again.
+  if (within) lastClick_ = LastClick();
+  else lastClick_ = {Target, Button, ScreenPos, now, true};
+  return within;
+}
+
+void TInputState::MouseButton(TPoint ScreenPos, TMouseButton Button, bool Down) {
+  static const int keys[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON};
+  static const UINT downMsgs[] = {WM_LBUTTONDOWN, WM_RBUTTONDOWN, WM_MBUTTONDOWN};
+  cursorPos_ = ScreenPos;
+  SetKeyState(keys[Button], Down);
+  if (scrollTrack_.Wnd) {
+    if (!Down && Button == mbLeft) TrackScrollBar(ScreenPos, true);
+    return;
+  }
+  UINT msg = Down ? downMsgs[Button] : downMsgs[Button] + 1;
+  LRESULT hit = HTNOWHERE;
+  const HWND target = MouseTarget(ScreenPos, msg, hit);
+  if (!target) return;
+  if (Down) {
+    if (TWinControl* win = FindControl(target)) {
+      const TWinControl* top = win;
+      while (top->Parent()) top = top->Parent();
+      BringToTop(const_cast<TWinControl*>(top));
+      const bool doubleClick = IsDoubleClick(target, Button, ScreenPos);
+      if (doubleClick && (win->WindowClassStyle() & CS_DBLCLKS)) msg = downMsgs[Button] + 2;
+    }
+  }
+  SendMouse(target, msg, hit, ScreenPos);
+}
+
+void TInputState::MouseWheel(TPoint ScreenPos, int Delta) {
+  cursorPos_ = ScreenPos;
+  HWND target = focus_ ? focus_ : WindowFromPoint(ScreenPos);
+  if (!target) return;
+  WindowSystem().Send(target, WM_MOUSEWHEEL, MAKEWPARAM(int(MouseKeys()), Delta), MAKELPARAM(ScreenPos.X, ScreenPos.Y));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scroll bars under the mouse: the window system's own tracking of arrows, pages and thumb.
+
+void TInputState::StartScrollBarAction(HWND Wnd, int Bar, TPoint ScreenPos) {
+  TWinControl* win = FindControl(Wnd);
+  if (!win) return;
+  const bool vertical = Bar == SB_VERT;
+  const UINT msg = vertical ? WM_VSCROLL : WM_HSCROLL;
+  const TPoint origin = win->ClientOrigin();
+  const int along = vertical ? ScreenPos.Y - origin.Y : ScreenPos.X - origin.X;
+  const int length = vertical ? win->ClientHeight() : win->ClientWidth();
+  const int button = GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL);
+  TScrollBarValues& values = win->ScrollBarValues(Bar);
+  int thumbOffset = 0;
+  int thumbLength = 0;
+  values.Thumb(length - 2 * button, GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB), thumbOffset, thumbLength);
+  const int thumbStart = button + thumbOffset;
+  int code = SB_ENDSCROLL;
+  if (along < button) code = SB_LINEUP;
+  else if (along >= length - button) code = SB_LINEDOWN;
+  else if (thumbLength > 0 && along >= thumbStart && along < thumbStart + thumbLength) code = SB_THUMBTRACK;
+  else code = along < thumbStart ? SB_PAGEUP : SB_PAGEDOWN;
+  scrollTrack_ = {Wnd, Bar, code, along - thumbStart, button, length - 2 * button, thumbLength};
+  if (code != SB_THUMBTRACK) WindowSystem().Send(Wnd, msg, WPARAM(code), 0);
+}
+
+void TInputState::TrackScrollBar(TPoint ScreenPos, bool Released) {
+  const ScrollTrack track = scrollTrack_;
+  TWinControl* win = FindControl(track.Wnd);
+  const UINT msg = track.Bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
+  if (!win) {
+    scrollTrack_ = ScrollTrack();
+    return;
+  }
+  TScrollBarValues& values = win->ScrollBarValues(track.Bar);
+  if (track.Code == SB_THUMBTRACK) {
+    const TPoint origin = win->ClientOrigin();
+    const int along = track.Bar == SB_VERT ? ScreenPos.Y - origin.Y : ScreenPos.X - origin.X;
+    const int pos = values.PosFromThumb(along - track.Grab - track.Button, track.TrackLength, track.ThumbLength);
+    if (!Released) {
+      values.Track(pos);
+      win->ScrollBarsChanged();
+      WindowSystem().Send(track.Wnd, msg, MAKEWPARAM(SB_THUMBTRACK, pos), 0);
+      return;
+    }
+    values.Track(pos);
+    WindowSystem().Send(track.Wnd, msg, MAKEWPARAM(SB_THUMBPOSITION, pos), 0);
+    values.EndTrack();
+  }
+  if (!Released) return;
+  scrollTrack_ = ScrollTrack();
+  WindowSystem().Send(track.Wnd, msg, WPARAM(SB_ENDSCROLL), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys
+
+void TInputState::Key(WORD VirtKey, bool Down, const QString& Text, bool UseText) {
+  SetKeyState(VirtKey, Down);
+  const HWND target = focus_;
+  if (!target) return;
+  const bool alt = KeyDown(VK_MENU);
+  const bool ctrl = KeyDown(VK_CONTROL);
+  const bool system = (alt && !ctrl) || VirtKey == VK_F10;
+  const LPARAM data = 1 | (alt ? AltMask : 0);
+  if (!Down) {
+    WindowSystem().Send(target, system ? WM_SYSKEYUP : WM_KEYUP, VirtKey, data | KeyUpFlags);
+    return;
+  }
+  if ((VirtKey == VK_TAB || IsArrow(VirtKey)) && DialogNavigation(target, VirtKey)) return;
+  WindowSystem().Send(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtKey, data);
+  const QString text = UseText ? Text : TranslateKey(VirtKey, KeyDown(VK_SHIFT), ctrl, KeyToggled(VK_CAPITAL));
+  for (QChar unit : text) {
+    if (!WindowSystem().Exists(target)) break;
+    WindowSystem().Send(target, system ? WM_SYSCHAR : WM_CHAR, unit.unicode(), data);
+  }
+}
+
+bool TInputState::DialogNavigation(HWND Target, WORD VirtKey) {
+  TWinControl* control = FindControl(Target);
+  TCustomForm* form = GetParentForm(control);
+  if (!control || !form || control == form) return false;
+  const LRESULT code = WindowSystem().Send(Target, WM_GETDLGCODE, VirtKey, 0);
+  if (code & DLGC_WANTALLKEYS) return false;
+  if (VirtKey == VK_TAB) {
+    if (code & DLGC_WANTTAB) return false;
+    form->SelectNext(control, !KeyDown(VK_SHIFT), true);
+    return true;
+  }
+  if (code & DLGC_WANTARROWS) return false;
+  if (control->Parent()) control->Parent()->SelectNext(control, VirtKey == VK_RIGHT || VirtKey == VK_DOWN, false);
+  return true;
+}
+
+void TInputState::Commit(const QString& Text) {
+  const HWND target = focus_;
+  for (QChar unit : Text) {
+    if (!WindowSystem().Exists(target)) break;
+    WindowSystem().Send(target, WM_CHAR, unit.unicode(), 1);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cursors
+
+namespace {
+
+struct CursorEntry {
+  TCursor Standard = crNone;
+  QImage Image;
+  TPoint HotSpot;
+};
+
+struct CursorTable {
+  std::map<HCURSOR, CursorEntry> entries;
+  std::map<TCursor, HCURSOR> standard;
+  std::uintptr_t next = 0x2000;
+  HCURSOR Add(CursorEntry entry) {
+    const HCURSOR handle = reinterpret_cast<HCURSOR>(next);
+    next += 4;
+    entries.emplace(handle, std::move(entry));
+    return handle;
+  }
+};
+
+CursorTable& Cursors() {
+  static CursorTable table;
+  return table;
+}
+
+}  // namespace
+
+HCURSOR LoadStandardCursor(TCursor Id) {
+  if (Id > crDefault || Id < crSizeAll || Id == -5) return nullptr;
+  CursorTable& table = Cursors();
+  auto it = table.standard.find(Id);
+  if (it != table.standard.end()) return it->second;
+  CursorEntry entry;
+  entry.Standard = Id;
+  return table.standard[Id] = table.Add(entry);
+}
+
+HCURSOR CreateImageCursor(const QImage& Image, TPoint HotSpot) {
+  CursorEntry entry;
+  entry.Image = Image;
+  entry.HotSpot = HotSpot;
+  return Cursors().Add(entry);
+}
+
+void DestroyCursor(HCURSOR Cursor) {
+  CursorTable& table = Cursors();
+  auto it = table.entries.find(Cursor);
+  if (it == table.entries.end() || it->second.Standard != crNone) return;
+  table.entries.erase(it);
+}
+
+TCursor StandardCursorId(HCURSOR Cursor) {
+  auto it = Cursors().entries.find(Cursor);
+  return it == Cursors().entries.end() ? crNone : it->second.Standard;
+}
+
+bool CursorImage(HCURSOR Cursor, QImage& Image, TPoint& HotSpot) {
+  auto it = Cursors().entries.find(Cursor);
+  if (it == Cursors().entries.end() || it->second.Standard != crNone) return false;
+  Image = it->second.Image;
+  HotSpot = it->second.HotSpot;
+  return true;
+}
+
+}  // namespace qel

@@ -1,0 +1,206 @@
+// Scroll-bar values and windows with bars; timers on the virtual clock.
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+#include "platform/core/Exceptions.h"
+#include "platform/windows/Clock.h"
+#include "platform/windows/ExtCtrls.h"
+#include "platform/windows/WinApi.h"
+
+namespace qel::testing {
+namespace {
+
+TEST(ScrollBarValuesTest, PositionStaysWithinRangeAndPage) {
+  struct Case {
+    int min, max;
+    UINT page;
+    int pos;
+    int expectedPos;
+    bool scrollable;
+  };
+  const Case cases[] = {
+      {0, 100, 0, 50, 50, true},    {0, 100, 0, 150, 100, true},  {0, 100, 10, 150, 91, true},
+      {0, 100, 10, -5, 0, true},    {0, 0, 0, 7, 0, false},       {0, 9, 10, 3, 0, false},
+      {0, 9, 9, 3, 1, true},        {5, 10, 0, 0, 5, true},       {0, 100, 500, 50, 0, false},
+  };
+  for (const Case& c : cases) {
+    TScrollBarValues values;
+    SCROLLINFO info;
+    info.fMask = SIF_ALL;
+    info.nMin = c.min;
+    info.nMax = c.max;
+    info.nPage = c.page;
+    info.nPos = c.pos;
+    EXPECT_EQ(values.Set(info), c.expectedPos) << c.min << ".." << c.max << " page " << c.page << " pos " << c.pos;
+    EXPECT_EQ(values.Scrollable(), c.scrollable) << c.min << ".." << c.max << " page " << c.page;
+  }
+}
+
+TEST(ScrollBarValuesTest, TrackPositionFollowsTheThumbUntilTheDragEnds) {
+  TScrollBarValues values;
+  values.SetRange(0, 200);
+  values.SetPos(20);
+  values.Track(500);
+  EXPECT_EQ(values.TrackPos(), 200);
+  EXPECT_EQ(values.Pos(), 20);
+  values.EndTrack();
+  EXPECT_EQ(values.TrackPos(), 20);
+}
+
+class ScrollWindowTest : public ::testing::Test {
+ protected:
+  class Scroller : public Probe {
+   public:
+    using Probe::Probe;
+    void CreateParams(TCreateParams& params) override {
+      Probe::CreateParams(params);
+      params.Style |= WS_VSCROLL | WS_HSCROLL | WS_BORDER;
+    }
+  };
+  void SetUp() override {
+    scroller = new Scroller(shown.form.get());
+    scroller->SetParent(shown.form.get());
+    scroller->SetBounds(0, 100, 120, 90);
+    wnd = scroller->Handle();
+    scroller->events.clear();
+  }
+  Driver driver;
+  ShownForm shown;
+  Scroller* scroller = nullptr;
+  HWND wnd = nullptr;
+};
+
+TEST_F(ScrollWindowTest, ABarAppearingShrinksTheClientAndSendsSizeBeforeTheCallReturns) {
+  EXPECT_EQ(scroller->ClientWidth(), 118);
+  SetScrollRange(wnd, SB_VERT, 0, 500, true);
+  EXPECT_EQ(scroller->events, QStringList({"WM_SIZE 101x88"}));
+  EXPECT_EQ(scroller->ClientWidth(), 118 - GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(driver.surface(scroller).width(), 101);
+  EXPECT_EQ(SendMessage(wnd, WM_NCHITTEST, 0, MAKELPARAM(100 + 115, 50 + 100 + 20)), HTVSCROLL);
+
+  // The bar goes again when the range empties, and so does the size change.
+  SetScrollRange(wnd, SB_VERT, 0, 0, true);
+  EXPECT_EQ(scroller->ClientWidth(), 118);
+  EXPECT_EQ(scroller->events.size(), 2);
+}
+
+TEST_F(ScrollWindowTest, AWindowWithoutTheStyleShowsNoBar) {
+  auto* plain = new Probe(shown.form.get());
+  plain->SetParent(shown.form.get());
+  plain->SetBounds(0, 0, 50, 50);
+  SetScrollRange(plain->Handle(), SB_VERT, 0, 100, true);
+  EXPECT_EQ(plain->ClientWidth(), 50);
+  int min = -1;
+  int max = -1;
+  EXPECT_TRUE(GetScrollRange(plain->Handle(), SB_VERT, &min, &max));
+  EXPECT_EQ(max, 100);
+}
+
+TEST_F(ScrollWindowTest, ScrollInfoRoundTripsAndPositionsAreClamped) {
+  SCROLLINFO info;
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMax = 99;
+  info.nPage = 20;
+  info.nPos = 95;
+  EXPECT_EQ(SetScrollInfo(wnd, SB_HORZ, &info, true), 80);
+  EXPECT_EQ(SetScrollPos(wnd, SB_HORZ, 10, true), 80);
+  SCROLLINFO read;
+  read.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(wnd, SB_HORZ, &read));
+  EXPECT_EQ(read.nMax, 99);
+  EXPECT_EQ(read.nPage, 20u);
+  EXPECT_EQ(read.nPos, 10);
+  EXPECT_EQ(read.nTrackPos, 10);
+  EXPECT_FALSE(GetScrollInfo(wnd, SB_CTL, &read));
+}
+
+TEST_F(ScrollWindowTest, DraggingTheThumbReportsTrackPositionsThenThePosition) {
+  SetScrollRange(wnd, SB_VERT, 0, 300, true);
+  std::vector<int> trackPositions;  // as the window reads them while handling each message
+  scroller->onMessage = [&](UINT msg) {
+    if (msg != WM_VSCROLL) return;
+    SCROLLINFO info;
+    info.fMask = SIF_TRACKPOS;
+    GetScrollInfo(wnd, SB_VERT, &info);
+    trackPositions.push_back(info.nTrackPos);
+  };
+  std::vector<int> codes;
+  driver.clearLog();
+  driver.dragThumb(scroller, SB_VERT, {40, 80, 999});
+  for (const TLoggedMessage& m : driver.log()) {
+    if (m.Msg == WM_VSCROLL) codes.push_back(LOWORD(m.WParam));
+  }
+  EXPECT_EQ(codes, (std::vector<int>{SB_THUMBTRACK, SB_THUMBTRACK, SB_THUMBTRACK, SB_THUMBPOSITION, SB_ENDSCROLL}));
+  EXPECT_EQ(trackPositions, (std::vector<int>{40, 80, 300, 300, 0}));
+  EXPECT_EQ(GetScrollPos(wnd, SB_VERT), 0);  // the window sets the position itself
+}
+
+TEST_F(ScrollWindowTest, PressingTheLowerArrowOfABarSendsLineDownThenEndScroll) {
+  SetScrollRange(wnd, SB_VERT, 0, 300, true);
+  driver.clearLog();
+  // The down arrow is the bar's last square: window x 101..117, y 71..87 (inside the border).
+  const TPoint arrow = scroller->ClientToScreen({scroller->ClientWidth() + 8, scroller->ClientHeight() - 8});
+  driver.clickScreen(arrow);
+  std::vector<int> codes;
+  for (const TLoggedMessage& m : driver.log()) {
+    if (m.Msg == WM_VSCROLL) codes.push_back(LOWORD(m.WParam));
+  }
+  EXPECT_EQ(codes, (std::vector<int>{SB_LINEDOWN, SB_ENDSCROLL}));
+}
+
+TEST(TimerTest, TimersFireInDueOrderAsTheClockAdvances) {
+  Driver driver;
+  ShownForm shown;
+  std::vector<std::pair<int, std::int64_t>> fired;
+  const std::int64_t start = VirtualClock::Now();
+  shown.probe->onMessage = [&](UINT msg) {
+    if (msg == WM_TIMER) fired.emplace_back(int(driver.log().back().WParam), VirtualClock::Now() - start);
+  };
+  const HWND wnd = shown.probe->Handle();
+  SetTimer(wnd, 1, 30, nullptr);
+  SetTimer(wnd, 2, 20, nullptr);
+  driver.advance(19);
+  EXPECT_TRUE(fired.empty());
+  driver.advance(51);
+  EXPECT_EQ(fired, (std::vector<std::pair<int, std::int64_t>>{{2, 20}, {1, 30}, {2, 40}, {1, 60}, {2, 60}}));
+  ASSERT_EQ(driver.timers().size(), 2u);
+  EXPECT_EQ(driver.timers().front().Id, 2u);
+
+  EXPECT_TRUE(KillTimer(wnd, 2));
+  EXPECT_FALSE(KillTimer(wnd, 2));
+  fired.clear();
+  driver.advance(30);
+  EXPECT_EQ(fired, (std::vector<std::pair<int, std::int64_t>>{{1, 90}}));
+}
+
+TEST(TimerTest, ATimerComponentRunsWhileEnabledAndGoesWithItsOwner) {
+  Driver driver;
+  int ticks = 0;
+  {
+    TComponent owner(nullptr);
+    auto* timer = new TTimer(&owner);
+    timer->SetInterval(100);
+    timer->OnTimer = [&](TObject*) { ++ticks; };
+    driver.advance(250);
+    EXPECT_EQ(ticks, 2);
+    timer->SetEnabled(false);
+    driver.advance(500);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_TRUE(driver.timers().empty());
+    timer->SetEnabled(true);
+    EXPECT_EQ(driver.timers().size(), 1u);
+  }
+  EXPECT_TRUE(driver.timers().empty());
+  driver.advance(500);
+  EXPECT_EQ(ticks, 2);
+}
+
+TEST(ClockTest, TheClockNeverRunsBackwards) {
+  EXPECT_THROW(VirtualClock::Advance(-1), EInvalidOperation);
+  const DWORD before = GetTickCount();
+  VirtualClock::Advance(5);
+  EXPECT_EQ(GetTickCount() - before, 5u);
+}
+
+}  // namespace
+}  // namespace qel::testing
