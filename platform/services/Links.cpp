@@ -1,0 +1,51 @@
+#include "platform/services/Links.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "platform/drawing/Fonts.h"
+
+namespace qel {
+
+namespace {
+
+QUrl Parse(const QString& address) { return QUrl(address.trimmed(), QUrl::StrictMode); }
+
+bool OpenWithDesktop(const QUrl& url) {
+  return DrawingTestMode() || QDesktopServices::openUrl(url);
+}
+
+}  // namespace
+
+bool TLinkService::IsAllowed(const QString& address) {
+  const QUrl url = Parse(address);
+  if (!url.isValid()) return false;
+  const QString scheme = url.scheme().toLower();
+  if (scheme == QStringLiteral("mailto")) return !url.path().isEmpty();
+  return (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")) &&
+         !url.host().isEmpty();
+}
+
+void TLinkService::Open(const QString& address) {
+  if (!IsAllowed(address)) {
+    throw ELinkError(
+        QStringLiteral("Cannot open \"%1\": only http, https and mailto links are opened")
+            .arg(address));
+  }
+  const QUrl url = Parse(address);
+  const bool opened = Opener ? Opener(url) : OpenWithDesktop(url);
+  if (!opened) throw ELinkError(QStringLiteral("Cannot open \"%1\"").arg(address));
+  opened_.push_back(address.trimmed());
+}
+
+void TLinkService::Reset() {
+  opened_.clear();
+  Opener = nullptr;
+}
+
+TLinkService& LinkService() {
+  static TLinkService service;
+  return service;
+}
+
+}  // namespace qel

@@ -1,0 +1,39 @@
+#pragma once
+// Opening links (hyperlink cells, about boxes) goes through one service. It opens http, https
+// and mailto addresses only: anything else (a path, a file: URL, a program name) could start
+// a program or open a local file, and is refused with ELinkError.
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "platform/core/Exceptions.h"
+
+class QUrl;
+
+namespace qel {
+
+QEL_DECLARE_EXCEPTION(ELinkError, EQelError)
+
+class TLinkService {
+ public:
+  // Raises ELinkError "Cannot open "<address>": only http, https and mailto links are opened"
+  // for anything else, and ELinkError "Cannot open "<address>"" when the desktop fails to.
+  void Open(const QString& address);
+  static bool IsAllowed(const QString& address);
+
+  // Every address opened, in order.
+  const std::vector<QString>& Opened() const { return opened_; }
+  void Reset();
+
+  // Hands the address to the desktop; replaceable. The default opens it with the desktop's
+  // handler, except in test mode, where nothing is started.
+  std::function<bool(const QUrl& url)> Opener;
+
+ private:
+  std::vector<QString> opened_;
+};
+
+TLinkService& LinkService();
+inline void OpenLink(const QString& address) { LinkService().Open(address); }
+
+}  // namespace qel

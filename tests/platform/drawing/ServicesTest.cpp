@@ -1,0 +1,126 @@
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Picture.h"
+#include "platform/services/Clipboard.h"
+#include "platform/services/Links.h"
+#include "platform/services/MessageBoxes.h"
+#include "platform/services/Resources.h"
+
+namespace qel {
+namespace {
+
+class LinkServiceTest : public testing::Test {
+ protected:
+  LinkServiceTest() {
+    LinkService().Reset();
+    LinkService().Opener = [this](const QUrl& url) {
+      handed.push_back(url.toString());
+      return true;
+    };
+  }
+  ~LinkServiceTest() override { LinkService().Reset(); }
+  std::vector<QString> handed;
+};
+
+TEST_F(LinkServiceTest, RefusesEverythingButWebAndMailAddresses) {
+  for (const char* address : {"file:///etc/passwd", "/bin/sh", "calc.exe", "javascript:alert(1)",
+                              "ftp://example.org/x", "http://", "", "mailto:", "C:\\Windows\\a.exe"}) {
+    try {
+      OpenLink(QString::fromLatin1(address));
+      ADD_FAILURE() << address;
+    } catch (const ELinkError& e) {
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("only http, https and mailto"))) << address;
+    }
+  }
+  EXPECT_TRUE(handed.empty());
+  EXPECT_TRUE(LinkService().Opened().empty());
+}
+
+TEST_F(LinkServiceTest, OpensWebAndMailAddressesThroughTheOpener) {
+  OpenLink(QStringLiteral("https://example.org/a?b=1"));
+  OpenLink(QStringLiteral(" HTTP://example.org "));
+  OpenLink(QStringLiteral("mailto:someone@example.org"));
+  EXPECT_EQ(handed.size(), 3u);
+  EXPECT_EQ(LinkService().Opened().back(), QStringLiteral("mailto:someone@example.org"));
+  LinkService().Opener = [](const QUrl&) { return false; };
+  EXPECT_THROW(OpenLink(QStringLiteral("https://example.org")), ELinkError);
+}
+
+TEST(MessageBoxServiceTest, ScriptedAnswersAndTheLog) {
+  TMessageBoxService& service = MessageBoxService();
+  service.Reset();
+  service.ScriptAnswers({IDCANCEL});
+  EXPECT_EQ(MessageBox(QStringLiteral("Save changes?"), QStringLiteral("Grid"),
+                       MB_YESNOCANCEL | MB_ICONQUESTION),
+            IDCANCEL);
+  // Unscripted boxes in test mode take their default button.
+  EXPECT_EQ(MessageBox(QStringLiteral("Go on?"), QString(), MB_YESNO | MB_DEFBUTTON2), IDNO);
+  EXPECT_EQ(MessageDlg(QStringLiteral("Done"), mtInformation, MsgDlgButton(mbOK), 0), IDOK);
+  ASSERT_EQ(service.Log().size(), 3u);
+  EXPECT_EQ(service.Log()[0].Text, QStringLiteral("Save changes?"));
+  EXPECT_EQ(service.Log()[0].Caption, QStringLiteral("Grid"));
+  EXPECT_EQ(service.Log()[0].Answer, IDCANCEL);
+  EXPECT_EQ(service.Log()[2].Caption, QStringLiteral("Information"));
+  EXPECT_EQ(service.Log()[2].Flags, MB_OK | MB_ICONINFORMATION);
+  EXPECT_THROW(MessageDlg(QStringLiteral("?"), mtCustom, MsgDlgButton(mbAll), 0), EInvalidOperation);
+  service.Reset();
+}
+
+TEST(ClipboardTest, FormatsTextAndPrivateDataGoTogether) {
+  const TClipboardFormat grid = RegisterClipboardFormat(QStringLiteral("QelGridFormat"));
+  EXPECT_GE(grid, 0xC000u);
+  EXPECT_EQ(RegisterClipboardFormat(QStringLiteral("qelgridformat")), grid);
+  EXPECT_NE(RegisterClipboardFormat(QStringLiteral("CSV")), grid);
+  EXPECT_EQ(ClipboardFormatName(grid), QStringLiteral("QelGridFormat"));
+
+  TClipboard* clipboard = Clipboard();
+  clipboard->Open();
+  clipboard->SetAsText(QStringLiteral("a\tb"));
+  clipboard->SetBuffer(grid, QByteArray("\x01\x02", 2));
+  clipboard->Close();
+  EXPECT_EQ(clipboard->AsText(), QStringLiteral("a\tb"));
+  EXPECT_TRUE(clipboard->HasFormat(CF_TEXT));
+  EXPECT_TRUE(clipboard->HasFormat(CF_UNICODETEXT));
+  EXPECT_EQ(clipboard->GetBuffer(grid), QByteArray("\x01\x02", 2));
+
+  clipboard->SetAsText(QStringLiteral("only text"));  // outside Open: replaces everything
+  EXPECT_FALSE(clipboard->HasFormat(grid));
+  clipboard->Clear();
+  EXPECT_FALSE(clipboard->HasFormat(CF_TEXT));
+}
+
+TEST(ClipboardTest, PicturesTravelAsDeviceIndependentBitmaps) {
+  TBitmap bitmap;
+  bitmap.SetSize(3, 2);
+  bitmap.Canvas()->SetPixel(2, 1, clRed);
+  Clipboard()->Assign(&bitmap);
+  EXPECT_TRUE(Clipboard()->HasFormat(CF_DIB));
+  TPicture picture;
+  ASSERT_TRUE(Clipboard()->GetPicture(picture));
+  ASSERT_NE(picture.Bitmap(), nullptr);
+  EXPECT_EQ(picture.Bitmap()->Canvas()->Pixel(2, 1), clRed);
+}
+
+TEST(ResourceTest, ComponentsFindTheirBitmapsAndCursorsByName) {
+  for (const char* name : {"DownArrow", "SortDown", "SortUp", "CUSTOMCOPY_NORMAL", "CUSTOMCOPY_DOWN",
+                           "CUSTOMCOPY_HOT", "GroupClose", "GroupExpand", "Dot", "DropDownArrow",
+                           "Expand", "Close", "Line", "Down", "Brush", "TRUETYPE", "INFO"}) {
+    TBitmap bitmap;
+    LoadBitmapResource(QString::fromLatin1(name), bitmap);
+    EXPECT_FALSE(bitmap.Empty()) << name;
+  }
+  for (const char* name : {"CROSS", "cur_blackcross"}) {
+    const TCursorResource cursor = LoadCursorResource(QString::fromLatin1(name));
+    EXPECT_TRUE(cursor.Image.valid(cursor.HotSpot.X, cursor.HotSpot.Y)) << name;
+  }
+  TBitmap kept;
+  kept.SetSize(2, 2);
+  EXPECT_THROW(LoadBitmapResource(QStringLiteral("NoSuchGlyph"), kept), EResNotFound);
+  EXPECT_EQ(kept.Width(), 2);
+  EXPECT_THROW(LoadCursorResource(QStringLiteral("NoSuchCursor")), EResNotFound);
+}
+
+}  // namespace
+}  // namespace qel
