@@ -10,6 +10,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # barcode decoder that cross-checks printed barcodes in the tests
   libzxing-dev
+  # foreign readers that cross-check the metafiles we write (EMF and WMF to SVG)
+  emf2svg libwmf-bin gsfonts
   # fonts used by tests and the demo: a fixed Latin font and a CJK font
   fonts-dejavu-core fonts-wqy-microhei
 )

@@ -1,0 +1,198 @@
+#include "platform/metafile/EmfCanvas.h"
+
+namespace qel::emf {
+
+namespace {
+
+// Records hold plain RGB values: system colours are resolved when recorded.
+TLogBrush LogBrushOf(TBrush& brush) {
+  const TColor color = ColorToRGB(brush.Color());
+  switch (brush.Style()) {
+    case bsSolid: return {BS_SOLID, color, 0};
+    case bsClear: return {BS_NULL, color, 0};
+    default: return {BS_HATCHED, color, std::uint32_t(brush.Style() - bsHorizontal)};
+  }
+}
+
+bool Same(const TLogPen& a, const TLogPen& b) { return a == b; }
+bool Same(const TLogBrush& a, const TLogBrush& b) { return a == b; }
+bool Same(const TLogFont& a, const TLogFont& b) {
+  return a.Height == b.Height && a.Width == b.Width && a.Escapement == b.Escapement &&
+         a.Orientation == b.Orientation && a.Weight == b.Weight && a.Italic == b.Italic &&
+         a.Underline == b.Underline && a.StrikeOut == b.StrikeOut && a.CharSet == b.CharSet &&
+         a.PitchAndFamily == b.PitchAndFamily && a.FaceName == b.FaceName;
+}
+
+// Covers every pixel a recording may touch, for clip answers without a clip of its own.
+TRegion Everything() { return TRegion(Rect(-(1 << 28), -(1 << 28), 1 << 28, 1 << 28)); }
+
+}  // namespace
+
+TEmfCanvas::TEmfCanvas(const TReferenceDevice& device) : device_(device) {}
+
+HENHMETAFILE TEmfCanvas::Finish(const TRect& frame, const QString& description) const {
+  return writer_.Finish(frame, device_, description);
+}
+
+template <typename T, typename Create>
+void TEmfCanvas::Replace(Slot& slot, std::optional<T>& recorded, const T& wanted, Create create) {
+  if (recorded && Same(*recorded, wanted)) return;
+  const std::uint32_t old = slot.current;
+  slot.current = slot.Next();
+  create(slot.current, wanted);
+  writer_.SelectObject(slot.current);
+  if (old != 0) writer_.DeleteObject(old);
+  recorded = wanted;
+}
+
+void TEmfCanvas::SyncPen() {
+  const TLogPen wanted{PenStyleToPS(Pen().Style()), Pen().Width(), ColorToRGB(Pen().Color())};
+  Replace(penSlot_, pen_, wanted,
+          [this](std::uint32_t index, const TLogPen& pen) { writer_.CreatePen(index, pen); });
+  const int rop2 = PenModeToRop2(Pen().Mode());
+  if (rop2_ != rop2) writer_.SetRop2(*(rop2_ = rop2));
+}
+
+void TEmfCanvas::SyncBrush() {
+  Replace(brushSlot_, brush_, LogBrushOf(Brush()),
+          [this](std::uint32_t index, const TLogBrush& brush) { writer_.CreateBrush(index, brush); });
+}
+
+void TEmfCanvas::SyncFigure() {
+  SyncPen();
+  SyncBrush();
+  if (polyFillMode_ != PolyFillMode()) writer_.SetPolyFillMode(*(polyFillMode_ = PolyFillMode()));
+}
+
+void TEmfCanvas::SyncText() {
+  Replace(fontSlot_, font_, CurrentLogFont(),
+          [this](std::uint32_t index, const TLogFont& font) { writer_.CreateFont(index, font); });
+  const TColor textColor = ColorToRGB(Font().Color());
+  if (textColor_ != textColor) writer_.SetTextColor(*(textColor_ = textColor));
+  // A solid brush makes text opaque in the brush colour, as on every canvas.
+  const bool opaque = Brush().Style() == bsSolid;
+  const int mode = opaque ? OPAQUE : TRANSPARENT;
+  if (bkMode_ != mode) writer_.SetBkMode(*(bkMode_ = mode));
+  const TColor bkColor = ColorToRGB(Brush().Color());
+  if (bkColor_ != bkColor) writer_.SetBkColor(*(bkColor_ = bkColor));
+}
+
+void TEmfCanvas::MoveTo(int x, int y) {
+  TCanvas::MoveTo(x, y);
+  writer_.MoveTo({x, y});
+}
+
+void TEmfCanvas::LineTo(int x, int y) {
+  SyncPen();
+  TCanvas::LineTo(x, y);
+  writer_.LineTo({x, y});
+}
+
+void TEmfCanvas::FillRect(const TRect& rect) {
+  if (IsRectEmpty(rect) || Brush().Style() == bsClear) return;
+  SyncBrush();
+  writer_.PatBlt(rect, PATCOPY);
+}
+
+void TEmfCanvas::FrameRect(const TRect& rect) {
+  if (IsRectEmpty(rect)) return;
+  SyncBrush();
+  const TRect& r = rect;
+  writer_.PatBlt({r.Left, r.Top, r.Right, r.Top + 1}, PATCOPY);
+  if (r.Height() > 1) writer_.PatBlt({r.Left, r.Bottom - 1, r.Right, r.Bottom}, PATCOPY);
+  if (r.Height() > 2) {
+    writer_.PatBlt({r.Left, r.Top + 1, r.Left + 1, r.Bottom - 1}, PATCOPY);
+    if (r.Width() > 1) writer_.PatBlt({r.Right - 1, r.Top + 1, r.Right, r.Bottom - 1}, PATCOPY);
+  }
+}
+
+void TEmfCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+  SyncFigure();
+  writer_.Rectangle({x1, y1, x2, y2});
+}
+
+void TEmfCanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) {
+  SyncFigure();
+  writer_.RoundRect({x1, y1, x2, y2}, {x3, y3});
+}
+
+void TEmfCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+  SyncFigure();
+  writer_.Ellipse({x1, y1, x2, y2});
+}
+
+void TEmfCanvas::Polygon(const std::vector<TPoint>& points) {
+  SyncFigure();
+  writer_.Polygon(points);
+}
+
+TColor TEmfCanvas::Pixel(int, int) const { return CLR_INVALID; }
+
+void TEmfCanvas::SetPixel(int x, int y, TColor color) { writer_.SetPixel({x, y}, ColorToRGB(color)); }
+
+void TEmfCanvas::DrawImage(const TRect& dest, const QImage& image, const TRect& source,
+                           TCopyMode rop) {
+  if (IsRectEmpty(dest)) return;
+  if (rop == BLACKNESS || rop == WHITENESS || rop == DSTINVERT) {
+    writer_.PatBlt(dest, rop);
+  } else {
+    writer_.StretchDIBits(dest, source, image, rop);
+  }
+}
+
+void TEmfCanvas::AlphaBlendImage(const TRect& dest, const QImage& image, const TRect& source) {
+  if (IsRectEmpty(dest)) return;
+  writer_.AlphaBlend(dest, source, image);
+}
+
+void TEmfCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect,
+                            const QString& text) {
+  SyncText();
+  writer_.ExtTextOut({x, y}, options, rect, text);
+}
+
+int TEmfCanvas::ClipKind() const { return clip_ ? clip_->Kind() : SIMPLEREGION; }
+
+int TEmfCanvas::SelectClipRgn(const TRegion* region) {
+  if (region) {
+    const std::vector<TRect> rects = region->Rects();
+    writer_.SelectClipRects(&rects);
+    clip_ = *region;
+  } else {
+    writer_.SelectClipRects(nullptr);
+    clip_.reset();
+  }
+  return ClipKind();
+}
+
+int TEmfCanvas::IntersectClipRect(const TRect& rect) {
+  writer_.IntersectClipRect(rect);
+  TRegion clip = clip_ ? *clip_ : Everything();
+  clip.Combine(TRegion(rect), RGN_AND);
+  clip_ = clip;
+  return ClipKind();
+}
+
+int TEmfCanvas::ExcludeClipRect(const TRect& rect) {
+  writer_.ExcludeClipRect(rect);
+  TRegion clip = clip_ ? *clip_ : Everything();
+  clip.Combine(TRegion(rect), RGN_DIFF);
+  clip_ = clip;
+  return ClipKind();
+}
+
+int TEmfCanvas::DeviceCaps(int index) const {
+  switch (index) {
+    case LOGPIXELSX:
+    case LOGPIXELSY: return TFont::PixelsPerInch;
+    case HORZRES: return device_.Pixels.cx;
+    case VERTRES: return device_.Pixels.cy;
+    case HORZSIZE: return device_.Millimeters.cx;
+    case VERTSIZE: return device_.Millimeters.cy;
+    case BITSPIXEL: return 32;
+    case PLANES: return 1;
+    default: return 0;
+  }
+}
+
+}  // namespace qel::emf

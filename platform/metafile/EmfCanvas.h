@@ -1,0 +1,72 @@
+#pragma once
+// A canvas that records: every drawing call becomes EMF records (with the pen, brush, font and
+// modes it needs selected first) instead of pixels. It has no surface, so reading pixels
+// answers CLR_INVALID; text is measured in the fonts the records select.
+#include <optional>
+
+#include "platform/drawing/Regions.h"
+#include "platform/metafile/EmfWriter.h"
+
+namespace qel::emf {
+
+class TEmfCanvas : public TCanvas {
+ public:
+  explicit TEmfCanvas(const TReferenceDevice& device = ScreenReference());
+
+  // The drawing so far as a metafile with frame (0.01 mm) and description (author, NUL, title,
+  // NUL, NUL; empty for none).
+  HENHMETAFILE Finish(const TRect& frame, const QString& description) const;
+  const TReferenceDevice& Device() const { return device_; }
+
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  void FillRect(const TRect& rect) override;
+  void FrameRect(const TRect& rect) override;
+  void Rectangle(int x1, int y1, int x2, int y2) override;
+  void RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) override;
+  void Ellipse(int x1, int y1, int x2, int y2) override;
+  void Polygon(const std::vector<TPoint>& points) override;
+  TColor Pixel(int x, int y) const override;
+  void SetPixel(int x, int y, TColor color) override;
+  void DrawImage(const TRect& dest, const QImage& image, const TRect& source,
+                 TCopyMode rop) override;
+  void AlphaBlendImage(const TRect& dest, const QImage& image, const TRect& source) override;
+  void ExtTextOut(int x, int y, unsigned options, const TRect* rect, const QString& text) override;
+  int SelectClipRgn(const TRegion* region) override;
+  int IntersectClipRect(const TRect& rect) override;
+  int ExcludeClipRect(const TRect& rect) override;
+  int DeviceCaps(int index) const override;
+
+ private:
+  // An object kind alternates between two table slots: the new one is created and selected
+  // before the old one is deleted.
+  struct Slot {
+    std::uint32_t first;
+    std::uint32_t current = 0;  // 0: nothing created yet
+    std::uint32_t Next() const { return current == first ? first + 1 : first; }
+  };
+  void SyncPen();
+  void SyncBrush();
+  void SyncFigure();
+  void SyncText();
+  template <typename T, typename Create>
+  void Replace(Slot& slot, std::optional<T>& recorded, const T& wanted, Create create);
+  int ClipKind() const;
+
+  TReferenceDevice device_;
+  TEmfWriter writer_;
+  Slot penSlot_{1};
+  Slot brushSlot_{3};
+  Slot fontSlot_{5};
+  std::optional<TLogPen> pen_;
+  std::optional<TLogBrush> brush_;
+  std::optional<TLogFont> font_;
+  std::optional<int> rop2_;
+  std::optional<int> polyFillMode_;
+  std::optional<TColor> textColor_;
+  std::optional<int> bkMode_;
+  std::optional<TColor> bkColor_;
+  std::optional<TRegion> clip_;
+};
+
+}  // namespace qel::emf
