@@ -1,6 +1,7 @@
 // The built-in functions of the formula evaluator. Each answers 0 for arguments outside its
-// domain instead of failing; only MOD and LCM raise (an integer division by zero) and the text
-// conversions of INTTOSTR, TEXT and the positions raise for text that is no number.
+// domain instead of failing. Only MOD and LCM raise (an integer division by zero), and where a
+// real or an integer is required (TEXT, FLOATTOSTR, INTTOSTR, the counts and start positions
+// of the text functions) text that is no number raises the variant conversion error.
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -31,7 +32,9 @@ Variant IntegerResult(double value) {
   return Variant(value);
 }
 
+// The whole part of x, held within a range where every loop over it ends early anyway.
 int64_t ClampedInteger(double x) {
+  if (std::isnan(x)) return 0;
   return static_cast<int64_t>(std::clamp(std::trunc(x), -1e15, 1e15));
 }
 
@@ -120,9 +123,10 @@ Variant Log(Args args) {
 // A random whole number lo + r with 0 <= r < limit - lo.
 Variant RandomFrom(double lo, double limit) {
   const double range = limit - lo;
-  if (range <= 0) return Variant(static_cast<int64_t>(lo));
-  if (range <= INT_MAX) return Variant(static_cast<int64_t>(lo) + Random(static_cast<int>(range)));
-  return lo + std::floor(Random() * range);
+  if (!(range > 0)) return IntegerResult(lo);
+  const double r =
+      range <= INT_MAX ? Random(static_cast<int>(range)) : std::floor(Random() * range);
+  return IntegerResult(lo + r);
 }
 
 Variant RandBetween(Args args) {

@@ -3,12 +3,14 @@
 
 #include <cmath>
 #include <numbers>
+#include <set>
 #include <string>
 #include <variant>
 
 #include "foundation/QelExpr.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Lists.h"
+#include "platform/core/Types.h"
 
 namespace qel {
 namespace {
@@ -244,6 +246,29 @@ TEST(Expression, TextFunctions) {
       {"STRTOINT([12])", Number{12}},
       {"STRTOINT([1.5])", Number{0}},
   });
+}
+
+TEST(Expression, RandomNumbersStayInTheirRange) {
+  SetRandSeed(12345);
+  TQelExpression evaluator(nullptr);
+  const struct {
+    const char* text;
+    double low, high;
+  } cases[] = {{"RAND(5)", 0, 5}, {"RAND(0)", 0, 0}, {"RANDBETWEEN(3,1)", 1, 3},
+               {"RANDBETWEEN(-2.5,2)", -2, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    evaluator.SetText(c.text);
+    std::set<double> seen;
+    for (int i = 0; i < 200; ++i) {
+      const double value = evaluator.GetValue().ToDouble();
+      EXPECT_EQ(value, std::trunc(value));
+      EXPECT_GE(value, c.low);
+      EXPECT_LE(value, c.high);
+      seen.insert(value);
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(c.high - c.low + 1));  // every value comes up
+  }
 }
 
 TEST(Expression, TextThatIsNoNumberFailsWhereAnIntegerOrRealIsRequired) {
