@@ -75,6 +75,11 @@ void TPanel::Paint() {
   canvas.Brush().SetColor(Color());
   canvas.Brush().SetStyle(bsSolid);
   canvas.FillRect(rect);
+  if (Caption().isEmpty()) return;
+  static const unsigned alignments[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+  canvas.Brush().SetStyle(bsClear);
+  canvas.SetFont(Font());
+  DrawText(&canvas, Caption(), rect, DT_SINGLELINE | DT_VCENTER | alignments[alignment_]);
 }
 
 // ---------------------------------------------------------------------------------------------
