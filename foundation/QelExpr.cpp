@@ -64,6 +64,9 @@ void TExpParser::SetExpression(const AnsiString& S) {
   while (first < last && S[first] == ' ') ++first;
   while (last > first && S[last - 1] == ' ') --last;
   expression_ = S.mid(first, last - first);
+  // No expression has more tokens than characters: reserving that many keeps every token
+  // where it is while the rest are read.
+  tokens_.reserve(static_cast<size_t>(expression_.size()));
   position_ = 1;
 }
 
@@ -71,9 +74,6 @@ void TExpParser::Clear() { tokens_.clear(); }
 
 const TExpToken* TExpParser::ReadFirstToken() {
   Clear();
-  // No expression has more tokens than characters: reserving that many keeps every token
-  // where it is while the rest are read.
-  tokens_.reserve(static_cast<size_t>(expression_.size()));
   position_ = 1;
   return ReadNextToken();
 }
