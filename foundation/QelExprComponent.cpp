@@ -1,5 +1,6 @@
 // The evaluator component and the user functions of its Functions list.
 #include <QScopeGuard>
+#include <algorithm>
 
 #include "foundation/QelExpr.h"
 #include "foundation/QelExprValues.h"
@@ -25,18 +26,6 @@ std::string_view View(const AnsiString& text) {
 bool IsBlankLine(const AnsiString& line) {
   return std::all_of(line.begin(), line.end(),
                      [](char c) { return static_cast<unsigned char>(c) <= ' '; });
-}
-
-// Parses `text` with `owner` answering its function calls and computes it.
-Variant Run(TExpOwner* owner, const AnsiString& text) {
-  TExpParser parser;
-  parser.SetExpression(text);
-  parser.ReadAllTokens();
-  TExpNode root(owner, nullptr, parser.Tokens());
-  root.Build();
-  Variant value;
-  root.Calculate(value);
-  return value;
 }
 
 [[noreturn]] void RaiseHeader(const AnsiString& header) {
@@ -171,7 +160,16 @@ void TQelExpression::SetText(const AnsiString& S) {
 
 void TQelExpression::SetFunctions(const TStrings* Value) { functions_->Assign(Value); }
 
-void TQelExpression::Compile() { value_ = Run(this, text_); }
+void TQelExpression::Compile() {
+  TExpParser parser;
+  parser.SetExpression(text_);
+  parser.ReadAllTokens();
+  TExpNode root(this, nullptr, parser.Tokens());
+  root.Build();
+  Variant value;
+  root.Calculate(value);
+  value_ = value;  // only once everything succeeded
+}
 
 Variant TQelExpression::GetValue() {
   Compile();
