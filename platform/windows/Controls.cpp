@@ -245,6 +245,7 @@ void TControl::HandleMouseMessage(TMessage& Message) {
       break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+      if (TCustomForm* form = GetParentForm(this)) form->SendCancelMode(this);
       if (controlStyle_.Contains(csCaptureMouse)) SetMouseCapture(true);
       if (Message.Msg == WM_LBUTTONDBLCLK) {
         if (controlStyle_.Contains(csClickEvents)) DblClick();

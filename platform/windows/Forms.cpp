@@ -3,10 +3,12 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 #include <memory>
 
 #include "platform/windows/Clock.h"
 #include "platform/windows/Cursors.h"
+#include "platform/windows/HintWindow.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/WinApi.h"
 #include "platform/windows/WindowSystem.h"
@@ -62,6 +64,10 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
 void TCustomForm::SetFocus() {
   if (!Visible() || !Enabled()) RaiseCannotFocus();
   qel::SetFocus(activeControl_ && activeControl_->CanFocus() ? activeControl_->Handle() : Handle());
+}
+
+void TCustomForm::SendCancelMode(TControl* Sender) {
+  if (Visible() && Enabled() && activeControl_ && activeControl_ != Sender) activeControl_->Perform(CM_CANCELMODE, 0, 0);
 }
 
 void TCustomForm::ControlRemoved(TWinControl* Control) {
@@ -123,8 +129,82 @@ TCustomForm* TScreen::ActiveForm() const { return GetParentForm(ActiveControl())
 // ---------------------------------------------------------------------------------------------
 // TApplication
 
-TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {}
-TApplication::~TApplication() = default;
+namespace {
+constexpr std::uintptr_t ShowHintTimer = 1;
+constexpr std::uintptr_t HideHintTimer = 2;
+// The hint shows this far below the pointer, clear of the arrow.
+constexpr int HintOffsetBelowCursor = 20;
+}  // namespace
+
+TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
+  hintTimers_ = AllocateHWnd([this](TMessage& m) {
+    if (m.Msg == WM_TIMER) HintTimer(m.WParam);
+  });
+}
+
+TApplication::~TApplication() { DeallocateHWnd(hintTimers_); }
+
+void TApplication::SetHintWindowClass(THintWindowClass Factory) {
+  CancelHint();
+  delete hintWindow_;
+  hintWindow_ = nullptr;
+  hintWindowClass_ = std::move(Factory);
+}
+
+THintWindow* TApplication::HintWindow() {
+  if (!hintWindow_) {
+    hintWindow_ = hintWindowClass_ ? hintWindowClass_(this) : new THintWindow(this);
+    hintWindow_->FreeNotification(this);
+  }
+  return hintWindow_;
+}
+
+void TApplication::CancelHint() {
+  KillTimer(hintTimers_, ShowHintTimer);
+  KillTimer(hintTimers_, HideHintTimer);
+  if (hintWindow_) hintWindow_->ReleaseHandle();
+}
+
+void TApplication::HintMouseMessage(TControl* Control, TPoint) {
+  // The hint belongs to the nearest control up the parent chain that has one to show.
+  while (Control && (Control->Hint().isEmpty() || !Control->ShowHint())) Control = Control->Parent();
+  if (Control == hintControl_) return;
+  CancelHint();
+  if (hintControl_) hintControl_->RemoveFreeNotification(this);
+  hintControl_ = Control;
+  if (!Control) return;
+  Control->FreeNotification(this);
+  if (showHint_) SetTimer(hintTimers_, ShowHintTimer, static_cast<UINT>(std::max(hintPause_, 0)), nullptr);
+}
+
+void TApplication::HintTimer(std::uintptr_t Id) {
+  KillTimer(hintTimers_, Id);
+  if (Id == ShowHintTimer) ActivateHint();
+  else if (hintWindow_) hintWindow_->ReleaseHandle();
+}
+
+void TApplication::ActivateHint() {
+  if (!hintControl_ || !hintControl_->IsShowing()) return;
+  TPoint cursor;
+  GetCursorPos(&cursor);
+  THintInfo info;
+  info.HintControl = hintControl_;
+  info.CursorPos = hintControl_->ScreenToClient(cursor);
+  info.HintPos = {cursor.X, cursor.Y + HintOffsetBelowCursor};
+  info.HintMaxWidth = Screen()->Width();
+  info.HintColor = hintColor_;
+  info.CursorRect = hintControl_->ClientRect();
+  info.HideTimeout = hintHidePause_;
+  // The text after a '|' is the long hint, for status lines; the window shows the short one.
+  info.HintStr = hintControl_->Hint().section(QLatin1Char('|'), 0, 0);
+  if (hintControl_->Perform(CM_HINTSHOW, 0, reinterpret_cast<LPARAM>(&info)) != 0 || info.HintStr.isEmpty()) return;
+  THintWindow* window = HintWindow();
+  window->SetColor(info.HintColor);
+  TRect r = window->CalcHintRect(info.HintMaxWidth, info.HintStr);
+  OffsetRect(r, info.HintPos.X, info.HintPos.Y);
+  window->ActivateHint(r, info.HintStr);
+  if (info.HideTimeout > 0) SetTimer(hintTimers_, HideHintTimer, static_cast<UINT>(info.HideTimeout), nullptr);
+}
 
 void TApplication::SetMainForm(TCustomForm* Form) {
   if (mainForm_) mainForm_->RemoveFreeNotification(this);
@@ -138,7 +218,13 @@ void TApplication::FormShown(TCustomForm* Form) {
 
 void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
   TComponent::Notification(AComponent, Operation);
-  if (Operation == opRemove && AComponent == mainForm_) mainForm_ = nullptr;
+  if (Operation != opRemove) return;
+  if (AComponent == mainForm_) mainForm_ = nullptr;
+  if (AComponent == hintWindow_) hintWindow_ = nullptr;
+  if (AComponent == hintControl_) {
+    hintControl_ = nullptr;
+    CancelHint();
+  }
 }
 
 void TApplication::ProcessMessages() {

@@ -2,12 +2,16 @@
 // Forms (top-level windows that keep track of their focused control), the screen and the
 // application objects.
 #include <QString>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <vector>
 
 #include "platform/windows/Controls.h"
 
 namespace qel {
+
+class THintWindow;
 
 class TCustomForm : public TCustomControl {
  public:
@@ -25,8 +29,9 @@ class TCustomForm : public TCustomControl {
   bool SetFocusedControl(TWinControl* Control);
   void SetFocus() override;
 
-  bool KeyPreview() const { return keyPreview_; }
-  void SetKeyPreview(bool Value) { keyPreview_ = Value; }
+  // Tells the active control, unless it is Sender, to drop what it is in the middle of
+  // (a drag, a drop-down) with CM_CANCELMODE.
+  void SendCancelMode(TControl* Sender);
 
  protected:
   bool IsTopLevel() const override { return Parent() == nullptr; }
@@ -38,7 +43,6 @@ class TCustomForm : public TCustomControl {
   void ControlRemoved(TWinControl* Control);
   TWinControl* activeControl_ = nullptr;
   TWinControl* focusedControl_ = nullptr;
-  bool keyPreview_ = false;
 };
 
 class TForm : public TCustomForm {
@@ -96,12 +100,29 @@ class TApplication : public TComponent {
   const QString& Title() const { return title_; }
   void SetTitle(const QString& Value) { title_ = Value; }
 
+  // Hints: when the mouse rests HintPause ms on a control that shows a hint, the control
+  // receives CM_HINTSHOW (LParam: THintInfo*, which it may change; a non-zero answer refuses)
+  // and the hint window shows it for HideTimeout ms. A press or a key hides it.
+  using THintWindowClass = std::function<THintWindow*(TComponent* Owner)>;
+  void SetHintWindowClass(THintWindowClass Factory);
+  // The hint window, made on first use.
+  THintWindow* HintWindow();
+  void CancelHint();
+  // The mouse moved over Control (nullptr: over no window) at a screen point.
+  void HintMouseMessage(TControl* Control, TPoint ScreenPos);
+
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
   friend class TCustomForm;
   void FormShown(TCustomForm* Form);
+  void ActivateHint();
+  void HintTimer(std::uintptr_t Id);
+  HWND hintTimers_ = nullptr;
+  THintWindowClass hintWindowClass_;
+  THintWindow* hintWindow_ = nullptr;
+  TControl* hintControl_ = nullptr;
   TCustomForm* mainForm_ = nullptr;
   bool showHint_ = true;
   int hintPause_ = 500;

@@ -190,10 +190,11 @@ void TInputState::BringToTop(TWinControl* Window) {
   TopLevelShowing(Window, true);
 }
 
-HWND TInputState::WindowFromPoint(TPoint ScreenPos) const {
+HWND TInputState::WindowFromPoint(TPoint ScreenPos, const std::vector<const TWinControl*>& Skip) const {
   for (auto it = topLevels_.rbegin(); it != topLevels_.rend(); ++it) {
     TWinControl* top = *it;
     if (!top->Enabled() || !top->HandleAllocated()) continue;
+    if (std::find(Skip.begin(), Skip.end(), top) != Skip.end()) continue;
     if (PtInRect(ScreenWindowRect(top), ScreenPos)) return DeepestWindow(top, ScreenPos);
   }
   return nullptr;
@@ -235,9 +236,19 @@ HWND TInputState::MouseTarget(TPoint ScreenPos, UINT Msg, LRESULT& HitTest) {
     HitTest = HTCLIENT;
     return capture_;
   }
-  const HWND wnd = WindowFromPoint(ScreenPos);
-  if (!wnd) return nullptr;
-  HitTest = WindowSystem().Send(wnd, WM_NCHITTEST, 0, MAKELPARAM(ScreenPos.X, ScreenPos.Y));
+  HWND wnd = nullptr;
+  std::vector<const TWinControl*> passedThrough;
+  for (;;) {
+    wnd = WindowFromPoint(ScreenPos, passedThrough);
+    if (!wnd) return nullptr;
+    HitTest = WindowSystem().Send(wnd, WM_NCHITTEST, 0, MAKELPARAM(ScreenPos.X, ScreenPos.Y));
+    if (HitTest != HTTRANSPARENT) break;
+    // The mouse passes through this window to whatever lies beneath it.
+    const TWinControl* top = FindControl(wnd);
+    while (top && top->Parent()) top = top->Parent();
+    if (!top) return nullptr;
+    passedThrough.push_back(top);
+  }
   cursorWindow_ = wnd;
   WindowSystem().Send(wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(wnd), MAKELPARAM(int(HitTest), int(Msg)));
   cursorWindow_ = nullptr;
@@ -275,7 +286,10 @@ void TInputState::MouseMove(TPoint ScreenPos) {
   }
   LRESULT hit = HTNOWHERE;
   const HWND target = MouseTarget(ScreenPos, WM_MOUSEMOVE, hit);
-  if (!capture_) UpdateMouseControl(target, ScreenPos);
+  if (!capture_) {
+    UpdateMouseControl(target, ScreenPos);
+    Application()->HintMouseMessage(mouseControl_, ScreenPos);
+  }
   if (target) SendMouse(target, WM_MOUSEMOVE, hit, ScreenPos);
 }
 
@@ -300,6 +314,7 @@ void TInputState::MouseButton(TPoint ScreenPos, TMouseButton Button, bool Down) 
     if (!Down && Button == mbLeft) TrackScrollBar(ScreenPos, true);
     return;
   }
+  if (Down) Application()->CancelHint();
   UINT msg = Down ? downMsgs[Button] : downMsgs[Button] + 1;
   LRESULT hit = HTNOWHERE;
   const HWND target = MouseTarget(ScreenPos, msg, hit);
@@ -318,7 +333,7 @@ void TInputState::MouseButton(TPoint ScreenPos, TMouseButton Button, bool Down) 
 
 void TInputState::MouseWheel(TPoint ScreenPos, int Delta) {
   cursorPos_ = ScreenPos;
-  HWND target = focus_ ? focus_ : WindowFromPoint(ScreenPos);
+  HWND target = focus_ ? focus_ : WindowFromPoint(ScreenPos, {});
   if (!target) return;
   WindowSystem().Send(target, WM_MOUSEWHEEL, MAKEWPARAM(int(MouseKeys()), Delta), MAKELPARAM(ScreenPos.X, ScreenPos.Y));
 }
@@ -388,6 +403,7 @@ void TInputState::Key(WORD VirtKey, bool Down, const QString& Text, bool UseText
   const bool ctrl = KeyDown(VK_CONTROL);
   const bool system = (alt && !ctrl) || VirtKey == VK_F10;
   const LPARAM data = 1 | (alt ? AltMask : 0);
+  if (Down) Application()->CancelHint();
   if (!Down) {
     WindowSystem().Send(target, system ? WM_SYSKEYUP : WM_KEYUP, VirtKey, data | KeyUpFlags);
     return;

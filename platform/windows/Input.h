@@ -56,7 +56,8 @@ class TInputState {
   const std::vector<TWinControl*>& TopLevels() const { return topLevels_; }
   void TopLevelShowing(TWinControl* Window, bool Showing);
   void BringToTop(TWinControl* Window);
-  HWND WindowFromPoint(TPoint ScreenPos) const;
+  // The deepest enabled window at a screen point, leaving out the top-level windows in Skip.
+  HWND WindowFromPoint(TPoint ScreenPos, const std::vector<const TWinControl*>& Skip = {}) const;
 
   // Forgets every reference to a window or control that goes away.
   void WindowDestroyed(HWND Wnd);

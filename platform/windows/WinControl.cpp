@@ -62,6 +62,8 @@ TWinControl::~TWinControl() {
   // A parent frees its child controls, the last inserted first.
   while (!controls_.empty()) delete controls_.back();
   DestroyHandle();
+  // Leave the parent while this is still a window control, so it forgets it in its tab order.
+  if (Parent()) Parent()->RemoveControl(this);
 }
 
 HWND TWinControl::Handle() {
