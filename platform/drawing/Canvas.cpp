@@ -255,6 +255,10 @@ void TCanvas::SelectLogFont(const TLogFont* font) {
   }
 }
 
+const TExtPen* TCanvas::SelectedExtPen() const {
+  return state_->extPen ? &*state_->extPen : nullptr;
+}
+
 TLogFont TCanvas::CurrentLogFont() const {
   return state_->logFont ? *state_->logFont : font_.LogFont();
 }
@@ -647,6 +651,15 @@ bool StretchBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* sou
   return true;
 }
 
+bool MaskBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source, int sx, int sy,
+             const QImage& mask, int mx, int my) {
+  if (!dest || !dest->HandleAllocated() || !source || !source->Surface()) return false;
+  const QImage block = source->Surface()->copy(sx, sy, width, height);
+  dest->DrawMaskedImage(Bounds(x, y, width, height), block, Rect(0, 0, width, height),
+                        mask.copy(mx, my, width, height));
+  return true;
+}
+
 // ---- clipping ----
 
 TRect TCanvas::ClipRect() const {
@@ -771,6 +784,72 @@ bool DrawEdge(TCanvas* dc, TRect& rect, unsigned edge, unsigned flags) {
   }
   dc->Brush().Assign(&saved);
   if (flags & BF_ADJUST) rect = inner;
+  return true;
+}
+
+// ---- frame controls ----
+
+namespace {
+
+void FillWith(TCanvas& dc, const TRect& r, TColor color) {
+  dc.Brush().SetStyle(bsSolid);
+  dc.Brush().SetColor(color);
+  dc.FillRect(r);
+}
+
+// The classic tick: three pixels thick, seven wide, centred in box.
+void DrawCheckMark(TCanvas& dc, const TRect& box, TColor color) {
+  const int x = box.Left + (box.Width() - 7) / 2, y = box.Top + (box.Height() - 7) / 2;
+  for (int i = 0; i < 3; ++i) {
+    FillWith(dc, Rect(x, y + 2 + i, x + 1, y + 3 + i), color);
+    FillWith(dc, Rect(x + 1, y + 3 + i, x + 2, y + 4 + i), color);
+    for (int k = 0; k < 5; ++k) FillWith(dc, Rect(x + 2 + k, y + 4 + i - k, x + 3 + k, y + 5 + i - k), color);
+  }
+}
+
+void DrawRadio(TCanvas& dc, const TRect& r, unsigned state) {
+  const int side = std::min(r.Width(), r.Height());
+  const TRect box = Bounds(r.Left + (r.Width() - side) / 2, r.Top + (r.Height() - side) / 2, side, side);
+  TPen& pen = dc.Pen();
+  pen.SetStyle(psSolid);
+  pen.SetWidth(1);
+  pen.SetMode(pmCopy);
+  pen.SetColor(clBtnShadow);
+  dc.Brush().SetStyle(bsSolid);
+  dc.Brush().SetColor((state & DFCS_INACTIVE) ? clBtnFace : clWindow);
+  dc.Ellipse(box);
+  if (state & DFCS_CHECKED) {
+    const TColor mark = (state & DFCS_INACTIVE) ? clGrayText : clWindowText;
+    pen.SetColor(mark);
+    dc.Brush().SetColor(mark);
+    TRect dot = box;
+    InflateRect(dot, -(side / 3), -(side / 3));
+    dc.Ellipse(dot);
+  }
+}
+
+}  // namespace
+
+bool DrawFrameControl(TCanvas* dc, const TRect& rect, unsigned type, unsigned state) {
+  if (!dc || type != DFC_BUTTON || IsRectEmpty(rect)) return false;
+  TPen savedPen;
+  savedPen.Assign(dc->Pen());
+  TBrush savedBrush;
+  savedBrush.Assign(dc->Brush());
+  TRect r = rect;
+  if (state & DFCS_BUTTONRADIO) {
+    DrawRadio(*dc, r, state);
+  } else if (state & DFCS_BUTTONPUSH) {
+    DrawEdge(dc, r, (state & DFCS_PUSHED) ? EDGE_SUNKEN : EDGE_RAISED,
+             BF_RECT | BF_MIDDLE | (state & DFCS_FLAT ? BF_FLAT : 0));
+  } else {
+    DrawEdge(dc, r, EDGE_SUNKEN, BF_RECT | BF_ADJUST | (state & DFCS_FLAT ? BF_FLAT : 0));
+    const bool inactive = (state & (DFCS_INACTIVE | DFCS_PUSHED)) != 0;
+    FillWith(*dc, r, inactive ? clBtnFace : clWindow);
+    if (state & DFCS_CHECKED) DrawCheckMark(*dc, r, inactive ? clGrayText : clWindowText);
+  }
+  dc->Pen().Assign(savedPen);
+  dc->Brush().Assign(savedBrush);
   return true;
 }
 

@@ -250,6 +250,8 @@ class TCanvas : public TPersistent {
 
   // A geometric pen selected in place of Pen until cleared with nullptr (SelectObject).
   void SelectExtPen(const TExtPen* pen);
+  // The geometric pen selected now, or nullptr when Pen draws.
+  const TExtPen* SelectedExtPen() const;
   // A font selected in place of Font until cleared with nullptr (SelectObject).
   void SelectLogFont(const TLogFont* font);
   // What text output uses now: the selected font, else Font.
@@ -406,5 +408,17 @@ bool BitBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source,
             TCopyMode rop);
 bool StretchBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source, int sx,
                 int sy, int sw, int sh, TCopyMode rop);
+// Copies source where mask is clear and keeps the destination where the mask is set (white);
+// the mask is read at (mx, my) on, the same size as the block.
+bool MaskBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source, int sx, int sy,
+             const QImage& mask, int mx, int my);
+
+// Classic frame controls (DrawFrameControl with DFC_BUTTON): check boxes, radio buttons and
+// push buttons in the system button colours.
+constexpr unsigned DFC_BUTTON = 4;
+constexpr unsigned DFCS_BUTTONCHECK = 0x0000, DFCS_BUTTONRADIO = 0x0004, DFCS_BUTTONPUSH = 0x0010,
+                   DFCS_INACTIVE = 0x0100, DFCS_PUSHED = 0x0200, DFCS_CHECKED = 0x0400,
+                   DFCS_FLAT = 0x4000;
+bool DrawFrameControl(TCanvas* dc, const TRect& rect, unsigned type, unsigned state);
 
 }  // namespace qel

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Exceptions.h"
+#include "platform/drawing/QtBridge.h"
 #include "platform/drawing/Regions.h"
 
 namespace qel {
@@ -236,6 +237,17 @@ TEST_F(CanvasTest, MaskedDrawKeepsTheDestinationWhereTheMaskIsSet) {
   canvas.DrawMaskedImage(Rect(4, 4, 6, 5), source, Rect(0, 0, 2, 1), mask);
   EXPECT_EQ(At(4, 4), White);
   EXPECT_EQ(At(5, 4), 0xFF0000u);
+  // The same between canvases, the mask read from an offset.
+  QImage sourceImage(4, 4, QImage::Format_RGB32);
+  sourceImage.fill(Qt::blue);
+  TCanvas sourceCanvas;
+  sourceCanvas.SetSurface(&sourceImage);
+  QImage wideMask(4, 1, QImage::Format_RGB32);
+  wideMask.fill(Qt::white);
+  wideMask.setPixel(3, 0, qRgb(0, 0, 0));
+  ASSERT_TRUE(MaskBlt(&canvas, 20, 20, 2, 1, &sourceCanvas, 0, 0, wideMask, 2, 0));
+  EXPECT_EQ(At(20, 20), White);
+  EXPECT_EQ(At(21, 20), 0x0000FFu);
 }
 
 TEST_F(CanvasTest, BitBltCopiesBetweenCanvasesAndWithinOne) {
@@ -257,6 +269,31 @@ TEST_F(CanvasTest, RaisedEdgeUsesTheButtonColoursAndAdjusts) {
   EXPECT_EQ(bgr(At(3, 5)), rgb(clBtnHighlight));
   EXPECT_EQ(bgr(At(10, 5)), rgb(clBtnShadow));
   EXPECT_EQ(At(6, 6), White);
+}
+
+TEST_F(CanvasTest, DeviceCapsAnswerTheSurfaceAt96Dpi) {
+  EXPECT_EQ(GetDeviceCaps(&canvas, LOGPIXELSX), 96);
+  EXPECT_EQ(GetDeviceCaps(&canvas, LOGPIXELSY), 96);
+  EXPECT_EQ(GetDeviceCaps(&canvas, HORZRES), 40);
+  EXPECT_EQ(GetDeviceCaps(&canvas, VERTRES), 30);
+  EXPECT_EQ(GetDeviceCaps(&canvas, HORZSIZE), 11);  // 40 px at 96 dpi = 10.58 mm
+  EXPECT_EQ(GetDeviceCaps(&canvas, BITSPIXEL), 32);
+}
+
+TEST_F(CanvasTest, CheckBoxFrameControlShowsItsState) {
+  auto centre = [&](unsigned state) {
+    image.fill(Qt::yellow);
+    DrawFrameControl(&canvas, Rect(10, 10, 23, 23), DFC_BUTTON, DFCS_BUTTONCHECK | state);
+    return At(16, 16);
+  };
+  const QRgb window = QRgb(ColorToQRgb(clWindow)) & 0xFFFFFF;
+  const QRgb face = QRgb(ColorToQRgb(clBtnFace)) & 0xFFFFFF;
+  EXPECT_EQ(centre(0), window);
+  EXPECT_EQ(centre(DFCS_CHECKED), QRgb(ColorToQRgb(clWindowText)) & 0xFFFFFF);
+  EXPECT_EQ(centre(DFCS_INACTIVE), face);
+  EXPECT_EQ(At(10, 10), QRgb(ColorToQRgb(clBtnShadow)) & 0xFFFFFF);  // sunken edge
+  EXPECT_EQ(At(9, 9), 0xFFFF00u);                                      // nothing outside
+  EXPECT_EQ(canvas.Brush().Color(), clWhite);                          // canvas state kept
 }
 
 TEST(RegionTest, PolygonRulesAndCombining) {
