@@ -139,6 +139,7 @@ struct TLogFont {
   TFontCharset CharSet = DEFAULT_CHARSET;
   std::uint8_t PitchAndFamily = 0;  // DEFAULT_PITCH, FIXED_PITCH or VARIABLE_PITCH
   QString FaceName;
+  friend bool operator==(const TLogFont&, const TLogFont&) = default;
 };
 constexpr std::uint8_t DEFAULT_PITCH = 0;
 constexpr std::uint8_t FIXED_PITCH = 1;
@@ -381,8 +382,8 @@ constexpr unsigned DT_TOP = 0x0000, DT_LEFT = 0x0000, DT_CENTER = 0x0001, DT_RIG
 // With DT_WORDBREAK a line breaks at the last space that fits (the spaces at the break are
 // dropped), a word wider than the rectangle breaks between characters, and CJK text breaks
 // between any two characters. DT_EDITCONTROL leaves out a last line that would be only
-// partly visible. DT_CALCRECT draws nothing and sets rect's bottom (and, without
-// DT_WORDBREAK, its right edge) to what drawing would cover. Without DT_NOPREFIX "&x" underlines x and
+// partly visible. DT_CALCRECT draws nothing and sets rect's bottom to what drawing would
+// cover, and its right edge too when the text is one line or DT_WORDBREAK is not given. Without DT_NOPREFIX "&x" underlines x and
 // "&&" writes "&".
 int DrawText(TCanvas* dc, const QString& text, TRect& rect, unsigned format);
 // The lines DrawText writes for text in a rectangle of width pixels (prefixes removed).

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/drawing/Canvas.h"
 #include "platform/drawing/Fonts.h"
@@ -25,7 +26,8 @@ int PixelSizeForCellHeight(const QString& family, int cellHeight) {
 constexpr int DefaultCharacterHeight = 13;
 }  // namespace
 
-QFont LogFontToQFont(const TLogFont& f) {
+namespace {
+QFont MakeQFont(const TLogFont& f) {
   const QString family =
       SubstituteFontName(f.FaceName.trimmed().isEmpty() ? DefaultFontName() : f.FaceName);
   QFont font(family);
@@ -48,6 +50,21 @@ QFont LogFontToQFont(const TLogFont& f) {
     font.setStretch(std::clamp(int(std::lround(f.Width * 100.0 / natural)), 1, 4000));
   }
   return font;
+}
+}  // namespace
+
+QFont LogFontToQFont(const TLogFont& f) {
+  // Painting asks for the same few fonts over and over; finding a family is not cheap.
+  thread_local TLogFont lastFont;
+  thread_local bool lastTestMode = false;
+  thread_local std::optional<QFont> lastQFont;
+  const bool testMode = DrawingTestMode();
+  if (!lastQFont || !(lastFont == f) || lastTestMode != testMode) {
+    lastQFont = MakeQFont(f);
+    lastFont = f;
+    lastTestMode = testMode;
+  }
+  return *lastQFont;
 }
 
 TSize TCanvas::TextExtent(const QString& text) const {
@@ -218,7 +235,7 @@ int DrawText(TCanvas* dc, const QString& text, TRect& rect, unsigned format) {
   const int textHeight = int(lines.size()) * lineHeight;
 
   if (format & DT_CALCRECT) {
-    if (!(format & DT_WORDBREAK)) {
+    if (!(format & DT_WORDBREAK) || lines.size() == 1) {
       int widest = 0;
       for (const TextLine& line : lines) {
         widest = std::max(widest, metrics.horizontalAdvance(plain.mid(line.start, line.length)));

@@ -2,6 +2,7 @@
 
 #include <QDesktopServices>
 #include <QUrl>
+#include <algorithm>
 
 #include "platform/drawing/Fonts.h"
 
@@ -9,7 +10,11 @@ namespace qel {
 
 namespace {
 
-QUrl Parse(const QString& address) { return QUrl(address.trimmed(), QUrl::StrictMode); }
+QUrl Parse(const QString& address) { return QUrl(address.trimmed(), QUrl::TolerantMode); }
+
+bool HasControlCharacters(const QString& address) {
+  return std::any_of(address.begin(), address.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
 
 bool OpenWithDesktop(const QUrl& url) {
   return DrawingTestMode() || QDesktopServices::openUrl(url);
@@ -19,7 +24,7 @@ bool OpenWithDesktop(const QUrl& url) {
 
 bool TLinkService::IsAllowed(const QString& address) {
   const QUrl url = Parse(address);
-  if (!url.isValid()) return false;
+  if (!url.isValid() || HasControlCharacters(address.trimmed())) return false;
   const QString scheme = url.scheme().toLower();
   if (scheme == QStringLiteral("mailto")) return !url.path().isEmpty();
   return (scheme == QStringLiteral("http") || scheme == QStringLiteral("https")) &&

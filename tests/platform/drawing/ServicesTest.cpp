@@ -26,7 +26,8 @@ class LinkServiceTest : public testing::Test {
 
 TEST_F(LinkServiceTest, RefusesEverythingButWebAndMailAddresses) {
   for (const char* address : {"file:///etc/passwd", "/bin/sh", "calc.exe", "javascript:alert(1)",
-                              "ftp://example.org/x", "http://", "", "mailto:", "C:\\Windows\\a.exe"}) {
+                              "ftp://example.org/x", "http://", "", "mailto:", "C:\\Windows\\a.exe",
+                              "https://example.org/\n/x"}) {
     try {
       OpenLink(QString::fromLatin1(address));
       ADD_FAILURE() << address;
@@ -42,8 +43,10 @@ TEST_F(LinkServiceTest, OpensWebAndMailAddressesThroughTheOpener) {
   OpenLink(QStringLiteral("https://example.org/a?b=1"));
   OpenLink(QStringLiteral(" HTTP://example.org "));
   OpenLink(QStringLiteral("mailto:someone@example.org"));
-  EXPECT_EQ(handed.size(), 3u);
-  EXPECT_EQ(LinkService().Opened().back(), QStringLiteral("mailto:someone@example.org"));
+  OpenLink(QStringLiteral("http://example.org/my file.html"));
+  EXPECT_EQ(handed.size(), 4u);
+  EXPECT_EQ(handed.back(), QStringLiteral("http://example.org/my file.html"));
+  EXPECT_EQ(LinkService().Opened()[2], QStringLiteral("mailto:someone@example.org"));
   LinkService().Opener = [](const QUrl&) { return false; };
   EXPECT_THROW(OpenLink(QStringLiteral("https://example.org")), ELinkError);
 }

@@ -133,6 +133,11 @@ TEST_F(TextTest, CalcRectHeightIsTheDrawnHeight) {
   EXPECT_GE(height / lineHeight, 4);
   EXPECT_EQ(Ink(), (TRect{200, 120, 0, 0}));  // CALCRECT draws nothing
 
+  TRect oneLine = Rect(10, 5, 110, 5);
+  DrawText(&canvas, QStringLiteral("ab"), oneLine, format | DT_CALCRECT);
+  EXPECT_EQ(oneLine.Width(), canvas.TextWidth(QStringLiteral("ab")));  // one line: right bounds it
+  EXPECT_EQ(oneLine.Height(), lineHeight);
+
   TRect draw = calc;
   EXPECT_EQ(DrawText(&canvas, text, draw, format), height);
   const TRect ink = Ink();
