@@ -374,6 +374,15 @@ void TControl::BringToFront() {
 
 TWinControl* FindControl(HWND Handle) { return WindowSystem().Control(Handle); }
 
+TWinControl* FindVCLWindow(const TPoint& Pos) { return FindControl(WindowFromPoint(Pos)); }
+
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled) {
+  TWinControl* window = FindVCLWindow(Pos);
+  if (!window) return nullptr;
+  TControl* control = window->ControlAtPos(window->ScreenToClient(Pos), AllowDisabled);
+  return control ? control : window;
+}
+
 TCustomForm* GetParentForm(const TControl* Control) {
   if (!Control) return nullptr;
   while (Control->Parent()) Control = Control->Parent();

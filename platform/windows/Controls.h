@@ -85,6 +85,13 @@ enum TControlStateItem { csLButtonDown, csClicked, csFocusing, csCreating, csDes
 using TControlState = TSmallSet<TControlStateItem>;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+enum TAlignment { taLeftJustify, taRightJustify, taCenter };
+enum TBorderStyle { bsNone, bsSingle };
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+enum TScrollBarKind { sbHorizontal, sbVertical };
+
+// Windows draw three-dimensional edges (WS_EX_CLIENTEDGE) where a flat border was the old look.
+constexpr bool NewStyleControls = true;
 
 // Cursor ids: the standard ones are negative; an application registers its own through
 // Screen()->SetCursors.
@@ -306,6 +313,9 @@ class TWinControl : public TControl {
   // properties stay as they are.
   void RecreateWnd();
   // The parameters the window was created with (only while a handle exists).
+  // The window region: only its pixels show and take the mouse; nullptr for the whole window.
+  // Window coordinates; it goes with the window.
+  void SetWindowShape(const QRegion* Shape);
   DWORD WindowStyle() const;
   DWORD WindowExStyle() const;
   UINT WindowClassStyle() const;
@@ -334,6 +344,18 @@ class TWinControl : public TControl {
   void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
 
   TBrush& Brush() { return brush_; }
+  // The sunken 3-D look (WS_EX_CLIENTEDGE) rather than a flat border, taken from the parent
+  // while ParentCtl3D is on.
+  bool Ctl3D() const { return ctl3D_; }
+  void SetCtl3D(bool Value);
+  bool ParentCtl3D() const { return parentCtl3D_; }
+  void SetParentCtl3D(bool Value);
+  // Kept for the components that set it: every window already paints off screen on its own
+  // surface, so it changes nothing.
+  bool DoubleBuffered() const { return doubleBuffered_; }
+  void SetDoubleBuffered(bool Value) { doubleBuffered_ = Value; }
+  // Sends Message to each child control in turn until one answers non-zero.
+  void Broadcast(TMessage& Message);
 
   // The window's client pixels: what its canvas drew, in and outside painting.
   const QImage& Surface();
@@ -415,6 +437,9 @@ class TWinControl : public TControl {
   TBrush brush_;
   TCanvas* windowCanvas_ = nullptr;
   bool tabStop_ = false;
+  bool ctl3D_ = true;
+  bool parentCtl3D_ = true;
+  bool doubleBuffered_ = false;
   bool showing_ = false;
   bool destroyingHandle_ = false;
 };
@@ -453,6 +478,10 @@ class TGraphicControl : public TControl {
 
 // The window control a handle names, or nullptr.
 TWinControl* FindControl(HWND Handle);
+// The window control at a screen point, or nullptr.
+TWinControl* FindVCLWindow(const TPoint& Pos);
+// The control at a screen point, windowless ones included; disabled ones with AllowDisabled.
+TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
 // The form at the top of Control's parent chain, or nullptr when the top is no form.
 TCustomForm* GetParentForm(const TControl* Control);
 // Raises EInvalidOperation with the framework's text for a control that cannot take the focus.

@@ -5,7 +5,6 @@
 namespace qel {
 
 enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
-enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 
 // Draws Width nested frames inside Rect, the top and left edges in TopColor, the bottom and
 // right ones in BottomColor, and shrinks Rect past them.

@@ -63,13 +63,17 @@ TRect ScreenWindowRect(const TWinControl* w) {
   return Bounds(origin.X, origin.Y, w->Width(), w->Height());
 }
 
-HWND DeepestWindow(TWinControl* w, TPoint screen) {
+// The deepest window under a screen point inside w whose hit test does not let the mouse pass
+// through, with its hit-test answer; nullptr when w and its children all let it pass.
+HWND HitWindow(TWinControl* w, TPoint screen, LRESULT& hit) {
   for (int i = w->ControlCount() - 1; i >= 0; --i) {
     auto* child = dynamic_cast<TWinControl*>(w->Controls(i));
     if (!child || !child->Showing() || !child->Enabled() || !child->HandleAllocated()) continue;
-    if (PtInRect(ScreenWindowRect(child), screen)) return DeepestWindow(child, screen);
+    if (!PtInRect(ScreenWindowRect(child), screen)) continue;
+    if (const HWND found = HitWindow(child, screen, hit)) return found;
   }
-  return w->Handle();
+  hit = WindowSystem().Send(w->Handle(), WM_NCHITTEST, 0, MAKELPARAM(screen.X, screen.Y));
+  return hit == HTTRANSPARENT ? nullptr : w->Handle();
 }
 
 }  // namespace
@@ -190,12 +194,15 @@ void TInputState::BringToTop(TWinControl* Window) {
   TopLevelShowing(Window, true);
 }
 
-HWND TInputState::WindowFromPoint(TPoint ScreenPos, const std::vector<const TWinControl*>& Skip) const {
+HWND TInputState::WindowFromPoint(TPoint ScreenPos, LRESULT* HitTest) const {
+  LRESULT hit = HTNOWHERE;
   for (auto it = topLevels_.rbegin(); it != topLevels_.rend(); ++it) {
     TWinControl* top = *it;
-    if (!top->Enabled() || !top->HandleAllocated()) continue;
-    if (std::find(Skip.begin(), Skip.end(), top) != Skip.end()) continue;
-    if (PtInRect(ScreenWindowRect(top), ScreenPos)) return DeepestWindow(top, ScreenPos);
+    if (!top->Enabled() || !top->HandleAllocated() || !PtInRect(ScreenWindowRect(top), ScreenPos)) continue;
+    if (const HWND found = HitWindow(top, ScreenPos, hit)) {
+      if (HitTest) *HitTest = hit;
+      return found;
+    }
   }
   return nullptr;
 }
@@ -236,19 +243,8 @@ HWND TInputState::MouseTarget(TPoint ScreenPos, UINT Msg, LRESULT& HitTest) {
     HitTest = HTCLIENT;
     return capture_;
   }
-  HWND wnd = nullptr;
-  std::vector<const TWinControl*> passedThrough;
-  for (;;) {
-    wnd = WindowFromPoint(ScreenPos, passedThrough);
-    if (!wnd) return nullptr;
-    HitTest = WindowSystem().Send(wnd, WM_NCHITTEST, 0, MAKELPARAM(ScreenPos.X, ScreenPos.Y));
-    if (HitTest != HTTRANSPARENT) break;
-    // The mouse passes through this window to whatever lies beneath it.
-    const TWinControl* top = FindControl(wnd);
-    while (top && top->Parent()) top = top->Parent();
-    if (!top) return nullptr;
-    passedThrough.push_back(top);
-  }
+  const HWND wnd = WindowFromPoint(ScreenPos, &HitTest);
+  if (!wnd) return nullptr;
   cursorWindow_ = wnd;
   WindowSystem().Send(wnd, WM_SETCURSOR, reinterpret_cast<WPARAM>(wnd), MAKELPARAM(int(HitTest), int(Msg)));
   cursorWindow_ = nullptr;
@@ -333,7 +329,7 @@ void TInputState::MouseButton(TPoint ScreenPos, TMouseButton Button, bool Down) 
 
 void TInputState::MouseWheel(TPoint ScreenPos, int Delta) {
   cursorPos_ = ScreenPos;
-  HWND target = focus_ ? focus_ : WindowFromPoint(ScreenPos, {});
+  HWND target = focus_ ? focus_ : WindowFromPoint(ScreenPos);
   if (!target) return;
   WindowSystem().Send(target, WM_MOUSEWHEEL, MAKEWPARAM(int(MouseKeys()), Delta), MAKELPARAM(ScreenPos.X, ScreenPos.Y));
 }

@@ -56,8 +56,9 @@ class TInputState {
   const std::vector<TWinControl*>& TopLevels() const { return topLevels_; }
   void TopLevelShowing(TWinControl* Window, bool Showing);
   void BringToTop(TWinControl* Window);
-  // The deepest enabled window at a screen point, leaving out the top-level windows in Skip.
-  HWND WindowFromPoint(TPoint ScreenPos, const std::vector<const TWinControl*>& Skip = {}) const;
+  // The deepest enabled window at a screen point that does not let the mouse pass through
+  // (asking WM_NCHITTEST on the way), with its hit-test answer.
+  HWND WindowFromPoint(TPoint ScreenPos, LRESULT* HitTest = nullptr) const;
 
   // Forgets every reference to a window or control that goes away.
   void WindowDestroyed(HWND Wnd);

@@ -2,6 +2,7 @@
 
 #include <QRegion>
 
+#include "platform/drawing/Regions.h"
 #include "platform/windows/Controls.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Input.h"
@@ -251,6 +252,19 @@ bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, UINT
   if (!(Flags & SWP_NOZORDER) && (InsertAfter == HWND_TOP || InsertAfter == HWND_TOPMOST)) control->BringToFront();
   if (Flags & SWP_SHOWWINDOW) control->SetVisible(true);
   if (Flags & SWP_HIDEWINDOW) control->SetVisible(false);
+  return true;
+}
+
+bool SetWindowRgn(HWND Wnd, const TRegion* Region, bool) {
+  TWinControl* control = FindControl(Wnd);
+  if (!control) return false;
+  control->SetWindowShape(Region ? &Region->ToQRegion() : nullptr);
+  return true;
+}
+
+bool SystemParametersInfo(UINT Action, UINT, void* Param, UINT) {
+  if (Action != SPI_GETWORKAREA || !Param) return false;
+  *static_cast<TRect*>(Param) = Screen()->WorkAreaRect();
   return true;
 }
 

@@ -53,6 +53,12 @@ bool IsWindowVisible(HWND Wnd);
 bool IsWindowEnabled(HWND Wnd);
 bool ShowWindow(HWND Wnd, int CmdShow);
 bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, UINT Flags);
+// Only the region's pixels (window coordinates) of the window show and take the mouse;
+// nullptr gives the whole window back. The window keeps its own copy.
+class TRegion;
+bool SetWindowRgn(HWND Wnd, const TRegion* Region, bool Redraw);
+// SPI_GETWORKAREA writes the work area into Param, a TRect*.
+bool SystemParametersInfo(UINT Action, UINT UiParam, void* Param, UINT WinIni);
 // The deepest visible window at a screen point, or nullptr.
 HWND WindowFromPoint(TPoint Point);
 

@@ -48,6 +48,7 @@ struct TWinControl::WindowData {
   bool barShown[2] = {false, false};
   TRect client;  // the client area inside the window rectangle
   QRegion paintRegion;
+  QRegion shape;  // the window region in window coordinates; empty: the whole rectangle
   bool aligning = false;
 };
 
@@ -136,6 +137,7 @@ void TWinControl::DestroyWnd() {
   if (windowCanvas_) windowCanvas_->SetSurface(nullptr);
   w.surface = QImage();
   w.bars[0] = w.bars[1] = TScrollBarValues();
+  w.shape = QRegion();
   w.barShown[0] = w.barShown[1] = false;
 }
 
@@ -161,6 +163,11 @@ void TWinControl::RecreateShowingChildren() {
   }
 }
 
+void TWinControl::SetWindowShape(const QRegion* Shape) {
+  window_->shape = Shape ? *Shape : QRegion();
+  HostUpdate(this);
+}
+
 DWORD TWinControl::WindowStyle() const { return window_->style; }
 DWORD TWinControl::WindowExStyle() const { return window_->exStyle; }
 UINT TWinControl::WindowClassStyle() const { return window_->classStyle; }
@@ -177,6 +184,7 @@ TControl* TWinControl::Controls(int Index) const {
 void TWinControl::InsertControl(TControl* AControl) {
   AControl->parent_ = this;
   controls_.push_back(AControl);
+  if (auto* win = dynamic_cast<TWinControl*>(AControl); win && win->parentCtl3D_) win->ctl3D_ = ctl3D_;
   if (auto* win = dynamic_cast<TWinControl*>(AControl)) {
     tabList_.push_back(win);
     if (showing_) win->UpdateShowing();
@@ -184,9 +192,11 @@ void TWinControl::InsertControl(TControl* AControl) {
     AControl->Invalidate();
   }
   if (AControl->Align() != alNone) Realign();
+  Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
 }
 
 void TWinControl::RemoveControl(TControl* AControl) {
+  if (!destroyingHandle_) Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
   AControl->Invalidate();
   if (auto* win = dynamic_cast<TWinControl*>(AControl)) {
     if (TCustomForm* form = GetParentForm(this)) form->ControlRemoved(win);
@@ -207,6 +217,29 @@ void TWinControl::SetParent(TWinControl* AParent) {
       showing_ = false;
       Perform(CM_SHOWINGCHANGED, 0, 0);
     }
+  }
+}
+
+void TWinControl::Broadcast(TMessage& Message) {
+  for (TControl* child : std::vector<TControl*>(controls_)) {
+    child->WndProc(Message);
+    if (Message.Result != 0) return;
+  }
+}
+
+void TWinControl::SetCtl3D(bool Value) {
+  parentCtl3D_ = false;
+  if (ctl3D_ == Value) return;
+  ctl3D_ = Value;
+  Perform(CM_CTL3DCHANGED, 0, 0);
+}
+
+void TWinControl::SetParentCtl3D(bool Value) {
+  if (parentCtl3D_ == Value) return;
+  parentCtl3D_ = Value;
+  if (Value && Parent() && Parent()->ctl3D_ != ctl3D_) {
+    ctl3D_ = Parent()->ctl3D_;
+    Perform(CM_CTL3DCHANGED, 0, 0);
   }
 }
 
@@ -544,6 +577,15 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_SHOWHINTCHANGED:
       NotifyChildren(CM_PARENTSHOWHINTCHANGED);
       return;
+    case CM_CTL3DCHANGED:
+      NotifyChildren(CM_PARENTCTL3DCHANGED);
+      return;
+    case CM_PARENTCTL3DCHANGED:
+      if (parentCtl3D_ && Parent() && Parent()->ctl3D_ != ctl3D_) {
+        ctl3D_ = Parent()->ctl3D_;
+        Perform(CM_CTL3DCHANGED, 0, 0);
+      }
+      return;
     case CM_ENTER:
       DoEnter();
       return;
@@ -574,6 +616,9 @@ void TWinControl::DefaultHandler(TMessage& Message) {
       Message.Result = 1;
       return;
     }
+    case WM_CANCELMODE:
+      if (window_->handle && GetCapture() == window_->handle) ReleaseCapture();
+      return;
     case WM_NCLBUTTONDOWN:
       if (Message.WParam == WPARAM(HTVSCROLL) || Message.WParam == WPARAM(HTHSCROLL))
         Input().StartScrollBarAction(window_->handle, Message.WParam == WPARAM(HTVSCROLL) ? SB_VERT : SB_HORZ,
@@ -593,6 +638,8 @@ LRESULT TWinControl::DefaultHitTest(const TPoint& ScreenPos) const {
   const TPoint origin = self->ClientOrigin();
   const TPoint p{ScreenPos.X - origin.X + window_->client.Left, ScreenPos.Y - origin.Y + window_->client.Top};
   if (!PtInRect(Rect(0, 0, Width(), Height()), p)) return HTNOWHERE;
+  // Outside its window region a window is not there: the mouse reaches what lies beneath.
+  if (!window_->shape.isEmpty() && !window_->shape.contains(QPoint(p.X, p.Y))) return HTTRANSPARENT;
   if (PtInRect(window_->client, p)) return HTCLIENT;
   const TRect& c = window_->client;
   if (window_->barShown[SB_VERT] && p.X >= c.Right && p.Y < c.Bottom && p.Y >= c.Top) return HTVSCROLL;
@@ -777,6 +824,7 @@ void TWinControl::ComposeOn(QPainter& P, int X, int Y) {
   P.save();
   P.translate(X, Y);
   P.setClipRect(QRect(0, 0, Width(), Height()), Qt::IntersectClip);
+  if (!w.shape.isEmpty()) P.setClipRegion(w.shape, Qt::IntersectClip);
   DrawFrame(P, BoundsRect(), w.style, w.exStyle);
   const TRect& c = w.client;
   if (!w.surface.isNull()) P.drawImage(c.Left, c.Top, w.surface);

@@ -7,6 +7,7 @@
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/HintWindow.h"
 #include "platform/windows/Menus.h"
+#include "platform/drawing/Regions.h"
 #include "platform/windows/WinApi.h"
 
 namespace qel::testing {
@@ -29,6 +30,8 @@ class Listener : public Probe {
       case CM_FONTCHANGED: notes << "font"; break;
       case CM_COLORCHANGED: notes << "color"; break;
       case CM_CANCELMODE: notes << "cancel"; break;
+      case CM_CTL3DCHANGED: notes << "ctl3d"; break;
+      case CM_CONTROLCHANGE: notes << QStringLiteral("control %1").arg(m.LParam); break;
       case CM_HINTSHOW:
         notes << "hint";
         if (onHint) onHint(*reinterpret_cast<THintInfo*>(m.LParam));
@@ -160,6 +163,34 @@ TEST_F(ControlsTest, AControlCanRewordItsHintAndAPressHidesIt) {
   EXPECT_EQ(Application()->HintWindow()->Caption(), QStringLiteral("changed"));
   driver.click(tipped, 1, 1);
   EXPECT_FALSE(Application()->HintWindow()->Showing());
+}
+
+TEST_F(ControlsTest, ContainersHearOfChildrenComingAndGoingAndPassTheir3DLookOn) {
+  auto* container = add(150, 10, 100, 100);
+  auto* child = new Listener(shown.form.get());
+  child->SetParent(container);
+  child->notes.clear();
+  container->SetCtl3D(false);
+  EXPECT_FALSE(child->Ctl3D());
+  EXPECT_EQ(child->notes, QStringList({"ctl3d"}));
+  child->SetParent(nullptr);
+  EXPECT_EQ(container->notes, QStringList({"control 1", "ctl3d", "control 0"}));
+  delete child;
+}
+
+TEST_F(ControlsTest, AWindowRegionLimitsWhatShowsAndWhereTheMouseHits) {
+  auto* shaped = add(150, 10, 40, 40);
+  shaped->painter = [](TCanvas& canvas) {
+    canvas.Brush().SetColor(clRed);
+    canvas.FillRect(Rect(0, 0, 40, 40));
+  };
+  const TRegion left(Rect(0, 0, 20, 40));
+  SetWindowRgn(shaped->Handle(), &left, true);
+  driver.pump();
+  const QImage shot = driver.screenshot(shown.form.get());
+  EXPECT_EQ(BoundingBox(shot, clRed), Rect(150, 10, 170, 50));
+  EXPECT_EQ(FindDragTarget(shaped->ClientToScreen({5, 5}), false), shaped);
+  EXPECT_EQ(FindVCLWindow(shaped->ClientToScreen({30, 5})), shown.form.get());
 }
 
 TEST(MenuTest, RadioItemsOfAGroupCheckOneAtATime) {
