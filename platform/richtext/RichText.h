@@ -1,0 +1,41 @@
+#pragma once
+// Shared ground of the rich text engine: its error class, the units rich text is measured in,
+// the code pages behind font character sets, and the way a document is prepared for layout.
+//
+// A rich text document is a QTextDocument laid out in pixels of a 96 dpi device: one pixel is
+// 15 twips. Character formats keep what rich text files say (face names as written, point
+// sizes); the character set of a run travels in a format property of its own.
+#include <QByteArray>
+#include <QString>
+#include <QTextFormat>
+
+#include "platform/core/Exceptions.h"
+
+class QTextDocument;
+
+namespace qel {
+
+// Raised for bytes that are no rich text at all or that break the reader's limits.
+QEL_DECLARE_EXCEPTION(ERichTextError, EQelError)
+
+constexpr int TwipsPerInch = 1440;
+constexpr int TwipsPerPixel = TwipsPerInch / 96;
+inline double TwipsToPixels(int twips) { return double(twips) / TwipsPerPixel; }
+int PixelsToTwips(double pixels);
+
+// Format property holding the character set (a TFontCharset) of a run.
+constexpr int CharsetProperty = QTextFormat::UserProperty + 1;
+
+// The Windows code page that text in a font of this character set is written in; 0 for the
+// sets without one (symbol fonts), which then read as the document's code page.
+int CharsetCodePage(int charset);
+// Bytes of a code page as text; unknown code pages read as the library's ANSI code page.
+QString DecodeCodePage(const QByteArray& bytes, int codePage);
+
+// Gives the document a 96 dpi layout device, no margin, and makes the face names it uses
+// resolve through the platform's font substitution table.
+void PrepareRichDocument(QTextDocument& document);
+// Makes a face name that documents use resolve to the font the platform substitutes for it.
+void RegisterRichFontName(const QString& name);
+
+}  // namespace qel

@@ -1,0 +1,664 @@
+#include "platform/richtext/RtfReader.h"
+
+#include <QColor>
+#include <QImage>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/drawing/Canvas.h"
+#include "platform/metafile/EmfPlayer.h"
+#include "platform/metafile/EnhMetafile.h"
+#include "platform/richtext/RichText.h"
+
+namespace qel {
+
+namespace {
+
+constexpr int MaxControlWordLength = 32;
+constexpr int MaxParameterDigits = 10;
+constexpr int MaxTabStops = 64;
+constexpr int DefaultCodePage = 936;
+constexpr int DefaultHalfPoints = 24;
+
+enum class Destination { Text, FontTable, ColorTable, Picture, Skip };
+
+struct CharProps {
+  int font = -1;  // font number; -1: the document's default font
+  int halfPoints = DefaultHalfPoints;
+  bool bold = false;
+  bool italic = false;
+  bool underline = false;
+  bool strikeOut = false;
+  int color = 0;  // colour table index; 0: automatic
+  int back = 0;
+  QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
+  bool operator==(const CharProps&) const = default;
+};
+
+struct ParaProps {
+  Qt::Alignment alignment = Qt::AlignLeft;
+  int leftIndent = 0;  // twips
+  int rightIndent = 0;
+  int firstIndent = 0;
+  int spaceBefore = 0;
+  int spaceAfter = 0;
+  int lineSpacing = 0;  // \sl: > 0 at least (or multiple with \slmult1), < 0 exactly, 0 single
+  bool lineMultiple = false;
+  std::vector<int> tabs;
+};
+
+struct GroupState {
+  Destination destination = Destination::Text;
+  CharProps chars;
+  ParaProps para;
+  int unicodeSkip = 1;  // \ucN: fallback characters that follow a \uN
+};
+
+struct FontEntry {
+  QString name;
+  int charset = 1;
+};
+
+// One step of the document the reader builds: a run of text, a picture or a paragraph end.
+struct Piece {
+  enum Kind { Text, Image, ParagraphEnd } kind = Text;
+  QString text;
+  CharProps chars;
+  ParaProps para;
+  QImage image;
+  QSizeF imageSize;
+};
+
+enum class PictureKind { Unknown, Png, Jpeg, Emf };
+
+struct Picture {
+  PictureKind kind = PictureKind::Unknown;
+  int depth = 0;  // the nesting depth of the group that holds it
+  int width = 0, height = 0;          // \picw, \pich
+  int goalWidth = 0, goalHeight = 0;  // \picwgoal, \pichgoal in twips
+  int scaleX = 100, scaleY = 100;
+  QByteArray data;
+  int pendingNibble = -1;
+  bool tooLarge = false;
+};
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Destinations whose content is not document text, skipped even without \*.
+bool IsSkippedDestination(const QByteArray& word) {
+  static const char* const skipped[] = {
+      "stylesheet", "info",     "header",      "headerl",   "headerr",  "headerf",  "footer",
+      "footerl",    "footerr",  "footerf",     "footnote",  "annotation", "fldinst", "xe",
+      "tc",         "rxe",      "listtable",   "listoverridetable", "revtbl", "rsidtbl",
+      "generator",  "pntext",   "pntxta",      "pntxtb",    "pn",       "themedata",
+      "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "nonshppict", "objdata",
+      "template",   "filetbl",  "private",     "userprops", "docvar",   "bkmkstart", "bkmkend",
+  };
+  return std::any_of(std::begin(skipped), std::end(skipped), [&](const char* name) { return word == name; });
+}
+
+class Reader {
+ public:
+  Reader(const QByteArray& bytes, const TRtfReadLimits& limits) : in_(bytes), limits_(limits) {}
+
+  void Parse();
+  void Apply(QTextDocument& document) const;
+
+ private:
+  GroupState& State() { return groups_.back(); }
+  void PushGroup();
+  void PopGroup();
+  void ControlSequence();
+  void ControlWord(const QByteArray& word, bool hasParameter, int parameter);
+  void ControlSymbol(char symbol);
+  bool CharacterWord(const QByteArray& word, bool hasParameter, int parameter);
+  bool ParagraphWord(const QByteArray& word, bool hasParameter, int parameter);
+  bool PictureWord(const QByteArray& word, int parameter);
+  bool SpecialCharacter(const QByteArray& word);
+  void TextByte(char byte);
+  void SkipBinary(int count);
+  void AppendText(const QString& text);
+  void FlushBytes();
+  void Flush();
+  void EndParagraph();
+  void FinishFontEntry();
+  void FinishPicture();
+  int CodePageOf(const CharProps& chars) const;
+  QTextCharFormat CharFormat(const CharProps& chars) const;
+  static QTextBlockFormat BlockFormat(const ParaProps& para);
+
+  const QByteArray& in_;
+  const TRtfReadLimits& limits_;
+  qsizetype pos_ = 0;
+  std::vector<GroupState> groups_;
+  GroupState lastState_;  // the state of the last text run: it shapes a last paragraph without mark
+  bool ignorableNext_ = false;
+  int fallbackToSkip_ = 0;
+  int codePage_ = DefaultCodePage;
+  int defaultFont_ = 0;
+
+  std::map<int, FontEntry> fonts_;
+  int fontNumber_ = -1;
+  QByteArray fontName_;
+  std::vector<std::optional<QColor>> colors_;
+  int red_ = 0, green_ = 0, blue_ = 0;
+  bool colorSet_ = false;
+  std::optional<Picture> picture_;
+
+  QByteArray pendingBytes_;
+  QString pendingText_;
+  std::vector<Piece> pieces_;
+};
+
+void Reader::Parse() {
+  while (pos_ < in_.size()) {
+    const char c = in_[pos_];
+    if (c == '{') {
+      ++pos_;
+      PushGroup();
+    } else if (c == '}') {
+      ++pos_;
+      PopGroup();
+      if (groups_.empty()) break;
+    } else if (c == '\\') {
+      ControlSequence();
+    } else {
+      ++pos_;
+      if (c != '\r' && c != '\n' && !groups_.empty()) TextByte(c);
+    }
+  }
+  while (groups_.size() > 1) PopGroup();
+  Flush();
+}
+
+void Reader::PushGroup() {
+  if (int(groups_.size()) >= limits_.MaxDepth)
+    throw ERichTextError(QStringLiteral("Rich text nests groups deeper than %1 levels").arg(limits_.MaxDepth));
+  Flush();
+  groups_.push_back(groups_.empty() ? GroupState{} : groups_.back());
+  ignorableNext_ = false;
+}
+
+void Reader::PopGroup() {
+  if (groups_.empty()) return;
+  Flush();
+  const Destination closing = groups_.back().destination;
+  if (closing == Destination::FontTable && fontNumber_ >= 0) FinishFontEntry();
+  if (picture_ && int(groups_.size()) == picture_->depth) FinishPicture();
+  groups_.pop_back();
+  fallbackToSkip_ = 0;
+}
+
+void Reader::ControlSequence() {
+  ++pos_;  // the backslash
+  if (pos_ >= in_.size()) return;
+  const char first = in_[pos_];
+  if (!IsLetter(first)) {
+    ++pos_;
+    ControlSymbol(first);
+    return;
+  }
+  QByteArray word;
+  while (pos_ < in_.size() && IsLetter(in_[pos_])) {
+    if (word.size() < MaxControlWordLength) word.append(in_[pos_]);
+    ++pos_;
+  }
+  bool negative = false;
+  if (pos_ < in_.size() && in_[pos_] == '-') {
+    negative = true;
+    ++pos_;
+  }
+  long long value = 0;
+  int digits = 0;
+  while (pos_ < in_.size() && in_[pos_] >= '0' && in_[pos_] <= '9') {
+    if (digits < MaxParameterDigits) value = value * 10 + (in_[pos_] - '0');
+    ++digits;
+    ++pos_;
+  }
+  if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
+  value = std::clamp(negative ? -value : value, -2147483647LL, 2147483647LL);
+  if (!groups_.empty()) ControlWord(word, digits > 0, int(value));
+}
+
+void Reader::ControlSymbol(char symbol) {
+  if (groups_.empty()) return;
+  switch (symbol) {
+    case '\'': {
+      const int high = pos_ < in_.size() ? HexValue(in_[pos_]) : -1;
+      const int low = pos_ + 1 < in_.size() ? HexValue(in_[pos_ + 1]) : -1;
+      if (high < 0 || low < 0) return;
+      pos_ += 2;
+      TextByte(char(high * 16 + low));
+      return;
+    }
+    case '\\':
+    case '{':
+    case '}':
+      TextByte(symbol);
+      return;
+    case '*':
+      ignorableNext_ = true;
+      return;
+    case '~':
+      if (State().destination == Destination::Text) AppendText(QString(QChar(0x00A0)));
+      return;
+    case '_':
+      if (State().destination == Destination::Text) AppendText(QString(QChar(0x2011)));
+      return;
+    case '\r':
+    case '\n':
+      if (State().destination == Destination::Text) EndParagraph();
+      return;
+    default:
+      return;  // optional hyphens, index marks and the like show nothing
+  }
+}
+
+void Reader::ControlWord(const QByteArray& word, bool hasParameter, int parameter) {
+  GroupState& state = State();
+  const bool ignorable = std::exchange(ignorableNext_, false);
+  if (word == "bin") {
+    SkipBinary(parameter);
+    return;
+  }
+  if (state.destination == Destination::Skip) return;
+
+  if (word == "rtf" || word == "ansi") return;
+  if (word == "ansicpg") {
+    if (hasParameter && parameter > 0) codePage_ = parameter;
+    return;
+  }
+  if (word == "deff") {
+    defaultFont_ = parameter;
+    return;
+  }
+  if (word == "fonttbl") {
+    state.destination = Destination::FontTable;
+    return;
+  }
+  if (word == "colortbl") {
+    state.destination = Destination::ColorTable;
+    colors_.clear();
+    colorSet_ = false;
+    return;
+  }
+  if (word == "pict") {
+    Flush();
+    state.destination = Destination::Picture;
+    picture_ = Picture{};
+    picture_->depth = int(groups_.size());
+    return;
+  }
+  if (word == "shppict" || word == "fldrslt") return;  // their content is what the document shows
+  if (IsSkippedDestination(word)) {
+    state.destination = Destination::Skip;
+    return;
+  }
+
+  switch (state.destination) {
+    case Destination::FontTable:
+      if (word == "f") {
+        if (fontNumber_ >= 0) FinishFontEntry();
+        fontNumber_ = parameter;
+      } else if (word == "fcharset" && fontNumber_ >= 0) {
+        fonts_[fontNumber_].charset = parameter;
+      } else if (ignorable) {
+        state.destination = Destination::Skip;
+      }
+      return;
+    case Destination::ColorTable:
+      if (word == "red") red_ = std::clamp(parameter, 0, 255);
+      else if (word == "green") green_ = std::clamp(parameter, 0, 255);
+      else if (word == "blue") blue_ = std::clamp(parameter, 0, 255);
+      else return;
+      colorSet_ = true;
+      return;
+    case Destination::Picture:
+      if (!PictureWord(word, parameter) && ignorable) state.destination = Destination::Skip;
+      return;
+    default:
+      break;
+  }
+
+  if (word == "u") {
+    FlushBytes();
+    const int unit = parameter < 0 ? parameter + 65536 : parameter;
+    if (unit >= 0 && unit <= 0xFFFF) pendingText_.append(QChar(char16_t(unit)));
+    fallbackToSkip_ = state.unicodeSkip;
+    return;
+  }
+  if (word == "uc") {
+    state.unicodeSkip = std::clamp(parameter, 0, 16);
+    return;
+  }
+  if (CharacterWord(word, hasParameter, parameter) || ParagraphWord(word, hasParameter, parameter) ||
+      SpecialCharacter(word))
+    return;
+  if (ignorable) state.destination = Destination::Skip;
+}
+
+bool Reader::CharacterWord(const QByteArray& word, bool hasParameter, int parameter) {
+  CharProps& chars = State().chars;
+  const bool on = !hasParameter || parameter != 0;
+  CharProps changed = chars;
+  if (word == "plain") changed = CharProps{};
+  else if (word == "f") changed.font = parameter;
+  else if (word == "fs") changed.halfPoints = hasParameter && parameter > 0 ? std::min(parameter, 3276) : DefaultHalfPoints;
+  else if (word == "b") changed.bold = on;
+  else if (word == "i") changed.italic = on;
+  else if (word == "ul" || word == "uld" || word == "uldb" || word == "uldash" || word == "ulw" || word == "ulwave" ||
+           word == "ulth")
+    changed.underline = on;
+  else if (word == "ulnone") changed.underline = false;
+  else if (word == "strike" || word == "striked") changed.strikeOut = on;
+  else if (word == "cf") changed.color = parameter;
+  else if (word == "highlight" || word == "cb" || word == "chcbpat") changed.back = parameter;
+  else if (word == "super") changed.vertical = QTextCharFormat::AlignSuperScript;
+  else if (word == "sub") changed.vertical = QTextCharFormat::AlignSubScript;
+  else if (word == "nosupersub") changed.vertical = QTextCharFormat::AlignNormal;
+  else return false;
+  if (!(changed == chars)) {
+    Flush();
+    chars = changed;
+  }
+  return true;
+}
+
+bool Reader::ParagraphWord(const QByteArray& word, bool hasParameter, int parameter) {
+  ParaProps& para = State().para;
+  if (word == "pard") para = ParaProps{};
+  else if (word == "ql") para.alignment = Qt::AlignLeft;
+  else if (word == "qr") para.alignment = Qt::AlignRight;
+  else if (word == "qc") para.alignment = Qt::AlignHCenter;
+  else if (word == "qj") para.alignment = Qt::AlignJustify;
+  else if (word == "li") para.leftIndent = parameter;
+  else if (word == "ri") para.rightIndent = parameter;
+  else if (word == "fi") para.firstIndent = parameter;
+  else if (word == "sb") para.spaceBefore = parameter;
+  else if (word == "sa") para.spaceAfter = parameter;
+  else if (word == "sl") para.lineSpacing = hasParameter ? parameter : 0;
+  else if (word == "slmult") para.lineMultiple = parameter != 0;
+  else if (word == "tx") {
+    if (int(para.tabs.size()) < MaxTabStops) para.tabs.push_back(parameter);
+  } else if (word == "par" || word == "row" || word == "page" || word == "sect") {
+    EndParagraph();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool Reader::SpecialCharacter(const QByteArray& word) {
+  static const std::pair<const char*, char16_t> characters[] = {
+      {"line", 0x2028},   {"tab", '\t'},        {"cell", '\t'},       {"emdash", 0x2014},
+      {"endash", 0x2013}, {"bullet", 0x2022},   {"lquote", 0x2018},   {"rquote", 0x2019},
+      {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002},
+  };
+  for (const auto& [name, character] : characters) {
+    if (word == name) {
+      FlushBytes();
+      pendingText_.append(QChar(character));
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Reader::PictureWord(const QByteArray& word, int parameter) {
+  Picture& picture = *picture_;
+  if (word == "pngblip") picture.kind = PictureKind::Png;
+  else if (word == "jpegblip") picture.kind = PictureKind::Jpeg;
+  else if (word == "emfblip") picture.kind = PictureKind::Emf;
+  else if (word == "picw") picture.width = parameter;
+  else if (word == "pich") picture.height = parameter;
+  else if (word == "picwgoal") picture.goalWidth = parameter;
+  else if (word == "pichgoal") picture.goalHeight = parameter;
+  else if (word == "picscalex") picture.scaleX = parameter;
+  else if (word == "picscaley") picture.scaleY = parameter;
+  else return false;
+  return true;
+}
+
+void Reader::SkipBinary(int count) {
+  // Raw bytes follow \binN; inside a picture they are its data.
+  const qsizetype available = std::min<qsizetype>(std::max(count, 0), in_.size() - pos_);
+  if (picture_ && !groups_.empty() && State().destination == Destination::Picture) {
+    if (picture_->data.size() + available > limits_.MaxPictureBytes) picture_->tooLarge = true;
+    else picture_->data.append(in_.constData() + pos_, available);
+  }
+  pos_ += available;
+}
+
+void Reader::TextByte(char byte) {
+  switch (State().destination) {
+    case Destination::Text:
+      if (fallbackToSkip_ > 0) {
+        --fallbackToSkip_;
+        return;
+      }
+      pendingBytes_.append(byte);
+      return;
+    case Destination::FontTable:
+      if (byte == ';') FinishFontEntry();
+      else fontName_.append(byte);
+      return;
+    case Destination::ColorTable:
+      if (byte != ';') return;
+      colors_.push_back(colorSet_ ? std::optional<QColor>(QColor(red_, green_, blue_)) : std::nullopt);
+      red_ = green_ = blue_ = 0;
+      colorSet_ = false;
+      return;
+    case Destination::Picture: {
+      Picture& picture = *picture_;
+      const int nibble = HexValue(byte);
+      if (nibble < 0 || picture.tooLarge) return;
+      if (picture.pendingNibble < 0) {
+        picture.pendingNibble = nibble;
+        return;
+      }
+      if (picture.data.size() >= limits_.MaxPictureBytes) {
+        picture.tooLarge = true;
+        return;
+      }
+      picture.data.append(char(picture.pendingNibble * 16 + nibble));
+      picture.pendingNibble = -1;
+      return;
+    }
+    case Destination::Skip:
+      return;
+  }
+}
+
+int Reader::CodePageOf(const CharProps& chars) const {
+  const auto font = fonts_.find(chars.font < 0 ? defaultFont_ : chars.font);
+  const int fontCodePage = font == fonts_.end() ? 0 : CharsetCodePage(font->second.charset);
+  return fontCodePage != 0 ? fontCodePage : codePage_;
+}
+
+void Reader::AppendText(const QString& text) {
+  FlushBytes();
+  pendingText_.append(text);
+}
+
+void Reader::FlushBytes() {
+  if (pendingBytes_.isEmpty()) return;
+  pendingText_.append(DecodeCodePage(pendingBytes_, CodePageOf(State().chars)));
+  pendingBytes_.clear();
+}
+
+void Reader::Flush() {
+  if (groups_.empty()) return;
+  FlushBytes();
+  if (pendingText_.isEmpty()) return;
+  const CharProps& chars = State().chars;
+  if (!pieces_.empty() && pieces_.back().kind == Piece::Text && pieces_.back().chars == chars)
+    pieces_.back().text.append(pendingText_);
+  else
+    pieces_.push_back(Piece{Piece::Text, pendingText_, chars, {}, {}, {}});
+  pendingText_.clear();
+  lastState_ = State();
+}
+
+void Reader::EndParagraph() {
+  Flush();
+  pieces_.push_back(Piece{Piece::ParagraphEnd, {}, State().chars, State().para, {}, {}});
+}
+
+void Reader::FinishFontEntry() {
+  if (fontNumber_ >= 0) {
+    FontEntry& font = fonts_[fontNumber_];
+    int codePage = CharsetCodePage(font.charset);
+    font.name = DecodeCodePage(fontName_, codePage != 0 ? codePage : codePage_).trimmed();
+    RegisterRichFontName(font.name);
+  }
+  fontName_.clear();
+  fontNumber_ = -1;
+}
+
+void Reader::FinishPicture() {
+  Picture picture = std::move(*picture_);
+  picture_.reset();
+  if (picture.tooLarge || picture.data.isEmpty()) return;
+  const int side = limits_.MaxPictureSide;
+  QImage image;
+  QSizeF size;
+  if (picture.kind == PictureKind::Png || picture.kind == PictureKind::Jpeg) {
+    image = QImage::fromData(picture.data, picture.kind == PictureKind::Png ? "PNG" : "JPEG");
+    size = image.size();
+  } else if (picture.kind == PictureKind::Emf) {
+    try {
+      const HENHMETAFILE metafile = TEnhMetafile::FromBytes(picture.data);
+      // \picw and \pich of a metafile are in hundredths of a millimetre.
+      size = QSizeF(picture.width * 96.0 / 2540, picture.height * 96.0 / 2540);
+      if (size.isEmpty()) {
+        const TRect frame = FramePixels(metafile->Header());
+        size = QSizeF(frame.Width(), frame.Height());
+      }
+      const QSize pixels = size.toSize().boundedTo(QSize(side, side));
+      if (pixels.isEmpty()) return;
+      image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+      image.fill(Qt::white);
+      TCanvas canvas;
+      canvas.SetSurface(&image);
+      PlayEnhMetaFile(canvas, *metafile, TRect{0, 0, pixels.width(), pixels.height()});
+      canvas.SetSurface(nullptr);
+    } catch (const EQelError&) {
+      return;  // a damaged metafile is left out like an unknown picture
+    }
+  }
+  if (image.isNull()) return;
+  if (picture.goalWidth > 0 && picture.goalHeight > 0)
+    size = QSizeF(TwipsToPixels(picture.goalWidth), TwipsToPixels(picture.goalHeight));
+  size = QSizeF(std::clamp(size.width() * picture.scaleX / 100, 1.0, double(side)),
+                std::clamp(size.height() * picture.scaleY / 100, 1.0, double(side)));
+  Flush();
+  pieces_.push_back(Piece{Piece::Image, {}, State().chars, {}, image, size});
+}
+
+QTextCharFormat Reader::CharFormat(const CharProps& chars) const {
+  QTextCharFormat format;
+  const auto font = fonts_.find(chars.font < 0 ? defaultFont_ : chars.font);
+  if (font != fonts_.end()) {
+    if (!font->second.name.isEmpty()) format.setFontFamilies({font->second.name});
+    format.setProperty(CharsetProperty, font->second.charset);
+  }
+  format.setFontPointSize(chars.halfPoints / 2.0);
+  format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
+  format.setFontItalic(chars.italic);
+  format.setFontUnderline(chars.underline);
+  format.setFontStrikeOut(chars.strikeOut);
+  format.setVerticalAlignment(chars.vertical);
+  auto tableColor = [&](int index) -> std::optional<QColor> {
+    return index > 0 && index < int(colors_.size()) ? colors_[index] : std::nullopt;
+  };
+  if (auto color = tableColor(chars.color)) format.setForeground(*color);
+  if (auto color = tableColor(chars.back)) format.setBackground(*color);
+  return format;
+}
+
+QTextBlockFormat Reader::BlockFormat(const ParaProps& para) {
+  QTextBlockFormat format;
+  format.setAlignment(para.alignment);
+  format.setLeftMargin(TwipsToPixels(para.leftIndent));
+  format.setRightMargin(TwipsToPixels(para.rightIndent));
+  format.setTextIndent(TwipsToPixels(para.firstIndent));
+  format.setTopMargin(TwipsToPixels(para.spaceBefore));
+  format.setBottomMargin(TwipsToPixels(para.spaceAfter));
+  if (para.lineSpacing > 0 && para.lineMultiple)
+    format.setLineHeight(para.lineSpacing * 100.0 / 240, QTextBlockFormat::ProportionalHeight);
+  else if (para.lineSpacing > 0)
+    format.setLineHeight(TwipsToPixels(para.lineSpacing), QTextBlockFormat::MinimumHeight);
+  else if (para.lineSpacing < 0)
+    format.setLineHeight(TwipsToPixels(-para.lineSpacing), QTextBlockFormat::FixedHeight);
+  QList<QTextOption::Tab> tabs;
+  for (int tab : para.tabs) tabs.append(QTextOption::Tab(TwipsToPixels(tab), QTextOption::LeftTab));
+  format.setTabPositions(tabs);
+  return format;
+}
+
+void Reader::Apply(QTextDocument& document) const {
+  document.clear();
+  PrepareRichDocument(document);
+  QTextCursor cursor(&document);
+  // The last paragraph mark closes the last paragraph; text after it forms one more.
+  const bool textAfterLastMark = !pieces_.empty() && pieces_.back().kind != Piece::ParagraphEnd;
+  int imageNumber = 0;
+  for (std::size_t i = 0; i < pieces_.size(); ++i) {
+    const Piece& piece = pieces_[i];
+    switch (piece.kind) {
+      case Piece::Text:
+        cursor.insertText(piece.text, CharFormat(piece.chars));
+        break;
+      case Piece::Image: {
+        const QString name = QStringLiteral("rtfimage:%1").arg(++imageNumber);
+        document.addResource(QTextDocument::ImageResource, QUrl(name), piece.image);
+        QTextImageFormat format;
+        format.merge(CharFormat(piece.chars));
+        format.setName(name);
+        format.setWidth(piece.imageSize.width());
+        format.setHeight(piece.imageSize.height());
+        cursor.insertImage(format);
+        break;
+      }
+      case Piece::ParagraphEnd:
+        cursor.setBlockFormat(BlockFormat(piece.para));
+        cursor.setBlockCharFormat(CharFormat(piece.chars));
+        if (i + 1 < pieces_.size()) cursor.insertBlock();
+        break;
+    }
+  }
+  if (textAfterLastMark || pieces_.empty()) {
+    cursor.setBlockFormat(BlockFormat(lastState_.para));
+    cursor.setBlockCharFormat(CharFormat(lastState_.chars));
+  }
+}
+
+}  // namespace
+
+bool IsRichText(const QByteArray& bytes) {
+  qsizetype i = 0;
+  while (i < bytes.size() && QChar::isSpace(uchar(bytes[i]))) ++i;
+  return bytes.mid(i, 5) == "{\\rtf";
+}
+
+void ReadRichText(const QByteArray& bytes, QTextDocument& document, const TRtfReadLimits& limits) {
+  if (!IsRichText(bytes)) throw ERichTextError(QStringLiteral("The data is not in rich text format"));
+  Reader reader(bytes, limits);
+  reader.Parse();
+  reader.Apply(document);
+}
+
+}  // namespace qel

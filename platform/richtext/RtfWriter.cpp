@@ -1,0 +1,250 @@
+#include "platform/richtext/RtfWriter.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QUrl>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "platform/core/AnsiText.h"
+#include "platform/richtext/RichText.h"
+
+namespace qel {
+
+namespace {
+
+constexpr int DefaultCharset = 1;
+
+struct FontKey {
+  QString name;
+  int charset;
+  bool operator==(const FontKey&) const = default;
+};
+
+class Writer {
+ public:
+  explicit Writer(const QTextDocument& document) : document_(document) {}
+  QByteArray Write();
+
+ private:
+  void CollectTables();
+  FontKey FontOf(const QTextCharFormat& format) const;
+  int FontIndex(const FontKey& font);
+  int ColorIndex(const QColor& color);
+  void WriteHeader();
+  void WriteParagraph(const QTextBlockFormat& format);
+  void WriteCharacter(const QTextCharFormat& format);
+  void WriteText(const QString& text, int charset);
+  void WriteFallback(QChar unit, int charset);
+  void WritePicture(const QTextImageFormat& format);
+  void Word(const char* word, long long value) { out_ += '\\' + QByteArray(word) + QByteArray::number(value); }
+  void Word(const char* word) { out_ += '\\' + QByteArray(word); }
+
+  const QTextDocument& document_;
+  QByteArray out_;
+  std::vector<FontKey> fonts_;
+  std::vector<QColor> colors_;
+  int unicodeSkip_ = 1;
+};
+
+QByteArray Writer::Write() {
+  CollectTables();
+  WriteHeader();
+  for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+    WriteParagraph(block.blockFormat());
+    WriteCharacter(block.charFormat());
+    out_ += ' ';
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const QTextCharFormat format = fragment.charFormat();
+      if (format.isImageFormat()) {
+        WritePicture(format.toImageFormat());
+        continue;
+      }
+      out_ += '{';
+      WriteCharacter(format);
+      out_ += ' ';
+      WriteText(fragment.text(), FontOf(format).charset);
+      out_ += '}';
+    }
+    out_ += "\\par\r\n";
+  }
+  out_ += "}\r\n";
+  return out_;
+}
+
+FontKey Writer::FontOf(const QTextCharFormat& format) const {
+  const QStringList families = format.fontFamilies().toStringList();
+  const QString name = families.isEmpty() ? document_.defaultFont().family() : families.first();
+  const QVariant charset = format.property(CharsetProperty);
+  return {name, charset.isValid() ? charset.toInt() : DefaultCharset};
+}
+
+int Writer::FontIndex(const FontKey& font) {
+  for (std::size_t i = 0; i < fonts_.size(); ++i)
+    if (fonts_[i] == font) return int(i);
+  fonts_.push_back(font);
+  return int(fonts_.size()) - 1;
+}
+
+int Writer::ColorIndex(const QColor& color) {
+  const QRgb rgb = color.rgb();
+  for (std::size_t i = 0; i < colors_.size(); ++i)
+    if (colors_[i].rgb() == rgb) return int(i) + 1;
+  colors_.push_back(color);
+  return int(colors_.size());
+}
+
+void Writer::CollectTables() {
+  FontIndex({document_.defaultFont().family(), DefaultCharset});
+  auto collect = [this](const QTextCharFormat& format) {
+    FontIndex(FontOf(format));
+    if (format.foreground().style() != Qt::NoBrush) ColorIndex(format.foreground().color());
+    if (format.background().style() != Qt::NoBrush) ColorIndex(format.background().color());
+  };
+  for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+    collect(block.charFormat());
+    for (auto it = block.begin(); !it.atEnd(); ++it) collect(it.fragment().charFormat());
+  }
+}
+
+void Writer::WriteHeader() {
+  out_ += "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl";
+  for (std::size_t i = 0; i < fonts_.size(); ++i) {
+    out_ += "{";
+    Word("f", qsizetype(i));
+    Word("fcharset", fonts_[i].charset);
+    out_ += ' ';
+    for (char byte : WideToAnsi(fonts_[i].name)) {
+      if (uchar(byte) >= 0x80 || byte == '\\' || byte == '{' || byte == '}' || byte == ';')
+        out_ += "\\'" + QByteArray::number(uchar(byte), 16).rightJustified(2, '0');
+      else
+        out_ += byte;
+    }
+    out_ += ";}";
+  }
+  out_ += "}\r\n{\\colortbl ;";
+  for (const QColor& color : colors_) {
+    Word("red", color.red());
+    Word("green", color.green());
+    Word("blue", color.blue());
+    out_ += ';';
+  }
+  out_ += "}\r\n\\uc1";
+}
+
+void Writer::WriteParagraph(const QTextBlockFormat& format) {
+  out_ += "\\pard\\plain";
+  const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+  if (alignment & Qt::AlignJustify) Word("qj");
+  else if (alignment & Qt::AlignHCenter) Word("qc");
+  else if (alignment & Qt::AlignRight) Word("qr");
+  auto twips = [](double pixels) { return PixelsToTwips(pixels); };
+  if (int value = twips(format.leftMargin())) Word("li", value);
+  if (int value = twips(format.rightMargin())) Word("ri", value);
+  if (int value = twips(format.textIndent())) Word("fi", value);
+  if (int value = twips(format.topMargin())) Word("sb", value);
+  if (int value = twips(format.bottomMargin())) Word("sa", value);
+  switch (format.lineHeightType()) {
+    case QTextBlockFormat::MinimumHeight:
+      Word("sl", twips(format.lineHeight()));
+      Word("slmult", 0);
+      break;
+    case QTextBlockFormat::FixedHeight:
+      Word("sl", -twips(format.lineHeight()));
+      Word("slmult", 0);
+      break;
+    case QTextBlockFormat::ProportionalHeight:
+      if (format.lineHeight() != 100) {
+        Word("sl", std::lround(format.lineHeight() * 240 / 100));
+        Word("slmult", 1);
+      }
+      break;
+    default:
+      break;
+  }
+  for (const QTextOption::Tab& tab : format.tabPositions()) Word("tx", twips(tab.position));
+}
+
+void Writer::WriteCharacter(const QTextCharFormat& format) {
+  Word("f", FontIndex(FontOf(format)));
+  const double points = format.fontPointSize() > 0 ? format.fontPointSize() : document_.defaultFont().pointSizeF();
+  Word("fs", points > 0 ? std::lround(points * 2) : 24);
+  if (format.fontWeight() >= QFont::Bold) Word("b");
+  if (format.fontItalic()) Word("i");
+  if (format.fontUnderline()) Word("ul");
+  if (format.fontStrikeOut()) Word("strike");
+  if (format.foreground().style() != Qt::NoBrush) Word("cf", ColorIndex(format.foreground().color()));
+  if (format.background().style() != Qt::NoBrush) Word("highlight", ColorIndex(format.background().color()));
+  if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript) Word("super");
+  else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript) Word("sub");
+}
+
+void Writer::WriteText(const QString& text, int charset) {
+  for (QChar unit : text) {
+    const char16_t c = unit.unicode();
+    if (c == '\\' || c == '{' || c == '}') {
+      out_ += '\\';
+      out_ += char(c);
+    } else if (c == '\t') {
+      out_ += "\\tab ";
+    } else if (c == 0x2028 || c == '\n' || c == '\r') {
+      out_ += "\\line ";
+    } else if (c == 0x00A0) {
+      out_ += "\\~";
+    } else if (c >= 0x20 && c < 0x80) {
+      out_ += char(c);
+    } else if (c >= 0x20 || unit.isSurrogate()) {
+      WriteFallback(unit, charset);
+    }
+  }
+  unicodeSkip_ = 1;  // a run is a group: its \uc ends with it
+}
+
+void Writer::WriteFallback(QChar unit, int charset) {
+  // The fallback is written in GBK when the run's font reads its bytes that way.
+  const int codePage = CharsetCodePage(charset);
+  bool lossless = false;
+  QByteArray fallback;
+  if (!unit.isSurrogate() && (codePage == 0 || codePage == 936)) fallback = WideToAnsi(QString(unit), &lossless);
+  if (!lossless) fallback = "?";
+  if (int(fallback.size()) != unicodeSkip_) {
+    unicodeSkip_ = int(fallback.size());
+    Word("uc", unicodeSkip_);
+  }
+  Word("u", qint16(unit.unicode()));
+  for (char byte : fallback) {
+    if (uchar(byte) >= 0x80) out_ += "\\'" + QByteArray::number(uchar(byte), 16).rightJustified(2, '0');
+    else if (byte == '\\' || byte == '{' || byte == '}') out_ += QByteArray("\\") + byte;
+    else out_ += byte;
+  }
+}
+
+void Writer::WritePicture(const QTextImageFormat& format) {
+  QImage image = document_.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+  if (image.isNull()) return;
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  const double width = format.width() > 0 ? format.width() : image.width();
+  const double height = format.height() > 0 ? format.height() : image.height();
+  out_ += "{\\pict\\pngblip";
+  Word("picw", image.width());
+  Word("pich", image.height());
+  Word("picwgoal", PixelsToTwips(width));
+  Word("pichgoal", PixelsToTwips(height));
+  out_ += "\r\n";
+  const QByteArray hex = png.toHex();
+  for (qsizetype i = 0; i < hex.size(); i += 128) out_ += hex.mid(i, 128) + "\r\n";
+  out_ += '}';
+}
+
+}  // namespace
+
+QByteArray WriteRichText(const QTextDocument& document) { return Writer(document).Write(); }
+
+}  // namespace qel
