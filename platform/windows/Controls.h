@@ -464,8 +464,10 @@ class TGraphicControl : public TControl {
  public:
   explicit TGraphicControl(TComponent* AOwner);
   ~TGraphicControl() override;
-  // The canvas on the parent's surface, set up while the control paints.
-  TCanvas* Canvas() { return canvas_.get(); }
+  // The canvas on the parent's surface, in the control's coordinates and clipped to it. Using
+  // it outside painting creates the parent's window when needed; a control that reaches past
+  // the parent's top or left edge can only be drawn on while it paints.
+  TCanvas* Canvas();
 
  protected:
   virtual void Paint() {}
@@ -474,6 +476,8 @@ class TGraphicControl : public TControl {
   friend class TWinControl;
   void PaintOn(QImage& ParentSurface, const QRegion& Clip);
   std::unique_ptr<TCanvas> canvas_;
+  std::unique_ptr<QImage> view_;  // the parent's pixels under the control, shared
+  bool painting_ = false;
 };
 
 // The window control a handle names, or nullptr.

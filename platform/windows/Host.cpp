@@ -79,6 +79,14 @@ class HostWidget : public QWidget {
     setWindowTitle(window->Caption());
   }
 
+  // The window is gone; events still queued for this Qt window find nothing to reach.
+  void Detach() { window_ = nullptr; }
+
+  bool event(QEvent* e) override {
+    if (!window_) return e->type() == QEvent::DeferredDelete ? QWidget::event(e) : true;
+    return QWidget::event(e);
+  }
+
   void Place() { setGeometry(window_->Left(), window_->Top(), std::max(1, window_->Width()), std::max(1, window_->Height())); }
 
  protected:
@@ -200,6 +208,7 @@ void HostHide(TWinControl* Window) {
   auto it = Hosts().find(Window);
   if (it == Hosts().end()) return;
   // The Qt window may be inside its own event handler (a close), so it goes once that returns.
+  it->second->Detach();
   it->second->hide();
   it->second->deleteLater();
   Hosts().erase(it);
@@ -211,6 +220,10 @@ void HostMove(TWinControl* Window) {
 
 void HostUpdate(TWinControl* Window) {
   if (HostWidget* host = HostOf(Window)) host->update();
+}
+
+void HostUpdateAll() {
+  for (auto& [window, host] : Hosts()) host->update();
 }
 
 }  // namespace qel

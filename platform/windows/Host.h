@@ -11,5 +11,7 @@ void HostHide(TWinControl* Window);
 void HostMove(TWinControl* Window);
 // The window's pixels changed: the Qt window of its top-level window repaints.
 void HostUpdate(TWinControl* Window);
+// Every Qt window repaints (drawing outside painting may have changed any surface).
+void HostUpdateAll();
 
 }  // namespace qel

@@ -863,9 +863,27 @@ TCanvas* TCustomControl::Canvas() {
 
 void TCustomControl::PaintWindow() { Paint(); }
 
-TGraphicControl::TGraphicControl(TComponent* AOwner) : TControl(AOwner), canvas_(std::make_unique<TCanvas>()) {}
+TGraphicControl::TGraphicControl(TComponent* AOwner)
+    : TControl(AOwner), canvas_(std::make_unique<TCanvas>()), view_(std::make_unique<QImage>()) {}
 
-TGraphicControl::~TGraphicControl() = default;
+TGraphicControl::~TGraphicControl() { canvas_->SetSurface(nullptr); }
+
+TCanvas* TGraphicControl::Canvas() {
+  if (painting_ || !Parent()) return canvas_.get();
+  // Outside painting the canvas draws straight into the parent's surface: a view of the
+  // parent's pixels that starts at the control's top-left corner.
+  QImage& surface = const_cast<QImage&>(Parent()->Surface());
+  const QRect area = QRect(Left(), Top(), Width(), Height()).intersected(surface.rect());
+  if (Left() < 0 || Top() < 0 || area.isEmpty()) {
+    canvas_->SetSurface(nullptr);
+    return canvas_.get();
+  }
+  uchar* first = surface.bits() + area.top() * surface.bytesPerLine() + area.left() * (surface.depth() / 8);
+  *view_ = QImage(first, area.width(), area.height(), surface.bytesPerLine(), surface.format());
+  canvas_->SetSurface(view_.get());
+  canvas_->SetDeviceClip(nullptr);
+  return canvas_.get();
+}
 
 void TGraphicControl::PaintOn(QImage& ParentSurface, const QRegion& Clip) {
   // The control paints in its own coordinates on a copy of the parent's pixels under it, which
@@ -875,13 +893,15 @@ void TGraphicControl::PaintOn(QImage& ParentSurface, const QRegion& Clip) {
   const QRegion local = Clip.translated(-Left(), -Top());
   canvas_->SetSurface(&area);
   canvas_->SetDeviceClip(&local);
+  painting_ = true;
   struct Reset {
-    TCanvas* canvas;
+    TGraphicControl* self;
     ~Reset() {
-      canvas->SetDeviceClip(nullptr);
-      canvas->SetSurface(nullptr);
+      self->canvas_->SetDeviceClip(nullptr);
+      self->canvas_->SetSurface(nullptr);
+      self->painting_ = false;
     }
-  } reset{canvas_.get()};
+  } reset{this};
   Paint();
   QPainter p(&ParentSurface);
   p.setCompositionMode(QPainter::CompositionMode_Source);

@@ -6,6 +6,7 @@
 
 #include "platform/windows/Clock.h"
 #include "platform/windows/Controls.h"
+#include "platform/windows/Host.h"
 
 namespace qel {
 namespace {
@@ -239,6 +240,7 @@ void TWindowSystem::Pump() {
     DeliverPaints(&declined);
     if (posted_.empty()) break;
   }
+  HostUpdateAll();
   if (!IsTestMode()) {
     if (auto due = NextDue()) Scheduler().Schedule(*due - VirtualClock::Now());
   }

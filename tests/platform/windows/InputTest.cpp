@@ -1,5 +1,6 @@
 // Mouse, keyboard, focus and cursors, synthesised and through Qt.
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -163,11 +164,16 @@ TEST_F(InputTest, RightClickPopsUpTheControlsMenuAtTheScreenPoint) {
   EXPECT_EQ(shown.probe->PopupMenu(), nullptr);
 }
 
-TEST_F(InputTest, AQtMouseEventOnTheShownFormReachesMouseDown) {
-  QWidget* window = nullptr;
+// The Qt window that shows the form of ShownForm.
+QWidget* QtWindowOfShownForm() {
   for (QWidget* w : QApplication::topLevelWidgets()) {
-    if (w->isVisible() && w->geometry() == QRect(100, 50, 300, 200)) window = w;
+    if (w->isVisible() && w->geometry() == QRect(100, 50, 300, 200)) return w;
   }
+  return nullptr;
+}
+
+TEST_F(InputTest, AQtMouseEventOnTheShownFormReachesMouseDown) {
+  QWidget* window = QtWindowOfShownForm();
   ASSERT_NE(window, nullptr);
   const QPointF local(10 + 7, 10 + 9);
   QMouseEvent press(QEvent::MouseButtonPress, local, window->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
@@ -175,6 +181,24 @@ TEST_F(InputTest, AQtMouseEventOnTheShownFormReachesMouseDown) {
   QApplication::sendEvent(window, &press);
   ASSERT_FALSE(shown.probe->events.isEmpty());
   EXPECT_EQ(shown.probe->events.back(), QStringLiteral("MouseDown 0 Ctrl+Left 7,9"));
+}
+
+}  // namespace
+}  // namespace qel::testing
+
+namespace qel::testing {
+namespace {
+
+TEST_F(InputTest, QtKeyEventsBecomeKeyDownAndCharacterMessages) {
+  QWidget* window = QtWindowOfShownForm();
+  ASSERT_NE(window, nullptr);
+  shown.probe->SetFocus();
+  shown.probe->events.clear();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"));
+  QApplication::sendEvent(window, &press);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+  QApplication::sendEvent(window, &enter);
+  EXPECT_EQ(shown.probe->events, QStringList({"KeyDown 65 Shift", "WM_CHAR A", "KeyDown 13 -", "WM_CHAR \r"}));
 }
 
 }  // namespace

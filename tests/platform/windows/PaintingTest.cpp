@@ -185,6 +185,11 @@ TEST(GraphicControlTest, PaintsOnItsParentsSurfaceInsideItsBounds) {
   driver.pump();
   const QImage& surface = driver.surface(shown.form.get());
   EXPECT_EQ(BoundingBox(surface, clBlue), Rect(150, 20, 180, 30));
+
+  // Outside painting its canvas draws on the parent's surface too, in its own coordinates.
+  spot->Canvas()->Brush().SetColor(clLime);
+  spot->Canvas()->FillRect(Rect(0, 0, 100, 5));
+  EXPECT_EQ(BoundingBox(driver.surface(shown.form.get()), clLime), Rect(150, 20, 180, 25));
 }
 
 }  // namespace
