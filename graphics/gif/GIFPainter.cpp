@@ -367,12 +367,17 @@ void TGIFPainter::WaitDelay(int delay) {
 bool TGIFPainter::WaitForDelayEvent(int64_t milliseconds) {
   const int64_t deadline = ClockNow() + milliseconds;
   std::unique_lock<std::mutex> lock(mutex_);
+  waiting_ = true;
   for (;;) {
     if (delaySignalled_) {
       delaySignalled_ = false;
+      waiting_ = false;
       return true;
     }
-    if (milliseconds >= 0 && ClockNow() >= deadline && !suspended_) return false;
+    if (milliseconds >= 0 && ClockNow() >= deadline && !suspended_) {
+      waiting_ = false;
+      return false;
+    }
     wake_.wait_for(lock, std::chrono::milliseconds(1));
   }
 }

@@ -38,6 +38,8 @@ class TGIFPainter : public TObject {
   bool Terminated() const { return terminated_; }
   bool Suspended() const { return suspended_; }
   bool Started() const { return started_; }
+  // The painter waits for the time of its next frame.
+  bool Waiting() const { return waiting_; }
 
   TGIFPicture* Image() const { return image_; }
   // The image is going away: the painter no longer touches it.
@@ -96,6 +98,7 @@ class TGIFPainter : public TObject {
   std::atomic<bool> started_ = false;
   std::atomic<bool> terminated_ = false;
   std::atomic<bool> suspended_ = true;
+  std::atomic<bool> waiting_ = false;
   TGIFPainter** painterRef_ = nullptr;
   bool hasDelayEvent_ = false;
   bool delaySignalled_ = false;
