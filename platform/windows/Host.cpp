@@ -74,9 +74,19 @@ class HostWidget : public QWidget {
     setAttribute(Qt::WA_InputMethodEnabled);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    if (!dynamic_cast<TCustomControl*>(window) || window->WindowStyle() & WS_POPUP)
+    // Tool windows (hints) float without a frame and never take the focus from the form.
+    if (window->WindowExStyle() & WS_EX_TOOLWINDOW) {
+      setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
+      setAttribute(Qt::WA_ShowWithoutActivating);
+      setFocusPolicy(Qt::NoFocus);
+    } else {
       setWindowFlags(Qt::Window);
-    setWindowTitle(window->Caption());
+    }
+    Retitle();
+  }
+
+  void Retitle() {
+    if (windowTitle() != window_->Caption()) setWindowTitle(window_->Caption());
   }
 
   // The window is gone; events still queued for this Qt window find nothing to reach.
@@ -219,7 +229,10 @@ void HostMove(TWinControl* Window) {
 }
 
 void HostUpdate(TWinControl* Window) {
-  if (HostWidget* host = HostOf(Window)) host->update();
+  if (HostWidget* host = HostOf(Window)) {
+    host->Retitle();
+    host->update();
+  }
 }
 
 void HostUpdateAll() {

@@ -187,6 +187,8 @@ void TWindowSystem::SetRedraw(HWND Wnd, bool Value) {
 bool TWindowSystem::PaintNow(HWND Wnd) {
   const Entry* e = Find(Wnd);
   if (!e || !e->Redraw || e->Update.isEmpty()) return false;
+  // A hidden window keeps its region and paints once it shows.
+  if (e->Control && !e->Control->Showing()) return false;
   Send(Wnd, WM_PAINT, 0, 0);
   return true;
 }

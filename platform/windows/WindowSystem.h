@@ -65,8 +65,8 @@ class TWindowSystem {
   QRegion BeginPaint(HWND Wnd, bool& Erase);
   bool Redraw(HWND Wnd) const;
   void SetRedraw(HWND Wnd, bool Value);
-  // Sends WM_PAINT when the window has something to paint and may paint; answers whether it
-  // did.
+  // Sends WM_PAINT when the window shows, has something to paint and may paint; answers
+  // whether it did.
   bool PaintNow(HWND Wnd);
 
   // One message loop pass at a time: each answers whether it delivered anything.
