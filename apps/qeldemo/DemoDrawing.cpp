@@ -107,7 +107,7 @@ void DrawWrappedText(TCanvas& canvas) {
       "英文单词 mixed with 中文 也能正确处理。");
   canvas.Brush().SetStyle(bsSolid);
   canvas.Brush().SetColor(clWhite);
-  TRect left = Rect(10, 255, 230, 395);
+  TRect left = Rect(10, 255, 200, 395);
   canvas.Rectangle(left.Left - 1, left.Top - 1, left.Right + 1, left.Bottom + 1);
   canvas.Font().SetName(QStringLiteral("Arial"));
   DrawText(&canvas, latin, left, DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX);
