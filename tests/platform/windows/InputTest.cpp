@@ -62,6 +62,16 @@ TEST_F(InputTest, DoubleClicksNeedTheSameSpotWithinTheDoubleClickTime) {
   }
 }
 
+TEST_F(InputTest, ADragMovesWithTheButtonHeldAndEndsWhereItStops) {
+  QStringList moves;
+  shown.probe->OnMouseMove = [&](TObject*, TShiftState shift, int x, int y) {
+    moves << QStringLiteral("%1 %2,%3").arg(Probe::ShiftText(shift)).arg(x).arg(y);
+  };
+  driver.drag(shown.probe, {{10, 10}, {30, 20}, {150, 90}}, mbLeft, {ssCtrl});
+  EXPECT_EQ(moves, QStringList({"Ctrl 10,10", "Ctrl+Left 30,20", "Ctrl+Left 150,90"}));
+  EXPECT_EQ(shown.probe->events, QStringList({"MouseDown 0 Ctrl+Left 10,10", "MouseUp 0 Ctrl 150,90"}));
+}
+
 TEST_F(InputTest, CaptureKeepsTheMouseWithTheWindowThatPressed) {
   driver.press(shown.probe, 10, 10);
   EXPECT_EQ(GetCapture(), shown.probe->Handle());
