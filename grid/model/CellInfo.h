@@ -245,6 +245,10 @@ class TCellInfo {
   bool PeekFont() const;
   bool PeekItems() const;
   bool PeekGraphic() const;
+  // The cell's own font, items and picture, null when it has none (nothing is created).
+  const TFont* OwnFont() const;
+  const TQelStrings* OwnItems() const;
+  const TPicture* OwnGraphic() const;
   // Created on first use: the font as a copy of the grid's font, the items and the picture as
   // copies of the column's.
   TFont* Font();
@@ -573,34 +577,54 @@ class TCellInfo {
 
  private:
   struct Extras;
+  // Cells borrow at most this many controls from the grid's measuring pool.
+  static constexpr int RichEditPoolLimit = 3;
+
   Extras& NeedExtras();
-  template <typename T, typename RecValue, typename ColumnValue>
-  T Attribute(RecValue FromRecord, ColumnValue FromColumn) const;
   // Hides the grid's auto-fill options button unless a custom copy is running.
   void HideCopyPanel();
+  // Has the row's automatic height measured again.
   void MarkRow();
-  // Runs Store on the record when Changed: the common frame of the plain setters.
+  // Creates the record and runs Store on it when Changed: the frame of the plain setters.
   template <typename Store>
   bool StoreIfChanged(bool Changed, Store store);
-  void AfterLookChange(bool MarkRowFirst);
+  void AfterLookChange();
   void FireContentEvents();
   void ReformatNumber();
   void ConvertTextToValueType();
+  WideString RichPlainText();
+  void TextToRichText(const WideString& Value);
   void ChangeRichType(TCellType OldType, TCellType NewType);
-  TCellInfo* EdgeCell(int Row, int Col);
+  void SyncLineEditors(const WideString& Value);
+  bool WideFrameShown(TCellSide Side) const;
   void WriteSide(TCellSide Side, void (*Store)(TCellRec&, TCellSide, int), int Value,
                  bool CreateNeighbour);
-  void SetSpan(bool Columns, int Value);
   void RepaintPosition(int Row, int Col);
   void RedrawOuterEdge(TCellSide Side);
-  void CopyCommonParts(const TCellInfo* Source, bool ResetFontToGrid);
-  void CopyOwnedObjects(const TCellInfo* Source);
+  void SetSpan(bool Columns, int Value);
+  void MoveEditorToMerge();
+  TCellInfo* MergeOwner() const;
   void CopyRichText(const TCellInfo* Source);
+  void CopyOwnedObjects(const TCellInfo* Source);
+  void CopyPlainAttributes(const TCellInfo* Source);
   void CopyBordersAndBarcode(const TCellInfo* Source);
   void WriteBoundText(const WideString& Value);
   bool ReadBoundChecked(TField* Field, bool& Result) const;
   void WriteBoundChecked(TField* Field, bool Value);
-  void WriteBoundItemIndex(const WideString& ItemText);
+  void WriteBoundItemText(const WideString& Text);
+  void WriteBoundItemIndex(int Index);
+  // Runs Access with the data link's active record moved to Record, and moves it back after.
+  template <typename Access>
+  auto OnRecord(int Record, Access access) const {
+    const int active = grid_->ActiveRecord();
+    grid_->SetActiveRecord(Record);
+    struct Restore {
+      IGridServices* grid;
+      int active;
+      ~Restore() { grid->SetActiveRecord(active); }
+    } restore{grid_, active};
+    return access();
+  }
 
   IGridServices* grid_;
   std::unique_ptr<Extras> extras_;

@@ -136,6 +136,9 @@ class IGridServices {
   virtual int FixColCount() const = 0;
   virtual int TopRow() const = 0;
   virtual int LeftCol() const = 0;
+  // The last row and column on screen.
+  virtual int LastVisibleRow() const = 0;
+  virtual int LastVisibleCol() const = 0;
   virtual void UpdateCrossFlag() = 0;
   // Clears the row's measured-height flag so that its automatic height is measured again.
   virtual void ClearRowMeasured(int Row) = 0;
@@ -235,6 +238,12 @@ class IGridServices {
   // Lends a rich edit from the grid's measuring pool: the first free pooled control, or a new
   // one (pooled while fewer than Limit are, else temporary and freed after use).
   virtual TBaseRichEdit* GetRichEdt(int Limit) = 0;
+  // Gives a lent control back: a temporary one is freed, a pooled one marked free.
+  virtual void ReleaseRichEdt(TBaseRichEdit* RichEdit) = 0;
+  // The plain text of a control's content.
+  virtual WideString RichEditText(TBaseRichEdit* RichEdit) = 0;
+  // Empties the edit-start buffer and saves the rich editor's current content into it.
+  virtual void SaveRichEditorStart() = 0;
 
   // ---- formulas ----
   virtual void AddFormulaCell(TCellInfo* Cell) = 0;

@@ -1,0 +1,514 @@
+// The cell object: life cycle, the attribute record and its defaults, owned objects,
+// neighbours, the attribute getters and the cell's own repaint.
+#include "grid/model/CellInfo.h"
+
+#include "foundation/QelNameList.h"
+#include "foundation/QelUtils.h"
+#include "grid/model/CellList.h"
+#include "grid/model/QelColumn.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Streams.h"
+#include "platform/drawing/Picture.h"
+
+namespace qel {
+
+struct TCellInfo::Extras {
+  std::intptr_t UserData = 0;
+  std::shared_ptr<ICellAdapter> Adapter;
+  std::unique_ptr<TFont> Font;
+  std::unique_ptr<TQelStrings> Items;
+  std::unique_ptr<TPicture> Picture;
+  std::unique_ptr<TMemoryStream> RichText;
+};
+
+void DisposeCellNameBlock(void* Block) { delete static_cast<TCellNameBlock*>(Block); }
+
+TCellInfo::TCellInfo(IGridServices* Grid, int Row, int Col) : grid_(Grid), row_(Row), col_(Col) {}
+
+TCellInfo::~TCellInfo() {
+  if (!grid_->Destroying()) {
+    grid_->DeleteMergeCell(this);
+    if (IsFormulaText(text_)) {
+      grid_->DeleteFormulaCell(this);
+      grid_->DeleteFormulaCellList(row_, col_, text_);
+    }
+  }
+  // The grid frees its name table after its cells, so the name can always be removed.
+  if (rec_ && !rec_->Name.isEmpty()) grid_->CellNames()->Delete(AnsiUpperCase(WideToAnsi(rec_->Name)));
+  if (extras_) {
+    // No change handler may run on a dying cell.
+    if (extras_->Font) extras_->Font->OnChange = nullptr;
+    if (extras_->Items) extras_->Items->OnChange = nullptr;
+    if (extras_->Picture) extras_->Picture->OnChange = nullptr;
+    if (extras_->Adapter) extras_->Adapter->Detach();
+  }
+}
+
+TCellInfo::Extras& TCellInfo::NeedExtras() {
+  if (!extras_) extras_ = std::make_unique<Extras>();
+  return *extras_;
+}
+
+TQelColumn& TCellInfo::Column() const {
+  TQelColumn* column = grid_->Columns(col_);
+  if (!column) {
+    throw EListError(QStringLiteral("The grid has no column %1 for the cell at row %2")
+                         .arg(col_)
+                         .arg(row_));
+  }
+  return *column;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The record
+
+void TCellInfo::CheckNil() {
+  if (rec_) return;
+  rec_ = std::make_unique<TCellRec>();
+  SetDefault();
+}
+
+namespace {
+
+TCellType FieldCellType(IGridServices& grid, TField* field, TCellType columnType) {
+  if (!field) return columnType;
+  switch (grid.FieldKind(field)) {
+    case fkBoolean:
+      return ctCheckBox;
+    case fkDate:
+      return ctDate;
+    default:
+      return columnType;
+  }
+}
+
+}  // namespace
+
+void TCellInfo::SetDefault() {
+  HideCopyPanel();
+  const TQelColumn& c = Column();
+  TCellRec& r = *rec_;
+  r = TCellRec{};
+  r.Flags = 0;
+  for (TCellFlag bit : {cfLeftLine, cfTopLine, cfRightLine, cfBottomLine, cfNeedDraw}) {
+    r.SetFlag(bit, true);
+  }
+  r.SetFlag(cfVerticalText, c.VerticalText());
+  r.SetFlag(cfFixCell, c.FixCell());
+  r.SetFlag(cfReadOnly, c.ReadOnly());
+  r.SetFlag(cfThousandSeparators, c.ThousandSeparators());
+  r.SetFlag(cfDirectInput, c.DirectInput());
+  r.SetFlag(cfTileGraphic, c.TileGraphic());
+  r.SetFlag(cfStretch, c.Stretch());
+  r.SetFlag(cfStretchFine, c.StretchFine());
+  r.SetFlag(cfTransparent, c.Transparent());
+  r.SetFlag(cfAutoHeight, c.AutoHeight());
+  r.SetFlag(cfWordWrap, c.WordWrap());
+
+  r.SetKind(kbAlignment, grid_->GetDefaultAlignment(row_, col_));
+  r.SetKind(kbVerAlignment, c.VerAlignment());
+  r.SetKind(kbGraphicHorAlignment, c.GraphicHorAlignment());
+  r.SetKind(kbGraphicVerAlignment, c.GraphicVerAlignment());
+  r.SetKind(kbValueType, c.ValueType());
+  // A data-bound cell takes its type from its field; the column's checked texts play no part.
+  TField* field = grid_->MasterDBField(row_, col_);
+  if (!field && grid_->IsBodyDBCell(row_, col_)) field = grid_->ColumnField(col_);
+  r.SetKind(kbCellType, FieldCellType(*grid_, field, c.CellType()));
+
+  r.SetStyle(sbBiasStyle, c.BiasStyle());
+  r.SetStyle(sbBrushStyle, c.BrushStyle());
+  r.SetStyle(sbBiasDirection, c.BiasDirection());
+
+  r.BackColor = c.BackColor();
+  r.BiasColor = c.BiasColor();
+  r.TransparentColor = c.TransparentColor();
+  r.Mask = c.Mask();
+  r.Digits = static_cast<std::uint8_t>(c.Digits());
+  r.MaxLength = c.MaxLength();
+  r.PasswordChar = c.PasswordChar();
+  r.BiasWidth = static_cast<std::uint8_t>(c.BiasWidth());
+  r.ComboItemHeight = static_cast<std::uint16_t>(c.ComboItemHeight());
+
+  r.TextLMargin = c.TextLMargin();
+  r.TextTMargin = c.TextTMargin();
+  r.TextRMargin = c.TextRMargin();
+  r.TextBMargin = c.TextBMargin();
+  r.GraphicLMargin = c.GraphicLMargin();
+  r.GraphicTMargin = c.GraphicTMargin();
+  r.GraphicRMargin = c.GraphicRMargin();
+  r.GraphicBMargin = c.GraphicBMargin();
+
+  r.ImageIndex = c.ImageIndex();
+  r.Cursor = static_cast<TCellCursor>(c.Cursor());
+  r.Hint = c.Hint();
+  r.Increment.SetValue(c.Increment());
+  r.FormulaValue = Variant(0);
+
+  r.ValueChecked = c.ValueChecked();
+  r.ValueUnChecked = c.ValueUnChecked();
+  r.SetStyle(sbTrimZero, c.TrimZero());
+  r.Tag = c.Tag();
+  r.FontAngle = c.FontAngle();
+  r.SetStyle(sbShrinkToFit, c.ShrinkToFit());
+  r.SetStyle(sbPrintable, c.Printable());
+  r.SetStyle(sbPrintCurrencyLine, c.PrintCurrencyLine());
+  r.VerticalTextSpace = c.VerticalTextSpace();
+  r.SetStyle(sbShowCurrencyLine, c.ShowCurrencyLine());
+  r.SetStyle(sbCharCase, c.CharCase());
+
+  r.DropDownCount = c.DropDownCount();
+  r.BarCode_Modul = c.BarCode_Modul();
+  r.BarCode_Ratio = c.BarCode_Ratio();
+  r.BarCode_Typ = static_cast<std::uint8_t>(c.BarCode_Typ());
+  r.BarCode_Checksum = c.BarCode_Checksum();
+  r.BarCode_CheckSumMethod = static_cast<std::uint8_t>(c.BarCode_CheckSumMethod());
+  r.BarCode_Angle = c.BarCode_Angle();
+  r.BarCode_Color = c.BarCode_Color();
+  r.BarCode_ColorBar = c.BarCode_ColorBar();
+  r.BarCode_ShowText = c.BarCode_ShowText();
+}
+
+// ---------------------------------------------------------------------------------------------
+// User data and adapter
+
+std::intptr_t TCellInfo::UserData() const { return extras_ ? extras_->UserData : 0; }
+
+void TCellInfo::SetUserData(std::intptr_t Value) {
+  if (Value != UserData()) NeedExtras().UserData = Value;
+}
+
+ICellAdapter* TCellInfo::CellAdapter() const {
+  return extras_ ? extras_->Adapter.get() : nullptr;
+}
+
+void TCellInfo::SetCellAdapter(std::shared_ptr<ICellAdapter> Adapter) {
+  Extras& extras = NeedExtras();
+  if (extras.Adapter) extras.Adapter->Detach();
+  extras.Adapter = std::move(Adapter);
+  if (extras.Adapter) extras.Adapter->Attach(this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Owned font, items, picture and rich text
+
+bool TCellInfo::PeekFont() const { return extras_ && extras_->Font; }
+bool TCellInfo::PeekItems() const { return extras_ && extras_->Items; }
+bool TCellInfo::PeekGraphic() const { return extras_ && extras_->Picture; }
+const TFont* TCellInfo::OwnFont() const { return extras_ ? extras_->Font.get() : nullptr; }
+const TQelStrings* TCellInfo::OwnItems() const {
+  return extras_ ? extras_->Items.get() : nullptr;
+}
+const TPicture* TCellInfo::OwnGraphic() const {
+  return extras_ ? extras_->Picture.get() : nullptr;
+}
+
+TFont* TCellInfo::Font() {
+  Extras& extras = NeedExtras();
+  if (!extras.Font) {
+    extras.Font = std::make_unique<TFont>();
+    extras.Font->Assign(*grid_->Font());
+    extras.Font->OnChange = [this](TObject*) { FontChanged(); };
+  }
+  return extras.Font.get();
+}
+
+TQelStrings* TCellInfo::Items() {
+  Extras& extras = NeedExtras();
+  if (!extras.Items) {
+    extras.Items = std::make_unique<TQelStrings>();
+    if (const TQelStrings* columnItems = Column().Items()) extras.Items->Assign(columnItems);
+    extras.Items->OnChange = [this](TObject*) { ItemsChange(); };
+  }
+  return extras.Items.get();
+}
+
+TPicture* TCellInfo::Graphic() {
+  Extras& extras = NeedExtras();
+  if (!extras.Picture) {
+    extras.Picture = std::make_unique<TPicture>();
+    if (const TPicture* columnPicture = Column().Graphic()) extras.Picture->Assign(columnPicture);
+    extras.Picture->OnChange = [this](TObject*) { bmpChange(); };
+  }
+  return extras.Picture.get();
+}
+
+TMemoryStream* TCellInfo::RichTextStream() const {
+  return extras_ ? extras_->RichText.get() : nullptr;
+}
+
+TMemoryStream* TCellInfo::NeedRichTextStream() {
+  Extras& extras = NeedExtras();
+  if (!extras.RichText) extras.RichText = std::make_unique<TMemoryStream>();
+  return extras.RichText.get();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Neighbours
+
+namespace {
+
+int StoreIndex(const IGridServices& grid, int row, int col) {
+  if (grid.ErrorRowCol(row, col)) return -1;
+  return row * grid.Cols() + col;
+}
+
+}  // namespace
+
+int TCellInfo::LeftCell() const { return StoreIndex(*grid_, row_, col_ - 1); }
+int TCellInfo::TopCell() const { return StoreIndex(*grid_, row_ - 1, col_); }
+int TCellInfo::RightCell() const { return StoreIndex(*grid_, row_, col_ + Cols()); }
+int TCellInfo::BottomCell() const { return StoreIndex(*grid_, row_ + Rows(), col_); }
+
+int TCellInfo::LeftCellByIndex(int Index) const {
+  return StoreIndex(*grid_, grid_->GetRowByIndex(Index), grid_->GetColByIndex(Index) - 1);
+}
+int TCellInfo::TopCellByIndex(int Index) const {
+  return StoreIndex(*grid_, grid_->GetRowByIndex(Index) - 1, grid_->GetColByIndex(Index));
+}
+int TCellInfo::RightCellByIndex(int Index) const {
+  return StoreIndex(*grid_, grid_->GetRowByIndex(Index), grid_->GetColByIndex(Index) + 1);
+}
+int TCellInfo::BottomCellByIndex(int Index) const {
+  return StoreIndex(*grid_, grid_->GetRowByIndex(Index) + 1, grid_->GetColByIndex(Index));
+}
+
+TCellInfo* TCellInfo::GetLeftCell() const { return grid_->CellList()->Get(LeftCell()); }
+TCellInfo* TCellInfo::GetTopCell() const { return grid_->CellList()->Get(TopCell()); }
+TCellInfo* TCellInfo::GetRightCell() const { return grid_->CellList()->Get(RightCell()); }
+TCellInfo* TCellInfo::GetBottomCell() const { return grid_->CellList()->Get(BottomCell()); }
+
+WideString TCellInfo::GetDisplayText() const { return grid_->CellDisplayText(row_, col_); }
+
+// ---------------------------------------------------------------------------------------------
+// Repaint
+
+void TCellInfo::HideCopyPanel() {
+  if (!grid_->HoldOff()) grid_->HideCustomCopyPanel();
+}
+
+void TCellInfo::MarkRow() { grid_->ClearRowMeasured(row_); }
+
+void TCellInfo::HideEditor() {
+  if (grid_->Editing() && grid_->Row() == row_ && grid_->Col() == col_) grid_->HideEditor();
+}
+
+void TCellInfo::DrawSelf() {
+  MarkRow();
+  if (grid_->UpdateCount() > 0) return;
+  grid_->RestoreSelectionHotRect();
+  grid_->RestoreSelectionFocusRect();
+  grid_->RestoreFocus();
+  TRect rect;
+  GetRect(rect);
+  TRect visible;
+  if (IntersectRect(visible, rect, grid_->ClientRect())) grid_->UpdateCell(this);
+  DrawOutCell();
+  grid_->DrawFocusRect();
+  grid_->DrawSelectionFocusRect();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Getters with column fallback
+
+#define QEL_FLAG_GETTER(Name) \
+  bool TCellInfo::Name() const { return rec_ ? rec_->Flag(cf##Name) : Column().Name(); }
+#define QEL_STYLE_GETTER(Type, Name)                                                  \
+  Type TCellInfo::Name() const {                                                      \
+    return rec_ ? static_cast<Type>(rec_->Style(sb##Name)) : Type(Column().Name()); \
+  }
+#define QEL_KIND_GETTER(Type, Name)                                                  \
+  Type TCellInfo::Name() const {                                                     \
+    return rec_ ? static_cast<Type>(rec_->Kind(kb##Name)) : Type(Column().Name()); \
+  }
+#define QEL_FIELD_GETTER(Type, Name) \
+  Type TCellInfo::Name() const { return rec_ ? Type(rec_->Name) : Type(Column().Name()); }
+
+QEL_FLAG_GETTER(AutoHeight)
+QEL_FLAG_GETTER(WordWrap)
+QEL_FLAG_GETTER(VerticalText)
+QEL_FLAG_GETTER(ThousandSeparators)
+QEL_FLAG_GETTER(DirectInput)
+QEL_FLAG_GETTER(ReadOnly)
+QEL_FLAG_GETTER(FixCell)
+QEL_FLAG_GETTER(TileGraphic)
+QEL_FLAG_GETTER(Stretch)
+QEL_FLAG_GETTER(StretchFine)
+QEL_FLAG_GETTER(Transparent)
+QEL_STYLE_GETTER(bool, TrimZero)
+QEL_STYLE_GETTER(bool, ShrinkToFit)
+QEL_STYLE_GETTER(bool, Printable)
+QEL_STYLE_GETTER(bool, PrintCurrencyLine)
+QEL_STYLE_GETTER(bool, ShowCurrencyLine)
+QEL_STYLE_GETTER(TBiasDirection, BiasDirection)
+QEL_STYLE_GETTER(TPenStyle, BiasStyle)
+QEL_STYLE_GETTER(TBrushStyle, BrushStyle)
+QEL_STYLE_GETTER(TEditCharCase, CharCase)
+QEL_KIND_GETTER(TVerAlignment, VerAlignment)
+QEL_KIND_GETTER(TVerAlignment, GraphicVerAlignment)
+QEL_KIND_GETTER(TAlignment, GraphicHorAlignment)
+QEL_KIND_GETTER(TValueType, ValueType)
+QEL_FIELD_GETTER(bool, BarCode_Checksum)
+QEL_FIELD_GETTER(bool, BarCode_ShowText)
+QEL_FIELD_GETTER(TColor, BackColor)
+QEL_FIELD_GETTER(TColor, BiasColor)
+QEL_FIELD_GETTER(TColor, TransparentColor)
+QEL_FIELD_GETTER(TColor, BarCode_Color)
+QEL_FIELD_GETTER(TColor, BarCode_ColorBar)
+QEL_FIELD_GETTER(TCursor, Cursor)
+QEL_FIELD_GETTER(char, PasswordChar)
+QEL_FIELD_GETTER(int, BiasWidth)
+QEL_FIELD_GETTER(int, Digits)
+QEL_FIELD_GETTER(int, MaxLength)
+QEL_FIELD_GETTER(int, ComboItemHeight)
+QEL_FIELD_GETTER(int, ImageIndex)
+QEL_FIELD_GETTER(int, FontAngle)
+QEL_FIELD_GETTER(int, VerticalTextSpace)
+QEL_FIELD_GETTER(int, DropDownCount)
+QEL_FIELD_GETTER(int, BarCode_Modul)
+QEL_FIELD_GETTER(std::uint16_t, TextLMargin)
+QEL_FIELD_GETTER(std::uint16_t, TextTMargin)
+QEL_FIELD_GETTER(std::uint16_t, TextRMargin)
+QEL_FIELD_GETTER(std::uint16_t, TextBMargin)
+QEL_FIELD_GETTER(std::uint16_t, GraphicLMargin)
+QEL_FIELD_GETTER(std::uint16_t, GraphicTMargin)
+QEL_FIELD_GETTER(std::uint16_t, GraphicRMargin)
+QEL_FIELD_GETTER(std::uint16_t, GraphicBMargin)
+double TCellInfo::Increment() const { return rec_ ? rec_->Increment.Value() : Column().Increment(); }
+QEL_FIELD_GETTER(double, BarCode_Ratio)
+QEL_FIELD_GETTER(double, BarCode_Angle)
+QEL_FIELD_GETTER(TzvbBarcodeType, BarCode_Typ)
+QEL_FIELD_GETTER(TzvbCheckSumMethod, BarCode_CheckSumMethod)
+QEL_FIELD_GETTER(WideString, Tag)
+QEL_FIELD_GETTER(WideString, Hint)
+QEL_FIELD_GETTER(WideString, ValueChecked)
+QEL_FIELD_GETTER(WideString, ValueUnChecked)
+
+#undef QEL_FLAG_GETTER
+#undef QEL_STYLE_GETTER
+#undef QEL_KIND_GETTER
+#undef QEL_FIELD_GETTER
+
+TAlignment TCellInfo::Alignment() const {
+  if (rec_) return static_cast<TAlignment>(rec_->Kind(kbAlignment));
+  return grid_->GetDefaultAlignment(row_, col_);
+}
+
+TCellType TCellInfo::CellType() const {
+  if (rec_) return static_cast<TCellType>(rec_->Kind(kbCellType));
+  return grid_->GetDefaultCellType(row_, col_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Getters with a fixed default
+
+namespace {
+
+constexpr TCellFlag kLineFlag[] = {cfLeftLine, cfTopLine, cfRightLine, cfBottomLine};
+constexpr TCellFlag kFrameFlag[] = {cfLeftFrame, cfTopFrame, cfRightFrame, cfBottomFrame};
+constexpr TCellFlag kLineRFlag[] = {cfLeftLineR, cfTopLineR, cfRightLineR, cfBottomLineR};
+
+}  // namespace
+
+bool TCellInfo::Line(TCellSide Side) const { return !rec_ || rec_->Flag(kLineFlag[Side]); }
+bool TCellInfo::Frame(TCellSide Side) const { return rec_ && rec_->Flag(kFrameFlag[Side]); }
+bool TCellInfo::LineR(TCellSide Side) const { return rec_ && rec_->Flag(kLineRFlag[Side]); }
+
+void TCellInfo::SetLineR(TCellSide Side, bool Value) {
+  if (rec_) rec_->SetFlag(kLineRFlag[Side], Value);
+}
+
+TColor TCellInfo::FrameColor(TCellSide Side) const {
+  if (!rec_) return 0;
+  switch (Side) {
+    case csLeft:
+      return rec_->LeftFrameColor;
+    case csTop:
+      return rec_->TopFrameColor;
+    case csRight:
+      return rec_->RightFrameColor;
+    default:
+      return rec_->BottomFrameColor;
+  }
+}
+
+TPenStyle TCellInfo::FrameStyle(TCellSide Side) const {
+  if (!rec_) return psSolid;
+  switch (Side) {
+    case csLeft:
+      return static_cast<TPenStyle>(rec_->Kind(kbLeftFrameStyle));
+    case csTop:
+      return static_cast<TPenStyle>(rec_->Kind(kbTopFrameStyle));
+    case csRight:
+      return static_cast<TPenStyle>(rec_->Kind(kbRightFrameStyle));
+    default:
+      return static_cast<TPenStyle>(rec_->Style(sbBottomFrameStyle));
+  }
+}
+
+int TCellInfo::FrameWidth(TCellSide Side) const {
+  if (!rec_) return 1;
+  switch (Side) {
+    case csLeft:
+      return rec_->LeftFrameWidth;
+    case csTop:
+      return rec_->TopFrameWidth;
+    case csRight:
+      return rec_->RightFrameWidth;
+    default:
+      return rec_->BottomFrameWidth;
+  }
+}
+
+bool TCellInfo::NeedDraw() const { return !rec_ || rec_->Flag(cfNeedDraw); }
+int TCellInfo::Rows() const { return rec_ ? rec_->Rows : 1; }
+int TCellInfo::Cols() const { return rec_ ? rec_->Cols : 1; }
+int TCellInfo::MergeRow() const { return rec_ ? rec_->MergeRow : -1; }
+int TCellInfo::MergeCol() const { return rec_ ? rec_->MergeCol : -1; }
+int TCellInfo::TabNextRow() const { return rec_ ? rec_->TabNextRow : -1; }
+int TCellInfo::TabNextCol() const { return rec_ ? rec_->TabNextCol : -1; }
+bool TCellInfo::Ctl3D() const { return rec_ && rec_->Flag(cfCtl3D); }
+bool TCellInfo::Added() const { return rec_ && rec_->Flag(cfAdded); }
+bool TCellInfo::ParentFont() const { return rec_ && rec_->Flag(cfParentFont); }
+bool TCellInfo::IsNumber() const { return rec_ && rec_->Style(sbIsNumber); }
+WideString TCellInfo::LeftText() const { return rec_ ? rec_->LeftText : WideString(); }
+WideString TCellInfo::RightText() const { return rec_ ? rec_->RightText : WideString(); }
+WideString TCellInfo::Name() const { return rec_ ? rec_->Name : WideString(); }
+WideString TCellInfo::FieldName() const { return rec_ ? rec_->FieldName : WideString(); }
+Variant TCellInfo::FormulaValue() const { return rec_ ? rec_->FormulaValue : Variant(0); }
+
+// Grouped rows hide some of the lines between groups.
+bool TCellInfo::TopLine() const {
+  const bool stored = InternalTopLine();
+  if (Column().GroupIndex() < 0 || row_ < grid_->FirstGroupedRow() ||
+      row_ > grid_->LastGroupedRow()) {
+    return stored;
+  }
+  const TRowGroup group = grid_->RowGroup(row_);
+  if (group.Kind == 0) return false;
+  if (group.Kind == 2 && col_ <= group.Level - 1) return false;
+  if (group.Kind == 1 && col_ <= group.Level - 2) return false;
+  return stored;
+}
+
+bool TCellInfo::BottomLine() const {
+  const bool stored = InternalBottomLine();
+  if (Column().GroupIndex() < 0 || row_ < grid_->FirstGroupedRow() ||
+      row_ > grid_->LastGroupedRow()) {
+    return stored;
+  }
+  const TRowGroup group = grid_->RowGroup(row_);
+  if (group.LastCol > 0 && col_ >= group.LastCol - 1) return stored;
+  switch (group.Kind) {
+    case 1:
+      if (col_ <= group.Level - 1) {
+        return !grid_->Expanded(row_) && col_ == group.Level - 1 && stored;
+      }
+      return stored;
+    case 0:
+      return false;
+    default:
+      return col_ <= group.Level - 2 ? false : stored;
+  }
+}
+
+}  // namespace qel

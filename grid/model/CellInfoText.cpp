@@ -1,0 +1,289 @@
+// The cell's text, name and check state: the three writes that reach beyond the cell into
+// data fields, editors, formulas, the name table and the grid's change events.
+#include <memory>
+
+#include "foundation/QelConsts.h"
+#include "foundation/QelNameList.h"
+#include "foundation/QelUtils.h"
+#include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
+#include "platform/core/Streams.h"
+#include "platform/core/SysUtils.h"
+
+namespace qel {
+
+namespace {
+
+constexpr int MB_ICONINFORMATION = 0x40;
+
+AnsiString NameKey(const WideString& name) { return AnsiUpperCase(WideToAnsi(name)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Events
+
+// OnChange, then OnUpdateData; posted to the grid's window while its deferred-event flag is on.
+void TCellInfo::FireContentEvents() {
+  if (grid_->Loading()) return;
+  const auto fire = [this](const TGridEvent& event, UINT message) {
+    if (!event) return;
+    if (grid_->PostEvents()) {
+      grid_->PostGridMessage(message, static_cast<WPARAM>(row_), static_cast<LPARAM>(col_));
+    } else {
+      const TGridEvent handler = event;
+      handler(grid_->Sender(), row_, col_);
+    }
+  };
+  fire(grid_->OnChange(), WM_QEL_CELLCHANGE);
+  fire(grid_->OnUpdateData(), WM_QEL_CELLUPDATEDATA);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text
+
+WideString TCellInfo::Text() const {
+  if (grid_->Editing() && !grid_->EditorLoading()) {
+    if (grid_->EditorOn(gekMask, row_, col_, true)) return grid_->EditorText(gekMask);
+    if (grid_->EditorOn(gekMemo, row_, col_, true)) return grid_->EditorText(gekMemo);
+    if (CellType() == ctRichEdit && grid_->EditorOn(gekRich, row_, col_, true)) {
+      return grid_->EditorText(gekRich);
+    }
+  }
+  if (TField* field = grid_->MasterDBField(row_, col_)) return grid_->GetFieldText(field);
+  const int record = grid_->GetDBNo(row_, col_);
+  if (record != -1) {
+    TField* field = grid_->ColumnField(col_);
+    if (!field) return WideString();
+    return OnRecord(record, [&] { return grid_->GetFieldText(field); });
+  }
+  if (CellType() != ctRichEdit) return text_;
+  if (grid_->Editing() && grid_->EditorOn(gekRich, row_, col_)) return grid_->EditorText(gekRich);
+  // Reading rich text as plain text borrows a measuring control; the cell itself is unchanged.
+  return const_cast<TCellInfo*>(this)->RichPlainText();
+}
+
+// Storing a text creates no attribute record: a cell that only holds a text stays a small
+// object, and a record stored without attributes ("Cel_") reads back the same way.
+void TCellInfo::SetText(const WideString& Value) {
+  if (Value == Text()) return;
+  HideCopyPanel();
+  if (rec_) rec_->SetStyle(sbIsNumber, 0);
+  if (!grid_->Loading() || grid_->CellBlockLoading()) WriteBoundText(Value);
+
+  const WideString old = text_;
+  if (IsFormulaText(old)) {
+    if (!IsFormulaText(Value)) grid_->DeleteFormulaCell(this);
+    grid_->DeleteFormulaCellList(row_, col_, old);
+  }
+  text_ = Value;
+
+  const bool loading = grid_->Loading();
+  if (!loading) {
+    const TCellType type = CellType();
+    if (type == ctCombo && PeekItems()) {
+      CheckNil();
+      rec_->ItemIndex = Items()->IndexOf(Value);
+    } else if (type == ctRichEdit) {
+      TextToRichText(Value);
+    }
+  }
+  DrawSelf();
+  SyncLineEditors(Value);
+  if (!loading && grid_->SortedCol() == col_) {
+    grid_->SetSortedCol(-1);
+    if (grid_->HasColumnTitlePanel()) grid_->InvalidateColumnTitlePanel();
+  }
+  if (rec_) rec_->SetStyle(sbIsNumber, 0);
+  if (IsFormulaText(Value)) {
+    grid_->AddFormulaCell(this);
+    grid_->AddFormulaCellList(row_, col_, Value);
+    if (grid_->UpdateCount() == 0) EvaluateFormula();
+  }
+  if (grid_->UpdateCount() == 0) {
+    grid_->ClearVisitedCells();
+    grid_->UpdateFormulaFromCell(row_, col_);
+    grid_->ClearVisitedCells();
+  }
+  FireContentEvents();
+}
+
+// The single-line or memo editor open on this cell shows the new text, and starts from it.
+void TCellInfo::SyncLineEditors(const WideString& Value) {
+  if (!grid_->Editing()) return;
+  for (TGridEditorKind kind : {gekMask, gekMemo}) {
+    if (grid_->EditorOn(kind, row_, col_)) {
+      grid_->SetSavedEditText(Value);
+      grid_->SetEditorText(kind, Value);
+      return;
+    }
+  }
+}
+
+// A field that cannot be modified is not written; the cell keeps the text all the same.
+void TCellInfo::WriteBoundText(const WideString& Value) {
+  bool written = false;
+  if (TField* field = grid_->MasterDBField(row_, col_)) {
+    if (grid_->FieldCanModify(field)) {
+      grid_->EditField(field);
+      grid_->SetFieldText(field, Value);
+      written = true;
+    }
+  } else if (const int record = grid_->GetDBNo(row_, col_); record != -1) {
+    TField* field = grid_->ColumnField(col_);
+    if (field && grid_->FieldCanModify(field)) {
+      const int active = grid_->ActiveRecord();
+      const bool moved = active != record;
+      if (moved) grid_->SetActiveRecord(record);
+      grid_->EditField(field);
+      grid_->SetFieldText(field, Value);
+      if (moved || grid_->CellBlockLoading()) {
+        grid_->PostField(field);
+        grid_->SetActiveRecord(active);
+      }
+      written = true;
+    }
+  }
+  if (written && grid_->Editing() && grid_->EditorOn(gekMask, row_, col_)) {
+    grid_->SetSavedEditText(Value);
+    grid_->SetEditorText(gekMask, Value);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rich text as plain text and back
+
+// The plain text of the cell's rich text, read through a control lent by the grid.
+WideString TCellInfo::RichPlainText() {
+  TBaseRichEdit* edit = grid_->GetRichEdt(RichEditPoolLimit);
+  struct GiveBack {
+    IGridServices* grid;
+    TBaseRichEdit* edit;
+    ~GiveBack() { grid->ReleaseRichEdt(edit); }
+  } giveBack{grid_, edit};
+  AssignToRich(edit);
+  return grid_->RichEditText(edit);
+}
+
+// A rich-text cell keeps its text as rich text; the rich editor open on it shows the text and
+// starts from it.
+void TCellInfo::TextToRichText(const WideString& Value) {
+  if (grid_->Editing() && grid_->EditorOn(gekRich, row_, col_)) {
+    grid_->SetEditorText(gekRich, Value);
+    grid_->SaveRichEditorStart();
+  } else {
+    SetRichText(Value);
+  }
+}
+
+void TCellInfo::ChangeRichType(TCellType OldType, TCellType NewType) {
+  if (NewType == ctRichEdit) {
+    SetRichText(text_);
+  } else if (OldType == ctRichEdit) {
+    SetText(RichPlainText());
+    if (TMemoryStream* rich = RichTextStream()) rich->Clear();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Name
+
+void TCellInfo::SetName(const WideString& Value) {
+  const WideString old = Name();
+  if (Value == old) return;
+  TNameList* names = grid_->CellNames();
+  if (!Value.isEmpty()) {
+    const AnsiString key = NameKey(Value);
+    void* found = nullptr;
+    if (names->Find(key, found)) {
+      if (!loading_) {
+        grid_->MessageBox(qel::Format(LoadResString(SDuplicateCellName), {Value}),
+                          LoadResString(SErrorCaption), MB_ICONINFORMATION);
+        return;
+      }
+      // A stored record being read takes the name over from the cell that holds it.
+      static_cast<TCellNameBlock*>(found)->Cell->SetName(WideString());
+    }
+    const WideString current = Name();
+    if (!current.isEmpty()) names->Delete(NameKey(current));
+    auto block = std::make_unique<TCellNameBlock>(TCellNameBlock{this});
+    if (names->Insert(key, block.get())) block.release();
+  } else {
+    names->Delete(NameKey(old));
+  }
+  CheckNil();
+  rec_->Name = Value;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Check state
+
+// With a bound field, Result receives the field's state; false when the field does not decide
+// (a text field whose checked and unchecked texts are equal).
+bool TCellInfo::ReadBoundChecked(TField* Field, bool& Result) const {
+  if (grid_->FieldKind(Field) == fkBoolean) {
+    Result = grid_->FieldAsBoolean(Field);
+    return true;
+  }
+  const WideString checked = ValueChecked();
+  if (checked == ValueUnChecked()) return false;
+  Result = grid_->GetFieldText(Field) == checked;
+  return true;
+}
+
+bool TCellInfo::Checked() const {
+  bool result = false;
+  if (TField* field = grid_->MasterDBField(row_, col_)) {
+    if (ReadBoundChecked(field, result)) return result;
+  } else if (const int record = grid_->GetDBNo(row_, col_); record != -1) {
+    if (TField* field = grid_->ColumnField(col_)) {
+      if (OnRecord(record, [&] { return ReadBoundChecked(field, result); })) {
+        return result;
+      }
+    }
+  }
+  return rec_ && rec_->Flag(cfChecked);
+}
+
+void TCellInfo::WriteBoundChecked(TField* Field, bool Value) {
+  grid_->EditField(Field);
+  const WideString checked = ValueChecked();
+  const WideString unchecked = ValueUnChecked();
+  if (grid_->FieldKind(Field) != fkBoolean && checked != unchecked) {
+    grid_->SetFieldText(Field, Value ? checked : unchecked);
+  } else {
+    grid_->SetFieldAsBoolean(Field, Value);
+  }
+}
+
+void TCellInfo::SetChecked(bool Value) {
+  if (Value == Checked()) return;
+  CheckNil();
+  rec_->SetFlag(cfChecked, Value);
+  if (!grid_->Loading()) {
+    if (TField* field = grid_->MasterDBField(row_, col_)) {
+      if (grid_->FieldCanModify(field)) WriteBoundChecked(field, Value);
+    } else if (const int record = grid_->GetDBNo(row_, col_); record != -1) {
+      TField* field = grid_->ColumnField(col_);
+      if (field && grid_->FieldCanModify(field)) {
+        OnRecord(record, [&] { WriteBoundChecked(field, Value); });
+      }
+    }
+  }
+  if (CellType() != ctCheckBox) return;
+  DrawSelf();
+  FireContentEvents();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Mask
+
+WideString TCellInfo::Mask() const {
+  if (TField* field = grid_->MasterDBField(row_, col_)) return grid_->FieldEditMask(field);
+  if (grid_->IsBodyDBCell(row_, col_)) {
+    if (TField* field = grid_->ColumnField(col_)) return grid_->FieldEditMask(field);
+  }
+  return rec_ ? rec_->Mask : Column().Mask();
+}
+
+}  // namespace qel
