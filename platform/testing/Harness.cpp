@@ -36,30 +36,33 @@ void Driver::moveScreen(TPoint screen, TShiftState shift) {
   holdShift(shift, false);
 }
 
-void Driver::clickScreen(TPoint screen, TMouseButton button, TShiftState shift) {
+void Driver::pressScreen(TPoint screen, TMouseButton button, TShiftState shift) {
   if (!(Input().CursorPos() == screen)) moveScreen(screen, shift);
   holdShift(shift, true);
   Input().MouseButton(screen, button, true);
+  holdShift(shift, false);
+}
+
+void Driver::releaseScreen(TPoint screen, TMouseButton button, TShiftState shift) {
+  if (!(Input().CursorPos() == screen)) moveScreen(screen, shift);
+  holdShift(shift, true);
   Input().MouseButton(screen, button, false);
   holdShift(shift, false);
+}
+
+void Driver::clickScreen(TPoint screen, TMouseButton button, TShiftState shift) {
+  pressScreen(screen, button, shift);
+  releaseScreen(screen, button, shift);
 }
 
 void Driver::move(TControl* control, int x, int y, TShiftState shift) { moveScreen(toScreen(control, x, y), shift); }
 
 void Driver::press(TControl* control, int x, int y, TMouseButton button, TShiftState shift) {
-  const TPoint screen = toScreen(control, x, y);
-  if (!(Input().CursorPos() == screen)) moveScreen(screen, shift);
-  holdShift(shift, true);
-  Input().MouseButton(screen, button, true);
-  holdShift(shift, false);
+  pressScreen(toScreen(control, x, y), button, shift);
 }
 
 void Driver::release(TControl* control, int x, int y, TMouseButton button, TShiftState shift) {
-  const TPoint screen = toScreen(control, x, y);
-  if (!(Input().CursorPos() == screen)) moveScreen(screen, shift);
-  holdShift(shift, true);
-  Input().MouseButton(screen, button, false);
-  holdShift(shift, false);
+  releaseScreen(toScreen(control, x, y), button, shift);
 }
 
 void Driver::click(TControl* control, int x, int y, TMouseButton button, TShiftState shift) {

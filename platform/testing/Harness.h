@@ -41,6 +41,8 @@ class Driver {
   void wheel(TControl* control, int x, int y, int delta, TShiftState shift = {});
   // The mouse at a screen point (anywhere, a window's frame and scroll bars included).
   void moveScreen(TPoint screen, TShiftState shift = {});
+  void pressScreen(TPoint screen, TMouseButton button = mbLeft, TShiftState shift = {});
+  void releaseScreen(TPoint screen, TMouseButton button = mbLeft, TShiftState shift = {});
   void clickScreen(TPoint screen, TMouseButton button = mbLeft, TShiftState shift = {});
 
   // Keys: modifiers in shift go down first and up last; the key gives its characters.

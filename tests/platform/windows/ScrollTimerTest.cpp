@@ -148,6 +148,29 @@ TEST_F(ScrollWindowTest, PressingTheLowerArrowOfABarSendsLineDownThenEndScroll) 
   EXPECT_EQ(codes, (std::vector<int>{SB_LINEDOWN, SB_ENDSCROLL}));
 }
 
+TEST_F(ScrollWindowTest, DraggingTheThumbWithTheMouseTracksThenSetsThePosition) {
+  SetScrollRange(wnd, SB_VERT, 0, 300, true);
+  const int barX = scroller->ClientWidth() + 8;
+  const int arrow = GetSystemMetrics(SM_CYVSCROLL);
+  driver.clearLog();
+  driver.pressScreen(scroller->ClientToScreen({barX, arrow + 5}));
+  driver.moveScreen(scroller->ClientToScreen({barX, 40}));
+  driver.releaseScreen(scroller->ClientToScreen({barX, 500}));
+  std::vector<std::pair<int, int>> scrolls;
+  for (const TLoggedMessage& m : driver.log()) {
+    if (m.Msg == WM_VSCROLL) scrolls.emplace_back(LOWORD(m.WParam), HIWORD(m.WParam));
+  }
+  ASSERT_EQ(scrolls.size(), 4u);
+  EXPECT_EQ(scrolls[0].first, SB_THUMBTRACK);
+  EXPECT_GT(scrolls[0].second, 0);
+  EXPECT_LT(scrolls[0].second, 300);
+  EXPECT_EQ(scrolls[1], std::make_pair(SB_THUMBTRACK, 300));
+  EXPECT_EQ(scrolls[2], std::make_pair(SB_THUMBPOSITION, 300));
+  EXPECT_EQ(scrolls[3].first, SB_ENDSCROLL);
+  // The drag kept the mouse to itself: the window saw no client mouse messages.
+  EXPECT_TRUE(driver.messages(scroller, {"WM_MOUSEMOVE", "WM_LBUTTONUP"}).isEmpty());
+}
+
 TEST(TimerTest, TimersFireInDueOrderAsTheClockAdvances) {
   Driver driver;
   ShownForm shown;
