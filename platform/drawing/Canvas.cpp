@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <cstdlib>
+#include <atomic>
+#include <mutex>
 #include <optional>
 
 #include "platform/core/Exceptions.h"
@@ -220,6 +222,11 @@ TExtPen ExtCreatePen(unsigned style, int width, TColor color) {
 // ---- canvas ----
 
 struct TCanvas::State {
+  std::recursive_mutex lock;
+  std::atomic<int> lockCount{0};
+  // The figures of the path being recorded (recording while set), and whether EndPath came.
+  std::optional<std::vector<std::vector<TPoint>>> path;
+  bool pathClosed = false;
   std::optional<QRegion> deviceClip;
   std::optional<QRegion> clip;
   std::optional<TExtPen> extPen;
@@ -261,6 +268,57 @@ const TExtPen* TCanvas::SelectedExtPen() const {
 
 TLogFont TCanvas::CurrentLogFont() const {
   return state_->logFont ? *state_->logFont : font_.LogFont();
+}
+
+void TCanvas::Lock() {
+  state_->lock.lock();
+  ++state_->lockCount;
+}
+
+bool TCanvas::TryLock() {
+  if (!state_->lock.try_lock()) return false;
+  ++state_->lockCount;
+  return true;
+}
+
+void TCanvas::Unlock() {
+  if (state_->lockCount == 0) return;
+  --state_->lockCount;
+  state_->lock.unlock();
+}
+
+int TCanvas::LockCount() const { return state_->lockCount; }
+
+// ---- paths ----
+
+void TCanvas::BeginPath() {
+  state_->path.emplace();
+  state_->pathClosed = false;
+}
+
+bool TCanvas::Recording() const { return state_->path && !state_->pathClosed; }
+
+void TCanvas::AddToPath(const std::vector<TPoint>& figure) { state_->path->push_back(figure); }
+
+void TCanvas::CloseFigure() {
+  // Figures are closed when the path becomes a region; a new one starts at the next move.
+  if (Recording() && !state_->path->empty()) state_->path->push_back({});
+}
+
+void TCanvas::EndPath() {
+  if (state_->path) state_->pathClosed = true;
+}
+
+void TCanvas::AbortPath() {
+  state_->path.reset();
+  state_->pathClosed = false;
+}
+
+TRegion TCanvas::PathToRegion() {
+  if (!state_->path || !state_->pathClosed) return TRegion();
+  const TRegion region = TRegion::FromPath(*state_->path, polyFillMode_);
+  AbortPath();
+  return region;
 }
 
 void TCanvas::Changing() {
@@ -429,9 +487,18 @@ void TCanvas::FillShape(const std::function<void(QPainter&)>& draw) {
   draw(*painter);
 }
 
-void TCanvas::MoveTo(int x, int y) { penPos_ = {x, y}; }
+void TCanvas::MoveTo(int x, int y) {
+  penPos_ = {x, y};
+  if (Recording()) AddToPath({penPos_});
+}
 
 void TCanvas::LineTo(int x, int y) {
+  if (Recording()) {
+    if (state_->path->empty() || state_->path->back().empty()) AddToPath({penPos_});
+    state_->path->back().push_back({x, y});
+    penPos_ = {x, y};
+    return;
+  }
   Changing();
   const TPoint from = penPos_;
   penPos_ = {x, y};
@@ -473,6 +540,10 @@ bool ThinPen(const TPen& pen, bool geometric) { return !geometric && pen.Width()
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   if (x2 <= x1 || y2 <= y1) return;
+  if (Recording()) {
+    AddToPath({{x1, y1}, {x2, y1}, {x2, y2}, {x1, y2}});
+    return;
+  }
   Changing();
   const bool penVisible = pen_.Style() != psClear || state_->extPen;
   const int inset = penVisible && ThinPen(pen_, bool(state_->extPen)) ? 1 : 0;
@@ -528,6 +599,10 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
 
 void TCanvas::Polygon(const std::vector<TPoint>& points) {
   if (points.size() < 2) return;
+  if (Recording()) {
+    AddToPath(points);
+    return;
+  }
   Changing();
   // The interior is the pixel set a region of the polygon covers; the outline goes on top.
   const TRegion interior = TRegion::FromPolygon(points, polyFillMode_);

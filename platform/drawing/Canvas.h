@@ -261,11 +261,25 @@ class TCanvas : public TPersistent {
   TCopyMode CopyMode() const { return copyMode_; }
   void SetCopyMode(TCopyMode value) { copyMode_ = value; }
 
-  // Painting from several places is serialised by callers; the lock count is kept so that
-  // code that asks LockCount sees its own Lock.
-  void Lock() { ++lockCount_; }
-  void Unlock() { if (lockCount_ > 0) --lockCount_; }
-  int LockCount() const { return lockCount_; }
+  // Serialises drawing from several threads (an animation thread and the painting one):
+  // Lock waits while another thread holds the canvas; the same thread may lock again.
+  void Lock();
+  bool TryLock();
+  void Unlock();
+  int LockCount() const;
+
+  // Options every TextOut and TextRect adds to its ExtTextOut call.
+  unsigned TextFlags() const { return textFlags_; }
+  void SetTextFlags(unsigned value) { textFlags_ = value; }
+
+  // Paths: between BeginPath and EndPath, MoveTo, LineTo, Rectangle and Polygon add figures to
+  // the path instead of drawing; PathToRegion turns the closed path into a region (by the
+  // polygon fill mode) and discards it.
+  void BeginPath();
+  void CloseFigure();
+  void EndPath();
+  void AbortPath();
+  TRegion PathToRegion();
 
   TNotifyEvent OnChange;
   TNotifyEvent OnChanging;
@@ -350,6 +364,8 @@ class TCanvas : public TPersistent {
 
  private:
   struct State;
+  bool Recording() const;
+  void AddToPath(const std::vector<TPoint>& figure);
   void StrokePath(const std::vector<TPoint>& points, bool closed);
   void CosmeticLine(TPoint from, TPoint to);
   void FillShape(const std::function<void(QPainter&)>& draw);
@@ -361,7 +377,7 @@ class TCanvas : public TPersistent {
   TFont font_;
   TPoint penPos_;
   TCopyMode copyMode_ = cmSrcCopy;
-  int lockCount_ = 0;
+  unsigned textFlags_ = 0;
   int polyFillMode_ = 1;
 };
 

@@ -98,12 +98,13 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect, cons
 }
 
 void TCanvas::TextOut(int x, int y, const QString& text) {
-  ExtTextOut(x, y, 0, nullptr, text);
+  ExtTextOut(x, y, TextFlags(), nullptr, text);
   MoveTo(x + TextWidth(text), y);
 }
 
 void TCanvas::TextRect(const TRect& rect, int x, int y, const QString& text) {
-  const unsigned options = ETO_CLIPPED | (Brush().Style() != bsClear ? ETO_OPAQUE : 0);
+  const unsigned options =
+      TextFlags() | ETO_CLIPPED | (Brush().Style() != bsClear ? ETO_OPAQUE : 0);
   ExtTextOut(x, y, options, &rect, text);
 }
 

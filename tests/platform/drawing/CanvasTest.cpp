@@ -1,6 +1,7 @@
 #include "platform/drawing/Canvas.h"
 
 #include <QImage>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "platform/core/Exceptions.h"
@@ -294,6 +295,49 @@ TEST_F(CanvasTest, CheckBoxFrameControlShowsItsState) {
   EXPECT_EQ(At(10, 10), QRgb(ColorToQRgb(clBtnShadow)) & 0xFFFFFF);  // sunken edge
   EXPECT_EQ(At(9, 9), 0xFFFF00u);                                      // nothing outside
   EXPECT_EQ(canvas.Brush().Color(), clWhite);                          // canvas state kept
+}
+
+TEST_F(CanvasTest, PathOfOutlinesBecomesARegionWithoutDrawing) {
+  canvas.BeginPath();
+  // Two pixel runs of one row and one of the next, as outlines of their rectangles.
+  canvas.MoveTo(2, 2);
+  canvas.LineTo(5, 2);
+  canvas.LineTo(5, 3);
+  canvas.LineTo(2, 3);
+  canvas.CloseFigure();
+  canvas.Rectangle(8, 2, 10, 3);
+  canvas.Polygon({{2, 3}, {10, 3}, {10, 4}, {2, 4}});
+  canvas.EndPath();
+  const TRegion region = canvas.PathToRegion();
+  EXPECT_EQ(CountColour(White), 40 * 30);  // nothing was drawn
+  EXPECT_TRUE(region.Contains(2, 2));
+  EXPECT_TRUE(region.Contains(4, 2));
+  EXPECT_FALSE(region.Contains(5, 2));
+  EXPECT_TRUE(region.Contains(9, 2));
+  EXPECT_TRUE(region.Contains(9, 3));
+  EXPECT_FALSE(region.Contains(9, 4));
+  // The path is gone: drawing draws again.
+  EXPECT_TRUE(canvas.PathToRegion().IsEmpty());
+  canvas.MoveTo(0, 0);
+  canvas.LineTo(3, 0);
+  EXPECT_EQ(At(1, 0), Black);
+}
+
+TEST_F(CanvasTest, LockKeepsOtherThreadsOut) {
+  canvas.Lock();
+  canvas.Lock();
+  EXPECT_EQ(canvas.LockCount(), 2);
+  bool other = true;
+  std::thread([&] { other = canvas.TryLock(); }).join();
+  EXPECT_FALSE(other);
+  canvas.Unlock();
+  canvas.Unlock();
+  std::thread([&] {
+    other = canvas.TryLock();
+    if (other) canvas.Unlock();
+  }).join();
+  EXPECT_TRUE(other);
+  EXPECT_EQ(canvas.LockCount(), 0);
 }
 
 TEST(RegionTest, PolygonRulesAndCombining) {
