@@ -34,6 +34,8 @@ class TRecordList {
   int IndexOf(const void* key, TRecordCompare compare);
   // compare(record, key). Index receives the equal record found or the insertion place.
   bool BinarySearch(const void* key, TRecordCompare compare, int& index);
+  // Inserts key at its place unless an equal record exists; answers that record's index or
+  // where the key went. On a list not known to be sorted nothing is inserted and it answers -1.
   int InsertSorted(const void* key, TRecordCompare compare);
   int Remove(const void* key, TRecordCompare compare);
   void Expand();
