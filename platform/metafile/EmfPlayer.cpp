@@ -51,14 +51,12 @@ std::vector<TPoint> TEmfPlayer::Map(const std::vector<TPoint>& points) const {
   return mapped;
 }
 
-int TEmfPlayer::MapLength(int length) const {
-  return int(std::lround(length * (std::abs(scaleX_) + std::abs(scaleY_)) / 2));
-}
-
 void TEmfPlayer::ApplyPen() {
   TPen& pen = canvas_.Pen();
   pen.SetStyle(TPenStyle(std::min<std::uint32_t>(dc_.pen.Style & PS_STYLE_MASK, psInsideFrame)));
-  pen.SetWidth(dc_.pen.Width <= 1 ? 1 : std::max(1, MapLength(dc_.pen.Width)));
+  // Width 0 is one device pixel at any scale; other widths are logical units and scale with
+  // the picture (along x, as lengths of anisotropic pictures do).
+  pen.SetWidth(dc_.pen.Width <= 0 ? 1 : std::max(1, int(std::lround(dc_.pen.Width * std::abs(scaleX_)))));
   pen.SetColor(dc_.pen.Color);
 }
 

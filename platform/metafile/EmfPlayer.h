@@ -69,7 +69,6 @@ class TEmfPlayer : public TEmfSink {
   TPoint Map(TPoint p) const;
   TRect Map(const TRect& r) const;
   std::vector<TPoint> Map(const std::vector<TPoint>& points) const;
-  int MapLength(int length) const;
   void ApplyPen();
   void ApplyBrush();
   void ApplyClip();

@@ -8,6 +8,16 @@
 
 namespace qel::testing {
 
+LumImage FromImage(const QImage& image) {
+  const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+  LumImage lum{grey.width(), grey.height(), {}};
+  for (int y = 0; y < grey.height(); ++y) {
+    const uchar* row = grey.constScanLine(y);
+    lum.pixels.insert(lum.pixels.end(), row, row + grey.width());
+  }
+  return lum;
+}
+
 LumImage RenderModules(const QByteArray& modules, int pixelsPerModule, double ratio) {
   const int wide = int(std::lround(pixelsPerModule * ratio));
   const int widths[4] = {pixelsPerModule, wide, wide * 3 / 2, wide * 2};
@@ -38,6 +48,7 @@ std::string Decode(const LumImage& image, bool addOn) {
   ZXing::DecodeHints hints;
   hints.setTryHarder(true);
   hints.setTryCode39ExtendedMode(true);
+  hints.setTryRotate(true);
   hints.setEanAddOnSymbol(addOn ? ZXing::EanAddOnSymbol::Require : ZXing::EanAddOnSymbol::Ignore);
   const ZXing::ImageView view(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum);
   const ZXing::Result result = ZXing::ReadBarcode(view, hints);

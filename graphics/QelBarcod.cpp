@@ -1,0 +1,267 @@
+#include "graphics/QelBarcod.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "graphics/QelMetafile.h"
+#include "platform/core/Types.h"
+
+namespace qel {
+
+namespace {
+
+// Symbologies of two element widths whose wide-to-narrow ratio the standards bound.
+bool RatioBetween2And3(TzvbBarcodeType typ) {
+  switch (typ) {
+    case bcCode_2_5_interleaved: case bcCode_2_5_industrial: case bcCode39:
+    case bcCode39Extended: case bcCodeCodabar: case bcCodeEAN8: case bcCodeEAN13:
+    case bcCodeUPC_A: case bcCodeUPC_E0: case bcCodeUPC_E1: case bcCodeUPC_Supp2:
+    case bcCodeUPC_Supp5:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The angle in [0, 360), so that 450 degrees draws as 90 does.
+double NormalAngle(double angle) {
+  const double a = std::fmod(angle, 360.0);
+  return a < 0 ? a + 360.0 : a;
+}
+
+// A piece of the human-readable text: written at offset x, clearing the bars from x1 to x2.
+// A centred piece has its x worked out from its width.
+struct TextPiece {
+  QString text;
+  int x1;
+  int x2;
+  bool centred = false;
+};
+
+// The text pieces of a symbology whose bars are width units wide; positions count in narrow
+// modules of width m, so they stay under their digits at any module width.
+std::vector<TextPiece> TextPieces(TzvbBarcodeType typ, const AnsiString& text, int width, int m) {
+  auto part = [&](int from, int count) { return AnsiToWide(text.mid(from, count)); };
+  switch (typ) {
+    case bcCodeEAN8:
+      return {{part(0, 4), 3 * m, 30 * m}, {part(4, 4), 35 * m, width - 4 * m}};
+    case bcCodeEAN13:
+      return {{part(0, 1), -8 * m, -2 * m},
+              {part(1, 6), 3 * m, 44 * m},
+              {part(7, 6), 49 * m, width - 4 * m}};
+    case bcCodeUPC_A:
+      return {{part(0, 1), -8 * m, -2 * m},
+              {part(1, 5), 10 * m, 44 * m},
+              {part(6, 5), 49 * m, 83 * m},
+              {part(11, 1), width + 1 * m, width + 8 * m}};
+    case bcCodeUPC_E0: case bcCodeUPC_E1:
+      return {{part(0, 6), 3 * m, 44 * m}, {part(6, 1), width + 1 * m, width + 8 * m}};
+    default: {
+      const AnsiString shown = IsCode128Type(typ) ? StripCode128Tokens(text) : text;
+      return {{AnsiToWide(shown), 0, width, true}};
+    }
+  }
+}
+
+int PieceX(const TextPiece& piece, int width, TCanvas& canvas) {
+  return piece.centred ? (width - canvas.TextWidth(piece.text)) / 2 : piece.x1;
+}
+
+TRect Normalised(const TRect& r) {
+  return {std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
+          std::max(r.Top, r.Bottom)};
+}
+
+}  // namespace
+
+TQelBarcode::TQelBarcode(TComponent* AOwner) : TComponent(AOwner), font_(std::make_unique<TFont>()) {
+  font_->SetName(QStringLiteral("Arial"));
+  font_->SetSize(9);
+}
+
+TQelBarcode::~TQelBarcode() = default;
+
+void TQelBarcode::Assign(const TPersistent* Source) {
+  const auto* other = dynamic_cast<const TQelBarcode*>(Source);
+  if (!other) return;
+  height_ = other->height_;
+  text_ = other->text_;
+  top_ = other->top_;
+  left_ = other->left_;
+  modul_ = other->modul_;
+  ratio_ = other->ratio_;
+  typ_ = other->typ_;
+  checksum_ = other->checksum_;
+  angle_ = other->angle_;
+  color_ = other->color_;
+  colorBar_ = other->colorBar_;
+  checkSumMethod_ = other->checkSumMethod_;
+}
+
+void TQelBarcode::MakeModules() {
+  if (RatioBetween2And3(typ_)) ratio_ = std::clamp(ratio_, 2.0, 3.0);
+  if (typ_ == bcCode_2_5_matrix) ratio_ = std::clamp(ratio_, 2.25, 3.0);
+  // The widths are bytes: too wide a module is clamped at 255 rather than wrapped.
+  const int narrow = std::clamp(modul_, 1, 255);
+  const int wide = int(Round(std::clamp(narrow * ratio_, 1.0, 255.0)));
+  modules_ = {std::uint8_t(narrow), std::uint8_t(wide), std::uint8_t(std::min(wide * 3 / 2, 255)),
+              std::uint8_t(std::min(wide * 2, 255))};
+}
+
+AnsiString TQelBarcode::MakeData() {
+  MakeModules();
+  TBarcodeSettings settings{text_, typ_, checksum_, checkSumMethod_};
+  try {
+    const AnsiString data = EncodeBarcode(settings, ClassName());
+    text_ = settings.Text;
+    return data;
+  } catch (const EBarcodeError&) {
+    text_ = settings.Text;
+    throw;
+  }
+}
+
+AnsiString TQelBarcode::DoCheckSumming(const AnsiString& Data) const {
+  return qel::DoCheckSumming(Data, checkSumMethod_);
+}
+
+int TQelBarcode::DataWidth(const AnsiString& data) const {
+  int width = 0;
+  for (char module : data) {
+    int widthClass = 0;
+    TzvbBarLineType kind{};
+    ModuleElement(module, ClassName(), widthClass, kind);
+    width += modules_[widthClass - 1];
+  }
+  return width;
+}
+
+int TQelBarcode::Width() { return DataWidth(MakeData()); }
+
+void TQelBarcode::DoLines(const AnsiString& Data, TCanvas& Canvas) {
+  const double alpha = angle_ / 180.0 * std::numbers::pi;
+  const double s = std::sin(alpha), c = std::cos(alpha);
+  const double w = DataWidth(Data), h = height_;
+  // The bars cover W x Height pixels; the origin moves so that this box, rotated, lies right
+  // of and below (Left, Top) whatever the quadrant of the angle.
+  const double boxWidth = w, boxHeight = h;
+  const double minX = std::min({0.0, boxWidth * c, boxHeight * s, boxWidth * c + boxHeight * s});
+  const double minY = std::min({0.0, -boxWidth * s, boxHeight * c, -boxWidth * s + boxHeight * c});
+  auto place = [&](int x, int y) {
+    return TPoint{left_ + int(std::lround(x * c + y * s - minX)),
+                  top_ + int(std::lround(-x * s + y * c - minY))};
+  };
+  // Elements are filled without an outline: a polygon's area scales exactly with the metafile
+  // it is recorded in, where a one-pixel outline would not.
+  Canvas.Pen().SetStyle(psClear);
+  Canvas.Brush().SetStyle(bsSolid);
+  int x = 0;
+  for (char module : Data) {
+    int widthClass = 0;
+    TzvbBarLineType kind{};
+    ModuleElement(module, ClassName(), widthClass, kind);
+    const int width = modules_[widthClass - 1];
+    Canvas.Brush().SetColor(kind == TzvbBarLineType::white ? color_ : colorBar_);
+    // Full bars cover rows 0 to Height - 1; half bars stand on the base line, two fifths as
+    // high.
+    const bool half = kind == TzvbBarLineType::black_half;
+    const int top = half ? height_ - height_ * 2 / 5 : 0;
+    Canvas.Polygon({place(x, top), place(x, height_), place(x + width, height_), place(x + width, top)});
+    x += width;
+  }
+  Canvas.Pen().SetStyle(psSolid);
+}
+
+void TQelBarcode::DrawText(TCanvas& Canvas, int width, int metafileWidth, int metafileHeight) {
+  const int T = std::abs(font_->Height()) + 4;
+  const int MW = metafileWidth, MH = metafileHeight;
+  Canvas.SetFont(*font_);
+  TLogFont rotated = Canvas.Font().LogFont();
+  const int angle = int(std::lround(NormalAngle(angle_))) % 360;
+  rotated.Escapement = rotated.Orientation = angle * 10;
+  Canvas.SelectLogFont(&rotated);
+  Canvas.Brush().SetColor(color_);
+  for (const TextPiece& piece : TextPieces(typ_, text_, width, modules_[0])) {
+    const int x = PieceX(piece, width, Canvas);
+    const int x1 = piece.x1, x2 = piece.x2;
+    TRect clear;
+    TPoint origin;
+    switch (angle) {
+      case 90: clear = {MW - T, MH - x1, MW, MH - x2 - 1}; origin = {MW - T, MH - x}; break;
+      case 180: clear = {MW - x1, 0, MW - x2 - 1, T + 2}; origin = {MW - x, T}; break;
+      case 270: clear = {0, x1, T, x2 + 1}; origin = {T, x}; break;
+      default: clear = {x1, MH - T - 2, x2 + 1, MH}; origin = {x, MH - T}; break;
+    }
+    // The piece clears the bars behind it, then its text is written over transparently.
+    Canvas.Brush().SetStyle(bsSolid);
+    Canvas.FillRect(Normalised(clear));
+    Canvas.Brush().SetStyle(bsClear);
+    Canvas.TextOut(origin.X, origin.Y, piece.text);
+  }
+  Canvas.SelectLogFont(nullptr);
+}
+
+void TQelBarcode::DrawBarcode(TCanvas& Canvas, const TRect& Rect, bool ShowText) {
+  const AnsiString data = MakeData();
+  const int width = DataWidth(data);
+  if (IsRectEmpty(Rect) || width <= 0) return;
+  left_ = top_ = 0;
+  const int T = std::abs(font_->Height()) + 4;
+  const double angle = NormalAngle(angle_);
+  const bool horizontal = angle == 0 || angle == 180;
+  int metafileWidth, metafileHeight;
+  // The bars keep the height they would have at the rectangle's scale, but never more than the
+  // rectangle holds: a rectangle narrower than the bars would otherwise get bars beyond it.
+  if (horizontal) {
+    const double scale = double(Rect.Width()) / width;
+    metafileWidth = width;
+    metafileHeight = Rect.Height();
+    height_ = int(std::min<long>(std::lround(Rect.Height() / scale), Rect.Height()));
+  } else {
+    const double scale = double(Rect.Height()) / width;
+    metafileWidth = Rect.Width();
+    metafileHeight = width;
+    height_ = int(std::min<long>(std::lround(Rect.Width() / scale), Rect.Width()));
+  }
+  if (ShowText) {
+    // EAN and UPC texts sit half beside the guard bars.
+    const bool guarded = typ_ == bcCodeEAN8 || typ_ == bcCodeEAN13 || typ_ == bcCodeUPC_A ||
+                         typ_ == bcCodeUPC_E0 || typ_ == bcCodeUPC_E1;
+    const int room = guarded ? T / 2 : T + 2;
+    const int shift = guarded ? (T + 2) / 2 : T + 2;
+    height_ -= room;
+    if (horizontal && angle == 180) top_ = shift;
+    if (!horizontal && angle == 270) left_ = shift;
+  }
+  TMetafileEn metafile;
+  metafile.SetWidth(metafileWidth);
+  metafile.SetHeight(metafileHeight);
+  {
+    TMetafileCanvasEn recorder(metafile, nullptr);
+    DoLines(data, recorder);
+    if (ShowText) DrawText(recorder, width, metafileWidth, metafileHeight);
+  }
+  Canvas.StretchDraw(Rect, &metafile);
+}
+
+void TQelBarcode::GetOff(TCanvas& Canvas, bool ShowText, int& R, int& L) {
+  R = L = 0;
+  if (!ShowText) return;
+  const int width = Width();
+  Canvas.SetFont(*font_);
+  for (const TextPiece& piece : TextPieces(typ_, text_, width, modules_[0])) {
+    const int textWidth = Canvas.TextWidth(piece.text);
+    if (piece.centred) {
+      const int excess = std::max(0, (textWidth - width) / 2);
+      R = std::max(R, excess);
+      L = std::max(L, excess);
+    } else {
+      R = std::max(R, piece.x1 + textWidth - width);
+      L = std::max(L, -piece.x1);
+    }
+  }
+}
+
+}  // namespace qel

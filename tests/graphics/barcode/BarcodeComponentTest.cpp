@@ -1,0 +1,226 @@
+// The barcode component: settings, module widths, text room and drawing through a metafile.
+#include <gtest/gtest.h>
+
+#include "BarcodeDecoding.h"
+#include "graphics/QelBarcod.h"
+#include "platform/drawing/Bitmap.h"
+
+namespace qel {
+namespace {
+
+TEST(QelBarcode, Defaults) {
+  TQelBarcode barcode(nullptr);
+  EXPECT_EQ(barcode.Text(), "");
+  EXPECT_EQ(barcode.Modul(), 1);
+  EXPECT_EQ(barcode.Ratio(), 2.0);
+  EXPECT_EQ(barcode.Typ(), bcCodeEAN13);
+  EXPECT_FALSE(barcode.Checksum());
+  EXPECT_EQ(barcode.CheckSumMethod(), csmModulo10);
+  EXPECT_EQ(barcode.Angle(), 0.0);
+  EXPECT_EQ(barcode.Height(), 0);
+  EXPECT_EQ(barcode.Color(), clWhite);
+  EXPECT_EQ(barcode.ColorBar(), clBlack);
+  EXPECT_EQ(barcode.Font()->Name(), "Arial");
+  EXPECT_EQ(barcode.Font()->Size(), 9);
+}
+
+TEST(QelBarcode, ModuleWidthsFollowModulAndLimitedRatio) {
+  struct Case {
+    TzvbBarcodeType typ;
+    int modul;
+    double ratio;
+    double storedRatio;
+    std::array<std::uint8_t, 4> widths;
+  };
+  const Case cases[] = {
+      {bcCodeEAN13, 1, 1.5, 2.0, {1, 2, 3, 4}},
+      {bcCode39, 1, 4.0, 3.0, {1, 3, 4, 6}},
+      {bcCode128, 1, 1.5, 1.5, {1, 2, 3, 4}},  // 1.5 rounds to the even 2
+      {bcCode128, 1, 2.5, 2.5, {1, 2, 3, 4}},  // 2.5 rounds to the even 2
+      {bcCode_2_5_matrix, 1, 2.0, 2.25, {1, 2, 3, 4}},
+      {bcCode128, 2, 2.5, 2.5, {2, 5, 7, 10}},
+      // Widths are bytes: they stop at 255 instead of wrapping round.
+      {bcCodeEAN13, 100, 3.0, 3.0, {100, 255, 255, 255}},
+      {bcCode128, 300, 2.0, 2.0, {255, 255, 255, 255}},
+      {bcCode128, 0, 2.0, 2.0, {1, 2, 3, 4}},
+  };
+  for (const Case& c : cases) {
+    TQelBarcode barcode(nullptr);
+    barcode.SetTyp(c.typ);
+    barcode.SetText("1234567890128");
+    barcode.SetModul(c.modul);
+    barcode.SetRatio(c.ratio);
+    barcode.MakeData();
+    EXPECT_EQ(barcode.Ratio(), c.storedRatio) << BCdata[c.typ].Name << " " << c.ratio;
+    EXPECT_EQ(barcode.Modules(), c.widths) << BCdata[c.typ].Name << " " << c.modul;
+  }
+}
+
+TEST(QelBarcode, WidthSumsTheElements) {
+  TQelBarcode barcode(nullptr);
+  barcode.SetText("5901234123457");
+  EXPECT_EQ(barcode.Width(), 95);  // 95 modules of EAN-13
+  barcode.SetModul(3);
+  EXPECT_EQ(barcode.Width(), 285);
+  barcode.SetTyp(bcCodeUPC_E0);
+  barcode.SetModul(1);
+  barcode.SetText("4252614");
+  EXPECT_EQ(barcode.Width(), 51);
+}
+
+TEST(QelBarcode, AssignCopiesSettingsButNotTheFont) {
+  TQelBarcode source(nullptr);
+  source.SetText("ABC");
+  source.SetTyp(bcCode39);
+  source.SetModul(3);
+  source.SetRatio(2.5);
+  source.SetChecksum(true);
+  source.SetCheckSumMethod(csmNone);
+  source.SetAngle(90);
+  source.SetHeight(40);
+  source.SetColor(clYellow);
+  source.SetColorBar(clNavy);
+  source.SetLeft(5);
+  source.SetTop(6);
+  source.Font()->SetName("Courier New");
+  TQelBarcode target(nullptr);
+  target.Assign(&source);
+  EXPECT_EQ(target.Text(), "ABC");
+  EXPECT_EQ(target.Typ(), bcCode39);
+  EXPECT_EQ(target.Modul(), 3);
+  EXPECT_EQ(target.Ratio(), 2.5);
+  EXPECT_TRUE(target.Checksum());
+  EXPECT_EQ(target.CheckSumMethod(), csmNone);
+  EXPECT_EQ(target.Angle(), 90.0);
+  EXPECT_EQ(target.Height(), 40);
+  EXPECT_EQ(target.Color(), clYellow);
+  EXPECT_EQ(target.ColorBar(), clNavy);
+  EXPECT_EQ(target.Left(), 5);
+  EXPECT_EQ(target.Top(), 6);
+  EXPECT_EQ(target.Font()->Name(), "Arial");
+
+  TFont notABarcode;
+  EXPECT_NO_THROW(target.Assign(&notABarcode));
+  EXPECT_EQ(target.Text(), "ABC");
+}
+
+TEST(QelBarcode, GetOffReportsTheRoomOfTheText) {
+  TBitmap bitmap;
+  bitmap.SetSize(10, 10);
+  TQelBarcode barcode(nullptr);
+  barcode.SetText("5901234123457");
+  int r = -1, l = -1;
+  barcode.GetOff(*bitmap.Canvas(), false, r, l);
+  EXPECT_EQ(r, 0);
+  EXPECT_EQ(l, 0);
+  barcode.GetOff(*bitmap.Canvas(), true, r, l);
+  EXPECT_EQ(l, 8);  // the first digit stands left of the guard bars
+  EXPECT_GE(r, 0);
+
+  barcode.SetTyp(bcCode128);
+  barcode.SetText("&C;12345678901234567890");
+  barcode.Font()->SetSize(20);
+  barcode.GetOff(*bitmap.Canvas(), true, r, l);
+  const int excess = bitmap.Canvas()->TextWidth("12345678901234567890") - barcode.Width();
+  ASSERT_GT(excess, 0);
+  EXPECT_EQ(l, excess / 2);
+  EXPECT_EQ(r, excess / 2);
+}
+
+bool ColumnHasBar(const QImage& image, int x, int fromY, int toY) {
+  for (int y = fromY; y < toY; ++y) {
+    if (qGray(image.pixel(x, y)) < 128) return true;
+  }
+  return false;
+}
+
+// The first bar of EAN-13 is at x = 0; the column of its left guard is black down the bars.
+TEST(QelBarcode, BarsFillTheRectangleHeightAtItsOwnWidth) {
+  TQelBarcode barcode(nullptr);
+  barcode.SetText("5901234123457");
+  const int width = barcode.Width();
+  for (int factor : {1, 2}) {
+    TBitmap bitmap;
+    bitmap.SetSize(width * factor, 60);
+    barcode.DrawBarcode(*bitmap.Canvas(), Rect(0, 0, width * factor, 60), false);
+    const QImage image = bitmap.ToImage();
+    // Height = rectangle height x Width / rectangle width.
+    EXPECT_EQ(barcode.Height(), 60 / factor);
+    EXPECT_TRUE(ColumnHasBar(image, 0, 0, 1));
+    EXPECT_TRUE(ColumnHasBar(image, 0, 60 / factor - 2, 60 / factor - 1));
+    if (factor == 2) {
+      EXPECT_FALSE(ColumnHasBar(image, 0, 32, 60));
+    }
+  }
+}
+
+TEST(QelBarcode, RotatedBarsStayInsideTheRectangle) {
+  for (double angle : {90.0, 180.0, 270.0}) {
+    TQelBarcode barcode(nullptr);
+    barcode.SetTyp(bcCode128);
+    barcode.SetText("QelLib 2026");
+    barcode.SetAngle(angle);
+    TBitmap bitmap;
+    bitmap.SetSize(200, 260);
+    const TRect target = Rect(50, 30, 150, 230);
+    barcode.DrawBarcode(*bitmap.Canvas(), target, true);
+    const QImage image = bitmap.ToImage();
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) == qRgb(255, 255, 255)) continue;
+        ++dark;
+        ASSERT_TRUE(PtInRect(target, Point(x, y))) << angle << "deg at " << x << "," << y;
+      }
+    }
+    EXPECT_GT(dark, 1000) << angle;
+  }
+}
+
+TEST(QelBarcode, EncodingErrorsRaiseBeforeDrawing) {
+  TQelBarcode barcode(nullptr);
+  barcode.SetText("12A");
+  TBitmap bitmap;
+  bitmap.SetSize(100, 50);
+  EXPECT_THROW(barcode.DrawBarcode(*bitmap.Canvas(), Rect(0, 0, 100, 50), true), EBarcodeError);
+  const QImage image = bitmap.ToImage();
+  EXPECT_EQ(image.pixel(50, 25), qRgb(255, 255, 255));
+}
+
+// What the component draws, text and rotation included, a standard decoder reads.
+TEST(QelBarcode, DrawnSymbolsDecode) {
+  struct Case {
+    TzvbBarcodeType typ;
+    const char* text;
+    double angle;
+    const char* decoded;
+  };
+  const Case cases[] = {
+      {bcCodeEAN13, "590123412345", 0, "5901234123457"},
+      {bcCodeEAN8, "9638507", 180, "96385074"},
+      {bcCodeUPC_A, "036000291450", 90, "036000291452"},
+      {bcCodeUPC_E0, "4252610", 0, "04252614"},
+      {bcCode39, "QEL-39", 270, "QEL-39N"},
+      {bcCode93, "QEL 93", 0, "QEL 93"},
+      {bcCode128, "Grid cell 42", 0, "Grid cell 42"},
+      {bcCodeCodabar, "40156", 90, "40156"},
+      {bcCode_2_5_interleaved, "123456", 0, "123456"},
+  };
+  for (const Case& c : cases) {
+    TQelBarcode barcode(nullptr);
+    barcode.SetTyp(c.typ);
+    barcode.SetText(c.text);
+    barcode.SetChecksum(true);
+    barcode.SetAngle(c.angle);
+    const int length = barcode.Width() * 3;
+    const bool horizontal = c.angle == 0 || c.angle == 180;
+    TBitmap bitmap;
+    bitmap.SetSize(horizontal ? length + 80 : 160, horizontal ? 160 : length + 80);
+    const TRect target = horizontal ? Bounds(40, 20, length, 120) : Bounds(20, 40, 120, length);
+    barcode.DrawBarcode(*bitmap.Canvas(), target, true);
+    EXPECT_EQ(testing::Decode(bitmap.ToImage()), c.decoded) << BCdata[c.typ].Name;
+  }
+}
+
+}  // namespace
+}  // namespace qel
