@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <optional>
 #include <utility>
@@ -615,7 +616,8 @@ void Reader::Apply(QTextDocument& document) const {
   QTextCursor cursor(&document);
   // The last paragraph mark closes the last paragraph; text after it forms one more.
   const bool textAfterLastMark = !pieces_.empty() && pieces_.back().kind != Piece::ParagraphEnd;
-  int imageNumber = 0;
+  // Picture names are unique in the process, so pictures can move between documents.
+  static std::atomic<int> imageNumber = 0;
   for (std::size_t i = 0; i < pieces_.size(); ++i) {
     const Piece& piece = pieces_[i];
     switch (piece.kind) {

@@ -1,0 +1,214 @@
+#pragma once
+// The rich edit control: formatted text in a window, kept in a QTextDocument, read and written
+// as rich text format through Lines, rendered into any canvas with EM_FORMATRANGE, and
+// formatted through SelAttributes, DefAttributes, Paragraph or the format messages.
+//
+// Positions count characters as rich edit windows do: a paragraph end is one character.
+// Lines are the paragraphs; EM_GETLINECOUNT counts the lines as laid out in the window.
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+#include "platform/core/Lists.h"
+#include "platform/richtext/RichEditMessages.h"
+#include "platform/richtext/RichRender.h"
+#include "platform/windows/Controls.h"
+
+class QTextDocument;
+class QTextCursor;
+class QTextCharFormat;
+
+namespace qel {
+
+class TCustomRichEdit;
+
+enum TAttributeType { atSelected, atDefaultText };
+
+// A view of the character format of the selection or of the control's default text; every
+// read asks the window, every write sends one masked change.
+class TTextAttributes : public TPersistent {
+ public:
+  TTextAttributes(TCustomRichEdit& owner, TAttributeType type) : owner_(owner), type_(type) {}
+
+  QString Name() const;
+  void SetName(const QString& value);
+  int Size() const;  // points
+  void SetSize(int value);
+  int Height() const;  // pixels at 96 dpi
+  void SetHeight(int value);
+  TColor Color() const;  // clWindowText for the automatic colour
+  void SetColor(TColor value);
+  TFontStyles Style() const;
+  void SetStyle(TFontStyles value);
+  TFontCharset Charset() const;
+  void SetCharset(TFontCharset value);
+
+  // Takes a TFont or another TTextAttributes, all of it in one change.
+  void Assign(const TPersistent* source) override;
+  void AssignTo(TFont& font) const;
+
+ private:
+  CHARFORMAT2 Get() const;
+  void Set(const CHARFORMAT2& format);
+  TCustomRichEdit& owner_;
+  TAttributeType type_;
+};
+
+// A view of the paragraph format of the selected paragraphs (the first one when read).
+class TParaAttributes : public TPersistent {
+ public:
+  explicit TParaAttributes(TCustomRichEdit& owner) : owner_(owner) {}
+
+  TAlignment Alignment() const;
+  void SetAlignment(TAlignment value);
+  // In points: the first line's indent, the other lines' indent relative to it, the right one.
+  int FirstIndent() const;
+  void SetFirstIndent(int value);
+  int LeftIndent() const;
+  void SetLeftIndent(int value);
+  int RightIndent() const;
+  void SetRightIndent(int value);
+  int TabCount() const;
+  void SetTabCount(int value);
+  // Tab stop positions in points; setting one beyond the count raises the count.
+  int Tab(int index) const;
+  void SetTab(int index, int value);
+
+  void Assign(const TPersistent* source) override;
+
+ private:
+  PARAFORMAT2 Get() const;
+  void Set(const PARAFORMAT2& format);
+  TCustomRichEdit& owner_;
+};
+
+// The paragraphs of a rich edit as strings; streams carry rich text (or plain text in the
+// control's plain mode).
+class TRichEditStrings : public TStrings {
+ public:
+  explicit TRichEditStrings(TCustomRichEdit& owner) : owner_(owner) {}
+
+  int Count() const override;
+  void Insert(int Index, const QString& S) override;
+  void Delete(int Index) override;
+  void Clear() override;
+  void SetText(const QString& Value) override;
+  // Another rich edit's lines are copied with their formatting.
+  void Assign(const TPersistent* Source) override;
+
+  // Reads from the stream's position to its end. Bytes that are not what the control expects
+  // are read again in the other form (rich text instead of plain and back). Raises
+  // EOutOfResources when they cannot be read either way; the content is then unchanged.
+  void LoadFromStream(TStream* Stream) override;
+  void SaveToStream(TStream* Stream) const override;
+
+ protected:
+  QString Get(int Index) const override;
+  void Put(int Index, const QString& S) override;
+
+ private:
+  TCustomRichEdit& owner_;
+};
+
+class TCustomRichEdit : public TCustomControl {
+ public:
+  explicit TCustomRichEdit(TComponent* AOwner);
+  ~TCustomRichEdit() override;
+
+  // The content, for the platform's own users (rendering, conversions).
+  QTextDocument& Document() { return *document_; }
+
+  TRichEditStrings* Lines() { return lines_.get(); }
+  void SetLines(const TStrings* Value) { lines_->Assign(Value); }
+  TTextAttributes* SelAttributes() { return selAttributes_.get(); }
+  void SetSelAttributes(const TTextAttributes* Value) { selAttributes_->Assign(Value); }
+  TTextAttributes* DefAttributes() { return defAttributes_.get(); }
+  void SetDefAttributes(const TTextAttributes* Value) { defAttributes_->Assign(Value); }
+  TParaAttributes* Paragraph() { return paragraph_.get(); }
+
+  // Plain mode: streams are plain text; switching it on keeps the text and drops all
+  // formatting.
+  bool PlainText() const { return plainText_; }
+  void SetPlainText(bool Value);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool Value);
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle Value);
+  bool HideScrollBars() const { return hideScrollBars_; }
+  void SetHideScrollBars(bool Value);
+
+  // The text with CR LF between paragraphs; setting it gives plain text in DefAttributes.
+  QString Text() const;
+  void SetText(const QString& Value);
+  int GetTextLen() const;
+  void Clear();
+
+  int SelStart() const;
+  void SetSelStart(int Value);  // also empties the selection
+  int SelLength() const;
+  void SetSelLength(int Value);
+  QString SelText() const;
+  void SetSelText(const QString& Value);
+  void SelectAll();
+
+  // Inserts the clipboard's rich text, or else its text, in place of the selection.
+  void PasteFromClipboard();
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnSelectionChange;
+
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void CreateWnd() override;
+  void Paint() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char16_t& Key) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  virtual void Change();
+  virtual void SelectionChange();
+
+ private:
+  friend class TRichEditStrings;
+  friend class TTextAttributes;
+  friend class TParaAttributes;
+
+  // Content changes go through here: the change, then the window's layout and OnChange.
+  void Edit(const std::function<void()>& change);
+  void ContentChanged();
+  void SetSelection(int Start, int End);
+  void ReplaceSelection(const QString& Text);
+  void LoadPlain(const QString& Text);
+  QByteArray SaveContent(bool plain) const;
+  int CharFromPoint(int X, int Y);
+  int LayoutLineCount();
+  void LayoutForWindow();
+  void UpdateScrollRange();
+
+  void GetCharFormat(WPARAM Which, CHARFORMAT2& Format) const;
+  void SetCharFormat(WPARAM Which, const CHARFORMAT2& Format);
+  void GetParaFormat(PARAFORMAT2& Format) const;
+  void SetParaFormat(const PARAFORMAT2& Format);
+  LRESULT FormatRangeMessage(WPARAM Render, LPARAM Range);
+
+  std::unique_ptr<QTextDocument> document_;
+  std::unique_ptr<QTextCursor> cursor_;
+  std::unique_ptr<QTextCharFormat> defaultFormat_;
+  std::unique_ptr<TRichEditStrings> lines_;
+  std::unique_ptr<TTextAttributes> selAttributes_;
+  std::unique_ptr<TTextAttributes> defAttributes_;
+  std::unique_ptr<TParaAttributes> paragraph_;
+  bool plainText_ = false;
+  bool wordWrap_ = true;
+  TScrollStyle scrollBars_ = ssBoth;
+  bool hideScrollBars_ = true;
+  bool updatingScroll_ = false;
+};
+
+class TRichEdit : public TCustomRichEdit {
+ public:
+  using TCustomRichEdit::TCustomRichEdit;
+};
+
+}  // namespace qel

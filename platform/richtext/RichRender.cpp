@@ -1,0 +1,151 @@
+#include "platform/richtext/RichRender.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextCursor>
+#include <QTextLayout>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/Fonts.h"
+#include "platform/drawing/QtBridge.h"
+#include "platform/richtext/RichText.h"
+
+namespace qel {
+
+namespace {
+
+// Lines that end this close below a rectangle's edge still count as inside (layout rounding).
+constexpr double FitTolerance = 0.01;
+
+// The lines of the laid-out document from the one holding start, cut where they stop fitting.
+struct LineSpan {
+  double top = 0;     // document y where the first line's space starts
+  double bottom = 0;  // document y where the last taken line ends
+  int next = 0;       // the first position not taken
+};
+
+// The top of a line; the first line of a paragraph owns the space before the paragraph.
+double LineTop(const QTextBlock& block, const QTextLine& line) {
+  const double y = block.layout()->position().y() + line.y();
+  return line.lineNumber() == 0 ? y - block.blockFormat().topMargin() : y;
+}
+
+LineSpan TakeLines(const QTextDocument& document, int start, int end, double height) {
+  document.documentLayout()->documentSize();  // lays out what is not laid out yet
+  LineSpan span;
+  span.next = end;
+  bool first = true;
+  for (QTextBlock block = document.findBlock(start); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const int lineStart = block.position() + line.textStart();
+      const int lineEnd = lineStart + std::max(line.textLength(), 1);
+      if (lineEnd <= start) continue;
+      if (lineStart >= end) return span;
+      const double top = LineTop(block, line);
+      const double bottom = layout->position().y() + line.y() + line.height();
+      if (first) {
+        span.top = top;
+        first = false;
+      } else if (bottom - span.top > height + FitTolerance) {
+        span.next = std::max(lineStart, start);
+        return span;
+      }
+      span.bottom = bottom;
+    }
+  }
+  return span;
+}
+
+// Draws the document's part from y = top (document pixels) clipped to height, into the device
+// rectangle of canvas at scale, over what the canvas holds there.
+void DrawDocument(QTextDocument& document, TCanvas& canvas, const TRect& device, double scaleX, double scaleY,
+                  double top, double height, QAbstractTextDocumentLayout::PaintContext context) {
+  if (device.Width() <= 0 || device.Height() <= 0) return;
+  QImage image(device.Width(), device.Height(), QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  const int dotsPerMeter = qRound(96 / 0.0254);
+  image.setDotsPerMeterX(dotsPerMeter);
+  image.setDotsPerMeterY(dotsPerMeter);
+  {
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, !DrawingTestMode());
+    painter.setRenderHint(QPainter::TextAntialiasing, !DrawingTestMode());
+    painter.scale(scaleX, scaleY);
+    painter.translate(0, -top);
+    const QRectF clip(0, top, document.textWidth(), height);
+    painter.setClipRect(clip);
+    context.clip = clip;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    document.documentLayout()->draw(&painter, context);
+  }
+  canvas.AlphaBlendImage(device, image, TRect{0, 0, device.Width(), device.Height()});
+}
+
+void PaintLines(QTextDocument& document, const LineSpan& span, TCanvas& canvas, const TRect& rc) {
+  const int dpiX = std::max(canvas.DeviceCaps(LOGPIXELSX), 1);
+  const int dpiY = std::max(canvas.DeviceCaps(LOGPIXELSY), 1);
+  const TRect device{rc.Left * dpiX / TwipsPerInch, rc.Top * dpiY / TwipsPerInch, rc.Right * dpiX / TwipsPerInch,
+                     rc.Bottom * dpiY / TwipsPerInch};
+  DrawDocument(document, canvas, device, dpiX / 96.0, dpiY / 96.0, span.top, span.bottom - span.top, {});
+}
+
+}  // namespace
+
+int RichTextLength(const QTextDocument& document) { return std::max(document.characterCount() - 1, 0); }
+
+void LayoutRichDocument(QTextDocument& document, int width, bool wrap) {
+  QTextOption option = document.defaultTextOption();
+  const auto mode = wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap;
+  if (option.wrapMode() != mode) {
+    option.setWrapMode(mode);
+    document.setDefaultTextOption(option);
+  }
+  if (document.textWidth() != std::max(width, 1)) document.setTextWidth(std::max(width, 1));
+}
+
+int FormatRange(QTextDocument& document, const FORMATRANGE& range, bool render, bool wrap) {
+  const int length = RichTextLength(document);
+  const int start = std::clamp(range.chrg.cpMin, 0, length);
+  const int end = range.chrg.cpMax < 0 ? length : std::clamp(range.chrg.cpMax, start, length);
+  if (start >= end) return -1;
+  // Twips of the rectangle are pixels of the 96 dpi layout, 15 to one.
+  LayoutRichDocument(document, (range.rc.Right - range.rc.Left) / TwipsPerPixel, wrap);
+  const LineSpan span = TakeLines(document, start, end, TwipsToPixels(range.rc.Bottom - range.rc.Top));
+  if (render && range.hdc) PaintLines(document, span, *range.hdc, range.rc);
+  return span.next;
+}
+
+int MeasureRichHeight(QTextDocument& document, int width, bool wrap) {
+  LayoutRichDocument(document, width, wrap);
+  const LineSpan span = TakeLines(document, 0, std::max(RichTextLength(document), 1), 1e9);
+  return int(std::ceil(span.bottom - span.top - FitTolerance));
+}
+
+}  // namespace qel
+
+namespace qel {
+
+void DrawRichView(QTextDocument& document, TCanvas& canvas, const TRect& client, bool wrap, const TRichView& view) {
+  LayoutRichDocument(document, client.Width(), wrap);
+  QAbstractTextDocumentLayout::PaintContext context;
+  context.cursorPosition = view.caret;
+  if (view.selEnd > view.selStart) {
+    QAbstractTextDocumentLayout::Selection selection;
+    selection.cursor = QTextCursor(&document);
+    selection.cursor.setPosition(view.selStart);
+    selection.cursor.setPosition(view.selEnd, QTextCursor::KeepAnchor);
+    selection.format.setBackground(ToQColor(view.selectionColor));
+    selection.format.setForeground(ToQColor(view.selectionTextColor));
+    context.selections.append(selection);
+  }
+  DrawDocument(document, canvas, client, 1, 1, view.scrollY, client.Height(), context);
+}
+
+}  // namespace qel
