@@ -143,14 +143,11 @@ TEST(NameTable, HashKeyShiftsAndFolds) {
   EXPECT_EQ(HashKey("", 101), 0);
   EXPECT_EQ(HashKey("A", 1009), 65);
   EXPECT_EQ(HashKey("AB", 100000), 65 * 16 + 66);
-  // Eight bytes push bits into the top nibble, which is folded back and cleared.
-  quint32 h = 0;
-  for (unsigned char c : QByteArray("\xff\xfe" "ABCDEFGH")) {
-    h = (h << 4) + c;
-    if (quint32 g = h & 0xF0000000u) h = (h ^ (g >> 24)) ^ g;
-  }
-  EXPECT_EQ(HashKey("\xff\xfe" "ABCDEFGH", 10007), static_cast<int>(h % 10007));
-  EXPECT_LT(h, 0x10000000u);
+  EXPECT_EQ(HashKey("Cell1", 1009), 923);
+  // Long keys push bits into the top nibble, which is folded back and cleared.
+  EXPECT_EQ(HashKey("\xff\xfe" "ABCDEFGH", 10007), 695);
+  EXPECT_EQ(HashKey("Column_Total_2026", 101), 24);
+  EXPECT_EQ(HashKey("\xcb\xce\xcc\xe5", 211), 40);  // bytes taken unsigned
   EXPECT_THROW(HashKey("A", 0), EListError);
 }
 
