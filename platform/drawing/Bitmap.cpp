@@ -327,6 +327,10 @@ void TBitmap::SetSize(int width, int height) {
   if (width == width_ && height == height_) return;
   RequireImage();
   QImage resized(width, height, QImage::Format_RGB32);
+  if (resized.isNull() && width > 0 && height > 0) {
+    throw EOutOfResources(
+        QStringLiteral("Not enough memory for a bitmap of %1 x %2").arg(width).arg(height));
+  }
   resized.fill(Qt::white);
   for (int y = 0; y < std::min(height, height_); ++y) {
     std::memcpy(resized.scanLine(y), image_.constScanLine(y), size_t(std::min(width, width_)) * 4);

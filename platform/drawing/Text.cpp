@@ -127,6 +127,7 @@ bool IsCjk(QChar c) {
 
 bool CanBreakBefore(const QString& text, int i) {
   const QChar before = text[i - 1], after = text[i];
+  if (after.isLowSurrogate()) return false;  // never inside a surrogate pair
   return before == u' ' || after == u' ' || IsCjk(before) || IsCjk(after);
 }
 

@@ -69,6 +69,16 @@ TEST(BitmapTest, ScanLinesAndCanvasSeeEachOthersWrites) {
   EXPECT_THROW(bitmap.ScanLine(-1), EInvalidGraphicOperation);
 }
 
+TEST(BitmapTest, ImpossibleSizesRaiseAndKeepThePixels) {
+  TBitmap bitmap;
+  bitmap.SetSize(2, 2);
+  bitmap.Canvas()->SetPixel(1, 1, clRed);
+  EXPECT_THROW(bitmap.SetSize(-1, 5), EInvalidGraphic);
+  EXPECT_THROW(bitmap.SetSize(200000, 200000), EOutOfResources);
+  EXPECT_EQ(bitmap.Width(), 2);
+  EXPECT_EQ(bitmap.Canvas()->Pixel(1, 1), clRed);
+}
+
 TEST(BitmapTest, DamagedFilesRaiseAndLeaveTheBitmapAlone) {
   TBitmap good;
   good.SetPixelFormat(pf8bit);

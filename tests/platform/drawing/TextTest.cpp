@@ -95,6 +95,7 @@ class TextTest : public testing::Test {
 TEST_F(TextTest, WordBreakTable) {
   const int c = canvas.TextWidth(QStringLiteral("x"));
   const int han = canvas.TextWidth(QStringLiteral("中"));
+  const int pair = canvas.TextWidth(u"𠀀𠀁"_qs);
   using Lines = std::vector<QString>;
   struct Case {
     QString text;
@@ -115,6 +116,7 @@ TEST_F(TextTest, WordBreakTable) {
       {"aaa bbb ccc", 4 * c, DT_NOPREFIX, {"aaa bbb ccc"}},  // no word break
       {"a\nb", 4 * c, DT_SINGLELINE | DT_NOPREFIX, {"a\nb"}},
       {"&File &&", 20 * c, 0, {"File &"}},
+      {u"𠀀𠀁𠀂"_qs, pair + pair / 4, wrap, {u"𠀀𠀁"_qs, u"𠀂"_qs}},  // surrogate pairs stay whole
   };
   for (const Case& t : cases) {
     EXPECT_EQ(DrawTextLines(&canvas, t.text, t.width, t.format), t.lines) << t.text.toStdString();
