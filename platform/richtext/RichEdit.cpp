@@ -863,6 +863,9 @@ void TCustomRichEdit::Dispatch(TMessage& Message) {
       TCustomControl::Dispatch(Message);
       UpdateScrollRange();
       return;
+    case WM_GETDLGCODE:
+      Message.Result = DLGC_WANTARROWS;  // arrows move the caret; Tab still moves the focus
+      return;
     default:
       TCustomControl::Dispatch(Message);
   }

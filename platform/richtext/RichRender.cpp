@@ -35,6 +35,17 @@ double LineTop(const QTextBlock& block, const QTextLine& line) {
   return line.lineNumber() == 0 ? y - block.blockFormat().topMargin() : y;
 }
 
+// The height a line takes under its paragraph's line spacing.
+double LineAdvance(const QTextBlockFormat& format, const QTextLine& line) {
+  switch (format.lineHeightType()) {
+    case QTextBlockFormat::MinimumHeight: return std::max(format.lineHeight(), line.height());
+    case QTextBlockFormat::FixedHeight: return format.lineHeight();
+    case QTextBlockFormat::ProportionalHeight: return line.height() * format.lineHeight() / 100;
+    case QTextBlockFormat::LineDistanceHeight: return line.height() + format.lineHeight();
+    default: return line.height();
+  }
+}
+
 LineSpan TakeLines(const QTextDocument& document, int start, int end, double height) {
   document.documentLayout()->documentSize();  // lays out what is not laid out yet
   LineSpan span;
@@ -49,7 +60,7 @@ LineSpan TakeLines(const QTextDocument& document, int start, int end, double hei
       if (lineEnd <= start) continue;
       if (lineStart >= end) return span;
       const double top = LineTop(block, line);
-      const double bottom = layout->position().y() + line.y() + line.height();
+      const double bottom = layout->position().y() + line.y() + LineAdvance(block.blockFormat(), line);
       if (first) {
         span.top = top;
         first = false;

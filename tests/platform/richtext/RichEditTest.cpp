@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTextDocument>
+
+#include "platform/core/Streams.h"
+#include "platform/richtext/RichEdit.h"
+#include "platform/richtext/RichText.h"
+#include "platform/services/Clipboard.h"
+#include "platform/testing/Harness.h"
+#include "platform/windows/Forms.h"
+#include "platform/windows/WinApi.h"
+#include "tests/platform/richtext/RichTestSupport.h"
+
+namespace qel {
+namespace {
+
+using testing::Driver;
+
+// A rich edit on a form that shows, with its change events counted.
+struct ShownEdit {
+  ShownEdit() {
+    form.SetBounds(0, 0, 300, 200);
+    edit = new TRichEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(0, 0, 200, 120);
+    edit->OnChange = [this](TObject*) { ++changes; };
+    form.Show();
+  }
+  TForm form{nullptr};
+  TRichEdit* edit = nullptr;
+  int changes = 0;
+};
+
+void Load(TRichEdit& edit, const QByteArray& bytes) {
+  TStringStream stream(bytes);
+  edit.Lines()->LoadFromStream(&stream);
+}
+
+QByteArray Save(TRichEdit& edit) {
+  TMemoryStream stream;
+  edit.Lines()->SaveToStream(&stream);
+  return QByteArray(static_cast<const char*>(stream.Memory()), qsizetype(stream.Size()));
+}
+
+TEST(RichEdit, StreamsCarryRichTextBothWays) {
+  ShownEdit shown;
+  Load(*shown.edit, "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 {\\b one}\\par\\qc two\\par}");
+  EXPECT_EQ(shown.edit->Text(), "one\r\ntwo");
+  EXPECT_EQ(shown.edit->SelStart(), 0);
+  EXPECT_EQ(shown.changes, 1);
+  const QByteArray saved = Save(*shown.edit);
+  TRichEdit copy(nullptr);
+  Load(copy, saved);
+  EXPECT_EQ(copy.Text(), "one\r\ntwo");
+  EXPECT_EQ(copy.SelAttributes()->Name(), "Arial");
+  copy.SetSelStart(1);
+  EXPECT_EQ(copy.SelAttributes()->Style(), FontStyleBit(fsBold));
+  EXPECT_EQ(copy.SelAttributes()->Size(), 10);
+  copy.SetSelStart(5);
+  EXPECT_EQ(copy.Paragraph()->Alignment(), taCenter);
+}
+
+TEST(RichEdit, PlainBytesAndPlainModeLoadAsText) {
+  TRichEdit edit(nullptr);
+  // Bytes that are no rich text are read as ANSI text, bare line ends becoming paragraphs.
+  Load(edit, QByteArray("first\nsecond\r\n\xd6\xd0\xce\xc4"));
+  EXPECT_EQ(edit.Text(), QString::fromUtf8("first\r\nsecond\r\n中文"));
+  edit.SetPlainText(true);
+  Load(edit, "{\\rtf1 shown as written}");
+  EXPECT_EQ(edit.Text(), "{\\rtf1 shown as written}");
+  EXPECT_EQ(Save(edit), "{\\rtf1 shown as written}");
+}
+
+TEST(RichEdit, UnreadableRichTextIsAnErrorAndKeepsTheContent) {
+  ShownEdit shown;
+  shown.edit->SetText("kept");
+  const int changes = shown.changes;
+  EXPECT_THROW(Load(*shown.edit, "{\\rtf1 " + QByteArray(5000, '{')), EOutOfResources);
+  EXPECT_EQ(shown.edit->Text(), "kept");
+  EXPECT_EQ(shown.changes, changes);
+}
+
+TEST(RichEdit, SwitchingToPlainTextDropsFormatting) {
+  TRichEdit edit(nullptr);
+  edit.DefAttributes()->SetName("Arial");
+  Load(edit, "{\\rtf1{\\fonttbl{\\f0 Times New Roman;}}\\f0\\b\\fs40 big}");
+  edit.SetPlainText(true);
+  EXPECT_EQ(edit.Text(), "big");
+  edit.SetSelStart(1);
+  EXPECT_EQ(edit.SelAttributes()->Style(), 0);
+  EXPECT_EQ(edit.SelAttributes()->Name(), "Arial");
+}
+
+TEST(RichEdit, DefaultAttributesShapePlainText) {
+  TRichEdit edit(nullptr);
+  TFont font;
+  font.SetName(QString::fromUtf8("宋体"));
+  font.SetSize(14);
+  font.SetStyle(FontStyleBit(fsItalic));
+  font.SetColor(clRed);
+  font.SetCharset(GB2312_CHARSET);
+  edit.DefAttributes()->Assign(&font);
+  edit.SetText("plain");
+  edit.SetSelStart(2);
+  TFont read;
+  edit.SelAttributes()->AssignTo(read);
+  EXPECT_EQ(read.Name(), QString::fromUtf8("宋体"));
+  EXPECT_EQ(read.Size(), 14);
+  EXPECT_EQ(read.Style(), FontStyleBit(fsItalic));
+  EXPECT_EQ(read.Color(), clRed);
+  EXPECT_EQ(read.Charset(), GB2312_CHARSET);
+  // The automatic colour reads as the window text colour.
+  edit.DefAttributes()->SetColor(clWindowText);
+  EXPECT_EQ(edit.DefAttributes()->Color(), clWindowText);
+}
+
+TEST(RichEdit, SelectionAttributesChangeOnlyTheSelection) {
+  ShownEdit shown;
+  TRichEdit& edit = *shown.edit;
+  edit.SetText("abcdef");
+  edit.SetSelStart(2);
+  edit.SetSelLength(2);
+  EXPECT_EQ(edit.SelText(), "cd");
+  edit.SelAttributes()->SetStyle(FontStyleBit(fsBold));
+  edit.SelAttributes()->SetSize(20);
+  edit.SelAttributes()->SetColor(clBlue);
+  for (int position = 0; position < 6; ++position) {
+    edit.SetSelStart(position);
+    edit.SetSelLength(1);
+    const bool inside = position == 2 || position == 3;
+    EXPECT_EQ(edit.SelAttributes()->Style() == FontStyleBit(fsBold), inside) << position;
+    EXPECT_EQ(edit.SelAttributes()->Size() == 20, inside) << position;
+    EXPECT_EQ(edit.SelAttributes()->Color() == clBlue, inside) << position;
+  }
+  // With nothing selected the attributes are those of what is typed next.
+  edit.SetSelStart(6);
+  edit.SelAttributes()->SetStyle(FontStyleBit(fsUnderline));
+  edit.SetSelText("g");
+  edit.SetSelStart(6);
+  edit.SetSelLength(1);
+  EXPECT_EQ(edit.SelAttributes()->Style(), FontStyleBit(fsUnderline));
+  EXPECT_EQ(edit.Text(), "abcdefg");
+}
+
+TEST(RichEdit, ParagraphFormatsApplyToTheSelectedParagraphs) {
+  TRichEdit edit(nullptr);
+  edit.SetText("one\rtwo\nthree");
+  edit.SetSelStart(5);  // in "two"
+  edit.SetSelLength(4); // into "three"
+  edit.Paragraph()->SetAlignment(taRightJustify);
+  edit.Paragraph()->SetFirstIndent(10);
+  edit.Paragraph()->SetLeftIndent(6);
+  edit.Paragraph()->SetTab(1, 72);
+  EXPECT_EQ(edit.Paragraph()->Alignment(), taRightJustify);
+  EXPECT_EQ(edit.Paragraph()->FirstIndent(), 10);
+  EXPECT_EQ(edit.Paragraph()->LeftIndent(), 6);
+  EXPECT_EQ(edit.Paragraph()->TabCount(), 2);
+  EXPECT_EQ(edit.Paragraph()->Tab(1), 72);
+  EXPECT_THROW(edit.Paragraph()->Tab(MAX_TAB_STOPS), EListError);
+  edit.SetSelStart(0);
+  EXPECT_EQ(edit.Paragraph()->Alignment(), taLeftJustify);
+  EXPECT_EQ(edit.Paragraph()->FirstIndent(), 0);
+  edit.SetSelStart(9);
+  EXPECT_EQ(edit.Paragraph()->Alignment(), taRightJustify);
+}
+
+TEST(RichEdit, LineSpacingMessageChangesTheHeight) {
+  TRichEdit edit(nullptr);
+  edit.SetText("one\r\ntwo\r\nthree");
+  const int single = MeasureRichHeight(edit.Document(), 200);
+  edit.SelectAll();
+  PARAFORMAT2 format;
+  format.dwMask = PFM_LINESPACING;
+  format.bLineSpacingRule = 3;  // at least
+  format.dyLineSpacing = 600;   // 40 pixels
+  edit.Perform(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
+  EXPECT_EQ(MeasureRichHeight(edit.Document(), 200), 3 * 40);
+  format.bLineSpacingRule = 0;
+  format.dyLineSpacing = 0;
+  edit.Perform(EM_SETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
+  EXPECT_EQ(MeasureRichHeight(edit.Document(), 200), single);
+}
+
+TEST(RichEdit, LinesAreTheParagraphs) {
+  TRichEdit edit(nullptr);
+  TStrings& lines = *edit.Lines();
+  EXPECT_EQ(lines.Count(), 0);
+  lines.Add("a");
+  lines.Add("b");
+  EXPECT_EQ(lines.Count(), 2);
+  lines.Insert(0, "first");
+  lines.SetStrings(2, "B");
+  lines.Delete(1);
+  EXPECT_EQ(lines.Count(), 2);
+  EXPECT_EQ(lines[0], "first");
+  EXPECT_EQ(lines[1], "B");
+  EXPECT_THROW(lines[2], EListError);
+  EXPECT_THROW(lines.Insert(5, "x"), EListError);
+  lines.SetText("x\r\ny");
+  EXPECT_EQ(lines.Count(), 2);
+  EXPECT_EQ(edit.Text(), "x\r\ny");
+  // Lines of another rich edit come over with their formatting.
+  TRichEdit other(nullptr);
+  Load(other, "{\\rtf1 {\\b bold}}");
+  lines.Assign(other.Lines());
+  EXPECT_EQ(edit.Text(), "bold");
+  edit.SetSelStart(1);
+  EXPECT_EQ(edit.SelAttributes()->Style(), FontStyleBit(fsBold));
+}
+
+TEST(RichEdit, LineCountFollowsTheWindowWidth) {
+  ShownEdit shown;
+  TRichEdit& edit = *shown.edit;
+  edit.SetText("a paragraph long enough to wrap a few times in a narrow window\r\nshort");
+  const LRESULT wide = edit.Perform(EM_GETLINECOUNT, 0, 0);
+  edit.SetWidth(60);
+  const LRESULT narrow = edit.Perform(EM_GETLINECOUNT, 0, 0);
+  EXPECT_GE(wide, 2);
+  EXPECT_GT(narrow, wide);
+  edit.SetWordWrap(false);
+  EXPECT_EQ(edit.Perform(EM_GETLINECOUNT, 0, 0), 2);
+}
+
+TEST(RichEdit, VerticalRangeIsTheContentHeight) {
+  // What a caller measuring rich text does: wrap, no hidden bars, a vertical bar, no height.
+  TForm form(nullptr);
+  auto* edit = new TRichEdit(&form);
+  edit->SetParent(&form);
+  edit->SetWidth(150);
+  Load(*edit, "{\\rtf1\\fs28 several words that wrap over more than one line here\\par end}");
+  edit->SetWordWrap(true);
+  edit->SetHideScrollBars(false);
+  edit->SetScrollBars(ssVertical);
+  edit->SetHeight(0);
+  SCROLLINFO info;
+  info.fMask = SIF_RANGE;
+  ASSERT_TRUE(GetScrollInfo(edit->Handle(), SB_VERT, &info));
+  EXPECT_EQ(info.nMin, 0);
+  EXPECT_EQ(info.nMax, MeasureRichHeight(edit->Document(), edit->ClientWidth()));
+  EXPECT_GT(info.nMax, 2 * 19);
+}
+
+TEST(RichEdit, FormatRangeMessageRendersPassByPass) {
+  TRichEdit edit(nullptr);
+  Load(edit, "{\\rtf1 one\\par two\\par three\\par four}");
+  QImage image(96, 48, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  TCanvas canvas;
+  canvas.SetSurface(&image);
+  // The whole content into (0, 0, 96, 48) at 96 dpi: (0, 0, 1440, 720) twips, range 0 to -1.
+  FORMATRANGE range{&canvas, &canvas, {0, 0, 1440, 720}, {0, 0, 1440, 720}, {0, -1}};
+  EXPECT_EQ(edit.Perform(EM_FORMATRANGE, 0, 0), 0);
+  const int length = int(edit.Perform(EM_GETTEXTLENGTHEX, 0, 0));
+  std::vector<LRESULT> passes;
+  LRESULT next = 0;
+  do {
+    range.chrg.cpMin = int(next);
+    next = edit.Perform(EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&range));
+    passes.push_back(next);
+  } while (next < length && next != -1 && passes.size() < 50);
+  EXPECT_EQ(passes.back(), length);
+  EXPECT_GE(passes.size(), 2u);  // four lines do not fit 48 pixels at once
+  canvas.SetSurface(nullptr);
+  bool ink = false;
+  for (int y = 0; y < image.height() && !ink; ++y)
+    for (int x = 0; x < image.width() && !ink; ++x) ink = image.pixel(x, y) != qRgb(255, 255, 255);
+  EXPECT_TRUE(ink);
+}
+
+TEST(RichEdit, TypingEditsAtTheCaret) {
+  Driver driver;
+  ShownEdit shown;
+  TRichEdit& edit = *shown.edit;
+  driver.focus(&edit);
+  driver.type("abc");
+  driver.key(VK_LEFT);
+  driver.key(VK_BACK);
+  driver.type("X");
+  driver.key(VK_RETURN);
+  driver.key(VK_END, {ssCtrl});
+  driver.key(VK_LEFT, {ssShift});
+  driver.key(VK_DELETE);
+  EXPECT_EQ(edit.Text(), "aX\r\n");
+  EXPECT_GT(shown.changes, 5);
+  driver.pump();
+  // The window shows text: some pixel of its surface is dark.
+  const QImage& surface = driver.surface(&edit);
+  bool dark = false;
+  for (int y = 0; y < surface.height() && !dark; ++y)
+    for (int x = 0; x < surface.width() && !dark; ++x) dark = qGray(surface.pixel(x, y)) < 100;
+  EXPECT_TRUE(dark);
+}
+
+TEST(RichEdit, PastesRichTextElsePlainText) {
+  TRichEdit edit(nullptr);
+  edit.SetText("[]");
+  edit.SetSelStart(1);
+  Clipboard()->SetBuffer(RegisterClipboardFormat("Rich Text Format"), "{\\rtf1 {\\i slanted}}");
+  edit.PasteFromClipboard();
+  EXPECT_EQ(edit.Text(), "[slanted]");
+  edit.SetSelStart(2);
+  EXPECT_EQ(edit.SelAttributes()->Style(), FontStyleBit(fsItalic));
+  Clipboard()->SetAsText(QString::fromUtf8("文字"));
+  edit.SetSelStart(0);
+  edit.SetSelLength(1);
+  edit.PasteFromClipboard();
+  EXPECT_EQ(edit.Text(), QString::fromUtf8("文字slanted]"));
+}
+
+}  // namespace
+}  // namespace qel
