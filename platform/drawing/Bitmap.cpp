@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QHash>
+#include <QImage>
 #include <QtEndian>
 #include <cstring>
 
@@ -275,7 +276,7 @@ QByteArray ReadBmpBytes(TStream* stream) {
 class TBitmap::BitmapCanvas : public TCanvas {
  public:
   explicit BitmapCanvas(TBitmap& owner) : owner_(owner) {
-    SetSurface(&owner.image_);
+    SetSurface(owner.image_.get());
     OnChange = [this](TObject*) { owner_.ImageChanged(); };
   }
 
@@ -286,7 +287,7 @@ class TBitmap::BitmapCanvas : public TCanvas {
   TBitmap& owner_;
 };
 
-TBitmap::TBitmap() = default;
+TBitmap::TBitmap() : image_(std::make_unique<QImage>()) {}
 TBitmap::~TBitmap() = default;
 
 TCanvas* TBitmap::Canvas() {
@@ -296,13 +297,13 @@ TCanvas* TBitmap::Canvas() {
 
 void TBitmap::RequireImage() {
   if (imageCurrent_) return;
-  image_ = RowsToImage(rows_, width_, height_, format_, palette_);
+  *image_ = RowsToImage(rows_, width_, height_, format_, palette_);
   imageCurrent_ = true;
 }
 
 void TBitmap::RequireRows() {
   if (rowsCurrent_) return;
-  rows_ = ImageToRows(image_, format_, palette_);
+  rows_ = ImageToRows(*image_, format_, palette_);
   rowsCurrent_ = true;
 }
 
@@ -333,12 +334,12 @@ void TBitmap::SetSize(int width, int height) {
   }
   resized.fill(Qt::white);
   for (int y = 0; y < std::min(height, height_); ++y) {
-    std::memcpy(resized.scanLine(y), image_.constScanLine(y), size_t(std::min(width, width_)) * 4);
+    std::memcpy(resized.scanLine(y), image_->constScanLine(y), size_t(std::min(width, width_)) * 4);
   }
-  image_ = resized;
+  *image_ = resized;
   width_ = width;
   height_ = height;
-  rows_ = ImageToRows(image_, format_, palette_);
+  rows_ = ImageToRows(*image_, format_, palette_);
   rowsCurrent_ = true;
   // Indexed formats show the resized pixels as their palette does.
   imageCurrent_ = !Indexed(format_);
@@ -349,7 +350,7 @@ void TBitmap::Reformat(TPixelFormat format, const TPalette& palette) {
   RequireImage();
   format_ = format;
   palette_ = palette;
-  rows_ = ImageToRows(image_, format_, palette_);
+  rows_ = ImageToRows(*image_, format_, palette_);
   rowsCurrent_ = true;
   imageCurrent_ = !Indexed(format_);
 }
@@ -408,16 +409,16 @@ void TBitmap::SetTransparentMode(TTransparentMode value) {
 
 QImage TBitmap::ToImage() {
   RequireImage();
-  return image_;
+  return *image_;
 }
 
 void TBitmap::SetImage(const QImage& image, TPixelFormat format) {
-  image_ = image.convertToFormat(QImage::Format_RGB32);
-  width_ = image_.width();
-  height_ = image_.height();
+  *image_ = image.convertToFormat(QImage::Format_RGB32);
+  width_ = image_->width();
+  height_ = image_->height();
   format_ = format;
   palette_ = DefaultPaletteFor(format);
-  rows_ = ImageToRows(image_, format_, palette_);
+  rows_ = ImageToRows(*image_, format_, palette_);
   rowsCurrent_ = true;
   imageCurrent_ = !Indexed(format_);
   Changed();
@@ -430,7 +431,7 @@ QImage TBitmap::MaskImage(TColor key) {
   mask.fill(0);
   const QRgb keyRgb = ColorToQRgb(key) & 0xFFFFFF;
   for (int y = 0; y < height_; ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
+    const auto* row = reinterpret_cast<const QRgb*>(image_->constScanLine(y));
     for (int x = 0; x < width_; ++x) {
       if ((row[x] & 0xFFFFFF) == keyRgb) mask.setPixel(x, y, 1);
     }
@@ -443,10 +444,16 @@ void TBitmap::Draw(TCanvas& canvas, const TRect& rect) {
   RequireImage();
   const TRect all = Rect(0, 0, width_, height_);
   if (Transparent()) {
-    canvas.DrawMaskedImage(rect, image_, all, MaskImage(TransparentColor()));
+    canvas.DrawMaskedImage(rect, *image_, all, MaskImage(TransparentColor()));
   } else {
-    canvas.DrawImage(rect, image_, all, canvas.CopyMode());
+    canvas.DrawImage(rect, *image_, all, canvas.CopyMode());
   }
+}
+
+void DrawMaskedBitmap(TCanvas& canvas, const TRect& dest, TBitmap& bitmap, TBitmap& mask) {
+  if (bitmap.Empty()) return;
+  canvas.DrawMaskedImage(dest, bitmap.ToImage(), Rect(0, 0, bitmap.Width(), bitmap.Height()),
+                         mask.ToImage());
 }
 
 void TBitmap::Assign(const TPersistent* source) {
@@ -461,7 +468,7 @@ void TBitmap::Assign(const TPersistent* source) {
     format_ = bitmap->format_;
     palette_ = bitmap->palette_;
     rows_ = bitmap->rows_;
-    image_ = bitmap->image_.copy();
+    *image_ = bitmap->image_->copy();
     rowsCurrent_ = bitmap->rowsCurrent_;
     imageCurrent_ = bitmap->imageCurrent_;
     transparentColor_ = bitmap->transparentColor_;

@@ -7,13 +7,14 @@
 // the 32-bit image the canvas draws on. Each access converts from the other form when that
 // one was written last, so scan-line writes show on the canvas and canvas drawing shows in the
 // scan lines (colours drawn on an indexed bitmap map to the nearest palette entry).
-#include <QImage>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/drawing/Canvas.h"
 #include "platform/drawing/Graphics.h"
+
+class QImage;
 
 namespace qel {
 
@@ -108,12 +109,16 @@ class TBitmap : public TGraphic {
   TPixelFormat format_ = pfDevice;
   TPalette palette_;
   std::vector<std::uint8_t> rows_;   // packed rows, top row first
-  QImage image_;                     // Format_RGB32
+  std::unique_ptr<QImage> image_;    // Format_RGB32; the canvas keeps its address
   bool rowsCurrent_ = true;          // which form was written last
   bool imageCurrent_ = true;
   TColor transparentColor_ = clDefault;
   TTransparentMode transparentMode_ = tmAuto;
   std::unique_ptr<BitmapCanvas> canvas_;
 };
+
+// Draws bitmap stretched into dest of canvas, keeping the destination where mask (a bitmap of
+// the same size) is white.
+void DrawMaskedBitmap(TCanvas& canvas, const TRect& dest, TBitmap& bitmap, TBitmap& mask);
 
 }  // namespace qel

@@ -11,6 +11,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Types.h"
+#include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Graphics.h"
 #include "platform/drawing/QtBridge.h"
 #include "platform/drawing/Regions.h"
@@ -727,11 +728,11 @@ bool StretchBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* sou
 }
 
 bool MaskBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source, int sx, int sy,
-             const QImage& mask, int mx, int my) {
-  if (!dest || !dest->HandleAllocated() || !source || !source->Surface()) return false;
+             TBitmap* mask, int mx, int my) {
+  if (!dest || !dest->HandleAllocated() || !source || !source->Surface() || !mask) return false;
   const QImage block = source->Surface()->copy(sx, sy, width, height);
   dest->DrawMaskedImage(Bounds(x, y, width, height), block, Rect(0, 0, width, height),
-                        mask.copy(mx, my, width, height));
+                        mask->ToImage().copy(mx, my, width, height));
   return true;
 }
 

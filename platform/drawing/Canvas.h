@@ -32,6 +32,7 @@ namespace qel {
 class TCanvas;
 class TRegion;
 class TGraphic;
+class TBitmap;
 
 // Pen styles and modes keep the ordinals stored by documents.
 enum TPenStyle : std::uint8_t {
@@ -426,9 +427,9 @@ bool BitBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source,
 bool StretchBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source, int sx,
                 int sy, int sw, int sh, TCopyMode rop);
 // Copies source where mask is clear and keeps the destination where the mask is set (white);
-// the mask is read at (mx, my) on, the same size as the block.
+// the mask bitmap is read at (mx, my) on, the same size as the block.
 bool MaskBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source, int sx, int sy,
-             const QImage& mask, int mx, int my);
+             TBitmap* mask, int mx, int my);
 
 // Classic frame controls (DrawFrameControl with DFC_BUTTON): check boxes, radio buttons and
 // push buttons in the system button colours.

@@ -1,6 +1,7 @@
 #include "platform/drawing/Icons.h"
 
 #include <QBuffer>
+#include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 
@@ -13,9 +14,15 @@ namespace qel {
 
 // ---- icons ----
 
+TIcon::TIcon() : image_(std::make_unique<QImage>()) {}
+TIcon::~TIcon() = default;
+bool TIcon::Empty() const { return image_->isNull(); }
+int TIcon::Width() const { return image_->width(); }
+int TIcon::Height() const { return image_->height(); }
+
 void TIcon::Assign(const TPersistent* source) {
   if (const auto* icon = dynamic_cast<const TIcon*>(source)) {
-    SetImage(icon->image_);
+    SetImage(*icon->image_);
   } else {
     TGraphic::Assign(source);
   }
@@ -23,7 +30,7 @@ void TIcon::Assign(const TPersistent* source) {
 
 void TIcon::Draw(TCanvas& canvas, const TRect& rect) {
   if (Empty()) return;
-  canvas.AlphaBlendImage(rect, image_, Rect(0, 0, Width(), Height()));
+  canvas.AlphaBlendImage(rect, *image_, Rect(0, 0, Width(), Height()));
 }
 
 void TIcon::SetWidth(int) {
@@ -33,7 +40,7 @@ void TIcon::SetWidth(int) {
 void TIcon::SetHeight(int value) { SetWidth(value); }
 
 void TIcon::SetImage(const QImage& image) {
-  image_ = image.convertToFormat(QImage::Format_ARGB32);
+  *image_ = image.convertToFormat(QImage::Format_ARGB32);
   Changed();
 }
 
@@ -61,7 +68,7 @@ void TIcon::SaveToStream(TStream* stream) {
   QByteArray data;
   QBuffer buffer(&data);
   buffer.open(QIODevice::WriteOnly);
-  if (!QImageWriter(&buffer, "ICO").write(image_)) {
+  if (!QImageWriter(&buffer, "ICO").write(*image_)) {
     throw EInvalidGraphicOperation(QStringLiteral("Cannot write the icon"));
   }
   stream->WriteBuffer(data.constData(), data.size());
@@ -69,7 +76,14 @@ void TIcon::SaveToStream(TStream* stream) {
 
 // ---- image lists ----
 
-TImageList::TImageList(TComponent* owner) : TComponent(owner) {}
+struct TImageList::Images {
+  std::vector<QImage> list;
+};
+
+TImageList::TImageList(TComponent* owner) : TComponent(owner), images_(std::make_unique<Images>()) {}
+TImageList::~TImageList() = default;
+
+int TImageList::Count() const { return static_cast<int>(images_->list.size()); }
 
 void TImageList::Changed() {
   if (OnChange) OnChange(this);
@@ -82,7 +96,7 @@ void TImageList::SetSize(int width, int height) {
   if (width == width_ && height == height_) return;
   width_ = width;
   height_ = height;
-  images_.clear();
+  images_->list.clear();
   Changed();
 }
 
@@ -97,7 +111,7 @@ int TImageList::AddPieces(const QImage& image) {
         piece.setPixel(x, y, image.pixel(i * width_ + x, y));
       }
     }
-    images_.push_back(piece);
+    images_->list.push_back(piece);
   }
   Changed();
   return first;
@@ -128,18 +142,18 @@ void TImageList::Delete(int index) {
   if (index < 0 || index >= Count()) {
     throw EInvalidOperation(QStringLiteral("Image list index %1 out of bounds").arg(index));
   }
-  images_.erase(images_.begin() + index);
+  images_->list.erase(images_->list.begin() + index);
   Changed();
 }
 
 void TImageList::Clear() {
-  images_.clear();
+  images_->list.clear();
   Changed();
 }
 
 void TImageList::Draw(TCanvas* canvas, int x, int y, int index, bool enabled) {
   if (!canvas || index < 0 || index >= Count()) return;
-  QImage image = images_[size_t(index)];
+  QImage image = images_->list[size_t(index)];
   if (!enabled) {
     // Greyed: every visible pixel becomes a light grey of its own brightness.
     for (int py = 0; py < image.height(); ++py) {
@@ -157,7 +171,7 @@ bool TImageList::GetBitmap(int index, TBitmap* bitmap) {
   if (!bitmap || index < 0 || index >= Count()) return false;
   QImage opaque(width_, height_, QImage::Format_RGB32);
   opaque.fill(Qt::white);
-  QPainter(&opaque).drawImage(0, 0, images_[size_t(index)]);
+  QPainter(&opaque).drawImage(0, 0, images_->list[size_t(index)]);
   bitmap->SetImage(opaque, pf24bit);
   return true;
 }

@@ -1,22 +1,26 @@
 #pragma once
 // Icons and image lists: small pictures with transparency, drawn by their alpha channel.
-#include <QImage>
+#include <memory>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Graphics.h"
 
+class QImage;
+
 namespace qel {
 
 // An icon (.ico): the largest image of the file, with its transparency.
 class TIcon : public TGraphic {
  public:
+  TIcon();
+  ~TIcon() override;
   void Assign(const TPersistent* source) override;
   void Draw(TCanvas& canvas, const TRect& rect) override;
-  bool Empty() const override { return image_.isNull(); }
-  int Width() const override { return image_.width(); }
-  int Height() const override { return image_.height(); }
+  bool Empty() const override;
+  int Width() const override;
+  int Height() const override;
   // An icon keeps the size it was made with; raises EInvalidGraphicOperation.
   void SetWidth(int value) override;
   void SetHeight(int value) override;
@@ -24,23 +28,24 @@ class TIcon : public TGraphic {
   // not valid" when it does not decode.
   void LoadFromStream(TStream* stream) override;
   void SaveToStream(TStream* stream) override;
-  const QImage& Image() const { return image_; }
+  const QImage& Image() const { return *image_; }
   void SetImage(const QImage& image);
 
  private:
-  QImage image_;  // Format_ARGB32
+  std::unique_ptr<QImage> image_;  // Format_ARGB32
 };
 
 // A list of images of one size, drawn transparently.
 class TImageList : public TComponent {
  public:
   explicit TImageList(TComponent* owner = nullptr);
+  ~TImageList() override;
 
   int Width() const { return width_; }
   int Height() const { return height_; }
   // Changing the size clears the list; sizes below 1 raise EInvalidOperation.
   void SetSize(int width, int height);
-  int Count() const { return static_cast<int>(images_.size()); }
+  int Count() const;
 
   // Adds image, cut into Width-wide pieces; mask (may be null) is white where the image is
   // transparent. Answers the index of the first image added.
@@ -63,7 +68,8 @@ class TImageList : public TComponent {
 
   int width_ = 16;
   int height_ = 16;
-  std::vector<QImage> images_;  // Format_ARGB32, width_ x height_
+  struct Images;
+  std::unique_ptr<Images> images_;  // Format_ARGB32, width_ x height_ each
 };
 
 }  // namespace qel

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <typeinfo>
@@ -15,9 +16,15 @@ namespace qel {
 
 // ---- pictures decoded by Qt ----
 
+TQtImageGraphic::TQtImageGraphic() : image_(std::make_unique<QImage>()) {}
+TQtImageGraphic::~TQtImageGraphic() = default;
+bool TQtImageGraphic::Empty() const { return image_->isNull(); }
+int TQtImageGraphic::Width() const { return image_->width(); }
+int TQtImageGraphic::Height() const { return image_->height(); }
+
 void TQtImageGraphic::Assign(const TPersistent* source) {
   if (const auto* other = dynamic_cast<const TQtImageGraphic*>(source)) {
-    SetImage(other->image_);
+    SetImage(*other->image_);
   } else if (const auto* bitmap = dynamic_cast<const TBitmap*>(source)) {
     SetImage(const_cast<TBitmap*>(bitmap)->ToImage());
   } else {
@@ -27,7 +34,7 @@ void TQtImageGraphic::Assign(const TPersistent* source) {
 
 void TQtImageGraphic::Draw(TCanvas& canvas, const TRect& rect) {
   if (Empty()) return;
-  canvas.AlphaBlendImage(rect, image_, Rect(0, 0, Width(), Height()));
+  canvas.AlphaBlendImage(rect, *image_, Rect(0, 0, Width(), Height()));
 }
 
 void TQtImageGraphic::SetWidth(int) {
@@ -37,7 +44,7 @@ void TQtImageGraphic::SetWidth(int) {
 void TQtImageGraphic::SetHeight(int value) { SetWidth(value); }
 
 void TQtImageGraphic::SetImage(const QImage& image) {
-  image_ = image;
+  *image_ = image;
   Changed();
 }
 
@@ -56,7 +63,7 @@ void TQtImageGraphic::SaveToStream(TStream* stream) {
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, QtFormat());
   if (SaveQuality() > 0) writer.setQuality(SaveQuality());
-  if (!writer.write(image_)) {
+  if (!writer.write(*image_)) {
     throw EInvalidGraphicOperation(QStringLiteral("Cannot write the %1 image: %2")
                                        .arg(QtFormat(), writer.errorString()));
   }

@@ -3,7 +3,6 @@
 // by its extension, of a stream by its first bytes, and of clipboard data by its format.
 // Bitmaps, JPEG, PNG and icons are registered from the start; other formats register
 // themselves with RegisterFileFormat.
-#include <QImage>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -11,6 +10,8 @@
 
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Graphics.h"
+
+class QImage;
 
 namespace qel {
 
@@ -28,18 +29,20 @@ struct TGraphicClassInfo {
 // A picture decoded by Qt (JPEG, PNG): the decoded image plus the file form it came from.
 class TQtImageGraphic : public TGraphic {
  public:
+  TQtImageGraphic();
+  ~TQtImageGraphic() override;
   void Assign(const TPersistent* source) override;
   void Draw(TCanvas& canvas, const TRect& rect) override;
-  bool Empty() const override { return image_.isNull(); }
-  int Width() const override { return image_.width(); }
-  int Height() const override { return image_.height(); }
+  bool Empty() const override;
+  int Width() const override;
+  int Height() const override;
   // A decoded picture has its own size; changing it raises EInvalidGraphicOperation.
   void SetWidth(int value) override;
   void SetHeight(int value) override;
   // Reads the picture from the stream's position to its end.
   void LoadFromStream(TStream* stream) override;
   void SaveToStream(TStream* stream) override;
-  const QImage& Image() const { return image_; }
+  const QImage& Image() const { return *image_; }
   void SetImage(const QImage& image);
 
  protected:
@@ -49,7 +52,7 @@ class TQtImageGraphic : public TGraphic {
   virtual int SaveQuality() const { return -1; }
 
  private:
-  QImage image_;
+  std::unique_ptr<QImage> image_;
 };
 
 class TJPEGImage : public TQtImageGraphic {

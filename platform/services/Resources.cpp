@@ -1,10 +1,12 @@
 #include "platform/services/Resources.h"
 
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPolygon>
 
 #include "platform/drawing/Bitmap.h"
+#include "platform/windows/Cursors.h"
 
 namespace qel {
 
@@ -119,9 +121,7 @@ QImage InfoMark() {
 }
 
 // A plus-shaped cursor: a thick white cross outlined in black, or a thin black one.
-TCursorResource CrossCursor(bool thick) {
-  QImage image(32, 32, QImage::Format_ARGB32);
-  image.fill(Qt::transparent);
+TPoint CrossCursor(QImage& image, bool thick) {
   QPainter p(&image);
   if (thick) {
     const QPolygon cross({QPoint(12, 4), QPoint(19, 4), QPoint(19, 12), QPoint(27, 12),
@@ -134,12 +134,12 @@ TCursorResource CrossCursor(bool thick) {
     p.fillRect(15, 8, 2, 16, Qt::black);
     p.fillRect(8, 15, 16, 2, Qt::black);
   }
-  return {image, {16, 16}};
+  return {16, 16};
 }
 
 struct Registry {
   QHash<QString, std::function<QImage()>> bitmaps;
-  QHash<QString, std::function<TCursorResource()>> cursors;
+  QHash<QString, TCursorPainter> cursors;
 };
 
 Registry& TheRegistry() {
@@ -167,8 +167,8 @@ Registry& TheRegistry() {
         {"info", InfoMark},
     };
     r.cursors = {
-        {"cross", [] { return CrossCursor(true); }},
-        {"cur_blackcross", [] { return CrossCursor(false); }},
+        {"cross", [](QImage& image) { return CrossCursor(image, true); }},
+        {"cur_blackcross", [](QImage& image) { return CrossCursor(image, false); }},
     };
     return r;
   }();
@@ -187,7 +187,7 @@ void RegisterBitmapResource(const QString& name, std::function<QImage()> draw) {
   TheRegistry().bitmaps.insert(NameKey(name), std::move(draw));
 }
 
-void RegisterCursorResource(const QString& name, std::function<TCursorResource()> draw) {
+void RegisterCursorResource(const QString& name, TCursorPainter draw) {
   TheRegistry().cursors.insert(NameKey(name), std::move(draw));
 }
 
@@ -199,10 +199,13 @@ void LoadBitmapResource(const QString& name, TBitmap& bitmap) {
   bitmap.SetImage(draw(), pf24bit);
 }
 
-TCursorResource LoadCursorResource(const QString& name) {
+HCURSOR LoadCursorResource(const QString& name) {
   const auto draw = TheRegistry().cursors.value(NameKey(name));
   if (!draw) NotFound(name);
-  return draw();
+  QImage image(32, 32, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  const TPoint hotSpot = draw(image);
+  return CreateImageCursor(image, hotSpot);
 }
 
 }  // namespace qel

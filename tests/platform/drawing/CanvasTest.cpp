@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Exceptions.h"
+#include "platform/drawing/Bitmap.h"
 #include "platform/drawing/QtBridge.h"
 #include "platform/drawing/Regions.h"
 
@@ -243,10 +244,11 @@ TEST_F(CanvasTest, MaskedDrawKeepsTheDestinationWhereTheMaskIsSet) {
   sourceImage.fill(Qt::blue);
   TCanvas sourceCanvas;
   sourceCanvas.SetSurface(&sourceImage);
-  QImage wideMask(4, 1, QImage::Format_RGB32);
-  wideMask.fill(Qt::white);
-  wideMask.setPixel(3, 0, qRgb(0, 0, 0));
-  ASSERT_TRUE(MaskBlt(&canvas, 20, 20, 2, 1, &sourceCanvas, 0, 0, wideMask, 2, 0));
+  TBitmap wideMask;
+  wideMask.SetMonochrome(true);
+  wideMask.SetSize(4, 1);  // white
+  wideMask.Canvas()->SetPixel(3, 0, clBlack);
+  ASSERT_TRUE(MaskBlt(&canvas, 20, 20, 2, 1, &sourceCanvas, 0, 0, &wideMask, 2, 0));
   EXPECT_EQ(At(20, 20), White);
   EXPECT_EQ(At(21, 20), 0x0000FFu);
 }

@@ -126,6 +126,15 @@ TEST(BitmapTest, TransparentDrawLeavesTheKeyColourOut) {
   target.Canvas()->Draw(1, 1, &sprite);
   EXPECT_EQ(target.Canvas()->Pixel(1, 1), clRed);
   EXPECT_EQ(target.Canvas()->Pixel(2, 1), clWhite);
+  // An explicit mask does the same for any colour.
+  TBitmap mask;
+  mask.SetMonochrome(true);
+  mask.SetSize(2, 1);
+  mask.Canvas()->SetPixel(0, 0, clBlack);
+  sprite.SetTransparent(false);
+  DrawMaskedBitmap(*target.Canvas(), Rect(1, 3, 5, 4), sprite, mask);  // stretched twice as wide
+  EXPECT_EQ(target.Canvas()->Pixel(2, 3), clRed);
+  EXPECT_EQ(target.Canvas()->Pixel(3, 3), clWhite);
   // Automatic mode takes the bottom-left pixel.
   sprite.SetTransparentColor(clDefault);
   EXPECT_EQ(sprite.TransparentMode(), tmAuto);

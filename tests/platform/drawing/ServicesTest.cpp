@@ -1,3 +1,4 @@
+#include <QImage>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include "platform/services/Links.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/services/Resources.h"
+#include "platform/windows/Cursors.h"
 
 namespace qel {
 namespace {
@@ -115,8 +117,13 @@ TEST(ResourceTest, ComponentsFindTheirBitmapsAndCursorsByName) {
     EXPECT_FALSE(bitmap.Empty()) << name;
   }
   for (const char* name : {"CROSS", "cur_blackcross"}) {
-    const TCursorResource cursor = LoadCursorResource(QString::fromLatin1(name));
-    EXPECT_TRUE(cursor.Image.valid(cursor.HotSpot.X, cursor.HotSpot.Y)) << name;
+    const HCURSOR cursor = LoadCursorResource(QString::fromLatin1(name));
+    QImage image;
+    TPoint hotSpot;
+    ASSERT_TRUE(CursorImage(cursor, image, hotSpot)) << name;
+    EXPECT_TRUE(image.valid(hotSpot.X, hotSpot.Y)) << name;
+    EXPECT_NE(qAlpha(image.pixel(hotSpot.X, hotSpot.Y)), 0) << name;  // the cross's centre
+    DestroyCursor(cursor);
   }
   TBitmap kept;
   kept.SetSize(2, 2);
