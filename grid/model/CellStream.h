@@ -12,6 +12,7 @@ namespace qel {
 
 class TStream;
 class TFont;
+class TPicture;
 
 // An 80-bit extended value of a stored record. The decoded double cannot hold every extended
 // value, so the ten bytes read are kept and written back for as long as the value stays the
@@ -53,8 +54,10 @@ class TRecordWriter {
   TStream* stream_;
 };
 
-// Reads fields of a record. Every Try* answers false, with the stream's bytes left unread
-// counted as consumed, when the field is not there whole; the out value is then untouched.
+// Reads fields of a record. Every Try* answers false, with the rest of the stream counted as
+// consumed, when the field is not there whole (an older, shorter record); the out value is
+// then untouched. A count that announces more bytes than are left is damage, not age, and
+// raises EReadError before anything is allocated.
 class TRecordReader {
  public:
   TRecordReader(TStream* stream, int version) : stream_(stream), version_(version) {}
@@ -62,27 +65,45 @@ class TRecordReader {
   TStream* Stream() const { return stream_; }
   std::int64_t Left() const;
   bool Skip(std::int64_t count);
-  bool TryTag(QByteArray& tag);
+  bool TryBytes(int count, QByteArray& bytes);
+  bool TryTag(QByteArray& tag) { return TryBytes(4, tag); }
   bool TryInt32(std::int32_t& value);
   bool TryInt16(std::int16_t& value);
   bool TryByte(std::uint8_t& value);
   bool TryBoolean(bool& value);
   bool TryDouble(double& value);
   bool TryExtended(TStoredExtended& value);
-  // A text's count; a count above what is left fails (the damaged count is not trusted).
   bool TryTextCount(std::int32_t& count);
   // The text behind a count already read (empty for a count of 0 or below), by the
   // persistent-text rules of the reader's document version.
   bool TryTextBody(std::int32_t count, WideString& text);
   bool TryText(WideString& text);
-  // int32 N then N bytes; N of 0 or below gives empty bytes. An N above what is left fails.
+  // int32 N then N bytes; N of 0 or below gives empty bytes.
   bool TryBlob(QByteArray& bytes);
 
  private:
   bool Take(void* data, std::int64_t count);
+  void CheckCount(std::int32_t count) const;
 
   TStream* stream_;
   int version_;
 };
+
+// A stored ordinal of an enumeration of Count values; any other value is damage and raises
+// EReadError.
+void CheckStoredOrdinal(unsigned value, int count);
+template <typename Enum>
+Enum StoredOrdinal(unsigned value, int count) {
+  CheckStoredOrdinal(value, count);
+  return static_cast<Enum>(value);
+}
+
+// A picture as records store it: the bytes its graphic saves, when it is at least 1 x 1 pixel;
+// empty otherwise.
+QByteArray StoredPictureBytes(TPicture& picture);
+// Loads stored picture bytes into Picture when their first bytes name a known kind (bitmap,
+// JPEG, GIF, enhanced metafile, placeable metafile, icon). Bytes that are not recognised or
+// do not load leave the picture as it was.
+void LoadStoredPicture(TPicture& picture, const QByteArray& bytes);
 
 }  // namespace qel

@@ -7,18 +7,25 @@
 // formatted one by one.
 #include <QString>
 #include <cstdint>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 #include "graphics/barcode/BarcodeEncoder.h"
 #include "grid/model/CellStream.h"
 #include "grid/model/GridTypes.h"
 #include "platform/core/Colors.h"
+#include "platform/core/Geometry.h"
 #include "platform/drawing/Canvas.h"
 #include "platform/windows/ExtCtrls.h"
 
 namespace qel {
 
 class IGridServices;
+class TCanvas;
+class TCellData;
+class TCellInfo;
+struct TCellRec;
 class TField;
 class TPicture;
 class TQelColumn;
@@ -34,6 +41,102 @@ class IColumnAdapter {
   virtual void Attach(TQelColumn* Column) = 0;
   virtual void Detach() = 0;
 };
+
+// The defaults a column gives the cells of its column, at their initial values. The grid's
+// colour is the one default that is not fixed: SetDefault takes it as BackColor.
+struct TColumnDefaults {
+  bool AutoHeight = false;
+  bool WordWrap = false;
+  bool VerticalText = false;
+  bool ThousandSeparators = true;
+  bool DirectInput = true;
+  bool ReadOnly = false;
+  bool FixCell = false;
+  bool TileGraphic = false;
+  bool Stretch = false;
+  bool StretchFine = false;
+  bool Transparent = false;
+  char PasswordChar = 0;
+  TStoredExtended Increment{1.0};
+  int ImageIndex = -1;
+  int Digits = 2;
+  int ComboItemHeight = 13;
+  int BiasWidth = 1;
+  int MaxLength = 0;
+  WideString Mask;
+  WideString Hint;
+  TAlignment Alignment = taLeftJustify;
+  TAlignment GraphicHorAlignment = taLeftJustify;
+  TBiasDirection BiasDirection = bdDown;
+  TBrushStyle BrushStyle = bsSolid;
+  TCellType CellType = ctEdit;
+  TColor TransparentColor = clBlack;
+  TColor BackColor = clWhite;
+  TCellCursor Cursor = 0;
+  TPenStyle BiasStyle = psSolid;
+  TValueType ValueType = vtString;
+  TVerAlignment GraphicVerAlignment = vtaCenter;
+  TVerAlignment VerAlignment = vtaCenter;
+  std::uint16_t GraphicLMargin = 4;
+  std::uint16_t GraphicRMargin = 4;
+  std::uint16_t TextBMargin = 2;
+  std::uint16_t TextTMargin = 2;
+  std::uint16_t GraphicTMargin = 2;
+  std::uint16_t GraphicBMargin = 2;
+  std::uint16_t TextLMargin = 3;
+  std::uint16_t TextRMargin = 4;
+  TColor BiasColor = clBlack;
+  WideString Tag;
+  TFormulaType FormulaType = ftNone;
+  WideString ValueUnChecked;
+  WideString ValueChecked;
+  bool TrimZero = false;
+  int FontAngle = 0;
+  bool ShrinkToFit = false;
+  bool Printable = true;
+  bool PrintCurrencyLine = true;
+  int VerticalTextSpace = 3;
+  bool ShowCurrencyLine = true;
+  int DropDownCount = 7;
+  TEditCharCase CharCase = ecNormal;
+  int BarCode_Modul = 1;
+  double BarCode_Ratio = 2.0;
+  TzvbBarcodeType BarCode_Typ = bcCodeEAN13;
+  bool BarCode_Checksum = false;
+  TzvbCheckSumMethod BarCode_CheckSumMethod = csmModulo10;
+  double BarCode_Angle = 0.0;
+  TColor BarCode_Color = clWhite;
+  TColor BarCode_ColorBar = clBlack;
+  bool BarCode_ShowText = true;
+};
+
+// What the width and binding operations of a column need of a grid that has a window: the
+// grid control implements it next to IGridServices. A grid without it (a grid model on its
+// own) behaves as a grid whose window does not exist yet: pixel widths are not applied, and
+// no data field and no layout work are involved.
+class IColumnLayout {
+ public:
+  virtual ~IColumnLayout() = default;
+  virtual bool HandleAllocated() const = 0;
+  // Recomputes what depends on the width of column Col.
+  virtual void CalWidth(int Col) = 0;
+  // Whether the grid control is visible.
+  virtual bool Showing() const = 0;
+  // WM_SETREDRAW on the grid's window.
+  virtual void SetRedraw(bool On) = 0;
+  // The page width becomes the right edge of the last column plus the page margins and the
+  // shadow; the scroll range (with the scroll-update flag set meanwhile), the view region and,
+  // when page breaks are shown, the pages are recomputed.
+  virtual void UpdatePageWidth() = 0;
+  // Looks FieldName up in the data set of the grid's data source when it is active, asks to
+  // be told when that field is freed and sets the grid's field-binding flag; null when none.
+  virtual TField* BindColumnField(const WideString& FieldName) = 0;
+  // The grid's second scratch cell-data record, lent to OnGetCellData by AutoWidth.
+  virtual TCellData* CellData2() = 0;
+};
+
+// The key of a column name in the grid's column name list: the upper-cased name.
+QByteArray ColumnNameKey(const WideString& Name);
 
 class TQelColumn : public TObject {
  public:
@@ -64,132 +167,132 @@ class TQelColumn : public TObject {
   void SetColumnAdapter(std::shared_ptr<IColumnAdapter> Value);
 
   // ---- cell-attribute defaults ----
-  bool AutoHeight() const { return autoHeight_; }
+  bool AutoHeight() const { return d_.AutoHeight; }
   void SetAutoHeight(bool Value);
-  bool WordWrap() const { return wordWrap_; }
+  bool WordWrap() const { return d_.WordWrap; }
   void SetWordWrap(bool Value);
-  bool VerticalText() const { return verticalText_; }
+  bool VerticalText() const { return d_.VerticalText; }
   void SetVerticalText(bool Value);
-  bool ThousandSeparators() const { return thousandSeparators_; }
+  bool ThousandSeparators() const { return d_.ThousandSeparators; }
   void SetThousandSeparators(bool Value);
-  bool DirectInput() const { return directInput_; }
+  bool DirectInput() const { return d_.DirectInput; }
   void SetDirectInput(bool Value);
-  bool ReadOnly() const { return readOnly_; }
+  bool ReadOnly() const { return d_.ReadOnly; }
   void SetReadOnly(bool Value);
-  bool FixCell() const { return fixCell_; }
+  bool FixCell() const { return d_.FixCell; }
   void SetFixCell(bool Value);
-  bool TileGraphic() const { return tileGraphic_; }
+  bool TileGraphic() const { return d_.TileGraphic; }
   void SetTileGraphic(bool Value);
-  bool Stretch() const { return stretch_; }
+  bool Stretch() const { return d_.Stretch; }
   void SetStretch(bool Value);
-  bool StretchFine() const { return stretchFine_; }
+  bool StretchFine() const { return d_.StretchFine; }
   void SetStretchFine(bool Value);
-  bool Transparent() const { return transparent_; }
+  bool Transparent() const { return d_.Transparent; }
   void SetTransparent(bool Value);
   // An ANSI character; 0 for none.
-  char PasswordChar() const { return passwordChar_; }
+  char PasswordChar() const { return d_.PasswordChar; }
   void SetPasswordChar(char Value);
-  double Increment() const { return increment_.Value(); }
+  double Increment() const { return d_.Increment.Value(); }
   void SetIncrement(double Value);
-  int ImageIndex() const { return imageIndex_; }
+  int ImageIndex() const { return d_.ImageIndex; }
   void SetImageIndex(int Value);
-  int Digits() const { return digits_; }
+  int Digits() const { return d_.Digits; }
   void SetDigits(int Value);
-  int ComboItemHeight() const { return comboItemHeight_; }
+  int ComboItemHeight() const { return d_.ComboItemHeight; }
   void SetComboItemHeight(int Value);
-  int BiasWidth() const { return biasWidth_; }
+  int BiasWidth() const { return d_.BiasWidth; }
   void SetBiasWidth(int Value);
-  int MaxLength() const { return maxLength_; }
+  int MaxLength() const { return d_.MaxLength; }
   void SetMaxLength(int Value);
-  const WideString& Mask() const { return mask_; }
+  const WideString& Mask() const { return d_.Mask; }
   void SetMask(const WideString& Value);
-  const WideString& Hint() const { return hint_; }
+  const WideString& Hint() const { return d_.Hint; }
   void SetHint(const WideString& Value);
-  TAlignment Alignment() const { return alignment_; }
+  TAlignment Alignment() const { return d_.Alignment; }
   void SetAlignment(TAlignment Value);
-  TAlignment GraphicHorAlignment() const { return graphicHorAlignment_; }
+  TAlignment GraphicHorAlignment() const { return d_.GraphicHorAlignment; }
   void SetGraphicHorAlignment(TAlignment Value);
-  TBiasDirection BiasDirection() const { return biasDirection_; }
+  TBiasDirection BiasDirection() const { return d_.BiasDirection; }
   void SetBiasDirection(TBiasDirection Value);
-  TBrushStyle BrushStyle() const { return brushStyle_; }
+  TBrushStyle BrushStyle() const { return d_.BrushStyle; }
   void SetBrushStyle(TBrushStyle Value);
-  TCellType CellType() const { return cellType_; }
+  TCellType CellType() const { return d_.CellType; }
   void SetCellType(TCellType Value);
-  TColor TransparentColor() const { return transparentColor_; }
+  TColor TransparentColor() const { return d_.TransparentColor; }
   void SetTransparentColor(TColor Value);
-  TColor BackColor() const { return backColor_; }
+  TColor BackColor() const { return d_.BackColor; }
   void SetBackColor(TColor Value);
-  TCellCursor Cursor() const { return cursor_; }
+  TCellCursor Cursor() const { return d_.Cursor; }
   void SetCursor(TCellCursor Value);
-  TPenStyle BiasStyle() const { return biasStyle_; }
+  TPenStyle BiasStyle() const { return d_.BiasStyle; }
   void SetBiasStyle(TPenStyle Value);
-  TValueType ValueType() const { return valueType_; }
+  TValueType ValueType() const { return d_.ValueType; }
   void SetValueType(TValueType Value);
-  TVerAlignment GraphicVerAlignment() const { return graphicVerAlignment_; }
+  TVerAlignment GraphicVerAlignment() const { return d_.GraphicVerAlignment; }
   void SetGraphicVerAlignment(TVerAlignment Value);
-  TVerAlignment VerAlignment() const { return verAlignment_; }
+  TVerAlignment VerAlignment() const { return d_.VerAlignment; }
   void SetVerAlignment(TVerAlignment Value);
-  std::uint16_t GraphicLMargin() const { return graphicLMargin_; }
+  std::uint16_t GraphicLMargin() const { return d_.GraphicLMargin; }
   void SetGraphicLMargin(std::uint16_t Value);
-  std::uint16_t GraphicRMargin() const { return graphicRMargin_; }
+  std::uint16_t GraphicRMargin() const { return d_.GraphicRMargin; }
   void SetGraphicRMargin(std::uint16_t Value);
-  std::uint16_t TextBMargin() const { return textBMargin_; }
+  std::uint16_t TextBMargin() const { return d_.TextBMargin; }
   void SetTextBMargin(std::uint16_t Value);
-  std::uint16_t TextTMargin() const { return textTMargin_; }
+  std::uint16_t TextTMargin() const { return d_.TextTMargin; }
   void SetTextTMargin(std::uint16_t Value);
-  std::uint16_t GraphicTMargin() const { return graphicTMargin_; }
+  std::uint16_t GraphicTMargin() const { return d_.GraphicTMargin; }
   void SetGraphicTMargin(std::uint16_t Value);
-  std::uint16_t GraphicBMargin() const { return graphicBMargin_; }
+  std::uint16_t GraphicBMargin() const { return d_.GraphicBMargin; }
   void SetGraphicBMargin(std::uint16_t Value);
-  std::uint16_t TextLMargin() const { return textLMargin_; }
+  std::uint16_t TextLMargin() const { return d_.TextLMargin; }
   void SetTextLMargin(std::uint16_t Value);
-  std::uint16_t TextRMargin() const { return textRMargin_; }
+  std::uint16_t TextRMargin() const { return d_.TextRMargin; }
   void SetTextRMargin(std::uint16_t Value);
-  TColor BiasColor() const { return biasColor_; }
+  TColor BiasColor() const { return d_.BiasColor; }
   void SetBiasColor(TColor Value);
-  const WideString& Tag() const { return tag_; }
+  const WideString& Tag() const { return d_.Tag; }
   void SetTag(const WideString& Value);
-  TFormulaType FormulaType() const { return formulaType_; }
+  TFormulaType FormulaType() const { return d_.FormulaType; }
   void SetFormulaType(TFormulaType Value);
-  const WideString& ValueUnChecked() const { return valueUnChecked_; }
+  const WideString& ValueUnChecked() const { return d_.ValueUnChecked; }
   void SetValueUnChecked(const WideString& Value);
-  const WideString& ValueChecked() const { return valueChecked_; }
+  const WideString& ValueChecked() const { return d_.ValueChecked; }
   void SetValueChecked(const WideString& Value);
-  bool TrimZero() const { return trimZero_; }
+  bool TrimZero() const { return d_.TrimZero; }
   void SetTrimZero(bool Value);
-  int FontAngle() const { return fontAngle_; }
+  int FontAngle() const { return d_.FontAngle; }
   void SetFontAngle(int Value);
-  bool ShrinkToFit() const { return shrinkToFit_; }
+  bool ShrinkToFit() const { return d_.ShrinkToFit; }
   void SetShrinkToFit(bool Value);
-  bool Printable() const { return printable_; }
+  bool Printable() const { return d_.Printable; }
   void SetPrintable(bool Value);
-  bool PrintCurrencyLine() const { return printCurrencyLine_; }
+  bool PrintCurrencyLine() const { return d_.PrintCurrencyLine; }
   void SetPrintCurrencyLine(bool Value);
-  int VerticalTextSpace() const { return verticalTextSpace_; }
+  int VerticalTextSpace() const { return d_.VerticalTextSpace; }
   void SetVerticalTextSpace(int Value);
-  bool ShowCurrencyLine() const { return showCurrencyLine_; }
+  bool ShowCurrencyLine() const { return d_.ShowCurrencyLine; }
   void SetShowCurrencyLine(bool Value);
-  int DropDownCount() const { return dropDownCount_; }
+  int DropDownCount() const { return d_.DropDownCount; }
   void SetDropDownCount(int Value);
-  TEditCharCase CharCase() const { return charCase_; }
+  TEditCharCase CharCase() const { return d_.CharCase; }
   void SetCharCase(TEditCharCase Value);
-  int BarCode_Modul() const { return barCodeModul_; }
+  int BarCode_Modul() const { return d_.BarCode_Modul; }
   void SetBarCode_Modul(int Value);
-  double BarCode_Ratio() const { return barCodeRatio_; }
+  double BarCode_Ratio() const { return d_.BarCode_Ratio; }
   void SetBarCode_Ratio(double Value);
-  TzvbBarcodeType BarCode_Typ() const { return barCodeTyp_; }
+  TzvbBarcodeType BarCode_Typ() const { return d_.BarCode_Typ; }
   void SetBarCode_Typ(TzvbBarcodeType Value);
-  bool BarCode_Checksum() const { return barCodeChecksum_; }
+  bool BarCode_Checksum() const { return d_.BarCode_Checksum; }
   void SetBarCode_Checksum(bool Value);
-  TzvbCheckSumMethod BarCode_CheckSumMethod() const { return barCodeCheckSumMethod_; }
+  TzvbCheckSumMethod BarCode_CheckSumMethod() const { return d_.BarCode_CheckSumMethod; }
   void SetBarCode_CheckSumMethod(TzvbCheckSumMethod Value);
-  double BarCode_Angle() const { return barCodeAngle_; }
+  double BarCode_Angle() const { return d_.BarCode_Angle; }
   void SetBarCode_Angle(double Value);
-  TColor BarCode_Color() const { return barCodeColor_; }
+  TColor BarCode_Color() const { return d_.BarCode_Color; }
   void SetBarCode_Color(TColor Value);
-  TColor BarCode_ColorBar() const { return barCodeColorBar_; }
+  TColor BarCode_ColorBar() const { return d_.BarCode_ColorBar; }
   void SetBarCode_ColorBar(TColor Value);
-  bool BarCode_ShowText() const { return barCodeShowText_; }
+  bool BarCode_ShowText() const { return d_.BarCode_ShowText; }
   void SetBarCode_ShowText(bool Value);
 
   // ---- binding and naming ----
@@ -203,6 +306,7 @@ class TQelColumn : public TObject {
   // ---- widths and visibility ----
   // Displayed width in pixels: base width × view scale ÷ 100, 0 while hidden.
   int Width() const { return width_; }
+  // Sets the base width (pixels at view scale 100); a positive width shows a hidden column.
   void SetWidth(int Value);
   // Width at view scale 100.
   int BaseWidth() const { return baseWidth_; }
@@ -211,6 +315,9 @@ class TQelColumn : public TObject {
   void SetPhyWidth(double Value);
   double RestorePhyWidth() const { return restorePhyWidth_; }
   void InternalSetWidth(int Value);
+  // The width a caller sets to keep the column as it is: the base width while the column
+  // shows, 0 while it is hidden.
+  int ShownBaseWidth() const { return width_ == 0 ? 0 : baseWidth_; }
   bool Visible() const { return visible_; }
   void SetVisible(bool Value);
   // Fits the width to the widest cell text of the column, at least to the title.
@@ -258,61 +365,34 @@ class TQelColumn : public TObject {
 
  private:
   friend class TColumnRecord;
+  enum class TPush { Batched, Plain, ClosesEditor };
 
-  template <typename T, typename WriteCell>
-  void SetCellDefault(T& field, const T& value, bool batched, WriteCell writeCell);
-  void ChangeCellTypes(TCellType oldType, TCellType newType);
-  void PushToCells();
+  template <typename T, typename Write>
+  void SetCellDefault(T TColumnDefaults::*field, const T& value, TPush push, Write write);
+  template <typename Visit>
+  void ForEachCell(Visit visit) const;
+  void WriteRecords(bool batched, const std::function<void(TCellRec&)>& write);
+  void CopyDefaultsInto(TCellInfo& cell) const;
+  void ConvertRichText(TCellInfo& cell, TCellType oldType, TCellType newType);
+  int OpenEditor(std::initializer_list<int> kinds) const;
+  int LeftEdge() const;
   void InvalidateFromLeftEdge();
-  void HiddenStateChanged();
+  void UpdateFormulasOfColumn();
+  // The grid's window side, looked up at each use: a grid builds its columns while it is
+  // itself still being built.
+  IColumnLayout* Layout() const;
+  bool GridShowing() const;
   int ScaledWidth(int baseWidth) const;
   int PhysicalToPixels(double value) const;
+  double PixelsToPhysical(int pixels) const;
+  int AutoWidthOfRow(int row, TCanvas& canvas, TCellData& data);
+  int TitleWidth(TCanvas& canvas) const;
 
+  IGridServices* grid_;
+  TColumnDefaults d_;
   bool assigning_ = false;
-  bool autoHeight_ = false;
-  bool wordWrap_ = false;
-  bool verticalText_ = false;
-  bool thousandSeparators_ = true;
-  bool directInput_ = true;
-  bool readOnly_ = false;
-  bool fixCell_ = false;
-  bool tileGraphic_ = false;
-  bool stretch_ = false;
-  bool stretchFine_ = false;
-  bool transparent_ = false;
-  char passwordChar_ = 0;
-  TStoredExtended increment_{1.0};
-  int imageIndex_ = -1;
-  int digits_ = 2;
-  int comboItemHeight_ = 13;
-  int biasWidth_ = 1;
-  int maxLength_ = 0;
-  WideString mask_;
-  WideString hint_;
-  TAlignment alignment_ = taLeftJustify;
-  TAlignment graphicHorAlignment_ = taLeftJustify;
-  TBiasDirection biasDirection_ = bdDown;
-  TBrushStyle brushStyle_ = bsSolid;
-  TCellType cellType_ = ctEdit;
-  TColor transparentColor_ = clBlack;
-  TColor backColor_ = clWhite;
-  TCellCursor cursor_ = 0;
-  TPenStyle biasStyle_ = psSolid;
   std::unique_ptr<TPicture> graphic_;
   std::unique_ptr<TQelStrings> items_;
-  TValueType valueType_ = vtString;
-  TVerAlignment graphicVerAlignment_ = vtaCenter;
-  TVerAlignment verAlignment_ = vtaCenter;
-  std::uint16_t graphicLMargin_ = 4;
-  std::uint16_t graphicRMargin_ = 4;
-  std::uint16_t textBMargin_ = 2;
-  std::uint16_t textTMargin_ = 2;
-  std::uint16_t graphicTMargin_ = 2;
-  std::uint16_t graphicBMargin_ = 2;
-  std::uint16_t textLMargin_ = 3;
-  std::uint16_t textRMargin_ = 4;
-  TColor biasColor_ = clBlack;
-  IGridServices* grid_;
   std::shared_ptr<IColumnAdapter> adapter_;
   int index_ = 0;
   std::unique_ptr<TQelColumnTitle> title_;
@@ -320,6 +400,8 @@ class TQelColumn : public TObject {
   int baseWidth_ = 0;
   bool visible_ = true;
   int width_ = 0;
+  double phyWidth_ = 0;
+  double restorePhyWidth_ = 0;
   bool top10First_ = false;
   int top10Count_ = 0;
   bool top10Third_ = false;
@@ -334,32 +416,8 @@ class TQelColumn : public TObject {
   TField* field_ = nullptr;
   bool groupFlag1_ = false;
   bool groupFlag2_ = false;
-  WideString tag_;
   int groupIndex_ = -1;
-  TFormulaType formulaType_ = ftNone;
-  WideString valueUnChecked_;
-  WideString valueChecked_;
-  bool trimZero_ = false;
   WideString name_;
-  int fontAngle_ = 0;
-  bool shrinkToFit_ = false;
-  bool printable_ = true;
-  bool printCurrencyLine_ = true;
-  int verticalTextSpace_ = 3;
-  double phyWidth_ = 0;
-  double restorePhyWidth_ = 0;
-  bool showCurrencyLine_ = true;
-  int dropDownCount_ = 7;
-  TEditCharCase charCase_ = ecNormal;
-  int barCodeModul_ = 1;
-  double barCodeRatio_ = 2.0;
-  TzvbBarcodeType barCodeTyp_ = bcCodeEAN13;
-  bool barCodeChecksum_ = false;
-  TzvbCheckSumMethod barCodeCheckSumMethod_ = csmModulo10;
-  double barCodeAngle_ = 0.0;
-  TColor barCodeColor_ = clWhite;
-  TColor barCodeColorBar_ = clBlack;
-  bool barCodeShowText_ = true;
   TFilterType filterType_ = ftAll;
 };
 
