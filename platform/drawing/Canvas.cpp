@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <algorithm>
 #include <cstdlib>
 #include <atomic>
 #include <mutex>
@@ -338,6 +339,79 @@ std::optional<QRegion> EffectiveClip(const std::optional<QRegion>& own,
 }
 }  // namespace
 
+namespace {
+
+// The colour a pen of mode makes of a destination pixel (the 16 binary raster operations).
+QRgb Rop2(TPenMode mode, QRgb pen, QRgb dest) {
+  switch (mode) {
+    case pmBlack: return 0;
+    case pmWhite: return 0xFFFFFF;
+    case pmNop: return dest;
+    case pmNot: return ~dest;
+    case pmNotCopy: return ~pen;
+    case pmMergePenNot: return pen | ~dest;
+    case pmMaskPenNot: return pen & ~dest;
+    case pmMergeNotPen: return ~pen | dest;
+    case pmMaskNotPen: return ~pen & dest;
+    case pmMerge: return pen | dest;
+    case pmNotMerge: return ~(pen | dest);
+    case pmMask: return pen & dest;
+    case pmNotMask: return ~(pen & dest);
+    case pmXor: return pen ^ dest;
+    case pmNotXor: return ~(pen ^ dest);
+    default: return pen;
+  }
+}
+
+// Direct access to the pixels of a 32-bit surface for one-pixel lines and solid fills, where
+// setting up a painter would cost more than the drawing itself.
+class DirectPixels {
+ public:
+  static bool Usable(const QImage* surface) {
+    if (!surface || surface->isNull()) return false;
+    const QImage::Format f = surface->format();
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
+           f == QImage::Format_ARGB32_Premultiplied;
+  }
+
+  DirectPixels(QImage& surface, const std::optional<QRegion>& clip) : surface_(surface) {
+    const QRect all = surface.rect();
+    if (!clip) {
+      rects_.push_back(all);
+      return;
+    }
+    for (const QRect& r : *clip) {
+      if (const QRect part = r & all; !part.isEmpty()) rects_.push_back(part);
+    }
+  }
+
+  void Plot(int x, int y, TPenMode mode, QRgb colour) {
+    if (!Visible(x, y)) return;
+    QRgb& pixel = reinterpret_cast<QRgb*>(surface_.scanLine(y))[x];
+    pixel = 0xFF000000u | (Rop2(mode, colour, pixel) & 0xFFFFFFu);
+  }
+
+  void Fill(const QRect& area, QRgb colour) {
+    for (const QRect& r : rects_) {
+      const QRect part = r & area;
+      for (int y = part.top(); y <= part.bottom() && !part.isEmpty(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(surface_.scanLine(y));
+        std::fill(row + part.left(), row + part.right() + 1, 0xFF000000u | colour);
+      }
+    }
+  }
+
+ private:
+  bool Visible(int x, int y) const {
+    return std::any_of(rects_.begin(), rects_.end(), [&](const QRect& r) { return r.contains(x, y); });
+  }
+
+  QImage& surface_;
+  std::vector<QRect> rects_;
+};
+
+}  // namespace
+
 std::unique_ptr<QPainter> TCanvas::BeginPaint() const {
   RequireState();
   if (!surface_ || surface_->isNull()) return nullptr;
@@ -420,29 +494,47 @@ QPolygonF ToPolygonF(const std::vector<TPoint>& points) {
 }  // namespace
 
 void TCanvas::CosmeticLine(TPoint from, TPoint to) {
+  RequireState();
+  if (!DirectPixels::Usable(surface_)) return PaintedCosmeticLine(from, to);
+  DirectPixels pixels(*surface_, EffectiveClip(state_->clip, state_->deviceClip));
+  const QRgb pen = ColorToQRgb(EffectivePenColor());
+  const auto dashes = CosmeticDashes(pen_.Style());
+  // The gaps of a styled pen take the background colour while the background is opaque (a
+  // solid brush).
+  const bool opaqueGaps = brush_.Style() == bsSolid;
+  const QRgb gap = ColorToQRgb(brush_.Color());
+  size_t run = 0;
+  int left = dashes.empty() ? 0 : dashes[0];
+  for (const QPoint& p : LinePixels(from, to)) {
+    if (run % 2 == 0) {
+      pixels.Plot(p.x(), p.y(), pen_.Mode(), pen);
+    } else if (opaqueGaps) {
+      pixels.Plot(p.x(), p.y(), pen_.Mode(), gap);
+    }
+    if (!dashes.empty() && --left == 0) {
+      run = (run + 1) % dashes.size();
+      left = dashes[run];
+    }
+  }
+}
+
+void TCanvas::PaintedCosmeticLine(TPoint from, TPoint to) {
   auto painter = BeginPaint();
   if (!painter) return;
   painter->setCompositionMode(PenModeComposition(pen_.Mode()));
-  const auto pixels = LinePixels(from, to);
   const auto dashes = CosmeticDashes(pen_.Style());
-  if (dashes.empty()) {
-    painter->setPen(QPen(ToQColor(EffectivePenColor()), 1));
-    painter->drawPoints(pixels.data(), int(pixels.size()));
-    return;
-  }
   std::vector<QPoint> on, off;
   size_t run = 0;
-  int left = dashes[0];
-  for (const QPoint& p : pixels) {
+  int left = dashes.empty() ? 0 : dashes[0];
+  for (const QPoint& p : LinePixels(from, to)) {
     (run % 2 == 0 ? on : off).push_back(p);
-    if (--left == 0) {
+    if (!dashes.empty() && --left == 0) {
       run = (run + 1) % dashes.size();
       left = dashes[run];
     }
   }
   painter->setPen(QPen(ToQColor(EffectivePenColor()), 1));
   painter->drawPoints(on.data(), int(on.size()));
-  // The gaps take the background colour while the background is opaque (a solid brush).
   if (brush_.Style() == bsSolid) {
     painter->setPen(QPen(ToQColor(brush_.Color()), 1));
     painter->drawPoints(off.data(), int(off.size()));
@@ -516,7 +608,11 @@ void TCanvas::Polyline(const std::vector<TPoint>& points) {
 void TCanvas::FillRect(const TRect& rect) {
   if (IsRectEmpty(rect) || brush_.Style() == bsClear) return;
   Changing();
-  if (auto painter = BeginPaint()) {
+  RequireState();
+  if (brush_.Style() == bsSolid && DirectPixels::Usable(surface_)) {
+    DirectPixels(*surface_, EffectiveClip(state_->clip, state_->deviceClip))
+        .Fill(ToQRect(rect), ColorToQRgb(brush_.Color()));
+  } else if (auto painter = BeginPaint()) {
     painter->fillRect(ToQRect(rect), BrushToQBrush(brush_.Style(), brush_.Color()));
   }
   Changed();

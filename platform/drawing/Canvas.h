@@ -369,6 +369,7 @@ class TCanvas : public TPersistent {
   void AddToPath(const std::vector<TPoint>& figure);
   void StrokePath(const std::vector<TPoint>& points, bool closed);
   void CosmeticLine(TPoint from, TPoint to);
+  void PaintedCosmeticLine(TPoint from, TPoint to);
   void FillShape(const std::function<void(QPainter&)>& draw);
 
   QImage* surface_ = nullptr;
