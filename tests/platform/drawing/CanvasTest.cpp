@@ -83,6 +83,29 @@ TEST_F(CanvasTest, NotXorFramesDrawnTwiceRestoreTheImage) {
   EXPECT_EQ(image, before);
 }
 
+TEST(CanvasSurfaceTest, OtherSurfaceFormatsKeepThePixelRules) {
+  // Surfaces that are not 32-bit go through the painter; the rules are the same.
+  QImage image(20, 10, QImage::Format_RGB888);
+  image.fill(Qt::white);
+  TCanvas canvas;
+  canvas.SetSurface(&image);
+  canvas.Pen().SetStyle(psDot);
+  canvas.Brush().SetColor(clRed);
+  canvas.MoveTo(0, 2);
+  canvas.LineTo(7, 2);
+  EXPECT_EQ(image.pixel(2, 2) & 0xFFFFFF, 0x000000u);
+  EXPECT_EQ(image.pixel(3, 2) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(image.pixel(7, 2) & 0xFFFFFF, 0xFFFFFFu);
+  const QImage before = image.copy();
+  canvas.Pen().SetStyle(psSolid);
+  canvas.Pen().SetMode(pmNotXor);
+  canvas.Brush().SetStyle(bsClear);
+  canvas.Rectangle(1, 1, 15, 8);
+  EXPECT_NE(image, before);
+  canvas.Rectangle(1, 1, 15, 8);
+  EXPECT_EQ(image, before);
+}
+
 TEST_F(CanvasTest, GeometricSquareCapsCoverTheEndPoints) {
   const TExtPen thick = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, 3, clBlack);
   canvas.SelectExtPen(&thick);
