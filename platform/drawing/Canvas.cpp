@@ -268,6 +268,10 @@ const TExtPen* TCanvas::SelectedExtPen() const {
   return state_->extPen ? &*state_->extPen : nullptr;
 }
 
+const TLogFont* TCanvas::SelectedLogFont() const {
+  return state_->logFont ? &*state_->logFont : nullptr;
+}
+
 TLogFont TCanvas::CurrentLogFont() const {
   return state_->logFont ? *state_->logFont : font_.LogFont();
 }

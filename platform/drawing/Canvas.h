@@ -256,6 +256,8 @@ class TCanvas : public TPersistent {
   const TExtPen* SelectedExtPen() const;
   // A font selected in place of Font until cleared with nullptr (SelectObject).
   void SelectLogFont(const TLogFont* font);
+  // The font selected now, or nullptr when Font draws.
+  const TLogFont* SelectedLogFont() const;
   // What text output uses now: the selected font, else Font.
   TLogFont CurrentLogFont() const;
 

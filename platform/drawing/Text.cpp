@@ -202,14 +202,17 @@ QString StripPrefixes(const QString& text, int& underlined) {
   return plain;
 }
 
-void UnderlineCharacter(TCanvas& dc, int x, int y, const QString& c) {
+void UnderlineCharacter(TCanvas& dc, int x, int y, const QString& c, unsigned options,
+                        const TRect& rect) {
+  const std::optional<TLogFont> selected =
+      dc.SelectedLogFont() ? std::optional<TLogFont>(*dc.SelectedLogFont()) : std::nullopt;
   TLogFont underlined = dc.CurrentLogFont();
   underlined.Underline = true;
   const TBrushStyle brushStyle = dc.Brush().Style();
   dc.Brush().SetStyle(bsClear);
   dc.SelectLogFont(&underlined);
-  dc.ExtTextOut(x, y, 0, nullptr, c);
-  dc.SelectLogFont(nullptr);
+  dc.ExtTextOut(x, y, options, &rect, c);
+  dc.SelectLogFont(selected ? &*selected : nullptr);
   dc.Brush().SetStyle(brushStyle);
 }
 
@@ -266,7 +269,7 @@ int DrawText(TCanvas* dc, const QString& text, TRect& rect, unsigned format) {
     dc->ExtTextOut(x, y, options, &rect, part);
     if (underlined >= line.start && underlined < line.start + line.length) {
       const int offset = metrics.horizontalAdvance(part.left(underlined - line.start));
-      UnderlineCharacter(*dc, x + offset, y, plain.mid(underlined, 1));
+      UnderlineCharacter(*dc, x + offset, y, plain.mid(underlined, 1), options, rect);
     }
     y += lineHeight;
     ++drawn;

@@ -191,6 +191,25 @@ TEST_F(TextTest, TextRectClipsAndFillsAndTextOutMovesThePen) {
   EXPECT_EQ(image.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);  // transparent background
 }
 
+TEST_F(TextTest, PrefixUnderlinesAndKeepsTheSelectedFont) {
+  TLogFont zoomed = canvas.CurrentLogFont();
+  zoomed.Height = -20;
+  canvas.SelectLogFont(&zoomed);
+  TRect r = Rect(0, 0, 200, 60);
+  DrawText(&canvas, QStringLiteral("&File"), r, DT_LEFT);
+  ASSERT_NE(canvas.SelectedLogFont(), nullptr);
+  EXPECT_EQ(canvas.SelectedLogFont()->Height, -20);
+  // The underline runs below the F only.
+  const int fWidth = canvas.TextWidth(QStringLiteral("F"));
+  const TRect ink = Ink();
+  int underlineRow = -1;
+  for (int y = ink.Bottom - 1; y > ink.Top && underlineRow < 0; --y) {
+    if ((image.pixel(1, y) & 0xFFFFFF) != 0xFFFFFF) underlineRow = y;
+  }
+  ASSERT_GT(underlineRow, 0);
+  EXPECT_EQ(image.pixel(fWidth + 3, underlineRow) & 0xFFFFFF, 0xFFFFFFu);
+}
+
 TEST_F(TextTest, EscapementTurnsTheText) {
   TLogFont turned = canvas.CurrentLogFont();
   turned.Escapement = 900;
