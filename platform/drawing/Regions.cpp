@@ -8,7 +8,9 @@
 namespace qel {
 
 namespace {
-Qt::FillRule FillRule(int fillMode) { return fillMode == 2 ? Qt::WindingFill : Qt::OddEvenFill; }
+Qt::FillRule FillRule(int fillMode) {
+  return fillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+}
 
 QPolygon ToQPolygon(const std::vector<TPoint>& points) {
   QPolygon polygon;
@@ -59,7 +61,7 @@ int TRegion::Combine(const TRegion& a, const TRegion& b, int mode) {
     case RGN_XOR: *region_ = *a.region_ ^ *b.region_; break;
     case RGN_DIFF: *region_ = *a.region_ - *b.region_; break;
     case RGN_COPY: *region_ = *a.region_; break;
-    default: return 0;
+    default: return RGN_ERROR;
   }
   return Kind();
 }
@@ -76,8 +78,8 @@ std::vector<TRect> TRegion::Rects() const {
 }
 
 int TRegion::Kind() const {
-  if (region_->isEmpty()) return 1;
-  return region_->rectCount() == 1 ? 2 : 3;
+  if (region_->isEmpty()) return NULLREGION;
+  return region_->rectCount() == 1 ? SIMPLEREGION : COMPLEXREGION;
 }
 
 bool operator==(const TRegion& a, const TRegion& b) { return *a.region_ == *b.region_; }

@@ -28,7 +28,8 @@ class TRegion {
   // of them united by the fill rule.
   static TRegion FromPath(const std::vector<std::vector<TPoint>>& figures, int fillMode);
 
-  // Replaces this region with a combined with b (RGN_AND, ...); answers the region type.
+  // Replaces this region with a combined with b (RGN_AND, ...); answers the region type, or
+  // RGN_ERROR for an unknown mode.
   int Combine(const TRegion& a, const TRegion& b, int mode);
   int Combine(const TRegion& other, int mode) { return Combine(TRegion(*this), other, mode); }
   void Offset(int dx, int dy);
