@@ -89,9 +89,22 @@ LRESULT TWindowSystem::Send(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (!e) return 0;
   TMessage message{Msg, WParam, LParam, 0};
   if (observer_) observer_(Wnd, message);
+  if (!watchers_.empty()) {
+    const auto watchers = watchers_;  // a watcher may remove itself
+    for (const auto& w : watchers) w.second(Wnd, message);
+  }
   WindowProc proc = e->Proc;  // the window may be destroyed while handling the message
   proc(message);
   return message.Result;
+}
+
+int TWindowSystem::AddWatcher(Observer Watcher) {
+  watchers_.emplace_back(nextWatcher_, std::move(Watcher));
+  return nextWatcher_++;
+}
+
+void TWindowSystem::RemoveWatcher(int Id) {
+  std::erase_if(watchers_, [Id](const auto& w) { return w.first == Id; });
 }
 
 bool TWindowSystem::Post(HWND Wnd, UINT Msg, WPARAM WParam, LPARAM LParam) {

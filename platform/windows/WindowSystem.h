@@ -81,6 +81,10 @@ class TWindowSystem {
   // Sees every message sent or delivered to a window, before the window does (tests log them).
   using Observer = std::function<void(HWND Wnd, const TMessage& Message)>;
   void SetObserver(Observer AObserver) { observer_ = std::move(AObserver); }
+  // Further watchers of every message, beside the observer (a hint that hides at the user's
+  // next action). AddWatcher answers the id that RemoveWatcher takes.
+  int AddWatcher(Observer Watcher);
+  void RemoveWatcher(int Id);
 
   // Called whenever the window system receives work; in an application this schedules a pump
   // from Qt's event loop, in test mode the test pumps.
@@ -110,6 +114,8 @@ class TWindowSystem {
   std::uintptr_t nextTimerId_ = 0x7F00;
   bool pumpScheduled_ = false;
   Observer observer_;
+  std::vector<std::pair<int, Observer>> watchers_;
+  int nextWatcher_ = 1;
 };
 
 TWindowSystem& WindowSystem();
