@@ -86,16 +86,7 @@ void TGraphic::SetTransparent(bool value) {
   }
 }
 
-void TGraphic::SetModified(bool value) {
-  if (value) {
-    Changed();
-  } else {
-    modified_ = false;
-  }
-}
-
 void TGraphic::Changed() {
-  modified_ = true;
   if (OnChange) OnChange(this);
 }
 

@@ -81,8 +81,6 @@ class TGraphic : public TPersistent {
   virtual void SetPalette(const TPalette&) {}
   virtual bool Transparent() const { return transparent_; }
   virtual void SetTransparent(bool value);
-  bool Modified() const { return modified_; }
-  void SetModified(bool value);
 
   // Streams hold the file form of the graphic. Loading raises EInvalidGraphic for data this
   // class cannot read and leaves the graphic as it was.
@@ -104,7 +102,6 @@ class TGraphic : public TPersistent {
 
  private:
   bool transparent_ = false;
-  bool modified_ = false;
 };
 
 }  // namespace qel
