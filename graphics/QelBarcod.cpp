@@ -128,11 +128,12 @@ AnsiString TQelBarcode::DoCheckSumming(const AnsiString& Data) const {
 }
 
 int TQelBarcode::DataWidth(const AnsiString& data) const {
+  const QString className = ClassName();
   int width = 0;
   for (char module : data) {
     int widthClass = 0;
     TzvbBarLineType kind{};
-    ModuleElement(module, ClassName(), widthClass, kind);
+    ModuleElement(module, className, widthClass, kind);
     width += modules_[widthClass - 1];
   }
   return width;
@@ -154,21 +155,27 @@ void TQelBarcode::DoLines(const AnsiString& Data, TCanvas& Canvas) {
                   top_ + int(std::lround(-x * s + y * c - minY))};
   };
   // Elements are filled without an outline: a polygon's area scales exactly with the metafile
-  // it is recorded in, where a one-pixel outline would not.
+  // it is recorded in, where a one-pixel outline would not. The gaps are the background of
+  // the whole box, laid once; then each bar goes on it.
+  auto element = [&](int x, int width, int top) {
+    Canvas.Polygon({place(x, top), place(x, height_), place(x + width, height_), place(x + width, top)});
+  };
   Canvas.Pen().SetStyle(psClear);
   Canvas.Brush().SetStyle(bsSolid);
+  Canvas.Brush().SetColor(color_);
+  element(0, int(w), 0);
+  Canvas.Brush().SetColor(colorBar_);
+  const QString className = ClassName();
   int x = 0;
   for (char module : Data) {
     int widthClass = 0;
     TzvbBarLineType kind{};
-    ModuleElement(module, ClassName(), widthClass, kind);
+    ModuleElement(module, className, widthClass, kind);
     const int width = modules_[widthClass - 1];
-    Canvas.Brush().SetColor(kind == TzvbBarLineType::white ? color_ : colorBar_);
     // Full bars cover rows 0 to Height - 1; half bars stand on the base line, two fifths as
     // high.
-    const bool half = kind == TzvbBarLineType::black_half;
-    const int top = half ? height_ - height_ * 2 / 5 : 0;
-    Canvas.Polygon({place(x, top), place(x, height_), place(x + width, height_), place(x + width, top)});
+    if (kind == TzvbBarLineType::black) element(x, width, 0);
+    if (kind == TzvbBarLineType::black_half) element(x, width, height_ - height_ * 2 / 5);
     x += width;
   }
   Canvas.Pen().SetStyle(psSolid);

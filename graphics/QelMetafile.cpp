@@ -135,7 +135,7 @@ TPalette TMetafileEn::Palette() const {
   if (!image_->Handle) return {};
   std::vector<TPaletteEntry> entries = image_->Handle->PaletteEntries();
   // A count above 256 is taken modulo 256.
-  if (entries.size() > 256) entries.resize(entries.size() % 256);
+  if (entries.size() > 256) entries.erase(entries.begin() + entries.size() % 256, entries.end());
   return TPalette(std::move(entries));
 }
 

@@ -7,10 +7,6 @@ namespace qel::emf {
 
 void InvalidMetafile() { throw EInvalidGraphic(InvalidMetafileMessage); }
 
-void TByteReader::Require(qsizetype count, qsizetype itemSize) const {
-  if (count < 0 || itemSize < 0 || (itemSize > 0 && count > Left() / itemSize)) InvalidMetafile();
-}
-
 void TByteReader::Seek(qsizetype offset) {
   if (offset < 0 || offset > end_ - begin_) InvalidMetafile();
   pos_ = begin_ + offset;
@@ -19,21 +15,6 @@ void TByteReader::Seek(qsizetype offset) {
 void TByteReader::Skip(qsizetype count) {
   Require(count, 1);
   pos_ += count;
-}
-
-std::uint8_t TByteReader::U8() {
-  Require(1, 1);
-  return static_cast<std::uint8_t>(data_[pos_++]);
-}
-
-std::uint16_t TByteReader::U16() {
-  const std::uint16_t low = U8();
-  return static_cast<std::uint16_t>(low | (U8() << 8));
-}
-
-std::uint32_t TByteReader::U32() {
-  const std::uint32_t low = U16();
-  return low | (std::uint32_t(U16()) << 16);
 }
 
 float TByteReader::F32() {
@@ -71,16 +52,6 @@ QString TByteReader::Utf16(qsizetype count) {
   return text;
 }
 
-void TByteWriter::U16(std::uint16_t v) {
-  U8(std::uint8_t(v));
-  U8(std::uint8_t(v >> 8));
-}
-
-void TByteWriter::U32(std::uint32_t v) {
-  U16(std::uint16_t(v));
-  U16(std::uint16_t(v >> 16));
-}
-
 void TByteWriter::F32(float v) {
   std::uint32_t bits;
   std::memcpy(&bits, &v, sizeof bits);
@@ -100,12 +71,12 @@ void TByteWriter::PointL(TPoint p) {
 }
 
 void TByteWriter::PatchU32(qsizetype offset, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) data_[offset + i] = char(v >> (8 * i));
+  for (int i = 0; i < 4; ++i) data_[size_t(offset + i)] = char(v >> (8 * i));
 }
 
 void TByteWriter::PatchU16(qsizetype offset, std::uint16_t v) {
-  data_[offset] = char(v);
-  data_[offset + 1] = char(v >> 8);
+  data_[size_t(offset)] = char(v);
+  data_[size_t(offset + 1)] = char(v >> 8);
 }
 
 namespace {

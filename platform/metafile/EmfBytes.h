@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Geometry.h"
@@ -22,14 +23,25 @@ class TByteReader {
       : data_(data), pos_(begin), begin_(begin), end_(end) {}
 
   qsizetype Left() const { return end_ - pos_; }
+  // Raises unless count items of itemSize bytes are left.
+  void Require(qsizetype count, qsizetype itemSize) const {
+    if (count < 0 || itemSize < 0 || (itemSize > 0 && count > Left() / itemSize)) InvalidMetafile();
+  }
   qsizetype Offset() const { return pos_ - begin_; }
   // Moves to an offset from the start of the record.
   void Seek(qsizetype offset);
   void Skip(qsizetype count);
-  std::uint8_t U8();
-  std::uint16_t U16();
+  std::uint8_t U8() { return std::uint8_t(Fixed(1)[0]); }
+  std::uint16_t U16() {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(Fixed(2));
+    return std::uint16_t(b[0] | (b[1] << 8));
+  }
   std::int16_t I16() { return static_cast<std::int16_t>(U16()); }
-  std::uint32_t U32();
+  std::uint32_t U32() {
+    const auto* b = reinterpret_cast<const std::uint8_t*>(Fixed(4));
+    return std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16) |
+           (std::uint32_t(b[3]) << 24);
+  }
   std::int32_t I32() { return static_cast<std::int32_t>(U32()); }
   float F32();
   TRect RectL();       // four int32, right and bottom as stored
@@ -37,10 +49,16 @@ class TByteReader {
   QByteArray Bytes(qsizetype count);
   // count UTF-16 code units.
   QString Utf16(qsizetype count);
-  // Raises unless count items of itemSize bytes are left.
-  void Require(qsizetype count, qsizetype itemSize) const;
 
  private:
+  // The next count bytes, checked against the end.
+  const char* Fixed(qsizetype count) {
+    if (count > Left()) InvalidMetafile();
+    const char* p = data_.constData() + pos_;
+    pos_ += count;
+    return p;
+  }
+
   const QByteArray& data_;
   qsizetype pos_;
   qsizetype begin_;
@@ -49,26 +67,32 @@ class TByteReader {
 
 class TByteWriter {
  public:
-  QByteArray& Data() { return data_; }
-  const QByteArray& Data() const { return data_; }
-  qsizetype Size() const { return data_.size(); }
-  void U8(std::uint8_t v) { data_.append(char(v)); }
-  void U16(std::uint16_t v);
+  QByteArray Data() const { return QByteArray(data_.data(), qsizetype(data_.size())); }
+  qsizetype Size() const { return qsizetype(data_.size()); }
+  void U8(std::uint8_t v) { data_.push_back(char(v)); }
+  void U16(std::uint16_t v) {
+    const char b[2] = {char(v), char(v >> 8)};
+    data_.append(b, 2);
+  }
   void I16(std::int16_t v) { U16(static_cast<std::uint16_t>(v)); }
-  void U32(std::uint32_t v);
+  void U32(std::uint32_t v) {
+    const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+    data_.append(b, 4);
+  }
   void I32(std::int32_t v) { U32(static_cast<std::uint32_t>(v)); }
   void F32(float v);
   void RectL(const TRect& r);
   void PointL(TPoint p);
-  void Bytes(const QByteArray& bytes) { data_.append(bytes); }
-  void Zeros(qsizetype count) { data_.append(count, '\0'); }
-  void PadTo4() { Zeros((4 - data_.size() % 4) % 4); }
+  void Bytes(const QByteArray& bytes) { data_.append(bytes.constData(), size_t(bytes.size())); }
+  void Zeros(qsizetype count) { data_.append(size_t(count), '\0'); }
+  void PadTo4() { Zeros((4 - Size() % 4) % 4); }
   // Overwrites a 32-bit value written earlier.
   void PatchU32(qsizetype offset, std::uint32_t v);
   void PatchU16(qsizetype offset, std::uint16_t v);
 
  private:
-  QByteArray data_;
+  // A standard string grows faster than a byte array by the small pieces records are made of.
+  std::string data_;
 };
 
 // Device-independent bitmaps as metafiles carry them: a BITMAPINFOHEADER and bottom-up rows.

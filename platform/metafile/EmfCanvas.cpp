@@ -1,5 +1,7 @@
 #include "platform/metafile/EmfCanvas.h"
 
+#include <algorithm>
+
 namespace qel::emf {
 
 namespace {
@@ -35,27 +37,40 @@ HENHMETAFILE TEmfCanvas::Finish(const TRect& frame, const QString& description) 
 }
 
 template <typename T, typename Create>
-void TEmfCanvas::Replace(Slot& slot, std::optional<T>& recorded, const T& wanted, Create create) {
-  if (recorded && Same(*recorded, wanted)) return;
-  const std::uint32_t old = slot.current;
-  slot.current = slot.Next();
-  create(slot.current, wanted);
-  writer_.SelectObject(slot.current);
-  if (old != 0) writer_.DeleteObject(old);
-  recorded = wanted;
+void TEmfCanvas::Use(ObjectCache<T>& cache, const T& wanted, Create create) {
+  auto& objects = cache.objects;
+  const auto found = std::find_if(objects.begin(), objects.end(),
+                                  [&](const auto& object) { return Same(object.second, wanted); });
+  std::uint32_t index;
+  if (found != objects.end()) {
+    index = found->first;
+    std::rotate(found, found + 1, objects.end());
+  } else {
+    if (objects.size() < CachedObjects) {
+      index = cache.firstIndex + std::uint32_t(objects.size());
+    } else {
+      // The least recently used object is never the selected one.
+      index = objects.front().first;
+      objects.erase(objects.begin());
+      writer_.DeleteObject(index);
+    }
+    create(index, wanted);
+    objects.emplace_back(index, wanted);
+  }
+  if (cache.selected != index) writer_.SelectObject(cache.selected = index);
 }
 
 void TEmfCanvas::SyncPen() {
   const TLogPen wanted{PenStyleToPS(Pen().Style()), Pen().Width(), ColorToRGB(Pen().Color())};
-  Replace(penSlot_, pen_, wanted,
-          [this](std::uint32_t index, const TLogPen& pen) { writer_.CreatePen(index, pen); });
+  Use(pens_, wanted,
+      [this](std::uint32_t index, const TLogPen& pen) { writer_.CreatePen(index, pen); });
   const int rop2 = PenModeToRop2(Pen().Mode());
   if (rop2_ != rop2) writer_.SetRop2(*(rop2_ = rop2));
 }
 
 void TEmfCanvas::SyncBrush() {
-  Replace(brushSlot_, brush_, LogBrushOf(Brush()),
-          [this](std::uint32_t index, const TLogBrush& brush) { writer_.CreateBrush(index, brush); });
+  Use(brushes_, LogBrushOf(Brush()),
+      [this](std::uint32_t index, const TLogBrush& brush) { writer_.CreateBrush(index, brush); });
 }
 
 void TEmfCanvas::SyncFigure() {
@@ -65,8 +80,8 @@ void TEmfCanvas::SyncFigure() {
 }
 
 void TEmfCanvas::SyncText() {
-  Replace(fontSlot_, font_, CurrentLogFont(),
-          [this](std::uint32_t index, const TLogFont& font) { writer_.CreateFont(index, font); });
+  Use(fonts_, CurrentLogFont(),
+      [this](std::uint32_t index, const TLogFont& font) { writer_.CreateFont(index, font); });
   const TColor textColor = ColorToRGB(Font().Color());
   if (textColor_ != textColor) writer_.SetTextColor(*(textColor_ = textColor));
   // A solid brush makes text opaque in the brush colour, as on every canvas.

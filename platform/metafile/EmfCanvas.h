@@ -3,6 +3,8 @@
 // modes it needs selected first) instead of pixels. It has no surface, so reading pixels
 // answers CLR_INVALID; text is measured in the fonts the records select.
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/drawing/Regions.h"
 #include "platform/metafile/EmfWriter.h"
@@ -38,29 +40,28 @@ class TEmfCanvas : public TCanvas {
   int DeviceCaps(int index) const override;
 
  private:
-  // An object kind alternates between two table slots: the new one is created and selected
-  // before the old one is deleted.
-  struct Slot {
-    std::uint32_t first;
-    std::uint32_t current = 0;  // 0: nothing created yet
-    std::uint32_t Next() const { return current == first ? first + 1 : first; }
+  // The objects of one kind that the recording keeps alive, most recently used last, so that
+  // going back to one of them costs a selection only.
+  template <typename T>
+  struct ObjectCache {
+    std::uint32_t firstIndex;
+    std::vector<std::pair<std::uint32_t, T>> objects;
+    std::uint32_t selected = 0;  // 0: none selected yet
   };
+  static constexpr size_t CachedObjects = 4;
   void SyncPen();
   void SyncBrush();
   void SyncFigure();
   void SyncText();
   template <typename T, typename Create>
-  void Replace(Slot& slot, std::optional<T>& recorded, const T& wanted, Create create);
+  void Use(ObjectCache<T>& cache, const T& wanted, Create create);
   int ClipKind() const;
 
   TReferenceDevice device_;
   TEmfWriter writer_;
-  Slot penSlot_{1};
-  Slot brushSlot_{3};
-  Slot fontSlot_{5};
-  std::optional<TLogPen> pen_;
-  std::optional<TLogBrush> brush_;
-  std::optional<TLogFont> font_;
+  ObjectCache<TLogPen> pens_{1, {}};
+  ObjectCache<TLogBrush> brushes_{1 + CachedObjects, {}};
+  ObjectCache<TLogFont> fonts_{1 + 2 * CachedObjects, {}};
   std::optional<int> rop2_;
   std::optional<int> polyFillMode_;
   std::optional<TColor> textColor_;
