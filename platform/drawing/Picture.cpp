@@ -70,13 +70,6 @@ void TQtImageGraphic::SaveToStream(TStream* stream) {
   stream->WriteBuffer(data.constData(), data.size());
 }
 
-void TJPEGImage::SetCompressionQuality(int value) {
-  if (value < 1 || value > 100) {
-    throw EInvalidGraphicOperation(QStringLiteral("Invalid JPEG quality %1").arg(value));
-  }
-  quality_ = value;
-}
-
 // ---- the registry ----
 
 namespace {
@@ -167,17 +160,6 @@ const TGraphicClassInfo* TPicture::FindContent(const QByteArray& head) {
     if (info.Recognise && info.Recognise(head)) return &info;
   }
   return nullptr;
-}
-
-QString TPicture::GraphicFilter() {
-  QStringList patterns, parts;
-  for (const auto& info : TheRegistry().files) {
-    const QString pattern = QStringLiteral("*.") + info.Extension;
-    patterns << pattern;
-    parts << QStringLiteral("%1 (%2)|%2").arg(info.Description, pattern);
-  }
-  const QString all = patterns.join(u';');
-  return QStringLiteral("All (%1)|%1|").arg(all) + parts.join(u'|');
 }
 
 // ---- the picture ----

@@ -56,18 +56,11 @@ class TQtImageGraphic : public TGraphic {
 };
 
 class TJPEGImage : public TQtImageGraphic {
- public:
-  int CompressionQuality() const { return quality_; }
-  // 1..100; raises EInvalidGraphicOperation outside.
-  void SetCompressionQuality(int value);
-
  protected:
   const char* QtFormat() const override { return "JPEG"; }
   QString InvalidMessage() const override { return QStringLiteral("JPEG error #53"); }
-  int SaveQuality() const override { return quality_; }
-
- private:
-  int quality_ = 90;
+  // Exported grids keep fine lines and small text legible at this quality.
+  int SaveQuality() const override { return 90; }
 };
 
 class TPngImage : public TQtImageGraphic {
@@ -107,9 +100,6 @@ class TPicture : public TPersistent {
   static const TGraphicClassInfo* FindExtension(const QString& extension);
   // The registered class whose signature matches head, or nullptr.
   static const TGraphicClassInfo* FindContent(const QByteArray& head);
-  // An open-dialog filter of all registered formats: "All (*.bmp;...)|*.bmp;...|Bitmaps
-  // (*.bmp)|*.bmp|...".
-  static QString GraphicFilter();
 
   TNotifyEvent OnChange;
   TProgressEvent OnProgress;

@@ -209,7 +209,6 @@ TEST_F(PictureTest, RegistryPicksTheClassByContentAndTakesNewFormats) {
                                 [](const QByteArray& head) { return head.startsWith("GIF8"); }});
   EXPECT_NE(TPicture::FindContent("GIF89a"), nullptr);
   EXPECT_NE(TPicture::FindExtension(".GIF"), nullptr);
-  EXPECT_TRUE(TPicture::GraphicFilter().contains(QStringLiteral("Test images (*.gif)|*.gif")));
 }
 
 TEST_F(PictureTest, AssignCopiesTheGraphicAndBitmapReplacesOtherClasses) {
