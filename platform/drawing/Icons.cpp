@@ -167,13 +167,4 @@ void TImageList::Draw(TCanvas* canvas, int x, int y, int index, bool enabled) {
   canvas->AlphaBlendImage(Bounds(x, y, width_, height_), image, Rect(0, 0, width_, height_));
 }
 
-bool TImageList::GetBitmap(int index, TBitmap* bitmap) {
-  if (!bitmap || index < 0 || index >= Count()) return false;
-  QImage opaque(width_, height_, QImage::Format_RGB32);
-  opaque.fill(Qt::white);
-  QPainter(&opaque).drawImage(0, 0, images_->list[size_t(index)]);
-  bitmap->SetImage(opaque, pf24bit);
-  return true;
-}
-
 }  // namespace qel

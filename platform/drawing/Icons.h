@@ -57,8 +57,6 @@ class TImageList : public TComponent {
   // Draws image index at (x, y); a disabled image is drawn greyed. An index outside the list
   // draws nothing.
   void Draw(TCanvas* canvas, int x, int y, int index, bool enabled = true);
-  // Copies image index onto bitmap (white where transparent); false for a bad index.
-  bool GetBitmap(int index, TBitmap* bitmap);
 
   TNotifyEvent OnChange;
 
