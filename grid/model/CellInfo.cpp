@@ -23,6 +23,8 @@ struct TCellInfo::Extras {
 
 void DisposeCellNameBlock(void* Block) { delete static_cast<TCellNameBlock*>(Block); }
 
+static_assert(sizeof(TCellInfo) <= 56, "a plain cell must fit one 64-byte heap block");
+
 TCellInfo::TCellInfo(IGridServices* Grid, int Row, int Col) : grid_(Grid), row_(Row), col_(Col) {}
 
 TCellInfo::~TCellInfo() {

@@ -211,8 +211,8 @@ class TCellInfo {
   void SetRow(int Value) { row_ = Value; }
   void SetCol(int Value) { col_ = Value; }
   // Set while a stored cell record is read into the cell; relaxes SetName.
-  bool Loading() const { return loading_; }
-  void SetLoading(bool Value) { loading_ = Value; }
+  bool Loading() const { return loading_ != 0; }
+  void SetLoading(bool Value) { loading_ = Value ? -1 : 0; }
 
   // The attribute record, null until the first attribute write.
   TCellRec* Rec() { return rec_.get(); }
@@ -631,8 +631,10 @@ class TCellInfo {
   std::unique_ptr<TCellRec> rec_;
   WideString text_;
   std::int32_t row_;
-  std::int32_t col_;
-  bool loading_ = false;
+  // The loading mark shares a word with the column, so that a cell takes 56 bytes, one
+  // 64-byte heap block: a store holds at most 2^27 positions, far below the field's range.
+  std::int32_t col_ : 31;
+  std::int32_t loading_ : 1 = 0;
 };
 
 }  // namespace qel

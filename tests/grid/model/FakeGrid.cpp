@@ -81,7 +81,7 @@ WideString FakeGrid::CellDisplayText(int Row, int Col) {
 
 void FakeGrid::SetSortedCol(int Col) {
   SortedColValue = Col;
-  Log << QStringLiteral("SetSortedCol %1").arg(Col);
+  Note(QStringLiteral("SetSortedCol %1").arg(Col));
 }
 
 TRect FakeGrid::GetCellRect(int Row, int Col) {
@@ -99,44 +99,47 @@ int FakeGrid::GetMinColsW(int Col) { return std::max(Col, 0) * CellWidth; }
 int FakeGrid::GetMinRowsH(int Row) { return std::max(Row, 0) * CellHeight; }
 
 void FakeGrid::SetColWidth(int Col, int Value) {
-  Log << QStringLiteral("SetColWidth %1 %2").arg(Col).arg(Value);
+  Note(QStringLiteral("SetColWidth %1 %2").arg(Col).arg(Value));
 }
 
 void FakeGrid::SetRowHeight(int Row, int Value) {
-  Log << QStringLiteral("SetRowHeight %1 %2").arg(Row).arg(Value);
+  Note(QStringLiteral("SetRowHeight %1 %2").arg(Row).arg(Value));
 }
 
 void FakeGrid::SetPhyColWidth(int Col, double Value) {
-  Log << QStringLiteral("SetPhyColWidth %1 %2").arg(Col).arg(Value);
+  Note(QStringLiteral("SetPhyColWidth %1 %2").arg(Col).arg(Value));
 }
 
 void FakeGrid::SetPhyRowHeight(int Row, double Value) {
-  Log << QStringLiteral("SetPhyRowHeight %1 %2").arg(Row).arg(Value);
+  Note(QStringLiteral("SetPhyRowHeight %1 %2").arg(Row).arg(Value));
 }
 
 int FakeGrid::XmmToPixel(double Value) const { return static_cast<int>(std::lround(Value * 96 / 25.4)); }
 int FakeGrid::XInchToPixel(double Value) const { return static_cast<int>(std::lround(Value * 96)); }
 
 void FakeGrid::CalTotalWH(int Which, int From) {
-  Log << QStringLiteral("CalTotalWH %1 %2").arg(Which).arg(From);
+  Note(QStringLiteral("CalTotalWH %1 %2").arg(Which).arg(From));
 }
 
 bool FakeGrid::CalAutoHeight_Col(int Col) {
-  Log << QStringLiteral("CalAutoHeight_Col %1").arg(Col);
+  Note(QStringLiteral("CalAutoHeight_Col %1").arg(Col));
   return false;
 }
 
 int FakeGrid::LastVisibleRow() const { return std::min(rows_ - 1, 400 / CellHeight - 1); }
 int FakeGrid::LastVisibleCol() const { return std::min(cols_ - 1, 640 / CellWidth - 1); }
 
-void FakeGrid::ClearRowMeasured(int Row) { Log << QStringLiteral("ClearRowMeasured %1").arg(Row); }
+void FakeGrid::ClearRowMeasured(int Row) {
+  if (Recording) Note(QStringLiteral("ClearRowMeasured %1").arg(Row));
+}
 
 void FakeGrid::UpdateCell(TCellInfo* Cell) {
-  Log << QStringLiteral("UpdateCell ") + Pos(Cell->Row(), Cell->Col());
+  if (!Recording) return;
+  Note(QStringLiteral("UpdateCell ") + Pos(Cell->Row(), Cell->Col()));
 }
 
 void FakeGrid::UpdateEmptyCell(int Row, int Col, bool Selected) {
-  Log << QStringLiteral("UpdateEmptyCell ") + Pos(Row, Col) + (Selected ? " selected" : "");
+  Note(QStringLiteral("UpdateEmptyCell ") + Pos(Row, Col) + (Selected ? " selected" : ""));
 }
 
 bool FakeGrid::Selected(int Row, int Col) {
@@ -145,37 +148,37 @@ bool FakeGrid::Selected(int Row, int Col) {
 }
 
 void FakeGrid::LineTo(TPoint P1, TPoint P2, int Side, TColor PenColor, int PenWidth) {
-  Log << QStringLiteral("LineTo %1,%2 %3,%4 side %5 colour %6 width %7")
-             .arg(P1.X)
-             .arg(P1.Y)
-             .arg(P2.X)
-             .arg(P2.Y)
-             .arg(Side)
-             .arg(PenColor)
-             .arg(PenWidth);
+  Note(QStringLiteral("LineTo %1,%2 %3,%4 side %5 colour %6 width %7")
+           .arg(P1.X)
+           .arg(P1.Y)
+           .arg(P2.X)
+           .arg(P2.Y)
+           .arg(Side)
+           .arg(PenColor)
+           .arg(PenWidth));
 }
 
 void FakeGrid::InvalidateRect(const TRect& Rect, bool Erase) {
-  Log << QStringLiteral("InvalidateRect %1,%2,%3,%4%5")
-             .arg(Rect.Left)
-             .arg(Rect.Top)
-             .arg(Rect.Right)
-             .arg(Rect.Bottom)
-             .arg(Erase ? " erase" : "");
+  Note(QStringLiteral("InvalidateRect %1,%2,%3,%4%5")
+           .arg(Rect.Left)
+           .arg(Rect.Top)
+           .arg(Rect.Right)
+           .arg(Rect.Bottom)
+           .arg(Erase ? " erase" : ""));
 }
 
 void FakeGrid::BeginUpdate() {
   ++UpdateCountValue;
-  Log << "BeginUpdate";
+  Note("BeginUpdate");
 }
 
 void FakeGrid::EndUpdate() {
   --UpdateCountValue;
-  Log << "EndUpdate";
+  Note("EndUpdate");
 }
 
 void FakeGrid::UpdatePanelRect(int Panel, const TRect&) {
-  Log << QStringLiteral("UpdatePanelRect %1").arg(Panel);
+  Note(QStringLiteral("UpdatePanelRect %1").arg(Panel));
 }
 
 void FakeGrid::AddMergeCell(TCellInfo* Cell) {
@@ -220,7 +223,7 @@ TGridRect FakeGrid::InternalGetSelection2(int Row1, int Col1, int Row2, int Col2
 }
 
 void FakeGrid::DecUpdateCount() {
-  if (--UpdateCountValue == 0) Log << "UpdateFormula";
+  if (--UpdateCountValue == 0) Note("UpdateFormula");
 }
 
 void FakeGrid::PostGridMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
@@ -229,7 +232,7 @@ void FakeGrid::PostGridMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
 
 int FakeGrid::MessageBox(const QString& Text, const QString& Caption, int Flags) {
   MessageBoxes.emplace_back(Text, Caption);
-  Log << QStringLiteral("MessageBox %1").arg(Flags);
+  Note(QStringLiteral("MessageBox %1").arg(Flags));
   return 1;
 }
 
@@ -243,37 +246,37 @@ void FakeGrid::SetEditorText(TGridEditorKind Kind, const WideString& Text) {
 }
 
 void FakeGrid::SetEditorColor(TGridEditorKind Kind, TColor Color) {
-  Log << QStringLiteral("SetEditorColor %1 %2").arg(Kind).arg(Color);
+  Note(QStringLiteral("SetEditorColor %1 %2").arg(Kind).arg(Color));
 }
 
 void FakeGrid::SetEditorFont(TGridEditorKind Kind, const TFont& Font) {
-  Log << QStringLiteral("SetEditorFont %1 %2").arg(Kind).arg(Font.Size());
+  Note(QStringLiteral("SetEditorFont %1 %2").arg(Kind).arg(Font.Size()));
 }
 
 void FakeGrid::SetEditorMaxLength(TGridEditorKind Kind, int MaxLength) {
-  Log << QStringLiteral("SetEditorMaxLength %1 %2").arg(Kind).arg(MaxLength);
+  Note(QStringLiteral("SetEditorMaxLength %1 %2").arg(Kind).arg(MaxLength));
 }
 
 void FakeGrid::SetEditorWordWrap(TGridEditorKind Kind, bool WordWrap) {
-  Log << QStringLiteral("SetEditorWordWrap %1 %2").arg(Kind).arg(WordWrap);
+  Note(QStringLiteral("SetEditorWordWrap %1 %2").arg(Kind).arg(WordWrap));
 }
 
-void FakeGrid::SetEditorMask(const WideString& Mask) { Log << "SetEditorMask " + Mask; }
+void FakeGrid::SetEditorMask(const WideString& Mask) { Note("SetEditorMask " + Mask); }
 
 void FakeGrid::SetEditorPasswordChar(char PasswordChar) {
-  Log << QStringLiteral("SetEditorPasswordChar %1").arg(QChar(PasswordChar));
+  Note(QStringLiteral("SetEditorPasswordChar %1").arg(QChar(PasswordChar)));
 }
 
 void FakeGrid::UpdateEditorPos(TGridEditorKind Kind, const TRect& Rect) {
-  Log << QStringLiteral("UpdateEditorPos %1 %2,%3").arg(Kind).arg(Rect.Left).arg(Rect.Top);
+  Note(QStringLiteral("UpdateEditorPos %1 %2,%3").arg(Kind).arg(Rect.Left).arg(Rect.Top));
 }
 
 void FakeGrid::SetEditorPickList(const TQelStrings& Items) {
-  Log << QStringLiteral("SetEditorPickList %1").arg(Items.Count());
+  Note(QStringLiteral("SetEditorPickList %1").arg(Items.Count()));
 }
 
 void FakeGrid::HideEditor() {
-  Log << "HideEditor";
+  Note("HideEditor");
   EditingFlag = false;
 }
 
@@ -285,11 +288,11 @@ TRect FakeGrid::CellEditRect(int Row, int Col) {
 }
 
 TBaseRichEdit* FakeGrid::GetRichEdt(int Limit) {
-  Log << QStringLiteral("GetRichEdt %1").arg(Limit);
+  Note(QStringLiteral("GetRichEdt %1").arg(Limit));
   return nullptr;
 }
 
-void FakeGrid::ReleaseRichEdt(TBaseRichEdit*) { Log << "ReleaseRichEdt"; }
+void FakeGrid::ReleaseRichEdt(TBaseRichEdit*) { Note("ReleaseRichEdt"); }
 
 WideString FakeGrid::RichEditText(TBaseRichEdit*) { return WideString(); }
 
@@ -302,22 +305,23 @@ void FakeGrid::AddFormulaCell(TCellInfo* Cell) {
 void FakeGrid::DeleteFormulaCell(TCellInfo* Cell) { std::erase(FormulaCells, Cell); }
 
 void FakeGrid::AddFormulaCellList(int Row, int Col, const WideString& Text) {
-  Log << QStringLiteral("AddFormulaCellList %1 ").arg(Pos(Row, Col)) + Text;
+  Note(QStringLiteral("AddFormulaCellList %1 ").arg(Pos(Row, Col)) + Text);
 }
 
 void FakeGrid::DeleteFormulaCellList(int Row, int Col, const WideString& Text) {
-  Log << QStringLiteral("DeleteFormulaCellList %1 ").arg(Pos(Row, Col)) + Text;
+  Note(QStringLiteral("DeleteFormulaCellList %1 ").arg(Pos(Row, Col)) + Text);
 }
 
 Variant FakeGrid::EvaluateFormula(int Row, int Col, const WideString& Text) {
-  Log << QStringLiteral("EvaluateFormula %1 ").arg(Pos(Row, Col)) + Text;
+  Note(QStringLiteral("EvaluateFormula %1 ").arg(Pos(Row, Col)) + Text);
   return FormulaResult;
 }
 
-void FakeGrid::UpdateFormula(bool All) { Log << QStringLiteral("UpdateFormula %1").arg(All); }
+void FakeGrid::UpdateFormula(bool All) { Note(QStringLiteral("UpdateFormula %1").arg(All)); }
 
 void FakeGrid::UpdateFormulaFromCell(int Row, int Col) {
-  Log << "UpdateFormulaFromCell " + Pos(Row, Col);
+  if (!Recording) return;
+  Note("UpdateFormulaFromCell " + Pos(Row, Col));
 }
 
 TAlignment FakeGrid::GetDefaultAlignment(int Row, int Col) {
@@ -357,17 +361,17 @@ TField* FakeGrid::ColumnField(int Col) {
 
 void FakeGrid::SetFieldText(TField* Field, const WideString& Text) {
   Fake(Field)->Text = Text;
-  Log << QStringLiteral("SetFieldText record %1 ").arg(ActiveRecordValue) + Text;
+  Note(QStringLiteral("SetFieldText record %1 ").arg(ActiveRecordValue) + Text);
 }
 
 void FakeGrid::SetFieldAsBoolean(TField* Field, bool Value) {
   Fake(Field)->Boolean = Value;
-  Log << QStringLiteral("SetFieldAsBoolean %1").arg(Value);
+  Note(QStringLiteral("SetFieldAsBoolean %1").arg(Value));
 }
 
 void FakeGrid::SetFieldAsInteger(TField* Field, int Value) {
   Fake(Field)->Integer = Value;
-  Log << QStringLiteral("SetFieldAsInteger %1").arg(Value);
+  Note(QStringLiteral("SetFieldAsInteger %1").arg(Value));
 }
 
 void FakeGrid::SetFieldEditMask(TField* Field, const WideString& Mask) {

@@ -48,6 +48,11 @@ class FakeGrid : public TObject, public IGridServices {
   // ---- scripting ----
   // The calls logged so far, e.g. "UpdateCell 2,3", "HideCustomCopyPanel"; ClearLog empties.
   QStringList Log;
+  // Off, nothing is logged (for long runs that must not grow the log).
+  bool Recording = true;
+  void Note(const QString& Entry) {
+    if (Recording) Log << Entry;
+  }
   void ClearLog() { Log.clear(); }
   int CountLog(const QString& entry) const { return Log.count(entry); }
   std::vector<PostedMessage> Posted;
@@ -156,10 +161,10 @@ class FakeGrid : public TObject, public IGridServices {
   void CalTotalWH(int Which, int From) override;
   bool CalAutoHeight_Col(int Col) override;
   int GetShadowWidth() override { return 0; }
-  void UpdateScrollRange() override { Log << "UpdateScrollRange"; }
-  void CalViewRegion() override { Log << "CalViewRegion"; }
-  void GetPages() override { Log << "GetPages"; }
-  void UpdateControlPos() override { Log << "UpdateControlPos"; }
+  void UpdateScrollRange() override { Note("UpdateScrollRange"); }
+  void CalViewRegion() override { Note("CalViewRegion"); }
+  void GetPages() override { Note("GetPages"); }
+  void UpdateControlPos() override { Note("UpdateControlPos"); }
   int FixRowCountValue = 0;
   int FixColCountValue = 0;
   int TopRowValue = 0;
@@ -172,27 +177,27 @@ class FakeGrid : public TObject, public IGridServices {
   int LeftCol() const override { return LeftColValue; }
   int LastVisibleRow() const override;
   int LastVisibleCol() const override;
-  void UpdateCrossFlag() override { Log << "UpdateCrossFlag"; }
+  void UpdateCrossFlag() override { Note("UpdateCrossFlag"); }
   void ClearRowMeasured(int Row) override;
   void UpdateCell(TCellInfo* Cell) override;
   void UpdateEmptyCell(int Row, int Col, bool Selected) override;
   bool Selected(int Row, int Col) override;
   TGridRect Selection() const override { return SelectionRect; }
   void LineTo(TPoint P1, TPoint P2, int Side, TColor PenColor, int PenWidth) override;
-  void RestoreSelectionHotRect() override { Log << "RestoreSelectionHotRect"; }
-  void RestoreSelectionFocusRect() override { Log << "RestoreSelectionFocusRect"; }
-  void DrawSelectionFocusRect() override { Log << "DrawSelectionFocusRect"; }
-  void RestoreFocus() override { Log << "RestoreFocus"; }
-  void DrawFocusRect() override { Log << "DrawFocusRect"; }
+  void RestoreSelectionHotRect() override { Note("RestoreSelectionHotRect"); }
+  void RestoreSelectionFocusRect() override { Note("RestoreSelectionFocusRect"); }
+  void DrawSelectionFocusRect() override { Note("DrawSelectionFocusRect"); }
+  void RestoreFocus() override { Note("RestoreFocus"); }
+  void DrawFocusRect() override { Note("DrawFocusRect"); }
   void InvalidateRect(const TRect& Rect, bool Erase) override;
-  void Invalidate() override { Log << "Invalidate"; }
+  void Invalidate() override { Note("Invalidate"); }
   void BeginUpdate() override;
   void EndUpdate() override;
-  void UpdateTitlePanelSize() override { Log << "UpdateTitlePanelSize"; }
+  void UpdateTitlePanelSize() override { Note("UpdateTitlePanelSize"); }
   void UpdatePanelRect(int Panel, const TRect&) override;
   bool HasColumnTitlePanel() const override { return HasTitlePanel; }
-  void InvalidateColumnTitlePanel() override { Log << "InvalidateColumnTitlePanel"; }
-  void HideCustomCopyPanel() override { Log << "HideCustomCopyPanel"; }
+  void InvalidateColumnTitlePanel() override { Note("InvalidateColumnTitlePanel"); }
+  void HideCustomCopyPanel() override { Note("HideCustomCopyPanel"); }
   void AddMergeCell(TCellInfo* Cell) override;
   void DeleteMergeCell(TCellInfo* Cell) override;
   void CalMergeCell() override;
@@ -239,7 +244,7 @@ class FakeGrid : public TObject, public IGridServices {
   TBaseRichEdit* GetRichEdt(int Limit) override;
   void ReleaseRichEdt(TBaseRichEdit* RichEdit) override;
   WideString RichEditText(TBaseRichEdit* RichEdit) override;
-  void SaveRichEditorStart() override { Log << "SaveRichEditorStart"; }
+  void SaveRichEditorStart() override { Note("SaveRichEditorStart"); }
   void AddFormulaCell(TCellInfo* Cell) override;
   void DeleteFormulaCell(TCellInfo* Cell) override;
   void AddFormulaCellList(int Row, int Col, const WideString& Text) override;
@@ -267,15 +272,15 @@ class FakeGrid : public TObject, public IGridServices {
   void SetFieldEditMask(TField* Field, const WideString& Mask) override;
   void LoadFieldFromStream(TField*, TMemoryStream*) override {}
   void SaveFieldToStream(TField*, TMemoryStream*) override {}
-  void EditField(TField*) override { Log << "EditField"; }
-  void PostField(TField*) override { Log << "PostField"; }
+  void EditField(TField*) override { Note("EditField"); }
+  void PostField(TField*) override { Note("PostField"); }
   int ActiveRecord() override { return ActiveRecordValue; }
   void SetActiveRecord(int Record) override { ActiveRecordValue = Record; }
   int FirstGroupedRow() const override { return FirstGroupedRowValue; }
   int LastGroupedRow() const override { return LastGroupedRowValue; }
   TRowGroup RowGroup(int Row) override;
   bool Expanded(int Row) override;
-  void ReGroup() override { Log << "ReGroup"; }
+  void ReGroup() override { Note("ReGroup"); }
   int FirstGroupedRowValue = -1;
   int LastGroupedRowValue = -1;
   std::map<int, TRowGroup> RowGroups;
