@@ -66,7 +66,10 @@ void TGIFSubImage::NewBitmap() {
   bitmap_ = std::make_unique<TBitmap>();
 }
 
-void TGIFSubImage::FreeBitmap() { bitmap_.reset(); }
+void TGIFSubImage::FreeBitmap() {
+  bitmap_.reset();
+  keyed_.reset();
+}
 
 void TGIFSubImage::FreeMask() {
   mask_.reset();
@@ -168,7 +171,7 @@ void TGIFSubImage::Render() {
           if (makeMask) SetMaskBit(maskRows[y], x);
           anyMasked = true;
           ditherer->Skip();
-          target[x] = 0;
+          target[x] = kDitherKeyIndex;
           continue;
         }
         const TGIFColor color = source[x] < map.Count() ? map.Entry(source[x]) : TGIFColor{};
@@ -212,12 +215,33 @@ void TGIFSubImage::Draw(TCanvas& canvas, const TRect& rect, bool doTransparent, 
 void TGIFSubImage::DrawOne(TCanvas& canvas, const TRect& dest, bool doTransparent) {
   TBitmap* bitmap = Bitmap();
   if (bitmap == nullptr) return;
-  if (doTransparent && Transparent() && HasMask()) {
-    bitmap = Bitmap();
-    canvas.DrawMaskedImage(dest, bitmap->ToImage(), ClientRect(), mask_->ToImage());
-  } else {
-    canvas.StretchDraw(dest, bitmap);
-  }
+  if (doTransparent && Transparent() && HasMask()) bitmap = KeyedBitmap();
+  canvas.StretchDraw(dest, bitmap);
+}
+
+// The rendering with the transparent pixels in a colour no other pixel has, drawn by the
+// canvas as the bitmap's transparent colour: the canvas keeps what lies beneath them.
+TBitmap* TGIFSubImage::KeyedBitmap() {
+  if (keyed_ != nullptr) return keyed_.get();
+  const int keyIndex = Image() != nullptr && Image()->DoDither() ? kDitherKeyIndex : TransparentIndex();
+  std::vector<TPaletteEntry> entries = bitmap_->Palette().Entries();
+  entries.resize(256);
+  TColor key = RGB(255, 0, 254);
+  auto taken = [&](TColor color) {
+    for (int i = 0; i < 256; ++i)
+      if (i != keyIndex && RGB(entries[i].peRed, entries[i].peGreen, entries[i].peBlue) == color)
+        return true;
+    return false;
+  };
+  while (taken(key)) key = (key + 1) & 0xFFFFFF;
+  entries[keyIndex] = {static_cast<uint8_t>(GetRValue(key)), static_cast<uint8_t>(GetGValue(key)),
+                       static_cast<uint8_t>(GetBValue(key)), 0};
+  keyed_ = std::make_unique<TBitmap>();
+  keyed_->Assign(bitmap_.get());
+  keyed_->SetPalette(TPalette(std::move(entries)));
+  keyed_->SetTransparentColor(key);
+  keyed_->SetTransparent(true);
+  return keyed_.get();
 }
 
 void TGIFSubImage::StretchDraw(TCanvas& canvas, const TRect& rect, bool doTransparent,

@@ -129,9 +129,14 @@ class TGIFSubImage : public TGIFItem {
   void RenderPlain(TBitmap& bitmap);
   void RenderDithered(TBitmap& bitmap);
   void DrawOne(TCanvas& canvas, const TRect& dest, bool doTransparent);
+  TBitmap* KeyedBitmap();
+
+  // Dithered renderings use the 216 web colours; transparent pixels get the first index after.
+  static constexpr int kDitherKeyIndex = 216;
 
   std::unique_ptr<TBitmap> bitmap_;
   std::unique_ptr<TBitmap> mask_;
+  std::unique_ptr<TBitmap> keyed_;
   bool needMask_ = true;
   TPalette palette_;
 

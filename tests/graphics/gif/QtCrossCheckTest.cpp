@@ -106,3 +106,32 @@ TEST(QtCrossCheck, CorpusFilesThatQtReadsLoadWithTheSamePixels) {
 
 }  // namespace
 }  // namespace qel
+
+namespace qel {
+namespace {
+
+using namespace giftest;
+
+// Optimising changes how frames are stored, never what a viewer shows.
+TEST(QtCrossCheck, OptimisedAnimationShowsTheSameFrames) {
+  TGIFPicture image;
+  for (TColor color : Colors(6)) image.ColorMap().Add(color);
+  for (int i = 0; i < 6; ++i) {
+    std::vector<uint8_t> pixels(24 * 16, 1);
+    for (int y = 4; y < 10; ++y)
+      for (int x = 2 + 3 * i; x < 8 + 3 * i; ++x) pixels[y * 24 + x] = static_cast<uint8_t>(2 + i % 3);
+    TGIFSubImage* frame = AddFrame(image, 0, 0, 24, 16, pixels);
+    auto* gce = new TGIFGraphicControlExtension(frame);
+    gce->SetDelay(5);
+    frame->Extensions().Add(gce);
+  }
+  const std::vector<QImage> before = QtFrames(Save(image));
+  image.OptimizeColorMap();
+  image.Optimize({ooMerge, ooCrop, ooColorMap, ooCleanup}, rmNone, dmNearest, 8);
+  const std::vector<QImage> after = QtFrames(Save(image));
+  ASSERT_EQ(after.size(), before.size());
+  for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(after[i], before[i]) << i;
+}
+
+}  // namespace
+}  // namespace qel
