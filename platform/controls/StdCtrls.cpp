@@ -1,0 +1,201 @@
+#include "platform/controls/StdCtrls.h"
+
+#include <algorithm>
+
+#include "platform/core/Exceptions.h"
+#include "platform/windows/WinApi.h"
+
+namespace qel {
+
+// ---------------------------------------------------------------------------------------------
+// TCustomEdit
+
+TCustomEdit::TCustomEdit(TComponent* AOwner) : TCustomControl(AOwner) {
+  SetBounds(Left(), Top(), 121, 21);
+  SetColor(clWindow);
+  SetTabStop(true);
+  SetCursor(crIBeam);
+}
+
+void TCustomEdit::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  if (borderStyle_ == bsSingle) {
+    if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
+    else Params.Style |= WS_BORDER;
+  }
+}
+
+void TCustomEdit::SetBorderStyle(TBorderStyle Value) {
+  if (borderStyle_ == Value) return;
+  borderStyle_ = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomEdit::SetMaxLength(int Value) {
+  maxLength_ = Value;
+  if (Value > 0 && Text().size() > Value) SetText(Text().left(Value));
+}
+
+void TCustomEdit::SetPasswordChar(QChar Value) {
+  passwordChar_ = Value;
+  Invalidate();
+}
+
+TRect TCustomEdit::EditRect() {
+  TRect r = ClientRect();
+  Perform(WM_NCCALCSIZE, 0, reinterpret_cast<LPARAM>(&r));
+  return r;
+}
+
+void TCustomEdit::Paint() {
+  TCanvas* canvas = Canvas();
+  const TRect area = EditRect();
+  canvas->Brush().SetStyle(bsSolid);
+  canvas->Brush().SetColor(Color());
+  canvas->FillRect(ClientRect());
+  canvas->SetFont(Font());
+  if (!Enabled()) canvas->Font().SetColor(clGrayText);
+  const QString shown = passwordChar_.isNull() ? Text() : QString(Text().size(), passwordChar_);
+  canvas->TextRect(area, area.Left + 1, area.Top + 1, shown);
+  Perform(WM_NCPAINT, 1, 0);
+}
+
+void TCustomEdit::KeyPress(char16_t& Key) {
+  TCustomControl::KeyPress(Key);
+  if (readOnly_ || Key == 0) return;
+  if (Key == VK_BACK) Edit(Text().left(Text().size() - 1));
+  else if (Key >= 0x20) Edit(Text() + QChar(Key));
+}
+
+void TCustomEdit::Edit(const QString& NewText) {
+  if (maxLength_ > 0 && NewText.size() > maxLength_) return;
+  SetText(NewText);
+}
+
+void TCustomEdit::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TCustomEdit::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_NCCALCSIZE:
+    case WM_NCPAINT:
+      return;  // no frame of its own
+    case CM_TEXTCHANGED:
+      TCustomControl::Dispatch(Message);
+      Change();
+      return;
+    case EM_SETREADONLY:
+      readOnly_ = Message.WParam != 0;
+      Message.Result = 1;
+      return;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      TCustomControl::Dispatch(Message);
+      Invalidate();
+      return;
+    default:
+      TCustomControl::Dispatch(Message);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// TCustomComboBox
+
+TCustomComboBox::TCustomComboBox(TComponent* AOwner)
+    : TCustomControl(AOwner), items_(std::make_unique<TStringList>()) {
+  SetBounds(Left(), Top(), 145, 21);
+  SetColor(clWindow);
+  SetTabStop(true);
+  editRect_ = Rect(3, 3, 145 - 3, 21 - 3);
+}
+
+TCustomComboBox::~TCustomComboBox() = default;
+
+void TCustomComboBox::SetItemIndex(int Value) {
+  if (Value < -1 || Value >= items_->Count())
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Value));
+  if (itemIndex_ == Value) return;
+  itemIndex_ = Value;
+  SetText(Value < 0 ? QString() : items_->Strings(Value));
+  Invalidate();
+}
+
+void TCustomComboBox::SetItemHeight(int Value) {
+  if (Value <= 0 || itemHeight_ == Value) return;
+  itemHeight_ = Value;
+  Invalidate();
+}
+
+bool TCustomComboBox::Sorted() const { return items_->Sorted(); }
+void TCustomComboBox::SetSorted(bool Value) { items_->SetSorted(Value); }
+
+void TCustomComboBox::SetEditRect(const TRect& Value) {
+  editRect_ = Value;
+  Invalidate();
+}
+
+void TCustomComboBox::Notify(WORD Code) {
+  Perform(CN_COMMAND, WPARAM(Code) << 16, 0);
+}
+
+void TCustomComboBox::SetDroppedDown(bool Value) {
+  if (droppedDown_ == Value) return;
+  droppedDown_ = Value;
+  if (Value && OnDropDown) OnDropDown(this);
+  Notify(Value ? CBN_DROPDOWN : CBN_CLOSEUP);
+  Invalidate();
+}
+
+void TCustomComboBox::Change() {
+  if (OnChange) OnChange(this);
+}
+
+void TCustomComboBox::DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) {
+  if (OnDrawItem) {
+    OnDrawItem(this, Index, Rect, State);
+    return;
+  }
+  TCanvas* canvas = ItemCanvas();
+  canvas->FillRect(Rect);
+  if (Index >= 0 && Index < items_->Count()) canvas->TextOut(Rect.Left + 2, Rect.Top, items_->Strings(Index));
+}
+
+void TCustomComboBox::Paint() {
+  TCanvas* canvas = Canvas();
+  canvas->Brush().SetStyle(bsSolid);
+  canvas->Brush().SetColor(Color());
+  canvas->FillRect(ClientRect());
+  canvas->SetFont(Font());
+  TOwnerDrawState state{odComboBoxEdit};
+  if (Focused()) state.Include(odFocused), state.Include(odSelected);
+  if (!Enabled()) state.Include(odDisabled);
+  if (itemIndex_ >= 0) DrawItem(itemIndex_, editRect_, state);
+}
+
+void TCustomComboBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (Button == mbLeft) SetDroppedDown(!droppedDown_);
+}
+
+void TCustomComboBox::KeyDown(WORD& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  const int step = Key == VK_DOWN ? 1 : Key == VK_UP ? -1 : 0;
+  if (step == 0 || items_->Count() == 0) return;
+  const int next = std::clamp(itemIndex_ + step, 0, items_->Count() - 1);
+  if (next == itemIndex_) return;
+  SetItemIndex(next);
+  Notify(CBN_SELCHANGE);
+  Change();
+}
+
+void TCustomComboBox::Dispatch(TMessage& Message) {
+  if (Message.Msg == EM_SETREADONLY) {
+    editReadOnly_ = Message.WParam != 0;
+    Message.Result = 1;
+    return;
+  }
+  TCustomControl::Dispatch(Message);
+}
+
+}  // namespace qel

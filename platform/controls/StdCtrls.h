@@ -1,0 +1,133 @@
+#pragma once
+// Standard input controls: a single-line edit and a combo box. Both draw themselves on their
+// window's surface. A control may keep a frame of its own around the part they draw: the size
+// of that frame comes from WM_NCCALCSIZE (LParam: the TRect* to shrink, in window
+// coordinates) and the frame is drawn in answer to WM_NCPAINT, which they send after painting.
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "platform/core/Lists.h"
+#include "platform/windows/Controls.h"
+
+namespace qel {
+
+enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+
+class TCustomEdit : public TCustomControl {
+ public:
+  explicit TCustomEdit(TComponent* AOwner);
+
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool Value) { readOnly_ = Value; }
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int Value);
+  bool AutoSelect() const { return autoSelect_; }
+  void SetAutoSelect(bool Value) { autoSelect_ = Value; }
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool Value) { autoSize_ = Value; }
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle Value);
+  QChar PasswordChar() const { return passwordChar_; }
+  void SetPasswordChar(QChar Value);
+  // The text area: the client area less the frame a descendant keeps (WM_NCCALCSIZE).
+  TRect EditRect();
+
+  TNotifyEvent OnChange;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  void KeyPress(char16_t& Key) override;
+  void Dispatch(TMessage& Message) override;
+  virtual void Change();
+
+ private:
+  void Edit(const QString& NewText);
+  bool readOnly_ = false;
+  int maxLength_ = 0;
+  bool autoSelect_ = true;
+  bool autoSize_ = true;
+  TBorderStyle borderStyle_ = bsSingle;
+  QChar passwordChar_;
+};
+
+enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odComboBoxEdit };
+using TOwnerDrawState = TSmallSet<TOwnerDrawStateItem>;
+
+class TCustomComboBox;
+using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
+
+// Combo notifications, sent to the combo as CN_COMMAND with the code in WParam's high word.
+constexpr WORD CBN_SELCHANGE = 1;
+constexpr WORD CBN_DROPDOWN = 7;
+constexpr WORD CBN_CLOSEUP = 8;
+constexpr WORD CBN_SELENDOK = 9;
+constexpr UINT CN_BASE = 0xBC00;
+constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
+
+// A drop-down combo box with owner-drawn items of one height. The edit part shows the
+// selected item. Its drop-down state is kept here; the items draw through DrawItem on
+// ItemCanvas().
+class TCustomComboBox : public TCustomControl {
+ public:
+  explicit TCustomComboBox(TComponent* AOwner);
+  ~TCustomComboBox() override;
+
+  TStrings* Items() const { return items_.get(); }
+  void SetItems(const TStrings* Value) { items_->Assign(Value); }
+  // -1 for none; an index outside the items raises EListError.
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int Value);
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int Value);
+  int DropDownCount() const { return dropDownCount_; }
+  void SetDropDownCount(int Value) { dropDownCount_ = Value; }
+  bool Sorted() const;
+  void SetSorted(bool Value);
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int Value) { maxLength_ = Value; }
+  // Opening and closing the list notifies the combo (CBN_DROPDOWN, CBN_CLOSEUP).
+  bool DroppedDown() const { return droppedDown_; }
+  void SetDroppedDown(bool Value);
+  // The edit part's read-only state (EM_SETREADONLY).
+  bool EditReadOnly() const { return editReadOnly_; }
+
+  // The canvas items are drawn on.
+  TCanvas* ItemCanvas() { return Canvas(); }
+  // The edit part's rectangle in client coordinates.
+  TRect EditRect() const { return editRect_; }
+  void SetEditRect(const TRect& Value);
+
+  TNotifyEvent OnChange;
+  TNotifyEvent OnDropDown;
+  TDrawItemEvent OnDrawItem;
+
+ protected:
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
+  virtual void Change();
+
+ private:
+  void Notify(WORD Code);
+  std::unique_ptr<TStringList> items_;
+  int itemIndex_ = -1;
+  int itemHeight_ = 16;
+  int dropDownCount_ = 8;
+  int maxLength_ = 0;
+  bool droppedDown_ = false;
+  bool editReadOnly_ = false;
+  TRect editRect_;
+};
+
+constexpr UINT EM_SETREADONLY = 0x00CF;
+constexpr UINT WM_NCCALCSIZE = 0x0083;
+constexpr UINT WM_PRINT = 0x0317;
+constexpr UINT WM_PRINTCLIENT = 0x0318;
+constexpr LPARAM PRF_CHECKVISIBLE = 0x1, PRF_NONCLIENT = 0x2, PRF_CLIENT = 0x4, PRF_ERASEBKGND = 0x8,
+                 PRF_CHILDREN = 0x10, PRF_OWNED = 0x20;
+
+}  // namespace qel
