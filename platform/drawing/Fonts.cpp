@@ -28,7 +28,9 @@ QString DefaultFontName() { return QStringLiteral("Tahoma"); }
 
 bool DrawingTestMode() {
   if (testModeOverride) return *testModeOverride;
-  return qgetenv("QEL_TEST_MODE") == "1";
+  // Read once: text output asks for every string it draws.
+  static const bool fromEnvironment = qgetenv("QEL_TEST_MODE") == "1";
+  return fromEnvironment;
 }
 
 void SetDrawingTestMode(bool on) { testModeOverride = on; }

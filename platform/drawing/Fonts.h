@@ -13,7 +13,7 @@ QString SubstituteFontName(const QString& name);
 QString DefaultFontName();
 
 // Test mode draws text without antialiasing. It is on when the environment variable
-// QEL_TEST_MODE is 1, or after SetDrawingTestMode(true).
+// QEL_TEST_MODE is 1 when first asked, or after SetDrawingTestMode(true).
 bool DrawingTestMode();
 void SetDrawingTestMode(bool on);
 
