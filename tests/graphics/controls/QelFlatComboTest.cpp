@@ -1,0 +1,140 @@
+// The flat combo boxes: border and button in each state, the list height, item drawing and
+// the font list.
+#include <gtest/gtest.h>
+
+#include "Fixture.h"
+#include "graphics/QelFlatCombo.h"
+#include "platform/core/Exceptions.h"
+
+namespace qel::testing {
+namespace {
+
+class QelFlatComboTest : public ::testing::Test, public ControlsFixture {
+ protected:
+  QelFlatComboTest() {
+    combo = add<TQelFlatComboBox>(20, 20, 100, 21);
+    driver.pump();
+  }
+  const QImage& shown() {
+    driver.pump();
+    return driver.surface(combo);
+  }
+  // Where the arrow's top row starts: width 100, height 21, button width 11.
+  const TPoint glyph{11 / 2 + 100 - 11 - 4, (21 - 4) / 2 + 1};
+  const TColor face = ColorToRGB(clBtnFace);
+  const TColor window = ColorToRGB(clWindow);
+  TQelFlatComboBox* combo;
+};
+
+TEST_F(QelFlatComboTest, ListHeightFollowsItemsUpToTheDropDownCount) {
+  EXPECT_EQ(combo->GetListHeight(), combo->ItemHeight() + 4);
+  for (const char* item : {"a", "b", "c"}) combo->Items()->Add(QString::fromLatin1(item));
+  EXPECT_EQ(combo->DropDownCount(), 8);
+  EXPECT_EQ(combo->GetListHeight(), 3 * combo->ItemHeight() + 4);
+  combo->SetDropDownCount(2);
+  EXPECT_EQ(combo->GetListHeight(), 2 * combo->ItemHeight() + 4);
+}
+
+TEST_F(QelFlatComboTest, IdleComboIsFlatWithABlackArrow) {
+  const QImage& s = shown();
+  EXPECT_EQ(PixelColor(s, 0, 0), face);
+  EXPECT_EQ(PixelColor(s, 1, 10), face);
+  EXPECT_EQ(PixelColor(s, 2, 10), window);
+  EXPECT_EQ(PixelColor(s, 100 - 2 - 11, 5), window);  // the button's flat frame
+  // The arrow: five, three and one black pixels.
+  for (int row = 0; row < 3; ++row)
+    EXPECT_EQ(CountColor(s, Rect(glyph.X - 1, glyph.Y + row, glyph.X + 6, glyph.Y + row + 1), clBlack), 5 - 2 * row) << row;
+  EXPECT_EQ(PixelColor(s, glyph.X + 2, glyph.Y + 2), clBlack);
+}
+
+TEST_F(QelFlatComboTest, HoverRaisesTheButtonAndSinksTheBorderWithoutTouchingTheText) {
+  combo->Items()->Add(QStringLiteral("Item"));
+  combo->SetItemIndex(0);
+  const QImage before = shown().copy(3, 3, 60, 15);
+  driver.move(combo, 50, 10);
+  const QImage& s = driver.surface(combo);
+  EXPECT_EQ(PixelColor(s, 0, 0), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(PixelColor(s, 99, 20), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(PixelColor(s, 100 - 2 - 11, 5), ColorToRGB(clBtnHighlight));  // raised button
+  EXPECT_TRUE(SameImage(before, s.copy(3, 3, 60, 15)));
+  driver.move(form.get(), 250, 150);
+  EXPECT_EQ(PixelColor(driver.surface(combo), 0, 0), face);
+}
+
+TEST_F(QelFlatComboTest, DroppedDownButtonIsPressedAndTheArrowMoves) {
+  combo->SetFocus();
+  combo->SetDroppedDown(true);
+  const QImage& s = shown();
+  EXPECT_EQ(PixelColor(s, glyph.X, glyph.Y), face);
+  EXPECT_EQ(PixelColor(s, glyph.X + 1, glyph.Y + 1), clBlack);
+}
+
+TEST_F(QelFlatComboTest, DisabledComboShowsAFaceWithAWindowFrameAndTheArrow) {
+  combo->SetEnabled(false);
+  const QImage& s = shown();
+  EXPECT_EQ(PixelColor(s, 0, 0), face);
+  EXPECT_EQ(PixelColor(s, 2, 2), window);
+  EXPECT_EQ(PixelColor(s, 30, 10), face);
+  EXPECT_EQ(PixelColor(s, glyph.X, glyph.Y), clBlack);
+}
+
+TEST_F(QelFlatComboTest, SelectedItemIsDrawnInTheEditPartBesideTheButton) {
+  combo->Items()->Add(QStringLiteral("one"));
+  std::vector<std::pair<int, TRect>> drawn;
+  TOwnerDrawState lastState;
+  combo->OnDrawItem = [&](TWinControl*, int index, TRect r, TOwnerDrawState state) {
+    drawn.emplace_back(index, r);
+    lastState = state;
+  };
+  combo->SetItemIndex(0);
+  shown();
+  ASSERT_FALSE(drawn.empty());
+  EXPECT_EQ(drawn.back(), std::make_pair(0, Bounds(3, 3, 100 - 11 - 7, 21 - 6)));
+  EXPECT_TRUE(lastState.Contains(odComboBoxEdit));
+}
+
+TEST_F(QelFlatComboTest, ReadOnlyReachesTheEditPart) {
+  combo->SetReadOnly(true);
+  EXPECT_TRUE(combo->EditReadOnly());
+  EXPECT_THROW(combo->SetItemIndex(3), EListError);
+}
+
+TEST_F(QelFlatComboTest, FontListHoldsEachFamilyOnceSortedAndMarksTrueType) {
+  auto* fonts = add<TQelFlatFontComboBox>(20, 60, 150, 21);
+  fonts->HandleNeeded();
+  TStrings* items = fonts->Items();
+  ASSERT_GT(items->Count(), 0);
+  for (int i = 1; i < items->Count(); ++i)
+    EXPECT_LT(items->Strings(i - 1).compare(items->Strings(i), Qt::CaseInsensitive), 0) << i;
+  EXPECT_EQ(fonts->DropDownCount(), 12);
+  EXPECT_TRUE(fonts->ReadOnly());
+  ASSERT_NE(fonts->TrueTypeMark(), nullptr);
+
+  int trueType = -1;
+  for (int i = 0; i < items->Count() && trueType < 0; ++i)
+    if (fonts->FontType(i) & TRUETYPE_FONTTYPE) trueType = i;
+  ASSERT_GE(trueType, 0);
+  EXPECT_TRUE(fonts->FontType(trueType) & NotSymbolFont);
+
+  // Item drawing: the mark at the left, vertically centred, the name after it.
+  fonts->SetItemIndex(trueType);
+  driver.pump();
+  const QImage& s = driver.surface(fonts);
+  const TRect edit = fonts->EditRect();
+  const TRect mark = BoundingBox(s.copy(edit.Left, edit.Top, 16, edit.Height()), clBlack);
+  EXPECT_FALSE(IsRectEmpty(mark));
+  EXPECT_GT(CountColor(s, Rect(edit.Left + 17, edit.Top, edit.Right, edit.Bottom), clBlack), 0);
+}
+
+TEST_F(QelFlatComboTest, LoadingWithAnUnknownFontSelectsTheFirst) {
+  auto* fonts = add<TQelFlatFontComboBox>(20, 60, 150, 21);
+  fonts->SetText(QStringLiteral("No Such Font Family"));
+  int clicks = 0;
+  fonts->OnClick = [&](TObject*) { ++clicks; };
+  fonts->Loaded();
+  EXPECT_EQ(fonts->ItemIndex(), 0);
+  EXPECT_EQ(clicks, 0);  // refilling is no user's choice
+}
+
+}  // namespace
+}  // namespace qel::testing
