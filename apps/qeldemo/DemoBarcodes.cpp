@@ -1,0 +1,104 @@
+// Demo section: a sheet of all 25 barcode symbologies with their texts, drawn onto a bitmap
+// saved as PNG and recorded into an enhanced metafile saved as EMF.
+#include "DemoSection.h"
+
+#include <QImage>
+#include <stdexcept>
+
+#include "graphics/QelBarcod.h"
+#include "graphics/QelMetafile.h"
+#include "platform/core/Colors.h"
+#include "platform/drawing/Bitmap.h"
+
+namespace qeldemo {
+namespace {
+
+using namespace qel;
+
+struct Sample {
+  TzvbBarcodeType typ;
+  const char* text;
+};
+
+// A typical text for each symbology, in the order of the type.
+constexpr Sample Samples[BarcodeTypeCount] = {
+    {bcCode_2_5_interleaved, "1234567"},  {bcCode_2_5_industrial, "123456"},
+    {bcCode_2_5_matrix, "123456"},        {bcCode39, "QEL-39"},
+    {bcCode39Extended, "QelLib 39"},      {bcCode128, "QelLib 2026"},
+    {bcCode128A, "QEL128A"},              {bcCode128B, "QelLib"},
+    {bcCode128C, "20261212"},             {bcCode93, "QEL 93"},
+    {bcCode93Extended, "Qel 93"},         {bcCodeMSI, "1234567"},
+    {bcCodePostNet, "12345"},             {bcCodeCodabar, "40156"},
+    {bcCodeEAN8, "9638507"},              {bcCodeEAN13, "590123412345"},
+    {bcCodeUPC_A, "036000291450"},        {bcCodeUPC_E0, "4252610"},
+    {bcCodeUPC_E1, "4252610"},            {bcCodeUPC_Supp2, "12"},
+    {bcCodeUPC_Supp5, "52495"},           {bcCodeEAN128, "0112345678901231"},
+    {bcCodeEAN128A, "QEL"},               {bcCodeEAN128B, "Qel"},
+    {bcCodeEAN128C, "01123"},
+};
+
+constexpr int Columns = 5;
+constexpr int CellWidth = 300;
+constexpr int CellHeight = 150;
+constexpr int SheetWidth = Columns * CellWidth;
+constexpr int SheetHeight = (BarcodeTypeCount + Columns - 1) / Columns * CellHeight;
+
+// Each symbology in a cell: its name and text above, the barcode with its human-readable text
+// below, clear of the room the text needs beside the bars.
+void DrawSheet(TCanvas& canvas) {
+  canvas.Brush().SetStyle(bsSolid);
+  canvas.Brush().SetColor(clWhite);
+  canvas.FillRect(Rect(0, 0, SheetWidth, SheetHeight));
+  canvas.Font().SetName(QStringLiteral("Arial"));
+  canvas.Font().SetSize(9);
+  for (int i = 0; i < BarcodeTypeCount; ++i) {
+    const Sample& sample = Samples[i];
+    const int left = i % Columns * CellWidth, top = i / Columns * CellHeight;
+    TQelBarcode barcode(nullptr);
+    barcode.SetTyp(sample.typ);
+    barcode.SetText(sample.text);
+    barcode.SetChecksum(true);
+    int right = 0, leftRoom = 0;
+    barcode.GetOff(canvas, true, right, leftRoom);
+    // Two pixels per narrow module where the cell has room, else one.
+    const int modules = barcode.Width();
+    const int width = modules * 2 <= CellWidth - 30 - leftRoom - right ? modules * 2 : modules;
+    const TRect bars = Bounds(left + 15 + leftRoom, top + 30, width, 110);
+    barcode.DrawBarcode(canvas, bars, true);
+    canvas.Brush().SetStyle(bsClear);
+    canvas.Font().SetStyle(FontStyleBit(fsBold));
+    canvas.TextOut(left + 15, top + 8, QString::fromLatin1(BCdata[sample.typ].Name));
+    canvas.Font().SetStyle(0);
+    canvas.TextOut(left + 150, top + 8, AnsiToWide(barcode.Text()));
+    canvas.Brush().SetStyle(bsSolid);
+  }
+}
+
+void WriteBarcodeSheets(DemoContext& context) {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(SheetWidth, SheetHeight);
+  DrawSheet(*bitmap.Canvas());
+  const QString png = QStringLiteral("barcodes.png");
+  if (!bitmap.ToImage().save(context.path(png), "PNG")) {
+    throw std::runtime_error("cannot write barcodes.png");
+  }
+  context.wrote(png, QStringLiteral("all 25 barcode symbologies with their texts"));
+
+  TMetafileEn metafile;
+  metafile.SetWidth(SheetWidth);
+  metafile.SetHeight(SheetHeight);
+  {
+    TMetafileCanvasEn canvas(metafile, nullptr, QStringLiteral("QelLib demo"),
+                             QStringLiteral("Barcode symbologies"));
+    DrawSheet(canvas);
+  }
+  const QString emf = QStringLiteral("barcodes.emf");
+  metafile.SaveToFile(context.path(emf));
+  context.wrote(emf, QStringLiteral("the same barcode sheet as an enhanced metafile"));
+}
+
+const DemoSection section(45, "Barcodes", WriteBarcodeSheets);
+
+}  // namespace
+}  // namespace qeldemo
