@@ -34,8 +34,12 @@ TEmfPlayer::TEmfPlayer(TCanvas& canvas, const TRect& source, const TRect& dest)
 }
 
 TPoint TEmfPlayer::Map(TPoint p) const {
-  return {dest_.Left + int(std::lround((p.X - source_.Left) * scaleX_)),
-          dest_.Top + int(std::lround((p.Y - source_.Top) * scaleY_))};
+  // Coordinates of a file may be anything: mapped ones are kept within what a canvas handles.
+  static constexpr double Limit = 1 << 28;
+  auto map = [](int v, int from, double scale, int to) {
+    return int(std::lround(std::clamp(to + (double(v) - from) * scale, -Limit, Limit)));
+  };
+  return {map(p.X, source_.Left, scaleX_, dest_.Left), map(p.Y, source_.Top, scaleY_, dest_.Top)};
 }
 
 TRect TEmfPlayer::Map(const TRect& r) const {

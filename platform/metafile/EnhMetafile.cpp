@@ -1,5 +1,7 @@
 #include "platform/metafile/EnhMetafile.h"
 
+#include <cstdlib>
+
 #include "platform/core/AnsiText.h"
 #include "platform/core/Types.h"
 #include "platform/metafile/EmfBytes.h"
@@ -27,6 +29,16 @@ TEnhMetaHeader ReadHeader(const QByteArray& bytes, qsizetype headerSize) {
   h.PalEntries = r.U32();
   h.Device = {r.I32(), r.I32()};
   h.Millimeters = {r.I32(), r.I32()};
+  // Sizes are converted through hundredths of a millimetre: they must be positive and small
+  // enough for that, and the frame's extent must be a number.
+  constexpr int MaxMillimeters = 10'000'000;
+  if (h.Device.cx <= 0 || h.Device.cy <= 0 || h.Millimeters.cx <= 0 || h.Millimeters.cy <= 0 ||
+      h.Millimeters.cx > MaxMillimeters || h.Millimeters.cy > MaxMillimeters) {
+    InvalidMetafile();
+  }
+  const std::int64_t frameWidth = std::int64_t(h.Frame.Right) - h.Frame.Left;
+  const std::int64_t frameHeight = std::int64_t(h.Frame.Bottom) - h.Frame.Top;
+  if (std::abs(frameWidth) > INT32_MAX || std::abs(frameHeight) > INT32_MAX) InvalidMetafile();
   if (descriptionChars > 0) {
     r.Seek(descriptionOffset);
     h.Description = r.Utf16(descriptionChars);
@@ -86,7 +98,6 @@ HENHMETAFILE TEnhMetafile::FromBytes(const QByteArray& bytes) {
 }
 
 TRect FramePixels(const TEnhMetaHeader& h) {
-  if (h.Millimeters.cx <= 0 || h.Millimeters.cy <= 0) return {};
   auto x = [&](int v) { return MulDiv(v, h.Device.cx, h.Millimeters.cx * 100); };
   auto y = [&](int v) { return MulDiv(v, h.Device.cy, h.Millimeters.cy * 100); };
   return {x(h.Frame.Left), y(h.Frame.Top), x(h.Frame.Right), y(h.Frame.Bottom)};
