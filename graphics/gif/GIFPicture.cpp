@@ -244,6 +244,7 @@ bool TGIFPicture::IsTransparent() const {
 }
 
 void TGIFPicture::SetWidth(int value) {
+  if (value < 0 || value > 0xFFFF) GIFError(gifmsg::sBadDimension);
   for (int i = 0; i < images_.Count(); ++i)
     if (images_[i]->Left() + images_[i]->Width() > value) GIFError(gifmsg::sBadWidth);
   if (value == header_.Width()) return;
@@ -253,6 +254,7 @@ void TGIFPicture::SetWidth(int value) {
 }
 
 void TGIFPicture::SetHeight(int value) {
+  if (value < 0 || value > 0xFFFF) GIFError(gifmsg::sBadDimension);
   for (int i = 0; i < images_.Count(); ++i)
     if (images_[i]->Top() + images_[i]->Height() > value) GIFError(gifmsg::sBadHeight);
   if (value == header_.Height()) return;

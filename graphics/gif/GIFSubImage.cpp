@@ -115,8 +115,8 @@ void TGIFSubImage::SetBoundsRect(const TRect& rect) {
 }
 
 void TGIFSubImage::DoSetBounds(int left, int top, int width, int height) {
-  // The file keeps every bound in 16 bits.
-  for (int value : {left, top, width, height})
+  // The file keeps every bound, and the screen the frame must fit in, in 16 bits.
+  for (int value : {left, top, width, height, left + width, top + height})
     if (value < 0 || value > 0xFFFF) GIFError(gifmsg::sBadDimension);
   if (width != width_ || height != height_) {
     FreeCaches();

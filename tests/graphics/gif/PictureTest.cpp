@@ -52,6 +52,10 @@ TEST(GIFPicture, SettingsAreClampedOrRefused) {
   EXPECT_EQ(framed->Width(), 20);
   framed->SetWidth(30);
   EXPECT_EQ(framed->Width(), 30);
+  // Sizes beyond what the file's 16-bit fields hold.
+  EXPECT_EQ(ErrorOf([&] { framed->SetWidth(70000); }), "Invalid image dimensions");
+  EXPECT_EQ(ErrorOf([&] { framed->Images()[0]->SetLeft(65530); }), "Invalid image dimensions");
+  EXPECT_EQ(framed->Images()[0]->Left(), 0);
 }
 
 TEST(GIFPicture, AssignCopiesFramesAndLeavesNoBorrowedEvents) {
