@@ -584,3 +584,55 @@ TEST(CellStore, NeighbourIndexes) {
 
 }  // namespace
 }  // namespace qel::testing
+
+namespace qel::testing {
+namespace {
+
+// Grouped rows hide the lines between a group's rows in the grouping columns.
+TEST(CellGetters, GroupedRowsHideLines) {
+  FakeGrid grid(8, 4);
+  for (int col = 0; col < 3; ++col) grid.Columns(col)->SetGroupIndex(col);
+  grid.FirstGroupedRowValue = 1;
+  grid.LastGroupedRowValue = 5;
+  grid.RowGroups[1] = {0, 2, 0};  // data row
+  grid.RowGroups[2] = {2, 2, 0};  // footer, level 2
+  grid.RowGroups[3] = {1, 2, 0};  // header, level 2, expanded
+  grid.RowGroups[4] = {1, 2, 0};  // header, level 2, collapsed
+  grid.ExpandedRows[4] = false;
+  grid.RowGroups[5] = {1, 2, 2};  // header with a last-column mark
+  struct Case {
+    int Row;
+    int Col;
+    bool Top;
+    bool Bottom;
+  };
+  const Case cases[] = {
+      {1, 0, false, false}, {1, 3, true, true},   // column 3 does not group
+      {2, 1, false, true},  {2, 2, true, true},   {2, 0, false, false},
+      {3, 0, false, false}, {3, 1, true, false},  {3, 2, true, true},
+      {4, 1, true, true},   {4, 0, false, false}, {5, 1, true, true},
+      {6, 0, true, true},                         // outside the grouped rows
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.Row).arg(c.Col).toStdString());
+    const TCellInfo& cell = *grid.Cells(c.Row, c.Col);
+    EXPECT_EQ(cell.TopLine(), c.Top);
+    EXPECT_EQ(cell.BottomLine(), c.Bottom);
+    EXPECT_TRUE(cell.InternalTopLine());
+  }
+}
+
+TEST(CellGetters, BoundCellsEditWithTheirFieldsMask) {
+  FakeGrid grid(3, 3);
+  FakeField field;
+  field.EditMask = "0000";
+  grid.MasterFields[{0, 0}] = &field;
+  TCellInfo& cell = *grid.Cells(0, 0);
+  EXPECT_EQ(cell.Mask(), "0000");
+  cell.SetMask("99");
+  EXPECT_EQ(field.EditMask, "99");
+  EXPECT_FALSE(cell.HasRecord()) << "the mask lives in the field";
+}
+
+}  // namespace
+}  // namespace qel::testing
