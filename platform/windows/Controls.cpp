@@ -374,10 +374,10 @@ void TControl::BringToFront() {
 
 TWinControl* FindControl(HWND Handle) { return WindowSystem().Control(Handle); }
 
-TWinControl* FindVCLWindow(const TPoint& Pos) { return FindControl(WindowFromPoint(Pos)); }
+TWinControl* FindWindowControl(const TPoint& Pos) { return FindControl(WindowFromPoint(Pos)); }
 
 TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled) {
-  TWinControl* window = FindVCLWindow(Pos);
+  TWinControl* window = FindWindowControl(Pos);
   if (!window) return nullptr;
   TControl* control = window->ControlAtPos(window->ScreenToClient(Pos), AllowDisabled);
   return control ? control : window;

@@ -483,7 +483,7 @@ class TGraphicControl : public TControl {
 // The window control a handle names, or nullptr.
 TWinControl* FindControl(HWND Handle);
 // The window control at a screen point, or nullptr.
-TWinControl* FindVCLWindow(const TPoint& Pos);
+TWinControl* FindWindowControl(const TPoint& Pos);
 // The control at a screen point, windowless ones included; disabled ones with AllowDisabled.
 TControl* FindDragTarget(const TPoint& Pos, bool AllowDisabled);
 // The form at the top of Control's parent chain, or nullptr when the top is no form.

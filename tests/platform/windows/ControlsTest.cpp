@@ -190,7 +190,7 @@ TEST_F(ControlsTest, AWindowRegionLimitsWhatShowsAndWhereTheMouseHits) {
   const QImage shot = driver.screenshot(shown.form.get());
   EXPECT_EQ(BoundingBox(shot, clRed), Rect(150, 10, 170, 50));
   EXPECT_EQ(FindDragTarget(shaped->ClientToScreen({5, 5}), false), shaped);
-  EXPECT_EQ(FindVCLWindow(shaped->ClientToScreen({30, 5})), shown.form.get());
+  EXPECT_EQ(FindWindowControl(shaped->ClientToScreen({30, 5})), shown.form.get());
 }
 
 TEST(MenuTest, RadioItemsOfAGroupCheckOneAtATime) {
