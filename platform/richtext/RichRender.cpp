@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/drawing/Canvas.h"
@@ -21,6 +22,8 @@ namespace {
 
 // Lines that end this close below a rectangle's edge still count as inside (layout rounding).
 constexpr double FitTolerance = 0.01;
+// The most pixels one rendering draws (a page at 600 dpi is about 35 million).
+constexpr qint64 MaxRenderPixels = 64 * 1024 * 1024;
 
 // The lines of the laid-out document from the one holding start, cut where they stop fitting.
 struct LineSpan {
@@ -75,11 +78,15 @@ LineSpan TakeLines(const QTextDocument& document, int start, int end, double hei
 }
 
 // Draws the document's part from y = top (document pixels) clipped to height, into the device
-// rectangle of canvas at scale, over what the canvas holds there.
-void DrawDocument(QTextDocument& document, TCanvas& canvas, const TRect& device, double scaleX, double scaleY,
+// rectangle of canvas at scale, over what the canvas holds there. Only the part of the rectangle
+// where drawing can land is rendered, so a huge rectangle costs no more than the canvas.
+void DrawDocument(QTextDocument& document, TCanvas& canvas, const QRect& device, double scaleX, double scaleY,
                   double top, double height, QAbstractTextDocumentLayout::PaintContext context) {
-  if (device.Width() <= 0 || device.Height() <= 0) return;
-  QImage image(device.Width(), device.Height(), QImage::Format_ARGB32_Premultiplied);
+  const TRect clip = canvas.ClipRect();
+  const QRect visible = clip.Width() > 0 && clip.Height() > 0 ? device & ToQRect(clip) : device;
+  if (visible.isEmpty() || qint64(visible.width()) * visible.height() > MaxRenderPixels) return;
+  QImage image(visible.size(), QImage::Format_ARGB32_Premultiplied);
+  if (image.isNull()) return;
   image.fill(Qt::transparent);
   const int dotsPerMeter = qRound(96 / 0.0254);
   image.setDotsPerMeterX(dotsPerMeter);
@@ -88,22 +95,30 @@ void DrawDocument(QTextDocument& document, TCanvas& canvas, const TRect& device,
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing, !DrawingTestMode());
     painter.setRenderHint(QPainter::TextAntialiasing, !DrawingTestMode());
+    painter.translate(device.left() - visible.left(), device.top() - visible.top());
     painter.scale(scaleX, scaleY);
     painter.translate(0, -top);
-    const QRectF clip(0, top, document.textWidth(), height);
-    painter.setClipRect(clip);
-    context.clip = clip;
+    const QRectF shown(0, top, document.textWidth(), height);
+    painter.setClipRect(shown);
+    context.clip = shown;
     context.palette.setColor(QPalette::Text, Qt::black);
     document.documentLayout()->draw(&painter, context);
   }
-  canvas.AlphaBlendImage(device, image, TRect{0, 0, device.Width(), device.Height()});
+  canvas.AlphaBlendImage(FromQRect(visible), image, TRect{0, 0, visible.width(), visible.height()});
+}
+
+// A device pixel of a twips coordinate, kept where rectangle sizes cannot overflow.
+int DevicePixel(int twips, int dpi) {
+  constexpr qint64 limit = 1 << 28;
+  return int(std::clamp<qint64>(qint64(twips) * dpi / TwipsPerInch, -limit, limit));
 }
 
 void PaintLines(QTextDocument& document, const LineSpan& span, TCanvas& canvas, const TRect& rc) {
   const int dpiX = std::max(canvas.DeviceCaps(LOGPIXELSX), 1);
   const int dpiY = std::max(canvas.DeviceCaps(LOGPIXELSY), 1);
-  const TRect device{rc.Left * dpiX / TwipsPerInch, rc.Top * dpiY / TwipsPerInch, rc.Right * dpiX / TwipsPerInch,
-                     rc.Bottom * dpiY / TwipsPerInch};
+  const int left = DevicePixel(rc.Left, dpiX);
+  const int top = DevicePixel(rc.Top, dpiY);
+  const QRect device(QPoint(left, top), QPoint(DevicePixel(rc.Right, dpiX) - 1, DevicePixel(rc.Bottom, dpiY) - 1));
   DrawDocument(document, canvas, device, dpiX / 96.0, dpiY / 96.0, span.top, span.bottom - span.top, {});
 }
 
@@ -127,8 +142,8 @@ int FormatRange(QTextDocument& document, const FORMATRANGE& range, bool render, 
   const int end = range.chrg.cpMax < 0 ? length : std::clamp(range.chrg.cpMax, start, length);
   if (start >= end) return -1;
   // Twips of the rectangle are pixels of the 96 dpi layout, 15 to one.
-  LayoutRichDocument(document, (range.rc.Right - range.rc.Left) / TwipsPerPixel, wrap);
-  const LineSpan span = TakeLines(document, start, end, TwipsToPixels(range.rc.Bottom - range.rc.Top));
+  LayoutRichDocument(document, int((qint64(range.rc.Right) - range.rc.Left) / TwipsPerPixel), wrap);
+  const LineSpan span = TakeLines(document, start, end, (double(range.rc.Bottom) - range.rc.Top) / TwipsPerPixel);
   if (render && range.hdc) PaintLines(document, span, *range.hdc, range.rc);
   return span.next;
 }
@@ -136,7 +151,7 @@ int FormatRange(QTextDocument& document, const FORMATRANGE& range, bool render, 
 int MeasureRichHeight(QTextDocument& document, int width, bool wrap) {
   LayoutRichDocument(document, width, wrap);
   const LineSpan span = TakeLines(document, 0, std::max(RichTextLength(document), 1), 1e9);
-  return int(std::ceil(span.bottom - span.top - FitTolerance));
+  return int(std::min(std::ceil(span.bottom - span.top - FitTolerance), double(INT_MAX)));
 }
 
 }  // namespace qel
@@ -156,7 +171,7 @@ void DrawRichView(QTextDocument& document, TCanvas& canvas, const TRect& client,
     selection.format.setForeground(ToQColor(view.selectionTextColor));
     context.selections.append(selection);
   }
-  DrawDocument(document, canvas, client, 1, 1, view.scrollY, client.Height(), context);
+  DrawDocument(document, canvas, ToQRect(client), 1, 1, view.scrollY, client.Height(), context);
 }
 
 }  // namespace qel

@@ -26,6 +26,10 @@ constexpr int MaxParameterDigits = 10;
 constexpr int MaxTabStops = 64;
 constexpr int DefaultCodePage = 936;
 constexpr int DefaultHalfPoints = 24;
+// Indents, spacing and tab stops beyond 22 inches are taken as 22 inches.
+constexpr int MaxTwips = 31680;
+
+int Twips(int value) { return std::clamp(value, -MaxTwips, MaxTwips); }
 
 enum class Destination { Text, FontTable, ColorTable, Picture, Skip };
 
@@ -385,15 +389,15 @@ bool Reader::ParagraphWord(const QByteArray& word, bool hasParameter, int parame
   else if (word == "qr") para.alignment = Qt::AlignRight;
   else if (word == "qc") para.alignment = Qt::AlignHCenter;
   else if (word == "qj") para.alignment = Qt::AlignJustify;
-  else if (word == "li") para.leftIndent = parameter;
-  else if (word == "ri") para.rightIndent = parameter;
-  else if (word == "fi") para.firstIndent = parameter;
-  else if (word == "sb") para.spaceBefore = parameter;
-  else if (word == "sa") para.spaceAfter = parameter;
-  else if (word == "sl") para.lineSpacing = hasParameter ? parameter : 0;
+  else if (word == "li") para.leftIndent = Twips(parameter);
+  else if (word == "ri") para.rightIndent = Twips(parameter);
+  else if (word == "fi") para.firstIndent = Twips(parameter);
+  else if (word == "sb") para.spaceBefore = Twips(parameter);
+  else if (word == "sa") para.spaceAfter = Twips(parameter);
+  else if (word == "sl") para.lineSpacing = hasParameter ? Twips(parameter) : 0;
   else if (word == "slmult") para.lineMultiple = parameter != 0;
   else if (word == "tx") {
-    if (int(para.tabs.size()) < MaxTabStops) para.tabs.push_back(parameter);
+    if (int(para.tabs.size()) < MaxTabStops) para.tabs.push_back(Twips(parameter));
   } else if (word == "par" || word == "row" || word == "page" || word == "sect") {
     EndParagraph();
   } else {
@@ -614,6 +618,7 @@ void Reader::Apply(QTextDocument& document) const {
   document.clear();
   PrepareRichDocument(document);
   QTextCursor cursor(&document);
+  cursor.beginEditBlock();  // one layout at the end, not one per paragraph
   // The last paragraph mark closes the last paragraph; text after it forms one more.
   const bool textAfterLastMark = !pieces_.empty() && pieces_.back().kind != Piece::ParagraphEnd;
   // Picture names are unique in the process, so pictures can move between documents.
@@ -646,6 +651,7 @@ void Reader::Apply(QTextDocument& document) const {
     cursor.setBlockFormat(BlockFormat(lastState_.para));
     cursor.setBlockCharFormat(CharFormat(lastState_.chars));
   }
+  cursor.endEditBlock();
 }
 
 }  // namespace

@@ -131,6 +131,22 @@ TEST(RichRender, PassesGoOnWhereThePreviousOneStopped) {
   EXPECT_EQ(FormatRange(*document, atEnd, true), -1);
 }
 
+TEST(RichRender, AnyRectangleIsSafe) {
+  auto document = Document(Sample);
+  PageCanvas canvas(64, 48, 600);
+  const int length = RichTextLength(*document);
+  // Far larger than any canvas, far off it, or inside out: nothing is drawn off the canvas and
+  // the answer stays a position of the text.
+  const TRect rectangles[] = {{0, 0, 2000000000, 2000000000}, {-2000000000, -2000000000, 2000000000, 2000000000},
+                              {1000000, 1000000, 1000600, 1000600}, {600, 600, 0, 0}};
+  for (const TRect& rc : rectangles) {
+    FORMATRANGE range{&canvas, &canvas, rc, rc, {0, -1}};
+    const int next = FormatRange(*document, range, true);
+    EXPECT_GT(next, 0);
+    EXPECT_LE(next, length);
+  }
+}
+
 TEST(RichRender, WithoutWrappingAParagraphIsOneLine) {
   auto document = Document("{\\rtf1 a long paragraph that would wrap in a narrow rectangle}");
   const int oneLine = MeasureRichHeight(*document, 1000);

@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "platform/metafile/EmfCanvas.h"
 #include "platform/richtext/RichText.h"
 #include "tests/platform/richtext/RichTestSupport.h"
 #include "platform/richtext/RtfReader.h"
@@ -118,6 +119,11 @@ TEST(RtfReader, ParagraphFormats) {
   EXPECT_EQ(last.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
   EXPECT_EQ(last.lineHeightType(), QTextBlockFormat::MinimumHeight);
   EXPECT_DOUBLE_EQ(last.lineHeight(), 20);
+  // Lengths beyond 22 inches (31680 twips) are taken as 22 inches.
+  const QTextBlockFormat huge = Read("{\\rtf1\\li99999999\\sa-99999999\\sl2000000000 x}")->begin().blockFormat();
+  EXPECT_DOUBLE_EQ(huge.leftMargin(), 2112);
+  EXPECT_DOUBLE_EQ(huge.bottomMargin(), -2112);
+  EXPECT_DOUBLE_EQ(huge.lineHeight(), 2112);
 }
 
 TEST(RtfReader, ParagraphMarksAndBreaks) {
@@ -174,6 +180,22 @@ TEST(RtfReader, PicturesTakeTheirGoalSize) {
   EXPECT_EQ(image.size(), QSize(4, 2));
   EXPECT_EQ(image.pixelColor(0, 0), QColor(Qt::red));
   EXPECT_DOUBLE_EQ(FormatAt(*document, 3).toImageFormat().width(), 3);
+}
+
+TEST(RtfReader, MetafilePicturesArePlayedAtTheirSize) {
+  emf::TEmfCanvas recorder;
+  recorder.Brush().SetColor(clRed);
+  recorder.FillRect(TRect{0, 0, 40, 20});
+  // 40 x 20 pixels at 96 dpi are 10.58 x 5.29 mm.
+  const HENHMETAFILE metafile = recorder.Finish(TRect{0, 0, 1058, 529}, QString());
+  const auto document = Read("{\\rtf1 {\\pict\\emfblip\\picw1058\\pich529 " + metafile->Bytes().toHex() + "}}");
+  const QTextImageFormat format = FormatAt(*document, 0).toImageFormat();
+  ASSERT_TRUE(format.isValid());
+  EXPECT_NEAR(format.width(), 40, 0.5);
+  EXPECT_NEAR(format.height(), 20, 0.5);
+  const QImage image = document->resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::red));
 }
 
 TEST(RtfReader, RefusesWhatIsNoRichTextAndLeavesTheDocument) {
