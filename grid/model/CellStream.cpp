@@ -12,6 +12,7 @@
 #include "grid/model/CellInfo.h"
 #include "grid/model/CellStream.h"
 #include "grid/model/GridServices.h"
+#include "grid/model/QelColumn.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Files.h"
 #include "platform/core/Streams.h"
@@ -24,7 +25,9 @@ namespace {
 constexpr char kTagWithRecord[5] = "Cell";
 constexpr char kTagWithoutRecord[5] = "Cel_";
 // Fields 17 to 64 and 67 to 79 have fixed widths; the document reader skips them as wholes.
+// Every record holds fields 17 to 63; field 64 is the first that an older one may lack.
 constexpr int kAttributeBlockBytes = 96;
+constexpr int kRequiredAttributeBytes = kAttributeBlockBytes - 1;
 constexpr int kSizeBytes = 8;
 constexpr int kFixedTailBytes = 44;
 // Behind the hint text: ItemIndex (int32) and Increment (extended).
@@ -195,11 +198,11 @@ class TCellRecordReader {
     return true;
   }
 
-  // Fields 17 to 64, read whole before any is applied, then passed to the setters in their
-  // order (Rows before Cols: the merge setters act on both).
+  // Fields 17 to 63, read whole before any is applied, then passed to the setters in their
+  // order (Rows before Cols: the merge setters act on both); then field 64.
   bool ReadAttributes() {
     QByteArray block;
-    if (!in_.TryBytes(kAttributeBlockBytes, block)) return false;
+    if (!in_.TryBytes(kRequiredAttributeBytes, block)) return false;
     TBlockCursor f(block);
     TCellInfo& c = cell_;
     c.SetReadOnly(f.Boolean());
@@ -249,8 +252,7 @@ class TCellRecordReader {
     c.SetBiasWidth(f.Int32());
     c.SetBiasStyle(AsPenStyle(f.Byte()));
     c.SetTransparentColor(f.Int32());
-    c.SetTransparent(f.Boolean());
-    return true;
+    return ByteField([&](std::uint8_t v) { c.SetTransparent(v != 0); });
   }
 
   // Fields 65 and 66: the column's width and the row's height in pixels at view scale 100.
@@ -333,7 +335,17 @@ class TCellRecordReader {
     TStoredExtended value;
     if (!in_.TryExtended(value)) return false;
     cell_.SetIncrement(value.Value());
+    increment_ = value;
+    KeepIncrementBytes();
     return true;
+  }
+
+  // The record keeps the increment's stored bytes, so that an unchanged cell is written back
+  // exactly as it was read.
+  void KeepIncrementBytes() {
+    TCellRec* rec = cell_.Rec();
+    if (rec && increment_ && rec->Increment.Value() == increment_->Value())
+      rec->Increment = *increment_;
   }
 
   bool ReadRichText() {
@@ -354,6 +366,7 @@ class TCellRecordReader {
     TStoredExtended value;
     if (!in_.TryExtended(value)) return false;
     cell_.CheckNil();
+    KeepIncrementBytes();
     cell_.SetFormulaValue(Variant(value.Value()));
     return true;
   }
@@ -431,6 +444,7 @@ class TCellRecordReader {
   TReadMode mode_;
   bool tagWithRecord_ = false;
   std::optional<bool> autoHeight_;
+  std::optional<TStoredExtended> increment_;
 };
 
 }  // namespace
@@ -513,7 +527,7 @@ void TCellInfo::SaveToStream(TStream* Stream) {
   w.Int16(static_cast<std::int16_t>(Cursor()));
   w.Text(Hint());
   w.Int32(ItemIndex());
-  w.Extended(TStoredExtended(Increment()));
+  w.Extended(rec_ ? rec_->Increment : Column().StoredIncrement());
   TMemoryStream* rich = RichTextStream();
   w.Blob(rich ? rich->ToByteArray() : QByteArray());
   w.Extended(TStoredExtended(FormulaNumber(FormulaValue())));

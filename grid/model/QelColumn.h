@@ -193,6 +193,8 @@ class TQelColumn : public TObject {
   char PasswordChar() const { return d_.PasswordChar; }
   void SetPasswordChar(char Value);
   double Increment() const { return d_.Increment.Value(); }
+  // The increment with the bytes it was read with.
+  const TStoredExtended& StoredIncrement() const { return d_.Increment; }
   void SetIncrement(double Value);
   int ImageIndex() const { return d_.ImageIndex; }
   void SetImageIndex(int Value);

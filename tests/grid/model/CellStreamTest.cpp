@@ -1,0 +1,749 @@
+// The stored cell record: exact bytes, round trips, older and shorter records, damage.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "CellStreamTable.h"
+#include "ColumnTestGrid.h"
+#include "grid/model/CellInfo.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Streams.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Picture.h"
+
+namespace qel::testing {
+namespace {
+
+// Every attribute a cell record stores, at the values of a cell without attribute record in a
+// column with its defaults.
+struct CellValues {
+  QString Text, LeftText, RightText, Name, Tag, Mask, Items;
+  QByteArray Picture;
+  QString FontName;  // empty: the cell follows the grid's font
+  int FontSize = 0, Charset = 1;
+  TColor FontColor = clBlack;
+  bool Bold = false, Italic = false, Underline = false, StrikeOut = false;
+  bool ReadOnly = false;
+  int Alignment = taLeftJustify, VerAlignment = vtaCenter;
+  TColor BackColor = clWhite;
+  int Rows = 1, Cols = 1;
+  bool FixCell = false, WordWrap = false, AutoHeight = false;
+  int CellType = ctEdit, GraphicHorAlignment = taLeftJustify;
+  TColor BiasColor = clBlack;
+  bool Checked = false;
+  bool TopLine = true, LeftLine = true, RightLine = true, BottomLine = true;
+  int ValueType = vtString, Digits = 2;
+  bool ThousandSeparators = true;
+  int PasswordChar = 0, MaxLength = 0;
+  bool DirectInput = true;
+  bool Frame[4] = {};            // left, top, right, bottom
+  bool TileGraphic = false, Stretch = false, StretchFine = false, VerticalText = false;
+  int FrameWidth[4] = {1, 1, 1, 1};
+  TColor FrameColor[4] = {};     // left, top, right, bottom
+  int FrameStyle[4] = {};
+  int BiasDirection = bdDown, BiasWidth = 1, BiasStyle = psSolid;
+  TColor TransparentColor = clBlack;
+  bool Transparent = false;
+  int ComboItemHeight = 13, GraphicVerAlignment = vtaCenter;
+  int GraphicMargin[4] = {4, 2, 4, 2};  // left, top, right, bottom
+  int TextMargin[4] = {3, 2, 4, 2};
+  int ImageIndex = -1;
+  int Cursor = 0;
+  QString Hint;
+  int ItemIndex = -1;
+  double Increment = 1.0;
+  QByteArray Rich;
+  double Formula = 0;
+  int BrushStyle = bsSolid;
+  bool IsNumber = false;
+  QString ValueChecked, ValueUnChecked, FieldName;
+  bool TrimZero = false;
+  int FontAngle = 0;
+  bool ShrinkToFit = false, Printable = true, PrintCurrencyLine = true;
+  int VerticalTextSpace = 3, TabNextRow = -1, TabNextCol = -1;
+  bool ShowCurrencyLine = true;
+  int DropDownCount = 7, CharCase = ecNormal;
+  int Modul = 1;
+  double Ratio = 2.0;
+  int Typ = bcCodeEAN13;
+  bool Checksum = false;
+  int Method = csmModulo10;
+  double Angle = 0;
+  TColor BarColor = clWhite, BarColorBar = clBlack;
+  bool ShowText = true;
+};
+
+constexpr TCellSide kSides[4] = {csLeft, csTop, csRight, csBottom};
+
+// The record of a cell with these values in grid (the grid answers the font of a cell without
+// its own, and the sizes).
+std::vector<RecordField> CellFields(const CellValues& v, bool withRecord, ColumnTestGrid& grid) {
+  const TFont& gridFont = grid.GridFont;
+  const bool ownFont = !v.FontName.isEmpty();
+  std::vector<RecordField> f = {
+      Tag(withRecord ? "Cell" : "Cel_"),
+      Text(1, v.Text), Text(2, v.LeftText), Text(3, v.RightText), Text(4, v.Name),
+      Text(5, v.Tag), Text(6, v.Mask), Text(7, v.Items), Blob(8, v.Picture),
+      Text(9, v.FontName), Int32(10, ownFont ? v.FontSize : gridFont.Size()),
+      Byte(11, ownFont ? v.Charset : gridFont.Charset()),
+      Int32(12, ownFont ? v.FontColor : gridFont.Color()),
+      Bool(13, ownFont ? v.Bold : false), Bool(14, ownFont ? v.Italic : false),
+      Bool(15, ownFont ? v.Underline : false), Bool(16, ownFont ? v.StrikeOut : false),
+      Bool(17, v.ReadOnly), Byte(18, v.Alignment), Byte(19, v.VerAlignment),
+      Int32(20, v.BackColor), Int32(21, v.Rows), Int32(22, v.Cols), Bool(23, v.FixCell),
+      Bool(24, v.WordWrap), Bool(25, v.AutoHeight), Byte(26, v.CellType),
+      Byte(27, v.GraphicHorAlignment), Int32(28, v.BiasColor), Bool(29, v.Checked),
+      Bool(30, v.TopLine), Bool(31, v.LeftLine), Bool(32, v.RightLine), Bool(33, v.BottomLine),
+      Byte(34, v.ValueType), Int32(35, v.Digits), Bool(36, v.ThousandSeparators),
+      Byte(37, v.PasswordChar), Int32(38, v.MaxLength), Bool(39, v.DirectInput),
+      Bool(40, v.Frame[0]), Bool(41, v.Frame[1]), Bool(42, v.Frame[2]), Bool(43, v.Frame[3]),
+      Bool(44, v.TileGraphic), Bool(45, v.Stretch), Bool(46, v.StretchFine),
+      Bool(47, v.VerticalText), Int32(48, v.FrameWidth[0]), Int32(49, v.FrameWidth[1]),
+      Int32(50, v.FrameWidth[2]), Int32(51, v.FrameWidth[3]), Int32(52, v.FrameColor[0]),
+      Int32(53, v.FrameColor[2]), Int32(54, v.FrameColor[1]), Int32(55, v.FrameColor[3]),
+      Byte(56, v.FrameStyle[0]), Byte(57, v.FrameStyle[1]), Byte(58, v.FrameStyle[2]),
+      Byte(59, v.FrameStyle[3]), Byte(60, v.BiasDirection), Int32(61, v.BiasWidth),
+      Byte(62, v.BiasStyle), Int32(63, v.TransparentColor), Bool(64, v.Transparent),
+      Int32(65, grid.ColWidthValue), Int32(66, grid.RowHeightValue),
+      Int32(67, v.ComboItemHeight), Byte(68, v.GraphicVerAlignment),
+      Int32(69, v.GraphicMargin[0]), Int32(70, v.GraphicMargin[1]),
+      Int32(71, v.GraphicMargin[2]), Int32(72, v.GraphicMargin[3]), Int32(73, v.TextMargin[0]),
+      Int32(74, v.TextMargin[1]), Int32(75, v.TextMargin[2]), Int32(76, v.TextMargin[3]),
+      Int32(77, v.ImageIndex), Bool(78, false), Int16(79, v.Cursor), Text(80, v.Hint),
+      Int32(81, v.ItemIndex), Extended(82, v.Increment), Blob(83, v.Rich),
+      Extended(84, v.Formula), Byte(85, v.BrushStyle), Bool(86, v.IsNumber),
+      Text(87, v.ValueChecked), Text(88, v.ValueUnChecked), Text(89, v.FieldName),
+      Bool(90, v.TrimZero), Int32(91, v.FontAngle), Bool(92, v.ShrinkToFit),
+      Bool(93, v.Printable), Bool(94, v.PrintCurrencyLine), Int32(95, v.VerticalTextSpace),
+      Double(96, grid.PhyColWidthValue), Double(97, grid.PhyRowHeightValue),
+      Int32(98, v.TabNextRow), Int32(99, v.TabNextCol), Bool(100, v.ShowCurrencyLine),
+      Int32(101, v.DropDownCount), Byte(102, v.CharCase), Int32(103, v.Modul),
+      Double(104, v.Ratio), Int32(105, v.Typ), Bool(106, v.Checksum), Int32(107, v.Method),
+      Double(108, v.Angle), Int32(109, v.BarColor), Int32(110, v.BarColorBar),
+      Bool(111, v.ShowText),
+  };
+  return f;
+}
+
+// Gives a cell these values through its setters.
+void Apply(const CellValues& v, TCellInfo& c) {
+  c.CheckNil();
+  c.SetCellType(static_cast<TCellType>(v.CellType));
+  c.SetValueType(static_cast<TValueType>(v.ValueType));
+  c.SetText(v.Text);
+  c.SetLeftText(v.LeftText);
+  c.SetRightText(v.RightText);
+  c.SetName(v.Name);
+  c.SetTag(v.Tag);
+  c.SetMask(v.Mask);
+  if (!v.Items.isEmpty()) c.Items()->SetText(v.Items);
+  if (!v.Picture.isEmpty()) {
+    TMemoryStream bytes;
+    bytes.WriteBuffer(v.Picture.constData(), v.Picture.size());
+    bytes.SetPosition(0);
+    c.Graphic()->LoadFromStream(&bytes);
+  }
+  if (!v.FontName.isEmpty()) {
+    TFont* font = c.Font();
+    font->SetName(v.FontName);
+    font->SetSize(v.FontSize);
+    font->SetCharset(v.Charset);
+    font->SetColor(v.FontColor);
+    font->SetStyle((v.Bold ? FontStyleBit(fsBold) : 0) | (v.Italic ? FontStyleBit(fsItalic) : 0) |
+                   (v.Underline ? FontStyleBit(fsUnderline) : 0) |
+                   (v.StrikeOut ? FontStyleBit(fsStrikeOut) : 0));
+  }
+  c.SetReadOnly(v.ReadOnly);
+  c.SetAlignment(static_cast<TAlignment>(v.Alignment));
+  c.SetVerAlignment(static_cast<TVerAlignment>(v.VerAlignment));
+  c.SetBackColor(v.BackColor);
+  c.SetRows(v.Rows);
+  c.SetCols(v.Cols);
+  c.SetFixCell(v.FixCell);
+  c.SetWordWrap(v.WordWrap);
+  c.SetAutoHeight(v.AutoHeight);
+  c.SetGraphicHorAlignment(static_cast<TAlignment>(v.GraphicHorAlignment));
+  c.SetBiasColor(v.BiasColor);
+  c.SetChecked(v.Checked);
+  c.SetTopLine(v.TopLine);
+  c.SetLeftLine(v.LeftLine);
+  c.SetRightLine(v.RightLine);
+  c.SetBottomLine(v.BottomLine);
+  c.SetDigits(v.Digits);
+  c.SetThousandSeparators(v.ThousandSeparators);
+  c.SetPasswordChar(static_cast<char>(v.PasswordChar));
+  c.SetMaxLength(v.MaxLength);
+  c.SetDirectInput(v.DirectInput);
+  for (int i = 0; i < 4; ++i) {
+    c.SetFrame(kSides[i], v.Frame[i]);
+    c.SetFrameWidth(kSides[i], v.FrameWidth[i]);
+    c.SetFrameColor(kSides[i], v.FrameColor[i]);
+    c.SetFrameStyle(kSides[i], static_cast<TPenStyle>(v.FrameStyle[i]));
+  }
+  c.SetTileGraphic(v.TileGraphic);
+  c.SetStretch(v.Stretch);
+  c.SetStretchFine(v.StretchFine);
+  c.SetVerticalText(v.VerticalText);
+  c.SetBiasDirection(static_cast<TBiasDirection>(v.BiasDirection));
+  c.SetBiasWidth(v.BiasWidth);
+  c.SetBiasStyle(static_cast<TPenStyle>(v.BiasStyle));
+  c.SetTransparentColor(v.TransparentColor);
+  c.SetTransparent(v.Transparent);
+  c.SetComboItemHeight(v.ComboItemHeight);
+  c.SetGraphicVerAlignment(static_cast<TVerAlignment>(v.GraphicVerAlignment));
+  c.SetGraphicLMargin(v.GraphicMargin[0]);
+  c.SetGraphicTMargin(v.GraphicMargin[1]);
+  c.SetGraphicRMargin(v.GraphicMargin[2]);
+  c.SetGraphicBMargin(v.GraphicMargin[3]);
+  c.SetTextLMargin(v.TextMargin[0]);
+  c.SetTextTMargin(v.TextMargin[1]);
+  c.SetTextRMargin(v.TextMargin[2]);
+  c.SetTextBMargin(v.TextMargin[3]);
+  c.SetImageIndex(v.ImageIndex);
+  c.SetCursor(v.Cursor);
+  c.SetHint(v.Hint);
+  c.SetItemIndex(v.ItemIndex);
+  c.SetIncrement(v.Increment);
+  if (!v.Rich.isEmpty()) {
+    TMemoryStream* rich = c.NeedRichTextStream();
+    rich->WriteBuffer(v.Rich.constData(), v.Rich.size());
+  }
+  c.SetFormulaValue(Variant(v.Formula));
+  c.SetBrushStyle(static_cast<TBrushStyle>(v.BrushStyle));
+  c.SetNumber(v.IsNumber);
+  c.SetValueChecked(v.ValueChecked);
+  c.SetValueUnChecked(v.ValueUnChecked);
+  c.SetFieldName(v.FieldName);
+  c.SetTrimZero(v.TrimZero);
+  c.SetFontAngle(v.FontAngle);
+  c.SetShrinkToFit(v.ShrinkToFit);
+  c.SetPrintable(v.Printable);
+  c.SetPrintCurrencyLine(v.PrintCurrencyLine);
+  c.SetVerticalTextSpace(v.VerticalTextSpace);
+  c.SetTabNextRow(v.TabNextRow);
+  c.SetTabNextCol(v.TabNextCol);
+  c.SetShowCurrencyLine(v.ShowCurrencyLine);
+  c.SetDropDownCount(v.DropDownCount);
+  c.SetCharCase(static_cast<TEditCharCase>(v.CharCase));
+  c.SetBarCode_Modul(v.Modul);
+  c.SetBarCode_Ratio(v.Ratio);
+  c.SetBarCode_Typ(static_cast<TzvbBarcodeType>(v.Typ));
+  c.SetBarCode_Checksum(v.Checksum);
+  c.SetBarCode_CheckSumMethod(static_cast<TzvbCheckSumMethod>(v.Method));
+  c.SetBarCode_Angle(v.Angle);
+  c.SetBarCode_Color(v.BarColor);
+  c.SetBarCode_ColorBar(v.BarColorBar);
+  c.SetBarCode_ShowText(v.ShowText);
+}
+
+QByteArray SmallBitmapBytes() {
+  TBitmap bitmap;
+  bitmap.SetSize(2, 2);
+  bitmap.Canvas()->SetPixel(0, 0, clRed);
+  TMemoryStream bytes;
+  bitmap.SaveToStream(&bytes);
+  return bytes.ToByteArray();
+}
+
+// A cell with every field away from its default.
+CellValues EveryField() {
+  CellValues v;
+  // Side texts replace the main text, so this cell has none.
+  v.Text = "12";
+  v.Name = "Total";
+  v.Tag = "tag";
+  v.Mask = "999";
+  v.Items = "one\r\ntwo\r\n";
+  v.Picture = SmallBitmapBytes();
+  v.FontName = "Arial";
+  v.FontSize = 12;
+  v.Charset = GB2312_CHARSET;
+  v.FontColor = clRed;
+  v.Bold = v.Underline = true;
+  v.ReadOnly = true;
+  v.Alignment = taCenter;
+  v.VerAlignment = vtaBottom;
+  v.BackColor = clYellow;
+  v.Rows = v.Cols = 2;
+  v.FixCell = v.WordWrap = v.AutoHeight = true;
+  v.CellType = ctSpinEdit;
+  v.GraphicHorAlignment = taRightJustify;
+  v.BiasColor = clGreen;
+  v.Checked = true;
+  v.TopLine = v.RightLine = false;
+  v.ValueType = vtInteger;
+  v.Digits = 4;
+  v.ThousandSeparators = false;
+  v.PasswordChar = '*';
+  v.MaxLength = 9;
+  v.DirectInput = false;
+  v.Frame[0] = v.Frame[1] = v.Frame[3] = true;
+  v.TileGraphic = v.Stretch = v.StretchFine = v.VerticalText = true;
+  v.FrameWidth[0] = 2;
+  v.FrameWidth[1] = 3;
+  v.FrameWidth[3] = 2;
+  v.FrameColor[0] = clBlue;
+  v.FrameColor[1] = clMaroon;
+  v.FrameColor[2] = clOlive;
+  v.FrameColor[3] = clTeal;
+  v.FrameStyle[0] = psDash;
+  v.FrameStyle[1] = psDot;
+  v.FrameStyle[2] = psDashDot;
+  v.FrameStyle[3] = psDashDotDot;
+  v.BiasDirection = bdUp;
+  v.BiasWidth = 2;
+  v.BiasStyle = psDot;
+  v.TransparentColor = clFuchsia;
+  v.Transparent = true;
+  v.ComboItemHeight = 18;
+  v.GraphicVerAlignment = vtaTop;
+  v.GraphicMargin[0] = 7;
+  v.GraphicMargin[3] = 8;
+  v.TextMargin[1] = 9;
+  v.TextMargin[2] = 10;
+  v.ImageIndex = 3;
+  v.Cursor = -21;
+  v.Hint = "hint";
+  v.ItemIndex = 1;
+  v.Increment = 0.5;
+  v.Rich = "{\\rtf1 rich}";
+  v.Formula = 3.25;
+  v.BrushStyle = bsCross;
+  v.IsNumber = true;
+  v.ValueChecked = "Y";
+  v.ValueUnChecked = "N";
+  v.FieldName = "F1";
+  v.TrimZero = true;
+  v.FontAngle = 45;
+  v.ShrinkToFit = true;
+  v.Printable = v.PrintCurrencyLine = false;
+  v.VerticalTextSpace = 6;
+  v.TabNextRow = 3;
+  v.TabNextCol = 2;
+  v.ShowCurrencyLine = false;
+  v.DropDownCount = 11;
+  v.CharCase = ecLowerCase;
+  v.Modul = 2;
+  v.Ratio = 2.5;
+  v.Typ = bcCode128;
+  v.Checksum = true;
+  v.Method = csmNone;
+  v.Angle = 90;
+  v.BarColor = clSilver;
+  v.BarColorBar = clNavy;
+  v.ShowText = false;
+  return v;
+}
+
+// Values drawn from a seed: texts, choices and numbers across their ranges.
+CellValues RandomValues(std::uint32_t seed) {
+  SetRandSeed(seed);
+  const auto flip = [] { return Random(2) == 1; };
+  const auto text = [](int max) {
+    QString s;
+    for (int i = Random(max + 1); i > 0; --i) s += QChar(Random(3) == 0 ? 0x4E00 + Random(200) : 'a' + Random(26));
+    return s;
+  };
+  CellValues v;
+  // A cell shows either its text or its side texts.
+  if (flip()) {
+    v.Text = text(8);
+  } else {
+    v.LeftText = text(3);
+    v.RightText = text(3);
+  }
+  v.Tag = text(4);
+  v.Mask = text(4);
+  v.Hint = text(5);
+  v.ValueChecked = text(2);
+  v.ValueUnChecked = text(2);
+  v.FontName = flip() ? QString("Tahoma") : QString();
+  v.FontSize = 6 + Random(20);
+  v.Charset = Random(256);
+  v.FontColor = Random(0x1000000);
+  v.Bold = flip();
+  v.Italic = flip();
+  v.Underline = flip();
+  v.StrikeOut = flip();
+  v.ReadOnly = flip();
+  v.Alignment = Random(3);
+  v.VerAlignment = Random(3);
+  v.BackColor = Random(0x1000000);
+  v.FixCell = flip();
+  v.WordWrap = flip();
+  v.AutoHeight = flip();
+  v.CellType = std::vector<int>{ctEdit, ctCombo, ctButton, ctCheckBox, ctDate, ctSpinEdit,
+                                ctHyperLink, ctMemo}[Random(8)];
+  v.GraphicHorAlignment = Random(3);
+  v.BiasColor = Random(0x1000000);
+  v.Checked = flip();
+  v.TopLine = flip();
+  v.LeftLine = flip();
+  v.RightLine = flip();
+  v.BottomLine = flip();
+  v.Digits = Random(10);
+  v.ThousandSeparators = flip();
+  v.PasswordChar = flip() ? '#' : 0;
+  v.MaxLength = Random(100);
+  v.DirectInput = flip();
+  for (int i = 0; i < 4; ++i) {
+    v.Frame[i] = flip();
+    v.FrameWidth[i] = 1 + Random(3);
+    v.FrameColor[i] = Random(0x1000000);
+    v.FrameStyle[i] = Random(psInsideFrame + 1);
+    v.GraphicMargin[i] = Random(40);
+    v.TextMargin[i] = Random(40);
+  }
+  v.TileGraphic = flip();
+  v.Stretch = flip();
+  v.StretchFine = flip();
+  v.VerticalText = flip();
+  v.BiasDirection = Random(2);
+  v.BiasWidth = 1 + Random(3);
+  v.BiasStyle = Random(psInsideFrame + 1);
+  v.TransparentColor = Random(0x1000000);
+  v.Transparent = flip();
+  v.ComboItemHeight = Random(40);
+  v.GraphicVerAlignment = Random(3);
+  v.ImageIndex = Random(10) - 1;
+  v.Cursor = -Random(22);
+  v.Increment = Random(1000) / 8.0;
+  v.Formula = Random(100000) / 4.0;
+  v.BrushStyle = Random(bsDiagCross + 1);
+  v.TrimZero = flip();
+  v.FontAngle = Random(360);
+  v.ShrinkToFit = flip();
+  v.Printable = flip();
+  v.PrintCurrencyLine = flip();
+  v.VerticalTextSpace = Random(10);
+  v.TabNextRow = Random(5) - 1;
+  v.TabNextCol = Random(5) - 1;
+  v.ShowCurrencyLine = flip();
+  v.DropDownCount = 1 + Random(20);
+  v.CharCase = Random(3);
+  v.Modul = 1 + Random(4);
+  v.Ratio = 2 + Random(8) / 8.0;
+  v.Typ = Random(BarcodeTypeCount);
+  v.Checksum = flip();
+  v.Method = Random(2);
+  v.Angle = Random(4) * 90;
+  v.BarColor = Random(0x1000000);
+  v.BarColorBar = Random(0x1000000);
+  v.ShowText = flip();
+  return v;
+}
+
+std::string Diff(const QByteArray& actual, const std::vector<RecordField>& fields) {
+  return FirstDifference(actual, fields).toStdString();
+}
+
+QByteArray Save(TCellInfo& cell) {
+  TMemoryStream stream;
+  cell.SaveToStream(&stream);
+  return stream.ToByteArray();
+}
+
+void Load(TCellInfo& cell, const QByteArray& bytes, bool document = false, bool applySizes = false) {
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.constData(), bytes.size());
+  stream.SetPosition(0);
+  if (document)
+    cell.InternalLoadFromStream2(&stream, applySizes);
+  else
+    cell.LoadFromStream(&stream, applySizes);
+}
+
+constexpr int kRow = 1;
+constexpr int kCol = 1;
+
+// ---------------------------------------------------------------------------------------------
+// Exact bytes
+
+TEST(CellStream, DefaultCellWithAShortText) {
+  ColumnTestGrid grid(4, 4);
+  TCellInfo& cell = *grid.Cells(kRow, kCol);
+  cell.SetText("abc");
+  ASSERT_FALSE(cell.HasRecord());
+  CellValues v;
+  v.Text = "abc";
+  const QByteArray bytes = Save(cell);
+  EXPECT_EQ(bytes, Encode(CellFields(v, false, grid)));
+  // The tag, the text, five empty texts, the empty item text and no picture.
+  const QByteArray head =
+      QByteArray("Cel_") + QByteArray::fromHex("06000000610062006300") + QByteArray(28, '\0');
+  EXPECT_EQ(bytes.left(head.size()), head);
+}
+
+TEST(CellStream, EveryFieldWrittenAndReadBack) {
+  const CellValues v = EveryField();
+  ColumnTestGrid grid(4, 4);
+  TCellInfo& cell = *grid.Cells(kRow, kCol);
+  Apply(v, cell);
+  const QByteArray expected = Encode(CellFields(v, true, grid));
+  ASSERT_EQ(Diff(Save(cell), CellFields(v, true, grid)), "");
+
+  ColumnTestGrid other(4, 4);
+  TCellInfo& copy = *other.Cells(kRow, kCol);
+  Load(copy, expected);
+  EXPECT_EQ(Diff(Save(copy), CellFields(v, true, other)), "");
+  EXPECT_EQ(copy.Text(), "12");
+  EXPECT_EQ(copy.Font()->Name(), "Arial");
+  EXPECT_EQ(copy.Graphic()->Width(), 2);
+  EXPECT_EQ(other.UpdateCountValue, 0);
+  EXPECT_FALSE(copy.Loading());
+  EXPECT_TRUE(other.Log.contains("ClearRowMeasured 1"));
+  // The sizes were read and dropped.
+  EXPECT_TRUE(other.Log.filter("SetColWidth").isEmpty());
+}
+
+TEST(CellStream, SeededRandomCellsRoundTrip) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    const CellValues v = RandomValues(seed);
+    ColumnTestGrid grid(4, 4);
+    TCellInfo& cell = *grid.Cells(kRow, kCol);
+    Apply(v, cell);
+    const std::vector<RecordField> fields = CellFields(v, true, grid);
+    ASSERT_EQ(Diff(Save(cell), fields), "");
+    for (bool document : {false, true}) {
+      ColumnTestGrid other(4, 4);
+      TCellInfo& copy = *other.Cells(kRow, kCol);
+      Load(copy, Encode(fields), document);
+      EXPECT_EQ(Diff(Save(copy), fields), "");
+    }
+  }
+}
+
+TEST(CellStream, EmptyTextAskedOfTheGrid) {
+  ColumnTestGrid grid(4, 4);
+  grid.OnGetTextEvent = [](TObject*, int row, int col, WideString& text) {
+    text = QStringLiteral("given %1,%2").arg(row).arg(col);
+  };
+  TCellInfo& cell = *grid.Cells(kRow, kCol);
+  const QByteArray bytes = Save(cell);
+  EXPECT_EQ(cell.Text(), "");
+  ColumnTestGrid other(4, 4);
+  Load(*other.Cells(kRow, kCol), bytes);
+  EXPECT_EQ(other.Cells(kRow, kCol)->Text(), "given 1,1");
+}
+
+// The increment's stored extended bytes come back unchanged although no double holds them.
+TEST(CellStream, ExtendedBytesSurviveARewrite) {
+  ColumnTestGrid grid(4, 4);
+  CellValues v = EveryField();
+  std::vector<RecordField> fields = CellFields(v, true, grid);
+  // 0.1 as an extended value: more digits than a double holds.
+  const QByteArray tenth = QByteArray::fromHex("cdccccccccccccccfb3f");
+  TExtendedBytes raw;
+  std::memcpy(raw.data(), tenth.constData(), raw.size());
+  ASSERT_NE(EncodeExtended(DecodeExtended(raw)), raw);
+  for (RecordField& f : fields)
+    if (f.No == 82) f = ExtendedBytes(82, tenth);
+  TCellInfo& cell = *grid.Cells(kRow, kCol);
+  for (bool document : {false, true}) {
+    Load(cell, Encode(fields), document);
+    EXPECT_EQ(Diff(Save(cell), fields), "");
+  }
+  cell.SetIncrement(0.25);
+  EXPECT_EQ(Save(cell).mid(Encode(fields, 81).size(), 10), EncodeField(Extended(82, 0.25)));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shorter records
+
+// A record that ends after a group of fields applies that group and leaves every later field
+// as the cell had it.
+TEST(CellStream, ShortRecordsKeepTheMissingFields) {
+  const CellValues stored = EveryField();
+  const CellValues before = RandomValues(7);
+  for (int lastNo : {63, 64, 66, 79, 86, 88, 95, 102}) {
+    SCOPED_TRACE(lastNo);
+    ColumnTestGrid grid(4, 4);
+    const std::vector<RecordField> record = CellFields(stored, true, grid);
+    TCellInfo& cell = *grid.Cells(kRow, kCol);
+    Apply(before, cell);
+    Load(cell, Encode(record, lastNo));
+    EXPECT_EQ(Diff(Save(cell), Splice(record, CellFields(before, true, grid), lastNo)),
+              "");
+    EXPECT_EQ(grid.UpdateCountValue, 0);
+  }
+}
+
+TEST(CellStream, OlderTextsAreAnsi) {
+  ColumnTestGrid grid(4, 4);
+  grid.VersionValue = 8;
+  CellValues v;
+  v.Text = QStringLiteral("中文 text");
+  std::vector<RecordField> fields = CellFields(v, false, grid);
+  fields[1] = AnsiText(1, v.Text);
+  TCellInfo& cell = *grid.Cells(kRow, kCol);
+  Load(cell, Encode(fields, 64));
+  EXPECT_EQ(cell.Text(), v.Text);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reader variants
+
+TEST(CellStream, KeepTextsChangesOnlyTheFormats) {
+  ColumnTestGrid grid(4, 4);
+  const QByteArray bytes = Encode(CellFields(EveryField(), true, grid));
+  grid.KeepTextsFlag = true;
+  TCellInfo& cell = *grid.Cells(kRow, kCol);
+  cell.SetText("34");
+  Load(cell, bytes);
+  EXPECT_EQ(cell.Text(), "34");
+  EXPECT_EQ(cell.LeftText(), "");
+  EXPECT_EQ(cell.Name(), "");
+  EXPECT_EQ(cell.Mask(), "999");
+  EXPECT_EQ(cell.BackColor(), clYellow);
+  // The document reader does not consult the flag.
+  Load(cell, bytes, true);
+  EXPECT_EQ(cell.Text(), "12");
+}
+
+TEST(CellStream, DocumentReaderKeepsARecordlessCellWithoutRecord) {
+  ColumnTestGrid grid(4, 4);
+  CellValues v;
+  v.Text = "plain";
+  v.Items = "a\r\n";
+  v.Picture = SmallBitmapBytes();
+  v.FontName = "Arial";
+  v.FontSize = 9;
+  v.Rich = "{\\rtf1 x}";
+  const QByteArray bytes = Encode(CellFields(v, false, grid));
+  TCellInfo& cell = *grid.Cells(kRow, kCol);
+  Load(cell, bytes, true);
+  EXPECT_FALSE(cell.HasRecord());
+  EXPECT_EQ(cell.Text(), "plain");
+  EXPECT_EQ(cell.Items()->Count(), 1);
+  EXPECT_EQ(cell.Graphic()->Width(), 2);
+  EXPECT_EQ(cell.Font()->Name(), "Arial");
+  EXPECT_EQ(cell.RichTextStream()->ToByteArray(), v.Rich);
+  // The paste reader gives the cell its record.
+  TCellInfo& pasted = *grid.Cells(0, 0);
+  Load(pasted, bytes);
+  EXPECT_TRUE(pasted.HasRecord());
+}
+
+TEST(CellStream, SizesAppliedOnlyWhenAsked) {
+  ColumnTestGrid grid(4, 4);
+  CellValues v;
+  std::vector<RecordField> fields = CellFields(v, true, grid);
+  fields[65] = Int32(65, 90);  // column width
+  fields[66] = Int32(66, 30);  // row height
+  fields[96] = Double(96, 31.5);
+  grid.UnitTypeValue = utMillimeter;
+  Load(*grid.Cells(kRow, kCol), Encode(fields), false, true);
+  EXPECT_TRUE(grid.Log.contains("SetColWidth 1 90"));
+  EXPECT_TRUE(grid.Log.contains("SetRowHeight 1 30"));
+  EXPECT_TRUE(grid.Log.contains("SetPhyColWidth 1 31.5"));
+}
+
+TEST(CellStream, DocumentReaderKeepsTheBackgroundUnder3DLook) {
+  ColumnTestGrid grid(4, 4);
+  CellValues v;
+  v.BackColor = clWhite;
+  std::vector<RecordField> fields = CellFields(v, true, grid);
+  fields[78] = Bool(78, true);
+  TCellInfo& cell = *grid.Cells(kRow, kCol);
+  Load(cell, Encode(fields), true);
+  EXPECT_TRUE(cell.Ctl3D());
+  EXPECT_EQ(cell.BackColor(), clWhite);
+}
+
+TEST(CellStream, CopyTextReadsOnlyTheTexts) {
+  ColumnTestGrid grid(4, 4);
+  const QByteArray bytes = Encode(CellFields(EveryField(), true, grid));
+  TCellInfo& cell = *grid.Cells(kRow, kCol);
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.constData(), bytes.size());
+  stream.SetPosition(0);
+  cell.CopyTextFromStream(&stream);
+  EXPECT_EQ(cell.Text(), "12");
+  EXPECT_EQ(cell.BackColor(), clWhite);
+  EXPECT_EQ(grid.UpdateCountValue, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Damage
+
+TEST(CellStream, UnknownTagsReadNothing) {
+  for (const char* tag : {"cell", "CELL", "Col_", "Ce"}) {
+    SCOPED_TRACE(tag);
+    ColumnTestGrid grid(4, 4);
+    std::vector<RecordField> fields = CellFields(EveryField(), true, grid);
+    fields[0] = Tag(tag);
+    TCellInfo& cell = *grid.Cells(kRow, kCol);
+    Load(cell, Encode(fields));
+    EXPECT_EQ(cell.Text(), "");
+    EXPECT_FALSE(cell.HasRecord());
+    EXPECT_EQ(grid.UpdateCountValue, 0);
+    EXPECT_FALSE(cell.Loading());
+  }
+}
+
+// A count or value that cannot be right raises a read error; the finishing steps still run and
+// nothing is taken from beyond the record.
+TEST(CellStream, DamagedCountsAndValuesRaise) {
+  struct Damage {
+    const char* name;
+    int field;
+    RecordField replacement;
+    int lastNo;
+  };
+  const Damage damages[] = {
+      {"text count past the end", 1, Int32(1, 1000), 1},
+      {"huge text count", 2, Int32(2, 0x7FFFFFFF), 2},
+      {"picture count past the end", 8, Int32(8, 5000), 8},
+      {"rich text count past the end", 83, Int32(83, 100000), 83},
+      {"alignment out of range", 18, Byte(18, 7), 111},
+      {"cell type out of range", 26, Byte(26, 15), 111},
+      {"barcode type out of range", 105, Int32(105, 99), 111},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    ColumnTestGrid grid(4, 4);
+    std::vector<RecordField> fields = CellFields(EveryField(), true, grid);
+    for (RecordField& f : fields)
+      if (f.No == d.field) f = d.replacement;
+    TCellInfo& cell = *grid.Cells(kRow, kCol);
+    EXPECT_THROW(Load(cell, Encode(fields, d.lastNo)), EReadError);
+    EXPECT_EQ(grid.UpdateCountValue, 0);
+    EXPECT_FALSE(cell.Loading());
+  }
+}
+
+TEST(CellStream, ShortAndNegativeCountsEndQuietly) {
+  ColumnTestGrid grid(4, 4);
+  TCellInfo& cell = *grid.Cells(kRow, kCol);
+  cell.SetText("kept");
+  Load(cell, QByteArray("Cel_") + QByteArray::fromHex("0600"));
+  EXPECT_EQ(cell.Text(), "kept");
+
+  CellValues v;
+  std::vector<RecordField> fields = CellFields(v, true, grid);
+  fields[1] = Int32(1, -5);
+  fields[8] = Int32(8, -1);
+  Load(cell, Encode(fields));
+  EXPECT_EQ(cell.Text(), "");
+  EXPECT_EQ(grid.UpdateCountValue, 0);
+}
+
+TEST(CellStream, UnrecognisedPictureBytesLeaveThePicture) {
+  ColumnTestGrid grid(4, 4);
+  CellValues v;
+  v.Picture = SmallBitmapBytes();
+  TCellInfo& cell = *grid.Cells(kRow, kCol);
+  Load(cell, Encode(CellFields(v, true, grid)));
+  ASSERT_EQ(cell.Graphic()->Width(), 2);
+  for (const QByteArray& junk : {QByteArray("xy"), QByteArray("BMxxxxxxxxxxxxxxxxxx"),
+                                 QByteArray(30, '\x01')}) {
+    v.Picture = junk;
+    Load(cell, Encode(CellFields(v, true, grid)));
+    EXPECT_EQ(cell.Graphic()->Width(), 2);
+  }
+}
+
+}  // namespace
+}  // namespace qel::testing
