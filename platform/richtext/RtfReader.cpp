@@ -1,7 +1,9 @@
 #include "platform/richtext/RtfReader.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <QImage>
+#include <QImageReader>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
@@ -117,7 +119,8 @@ bool IsSkippedDestination(const QByteArray& word) {
 
 class Reader {
  public:
-  Reader(const QByteArray& bytes, const TRtfReadLimits& limits) : in_(bytes), limits_(limits) {}
+  Reader(const QByteArray& bytes, const TRtfReadLimits& limits)
+      : in_(bytes), limits_(limits), picturePixelsLeft_(limits.MaxPicturePixels) {}
 
   void Parse();
   void Apply(QTextDocument& document) const;
@@ -141,6 +144,7 @@ class Reader {
   void EndParagraph();
   void FinishFontEntry();
   void FinishPicture();
+  bool SpendPixels(QSize pixels);
   int CodePageOf(const CharProps& chars) const;
   QTextCharFormat CharFormat(const CharProps& chars) const;
   static QTextBlockFormat BlockFormat(const ParaProps& para);
@@ -162,6 +166,7 @@ class Reader {
   int red_ = 0, green_ = 0, blue_ = 0;
   bool colorSet_ = false;
   std::optional<Picture> picture_;
+  qint64 picturePixelsLeft_;
 
   QByteArray pendingBytes_;
   QString pendingText_;
@@ -541,7 +546,11 @@ void Reader::FinishPicture() {
   QImage image;
   QSizeF size;
   if (picture.kind == PictureKind::Png || picture.kind == PictureKind::Jpeg) {
-    image = QImage::fromData(picture.data, picture.kind == PictureKind::Png ? "PNG" : "JPEG");
+    QBuffer buffer(&picture.data);
+    QImageReader reader(&buffer, picture.kind == PictureKind::Png ? "PNG" : "JPEG");
+    const QSize pixels = reader.size();
+    if (!pixels.isValid() || !SpendPixels(pixels)) return;
+    image = reader.read();
     size = image.size();
   } else if (picture.kind == PictureKind::Emf) {
     try {
@@ -553,7 +562,7 @@ void Reader::FinishPicture() {
         size = QSizeF(frame.Width(), frame.Height());
       }
       const QSize pixels = size.toSize().boundedTo(QSize(side, side));
-      if (pixels.isEmpty()) return;
+      if (pixels.isEmpty() || !SpendPixels(pixels)) return;
       image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
       image.fill(Qt::white);
       TCanvas canvas;
@@ -571,6 +580,13 @@ void Reader::FinishPicture() {
                 std::clamp(size.height() * picture.scaleY / 100, 1.0, double(side)));
   Flush();
   pieces_.push_back(Piece{Piece::Image, {}, State().chars, {}, image, size});
+}
+
+bool Reader::SpendPixels(QSize pixels) {
+  const qint64 count = qint64(pixels.width()) * pixels.height();
+  if (count > picturePixelsLeft_) return false;
+  picturePixelsLeft_ -= count;
+  return true;
 }
 
 QTextCharFormat Reader::CharFormat(const CharProps& chars) const {

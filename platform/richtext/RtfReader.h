@@ -23,6 +23,8 @@ struct TRtfReadLimits {
   qsizetype MaxPictureBytes = 32 * 1024 * 1024;
   // Pictures are shown at most this many pixels wide or high.
   int MaxPictureSide = 8192;
+  // Pixels of all pictures of a document together; pictures beyond are left out.
+  qint64 MaxPicturePixels = 64 * 1024 * 1024;
 };
 
 // Whether the bytes start as rich text does: "{\rtf" after optional white space.

@@ -244,12 +244,18 @@ TEST(RtfReader, MalformedInputGivesTheTextReadSoFar) {
   }
 }
 
-TEST(RtfReader, OversizedPictureIsLeftOutTextKept) {
+TEST(RtfReader, PicturesBeyondTheLimitsAreLeftOutTextKept) {
+  const QByteArray picture = "{\\pict\\pngblip " + PngHex({8, 8}, Qt::green) + "}";
   TRtfReadLimits limits;
   limits.MaxPictureBytes = 16;
   QTextDocument document;
-  ReadRichText("{\\rtf1 a{\\pict\\pngblip " + PngHex({8, 8}, Qt::green) + "}b}", document, limits);
+  ReadRichText("{\\rtf1 a" + picture + "b}", document, limits);
   EXPECT_EQ(document.toPlainText(), "ab");
+  // The pixel budget holds for all pictures together: the first 64 fit 100, the second not.
+  limits = TRtfReadLimits{};
+  limits.MaxPicturePixels = 100;
+  ReadRichText("{\\rtf1 a" + picture + "b" + picture + "c}", document, limits);
+  EXPECT_EQ(document.toPlainText(), QString("a") + QChar::ObjectReplacementCharacter + "bc");
 }
 
 }  // namespace
