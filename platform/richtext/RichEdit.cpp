@@ -270,13 +270,18 @@ void TTextAttributes::Assign(const TPersistent* source) {
   Set(format);
 }
 
-void TTextAttributes::AssignTo(TFont& font) const {
+void TTextAttributes::AssignTo(TPersistent* dest) const {
+  auto* font = dynamic_cast<TFont*>(dest);
+  if (!font) {
+    TPersistent::AssignTo(dest);
+    return;
+  }
   const CHARFORMAT2 format = Get();
-  font.SetName(format.szFaceName);
-  font.SetSize(format.yHeight / 20);
-  font.SetStyle(Style());
-  font.SetColor(format.dwEffects & CFE_AUTOCOLOR ? clWindowText : format.crTextColor);
-  font.SetCharset(format.bCharSet);
+  font->SetName(format.szFaceName);
+  font->SetSize(format.yHeight / 20);
+  font->SetStyle(Style());
+  font->SetColor(format.dwEffects & CFE_AUTOCOLOR ? clWindowText : format.crTextColor);
+  font->SetCharset(format.bCharSet);
 }
 
 // ---- TParaAttributes ------------------------------------------------------------------------

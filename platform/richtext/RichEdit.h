@@ -45,7 +45,8 @@ class TTextAttributes : public TPersistent {
 
   // Takes a TFont or another TTextAttributes, all of it in one change.
   void Assign(const TPersistent* source) override;
-  void AssignTo(TFont& font) const;
+  // Fills a TFont.
+  void AssignTo(TPersistent* dest) const override;
 
  private:
   CHARFORMAT2 Get() const;

@@ -104,7 +104,7 @@ TEST(RichEdit, DefaultAttributesShapePlainText) {
   edit.SetText("plain");
   edit.SetSelStart(2);
   TFont read;
-  edit.SelAttributes()->AssignTo(read);
+  read.Assign(edit.SelAttributes());
   EXPECT_EQ(read.Name(), QString::fromUtf8("宋体"));
   EXPECT_EQ(read.Size(), 14);
   EXPECT_EQ(read.Style(), FontStyleBit(fsItalic));
