@@ -70,6 +70,9 @@ TEST(RichEdit, PlainBytesAndPlainModeLoadAsText) {
   Load(edit, "{\\rtf1 shown as written}");
   EXPECT_EQ(edit.Text(), "{\\rtf1 shown as written}");
   EXPECT_EQ(Save(edit), "{\\rtf1 shown as written}");
+  // Text set through the control base class becomes the content as well.
+  static_cast<TControl&>(edit).SetText("via the base");
+  EXPECT_EQ(edit.Text(), "via the base");
 }
 
 TEST(RichEdit, UnreadableRichTextIsAnErrorAndKeepsTheContent) {
