@@ -67,7 +67,6 @@ class THashTable {
 // sub-block writer.
 class TGIFEncoder {
  public:
-  explicit TGIFEncoder(TGIFWarningHandler warning = {}) : warning_(std::move(warning)) {}
   virtual ~TGIFEncoder() = default;
   void Encode(TStream& stream, int bitsPerPixel, int width, int height, bool interlace,
               const uint8_t* data, int colorCount);
@@ -92,7 +91,6 @@ class TGIFEncoder {
  private:
   bool NextRow();
 
-  TGIFWarningHandler warning_;
   int colorCount_ = 0;
   int width_ = 0;
   int height_ = 0;
@@ -108,9 +106,6 @@ class TGIFEncoder {
 };
 
 class TLZWEncoder : public TGIFEncoder {
- public:
-  using TGIFEncoder::TGIFEncoder;
-
  protected:
   void Output(int code) override;
   void Clear() override;
@@ -124,9 +119,6 @@ class TLZWEncoder : public TGIFEncoder {
 // Writes runs of one pixel value as codes that a standard LZW decoder's growing table already
 // holds, so the stream is valid LZW without string matching.
 class TRLEEncoder : public TGIFEncoder {
- public:
-  using TGIFEncoder::TGIFEncoder;
-
  protected:
   void Clear() override;
   void EncodePixels() override;

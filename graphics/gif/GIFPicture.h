@@ -28,11 +28,6 @@ class TGIFSet {
   constexpr TGIFSet(std::initializer_list<Enum> values) {
     for (Enum value : values) Include(value);
   }
-  static constexpr TGIFSet FromBits(Bits bits) {
-    TGIFSet set;
-    set.bits_ = bits;
-    return set;
-  }
   constexpr bool Contains(Enum value) const { return (bits_ >> value) & 1u; }
   constexpr void Include(Enum value) { bits_ = static_cast<Bits>(bits_ | (1u << value)); }
   constexpr void Exclude(Enum value) { bits_ = static_cast<Bits>(bits_ & ~(1u << value)); }

@@ -190,15 +190,12 @@ void TGIFSubImage::Compress(TStream& stream) {
     bitsPerPixel = Image() != nullptr ? Image()->BitsPerPixel() : 8;
     colorCount = 1 << bitsPerPixel;
   }
-  const TGIFWarningHandler warning = [this](TGIFSeverity severity, const QString& message) {
-    Warning(severity, message);
-  };
   const bool rle = Image() != nullptr && Image()->Compression() == gcRLE;
   std::unique_ptr<TGIFEncoder> encoder;
   if (rle)
-    encoder = std::make_unique<TRLEEncoder>(warning);
+    encoder = std::make_unique<TRLEEncoder>();
   else
-    encoder = std::make_unique<TLZWEncoder>(warning);
+    encoder = std::make_unique<TLZWEncoder>();
   encoder->Encode(stream, bitsPerPixel, width_, height_, Interlaced(), data_.data(), colorCount);
 }
 

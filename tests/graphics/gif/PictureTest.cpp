@@ -58,6 +58,21 @@ TEST(GIFPicture, SettingsAreClampedOrRefused) {
   EXPECT_EQ(framed->Images()[0]->Left(), 0);
 }
 
+TEST(GIFPicture, PaletteComesFromTheTablesAndPackMovesALonelyTableUp) {
+  TGIFPicture image;
+  const std::vector<TColor> local = {clRed, clLime, clBlue};
+  AddFrame(image, 0, 0, 3, 1, {0, 1, 2}, &local);
+  EXPECT_EQ(image.Palette().Count(), 3);
+  image.Pack();
+  EXPECT_EQ(image.ColorMap().Count(), 3);
+  EXPECT_EQ(image.Images()[0]->ColorMap().Count(), 0);
+  EXPECT_EQ(image.Palette().ColorAt(1), clLime);
+
+  TGIFPicture bare;
+  AddFrame(bare, 0, 0, 2, 1, {0, 0});
+  EXPECT_EQ(ErrorOf([&] { bare.Images()[0]->Bitmap(); }), "No global or local color table defined");
+}
+
 TEST(GIFPicture, AssignCopiesFramesAndLeavesNoBorrowedEvents) {
   auto source = MakeImage(8, 6, 16);
   AddControl(source->Images()[0], 7, dmBackground, 3);
