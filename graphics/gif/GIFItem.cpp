@@ -11,8 +11,10 @@ void TGIFItem::Warning(TGIFSeverity severity, const QString& message) {
 }
 
 void TGIFItem::SaveToFile(const QString& fileName) {
-  TFileStream stream(fileName, fmCreate);
+  // Written in memory first, so a failure leaves any existing file whole.
+  TMemoryStream stream;
   SaveToStream(stream);
+  stream.SaveToFile(fileName);
 }
 
 void TGIFItem::LoadFromFile(const QString& fileName) {

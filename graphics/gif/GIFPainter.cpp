@@ -1,5 +1,8 @@
 #include "graphics/gif/GIFPainter.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QtDebug>
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -27,9 +30,25 @@ std::deque<std::function<void()>>& Queue() {
   return calls;
 }
 
+// Where an event loop runs, it runs the queued calls as well; a painter's exception cannot
+// pass through the loop and is reported instead.
 void QueueMain(std::function<void()> call) {
-  std::lock_guard<std::mutex> lock(QueueMutex());
-  Queue().push_back(std::move(call));
+  {
+    std::lock_guard<std::mutex> lock(QueueMutex());
+    Queue().push_back(std::move(call));
+  }
+  if (QCoreApplication* application = QCoreApplication::instance()) {
+    QMetaObject::invokeMethod(
+        application,
+        [] {
+          try {
+            CheckSynchronize();
+          } catch (const std::exception& e) {
+            qWarning("GIF painter: %s", e.what());
+          }
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 // Runs call on the main thread and waits for it; an exception it raises comes back here.

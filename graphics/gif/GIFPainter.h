@@ -15,8 +15,8 @@
 namespace qel {
 
 // Runs the calls that painter threads handed to the main thread; answers whether there were
-// any. The main thread's waiting loops call it, and so must an event loop that shows
-// asynchronous animations.
+// any. The application's event loop runs them by itself; the main thread's waiting loops and
+// tests that drive painters without an event loop call this.
 bool CheckSynchronize();
 
 class TGIFPainter : public TObject {

@@ -1,4 +1,5 @@
 // The animation painter on the platform clock: delays, speed, loops, events and its end.
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -178,6 +179,25 @@ TEST_F(PainterTest, AsynchronousPainterAdvancesWithTheClockAndEndsCleanly) {
   TList* painters = image->Painters().LockList();
   EXPECT_EQ(painters->Count(), 0);
   image->Painters().UnlockList();
+}
+
+TEST_F(PainterTest, TheEventLoopRunsWhatThePainterHandsOver) {
+  auto image = Animation({{10}, {10}});
+  Recorder recorder;
+  recorder.Attach(*image);
+  TGIFPainter* painter = image->Paint(Canvas(), Rect(0, 0, 8, 8), Options(true, false));
+  auto spin = [](auto done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done() && std::chrono::steady_clock::now() < limit) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  };
+  ASSERT_TRUE(spin([&] { return painter->Waiting(); }));
+  VirtualClock::Advance(120);
+  ASSERT_TRUE(spin([&] { return recorder.ends == 1; }));
+  EXPECT_EQ(recorder.frames, (std::vector<int>{0, 1}));
 }
 
 TEST_F(PainterTest, SpeedZeroStandsStillUntilStopped) {
