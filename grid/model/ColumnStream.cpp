@@ -283,14 +283,18 @@ bool TColumnRecord::TryReadPicture(TQelColumn& column, TRecordReader& in) {
   return true;
 }
 
-// Older documents measured the physical width in pixels; their loader sets the widths.
+// Older documents measured the physical width in pixels; their loader sets the widths. A
+// hidden column keeps its stored widths: applying one would show it.
 void TColumnRecord::ApplyPhysicalWidth(TQelColumn& column, double phyWidth) {
   IGridServices& grid = *column.grid_;
   column.phyWidth_ = phyWidth;
-  if (!grid.Loading())
+  if (grid.Loading()) {
+    if (grid.DocumentVersion() < kPhysicalWidthVersion) column.phyWidth_ = column.width_;
+  } else if (column.visible_) {
     column.SetPhyWidth(column.phyWidth_);
-  else if (grid.DocumentVersion() < kPhysicalWidthVersion)
-    column.phyWidth_ = column.width_;
+  } else if (phyWidth > 0) {
+    column.restorePhyWidth_ = phyWidth;
+  }
 }
 
 // Fields 81 to 89 come as a group: applied only when the whole group is there.

@@ -1,0 +1,551 @@
+// The stored column record: exact bytes, round trips, older records, framing and damage.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "CellStreamTable.h"
+#include "ColumnTestGrid.h"
+#include "grid/model/QelColumnTitle.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Streams.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Picture.h"
+
+namespace qel::testing {
+namespace {
+
+// Every value a column record stores, at a new column's values in a grid of ColumnTestGrid's.
+struct ColumnValues {
+  int TitleAlignment = taCenter;
+  QString Caption;
+  TColor TitleColor = clBtnFace;
+  QString FontName = "Tahoma";
+  int FontSize = 8, FontCharset = DEFAULT_CHARSET;
+  TColor FontColor = clBlack;
+  bool FontBold = false;
+  bool ReadOnly = false;
+  int Alignment = taLeftJustify, VerAlignment = vtaCenter;
+  TColor BackColor = clWhite;
+  bool FixCell = false, WordWrap = false;
+  QString Mask;
+  bool AutoHeight = false;
+  int CellType = ctEdit;
+  QString Items;
+  QByteArray Picture;
+  TColor BiasColor = clBlack;
+  int ValueType = vtString, Digits = 2;
+  bool ThousandSeparators = true;
+  int PasswordChar = 0, MaxLength = 0;
+  bool DirectInput = true, TileGraphic = false, Stretch = false, StretchFine = false,
+       VerticalText = false;
+  int BiasDirection = bdDown, BiasWidth = 1, BiasStyle = psSolid;
+  TColor TransparentColor = clBlack;
+  bool Transparent = false;
+  int ComboItemHeight = 13, GraphicHorAlignment = taLeftJustify, GraphicVerAlignment = vtaCenter;
+  int TextMargin[4] = {3, 2, 4, 2};
+  int GraphicMargin[4] = {4, 2, 4, 2};
+  int ImageIndex = -1, Cursor = 0;
+  QString Hint;
+  double Increment = 1.0;
+  int BrushStyle = bsSolid;
+  int Width = 0;
+  bool Visible = true;
+  int RightEdge = 0, BaseWidth = 0;
+  int FilterType = ftAll, Condition1 = fcNone;
+  QString Value1;
+  bool JoinAnd = false;
+  int Condition2 = fcNone;
+  QString Value2;
+  bool Numeric = false, Top10First = false;
+  int Top10Count = 0;
+  bool Top10Third = false;
+  QString FieldName;
+  bool Group1 = false, Group2 = false;
+  QString Tag;
+  int FormulaType = ftNone;
+  QString ValueChecked, ValueUnChecked;
+  bool TrimZero = false;
+  QString Name;
+  int FontAngle = 0;
+  bool ShrinkToFit = false, Printable = true, PrintCurrencyLine = true;
+  int VerticalTextSpace = 3;
+  double PhyWidth = 0;
+  bool ShowCurrencyLine = true;
+  int DropDownCount = 7, CharCase = ecNormal, Modul = 1;
+  double Ratio = 2.0;
+  int Typ = bcCodeEAN13;
+  bool Checksum = false;
+  int Method = csmModulo10;
+  double Angle = 0;
+  TColor BarColor = clWhite, BarColorBar = clBlack;
+  bool ShowText = true;
+};
+
+QByteArray FontRecord(const ColumnValues& v) {
+  const QByteArray name = v.FontName.toLatin1();
+  return LittleEndian(name.size(), 4) + name + LittleEndian(v.FontSize, 4) +
+         LittleEndian(v.FontCharset, 1) + LittleEndian(v.FontColor, 4) +
+         LittleEndian(v.FontBold ? 1 : 0, 1) + QByteArray(3, '\0');
+}
+
+// The block of the record (fields 1 to 89), without its framing length.
+std::vector<RecordField> ColumnFields(const ColumnValues& v, const char* tag = "_Col") {
+  return {
+      Tag(tag), Byte(2, v.TitleAlignment), Text(3, v.Caption), Int32(4, v.TitleColor),
+      Raw(5, FontRecord(v)), Bool(6, v.ReadOnly), Byte(7, v.Alignment), Byte(8, v.VerAlignment),
+      Int32(9, v.BackColor), Bool(10, v.FixCell), Bool(11, v.WordWrap), Text(12, v.Mask),
+      Bool(13, v.AutoHeight), Byte(14, v.CellType), Text(15, v.Items), Blob(16, v.Picture),
+      Int32(17, v.BiasColor), Byte(18, v.ValueType), Int32(19, v.Digits),
+      Bool(20, v.ThousandSeparators), Byte(21, v.PasswordChar), Int32(22, v.MaxLength),
+      Bool(23, v.DirectInput), Bool(24, v.TileGraphic), Bool(25, v.Stretch),
+      Bool(26, v.StretchFine), Bool(27, v.VerticalText), Byte(28, v.BiasDirection),
+      Int32(29, v.BiasWidth), Byte(30, v.BiasStyle), Int32(31, v.TransparentColor),
+      Bool(32, v.Transparent), Int32(33, v.ComboItemHeight), Byte(34, v.GraphicHorAlignment),
+      Byte(35, v.GraphicVerAlignment), Int32(36, v.TextMargin[0]), Int32(37, v.TextMargin[1]),
+      Int32(38, v.TextMargin[2]), Int32(39, v.TextMargin[3]), Int32(40, v.GraphicMargin[0]),
+      Int32(41, v.GraphicMargin[1]), Int32(42, v.GraphicMargin[2]),
+      Int32(43, v.GraphicMargin[3]), Int32(44, v.ImageIndex),
+      Int32(45, v.Cursor & 0xFFFF), Text(46, v.Hint), Extended(47, v.Increment),
+      Byte(48, v.BrushStyle), Int32(49, v.Width), Bool(50, v.Visible), Int32(51, v.RightEdge),
+      Int32(52, v.BaseWidth), Int32(53, v.FilterType), Int32(54, v.Condition1),
+      Text(55, v.Value1), Bool(56, v.JoinAnd), Int32(57, v.Condition2), Text(58, v.Value2),
+      Bool(59, v.Numeric), Bool(60, v.Top10First), Int32(61, v.Top10Count),
+      Bool(62, v.Top10Third), Text(63, v.FieldName), Bool(64, v.Group1), Bool(65, v.Group2),
+      Text(66, v.Tag), Byte(67, v.FormulaType), Text(68, v.ValueChecked),
+      Text(69, v.ValueUnChecked), Bool(70, v.TrimZero), Text(71, v.Name),
+      Int32(72, v.FontAngle), Bool(73, v.ShrinkToFit), Bool(74, v.Printable),
+      Bool(75, v.PrintCurrencyLine), Int32(76, v.VerticalTextSpace), Double(77, v.PhyWidth),
+      Bool(78, v.ShowCurrencyLine), Int32(79, v.DropDownCount), Byte(80, v.CharCase),
+      Int32(81, v.Modul), Double(82, v.Ratio), Int32(83, v.Typ), Bool(84, v.Checksum),
+      Int32(85, v.Method), Double(86, v.Angle), Int32(87, v.BarColor), Int32(88, v.BarColorBar),
+      Bool(89, v.ShowText),
+  };
+}
+
+QByteArray Framed(const QByteArray& block) { return LittleEndian(block.size(), 4) + block; }
+
+void Apply(const ColumnValues& v, TQelColumn& c) {
+  TQelColumnTitle& title = *c.Title();
+  title.SetAlignment(static_cast<TAlignment>(v.TitleAlignment));
+  title.SetCaption(v.Caption);
+  title.SetColor(v.TitleColor);
+  title.Font()->SetName(v.FontName);
+  title.Font()->SetSize(v.FontSize);
+  title.Font()->SetCharset(v.FontCharset);
+  title.Font()->SetColor(v.FontColor);
+  title.Font()->SetStyle(v.FontBold ? FontStyleBit(fsBold) : 0);
+  c.SetCellType(static_cast<TCellType>(v.CellType));
+  c.SetReadOnly(v.ReadOnly);
+  c.SetAlignment(static_cast<TAlignment>(v.Alignment));
+  c.SetVerAlignment(static_cast<TVerAlignment>(v.VerAlignment));
+  c.SetBackColor(v.BackColor);
+  c.SetFixCell(v.FixCell);
+  c.SetWordWrap(v.WordWrap);
+  c.SetMask(v.Mask);
+  c.SetAutoHeight(v.AutoHeight);
+  c.Items()->SetText(v.Items);
+  if (!v.Picture.isEmpty()) {
+    TMemoryStream bytes;
+    bytes.WriteBuffer(v.Picture.constData(), v.Picture.size());
+    bytes.SetPosition(0);
+    c.Graphic()->LoadFromStream(&bytes);
+  }
+  c.SetBiasColor(v.BiasColor);
+  c.SetValueType(static_cast<TValueType>(v.ValueType));
+  c.SetDigits(v.Digits);
+  c.SetThousandSeparators(v.ThousandSeparators);
+  c.SetPasswordChar(static_cast<char>(v.PasswordChar));
+  c.SetMaxLength(v.MaxLength);
+  c.SetDirectInput(v.DirectInput);
+  c.SetTileGraphic(v.TileGraphic);
+  c.SetStretch(v.Stretch);
+  c.SetStretchFine(v.StretchFine);
+  c.SetVerticalText(v.VerticalText);
+  c.SetBiasDirection(static_cast<TBiasDirection>(v.BiasDirection));
+  c.SetBiasWidth(v.BiasWidth);
+  c.SetBiasStyle(static_cast<TPenStyle>(v.BiasStyle));
+  c.SetTransparentColor(v.TransparentColor);
+  c.SetTransparent(v.Transparent);
+  c.SetComboItemHeight(v.ComboItemHeight);
+  c.SetGraphicHorAlignment(static_cast<TAlignment>(v.GraphicHorAlignment));
+  c.SetGraphicVerAlignment(static_cast<TVerAlignment>(v.GraphicVerAlignment));
+  c.SetTextLMargin(v.TextMargin[0]);
+  c.SetTextTMargin(v.TextMargin[1]);
+  c.SetTextRMargin(v.TextMargin[2]);
+  c.SetTextBMargin(v.TextMargin[3]);
+  c.SetGraphicLMargin(v.GraphicMargin[0]);
+  c.SetGraphicTMargin(v.GraphicMargin[1]);
+  c.SetGraphicRMargin(v.GraphicMargin[2]);
+  c.SetGraphicBMargin(v.GraphicMargin[3]);
+  c.SetImageIndex(v.ImageIndex);
+  c.SetCursor(static_cast<TCellCursor>(v.Cursor));
+  c.SetHint(v.Hint);
+  c.SetIncrement(v.Increment);
+  c.SetBrushStyle(static_cast<TBrushStyle>(v.BrushStyle));
+  c.SetWidth(v.BaseWidth);
+  c.SetVisible(v.Visible);
+  c.SetRightEdge(v.RightEdge);
+  c.SetFilterType(static_cast<TFilterType>(v.FilterType));
+  c.SetCustomFilter(static_cast<TFilterCondition>(v.Condition1), v.Value1, v.JoinAnd,
+                    static_cast<TFilterCondition>(v.Condition2), v.Value2, v.Numeric);
+  c.SetTop10Filter(v.Top10First, v.Top10Count, v.Top10Third);
+  c.SetFieldName(v.FieldName);
+  c.SetGroupFlags(v.Group1, v.Group2);
+  c.SetTag(v.Tag);
+  c.SetFormulaType(static_cast<TFormulaType>(v.FormulaType));
+  c.SetValueChecked(v.ValueChecked);
+  c.SetValueUnChecked(v.ValueUnChecked);
+  c.SetTrimZero(v.TrimZero);
+  c.SetName(v.Name);
+  c.SetFontAngle(v.FontAngle);
+  c.SetShrinkToFit(v.ShrinkToFit);
+  c.SetPrintable(v.Printable);
+  c.SetPrintCurrencyLine(v.PrintCurrencyLine);
+  c.SetVerticalTextSpace(v.VerticalTextSpace);
+  c.SetShowCurrencyLine(v.ShowCurrencyLine);
+  c.SetDropDownCount(v.DropDownCount);
+  c.SetCharCase(static_cast<TEditCharCase>(v.CharCase));
+  c.SetBarCode_Modul(v.Modul);
+  c.SetBarCode_Ratio(v.Ratio);
+  c.SetBarCode_Typ(static_cast<TzvbBarcodeType>(v.Typ));
+  c.SetBarCode_Checksum(v.Checksum);
+  c.SetBarCode_CheckSumMethod(static_cast<TzvbCheckSumMethod>(v.Method));
+  c.SetBarCode_Angle(v.Angle);
+  c.SetBarCode_Color(v.BarColor);
+  c.SetBarCode_ColorBar(v.BarColorBar);
+  c.SetBarCode_ShowText(v.ShowText);
+}
+
+QByteArray SmallBitmapBytes() {
+  TBitmap bitmap;
+  bitmap.SetSize(3, 1);
+  bitmap.Canvas()->SetPixel(1, 0, clBlue);
+  TMemoryStream bytes;
+  bitmap.SaveToStream(&bytes);
+  return bytes.ToByteArray();
+}
+
+ColumnValues EveryField() {
+  ColumnValues v;
+  v.TitleAlignment = taRightJustify;
+  v.Caption = QStringLiteral("单价");
+  v.TitleColor = clSilver;
+  v.FontName = "Arial";
+  v.FontSize = 11;
+  v.FontCharset = GB2312_CHARSET;
+  v.FontColor = clNavy;
+  v.FontBold = true;
+  v.ReadOnly = v.FixCell = v.WordWrap = v.AutoHeight = true;
+  v.Alignment = taCenter;
+  v.VerAlignment = vtaBottom;
+  v.BackColor = clYellow;
+  v.Mask = "000";
+  v.CellType = ctCombo;
+  v.Items = "a\r\nb\r\n";
+  v.Picture = SmallBitmapBytes();
+  v.BiasColor = clRed;
+  v.ValueType = vtFloat;
+  v.Digits = 3;
+  v.ThousandSeparators = false;
+  v.PasswordChar = '*';
+  v.MaxLength = 12;
+  v.DirectInput = false;
+  v.TileGraphic = v.Stretch = v.StretchFine = v.VerticalText = v.Transparent = true;
+  v.BiasDirection = bdUp;
+  v.BiasWidth = 2;
+  v.BiasStyle = psDashDot;
+  v.TransparentColor = clLime;
+  v.ComboItemHeight = 17;
+  v.GraphicHorAlignment = taCenter;
+  v.GraphicVerAlignment = vtaTop;
+  v.TextMargin[0] = 5;
+  v.TextMargin[3] = 6;
+  v.GraphicMargin[1] = 7;
+  v.GraphicMargin[2] = 65535;
+  v.ImageIndex = 2;
+  v.Cursor = -21;
+  v.Hint = "hint";
+  v.Increment = 0.5;
+  v.BrushStyle = bsBDiagonal;
+  v.Width = v.BaseWidth = 77;
+  v.PhyWidth = 77;
+  v.RightEdge = 140;
+  v.FilterType = ftCustom;
+  v.Condition1 = fcBeginsWith;
+  v.Value1 = "x";
+  v.JoinAnd = true;
+  v.Condition2 = fcDoesNotContain;
+  v.Value2 = "y";
+  v.Numeric = true;
+  v.Top10First = true;
+  v.Top10Count = 10;
+  v.Top10Third = true;
+  v.FieldName = "PRICE";
+  v.Group1 = v.Group2 = true;
+  v.Tag = "t";
+  v.FormulaType = ftAvg;
+  v.ValueChecked = "1";
+  v.ValueUnChecked = "0";
+  v.TrimZero = true;
+  v.Name = "Price";
+  v.FontAngle = 30;
+  v.ShrinkToFit = true;
+  v.Printable = v.PrintCurrencyLine = v.ShowCurrencyLine = false;
+  v.VerticalTextSpace = 4;
+  v.DropDownCount = 9;
+  v.CharCase = ecUpperCase;
+  v.Modul = 3;
+  v.Ratio = 3.0;
+  v.Typ = bcCode39;
+  v.Checksum = true;
+  v.Method = csmNone;
+  v.Angle = 180;
+  v.BarColor = clAqua;
+  v.BarColorBar = clMaroon;
+  v.ShowText = false;
+  return v;
+}
+
+ColumnValues RandomValues(std::uint32_t seed) {
+  SetRandSeed(seed);
+  const auto flip = [] { return Random(2) == 1; };
+  const auto text = [](int max) {
+    QString s;
+    for (int i = Random(max + 1); i > 0; --i) s += QChar('a' + Random(26));
+    return s;
+  };
+  ColumnValues v;
+  v.TitleAlignment = Random(3);
+  v.Caption = text(6);
+  v.TitleColor = Random(0x1000000);
+  v.FontSize = 6 + Random(20);
+  v.FontBold = flip();
+  v.ReadOnly = flip();
+  v.Alignment = Random(3);
+  v.VerAlignment = Random(3);
+  v.BackColor = Random(0x1000000);
+  v.WordWrap = flip();
+  v.Mask = text(3);
+  v.CellType = Random(ctMemo + 1);
+  v.Items = flip() ? QString("x\r\n") : QString();
+  v.ValueType = Random(vtBarCode + 1);
+  v.Digits = Random(8);
+  v.BiasWidth = 1 + Random(5);
+  v.BiasStyle = Random(psInsideFrame + 1);
+  for (int i = 0; i < 4; ++i) {
+    v.TextMargin[i] = Random(50);
+    v.GraphicMargin[i] = Random(50);
+  }
+  v.Cursor = -Random(22);
+  v.Increment = Random(64) / 16.0;
+  v.BrushStyle = Random(bsDiagCross + 1);
+  v.BaseWidth = 10 + Random(200);
+  v.Visible = flip();
+  v.Width = v.Visible ? v.BaseWidth : 0;
+  v.PhyWidth = v.BaseWidth;
+  v.FilterType = Random(ftByText + 1);
+  v.Condition1 = Random(fcDoesNotContain + 1);
+  v.Value1 = text(3) + "v";
+  v.Condition2 = Random(fcDoesNotContain + 1);
+  v.Value2 = text(3) + "w";
+  v.Top10Count = Random(50);
+  v.Tag = text(3) + "t";
+  v.FormulaType = Random(ftAvg + 1);
+  v.ValueChecked = text(2);
+  v.Name = text(4) + "n";
+  v.FontAngle = Random(360);
+  v.DropDownCount = Random(30);
+  v.CharCase = Random(3);
+  v.Typ = Random(BarcodeTypeCount);
+  v.Ratio = 2 + Random(4) / 4.0;
+  v.ShowText = flip();
+  return v;
+}
+
+QByteArray Save(const TQelColumn& column) {
+  TMemoryStream stream;
+  column.SaveToStream(&stream);
+  return stream.ToByteArray();
+}
+
+void Load(TQelColumn& column, const QByteArray& bytes) {
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.constData(), bytes.size());
+  stream.SetPosition(0);
+  column.LoadFromStream(&stream);
+}
+
+std::string Diff(const QByteArray& framed, const std::vector<RecordField>& fields) {
+  if (framed.size() < 4) return "no framing";
+  if (framed.left(4) != LittleEndian(framed.size() - 4, 4)) return "framing length";
+  return FirstDifference(framed.mid(4), fields).toStdString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Exact bytes and round trips
+
+TEST(ColumnStream, DefaultColumn) {
+  ColumnTestGrid grid(2, 2);
+  EXPECT_EQ(Diff(Save(*grid.Columns(1)), ColumnFields(ColumnValues())), "");
+}
+
+TEST(ColumnStream, EveryFieldWrittenAndReadBack) {
+  const ColumnValues v = EveryField();
+  ColumnTestGrid grid(2, 2);
+  Apply(v, *grid.Columns(1));
+  const QByteArray bytes = Framed(Encode(ColumnFields(v)));
+  ASSERT_EQ(Diff(Save(*grid.Columns(1)), ColumnFields(v)), "");
+
+  ColumnTestGrid other(2, 2);
+  TQelColumn& copy = *other.Columns(1);
+  Load(copy, bytes);
+  EXPECT_EQ(Diff(Save(copy), ColumnFields(v)), "");
+  EXPECT_EQ(copy.Name(), "Price");
+  EXPECT_EQ(copy.Graphic()->Width(), 3);
+  EXPECT_EQ(copy.Items()->Count(), 2);
+}
+
+TEST(ColumnStream, SeededRandomColumnsRoundTrip) {
+  for (std::uint32_t seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE(seed);
+    const ColumnValues v = RandomValues(seed);
+    ColumnTestGrid grid(2, 2);
+    Apply(v, *grid.Columns(1));
+    ASSERT_EQ(Diff(Save(*grid.Columns(1)), ColumnFields(v)), "");
+    ColumnTestGrid other(2, 2);
+    Load(*other.Columns(1), Framed(Encode(ColumnFields(v))));
+    EXPECT_EQ(Diff(Save(*other.Columns(1)), ColumnFields(v)), "");
+  }
+}
+
+TEST(ColumnStream, ExtendedBytesSurviveARewrite) {
+  ColumnTestGrid grid(2, 2);
+  std::vector<RecordField> fields = ColumnFields(EveryField());
+  const QByteArray tenth = QByteArray::fromHex("cdccccccccccccccfb3f");
+  for (RecordField& f : fields)
+    if (f.No == 47) f = ExtendedBytes(47, tenth);
+  Load(*grid.Columns(1), Framed(Encode(fields)));
+  EXPECT_EQ(Diff(Save(*grid.Columns(1)), fields), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Older records
+
+TEST(ColumnStream, ShortBlocksKeepTheMissingFields) {
+  const ColumnValues stored = EveryField();
+  const ColumnValues before = RandomValues(11);
+  for (int lastNo : {52, 53, 59, 62, 63, 66, 67, 69, 71, 77, 80}) {
+    SCOPED_TRACE(lastNo);
+    ColumnTestGrid grid(2, 2);
+    TQelColumn& column = *grid.Columns(1);
+    Apply(before, column);
+    Load(column, Framed(Encode(ColumnFields(stored), lastNo)));
+    EXPECT_EQ(Diff(Save(column), Splice(ColumnFields(stored), ColumnFields(before), lastNo)), "");
+  }
+}
+
+TEST(ColumnStream, OldestTagHoldsTheTagAsANumber) {
+  ColumnTestGrid grid(2, 2);
+  std::vector<RecordField> fields = ColumnFields(ColumnValues(), "QCol");
+  for (RecordField& f : fields)
+    if (f.No == 66) f = Int32(66, 42);
+  Load(*grid.Columns(1), Framed(Encode(fields)));
+  EXPECT_EQ(grid.Columns(1)->Tag(), "42");
+  EXPECT_EQ(grid.Columns(1)->FormulaType(), ftNone);
+}
+
+TEST(ColumnStream, OldSystemFontBecomesArial) {
+  for (const char* name : {"MS Sans Serif", "Arial", "Tahoma"}) {
+    ColumnTestGrid grid(2, 2);
+    ColumnValues v;
+    v.FontName = name;
+    Load(*grid.Columns(1), Framed(Encode(ColumnFields(v))));
+    EXPECT_EQ(grid.Columns(1)->Title()->Font()->Name(),
+              QString(name) == "MS Sans Serif" ? QString("Arial") : QString(name));
+  }
+}
+
+TEST(ColumnStream, PhysicalWidthOfOlderDocuments) {
+  ColumnValues v;
+  v.Width = v.BaseWidth = 80;
+  v.PhyWidth = 21.5;
+  for (int version : {11, 12}) {
+    ColumnTestGrid grid(2, 2);
+    grid.LoadingFlag = true;
+    grid.VersionValue = version;
+    Load(*grid.Columns(1), Framed(Encode(ColumnFields(v))));
+    EXPECT_EQ(grid.Columns(1)->PhyWidth(), version == 11 ? 80 : 21.5);
+  }
+}
+
+TEST(ColumnStream, HiddenColumnStaysHidden) {
+  ColumnValues v;
+  v.BaseWidth = 60;
+  v.PhyWidth = 60;
+  v.Visible = false;
+  ColumnTestGrid grid(2, 2);
+  TQelColumn& column = *grid.Columns(1);
+  Load(column, Framed(Encode(ColumnFields(v))));
+  EXPECT_FALSE(column.Visible());
+  EXPECT_EQ(column.Width(), 0);
+  column.SetVisible(true);
+  EXPECT_EQ(column.Width(), 60);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Framing and damage
+
+TEST(ColumnStream, ReaderEndsBehindTheRecordWhateverItHolds) {
+  ColumnTestGrid grid(2, 2);
+  const QByteArray first = Framed(Encode(ColumnFields(EveryField()), 60) + QByteArray(11, '\0'));
+  const QByteArray unknown = Framed(QByteArray("XCol") + QByteArray(40, '\x7'));
+  const QByteArray empty = LittleEndian(0, 4);
+  const QByteArray negative = LittleEndian(-8, 4);
+  const QByteArray last = Framed(Encode(ColumnFields(RandomValues(3))));
+  TMemoryStream stream;
+  const QByteArray all = first + unknown + empty + negative + last;
+  stream.WriteBuffer(all.constData(), all.size());
+  stream.SetPosition(0);
+  const std::int64_t ends[] = {first.size(), first.size() + unknown.size(),
+                               first.size() + unknown.size() + 4,
+                               first.size() + unknown.size() + 8, all.size()};
+  for (std::int64_t end : ends) {
+    grid.Columns(1)->LoadFromStream(&stream);
+    EXPECT_EQ(stream.Position(), end);
+  }
+  EXPECT_EQ(Diff(Save(*grid.Columns(1)), ColumnFields(RandomValues(3))), "");
+}
+
+TEST(ColumnStream, DamagedRecordsRaise) {
+  struct Damage {
+    const char* name;
+    QByteArray bytes;
+  };
+  std::vector<RecordField> badEnum = ColumnFields(ColumnValues());
+  for (RecordField& f : badEnum)
+    if (f.No == 14) f = Byte(14, 200);
+  std::vector<RecordField> badText = ColumnFields(ColumnValues());
+  for (RecordField& f : badText)
+    if (f.No == 46) f = Int32(46, 1 << 30);
+  const Damage damages[] = {
+      {"length past the end", LittleEndian(500, 4) + QByteArray("_Col")},
+      {"length cut short", QByteArray("\x05\x00", 2)},
+      {"cell type out of range", Framed(Encode(badEnum))},
+      {"text count past the block", Framed(Encode(badText))},
+  };
+  for (const Damage& d : damages) {
+    SCOPED_TRACE(d.name);
+    ColumnTestGrid grid(2, 2);
+    EXPECT_THROW(Load(*grid.Columns(1), d.bytes), EReadError);
+  }
+  // A framing length that runs past the end leaves the column as it was.
+  ColumnTestGrid grid(2, 2);
+  Apply(EveryField(), *grid.Columns(1));
+  const QByteArray before = Save(*grid.Columns(1));
+  EXPECT_THROW(Load(*grid.Columns(1), LittleEndian(5000, 4) + Encode(ColumnFields(ColumnValues()))),
+               EReadError);
+  EXPECT_EQ(Save(*grid.Columns(1)), before);
+}
+
+}  // namespace
+}  // namespace qel::testing
