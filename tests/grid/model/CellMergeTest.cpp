@@ -177,5 +177,28 @@ TEST(CellMerge, SelectionTestIgnoresTheSpan) {
   EXPECT_TRUE(grid.Peek(1, 2)->Selected());
 }
 
+// Any sequence of span changes, on owners, covered cells and plain cells alike, keeps the
+// invariants.
+TEST(CellMerge, RandomSpanChangesKeepTheInvariants) {
+  FakeGrid grid(8, 8);
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % range);
+  };
+  for (int step = 0; step < 300; ++step) {
+    TCellInfo& cell = *grid.Cells(next(8), next(8));
+    const int span = next(4) + 1;
+    if (next(2)) {
+      cell.SetCols(span);
+    } else {
+      cell.SetRows(span);
+    }
+    SCOPED_TRACE(step);
+    ExpectMergeInvariants(grid);
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 }  // namespace
 }  // namespace qel::testing
