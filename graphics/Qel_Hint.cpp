@@ -5,6 +5,7 @@
 
 #include "foundation/QelUtils.h"
 #include "platform/drawing/Regions.h"
+#include "platform/services/Resources.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/WinApi.h"
 #include "platform/windows/WindowSystem.h"
@@ -38,6 +39,12 @@ bool EndsHintLoop(UINT Msg) {
          Msg == CM_APPKEYDOWN || Msg == CM_APPSYSCOMMAND;
 }
 
+// In the form designer a new hint shows the information icon, when the application has one.
+void LoadDesignIcon(const TComponent& Component, TBitmap& Graphic) {
+  if (Component.ComponentState().Contains(csDesigning) && HasBitmapResource(QStringLiteral("INFO")))
+    LoadBitmapResource(QStringLiteral("INFO"), Graphic);
+}
+
 // How far the cursor reaches below its hot spot. The cursor's mask is not readable here, so the
 // system cursor height stands in for it.
 int CursorExtent() { return GetSystemMetrics(SM_CYCURSOR); }
@@ -53,6 +60,7 @@ TVumiHint::TVumiHint(TComponent* AOwner) : THintWindow(AOwner), graphic_(std::ma
   SetControlStyle(style);
   Canvas()->Brush().SetStyle(bsClear);
   graphic_->OnChange = [this](TObject* Sender) { GraphicChange(Sender); };
+  LoadDesignIcon(*this, *graphic_);
 }
 
 TVumiHint::~TVumiHint() {
@@ -436,11 +444,14 @@ TQelHint::TQelHint(TComponent* AOwner)
   font_->SetColor(clBlack);
   font_->OnChange = [this](TObject* Sender) { FontChanged(Sender); };
   graphic_->OnChange = [this](TObject*) {
-    // Setting the transparent colour changes the graphic again; the second round finds it done.
-    if (graphic_->Empty() || graphic_->Transparent()) return;
+    // Setting the transparent colour changes the graphic again.
+    if (graphicChanging_ || graphic_->Empty()) return;
+    graphicChanging_ = true;
     graphic_->SetTransparentColor(graphic_->Canvas()->Pixel(0, 0));
     graphic_->SetTransparent(true);
+    graphicChanging_ = false;
   };
+  LoadDesignIcon(*this, *graphic_);
   if (!ComponentState().Contains(csDesigning)) InstallHintWindow();
 }
 

@@ -141,6 +141,7 @@ class TQelHint : public TComponent {
   QString title_;
   std::unique_ptr<TBitmap> graphic_;
   THintStyle hintStyle_ = hsNormal;
+  bool graphicChanging_ = false;
 };
 
 }  // namespace qel

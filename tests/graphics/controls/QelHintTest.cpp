@@ -211,11 +211,41 @@ TEST_F(QelHintSettingsTest, InstallsTheBalloonAsTheApplicationsHintWindow) {
   EXPECT_FALSE(Application()->ShowHint());
 }
 
+TEST_F(QelHintSettingsTest, ControlHintsShowAsBalloonsAtTheCursor) {
+  auto* settings = new TQelHint(form.get());
+  settings->SetHintStyle(hsVumiHint);
+  auto* control = add<KeyCounter>(10, 10, 100, 50);
+  control->SetHint(QStringLiteral("Hint text"));
+  control->SetShowHint(true);
+  driver.move(control, 20, 20);
+  driver.advance(Application()->HintPause());
+  auto* window = dynamic_cast<TVumiHint*>(Application()->HintWindow());
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->Visible());
+  EXPECT_GE(window->Width(), 50);
+  // Preferred direction down-right: the tail's tip at the top, left of the cursor.
+  const TPoint cursor = control->ClientToScreen(TPoint{20, 20});
+  EXPECT_EQ(window->Left(), cursor.X - 16);
+  driver.press(control, 20, 20);
+  EXPECT_FALSE(window->Visible());
+}
+
 TEST_F(QelHintSettingsTest, InTheDesignStateNothingIsInstalled) {
   TComponent designer(nullptr);
   designer.SetDesigning(true);
-  new TQelHint(&designer);
+  auto* settings = new TQelHint(&designer);
   EXPECT_EQ(dynamic_cast<TVumiHint*>(Application()->HintWindow()), nullptr);
+  settings->Loaded();
+  EXPECT_EQ(dynamic_cast<TVumiHint*>(Application()->HintWindow()), nullptr);
+}
+
+TEST_F(QelHintSettingsTest, TheGraphicTakesItsTopLeftPixelAsTransparentColour) {
+  TQelHint settings(nullptr);
+  auto icon = SolidBitmap(8, 8, clLime);
+  icon->Canvas()->SetPixel(0, 7, clRed);
+  settings.SetGraphic(icon.get());
+  EXPECT_TRUE(settings.Graphic()->Transparent());
+  EXPECT_EQ(settings.Graphic()->TransparentColor(), clLime);
 }
 
 TEST_F(QelHintSettingsTest, TheFirstSettingsOnTheMainFormGovernTheLook) {
