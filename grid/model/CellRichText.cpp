@@ -267,7 +267,11 @@ void TCellInfo::PasteFromClipboard() {
 
 void TQelColumn::ConvertRichText(TCellInfo& cell, TCellType oldType, TCellType newType) {
   if (newType == ctRichEdit) {
-    cell.SetRichText(cell.StoredText());
+    // The text keeps the look it had: the cell's own font, else the grid's.
+    TLentRichEdit edit(*grid_);
+    edit->DefAttributes()->Assign(cell.PeekFont() ? cell.Font() : grid_->Font());
+    edit->SetText(cell.StoredText());
+    cell.AssignRich(edit.get());
   } else if (oldType == ctRichEdit) {
     WideString plain;
     {

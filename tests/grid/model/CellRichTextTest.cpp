@@ -145,6 +145,7 @@ TEST(CellRichText, ColumnCellTypeTurnsTextsIntoRichTextAndBack) {
   grid.Cells(1, 0)->CheckNil();
   grid.Cells(1, 0)->SetText("second");
   grid.Columns(0)->SetCellType(ctRichEdit);
+  EXPECT_FALSE(grid.Cells(0, 0)->PeekFont());
   for (int row = 0; row < 2; ++row) {
     TBaseRichEdit edit(nullptr);
     grid.Cells(row, 0)->AssignToRich(&edit);
