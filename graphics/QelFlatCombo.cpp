@@ -46,6 +46,11 @@ int TQelFlatCustomComboBox::GetListHeight() const {
   return ItemHeight() + 4;
 }
 
+void TQelFlatCustomComboBox::PaintListFrame(TCanvas* Canvas, const TRect& Bounds) {
+  TRect r = Bounds;
+  DrawEdge(Canvas, r, EDGE_RAISED, BF_RECT);
+}
+
 bool TQelFlatCustomComboBox::GetSolidBorder() {
   return ComponentState().Contains(csDesigning) || DroppedDown() || Focused() || mouseIn_;
 }

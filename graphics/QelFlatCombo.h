@@ -13,7 +13,7 @@ class TQelFlatCustomComboBox : public TCustomComboBox {
   bool ReadOnly() const { return readOnly_; }
   void SetReadOnly(bool Value);
   // The drop-down list's height: ItemHeight for each shown item (at most DropDownCount), + 4.
-  int GetListHeight() const;
+  int GetListHeight() const override;
   // Solid while designing, dropped down, focused or under the mouse.
   bool GetSolidBorder();
 
@@ -31,6 +31,9 @@ class TQelFlatCustomComboBox : public TCustomComboBox {
   void PaintButton(TCanvas* Canvas, int State);
   void PaintButtonGlyph(TCanvas* Canvas, int X, int Y);
   void PaintDisabled(TCanvas* Canvas);
+  // The list is one pixel narrower than the combo and has a raised edge.
+  int ListWidth() const override { return Width() - 1; }
+  void PaintListFrame(TCanvas* Canvas, const TRect& Bounds) override;
 
  private:
   TPoint GlyphPos() const;

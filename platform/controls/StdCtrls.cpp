@@ -100,6 +100,27 @@ void TCustomEdit::Dispatch(TMessage& Message) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TComboListWindow
+
+TComboListWindow::TComboListWindow(TComponent* AOwner, TCustomComboBox* Combo) : TCustomControl(AOwner), combo_(Combo) {
+  SetVisible(false);
+  SetColor(clWindow);
+}
+
+void TComboListWindow::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style = WS_POPUP;
+  Params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+}
+
+void TComboListWindow::Paint() { combo_->PaintList(Canvas()); }
+
+void TComboListWindow::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (Button == mbLeft) combo_->ListClicked(Y);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TCustomComboBox
 
 TCustomComboBox::TCustomComboBox(TComponent* AOwner)
@@ -142,9 +163,66 @@ void TCustomComboBox::Notify(WORD Code) {
 void TCustomComboBox::SetDroppedDown(bool Value) {
   if (droppedDown_ == Value) return;
   droppedDown_ = Value;
-  if (Value && OnDropDown) OnDropDown(this);
+  if (Value) {
+    if (OnDropDown) OnDropDown(this);
+    ShowList();
+  } else if (list_) {
+    list_->Hide();
+  }
   Notify(Value ? CBN_DROPDOWN : CBN_CLOSEUP);
   Invalidate();
+}
+
+int TCustomComboBox::GetListHeight() const {
+  return itemHeight_ * std::max(1, std::min(dropDownCount_, items_->Count())) + 2;
+}
+
+void TCustomComboBox::ShowList() {
+  if (!list_) list_ = new TComboListWindow(this, this);
+  const int shown = std::max(1, dropDownCount_);
+  topIndex_ = std::clamp(itemIndex_ - shown + 1, 0, std::max(0, itemIndex_));
+  const TPoint below = ClientToScreen(TPoint{0, Height()});
+  list_->SetBounds(below.X, below.Y, ListWidth(), GetListHeight());
+  list_->Show();
+  list_->Invalidate();
+}
+
+void TCustomComboBox::PaintList(TCanvas* Canvas) {
+  const TRect bounds = Rect(0, 0, list_->Width(), list_->Height());
+  Canvas->Brush().SetStyle(bsSolid);
+  Canvas->Brush().SetColor(Color());
+  Canvas->FillRect(bounds);
+  Canvas->SetFont(Font());
+  listCanvas_ = Canvas;
+  for (int i = topIndex_, y = 2; i < items_->Count() && y < bounds.Bottom - 2; ++i, y += itemHeight_) {
+    TOwnerDrawState state;
+    if (i == itemIndex_) state.Include(odSelected);
+    Canvas->Brush().SetColor(i == itemIndex_ ? clHighlight : Color());
+    Canvas->Font().SetColor(i == itemIndex_ ? clHighlightText : Font().Color());
+    DrawItem(i, Rect(2, y, bounds.Right - 2, y + itemHeight_), state);
+  }
+  listCanvas_ = nullptr;
+  PaintListFrame(Canvas, bounds);
+}
+
+void TCustomComboBox::PaintListFrame(TCanvas* Canvas, const TRect& Bounds) {
+  Canvas->Brush().SetColor(clBlack);
+  Canvas->FrameRect(Bounds);
+}
+
+void TCustomComboBox::ListClicked(int Y) {
+  const int index = topIndex_ + (Y - 2) / itemHeight_;
+  SetDroppedDown(false);
+  if (Y >= 2 && index < items_->Count()) SelectByUser(index);
+}
+
+void TCustomComboBox::SelectByUser(int Index) {
+  if (Index == itemIndex_) return;
+  SetItemIndex(Index);
+  Notify(CBN_SELENDOK);
+  Notify(CBN_SELCHANGE);
+  Change();
+  if (list_ && droppedDown_) list_->Invalidate();
 }
 
 void TCustomComboBox::Change() {
@@ -183,10 +261,7 @@ void TCustomComboBox::KeyDown(WORD& Key, TShiftState Shift) {
   const int step = Key == VK_DOWN ? 1 : Key == VK_UP ? -1 : 0;
   if (step == 0 || items_->Count() == 0) return;
   const int next = std::clamp(itemIndex_ + step, 0, items_->Count() - 1);
-  if (next == itemIndex_) return;
-  SetItemIndex(next);
-  Notify(CBN_SELCHANGE);
-  Change();
+  SelectByUser(next);
 }
 
 void TCustomComboBox::Dispatch(TMessage& Message) {
@@ -195,6 +270,11 @@ void TCustomComboBox::Dispatch(TMessage& Message) {
     Message.Result = 1;
     return;
   }
+  if (Message.Msg == WM_GETDLGCODE) {
+    Message.Result = DLGC_WANTARROWS;
+    return;
+  }
+  if (Message.Msg == WM_KILLFOCUS) SetDroppedDown(false);
   TCustomControl::Dispatch(Message);
 }
 

@@ -56,6 +56,23 @@ enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocuse
 using TOwnerDrawState = TSmallSet<TOwnerDrawStateItem>;
 
 class TCustomComboBox;
+
+// The drop-down list of a combo box: a popup below it that shows the items and picks one on a
+// click. The combo draws the items; the list only hosts them.
+class TComboListWindow : public TCustomControl {
+ public:
+  TComboListWindow(TComponent* AOwner, TCustomComboBox* Combo);
+
+ protected:
+  bool IsTopLevel() const override { return Parent() == nullptr; }
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  TCustomComboBox* combo_;
+};
+
 using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, TRect Rect, TOwnerDrawState State)>;
 
 // Combo notifications, sent to the combo as CN_COMMAND with the code in WParam's high word.
@@ -93,8 +110,14 @@ class TCustomComboBox : public TCustomControl {
   // The edit part's read-only state (EM_SETREADONLY).
   bool EditReadOnly() const { return editReadOnly_; }
 
-  // The canvas items are drawn on.
-  TCanvas* ItemCanvas() { return Canvas(); }
+  // The canvas items are drawn on: the list's while it paints, else the combo's own.
+  TCanvas* ItemCanvas() { return listCanvas_ ? listCanvas_ : Canvas(); }
+  // The drop-down list while it shows, else nullptr.
+  TComboListWindow* ListWindow() const { return droppedDown_ ? list_ : nullptr; }
+  // The list's height in pixels: ItemHeight for each shown item plus its frame.
+  virtual int GetListHeight() const;
+  // The first item the list shows.
+  int TopIndex() const { return topIndex_; }
   // The edit part's rectangle in client coordinates.
   TRect EditRect() const { return editRect_; }
   void SetEditRect(const TRect& Value);
@@ -110,9 +133,21 @@ class TCustomComboBox : public TCustomControl {
   void KeyDown(WORD& Key, TShiftState Shift) override;
   virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
   virtual void Change();
+  // Paints the list's items on Canvas; then the frame of the list (the list's window size).
+  virtual void PaintList(TCanvas* Canvas);
+  virtual void PaintListFrame(TCanvas* Canvas, const TRect& Bounds);
+  // The list's width.
+  virtual int ListWidth() const { return Width(); }
 
  private:
+  friend class TComboListWindow;
   void Notify(WORD Code);
+  void ShowList();
+  void ListClicked(int Y);
+  void SelectByUser(int Index);
+  TComboListWindow* list_ = nullptr;
+  TCanvas* listCanvas_ = nullptr;
+  int topIndex_ = 0;
   std::unique_ptr<TStringList> items_;
   int itemIndex_ = -1;
   int itemHeight_ = 16;

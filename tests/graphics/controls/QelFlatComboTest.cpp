@@ -93,6 +93,31 @@ TEST_F(QelFlatComboTest, SelectedItemIsDrawnInTheEditPartBesideTheButton) {
   EXPECT_TRUE(lastState.Contains(odComboBoxEdit));
 }
 
+TEST_F(QelFlatComboTest, TheDroppedListShowsTheItemsAndPicksOneOnAClick) {
+  for (const char* item : {"red", "green", "blue"}) combo->Items()->Add(QString::fromLatin1(item));
+  QStringList changes;
+  combo->OnChange = [&](TObject*) { changes << combo->Text(); };
+  driver.click(combo, 50, 10);
+  TComboListWindow* list = combo->ListWindow();
+  ASSERT_NE(list, nullptr);
+  EXPECT_TRUE(list->Visible());
+  EXPECT_EQ(list->BoundsRect(), Bounds(combo->ClientToScreen(TPoint{0, 21}).X, combo->ClientToScreen(TPoint{0, 21}).Y,
+                                       99, 3 * combo->ItemHeight() + 4));
+  driver.pump();
+  const QImage& s = driver.surface(list);
+  EXPECT_EQ(PixelColor(s, 0, 0), ColorToRGB(cl3DLight));  // the raised edge
+  EXPECT_EQ(PixelColor(s, 98, 10), ColorToRGB(cl3DDkShadow));
+  EXPECT_GT(CountColor(s, Rect(2, 2 + combo->ItemHeight(), 97, 2 + 2 * combo->ItemHeight()), clBlack), 0);
+
+  driver.click(list, 20, 2 + combo->ItemHeight() + 1);
+  EXPECT_EQ(combo->ItemIndex(), 1);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_FALSE(list->Visible());
+  driver.focus(combo);
+  driver.key(VK_DOWN);
+  EXPECT_EQ(changes, QStringList({"green", "blue"}));
+}
+
 TEST_F(QelFlatComboTest, ReadOnlyReachesTheEditPart) {
   combo->SetReadOnly(true);
   EXPECT_TRUE(combo->EditReadOnly());
