@@ -1,9 +1,10 @@
 // Rich text of a cell: its bytes moved between the cell, streams, files and a bound BLOB field.
 // A cell bound to a BLOB field keeps its rich text in the field; its own stream then only
 // carries the bytes on their way.
+#include "grid/model/CellRichText.h"
+
 #include <optional>
 
-#include "grid/model/CellRichText.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/GridServices.h"
 #include "grid/model/QelColumn.h"

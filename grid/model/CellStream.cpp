@@ -3,6 +3,8 @@
 // The record is a tag ("Cell" for a cell with its attribute record, "Cel_" without) and every
 // display attribute in a fixed order. Older versions wrote fewer fields, so a record may end
 // early: the readers apply what the record holds and leave the rest as it was.
+#include "grid/model/CellStream.h"
+
 #include <QtEndian>
 #include <array>
 #include <cstring>
@@ -10,7 +12,6 @@
 
 #include "foundation/QelUtils.h"
 #include "grid/model/CellInfo.h"
-#include "grid/model/CellStream.h"
 #include "grid/model/GridServices.h"
 #include "grid/model/QelColumn.h"
 #include "platform/core/Exceptions.h"
@@ -136,9 +137,9 @@ class TCellRecordReader {
   // record (a cell without one answers its column's text anyway); the text itself always.
   bool ReadTexts() {
     using Setter = void (TCellInfo::*)(const WideString&);
-    static constexpr Setter kSetters[6] = {&TCellInfo::SetText,  &TCellInfo::SetLeftText,
+    static constexpr Setter kSetters[6] = {&TCellInfo::SetText,      &TCellInfo::SetLeftText,
                                            &TCellInfo::SetRightText, &TCellInfo::SetName,
-                                           &TCellInfo::SetTag,   &TCellInfo::SetMask};
+                                           &TCellInfo::SetTag,       &TCellInfo::SetMask};
     for (int field = 0; field < 6; ++field) {
       std::optional<WideString> text;
       if (!ReadText(text)) return false;
@@ -179,8 +180,7 @@ class TCellRecordReader {
     std::int32_t size, color;
     std::uint8_t charset;
     std::array<bool, 4> styles;
-    if (!in_.TryText(name) || !in_.TryInt32(size) || !in_.TryByte(charset) ||
-        !in_.TryInt32(color))
+    if (!in_.TryText(name) || !in_.TryInt32(size) || !in_.TryByte(charset) || !in_.TryInt32(color))
       return false;
     for (bool& style : styles)
       if (!in_.TryBoolean(style)) return false;
@@ -301,14 +301,13 @@ class TCellRecordReader {
            MarginField(&TCellInfo::SetGraphicLMargin) &&
            MarginField(&TCellInfo::SetGraphicTMargin) &&
            MarginField(&TCellInfo::SetGraphicRMargin) &&
-           MarginField(&TCellInfo::SetGraphicBMargin) &&
-           MarginField(&TCellInfo::SetTextLMargin) && MarginField(&TCellInfo::SetTextTMargin) &&
-           MarginField(&TCellInfo::SetTextRMargin) && MarginField(&TCellInfo::SetTextBMargin) &&
-           Int32Field([&](std::int32_t v) { c.SetImageIndex(v); }) && ReadCtl3D() &&
-           ReadCursor() && TextField([&](const WideString& v) { c.SetHint(v); }) &&
+           MarginField(&TCellInfo::SetGraphicBMargin) && MarginField(&TCellInfo::SetTextLMargin) &&
+           MarginField(&TCellInfo::SetTextTMargin) && MarginField(&TCellInfo::SetTextRMargin) &&
+           MarginField(&TCellInfo::SetTextBMargin) &&
+           Int32Field([&](std::int32_t v) { c.SetImageIndex(v); }) && ReadCtl3D() && ReadCursor() &&
+           TextField([&](const WideString& v) { c.SetHint(v); }) &&
            Int32Field([&](std::int32_t v) { c.SetItemIndex(v); }) && ReadIncrement() &&
-           ReadRichText() && ReadFormulaValue() &&
-           ByteField([&](std::uint8_t v) {
+           ReadRichText() && ReadFormulaValue() && ByteField([&](std::uint8_t v) {
              c.SetBrushStyle(StoredOrdinal<TBrushStyle>(v, bsDiagCross + 1));
            }) &&
            ByteField([&](std::uint8_t v) { c.SetNumber(v != 0); });
@@ -389,7 +388,8 @@ class TCellRecordReader {
     Int32Field([&](std::int32_t v) { c.SetTabNextCol(v); });
     ByteField([&](std::uint8_t v) { c.SetShowCurrencyLine(v != 0); });
     Int32Field([&](std::int32_t v) { c.SetDropDownCount(v); });
-    ByteField([&](std::uint8_t v) { c.SetCharCase(StoredOrdinal<TEditCharCase>(v, ecLowerCase + 1)); });
+    ByteField(
+        [&](std::uint8_t v) { c.SetCharCase(StoredOrdinal<TEditCharCase>(v, ecLowerCase + 1)); });
   }
 
   // Physical sizes count only where the grid measures in millimetres or inches.
@@ -413,7 +413,8 @@ class TCellRecordReader {
     cell_.SetBarCode_Ratio(ratio);
     cell_.SetBarCode_Typ(StoredOrdinal<TzvbBarcodeType>(typ & 0xFF, BarcodeTypeCount));
     cell_.SetBarCode_Checksum(checksum);
-    cell_.SetBarCode_CheckSumMethod(StoredOrdinal<TzvbCheckSumMethod>(method & 0xFF, csmModulo10 + 1));
+    cell_.SetBarCode_CheckSumMethod(
+        StoredOrdinal<TzvbCheckSumMethod>(method & 0xFF, csmModulo10 + 1));
     cell_.SetBarCode_Angle(angle);
     cell_.SetBarCode_Color(color);
     cell_.SetBarCode_ColorBar(colorBar);
@@ -518,9 +519,9 @@ void TCellInfo::SaveToStream(TStream* Stream) {
   w.Int32(grid_->GetRowHeight(row_));
   w.Int32(ComboItemHeight());
   w.Byte(GraphicVerAlignment());
-  for (std::uint16_t margin : {GraphicLMargin(), GraphicTMargin(), GraphicRMargin(),
-                               GraphicBMargin(), TextLMargin(), TextTMargin(), TextRMargin(),
-                               TextBMargin()})
+  for (std::uint16_t margin :
+       {GraphicLMargin(), GraphicTMargin(), GraphicRMargin(), GraphicBMargin(), TextLMargin(),
+        TextTMargin(), TextRMargin(), TextBMargin()})
     w.Int32(margin);
   w.Int32(ImageIndex());
   w.Boolean(Ctl3D());

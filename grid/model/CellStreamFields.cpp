@@ -179,8 +179,8 @@ bool TRecordReader::TryTextCount(std::int32_t& count) { return TryInt32(count); 
 
 void TRecordReader::CheckCount(std::int32_t count) const {
   if (count > Left())
-    throw EReadError(QStringLiteral("Stored field of %1 bytes runs past the end of the record")
-                         .arg(count));
+    throw EReadError(
+        QStringLiteral("Stored field of %1 bytes runs past the end of the record").arg(count));
 }
 
 bool TRecordReader::TryTextBody(std::int32_t count, WideString& text) {
@@ -243,7 +243,6 @@ void LoadStoredPicture(TPicture& picture, const QByteArray& bytes) {
   DeleteFile(file);
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Shared field rules
 
@@ -251,6 +250,5 @@ void CheckStoredOrdinal(unsigned value, int count) {
   if (value >= static_cast<unsigned>(count))
     throw EReadError(QStringLiteral("Stored record holds the invalid value %1").arg(value));
 }
-
 
 }  // namespace qel

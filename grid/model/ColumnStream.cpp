@@ -87,9 +87,9 @@ void TColumnRecord::Save(const TQelColumn& column, TStream* stream) {
   w.Int32(d.ComboItemHeight);
   w.Byte(d.GraphicHorAlignment);
   w.Byte(d.GraphicVerAlignment);
-  for (std::uint16_t margin : {d.TextLMargin, d.TextTMargin, d.TextRMargin, d.TextBMargin,
-                               d.GraphicLMargin, d.GraphicTMargin, d.GraphicRMargin,
-                               d.GraphicBMargin})
+  for (std::uint16_t margin :
+       {d.TextLMargin, d.TextTMargin, d.TextRMargin, d.TextBMargin, d.GraphicLMargin,
+        d.GraphicTMargin, d.GraphicRMargin, d.GraphicBMargin})
     w.Int32(margin);
   w.Int32(d.ImageIndex);
   w.Int16(d.Cursor);
@@ -218,20 +218,22 @@ void TColumnRecord::Load(TQelColumn& column, TStream* stream) {
 
   // Title and defaults (fields 2 to 48).
   const bool defaults =
-      byte([&](std::uint8_t v) { title.SetAlignment(StoredOrdinal<TAlignment>(v, taCenter + 1)); }) &&
+      byte([&](std::uint8_t v) {
+        title.SetAlignment(StoredOrdinal<TAlignment>(v, taCenter + 1));
+      }) &&
       text([&](const WideString& v, bool) { title.SetCaption(v); }) &&
       int32([&](std::int32_t v) { title.SetColor(v); }) && TryReadFont(in, *title.Font()) &&
       boolean(d.ReadOnly) && byte(alignment(d.Alignment)) && byte(verAlignment(d.VerAlignment)) &&
-      color(d.BackColor) && boolean(d.FixCell) && boolean(d.WordWrap) &&
-      text(storeText(d.Mask)) && boolean(d.AutoHeight) &&
+      color(d.BackColor) && boolean(d.FixCell) && boolean(d.WordWrap) && text(storeText(d.Mask)) &&
+      boolean(d.AutoHeight) &&
       byte([&](std::uint8_t v) { d.CellType = StoredOrdinal<TCellType>(v, ctMemo + 1); }) &&
       text([&](const WideString& v, bool) { column.items_->SetText(v); }) &&
       TryReadPicture(column, in) && color(d.BiasColor) &&
       byte([&](std::uint8_t v) { d.ValueType = StoredOrdinal<TValueType>(v, vtBarCode + 1); }) &&
       number(d.Digits) && boolean(d.ThousandSeparators) &&
-      byte([&](std::uint8_t v) { d.PasswordChar = static_cast<char>(v); }) &&
-      number(d.MaxLength) && boolean(d.DirectInput) && boolean(d.TileGraphic) &&
-      boolean(d.Stretch) && boolean(d.StretchFine) && boolean(d.VerticalText) &&
+      byte([&](std::uint8_t v) { d.PasswordChar = static_cast<char>(v); }) && number(d.MaxLength) &&
+      boolean(d.DirectInput) && boolean(d.TileGraphic) && boolean(d.Stretch) &&
+      boolean(d.StretchFine) && boolean(d.VerticalText) &&
       byte([&](std::uint8_t v) { d.BiasDirection = StoredOrdinal<TBiasDirection>(v, bdUp + 1); }) &&
       number(d.BiasWidth) &&
       byte([&](std::uint8_t v) { d.BiasStyle = StoredOrdinal<TPenStyle>(v, psInsideFrame + 1); }) &&
@@ -249,8 +251,7 @@ void TColumnRecord::Load(TQelColumn& column, TStream* stream) {
   double phyWidth = 0;
   const bool phyWidthRead =
       number(column.width_) && boolean(column.visible_) && number(column.rightEdge_) &&
-      number(column.baseWidth_) &&
-      int32([&](std::int32_t v) {
+      number(column.baseWidth_) && int32([&](std::int32_t v) {
         column.filterType_ = StoredOrdinal<TFilterType>(v & 0xFF, ftByText + 1);
       }) &&
       int32(filterCondition(column.filterCondition1_)) && text(keepEmpty(column.filterValue1_)) &&
@@ -262,10 +263,10 @@ void TColumnRecord::Load(TQelColumn& column, TStream* stream) {
       (oldRecord ? int32([&](std::int32_t v) { d.Tag = QString::number(v); })
                  : text(keepEmpty(d.Tag))) &&
       byte([&](std::uint8_t v) { d.FormulaType = StoredOrdinal<TFormulaType>(v, ftAvg + 1); }) &&
-      text(storeText(d.ValueChecked)) && text(storeText(d.ValueUnChecked)) &&
-      boolean(d.TrimZero) && text([&](const WideString& v, bool) { column.SetName(v); }) &&
-      number(d.FontAngle) && boolean(d.ShrinkToFit) && boolean(d.Printable) &&
-      boolean(d.PrintCurrencyLine) && number(d.VerticalTextSpace) && real(phyWidth);
+      text(storeText(d.ValueChecked)) && text(storeText(d.ValueUnChecked)) && boolean(d.TrimZero) &&
+      text([&](const WideString& v, bool) { column.SetName(v); }) && number(d.FontAngle) &&
+      boolean(d.ShrinkToFit) && boolean(d.Printable) && boolean(d.PrintCurrencyLine) &&
+      number(d.VerticalTextSpace) && real(phyWidth);
   if (phyWidthRead) ApplyPhysicalWidth(column, phyWidth);
   if (!phyWidthRead || !boolean(d.ShowCurrencyLine) || !number(d.DropDownCount) ||
       !byte([&](std::uint8_t v) { d.CharCase = StoredOrdinal<TEditCharCase>(v, ecLowerCase + 1); }))

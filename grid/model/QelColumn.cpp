@@ -308,8 +308,7 @@ void TQelColumn::SetIncrement(double Value) {
 
 // Settings that the open editor would otherwise contradict: the editor closes first.
 void TQelColumn::SetDirectInput(bool Value) {
-  SetCellDefault(&TColumnDefaults::DirectInput, Value, TPush::ClosesEditor,
-                 Flag(cfDirectInput));
+  SetCellDefault(&TColumnDefaults::DirectInput, Value, TPush::ClosesEditor, Flag(cfDirectInput));
 }
 void TQelColumn::SetFixCell(bool Value) {
   SetCellDefault(&TColumnDefaults::FixCell, Value, TPush::ClosesEditor, Flag(cfFixCell));
@@ -325,8 +324,7 @@ void TQelColumn::SetBackColor(TColor Value) {
   if (d_.BackColor == Value) return;
   const int editor = OpenEditor({gekMask, gekMemo, gekRich});
   if (editor >= 0) grid_->SetEditorColor(static_cast<TGridEditorKind>(editor), Value);
-  SetCellDefault(&TColumnDefaults::BackColor, Value, TPush::Batched,
-                 Member(&TCellRec::BackColor));
+  SetCellDefault(&TColumnDefaults::BackColor, Value, TPush::Batched, Member(&TCellRec::BackColor));
 }
 
 void TQelColumn::SetMask(const WideString& Value) {
@@ -352,8 +350,7 @@ void TQelColumn::SetPasswordChar(char Value) {
 // The image index repaints only when there are images to show.
 void TQelColumn::SetImageIndex(int Value) {
   SetCellDefault(&TColumnDefaults::ImageIndex, Value,
-                 grid_->HasImages() ? TPush::Batched : TPush::Plain,
-                 Member(&TCellRec::ImageIndex));
+                 grid_->HasImages() ? TPush::Batched : TPush::Plain, Member(&TCellRec::ImageIndex));
 }
 
 // ---------------------------------------------------------------------------------------------

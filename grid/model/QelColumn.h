@@ -317,6 +317,14 @@ class TQelColumn : public TObject {
   void SetPhyWidth(double Value);
   double RestorePhyWidth() const { return restorePhyWidth_; }
   void InternalSetWidth(int Value);
+  // The grid's own bookkeeping when it builds, rescales or converts its table: the widths are
+  // stored as given, with no layout work and no events.
+  void StoreWidths(int BaseWidth, int Width, double PhyWidth, double RestorePhyWidth) {
+    baseWidth_ = BaseWidth;
+    width_ = Width;
+    phyWidth_ = PhyWidth;
+    restorePhyWidth_ = RestorePhyWidth;
+  }
   // The width a caller sets to keep the column as it is: the base width while the column
   // shows, 0 while it is hidden.
   int ShownBaseWidth() const { return width_ == 0 ? 0 : baseWidth_; }

@@ -63,8 +63,8 @@ struct TMeasureAttrs {
 
 template <typename Source>
 TMeasureAttrs AttrsOf(const Source& s) {
-  return {s.VerticalText(),   s.FontAngle(),  s.TextLMargin(), s.TextRMargin(),
-          s.WordWrap(),       s.AutoHeight(), s.ValueType(),   s.ShowCurrencyLine()};
+  return {s.VerticalText(), s.FontAngle(),  s.TextLMargin(), s.TextRMargin(),
+          s.WordWrap(),     s.AutoHeight(), s.ValueType(),   s.ShowCurrencyLine()};
 }
 
 void ApplyCellData(TMeasureAttrs& a, TFont& font, const TCellData& d) {
@@ -100,9 +100,12 @@ int TQelColumn::ScaledWidth(int baseWidth) const {
 
 int TQelColumn::PhysicalToPixels(double value) const {
   switch (grid_->UnitType()) {
-    case utMillimeter: return grid_->XmmToPixel(value);
-    case utInch: return grid_->XInchToPixel(value);
-    case utPixel: break;
+    case utMillimeter:
+      return grid_->XmmToPixel(value);
+    case utInch:
+      return grid_->XInchToPixel(value);
+    case utPixel:
+      break;
   }
   return static_cast<int>(Round(value));
 }
@@ -110,9 +113,12 @@ int TQelColumn::PhysicalToPixels(double value) const {
 double TQelColumn::PixelsToPhysical(int pixels) const {
   const double inches = static_cast<double>(pixels) / TFont::PixelsPerInch;
   switch (grid_->UnitType()) {
-    case utMillimeter: return inches * kMillimetresPerInch;
-    case utInch: return inches;
-    case utPixel: break;
+    case utMillimeter:
+      return inches * kMillimetresPerInch;
+    case utInch:
+      return inches;
+    case utPixel:
+      break;
   }
   return pixels;
 }
@@ -238,8 +244,7 @@ void TQelColumn::AutoWidth() {
 int TQelColumn::TitleWidth(TCanvas& canvas) const {
   canvas.Font().Assign(*title_->Font());
   ZoomFont(canvas.Font(), grid_->ViewScale());
-  const WideString text =
-      grid_->GridType() == gtGrid ? title_->Caption() : QString::number(index_);
+  const WideString text = grid_->GridType() == gtGrid ? title_->Caption() : QString::number(index_);
   return canvas.TextWidth(text) + kTitlePadding;
 }
 

@@ -35,8 +35,12 @@ void Fill(TMemoryStream& stream, const QByteArray& bytes) {
 TEST(CellRichText, StreamLoadTellsTheApplicationOfRichCellsOnly) {
   ColumnTestGrid grid(2, 2);
   QStringList events;
-  grid.OnChangeEvent = [&](TObject*, int r, int c) { events << QString("change %1,%2").arg(r).arg(c); };
-  grid.OnUpdateDataEvent = [&](TObject*, int r, int c) { events << QString("update %1,%2").arg(r).arg(c); };
+  grid.OnChangeEvent = [&](TObject*, int r, int c) {
+    events << QString("change %1,%2").arg(r).arg(c);
+  };
+  grid.OnUpdateDataEvent = [&](TObject*, int r, int c) {
+    events << QString("update %1,%2").arg(r).arg(c);
+  };
   TCellInfo& plain = *grid.Cells(0, 0);
   TMemoryStream source;
   Fill(source, kRich);

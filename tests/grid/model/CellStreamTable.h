@@ -25,16 +25,22 @@ struct RecordField {
 };
 
 inline RecordField Tag(const char* tag) { return {0, Encoding::Tag, 0, 0, {}, QByteArray(tag)}; }
-inline RecordField Text(int no, const QString& text) { return {no, Encoding::Text, 0, 0, text, {}}; }
+inline RecordField Text(int no, const QString& text) {
+  return {no, Encoding::Text, 0, 0, text, {}};
+}
 inline RecordField AnsiText(int no, const QString& text) {
   return {no, Encoding::AnsiText, 0, 0, text, {}};
 }
-inline RecordField Int32(int no, qint64 value) { return {no, Encoding::Int32, value}; }
-inline RecordField Int16(int no, qint64 value) { return {no, Encoding::Int16, value}; }
-inline RecordField Byte(int no, qint64 value) { return {no, Encoding::Byte, value}; }
-inline RecordField Bool(int no, bool value) { return {no, Encoding::Byte, value ? 1 : 0}; }
-inline RecordField Double(int no, double value) { return {no, Encoding::Double, 0, value}; }
-inline RecordField Extended(int no, double value) { return {no, Encoding::Extended, 0, value}; }
+inline RecordField Int32(int no, qint64 value) { return {no, Encoding::Int32, value, 0, {}, {}}; }
+inline RecordField Int16(int no, qint64 value) { return {no, Encoding::Int16, value, 0, {}, {}}; }
+inline RecordField Byte(int no, qint64 value) { return {no, Encoding::Byte, value, 0, {}, {}}; }
+inline RecordField Bool(int no, bool value) {
+  return {no, Encoding::Byte, value ? 1 : 0, 0, {}, {}};
+}
+inline RecordField Double(int no, double value) { return {no, Encoding::Double, 0, value, {}, {}}; }
+inline RecordField Extended(int no, double value) {
+  return {no, Encoding::Extended, 0, value, {}, {}};
+}
 // Ten stored bytes of an extended value, kept as they are.
 inline RecordField ExtendedBytes(int no, const QByteArray& bytes) {
   return {no, Encoding::Raw, 0, 0, {}, bytes};
@@ -67,9 +73,12 @@ inline QByteArray EncodeField(const RecordField& f) {
       const QByteArray body = WideToAnsi(f.Text);
       return LittleEndian(body.size(), 4) + body;
     }
-    case Encoding::Int32: return LittleEndian(f.Int, 4);
-    case Encoding::Int16: return LittleEndian(f.Int, 2);
-    case Encoding::Byte: return LittleEndian(f.Int, 1);
+    case Encoding::Int32:
+      return LittleEndian(f.Int, 4);
+    case Encoding::Int16:
+      return LittleEndian(f.Int, 2);
+    case Encoding::Byte:
+      return LittleEndian(f.Int, 1);
     case Encoding::Double: {
       qint64 bits;
       std::memcpy(&bits, &f.Real, sizeof bits);
@@ -79,7 +88,8 @@ inline QByteArray EncodeField(const RecordField& f) {
       const TExtendedBytes bytes = EncodeExtended(f.Real);
       return QByteArray(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     }
-    case Encoding::Blob: return LittleEndian(f.Bytes.size(), 4) + f.Bytes;
+    case Encoding::Blob:
+      return LittleEndian(f.Bytes.size(), 4) + f.Bytes;
   }
   return {};
 }
@@ -105,7 +115,8 @@ inline QString FirstDifference(const QByteArray& actual, const std::vector<Recor
           .arg(QString::fromLatin1(actual.mid(at, expected.size()).toHex()));
     at += expected.size();
   }
-  return at == actual.size() ? QString() : QStringLiteral("%1 bytes too many").arg(actual.size() - at);
+  return at == actual.size() ? QString()
+                             : QStringLiteral("%1 bytes too many").arg(actual.size() - at);
 }
 
 // Fields 1..LastNo of First, the rest of Second: what a record cut after LastNo leaves in a

@@ -37,10 +37,10 @@ struct CellValues {
   bool ThousandSeparators = true;
   int PasswordChar = 0, MaxLength = 0;
   bool DirectInput = true;
-  bool Frame[4] = {};            // left, top, right, bottom
+  bool Frame[4] = {};  // left, top, right, bottom
   bool TileGraphic = false, Stretch = false, StretchFine = false, VerticalText = false;
   int FrameWidth[4] = {1, 1, 1, 1};
-  TColor FrameColor[4] = {};     // left, top, right, bottom
+  TColor FrameColor[4] = {};  // left, top, right, bottom
   int FrameStyle[4] = {};
   int BiasDirection = bdDown, BiasWidth = 1, BiasStyle = psSolid;
   TColor TransparentColor = clBlack;
@@ -83,44 +83,116 @@ std::vector<RecordField> CellFields(const CellValues& v, bool withRecord, Column
   const bool ownFont = !v.FontName.isEmpty();
   std::vector<RecordField> f = {
       Tag(withRecord ? "Cell" : "Cel_"),
-      Text(1, v.Text), Text(2, v.LeftText), Text(3, v.RightText), Text(4, v.Name),
-      Text(5, v.Tag), Text(6, v.Mask), Text(7, v.Items), Blob(8, v.Picture),
-      Text(9, v.FontName), Int32(10, ownFont ? v.FontSize : gridFont.Size()),
+      Text(1, v.Text),
+      Text(2, v.LeftText),
+      Text(3, v.RightText),
+      Text(4, v.Name),
+      Text(5, v.Tag),
+      Text(6, v.Mask),
+      Text(7, v.Items),
+      Blob(8, v.Picture),
+      Text(9, v.FontName),
+      Int32(10, ownFont ? v.FontSize : gridFont.Size()),
       Byte(11, ownFont ? v.Charset : gridFont.Charset()),
       Int32(12, ownFont ? v.FontColor : gridFont.Color()),
-      Bool(13, ownFont ? v.Bold : false), Bool(14, ownFont ? v.Italic : false),
-      Bool(15, ownFont ? v.Underline : false), Bool(16, ownFont ? v.StrikeOut : false),
-      Bool(17, v.ReadOnly), Byte(18, v.Alignment), Byte(19, v.VerAlignment),
-      Int32(20, v.BackColor), Int32(21, v.Rows), Int32(22, v.Cols), Bool(23, v.FixCell),
-      Bool(24, v.WordWrap), Bool(25, v.AutoHeight), Byte(26, v.CellType),
-      Byte(27, v.GraphicHorAlignment), Int32(28, v.BiasColor), Bool(29, v.Checked),
-      Bool(30, v.TopLine), Bool(31, v.LeftLine), Bool(32, v.RightLine), Bool(33, v.BottomLine),
-      Byte(34, v.ValueType), Int32(35, v.Digits), Bool(36, v.ThousandSeparators),
-      Byte(37, v.PasswordChar), Int32(38, v.MaxLength), Bool(39, v.DirectInput),
-      Bool(40, v.Frame[0]), Bool(41, v.Frame[1]), Bool(42, v.Frame[2]), Bool(43, v.Frame[3]),
-      Bool(44, v.TileGraphic), Bool(45, v.Stretch), Bool(46, v.StretchFine),
-      Bool(47, v.VerticalText), Int32(48, v.FrameWidth[0]), Int32(49, v.FrameWidth[1]),
-      Int32(50, v.FrameWidth[2]), Int32(51, v.FrameWidth[3]), Int32(52, v.FrameColor[0]),
-      Int32(53, v.FrameColor[2]), Int32(54, v.FrameColor[1]), Int32(55, v.FrameColor[3]),
-      Byte(56, v.FrameStyle[0]), Byte(57, v.FrameStyle[1]), Byte(58, v.FrameStyle[2]),
-      Byte(59, v.FrameStyle[3]), Byte(60, v.BiasDirection), Int32(61, v.BiasWidth),
-      Byte(62, v.BiasStyle), Int32(63, v.TransparentColor), Bool(64, v.Transparent),
-      Int32(65, grid.ColWidthValue), Int32(66, grid.RowHeightValue),
-      Int32(67, v.ComboItemHeight), Byte(68, v.GraphicVerAlignment),
-      Int32(69, v.GraphicMargin[0]), Int32(70, v.GraphicMargin[1]),
-      Int32(71, v.GraphicMargin[2]), Int32(72, v.GraphicMargin[3]), Int32(73, v.TextMargin[0]),
-      Int32(74, v.TextMargin[1]), Int32(75, v.TextMargin[2]), Int32(76, v.TextMargin[3]),
-      Int32(77, v.ImageIndex), Bool(78, false), Int16(79, v.Cursor), Text(80, v.Hint),
-      Int32(81, v.ItemIndex), Extended(82, v.Increment), Blob(83, v.Rich),
-      Extended(84, v.Formula), Byte(85, v.BrushStyle), Bool(86, v.IsNumber),
-      Text(87, v.ValueChecked), Text(88, v.ValueUnChecked), Text(89, v.FieldName),
-      Bool(90, v.TrimZero), Int32(91, v.FontAngle), Bool(92, v.ShrinkToFit),
-      Bool(93, v.Printable), Bool(94, v.PrintCurrencyLine), Int32(95, v.VerticalTextSpace),
-      Double(96, grid.PhyColWidthValue), Double(97, grid.PhyRowHeightValue),
-      Int32(98, v.TabNextRow), Int32(99, v.TabNextCol), Bool(100, v.ShowCurrencyLine),
-      Int32(101, v.DropDownCount), Byte(102, v.CharCase), Int32(103, v.Modul),
-      Double(104, v.Ratio), Int32(105, v.Typ), Bool(106, v.Checksum), Int32(107, v.Method),
-      Double(108, v.Angle), Int32(109, v.BarColor), Int32(110, v.BarColorBar),
+      Bool(13, ownFont ? v.Bold : false),
+      Bool(14, ownFont ? v.Italic : false),
+      Bool(15, ownFont ? v.Underline : false),
+      Bool(16, ownFont ? v.StrikeOut : false),
+      Bool(17, v.ReadOnly),
+      Byte(18, v.Alignment),
+      Byte(19, v.VerAlignment),
+      Int32(20, v.BackColor),
+      Int32(21, v.Rows),
+      Int32(22, v.Cols),
+      Bool(23, v.FixCell),
+      Bool(24, v.WordWrap),
+      Bool(25, v.AutoHeight),
+      Byte(26, v.CellType),
+      Byte(27, v.GraphicHorAlignment),
+      Int32(28, v.BiasColor),
+      Bool(29, v.Checked),
+      Bool(30, v.TopLine),
+      Bool(31, v.LeftLine),
+      Bool(32, v.RightLine),
+      Bool(33, v.BottomLine),
+      Byte(34, v.ValueType),
+      Int32(35, v.Digits),
+      Bool(36, v.ThousandSeparators),
+      Byte(37, v.PasswordChar),
+      Int32(38, v.MaxLength),
+      Bool(39, v.DirectInput),
+      Bool(40, v.Frame[0]),
+      Bool(41, v.Frame[1]),
+      Bool(42, v.Frame[2]),
+      Bool(43, v.Frame[3]),
+      Bool(44, v.TileGraphic),
+      Bool(45, v.Stretch),
+      Bool(46, v.StretchFine),
+      Bool(47, v.VerticalText),
+      Int32(48, v.FrameWidth[0]),
+      Int32(49, v.FrameWidth[1]),
+      Int32(50, v.FrameWidth[2]),
+      Int32(51, v.FrameWidth[3]),
+      Int32(52, v.FrameColor[0]),
+      Int32(53, v.FrameColor[2]),
+      Int32(54, v.FrameColor[1]),
+      Int32(55, v.FrameColor[3]),
+      Byte(56, v.FrameStyle[0]),
+      Byte(57, v.FrameStyle[1]),
+      Byte(58, v.FrameStyle[2]),
+      Byte(59, v.FrameStyle[3]),
+      Byte(60, v.BiasDirection),
+      Int32(61, v.BiasWidth),
+      Byte(62, v.BiasStyle),
+      Int32(63, v.TransparentColor),
+      Bool(64, v.Transparent),
+      Int32(65, grid.ColWidthValue),
+      Int32(66, grid.RowHeightValue),
+      Int32(67, v.ComboItemHeight),
+      Byte(68, v.GraphicVerAlignment),
+      Int32(69, v.GraphicMargin[0]),
+      Int32(70, v.GraphicMargin[1]),
+      Int32(71, v.GraphicMargin[2]),
+      Int32(72, v.GraphicMargin[3]),
+      Int32(73, v.TextMargin[0]),
+      Int32(74, v.TextMargin[1]),
+      Int32(75, v.TextMargin[2]),
+      Int32(76, v.TextMargin[3]),
+      Int32(77, v.ImageIndex),
+      Bool(78, false),
+      Int16(79, v.Cursor),
+      Text(80, v.Hint),
+      Int32(81, v.ItemIndex),
+      Extended(82, v.Increment),
+      Blob(83, v.Rich),
+      Extended(84, v.Formula),
+      Byte(85, v.BrushStyle),
+      Bool(86, v.IsNumber),
+      Text(87, v.ValueChecked),
+      Text(88, v.ValueUnChecked),
+      Text(89, v.FieldName),
+      Bool(90, v.TrimZero),
+      Int32(91, v.FontAngle),
+      Bool(92, v.ShrinkToFit),
+      Bool(93, v.Printable),
+      Bool(94, v.PrintCurrencyLine),
+      Int32(95, v.VerticalTextSpace),
+      Double(96, grid.PhyColWidthValue),
+      Double(97, grid.PhyRowHeightValue),
+      Int32(98, v.TabNextRow),
+      Int32(99, v.TabNextCol),
+      Bool(100, v.ShowCurrencyLine),
+      Int32(101, v.DropDownCount),
+      Byte(102, v.CharCase),
+      Int32(103, v.Modul),
+      Double(104, v.Ratio),
+      Int32(105, v.Typ),
+      Bool(106, v.Checksum),
+      Int32(107, v.Method),
+      Double(108, v.Angle),
+      Int32(109, v.BarColor),
+      Int32(110, v.BarColorBar),
       Bool(111, v.ShowText),
   };
   return f;
@@ -342,7 +414,8 @@ CellValues RandomValues(std::uint32_t seed) {
   const auto flip = [] { return Random(2) == 1; };
   const auto text = [](int max) {
     QString s;
-    for (int i = Random(max + 1); i > 0; --i) s += QChar(Random(3) == 0 ? 0x4E00 + Random(200) : 'a' + Random(26));
+    for (int i = Random(max + 1); i > 0; --i)
+      s += QChar(Random(3) == 0 ? 0x4E00 + Random(200) : 'a' + Random(26));
     return s;
   };
   CellValues v;
@@ -373,8 +446,8 @@ CellValues RandomValues(std::uint32_t seed) {
   v.FixCell = flip();
   v.WordWrap = flip();
   v.AutoHeight = flip();
-  v.CellType = std::vector<int>{ctEdit, ctCombo, ctButton, ctCheckBox, ctDate, ctSpinEdit,
-                                ctHyperLink, ctMemo}[Random(8)];
+  v.CellType = std::vector<int>{ctEdit, ctCombo,    ctButton,    ctCheckBox,
+                                ctDate, ctSpinEdit, ctHyperLink, ctMemo}[Random(8)];
   v.GraphicHorAlignment = Random(3);
   v.BiasColor = Random(0x1000000);
   v.Checked = flip();
@@ -444,7 +517,8 @@ QByteArray Save(TCellInfo& cell) {
   return stream.ToByteArray();
 }
 
-void Load(TCellInfo& cell, const QByteArray& bytes, bool document = false, bool applySizes = false) {
+void Load(TCellInfo& cell, const QByteArray& bytes, bool document = false,
+          bool applySizes = false) {
   TMemoryStream stream;
   stream.WriteBuffer(bytes.constData(), bytes.size());
   stream.SetPosition(0);
@@ -564,8 +638,7 @@ TEST(CellStream, ShortRecordsKeepTheMissingFields) {
     TCellInfo& cell = *grid.Cells(kRow, kCol);
     Apply(before, cell);
     Load(cell, Encode(record, lastNo));
-    EXPECT_EQ(Diff(Save(cell), Splice(record, CellFields(before, true, grid), lastNo)),
-              "");
+    EXPECT_EQ(Diff(Save(cell), Splice(record, CellFields(before, true, grid), lastNo)), "");
     EXPECT_EQ(grid.UpdateCountValue, 0);
   }
 }
@@ -737,8 +810,8 @@ TEST(CellStream, UnrecognisedPictureBytesLeaveThePicture) {
   TCellInfo& cell = *grid.Cells(kRow, kCol);
   Load(cell, Encode(CellFields(v, true, grid)));
   ASSERT_EQ(cell.Graphic()->Width(), 2);
-  for (const QByteArray& junk : {QByteArray("xy"), QByteArray("BMxxxxxxxxxxxxxxxxxx"),
-                                 QByteArray(30, '\x01')}) {
+  for (const QByteArray& junk :
+       {QByteArray("xy"), QByteArray("BMxxxxxxxxxxxxxxxxxx"), QByteArray(30, '\x01')}) {
     v.Picture = junk;
     Load(cell, Encode(CellFields(v, true, grid)));
     EXPECT_EQ(cell.Graphic()->Width(), 2);

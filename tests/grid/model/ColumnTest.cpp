@@ -146,8 +146,8 @@ const DefaultCase kDefaults[] = {
      [](const TCellInfo& c) { return Str(c.ComboItemHeight()); }, false},
     {"Cursor", [](TQelColumn& c) { c.SetCursor(-21); },
      [](const TCellInfo& c) { return Str(c.Cursor()); }, false},
-    {"Hint", [](TQelColumn& c) { c.SetHint("tip"); },
-     [](const TCellInfo& c) { return c.Hint(); }, false},
+    {"Hint", [](TQelColumn& c) { c.SetHint("tip"); }, [](const TCellInfo& c) { return c.Hint(); },
+     false},
     {"Increment", [](TQelColumn& c) { c.SetIncrement(0.25); },
      [](const TCellInfo& c) { return Str(c.Increment()); }, false},
     {"Printable", [](TQelColumn& c) { c.SetPrintable(false); },
@@ -158,10 +158,10 @@ const DefaultCase kDefaults[] = {
      [](const TCellInfo& c) { return Str(c.CharCase()); }, false},
     {"DropDownCount", [](TQelColumn& c) { c.SetDropDownCount(12); },
      [](const TCellInfo& c) { return Str(c.DropDownCount()); }, false},
-    {"Tag", [](TQelColumn& c) { c.SetTag("t"); },
-     [](const TCellInfo& c) { return c.Tag(); }, false},
-    {"Mask", [](TQelColumn& c) { c.SetMask("000"); },
-     [](const TCellInfo& c) { return c.Mask(); }, false},
+    {"Tag", [](TQelColumn& c) { c.SetTag("t"); }, [](const TCellInfo& c) { return c.Tag(); },
+     false},
+    {"Mask", [](TQelColumn& c) { c.SetMask("000"); }, [](const TCellInfo& c) { return c.Mask(); },
+     false},
     {"MaxLength", [](TQelColumn& c) { c.SetMaxLength(8); },
      [](const TCellInfo& c) { return Str(c.MaxLength()); }, false},
     {"ImageIndex", [](TQelColumn& c) { c.SetImageIndex(4); },
@@ -315,7 +315,8 @@ TEST(Column, AssignCopiesDefaultsAndPushesThemIntoRecords) {
   EXPECT_EQ(styled.Items()->Count(), 2);
   EXPECT_EQ(grid.UpdateCountValue, 0);
   EXPECT_EQ(grid.CountLog("UpdateFormula"), 0);
-  EXPECT_TRUE(grid.Log.contains(QStringLiteral("InvalidateRect %1,0,640,400").arg(0 + source.Width())));
+  EXPECT_TRUE(
+      grid.Log.contains(QStringLiteral("InvalidateRect %1,0,640,400").arg(0 + source.Width())));
   target.Assign(nullptr);
   EXPECT_EQ(target.Alignment(), taRightJustify);
 }

@@ -20,9 +20,7 @@ struct WidthFixture {
 
   WidthFixture() {
     grid.OnColWidthChangedEvent = [this](TObject*, int index) { widthEvents.push_back(index); };
-    grid.OnColVisibleChangedEvent = [this](TObject*, int index) {
-      visibleEvents.push_back(index);
-    };
+    grid.OnColVisibleChangedEvent = [this](TObject*, int index) { visibleEvents.push_back(index); };
   }
 };
 
@@ -163,9 +161,7 @@ TEST(ColumnAutoWidth, VerticalTextTakesOneCharacterColumn) {
 TEST(ColumnAutoWidth, OverridesFromTheCellDataEvent) {
   WidthFixture f;
   f.grid.Cells(0, 1)->SetText("abc");
-  f.grid.OnGetCellDataEvent = [](TObject*, int, int, TCellData* data) {
-    data->SetTextLMargin(40);
-  };
+  f.grid.OnGetCellDataEvent = [](TObject*, int, int, TCellData* data) { data->SetTextLMargin(40); };
   f.column.AutoWidth();
   EXPECT_EQ(f.column.Width(), TextWidthIn(f.grid.GridFont, "abc") + 40 + 4);
 }
