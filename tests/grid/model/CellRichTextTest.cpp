@@ -10,6 +10,7 @@
 #include "grid/model/CellRichText.h"
 #include "platform/core/Streams.h"
 #include "platform/drawing/Bitmap.h"
+#include "platform/services/Clipboard.h"
 
 namespace qel::testing {
 namespace {
@@ -183,6 +184,23 @@ TEST(CellRichText, PaintsIntoTheRectangleOnly) {
   EXPECT_TRUE(inked);
   EXPECT_FALSE(outside);
   EXPECT_EQ(bitmap.Canvas()->LockCount(), 0);
+}
+
+TEST(CellRichText, PastesPlainOrRichByCellType) {
+  ColumnTestGrid grid(1, 2);
+  Clipboard()->SetAsText("pasted");
+  TCellInfo& plain = *grid.Cells(0, 0);
+  plain.PasteFromClipboard();
+  EXPECT_EQ(plain.Text(), "pasted");
+  EXPECT_EQ(plain.RichTextStream(), nullptr);
+
+  TCellInfo& rich = *grid.Cells(0, 1);
+  rich.SetCellType(ctRichEdit);
+  rich.PasteFromClipboard();
+  TBaseRichEdit edit(nullptr);
+  rich.AssignToRich(&edit);
+  EXPECT_EQ(edit.Text(), "pasted");
+  EXPECT_EQ(grid.RichEditsOut, 0);
 }
 
 }  // namespace
