@@ -1,0 +1,100 @@
+#pragma once
+// IGridNeighbours: what the grid view asks of the parts of the grid that live beside it (the
+// in-place editors and the auto-fill button, the embedded objects of documents, formulas,
+// grouping and data binding, pagination). Each side attaches itself to the grid; until one
+// is attached, its operations have nothing to act on, so every default here does nothing and
+// answers "none".
+#include <QString>
+
+#include "grid/model/GridServices.h"
+
+namespace qel {
+
+class TFont;
+class TMemoryStream;
+
+class IGridNeighbours {
+ public:
+  virtual ~IGridNeighbours() = default;
+
+  // ---- editing: the in-place editors and the auto-fill options button ----
+  virtual void HideEditor() {}
+  virtual void HideCustomCopyPanel() {}
+  virtual bool EditorLoading() const { return false; }
+  virtual bool EditorOn(TGridEditorKind, int, int, bool) { return false; }
+  virtual WideString EditorText(TGridEditorKind) { return {}; }
+  virtual void SetEditorText(TGridEditorKind, const WideString&) {}
+  virtual void SetEditorColor(TGridEditorKind, TColor) {}
+  virtual void SetEditorFont(TGridEditorKind, const TFont&) {}
+  virtual void SetEditorMaxLength(TGridEditorKind, int) {}
+  virtual void SetEditorWordWrap(TGridEditorKind, bool) {}
+  virtual void SetEditorMask(const WideString&) {}
+  virtual void SetEditorPasswordChar(char) {}
+  virtual void UpdateEditorPos(TGridEditorKind, const TRect&) {}
+  virtual void SetSavedEditText(const WideString&) {}
+  virtual TMemoryStream* EditStartRichText() { return nullptr; }
+  virtual TBaseRichEdit* RichEditor() { return nullptr; }
+  virtual void SetEditorPickList(const TQelStrings&) {}
+  virtual TBaseRichEdit* GetRichEdt(int) { return nullptr; }
+  virtual void ReleaseRichEdt(TBaseRichEdit*) {}
+  virtual WideString RichEditText(TBaseRichEdit*) { return {}; }
+  virtual void SaveRichEditorStart() {}
+
+  // ---- documents: objects anchored to cells ----
+  virtual void UpdateControlPos() {}
+  virtual void ClearOleObject() {}
+  virtual void ClearChart() {}
+
+  // ---- formulas ----
+  virtual void AddFormulaCell(TCellInfo*) {}
+  virtual void DeleteFormulaCell(TCellInfo*) {}
+  virtual void AddFormulaCellList(int, int, const WideString&) {}
+  virtual void DeleteFormulaCellList(int, int, const WideString&) {}
+  virtual Variant EvaluateFormula(int, int, const WideString&) { return {}; }
+  virtual void UpdateFormula(bool) {}
+  virtual void UpdateFormulaFromCell(int, int) {}
+  virtual void ClearVisitedCells() {}
+
+  // ---- grouping and automatic heights ----
+  virtual void SetGroupedFalse() {}
+  virtual int FirstGroupedRow() const { return -1; }
+  virtual int LastGroupedRow() const { return -1; }
+  virtual bool Expanded(int) { return true; }
+  virtual void ReGroup() {}
+  virtual bool CalAutoHeight_Col(int) { return false; }
+
+  // ---- data binding ----
+  // Whether the grid is bound to an active data set that has records: its rows then come
+  // from the data.
+  virtual bool BoundToRecords() { return false; }
+  // Lays the bound data out again after TitleRows or FooterRows changed.
+  virtual void InternalDataChanged(int, int) {}
+  virtual TField* MasterDBField(int, int) { return nullptr; }
+  virtual bool IsBodyDBCell(int, int) { return false; }
+  virtual int GetDBNo(int, int) { return -1; }
+  virtual TField* ColumnField(int) { return nullptr; }
+  virtual TField* BindColumnField(const WideString&) { return nullptr; }
+  virtual TFieldKind FieldKind(TField*) { return fkOther; }
+  virtual bool FieldCanModify(TField*) { return false; }
+  virtual bool FieldIsBlob(TField*) { return false; }
+  virtual WideString GetFieldText(TField*) { return {}; }
+  virtual void SetFieldText(TField*, const WideString&) {}
+  virtual bool FieldAsBoolean(TField*) { return false; }
+  virtual void SetFieldAsBoolean(TField*, bool) {}
+  virtual int FieldAsInteger(TField*) { return 0; }
+  virtual void SetFieldAsInteger(TField*, int) {}
+  virtual WideString FieldEditMask(TField*) { return {}; }
+  virtual void SetFieldEditMask(TField*, const WideString&) {}
+  virtual void LoadFieldFromStream(TField*, TMemoryStream*) {}
+  virtual void SaveFieldToStream(TField*, TMemoryStream*) {}
+  virtual void EditField(TField*) {}
+  virtual void PostField(TField*) {}
+  virtual int ActiveRecord() { return 0; }
+  virtual void SetActiveRecord(int) {}
+
+  // ---- printing ----
+  // Recomputes the page breaks.
+  virtual void GetPages() {}
+};
+
+}  // namespace qel

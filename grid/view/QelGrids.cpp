@@ -1,0 +1,358 @@
+// TCustomQelGrid: construction, owned objects, reset, update locking and the services the
+// cells and columns ask of their grid.
+#include "grid/view/QelGrids.h"
+
+#include <algorithm>
+
+#include "grid/model/CellData.h"
+#include "grid/model/CellInfo.h"
+#include "grid/model/QelColumnTitle.h"
+#include "platform/core/SysUtils.h"
+#include "platform/services/MessageBoxes.h"
+#include "platform/windows/ExtCtrls.h"
+#include "platform/windows/WinApi.h"
+
+namespace qel {
+
+const WideString CapitalDigits[10] = {
+    QStringLiteral("零"), QStringLiteral("壹"), QStringLiteral("贰"), QStringLiteral("叁"),
+    QStringLiteral("肆"), QStringLiteral("伍"), QStringLiteral("陆"), QStringLiteral("柒"),
+    QStringLiteral("捌"), QStringLiteral("玖")};
+const WideString WeekDays[7] = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"),
+                                QStringLiteral("四"), QStringLiteral("五"), QStringLiteral("六"),
+                                QStringLiteral("日")};
+
+void InitGridUnit() {
+  TFormatSettings& settings = FormatSettings();
+  settings.DateSeparator = u'-';
+  settings.TimeSeparator = u':';
+  settings.DecimalSeparator = u'.';
+  settings.ShortDateFormat = QStringLiteral("yyyy-MM-dd");
+  settings.LongTimeFormat = QStringLiteral("hh:mm:ss");
+}
+
+namespace {
+
+// The one unit start-up, made before the first grid is built.
+void EnsureGridUnit() {
+  static const bool started = (InitGridUnit(), true);
+  (void)started;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and destruction
+
+TCustomQelGrid::TCustomQelGrid(TComponent* AOwner)
+    : TCustomControl(AOwner),
+      cellNames_(100, HashKey, DisposeCellNameBlock),
+      columnNames_(100, HashKey, nullptr),
+      columnTitleList_(std::make_unique<TQelStrings>()),
+      cellData_(std::make_unique<TCellData>()),
+      paintCellData_(std::make_unique<TCellData>()),
+      lookupCellData_(std::make_unique<TCellData>()) {
+  EnsureGridUnit();
+  spinTimer_ = new TTimer(this);
+  spinTimer_->SetInterval(100);
+  spinTimer_->SetEnabled(false);
+  vertScrollBarWidth_ = GetSystemMetrics(SM_CXVSCROLL);
+  rowTitlePanel_ = new TTitlePanel(this, 1);
+  rowTitlePanel_->SetParent(this);
+  rowTitlePanel_->SetWidth(0);
+  colTitlePanel_ = new TTitlePanel(this, 0);
+  colTitlePanel_->SetParent(this);
+  colTitlePanel_->SetWidth(0);
+  TControl::Font().SetName(QStringLiteral("Tahoma"));
+  SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csOpaque, csDoubleClicks,
+                                csReplicatable});
+  SetTabStop(true);
+  SetShowHint(true);
+  SetColor(clWhite);
+  SetCols(4);
+  SetRows(4);
+  SetBounds(Left(), Top(),
+            cols_ * defaultColWidth_ + 4 + leftMargin_ + rightMargin_ + GetShadowWidth() +
+                leftSpace_ + rightSpace_,
+            rows_ * defaultRowHeight_ + 20 + topMargin_ + bottomMargin_ + GetShadowWidth() +
+                topSpace_ + bottomSpace_);
+  pageWidth_ = GetGridWidth();
+  pageHeight_ = GetGridHeight();
+  UpdateTitlePanelSize();
+}
+
+TCustomQelGrid::~TCustomQelGrid() {
+  destroying_ = true;
+  FreeCells();
+  FreeColumns();
+}
+
+void TCustomQelGrid::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  Params.Style |= WS_TABSTOP;
+  Params.Style &= ~(WS_VSCROLL | WS_HSCROLL);
+  Params.WindowClass.style = CS_DBLCLKS;
+  if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) Params.Style |= WS_VSCROLL;
+  if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) Params.Style |= WS_HSCROLL;
+  if (borderStyle_ == bsSingle) {
+    if (Ctl3D()) {
+      Params.Style &= ~WS_BORDER;
+      Params.ExStyle |= WS_EX_CLIENTEDGE;
+    } else {
+      Params.Style |= WS_BORDER;
+    }
+  }
+}
+
+IGridNeighbours& TCustomQelGrid::Side() const {
+  static IGridNeighbours none;
+  return neighbours_ ? *neighbours_ : none;
+}
+
+// A grid on a form makes its window when an operation needs it; a grid without a parent has
+// nowhere to put one yet, and its sizes are kept all the same.
+void TCustomQelGrid::EnsureHandle() {
+  if (Parent() && !TWinControl::HandleAllocated()) HandleNeeded();
+}
+
+bool TCustomQelGrid::HandleAllocated() const {
+  const_cast<TCustomQelGrid*>(this)->EnsureHandle();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reset
+
+void TCustomQelGrid::ResetInteraction() {
+  focusRow_ = focusCol_ = currentIndex_ = -1;
+  ClearSelection();
+  dragState_ = gsNormal;
+}
+
+void TCustomQelGrid::Init() {
+  ResetInteraction();
+  if (editing_) HideEditor();
+}
+
+void TCustomQelGrid::HideEditor() {
+  Side().HideEditor();
+  editing_ = false;
+}
+
+void TCustomQelGrid::FreeCells() {
+  for (int i = cellStore_.Count() - 1; i >= 0; --i) {
+    delete cellStore_.Get(i);
+    cellStore_.Put(i, nullptr);
+  }
+  mergeList_.Clear();
+  formulaCells_.Clear();
+}
+
+void TCustomQelGrid::ClearItem() {
+  firstVisibleRow_ = firstVisibleCol_ = lastVisibleRow_ = lastVisibleCol_ = 0;
+  firstFrozenRow_ = firstFrozenCol_ = lastFrozenRow_ = lastFrozenCol_ = 0;
+  FreeCells();
+  cellStore_.Clear();
+  Side().ClearOleObject();
+  Side().ClearChart();
+}
+
+void TCustomQelGrid::FreeColumns() {
+  for (int i = 0; i < columnList_.Count(); ++i) delete static_cast<TQelColumn*>(columnList_.Get(i));
+  columnList_.Clear();
+}
+
+void TCustomQelGrid::ClearColumnObj() { FreeColumns(); }
+
+void TCustomQelGrid::Clear() {
+  HideCustomCopyPanel();
+  if (editing_) HideEditor();
+  rows_ = cols_ = 0;
+  focusRow_ = focusCol_ = currentIndex_ = -1;
+  pageOriginX_ = leftSpace_;
+  pageOriginY_ = topSpace_;
+  SetPosition(0, SB_HORZ);
+  SetPosition(0, SB_VERT);
+  ClearItem();
+  rowRecords_.clear();
+  ClearColumnObj();
+  CalTotalWH(0, 0);
+  ResetInteraction();
+  UpdateTitlePanelSize();
+  if (sortColumn_ != -1) UpdatePanel(2);
+  sortColumn_ = -1;
+  GetPages();
+  designedLayout_ = false;
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Update locking
+
+void TCustomQelGrid::BeginUpdate() {
+  if (Visible() && TWinControl::HandleAllocated()) SetRedraw(false);
+  ++updateCount_;
+}
+
+void TCustomQelGrid::DecUpdateCount() {
+  --updateCount_;
+  if (updateCount_ == 0) UpdateFormula(false);
+}
+
+void TCustomQelGrid::EndUpdate() {
+  if (updateCount_ >= 1) {
+    DecUpdateCount();
+  } else {
+    updateCount_ = 0;
+    UpdateFormula(false);
+  }
+  if (updateCount_ > 0) return;
+  FinishUpdate();
+}
+
+void TCustomQelGrid::InternalEndUpdate() {
+  updateCount_ = std::max(updateCount_ - 1, 0);
+  if (updateCount_ == 0) FinishUpdate();
+}
+
+// The outermost update ended: what was only stored meanwhile is laid out and shown once.
+void TCustomQelGrid::FinishUpdate() {
+  if (rowHeightsChanged_) {
+    CalTotalWH(1, 0);
+    UpdatePageHeight();
+    CalViewRegion();
+    GetPages();
+    UpdateControlPos();
+  }
+  UpdateTitlePanelSize();
+  if (Visible()) {
+    if (TWinControl::HandleAllocated()) SetRedraw(true);
+    Invalidate();
+  }
+}
+
+void TCustomQelGrid::SetRedraw(bool On) {
+  if (TWinControl::HandleAllocated()) SendMessage(Handle(), WM_SETREDRAW, On ? 1 : 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Services
+
+TCellInfo* TCustomQelGrid::Cells(int Row, int Col) {
+  if (ErrorRowCol(Row, Col)) return nullptr;
+  const int index = Row * cols_ + Col;
+  TCellInfo* cell = cellStore_.Get(index);
+  if (!cell) {
+    cell = new TCellInfo(this, Row, Col);
+    cellStore_.Put(index, cell);
+  }
+  return cell;
+}
+
+TQelColumn* TCustomQelGrid::Columns(int Index) {
+  if (Index < 0 || Index >= columnList_.Count()) return nullptr;
+  return static_cast<TQelColumn*>(columnList_.Get(Index));
+}
+
+WideString TCustomQelGrid::CellDisplayText(int Row, int Col) {
+  if (!PeekCell(Row, Col)) return {};
+  return Cells(Row, Col)->Text();
+}
+
+void TCustomQelGrid::ClearRowMeasured(int Row) {
+  if (Row >= 0 && Row < rows_) rowRecords_[static_cast<size_t>(Row)].AutoHeightDone = false;
+}
+
+void TCustomQelGrid::UpdateCell(TCellInfo* Cell) {
+  if (!Cell || updateCount_ > 0) return;
+  TRect r;
+  Cell->GetRect(r);
+  InvalidateRect(r, false);
+}
+
+void TCustomQelGrid::UpdateEmptyCell(int Row, int Col, bool) {
+  if (updateCount_ == 0 && !ErrorRowCol(Row, Col)) InvalidateRect(GetCellRect(Row, Col), false);
+}
+
+bool TCustomQelGrid::Selected(int Row, int Col) {
+  return selection_.Top != -1 && Row >= selection_.Top && Row <= selection_.Bottom &&
+         Col >= selection_.Left && Col <= selection_.Right;
+}
+
+void TCustomQelGrid::InvalidateRect(const TRect& Rect, bool Erase) {
+  if (TWinControl::HandleAllocated()) qel::InvalidateRect(Handle(), &Rect, Erase);
+}
+
+void TCustomQelGrid::AddMergeCell(TCellInfo* Cell) {
+  if (Cell && mergeList_.IndexOf(Cell) < 0) mergeList_.Add(Cell);
+}
+
+void TCustomQelGrid::DeleteMergeCell(TCellInfo* Cell) { mergeList_.Remove(Cell); }
+
+TGridRect TCustomQelGrid::InternalGetSelection2(int Row1, int Col1, int Row2, int Col2, bool) {
+  TGridRect r{std::min(Row1, Row2), std::min(Col1, Col2), std::max(Row1, Row2),
+              std::max(Col1, Col2)};
+  // Grow until no merged area sticks out: each growth may reach further merges.
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (int i = 0; i < mergeList_.Count(); ++i) {
+      auto* owner = static_cast<TCellInfo*>(mergeList_.Get(i));
+      const int top = owner->Row(), left = owner->Col();
+      const int bottom = top + std::max(1, owner->Rows()) - 1;
+      const int right = left + std::max(1, owner->Cols()) - 1;
+      if (top > r.Bottom || bottom < r.Top || left > r.Right || right < r.Left) continue;
+      if (top < r.Top || left < r.Left || bottom > r.Bottom || right > r.Right) {
+        r = {std::min(r.Top, top), std::min(r.Left, left), std::max(r.Bottom, bottom),
+             std::max(r.Right, right)};
+        grown = true;
+      }
+    }
+  }
+  return r;
+}
+
+void TCustomQelGrid::PostGridMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
+  EnsureHandle();
+  if (TWinControl::HandleAllocated()) PostMessage(Handle(), Msg, WParam, LParam);
+}
+
+int TCustomQelGrid::MessageBox(const QString& Text, const QString& Caption, int Flags) {
+  return qel::MessageBox(Text, Caption, static_cast<unsigned>(Flags));
+}
+
+TRect TCustomQelGrid::CellRect(int Row, int Col) {
+  if (PeekCell(Row, Col)) {
+    TRect r;
+    Cells(Row, Col)->GetRect(r);
+    return r;
+  }
+  return GetCellRect(Row, Col);
+}
+
+void TCustomQelGrid::AddFormulaCell(TCellInfo* Cell) {
+  if (Cell && formulaCells_.IndexOf(Cell) < 0) formulaCells_.Add(Cell);
+  Side().AddFormulaCell(Cell);
+}
+
+void TCustomQelGrid::DeleteFormulaCell(TCellInfo* Cell) {
+  formulaCells_.Remove(Cell);
+  Side().DeleteFormulaCell(Cell);
+}
+
+TAlignment TCustomQelGrid::GetDefaultAlignment(int, int Col) {
+  const TQelColumn* column = Columns(Col);
+  return column ? column->Alignment() : taLeftJustify;
+}
+
+TCellType TCustomQelGrid::GetDefaultCellType(int, int Col) {
+  const TQelColumn* column = Columns(Col);
+  return column ? column->CellType() : ctEdit;
+}
+
+TRowGroup TCustomQelGrid::RowGroup(int Row) {
+  if (Row < 0 || Row >= rows_) return {};
+  const TRowRecord& r = rowRecords_[static_cast<size_t>(Row)];
+  return {r.Kind, r.GroupLevel, r.LastCol};
+}
+
+}  // namespace qel

@@ -1,0 +1,572 @@
+#pragma once
+// TCustomQelGrid: the spreadsheet-like grid control. It owns the table (row records, column
+// objects, the cell store), lays it out on a page (sizes at 100 %, displayed at ViewScale,
+// physical in UnitType), answers rectangles and hits, and is the host the cells and columns
+// talk to through IGridServices. TQelGrid is its published face.
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "foundation/QelNameList.h"
+#include "foundation/QelObjList.h"
+#include "grid/model/CellList.h"
+#include "grid/model/GridServices.h"
+#include "grid/model/QelColumn.h"
+#include "grid/view/GridNeighbours.h"
+#include "platform/windows/Controls.h"
+
+namespace qel {
+
+class TCanvas;
+class TCellData;
+class TTimer;
+
+// One row of the table.
+struct TRowRecord {
+  int Height = 0;      // displayed pixels at the view scale, 0 while hidden
+  int Bottom = 0;      // sum of Height of this row and all rows above
+  int BaseHeight = 0;  // pixels at view scale 100
+  bool Visible = true;
+  int RecNo = 0;  // bound record shown by the row, 1-based, 0 for none
+  int Kind = 0;   // 0 a data row, 1..3 rows added by grouping
+  int GroupLevel = 0;
+  int CloseLevel = 0;
+  int GroupFlags = 0;
+  int LastCol = 0;
+  double PhyHeight = 0;  // in UnitType, 0 while hidden in millimetres or inches
+  double SavedPhyHeight = 0;
+  bool AutoHeightDone = false;
+};
+
+// What a drag is doing.
+enum TState : std::uint8_t { gsNormal, gsRowSizing, gsColSizing, gsSelecting, gsSelection };
+
+// A strip of row or column titles beside the cells of the spreadsheet looks.
+class TTitlePanel : public TCustomControl {
+ public:
+  // Kind 1 the row titles, 0 the column titles.
+  TTitlePanel(TComponent* AOwner, int Kind) : TCustomControl(AOwner), kind_(Kind) {}
+  int Kind() const { return kind_; }
+
+ private:
+  int kind_;
+};
+
+// The start-up settings of the grid unit: the library-wide number and date formats.
+void InitGridUnit();
+
+// The ten capital digits and the seven weekday numerals, Monday first.
+extern const WideString CapitalDigits[10];
+extern const WideString WeekDays[7];
+
+// Column letters: 0 "A", 25 "Z", 26 "AA"; empty for a negative column.
+WideString ColToText(int Col);
+// The reverse of ColToText: "A" 0, "ab" 27; -1 for the empty text.
+int TextToCol(const WideString& Text);
+// "A1" for (0, 0); empty when either index is negative.
+WideString GetCellLabel(int Row, int Col);
+// A Width x Height box placed in Rect by the two alignments.
+TRect GetDrawRect(const TRect& Rect, int Width, int Height, TAlignment Align, TVerAlignment VAlign);
+
+class TCustomQelGrid : public TCustomControl, public IGridServices, public IColumnLayout {
+ public:
+  explicit TCustomQelGrid(TComponent* AOwner);
+  ~TCustomQelGrid() override;
+
+  static constexpr TQelGridOptions DefaultOptions = 0x35FFC1FCu;
+  static constexpr TQelGridOptions StoredDefaultOptions = 0x15FFC1FCu;
+  static WideString Version() { return QStringLiteral("7.19"); }
+
+  // The neighbours (editing, documents, data, printing) once they attach; null detaches.
+  void SetNeighbours(IGridNeighbours* Value) { neighbours_ = Value; }
+
+  // ---- reset ----
+  void Init();
+  void Clear();
+  void ClearItem();
+  void ClearColumnObj();
+
+  // ---- table shape ----
+  void SetRows(int Value);
+  void SetCols(int Value);
+  void InterSetRows(int Value);
+  void InternalSetRows(int Value);
+  void InternalSetCols(int Value);
+  bool PeekCell(int Row, int Col) const;
+  bool PeekCell(const TPoint& P);
+  bool ErrorRow(int Row) const;
+  bool ErrorCol(int Col) const;
+  int ColumnCount() const { return columnList_.Count(); }
+  const TRowRecord& RowRecord(int Row) const { return rowRecords_.at(static_cast<size_t>(Row)); }
+  int RowRecordCount() const { return static_cast<int>(rowRecords_.size()); }
+  bool RowVisible(int Row) const;
+  void SetRowVisible(int Row, bool Value);
+  bool ColVisible(int Col) const;
+  void SetColVisible(int Col, bool Value);
+  int RealRow() { return GetRealRow(); }
+  int RealCol() { return GetRealCol(); }
+  int FocusRow() const { return focusRow_; }
+  int FocusCol() const { return focusCol_; }
+  int CurrentIndex() const { return currentIndex_; }
+  TState DragState() const { return dragState_; }
+  void ClearRow();
+  void ClearCol();
+  void CopyStructure(int FromRow, int FromCol, int RowCount, int ColCount, int ToRow, int ToCol,
+                     bool CopyText);
+  int TitleRows() const { return titleRows_; }
+  void SetTitleRows(int Value);
+  int FooterRows() const { return footerRows_; }
+  void SetFooterRows(int Value);
+  TQelStrings* ColumnTitles();
+  void SetColumnTitles(const TStrings& Value);
+  TAlignment ColumnTitleAlign() const { return columnTitleAlign_; }
+  void SetColumnTitleAlign(TAlignment Value) { columnTitleAlign_ = Value; }
+  bool DesignedLayout() const { return designedLayout_; }
+  int SortColumn() const { return sortColumn_; }
+  void SetSortColumn(int Value) { sortColumn_ = Value; }
+
+  // ---- geometry ----
+  int GetColsW(int Col) override;
+  int GetRowsH(int Row);
+  int GetColWidth(int Col) override;
+  void SetColWidth(int Col, int Value) override;
+  int GetRowHeight(int Row) override;
+  void SetRowHeight(int Row, int Value) override;
+  void SetRowHeight2(int Row, int Value);
+  double GetPhyColWidth(int Col) override;
+  double GetPhyRowHeight(int Row) override;
+  void SetPhyColWidth(int Col, double Value) override;
+  void SetPhyRowHeight(int Row, double Value) override;
+  int GetShadowWidth() override;
+  int GetGridWidth();
+  int GetGridHeight();
+  int GetInnerWidth();
+  int GetInnerHeight();
+  int GetInnerPrintWidth();
+  int GetInnerPrintHeight();
+  int GetPrintTitleWidth() const;
+  int GetPrintTitleHeight() const;
+  int PageWidth() const { return pageWidth_; }
+  int PageHeight() const { return pageHeight_; }
+  int PageOriginX() const { return pageOriginX_; }
+  int PageOriginY() const { return pageOriginY_; }
+  void CalTotalWH(int Which, int From) override;
+  void SetWidthHeight();
+
+  int LeftMargin() const override { return leftMargin_; }
+  int TopMargin() const override { return topMargin_; }
+  int RightMargin() const { return rightMargin_; }
+  int BottomMargin() const { return bottomMargin_; }
+  double PhyLeftMargin() const { return phyLeftMargin_; }
+  double PhyTopMargin() const { return phyTopMargin_; }
+  double PhyRightMargin() const { return phyRightMargin_; }
+  double PhyBottomMargin() const { return phyBottomMargin_; }
+  void SetLeftMargin(int Value);
+  void SetTopMargin(int Value);
+  void SetRightMargin(int Value);
+  void SetBottomMargin(int Value);
+  void SetPhyLeftMargin(double Value);
+  void SetPhyTopMargin(double Value);
+  void SetPhyRightMargin(double Value);
+  void SetPhyBottomMargin(double Value);
+  int LeftSpace() const { return leftSpace_; }
+  int TopSpace() const { return topSpace_; }
+  int RightSpace() const { return rightSpace_; }
+  int BottomSpace() const { return bottomSpace_; }
+  void SetLeftSpace(int Value);
+  void SetTopSpace(int Value);
+  void SetRightSpace(int Value);
+  void SetBottomSpace(int Value);
+
+  TUnitType UnitType() const override { return unitType_; }
+  void SetUnitType(TUnitType Value);
+  int DefaultColWidth() const { return defaultColWidth_; }
+  void SetDefaultColWidth(int Value);
+  int DefaultRowHeight() const { return defaultRowHeight_; }
+  void SetDefaultRowHeight(int Value);
+  int ViewScale() const override { return viewScale_; }
+  void SetViewScale(int Value);
+  int Zoom() const { return zoom_; }
+  void SetZoom(int Value);
+  void SetPrintZoom(int Value) { SetZoom(Value); }
+  bool SilentSizing() const { return silentSizing_; }
+  void SetSilentSizing(bool Value) { silentSizing_ = Value; }
+
+  int XmmToPixel(double Value) const override;
+  int YmmToPixel(double Value) const;
+  int XInchToPixel(double Value) const override;
+  int YInchToPixel(double Value) const;
+  static double PixelToXmm(int Pixels);
+  static double PixelToYmm(int Pixels);
+  static double PixelToXInch(int Pixels);
+  static double PixelToYInch(int Pixels);
+
+  // ---- looks and title strips ----
+  TGridType GridType() const override { return gridType_; }
+  void SetGridType(TGridType Value);
+  TQelGridOptions Options() const override { return options_; }
+  void SetOptions(TQelGridOptions Value);
+  TColor BackColor() const { return backColor_; }
+  int TitleWidth() const { return titleWidth_; }
+  int TitleHeight() const { return titleHeight_; }
+  void SetTitleWidth(int Value);
+  void SetTitleHeight(int Value);
+  void ChangeTitleWH();
+  void UpdateTitlePanelSize() override;
+  void UpdatePanel(int Kind);
+  void UpdatePanelRect(int Panel, const TRect& Rect) override;
+  TTitlePanel* RowTitlePanel() const { return rowTitlePanel_; }
+  TTitlePanel* ColTitlePanel() const { return colTitlePanel_; }
+
+  // ---- view regions and hit testing ----
+  TRect GetCellRect(int Row, int Col) override;
+  TRect InternalCellRect(int Row, int Col);
+  TRect RegionRect(int Row1, int Col1, int Row2, int Col2);
+  TRect GetCellPrintRect(int Row, int Col) override;
+  TRect GetRectInClient(const TRect& Rect);
+  int GetLSpace();
+  int GetTSpace();
+  int GetLeftFixSpace();
+  int GetTopFixSpace();
+  bool CheckFixRowCount() override;
+  bool CheckFixColCount() override;
+  int FixRowCount() const override { return fixRowCount_; }
+  int FixColCount() const override { return fixColCount_; }
+  void SetFixRowCount(int Value);
+  void SetFixColCount(int Value);
+  void CalViewRegion() override;
+  void CalFixViewRegion();
+  TRect CalPrintViewRegion(int Width, int Height, int OffsetX, int OffsetY);
+  int FirstVisibleRow() const { return firstVisibleRow_; }
+  int FirstVisibleCol() const { return firstVisibleCol_; }
+  int LastVisibleRow() const override { return lastVisibleRow_; }
+  int LastVisibleCol() const override { return lastVisibleCol_; }
+  int FirstFrozenRow() const { return firstFrozenRow_; }
+  int FirstFrozenCol() const { return firstFrozenCol_; }
+  int LastFrozenRow() const { return lastFrozenRow_; }
+  int LastFrozenCol() const { return lastFrozenCol_; }
+  int TopRow() const override { return firstVisibleRow_; }
+  int LeftCol() const override { return firstVisibleCol_; }
+  int GetFirstNoHeightRow(int Row);
+  int GetFirstNoWidthCol(int Col);
+  int GetLastNoHeightRow(int Row);
+  int GetLastNoWidthCol(int Col);
+  int GetNextVisibleRow(int Row);
+  int GetNextVisibleCol(int Col);
+  int GetPriorVisibleRow(int Row);
+  int GetPriorVisibleCol(int Col);
+  TCellInfo* CellFromPoint(const TPoint& P);
+  TCellInfo* InternalCellFromPoint(const TPoint& P, int& Row, int& Col);
+  void RealCellFromPoint(const TPoint& P, int& Row, int& Col);
+
+  // ---- scrolling (positions only; the bars follow the page) ----
+  int Position(int Bar);
+  int GetRang(int Bar);
+  int RealRange(int Bar);
+  void SetPosition(int Pos, int Bar);
+  void UpdateScrollRange() override;
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+
+  // ---- update locking ----
+  void BeginUpdate() override;
+  void EndUpdate() override;
+  void InternalEndUpdate();
+  int UpdateCount() const override { return updateCount_; }
+  void IncUpdateCount() override { ++updateCount_; }
+  void DecUpdateCount() override;
+  void LowerUpdateCount() override { --updateCount_; }
+
+  // ---- events ----
+  TChangeEvent OnRowVisibleChanged;
+  TChangeEvent OnRowHeightChanged;
+  TNotifyEvent OnViewScaleChange;
+  TNotifyEvent OnLeftTopChange;
+  TGridEvent OnChangeEvent;
+  TGridEvent OnUpdateDataEvent;
+  TTextEvent OnSetTextEvent;
+  TTextEvent OnGetTextEvent;
+  TGetCellDataEvent OnGetCellDataEvent;
+  TChangeEvent OnColWidthChangedEvent;
+  TChangeEvent OnColVisibleChangedEvent;
+
+  // ================= IGridServices =================
+  TObject* Sender() override { return this; }
+  int Rows() const override { return rows_; }
+  int Cols() const override { return cols_; }
+  TCellList* CellList() override { return &cellStore_; }
+  TCellInfo* Cells(int Row, int Col) override;
+  TQelColumn* Columns(int Index) override;
+  TNameList* CellNames() override { return &cellNames_; }
+  TNameList* ColumnNames() override { return &columnNames_; }
+  bool ErrorRowCol(int Row, int Col) const override;
+  int GetRowByIndex(int Index) const override;
+  int GetColByIndex(int Index) const override;
+  int Row() const override;
+  int Col() const override;
+  int GetRealRow() override;
+  int GetRealCol() override;
+  WideString CellDisplayText(int Row, int Col) override;
+  TFont* Font() override { return &TControl::Font(); }
+  TColor Color() const override { return TControl::Color(); }
+  TColor TitleColor() const override { return titleColor_; }
+  bool HasImages() const override { return false; }
+  int SortedCol() const override { return sortColumn_; }
+  void SetSortedCol(int Col) override { sortColumn_ = Col; }
+  TRect ClientRect() override { return TWinControl::ClientRect(); }
+  TPoint PageOrigin() const override { return Point(pageOriginX_, pageOriginY_); }
+  int GetMinColsW(int Col) override;
+  int GetMinRowsH(int Row) override;
+  bool CalAutoHeight_Col(int Col) override { return Side().CalAutoHeight_Col(Col); }
+  void GetPages() override { Side().GetPages(); }
+  void UpdateControlPos() override { Side().UpdateControlPos(); }
+  void UpdateCrossFlag() override {}
+  void ClearRowMeasured(int Row) override;
+  void UpdateCell(TCellInfo* Cell) override;
+  void UpdateEmptyCell(int Row, int Col, bool Selected) override;
+  bool Selected(int Row, int Col) override;
+  TGridRect Selection() const override { return selection_; }
+  void LineTo(TPoint, TPoint, int, TColor, int) override {}
+  void RestoreSelectionHotRect() override {}
+  void RestoreSelectionFocusRect() override {}
+  void DrawSelectionFocusRect() override {}
+  void RestoreFocus() override {}
+  void DrawFocusRect() override {}
+  void InvalidateRect(const TRect& Rect, bool Erase) override;
+  void Invalidate() override { TWinControl::Invalidate(); }
+  bool HasColumnTitlePanel() const override { return colTitlePanel_ != nullptr; }
+  void InvalidateColumnTitlePanel() override { UpdatePanel(2); }
+  void HideCustomCopyPanel() override { Side().HideCustomCopyPanel(); }
+  void AddMergeCell(TCellInfo* Cell) override;
+  void DeleteMergeCell(TCellInfo* Cell) override;
+  void CalMergeCell() override {}
+  TGridRect InternalGetSelection2(int Row1, int Col1, int Row2, int Col2, bool Flag) override;
+  bool Loading() const override { return ComponentState().Contains(csLoading); }
+  bool CellBlockLoading() const override { return false; }
+  bool Destroying() const override { return destroying_; }
+  bool HoldOff() const override { return false; }
+  bool KeepTexts() const override { return false; }
+  bool PostEvents() const override { return deferEvents_; }
+  void PostGridMessage(UINT Msg, WPARAM WParam, LPARAM LParam) override;
+  int DocumentVersion() const override { return 719; }
+  const TGridEvent& OnChange() const override { return OnChangeEvent; }
+  const TGridEvent& OnUpdateData() const override { return OnUpdateDataEvent; }
+  const TTextEvent& OnSetText() const override { return OnSetTextEvent; }
+  const TTextEvent& OnGetText() const override { return OnGetTextEvent; }
+  const TGetCellDataEvent& OnGetCellData() const override { return OnGetCellDataEvent; }
+  const TChangeEvent& OnColWidthChanged() const override { return OnColWidthChangedEvent; }
+  const TChangeEvent& OnColVisibleChanged() const override { return OnColVisibleChangedEvent; }
+  int MessageBox(const QString& Text, const QString& Caption, int Flags) override;
+  bool Editing() const override { return editing_; }
+  bool EditorLoading() const override { return Side().EditorLoading(); }
+  bool EditorOn(TGridEditorKind Kind, int Row, int Col, bool MustBeVisible) override {
+    return Side().EditorOn(Kind, Row, Col, MustBeVisible);
+  }
+  WideString EditorText(TGridEditorKind Kind) override { return Side().EditorText(Kind); }
+  void SetEditorText(TGridEditorKind Kind, const WideString& Text) override {
+    Side().SetEditorText(Kind, Text);
+  }
+  void SetEditorColor(TGridEditorKind Kind, TColor C) override { Side().SetEditorColor(Kind, C); }
+  void SetEditorFont(TGridEditorKind Kind, const TFont& F) override { Side().SetEditorFont(Kind, F); }
+  void SetEditorMaxLength(TGridEditorKind Kind, int N) override {
+    Side().SetEditorMaxLength(Kind, N);
+  }
+  void SetEditorWordWrap(TGridEditorKind Kind, bool W) override {
+    Side().SetEditorWordWrap(Kind, W);
+  }
+  void SetEditorMask(const WideString& Mask) override { Side().SetEditorMask(Mask); }
+  void SetEditorPasswordChar(char C) override { Side().SetEditorPasswordChar(C); }
+  void UpdateEditorPos(TGridEditorKind Kind, const TRect& R) override {
+    Side().UpdateEditorPos(Kind, R);
+  }
+  void SetSavedEditText(const WideString& Text) override { Side().SetSavedEditText(Text); }
+  TMemoryStream* EditStartRichText() override { return Side().EditStartRichText(); }
+  TBaseRichEdit* RichEditor() override { return Side().RichEditor(); }
+  void SetEditorPickList(const TQelStrings& Items) override { Side().SetEditorPickList(Items); }
+  void HideEditor() override;
+  TRect CellEditRect(int Row, int Col) override { return CellRect(Row, Col); }
+  TRect CellRect(int Row, int Col) override;
+  TBaseRichEdit* GetRichEdt(int Limit) override { return Side().GetRichEdt(Limit); }
+  void ReleaseRichEdt(TBaseRichEdit* R) override { Side().ReleaseRichEdt(R); }
+  WideString RichEditText(TBaseRichEdit* R) override { return Side().RichEditText(R); }
+  void SaveRichEditorStart() override { Side().SaveRichEditorStart(); }
+  void AddFormulaCell(TCellInfo* Cell) override;
+  void DeleteFormulaCell(TCellInfo* Cell) override;
+  void AddFormulaCellList(int Row, int Col, const WideString& Text) override {
+    Side().AddFormulaCellList(Row, Col, Text);
+  }
+  void DeleteFormulaCellList(int Row, int Col, const WideString& Text) override {
+    Side().DeleteFormulaCellList(Row, Col, Text);
+  }
+  Variant EvaluateFormula(int Row, int Col, const WideString& Text) override {
+    return Side().EvaluateFormula(Row, Col, Text);
+  }
+  void UpdateFormula(bool All) override { Side().UpdateFormula(All); }
+  void UpdateFormulaFromCell(int Row, int Col) override { Side().UpdateFormulaFromCell(Row, Col); }
+  void ClearVisitedCells() override { Side().ClearVisitedCells(); }
+  TAlignment GetDefaultAlignment(int Row, int Col) override;
+  TCellType GetDefaultCellType(int Row, int Col) override;
+  TField* MasterDBField(int Row, int Col) override { return Side().MasterDBField(Row, Col); }
+  bool IsBodyDBCell(int Row, int Col) override { return Side().IsBodyDBCell(Row, Col); }
+  int GetDBNo(int Row, int Col) override { return Side().GetDBNo(Row, Col); }
+  TField* ColumnField(int Col) override { return Side().ColumnField(Col); }
+  TFieldKind FieldKind(TField* F) override { return Side().FieldKind(F); }
+  bool FieldCanModify(TField* F) override { return Side().FieldCanModify(F); }
+  bool FieldIsBlob(TField* F) override { return Side().FieldIsBlob(F); }
+  WideString GetFieldText(TField* F) override { return Side().GetFieldText(F); }
+  void SetFieldText(TField* F, const WideString& T) override { Side().SetFieldText(F, T); }
+  bool FieldAsBoolean(TField* F) override { return Side().FieldAsBoolean(F); }
+  void SetFieldAsBoolean(TField* F, bool V) override { Side().SetFieldAsBoolean(F, V); }
+  int FieldAsInteger(TField* F) override { return Side().FieldAsInteger(F); }
+  void SetFieldAsInteger(TField* F, int V) override { Side().SetFieldAsInteger(F, V); }
+  WideString FieldEditMask(TField* F) override { return Side().FieldEditMask(F); }
+  void SetFieldEditMask(TField* F, const WideString& M) override { Side().SetFieldEditMask(F, M); }
+  void LoadFieldFromStream(TField* F, TMemoryStream* S) override {
+    Side().LoadFieldFromStream(F, S);
+  }
+  void SaveFieldToStream(TField* F, TMemoryStream* S) override { Side().SaveFieldToStream(F, S); }
+  void EditField(TField* F) override { Side().EditField(F); }
+  void PostField(TField* F) override { Side().PostField(F); }
+  int ActiveRecord() override { return Side().ActiveRecord(); }
+  void SetActiveRecord(int Record) override { Side().SetActiveRecord(Record); }
+  int FirstGroupedRow() const override { return Side().FirstGroupedRow(); }
+  int LastGroupedRow() const override { return Side().LastGroupedRow(); }
+  TRowGroup RowGroup(int Row) override;
+  bool Expanded(int Row) override { return Side().Expanded(Row); }
+  void ReGroup() override { Side().ReGroup(); }
+
+  // ================= IColumnLayout =================
+  // Sizes need no window of their own, but a grid placed on a form makes its window here so
+  // that a table filled before it is shown loses nothing.
+  bool HandleAllocated() const override;
+  void CalWidth(int Col) override;
+  bool Showing() const override { return TWinControl::Showing(); }
+  void SetRedraw(bool On) override;
+  void UpdatePageWidth() override;
+  TField* BindColumnField(const WideString& FieldName) override {
+    return Side().BindColumnField(FieldName);
+  }
+  TCellData* CellData2() override { return paintCellData_.get(); }
+
+  // Recomputes the total height from a row on, and what follows from it.
+  void CalHeight(int Row);
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+
+ private:
+  IGridNeighbours& Side() const;
+  int Scaled(int Value) const;
+  int Unscaled(int Value) const;
+  double ToUnitX(int Pixels) const;
+  double ToUnitY(int Pixels) const;
+  int FromUnitX(double Value) const;
+  int FromUnitY(double Value) const;
+  void EnsureHandle();
+  void FinishUpdate();
+  void ResetInteraction();
+  void ClearSelection() { selection_ = TGridRect{}; }
+  void FreeCells();
+  void SizeCellStore();
+  TRowRecord NewRow(int BaseHeight) const;
+  std::unique_ptr<TQelColumn> NewColumn(int Index);
+  void UpdatePageHeight();
+  void AfterShapeChange();
+  void ApplyRowHeight(int Row, int Height, int BaseHeight);
+  void InternalSetRowHeight(int Row, int Height);
+  void InternalSetRowHeight2(int Row, int Height);
+  void RowHeightApplied(int Row, bool WasHidden);
+  void RecalculateRow(int Row);
+  void SetMargin(int& Margin, double& Phy, int Value, bool Horizontal, bool PlaceTitles);
+  void SetPhyMargin(int& Margin, double& Phy, double Value, bool Horizontal, bool PlaceTitles);
+  void InternalSetMargin(int& Margin, int Value, bool PlaceTitles);
+  void SetSpace(int& Space, int Value, int Bar);
+  void ResetPageOrigin();
+  void PlaceTitlePanels(int RowPanelHeightExtra, int ColPanelWidthExtra, bool ZeroWhenNoTitle);
+  int SearchRow(int Lo, int Hi, int Y, int Col);
+  int SearchCol(int Lo, int Hi, int X, int Row);
+  void FindLastVisible(int ClientWidth, int ClientHeight);
+  bool FindCell(TPoint P, int& Row, int& Col, bool Create);
+  TRect PositionRect(int Row, int Col);
+  void FreeColumns();
+
+  IGridNeighbours* neighbours_ = nullptr;
+  bool destroying_ = false;
+
+  // table shape
+  int rows_ = 0;
+  int cols_ = 0;
+  std::vector<TRowRecord> rowRecords_;
+  TObjList columnList_;
+  TCellList cellStore_;
+  TObjList mergeList_;
+  TObjList formulaCells_;
+  TNameList cellNames_;
+  TNameList columnNames_;
+  std::unique_ptr<TQelStrings> columnTitleList_;
+  TAlignment columnTitleAlign_ = taCenter;
+  int titleRows_ = 0;
+  int footerRows_ = 0;
+  bool designedLayout_ = false;
+  bool rowMapped_ = false;
+  int sortColumn_ = -1;
+  int sortDirection_ = 1;
+
+  // geometry
+  int defaultRowHeight_ = 18;
+  int defaultColWidth_ = 60;
+  int titleWidth_ = 40;
+  int titleHeight_ = 20;
+  int viewScale_ = 100;
+  int zoom_ = 100;
+  TUnitType unitType_ = utPixel;
+  int leftMargin_ = 30, topMargin_ = 30, rightMargin_ = 30, bottomMargin_ = 30;
+  double phyLeftMargin_ = 30, phyTopMargin_ = 30, phyRightMargin_ = 30, phyBottomMargin_ = 30;
+  int leftSpace_ = 10, topSpace_ = 10, rightSpace_ = 10, bottomSpace_ = 10;
+  int pageOriginX_ = 10, pageOriginY_ = 10;
+  int pageWidth_ = 0, pageHeight_ = 0;
+  std::vector<std::pair<int, int>> zoomedRows_;  // height, cumulative bottom
+  std::vector<std::pair<int, int>> zoomedCols_;  // width, cumulative right edge
+  bool layoutChanging_ = false;
+  bool rowHeightsChanged_ = false;
+  bool inAutoHeight_ = false;
+  bool silentSizing_ = false;
+  bool inScrollRangeUpdate_ = false;
+  bool scrolling_ = false;
+  int vertScrollBarWidth_ = 0;
+
+  // view region
+  int fixRowCount_ = 0, fixColCount_ = 0;
+  int firstVisibleRow_ = 0, firstVisibleCol_ = 0, lastVisibleRow_ = 0, lastVisibleCol_ = 0;
+  int firstFrozenRow_ = 0, firstFrozenCol_ = 0, lastFrozenRow_ = 0, lastFrozenCol_ = 0;
+
+  // interaction
+  int focusRow_ = -1, focusCol_ = -1, currentIndex_ = -1;
+  TGridRect selection_;
+  TState dragState_ = gsNormal;
+  bool editing_ = false;
+  int updateCount_ = 0;
+  bool deferEvents_ = true;
+
+  // appearance
+  TGridType gridType_ = gtInvoice;
+  TQelGridOptions options_ = DefaultOptions;
+  TColor backColor_ = clAppWorkSpace;
+  TColor titleColor_ = clBtnFace;
+  TScrollStyle scrollBars_ = ssBoth;
+  TBorderStyle borderStyle_ = bsSingle;
+
+  // owned objects
+  TTimer* spinTimer_ = nullptr;
+  TTitlePanel* rowTitlePanel_ = nullptr;
+  TTitlePanel* colTitlePanel_ = nullptr;
+  std::unique_ptr<TCellData> cellData_;
+  std::unique_ptr<TCellData> paintCellData_;
+  std::unique_ptr<TCellData> lookupCellData_;
+};
+
+class TQelGrid : public TCustomQelGrid {
+ public:
+  explicit TQelGrid(TComponent* AOwner) : TCustomQelGrid(AOwner) {}
+};
+
+}  // namespace qel

@@ -1,0 +1,622 @@
+// TCustomQelGrid: sizes at 100 %, displayed at the view scale and physical in the grid's unit;
+// margins, spaces, the page, zoom, the looks and the title strips.
+#include <algorithm>
+#include <cmath>
+
+#include "grid/model/CellInfo.h"
+#include "grid/view/QelGrids.h"
+#include "platform/core/Types.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/windows/WinApi.h"
+
+namespace qel {
+namespace {
+
+constexpr double kMillimetresPerInch = 25.4;
+constexpr int kDpi = TFont::PixelsPerInch;
+constexpr int kInvoiceMargin = 30;
+constexpr int kInvoiceSpace = 10;
+constexpr int kShadowWidth = 3;
+
+int RoundToInt(double v) { return static_cast<int>(Round(v)); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Units
+
+int TCustomQelGrid::XmmToPixel(double Value) const { return RoundToInt(kDpi * Value / kMillimetresPerInch); }
+int TCustomQelGrid::YmmToPixel(double Value) const { return RoundToInt(kDpi * Value / kMillimetresPerInch); }
+int TCustomQelGrid::XInchToPixel(double Value) const { return RoundToInt(kDpi * Value); }
+int TCustomQelGrid::YInchToPixel(double Value) const { return RoundToInt(kDpi * Value); }
+double TCustomQelGrid::PixelToXmm(int Pixels) { return double(Pixels) / kDpi * kMillimetresPerInch; }
+double TCustomQelGrid::PixelToYmm(int Pixels) {
+  return double(Round(double(Pixels) / kDpi * kMillimetresPerInch));
+}
+double TCustomQelGrid::PixelToXInch(int Pixels) { return double(Pixels) / kDpi; }
+double TCustomQelGrid::PixelToYInch(int Pixels) { return double(Pixels) / kDpi; }
+
+double TCustomQelGrid::ToUnitX(int Pixels) const {
+  switch (unitType_) {
+    case utMillimeter: return PixelToXmm(Pixels);
+    case utInch: return PixelToXInch(Pixels);
+    case utPixel: break;
+  }
+  return Pixels;
+}
+
+double TCustomQelGrid::ToUnitY(int Pixels) const {
+  switch (unitType_) {
+    case utMillimeter: return PixelToYmm(Pixels);
+    case utInch: return PixelToYInch(Pixels);
+    case utPixel: break;
+  }
+  return Pixels;
+}
+
+int TCustomQelGrid::FromUnitX(double Value) const {
+  switch (unitType_) {
+    case utMillimeter: return XmmToPixel(Value);
+    case utInch: return XInchToPixel(Value);
+    case utPixel: break;
+  }
+  return RoundToInt(Value);
+}
+
+int TCustomQelGrid::FromUnitY(double Value) const {
+  switch (unitType_) {
+    case utMillimeter: return YmmToPixel(Value);
+    case utInch: return YInchToPixel(Value);
+    case utPixel: break;
+  }
+  return RoundToInt(Value);
+}
+
+int TCustomQelGrid::Scaled(int Value) const { return RoundToInt(double(Value) * viewScale_ / 100.0); }
+int TCustomQelGrid::Unscaled(int Value) const { return RoundToInt(double(Value) * 100.0 / viewScale_); }
+
+// ---------------------------------------------------------------------------------------------
+// Read-outs
+
+int TCustomQelGrid::GetColsW(int Col) {
+  if (Col < 0 || Col >= cols_ || Col >= columnList_.Count()) return 0;
+  return Columns(Col)->RightEdge();
+}
+
+int TCustomQelGrid::GetRowsH(int Row) {
+  if (Row < 0 || Row >= rows_) return 0;
+  return rowRecords_[static_cast<size_t>(Row)].Bottom;
+}
+
+int TCustomQelGrid::GetColWidth(int Col) {
+  const TQelColumn* column = Col >= 0 && Col < cols_ ? Columns(Col) : nullptr;
+  return column ? column->BaseWidth() : 0;
+}
+
+int TCustomQelGrid::GetRowHeight(int Row) {
+  return Row < 0 || Row >= rows_ ? 0 : rowRecords_[static_cast<size_t>(Row)].BaseHeight;
+}
+
+double TCustomQelGrid::GetPhyColWidth(int Col) {
+  const TQelColumn* column = Col >= 0 && Col < cols_ ? Columns(Col) : nullptr;
+  if (!column) return 0.0;
+  return column->Visible() ? column->PhyWidth() : column->RestorePhyWidth();
+}
+
+double TCustomQelGrid::GetPhyRowHeight(int Row) {
+  if (Row < 0 || Row >= rows_) return 0.0;
+  const TRowRecord& r = rowRecords_[static_cast<size_t>(Row)];
+  return r.Visible ? r.PhyHeight : r.SavedPhyHeight;
+}
+
+int TCustomQelGrid::GetShadowWidth() {
+  return gridType_ == gtInvoice && (options_ & GridOptionBit(qgoShadow)) ? kShadowWidth : 0;
+}
+
+int TCustomQelGrid::GetInnerWidth() { return GetColsW(cols_ - 1); }
+int TCustomQelGrid::GetInnerHeight() { return GetRowsH(rows_ - 1); }
+int TCustomQelGrid::GetGridWidth() {
+  return GetInnerWidth() + leftMargin_ + rightMargin_ + GetShadowWidth();
+}
+int TCustomQelGrid::GetGridHeight() {
+  return GetInnerHeight() + topMargin_ + bottomMargin_ + GetShadowWidth();
+}
+
+int TCustomQelGrid::GetInnerPrintWidth() {
+  if (zoom_ == 100) return GetInnerWidth();
+  return zoomedCols_.empty() ? 0 : zoomedCols_.back().second;
+}
+
+int TCustomQelGrid::GetInnerPrintHeight() {
+  if (zoom_ == 100) return GetInnerHeight();
+  return zoomedRows_.empty() ? 0 : zoomedRows_.back().second;
+}
+
+int TCustomQelGrid::GetPrintTitleWidth() const {
+  return zoom_ == 100 ? titleWidth_ : RoundToInt(double(titleWidth_) * zoom_ / 100.0);
+}
+
+int TCustomQelGrid::GetPrintTitleHeight() const {
+  return zoom_ == 100 ? titleHeight_ : RoundToInt(double(titleHeight_) * zoom_ / 100.0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Edges and the page
+
+void TCustomQelGrid::CalTotalWH(int Which, int From) {
+  From = std::max(From, 0);
+  if (Which != 2 && From < rows_) {
+    int bottom = GetRowsH(From - 1);
+    for (int r = From; r < rows_; ++r) {
+      bottom += rowRecords_[static_cast<size_t>(r)].Height;
+      rowRecords_[static_cast<size_t>(r)].Bottom = bottom;
+    }
+  }
+  if (Which != 1 && From < columnList_.Count()) {
+    int right = From > 0 ? Columns(From - 1)->RightEdge() : 0;
+    for (int c = From; c < columnList_.Count(); ++c) {
+      TQelColumn* column = Columns(c);
+      column->SetIndex(c);
+      right += column->Width();
+      column->SetRightEdge(right);
+    }
+  }
+}
+
+void TCustomQelGrid::SetWidthHeight() {
+  layoutChanging_ = true;
+  pageWidth_ = GetGridWidth();
+  pageHeight_ = GetGridHeight();
+  UpdateScrollRange();
+  layoutChanging_ = false;
+}
+
+void TCustomQelGrid::CalHeight(int Row) {
+  CalTotalWH(1, Row);
+  UpdatePageHeight();
+  CalViewRegion();
+  GetPages();
+  UpdateTitlePanelSize();
+  UpdateControlPos();
+}
+
+void TCustomQelGrid::CalWidth(int Col) {
+  CalTotalWH(2, Col);
+  UpdatePageWidth();
+  UpdateTitlePanelSize();
+  UpdateControlPos();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Column widths and row heights
+
+void TCustomQelGrid::SetColWidth(int Col, int Value) {
+  if (Col >= 0 && Col < cols_) Columns(Col)->SetWidth(Value);
+}
+
+void TCustomQelGrid::SetPhyColWidth(int Col, double Value) {
+  if (Col >= 0 && Col < cols_) Columns(Col)->SetPhyWidth(Value);
+}
+
+void TCustomQelGrid::SetRowHeight(int Row, int Value) {
+  EnsureHandle();
+  if (Row < 0 || Row >= rows_) return;
+  TRowRecord& r = rowRecords_[static_cast<size_t>(Row)];
+  r.PhyHeight = r.SavedPhyHeight = Value >= 0 ? ToUnitY(Value) : 0;
+  r.AutoHeightDone = false;
+  InternalSetRowHeight(Row, Value);
+}
+
+void TCustomQelGrid::SetRowHeight2(int Row, int Value) {
+  EnsureHandle();
+  if (Row < 0 || Row >= rows_) return;
+  TRowRecord& r = rowRecords_[static_cast<size_t>(Row)];
+  r.PhyHeight = r.SavedPhyHeight = Value >= 0 ? ToUnitY(Unscaled(Value)) : 0;
+  r.AutoHeightDone = false;
+  InternalSetRowHeight2(Row, Value);
+}
+
+void TCustomQelGrid::SetPhyRowHeight(int Row, double Value) {
+  EnsureHandle();
+  if (Row < 0 || Row >= rows_) return;
+  TRowRecord& r = rowRecords_[static_cast<size_t>(Row)];
+  r.PhyHeight = r.SavedPhyHeight = std::max(0.0, Value);
+  InternalSetRowHeight(Row, FromUnitY(r.PhyHeight));
+}
+
+void TCustomQelGrid::InternalSetRowHeight(int Row, int Height) {
+  if (Row < 0 || Row >= rows_) return;
+  ApplyRowHeight(Row, Height < 0 ? 0 : Scaled(Height), std::max(Height, 0));
+}
+
+void TCustomQelGrid::InternalSetRowHeight2(int Row, int Height) {
+  if (Row < 0 || Row >= rows_) return;
+  ApplyRowHeight(Row, std::max(Height, 0), Height < 0 ? 0 : Unscaled(Height));
+}
+
+void TCustomQelGrid::ApplyRowHeight(int Row, int Height, int BaseHeight) {
+  HideCustomCopyPanel();
+  TRowRecord& r = rowRecords_[static_cast<size_t>(Row)];
+  const bool wasHidden = r.Height == 0;
+  RestoreFocus();
+  if (BaseHeight > 0) r.Visible = true;
+  r.Height = Height;
+  r.BaseHeight = BaseHeight;
+  RowHeightApplied(Row, wasHidden);
+}
+
+void TCustomQelGrid::RowHeightApplied(int Row, bool WasHidden) {
+  if (inAutoHeight_ || updateCount_ > 0) {
+    if (updateCount_ > 0) rowHeightsChanged_ = true;
+  } else {
+    CalTotalWH(1, Row);
+    UpdatePageHeight();
+    CalViewRegion();
+    GetPages();
+    if (Visible()) {
+      UpdateTitlePanelSize();
+      const TRect client = ClientRect();
+      const TRect changed(0, GetMinRowsH(Row) + topMargin_ + pageOriginY_, client.Right,
+                          client.Bottom);
+      UpdatePanelRect(1, changed);
+      SetRedraw(true);
+      InvalidateRect(changed, false);
+    }
+  }
+  UpdateControlPos();
+  if (WasHidden != (rowRecords_[static_cast<size_t>(Row)].Height == 0)) RecalculateRow(Row);
+  if (!silentSizing_ && OnRowHeightChanged) OnRowHeightChanged(this, Row);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Margins and spaces
+
+void TCustomQelGrid::InternalSetMargin(int& Margin, int Value, bool PlaceTitles) {
+  if (Value < 0 || Value == Margin || gridType_ != gtInvoice) return;
+  Margin = Value;
+  SetWidthHeight();
+  if (PlaceTitles) UpdateTitlePanelSize();
+  CalViewRegion();
+  Invalidate();
+  UpdateControlPos();
+}
+
+void TCustomQelGrid::SetMargin(int& Margin, double& Phy, int Value, bool Horizontal,
+                               bool PlaceTitles) {
+  if (Value < 0 || Value == Margin || gridType_ != gtInvoice) return;
+  Phy = Horizontal ? ToUnitX(Value) : ToUnitY(Value);
+  InternalSetMargin(Margin, Value, PlaceTitles);
+}
+
+void TCustomQelGrid::SetPhyMargin(int& Margin, double& Phy, double Value, bool Horizontal,
+                                  bool PlaceTitles) {
+  if (Value < 0 || gridType_ != gtInvoice) return;
+  Phy = Value;
+  InternalSetMargin(Margin, Horizontal ? FromUnitX(Value) : FromUnitY(Value), PlaceTitles);
+}
+
+void TCustomQelGrid::SetLeftMargin(int V) { SetMargin(leftMargin_, phyLeftMargin_, V, true, true); }
+void TCustomQelGrid::SetTopMargin(int V) { SetMargin(topMargin_, phyTopMargin_, V, false, true); }
+void TCustomQelGrid::SetRightMargin(int V) {
+  SetMargin(rightMargin_, phyRightMargin_, V, true, false);
+}
+void TCustomQelGrid::SetBottomMargin(int V) {
+  SetMargin(bottomMargin_, phyBottomMargin_, V, false, false);
+}
+void TCustomQelGrid::SetPhyLeftMargin(double V) {
+  SetPhyMargin(leftMargin_, phyLeftMargin_, V, true, true);
+}
+void TCustomQelGrid::SetPhyTopMargin(double V) {
+  SetPhyMargin(topMargin_, phyTopMargin_, V, false, true);
+}
+void TCustomQelGrid::SetPhyRightMargin(double V) {
+  SetPhyMargin(rightMargin_, phyRightMargin_, V, true, false);
+}
+void TCustomQelGrid::SetPhyBottomMargin(double V) {
+  SetPhyMargin(bottomMargin_, phyBottomMargin_, V, false, false);
+}
+
+// Bar SB_HORZ or SB_VERT: a left or top space moves the page origin and scrolls back; -1 for
+// the right and bottom spaces, which move nothing.
+void TCustomQelGrid::SetSpace(int& Space, int Value, int Bar) {
+  if (Value < 0 || Value == Space || gridType_ != gtInvoice) return;
+  Space = Value;
+  if (Bar == SB_HORZ) pageOriginX_ = Value;
+  if (Bar == SB_VERT) pageOriginY_ = Value;
+  if (Bar >= 0) SetPosition(0, Bar);
+  SetWidthHeight();
+  CalViewRegion();
+  if (Bar >= 0) UpdateTitlePanelSize();
+  Invalidate();
+  UpdateControlPos();
+}
+
+void TCustomQelGrid::SetLeftSpace(int V) { SetSpace(leftSpace_, V, SB_HORZ); }
+void TCustomQelGrid::SetTopSpace(int V) { SetSpace(topSpace_, V, SB_VERT); }
+void TCustomQelGrid::SetRightSpace(int V) { SetSpace(rightSpace_, V, -1); }
+void TCustomQelGrid::SetBottomSpace(int V) { SetSpace(bottomSpace_, V, -1); }
+
+// ---------------------------------------------------------------------------------------------
+// Unit, default sizes, view scale, zoom
+
+// The physical sizes follow the sizes at 100 %, whatever the view scale: converting what is
+// displayed would store zoomed sizes and print them wrong.
+void TCustomQelGrid::SetUnitType(TUnitType Value) {
+  if (Value == unitType_) return;
+  unitType_ = Value;
+  for (int c = 0; c < columnList_.Count(); ++c) {
+    TQelColumn* column = Columns(c);
+    const double phy = ToUnitX(column->BaseWidth());
+    column->StoreWidths(column->BaseWidth(), column->Width(), column->Visible() ? phy : 0, phy);
+  }
+  for (TRowRecord& r : rowRecords_) {
+    r.SavedPhyHeight = ToUnitY(r.BaseHeight);
+    r.PhyHeight = r.Visible ? r.SavedPhyHeight : 0;
+  }
+  phyLeftMargin_ = ToUnitX(leftMargin_);
+  phyRightMargin_ = ToUnitX(rightMargin_);
+  phyTopMargin_ = ToUnitY(topMargin_);
+  phyBottomMargin_ = ToUnitY(bottomMargin_);
+}
+
+void TCustomQelGrid::SetDefaultColWidth(int Value) {
+  if (Value < 1 || Value == defaultColWidth_) return;
+  BeginUpdate();
+  for (int c = 0; c < columnList_.Count(); ++c) {
+    TQelColumn* column = Columns(c);
+    const double phy = ToUnitX(Value);
+    if (column->Width() == Scaled(defaultColWidth_) && column->Width() > 0)
+      column->StoreWidths(Value, Scaled(Value), phy, phy);
+    else if (column->Width() == 0)
+      column->StoreWidths(Value, 0, column->PhyWidth(), phy);
+  }
+  CalTotalWH(2, 0);
+  CalWidth(0);
+  EndUpdate();
+  defaultColWidth_ = Value;
+}
+
+void TCustomQelGrid::SetDefaultRowHeight(int Value) {
+  if (Value < 1 || Value == defaultRowHeight_) return;
+  BeginUpdate();
+  bool changed = false;
+  for (TRowRecord& r : rowRecords_) {
+    if (r.Height > 0 && r.Height == Scaled(defaultRowHeight_)) {
+      r = NewRow(Value);
+      changed = true;
+    } else if (r.Height == 0) {
+      r.BaseHeight = Value;
+      r.SavedPhyHeight = ToUnitY(Value);
+      changed = true;
+    }
+  }
+  if (changed) {
+    CalTotalWH(1, 0);
+    CalHeight(0);
+  }
+  EndUpdate();
+  defaultRowHeight_ = Value;
+}
+
+void TCustomQelGrid::SetViewScale(int Value) {
+  if (Value < 1 || Value == viewScale_) return;
+  HideCustomCopyPanel();
+  RestoreFocus();
+  viewScale_ = Value;
+  for (TRowRecord& r : rowRecords_) {
+    if (r.Height > 0) r.Height = Scaled(r.BaseHeight);
+    r.AutoHeightDone = false;
+  }
+  for (int c = 0; c < columnList_.Count(); ++c) {
+    TQelColumn* column = Columns(c);
+    if (column->Width() > 0)
+      column->StoreWidths(column->BaseWidth(), Scaled(column->BaseWidth()), column->PhyWidth(),
+                          column->RestorePhyWidth());
+  }
+  CalTotalWH(0, 0);
+  if (!inAutoHeight_ && updateCount_ == 0) {
+    SetWidthHeight();
+    CalViewRegion();
+    GetPages();
+    if (Visible()) {
+      UpdateTitlePanelSize();
+      UpdatePanelRect(1, ClientRect());
+      SetRedraw(true);
+      Invalidate();
+    }
+    UpdateControlPos();
+  } else if (updateCount_ > 0) {
+    rowHeightsChanged_ = true;
+  }
+  ChangeTitleWH();
+  if (OnViewScaleChange) OnViewScaleChange(this);
+}
+
+void TCustomQelGrid::SetZoom(int Value) {
+  zoom_ = Value;
+  const auto zoomed = [Value](int size) { return RoundToInt(double(size) * Value / 100.0); };
+  zoomedRows_.assign(rowRecords_.size(), {0, 0});
+  int bottom = 0;
+  for (int r = 0; r < rows_; ++r) {
+    const int h = zoomed(rowRecords_[static_cast<size_t>(r)].BaseHeight);
+    bottom += h;
+    zoomedRows_[static_cast<size_t>(r)] = {h, bottom};
+  }
+  zoomedCols_.assign(static_cast<size_t>(cols_), {0, 0});
+  int right = 0;
+  for (int c = 0; c < cols_; ++c) {
+    const int w = zoomed(Columns(c)->BaseWidth());
+    right += w;
+    zoomedCols_[static_cast<size_t>(c)] = {w, right};
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Looks
+
+void TCustomQelGrid::ResetPageOrigin() {
+  pageOriginX_ = leftSpace_;
+  pageOriginY_ = topSpace_;
+  SetPosition(0, SB_HORZ);
+  SetPosition(0, SB_VERT);
+}
+
+void TCustomQelGrid::SetGridType(TGridType Value) {
+  if (Value == gridType_) return;
+  const TGridType old = gridType_;
+  gridType_ = Value;
+  if (Value != gtInvoice) {
+    if (old == gtInvoice) backColor_ = clWhite;
+    leftMargin_ = topMargin_ = rightMargin_ = bottomMargin_ = 0;
+    phyLeftMargin_ = phyTopMargin_ = phyRightMargin_ = phyBottomMargin_ = 0.0;
+    leftSpace_ = Scaled(titleWidth_);
+    topSpace_ = Scaled(titleHeight_);
+    rightSpace_ = bottomSpace_ = 0;
+  } else {
+    backColor_ = clAppWorkSpace;
+    leftMargin_ = topMargin_ = rightMargin_ = bottomMargin_ = kInvoiceMargin;
+    phyLeftMargin_ = phyRightMargin_ = ToUnitX(kInvoiceMargin);
+    phyTopMargin_ = phyBottomMargin_ = ToUnitY(kInvoiceMargin);
+    leftSpace_ = topSpace_ = rightSpace_ = bottomSpace_ = kInvoiceSpace;
+    rowTitlePanel_->SetWidth(0);
+    colTitlePanel_->SetWidth(0);
+  }
+  ResetPageOrigin();
+  SetWidthHeight();
+  UpdateTitlePanelSize();
+  CalViewRegion();
+  Invalidate();
+  UpdateControlPos();
+}
+
+void TCustomQelGrid::SetOptions(TQelGridOptions Value) {
+  if (Value == options_) return;
+  HideEditor();
+  const TQelGridOptions changed = Value ^ options_;
+  options_ = Value;
+  if (changed & GridOptionBit(qgoShadow)) {
+    ResetPageOrigin();
+    SetWidthHeight();
+    CalViewRegion();
+    UpdateControlPos();
+  }
+  if (changed & GridOptionBit(qgoShowExcelTitle)) {
+    const bool on = Value & GridOptionBit(qgoShowExcelTitle);
+    titleWidth_ = on ? 40 : 0;
+    titleHeight_ = on ? 20 : 0;
+    ChangeTitleWH();
+  }
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Title strips
+
+void TCustomQelGrid::SetTitleWidth(int Value) {
+  if (Value == titleWidth_) return;
+  titleWidth_ = std::max(Value, 0);
+  ChangeTitleWH();
+}
+
+void TCustomQelGrid::SetTitleHeight(int Value) {
+  if (Value == titleHeight_) return;
+  titleHeight_ = std::max(Value, 0);
+  ChangeTitleWH();
+}
+
+// Extra: what the panels reach past the client area; without a title the strip's panel can
+// be made 0 wide (or high) rather than a one-pixel line.
+void TCustomQelGrid::PlaceTitlePanels(int RowPanelHeightExtra, int ColPanelWidthExtra,
+                                      bool ZeroWhenNoTitle) {
+  const int w = Scaled(titleWidth_), t = Scaled(titleHeight_);
+  const TRect client = TWinControl::ClientRect();
+  const int rowWidth = ZeroWhenNoTitle && titleWidth_ <= 0 ? 0 : w + 1;
+  const int colHeight = ZeroWhenNoTitle && titleHeight_ <= 0 ? 0 : t + 1;
+  rowTitlePanel_->SetBounds(0, t, rowWidth, client.Height() - t + RowPanelHeightExtra);
+  colTitlePanel_->SetBounds(0, 0, client.Width() + ColPanelWidthExtra, colHeight);
+}
+
+void TCustomQelGrid::ChangeTitleWH() {
+  if (gridType_ == gtInvoice) return;
+  leftSpace_ = Scaled(titleWidth_);
+  topSpace_ = Scaled(titleHeight_);
+  rightSpace_ = bottomSpace_ = 0;
+  ResetPageOrigin();
+  PlaceTitlePanels(0, 0, false);
+  layoutChanging_ = true;
+  UpdateScrollRange();
+  layoutChanging_ = false;
+  UpdateTitlePanelSize();
+  CalViewRegion();
+  Invalidate();
+}
+
+void TCustomQelGrid::UpdateTitlePanelSize() {
+  if (gridType_ == gtInvoice || !rowTitlePanel_) return;
+  PlaceTitlePanels(3, 3, true);
+  if (editing_ && Row() >= 0) UpdateEditorPos(gekMask, CellRect(Row(), Col()));
+}
+
+void TCustomQelGrid::UpdatePanel(int Kind) {
+  TTitlePanel* panel = Kind == 1 ? rowTitlePanel_ : colTitlePanel_;
+  if (!panel || !panel->TWinControl::HandleAllocated()) return;
+  const TRect r = Kind == 1 ? TRect(0, 0, panel->Width(), Height())
+                            : TRect(0, 0, Width(), panel->Height());
+  qel::InvalidateRect(panel->Handle(), &r, true);
+}
+
+void TCustomQelGrid::UpdatePanelRect(int Panel, const TRect& Rect) {
+  if (scrolling_) return;
+  TTitlePanel* panel = Panel == 1 ? rowTitlePanel_ : colTitlePanel_;
+  if (!panel || !panel->TWinControl::HandleAllocated()) return;
+  const int t = Scaled(titleHeight_);
+  TRect band = Panel == 1 ? TRect(0, Rect.Top - t, panel->Width(), Rect.Bottom + 2 - t)
+                          : TRect(Rect.Left, 0, Rect.Right + 1, panel->Height());
+  band.Left = std::max(band.Left, -1);
+  band.Top = std::max(band.Top, -1);
+  band.Right = std::min(band.Right, panel->Width() + 1);
+  band.Bottom = std::min(band.Bottom, panel->Height() + 1);
+  qel::InvalidateRect(panel->Handle(), &band, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scroll positions: the page origin is the space minus the position
+
+int TCustomQelGrid::Position(int Bar) {
+  return TWinControl::HandleAllocated() ? GetScrollPos(Handle(), Bar) : 0;
+}
+
+int TCustomQelGrid::GetRang(int Bar) {
+  if (!TWinControl::HandleAllocated()) return 0;
+  int lo = 0, hi = 0;
+  GetScrollRange(Handle(), Bar, &lo, &hi);
+  return hi;
+}
+
+int TCustomQelGrid::RealRange(int Bar) { return GetRang(Bar) + 1; }
+
+void TCustomQelGrid::SetPosition(int Pos, int Bar) {
+  if (!TWinControl::HandleAllocated()) return;
+  Pos = std::max(std::min(Pos, RealRange(Bar)), 0);
+  if (Pos != Position(Bar)) SetScrollPos(Handle(), Bar, Pos, true);
+  if (Bar == SB_HORZ)
+    pageOriginX_ = leftSpace_ - Position(Bar);
+  else
+    pageOriginY_ = topSpace_ - Position(Bar);
+}
+
+void TCustomQelGrid::UpdateScrollRange() {
+  if (inScrollRangeUpdate_ || !TWinControl::HandleAllocated()) return;
+  inScrollRangeUpdate_ = true;
+  const TRect client = TWinControl::ClientRect();
+  const int horz = std::max(0, leftSpace_ + pageWidth_ + rightSpace_ - client.Width());
+  const int vert = std::max(0, topSpace_ + pageHeight_ + bottomSpace_ - client.Height());
+  if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) SetScrollRange(Handle(), SB_HORZ, 0, horz, true);
+  if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) SetScrollRange(Handle(), SB_VERT, 0, vert, true);
+  pageOriginX_ = leftSpace_ - Position(SB_HORZ);
+  pageOriginY_ = topSpace_ - Position(SB_VERT);
+  inScrollRangeUpdate_ = false;
+  CalViewRegion();
+}
+
+}  // namespace qel

@@ -1,0 +1,52 @@
+#pragma once
+// A grid on a form, with its neighbours (editing, documents, formulas, data, printing) replaced
+// by a recorder.
+#include <QStringList>
+
+#include "grid/view/QelGrids.h"
+#include "platform/testing/Harness.h"
+#include "platform/windows/Forms.h"
+
+namespace qel::testing {
+
+struct RecordingNeighbours : IGridNeighbours {
+  QStringList Log;
+  bool Bound = false;
+  void HideEditor() override { Log << "HideEditor"; }
+  void HideCustomCopyPanel() override { Log << "HideCustomCopyPanel"; }
+  void ClearOleObject() override { Log << "ClearOleObject"; }
+  void ClearChart() override { Log << "ClearChart"; }
+  void SetGroupedFalse() override { Log << "SetGroupedFalse"; }
+  void UpdateFormulaFromCell(int Row, int Col) override {
+    Log << QStringLiteral("UpdateFormulaFromCell %1,%2").arg(Row).arg(Col);
+  }
+  void UpdateFormula(bool All) override { Log << QStringLiteral("UpdateFormula %1").arg(All); }
+  bool BoundToRecords() override { return Bound; }
+  void InternalDataChanged(int TitleRows, int FooterRows) override {
+    Log << QStringLiteral("InternalDataChanged %1,%2").arg(TitleRows).arg(FooterRows);
+  }
+  int Count(const QString& prefix) const {
+    int n = 0;
+    for (const QString& entry : Log) n += entry.startsWith(prefix);
+    return n;
+  }
+};
+
+struct GridFixture {
+  Driver driver;
+  TForm form{nullptr};
+  TQelGrid* grid;
+  RecordingNeighbours side;
+
+  explicit GridFixture(bool show = true, int width = 400, int height = 300) {
+    form.SetBounds(0, 0, width + 100, height + 100);
+    grid = new TQelGrid(&form);
+    grid->SetParent(&form);
+    grid->SetBounds(0, 0, width, height);
+    grid->SetNeighbours(&side);
+    if (show) form.Show();
+  }
+  ~GridFixture() { grid->SetNeighbours(nullptr); }
+};
+
+}  // namespace qel::testing
