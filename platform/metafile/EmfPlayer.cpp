@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Exceptions.h"
 #include "platform/drawing/QtBridge.h"
 
 namespace qel {
@@ -12,6 +13,11 @@ namespace emf {
 namespace {
 
 constexpr std::uint32_t TA_RIGHT = 2, TA_CENTER = 6, TA_BOTTOM = 8, TA_BASELINE = 24;
+
+// A length of the file at the playing scale, kept within the 16-bit device range.
+int Scaled(int length, double scale) {
+  return int(std::lround(std::clamp(length * scale, -32767.0, 32767.0)));
+}
 
 // A region that stands for "everything" when a clip is narrowed from none.
 TRegion Everything() { return TRegion(Rect(-(1 << 28), -(1 << 28), 1 << 28, 1 << 28)); }
@@ -34,8 +40,10 @@ TEmfPlayer::TEmfPlayer(TCanvas& canvas, const TRect& source, const TRect& dest)
 }
 
 TPoint TEmfPlayer::Map(TPoint p) const {
-  // Coordinates of a file may be anything: mapped ones are kept within what a canvas handles.
-  static constexpr double Limit = 1 << 28;
+  // Coordinates of a file may be anything: mapped ones are kept within the 16-bit range of
+  // device coordinates, far beyond any surface, so that no figure costs more than its size
+  // there.
+  static constexpr double Limit = 32767;
   auto map = [](int v, int from, double scale, int to) {
     return int(std::lround(std::clamp(to + (double(v) - from) * scale, -Limit, Limit)));
   };
@@ -60,7 +68,7 @@ void TEmfPlayer::ApplyPen() {
   pen.SetStyle(TPenStyle(std::min<std::uint32_t>(dc_.pen.Style & PS_STYLE_MASK, psInsideFrame)));
   // Width 0 is one device pixel at any scale; other widths are logical units and scale with
   // the picture (along x, as lengths of anisotropic pictures do).
-  pen.SetWidth(dc_.pen.Width <= 0 ? 1 : std::max(1, int(std::lround(dc_.pen.Width * std::abs(scaleX_)))));
+  pen.SetWidth(dc_.pen.Width <= 0 ? 1 : std::max(1, Scaled(dc_.pen.Width, std::abs(scaleX_))));
   pen.SetColor(dc_.pen.Color);
 }
 
@@ -145,8 +153,8 @@ void TEmfPlayer::Ellipse(const TRect& r) {
 
 void TEmfPlayer::RoundRect(const TRect& r, TSize corner) {
   const TRect m = Map(r);
-  canvas_.RoundRect(m.Left, m.Top, m.Right, m.Bottom, int(std::lround(corner.cx * scaleX_)),
-                    int(std::lround(corner.cy * scaleY_)));
+  canvas_.RoundRect(m.Left, m.Top, m.Right, m.Bottom, Scaled(corner.cx, scaleX_),
+                    Scaled(corner.cy, scaleY_));
 }
 
 void TEmfPlayer::Polygon(const std::vector<TPoint>& points) { canvas_.Polygon(Map(points)); }
@@ -172,8 +180,8 @@ TPoint TEmfPlayer::AlignedTextOrigin(TPoint p, const TLogFont& font, const QStri
 void TEmfPlayer::ExtTextOut(TPoint p, std::uint32_t options, const TRect* rect,
                             const QString& text) {
   selectedFont_ = dc_.font;
-  selectedFont_.Height = int(std::lround(dc_.font.Height * scaleY_));
-  selectedFont_.Width = int(std::lround(dc_.font.Width * scaleX_));
+  selectedFont_.Height = Scaled(dc_.font.Height, scaleY_);
+  selectedFont_.Width = Scaled(dc_.font.Width, scaleX_);
   canvas_.SelectLogFont(&selectedFont_);
   canvas_.Font().SetColor(dc_.textColor);
   TBrush& brush = canvas_.Brush();
@@ -193,12 +201,21 @@ void TEmfPlayer::PatBlt(const TRect& r, TCopyMode rop) {
   }
   QImage none(1, 1, QImage::Format_RGB32);
   none.fill(Qt::black);
-  canvas_.DrawImage(Map(r), none, Rect(0, 0, 1, 1), rop);
+  DrawImage(Map(r), none, Rect(0, 0, 1, 1), rop);
 }
 
 void TEmfPlayer::StretchDIBits(const TRect& dest, const TRect& source, const QImage& image,
                                TCopyMode rop) {
-  canvas_.DrawImage(Map(dest), image, source, rop);
+  DrawImage(Map(dest), image, source, rop);
+}
+
+void TEmfPlayer::DrawImage(const TRect& dest, const QImage& image, const TRect& source,
+                           TCopyMode rop) {
+  // A raster operation the canvas does not know is passed over like an unknown record.
+  try {
+    canvas_.DrawImage(dest, image, source, rop);
+  } catch (const EInvalidGraphicOperation&) {
+  }
 }
 
 void TEmfPlayer::AlphaBlend(const TRect& dest, const TRect& source, const QImage& image) {

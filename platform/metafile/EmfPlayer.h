@@ -69,6 +69,7 @@ class TEmfPlayer : public TEmfSink {
   TPoint Map(TPoint p) const;
   TRect Map(const TRect& r) const;
   std::vector<TPoint> Map(const std::vector<TPoint>& points) const;
+  void DrawImage(const TRect& dest, const QImage& image, const TRect& source, TCopyMode rop);
   void ApplyPen();
   void ApplyBrush();
   void ApplyClip();

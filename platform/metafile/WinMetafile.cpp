@@ -101,14 +101,19 @@ constexpr int WmfHeaderSize = 18;
 
 // ---- reading ----
 
+// A computed coordinate or length, rounded and kept within limit.
+int Bounded(double v, double limit) { return int(std::lround(std::clamp(v, -limit, limit))); }
+constexpr double PixelLimit = 1 << 24;
+constexpr double WordLimit = 32767;
+
 // Logical coordinates of the metafile (its window) onto the pixels of the picture.
 struct WindowMapping {
   TPoint org;
   TSize ext;
   TSize target;
 
-  int X(int x) const { return ext.cx ? int(std::lround(double(x - org.X) * target.cx / ext.cx)) : x; }
-  int Y(int y) const { return ext.cy ? int(std::lround(double(y - org.Y) * target.cy / ext.cy)) : y; }
+  int X(int x) const { return ext.cx ? Bounded(double(x - org.X) * target.cx / ext.cx, PixelLimit) : x; }
+  int Y(int y) const { return ext.cy ? Bounded(double(y - org.Y) * target.cy / ext.cy, PixelLimit) : y; }
   TPoint P(int x, int y) const { return {X(x), Y(y)}; }
   TRect R(int left, int top, int right, int bottom) const {
     return {X(left), Y(top), X(right), Y(bottom)};
@@ -116,7 +121,7 @@ struct WindowMapping {
   int Length(int v, bool vertical) const {
     const int from = vertical ? ext.cy : ext.cx;
     const int to = vertical ? target.cy : target.cx;
-    return from ? int(std::lround(double(v) * to / std::abs(from))) : v;
+    return from ? Bounded(double(v) * to / std::abs(from), PixelLimit) : v;
   }
 };
 
@@ -455,8 +460,8 @@ class TWmfWriter : public TEmfSink {
   void Ellipse(const TRect& r) override { RectRecord(META_ELLIPSE, r); }
   void RoundRect(const TRect& r, TSize corner) override {
     Begin(META_ROUNDRECT);
-    W(int(std::lround(corner.cy * scaleY_)));
-    W(int(std::lround(corner.cx * scaleX_)));
+    W(Bounded(corner.cy * scaleY_, WordLimit));
+    W(Bounded(corner.cx * scaleX_, WordLimit));
     RectWords(r);
     End();
   }
@@ -512,9 +517,13 @@ class TWmfWriter : public TEmfSink {
   }
   void RestoreClip();
 
-  std::int16_t X(int x) const { return Clamp16(int(std::lround((x - source_.Left) * scaleX_))); }
-  std::int16_t Y(int y) const { return Clamp16(int(std::lround((y - source_.Top) * scaleY_))); }
-  int Length(int v) const { return int(std::lround(v * (scaleX_ + scaleY_) / 2)); }
+  std::int16_t X(int x) const {
+    return std::int16_t(Bounded((double(x) - source_.Left) * scaleX_, WordLimit));
+  }
+  std::int16_t Y(int y) const {
+    return std::int16_t(Bounded((double(y) - source_.Top) * scaleY_, WordLimit));
+  }
+  int Length(int v) const { return Bounded(v * (scaleX_ + scaleY_) / 2, WordLimit); }
   void Begin(std::uint16_t function) {
     start_ = body_.Size();
     body_.U32(0);
@@ -630,8 +639,8 @@ void TWmfWriter::DeleteObject(std::uint32_t index) {
 
 void TWmfWriter::CreateFont(std::uint32_t index, const TLogFont& font) {
   Begin(META_CREATEFONTINDIRECT);
-  W(int(std::lround(font.Height * scaleY_)));
-  W(int(std::lround(font.Width * scaleX_)));
+  W(Bounded(font.Height * scaleY_, WordLimit));
+  W(Bounded(font.Width * scaleX_, WordLimit));
   W(font.Escapement);
   W(font.Orientation);
   W(font.Weight);

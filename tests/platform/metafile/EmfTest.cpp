@@ -51,6 +51,22 @@ TEST(EmfRoundTrip, PlaysAtAnyScaleAndPlace) {
   }
 }
 
+// Coordinates far beyond any surface are cut to the device range instead of being walked.
+TEST(EmfRoundTrip, FarCoordinatesPlayCutToTheDeviceRange) {
+  const auto farLine = [](TCanvas& c) {
+    c.Pen().SetColor(clRed);
+    c.MoveTo(-2000000000, 5);
+    c.LineTo(2000000000, 5);
+    c.Brush().SetColor(clBlue);
+    c.Pen().SetStyle(psClear);
+    c.Ellipse(-2000000000, -2000000000, 2000000000, 2);
+  };
+  const HENHMETAFILE metafile = Record(farLine, 20, 20);
+  const QImage image = Play(*metafile, 20, 20, Rect(0, 0, 20, 20));
+  EXPECT_EQ(image.pixel(10, 5), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(10, 0), qRgb(0, 0, 255));
+}
+
 TEST(EmfRoundTrip, PlayingLeavesTheCanvasAsItWas) {
   const HENHMETAFILE metafile = Record(Scene, SceneWidth, SceneHeight);
   TBitmap bitmap;
