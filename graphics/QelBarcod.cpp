@@ -147,9 +147,8 @@ void TQelBarcode::DoLines(const AnsiString& Data, TCanvas& Canvas) {
   const double w = DataWidth(Data), h = height_;
   // The bars cover W x Height pixels; the origin moves so that this box, rotated, lies right
   // of and below (Left, Top) whatever the quadrant of the angle.
-  const double boxWidth = w, boxHeight = h;
-  const double minX = std::min({0.0, boxWidth * c, boxHeight * s, boxWidth * c + boxHeight * s});
-  const double minY = std::min({0.0, -boxWidth * s, boxHeight * c, -boxWidth * s + boxHeight * c});
+  const double minX = std::min({0.0, w * c, h * s, w * c + h * s});
+  const double minY = std::min({0.0, -w * s, h * c, -w * s + h * c});
   auto place = [&](int x, int y) {
     return TPoint{left_ + int(std::lround(x * c + y * s - minX)),
                   top_ + int(std::lround(-x * s + y * c - minY))};

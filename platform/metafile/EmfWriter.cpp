@@ -12,7 +12,6 @@ TReferenceDevice ScreenReference() { return {{1920, 1440}, {508, 381}}; }
 namespace {
 constexpr int HeaderSize = 108;
 constexpr int TextHeaderSize = 76;
-constexpr int BltHeaderSize = 100;
 constexpr int StretchDIBitsHeaderSize = 80;
 constexpr int AlphaBlendHeaderSize = 108;
 constexpr std::uint32_t DIB_RGB_COLORS = 0;
