@@ -19,6 +19,7 @@ namespace qel {
 
 class TCanvas;
 class TCellData;
+class TRegion;
 class TTimer;
 
 // One row of the table.
@@ -37,6 +38,9 @@ struct TRowRecord {
   double SavedPhyHeight = 0;
   bool AutoHeightDone = false;
 };
+
+// Sender the grid, Canvas its canvas, Rect the client (background) or the page (foreground).
+using TDrawGridRectEvent = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect)>;
 
 // What a drag is doing.
 enum TState : std::uint8_t { gsNormal, gsRowSizing, gsColSizing, gsSelecting, gsSelection };
@@ -276,6 +280,35 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void DecUpdateCount() override;
   void LowerUpdateCount() override { --updateCount_; }
 
+  // ---- appearance ----
+  void SetBackColor(TColor Value);
+  TColor LineColor() const { return lineColor_; }
+  void SetLineColor(TColor Value);
+  TColor ShadowColor() const { return shadowColor_; }
+  void SetShadowColor(TColor Value);
+
+  // ---- painting ----
+  bool Painting() const { return painting_; }
+  // Draws every visible cell in four passes: the frozen corner, the frozen rows, then the
+  // scrolled rows with their frozen columns on top.
+  void DrawTo(TCanvas* Canvas, int X, int Y, bool BlackWhite);
+  // Fills Outer minus Inner with the canvas brush; the pixel column at Inner's right edge is
+  // left to the grid line drawn there.
+  static void FillExcludeRect(TCanvas* Canvas, const TRect& Outer, const TRect& Inner);
+  // Draws the Width x Height part of the page whose corner lies (X, Y) from the margin
+  // origin onto Canvas at (0, 0).
+  void DrawPrn(TCanvas* Canvas, int Width, int Height, int X, int Y, bool BlackWhite);
+  // Paint one position; true when painting changed a row height (the walk then stops).
+  virtual bool DrawCell(TCanvas* Canvas, TCellInfo* Cell, int X, int Y, bool BlackWhite,
+                        bool Further);
+  virtual bool DrawEmptyCell(TCanvas* Canvas, int Row, int Col, int X, int Y, bool Selected,
+                             bool BlackWhite);
+  TDrawGridRectEvent OnDrawGridBackground;
+  TDrawGridRectEvent OnDrawGridForeground;
+
+  // ---- scrolling ----
+  void SetScrollBars(TScrollStyle Value);
+
   // ---- events ----
   TChangeEvent OnRowVisibleChanged;
   TChangeEvent OnRowHeightChanged;
@@ -452,6 +485,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  void WndProc(TMessage& Message) override;
+  void Paint() override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
  private:
   IGridNeighbours& Side() const;
@@ -488,6 +525,19 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool FindCell(TPoint P, int& Row, int& Col, bool Create);
   TRect PositionRect(int Row, int Col);
   void FreeColumns();
+  bool DrawPosition(TCanvas* Canvas, int Row, int Col, const TGridRect& Range, const TRect& ClipBox,
+                    bool OwnCanvas, int X, int Y, bool BlackWhite);
+  bool DrawPass(TCanvas* Canvas, const TGridRect& Range, const TRect& ClipBox, bool OwnCanvas,
+                int X, int Y, bool BlackWhite);
+  void PaintCellFace(TCanvas* Canvas, const TRect& R, TColor Back, const TFont& Font,
+                     const WideString& Text, TAlignment Align, TVerAlignment VAlign, bool BlackWhite);
+  bool ScrollMessage(int Bar, int Code, int TrackPos);
+  void HandleScroll(TMessage& Message, int Bar);
+  int LineStep(int Bar, bool Forward);
+  int PageStep(int Bar, bool Forward);
+  bool TableEndInside(int Bar);
+  int SnapPosition(int Bar, int Pos);
+  void SetPositionWithGrowth(int Pos, int Bar);
 
   IGridNeighbours* neighbours_ = nullptr;
   bool destroying_ = false;
@@ -554,6 +604,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TColor titleColor_ = clBtnFace;
   TScrollStyle scrollBars_ = ssBoth;
   TBorderStyle borderStyle_ = bsSingle;
+  TColor lineColor_ = 0xC0C0C0;
+  TColor shadowColor_ = clBlack;
+  bool painting_ = false;
 
   // owned objects
   TTimer* spinTimer_ = nullptr;

@@ -608,11 +608,18 @@ void TCustomQelGrid::SetPosition(int Pos, int Bar) {
 void TCustomQelGrid::UpdateScrollRange() {
   if (inScrollRangeUpdate_ || !TWinControl::HandleAllocated()) return;
   inScrollRangeUpdate_ = true;
-  const TRect client = TWinControl::ClientRect();
-  const int horz = std::max(0, leftSpace_ + pageWidth_ + rightSpace_ - client.Width());
-  const int vert = std::max(0, topSpace_ + pageHeight_ + bottomSpace_ - client.Height());
-  if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) SetScrollRange(Handle(), SB_HORZ, 0, horz, true);
-  if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) SetScrollRange(Handle(), SB_VERT, 0, vert, true);
+  // A bar that appears or vanishes changes the client size, and with it the other bar's
+  // range: one more pass over the new size settles both.
+  for (int pass = 0; pass < 2; ++pass) {
+    const TRect client = TWinControl::ClientRect();
+    const int horz = std::max(0, leftSpace_ + pageWidth_ + rightSpace_ - client.Width());
+    const int vert = std::max(0, topSpace_ + pageHeight_ + bottomSpace_ - client.Height());
+    if (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth)
+      SetScrollRange(Handle(), SB_HORZ, 0, horz, true);
+    if (scrollBars_ == ssVertical || scrollBars_ == ssBoth)
+      SetScrollRange(Handle(), SB_VERT, 0, vert, true);
+    if (TWinControl::ClientRect() == client) break;
+  }
   pageOriginX_ = leftSpace_ - Position(SB_HORZ);
   pageOriginY_ = topSpace_ - Position(SB_VERT);
   inScrollRangeUpdate_ = false;

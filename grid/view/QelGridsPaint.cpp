@@ -1,0 +1,296 @@
+// TCustomQelGrid: painting. The background and the page with its shadow, then the cells in
+// four clipped passes, each position through DrawCell or DrawEmptyCell; off-screen drawing of
+// a part of the page.
+#include <algorithm>
+
+#include "grid/model/CellInfo.h"
+#include "grid/view/QelGrids.h"
+#include "platform/core/Types.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/drawing/Regions.h"
+#include "platform/windows/WinApi.h"
+
+namespace qel {
+namespace {
+
+bool IsEmpty(const TRect& r) { return r.Right <= r.Left || r.Bottom <= r.Top; }
+
+TRect Intersect(const TRect& a, const TRect& b) {
+  const TRect r(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
+                std::min(a.Bottom, b.Bottom));
+  return IsEmpty(r) ? TRect(0, 0, 0, 0) : r;
+}
+
+bool Meets(const TRect& a, const TRect& b) { return !IsEmpty(Intersect(a, b)); }
+
+// Keeps a canvas's clip as it was, whichever way the drawing in between ends.
+class TClipKeeper {
+ public:
+  explicit TClipKeeper(TCanvas* Canvas) : canvas_(Canvas) { had_ = canvas_->GetClipRgn(saved_); }
+  TClipKeeper(const TClipKeeper&) = delete;
+  TClipKeeper& operator=(const TClipKeeper&) = delete;
+  ~TClipKeeper() { Restore(); }
+  void Restore() { canvas_->SelectClipRgn(had_ > 0 ? &saved_ : nullptr); }
+
+ private:
+  TCanvas* canvas_;
+  TRegion saved_;
+  int had_ = 0;
+};
+
+unsigned TextFormat(TAlignment Align, TVerAlignment VAlign) {
+  unsigned format = DT_NOPREFIX | DT_SINGLELINE;
+  format |= Align == taRightJustify ? DT_RIGHT : Align == taCenter ? DT_CENTER : DT_LEFT;
+  format |= VAlign == vtaCenter ? DT_VCENTER : VAlign == vtaBottom ? DT_BOTTOM : DT_TOP;
+  return format;
+}
+
+// Cell text keeps this far from the grid lines.
+constexpr int kTextInset = 2;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Appearance
+
+void TCustomQelGrid::SetBackColor(TColor Value) {
+  if (Value == backColor_) return;
+  backColor_ = Value;
+  Invalidate();
+}
+
+void TCustomQelGrid::SetLineColor(TColor Value) {
+  if (Value == lineColor_) return;
+  lineColor_ = Value;
+  Invalidate();
+}
+
+void TCustomQelGrid::SetShadowColor(TColor Value) {
+  if (Value == shadowColor_) return;
+  shadowColor_ = Value;
+  Invalidate();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window's paint
+
+void TCustomQelGrid::FillExcludeRect(TCanvas* Canvas, const TRect& Outer, const TRect& Inner) {
+  if (IsEmpty(Inner)) {
+    if (!IsEmpty(Outer)) Canvas->FillRect(Outer);
+    return;
+  }
+  if (Outer == Inner) return;
+  for (const TRect& strip : {TRect(Outer.Left, Outer.Top, Outer.Right, Inner.Top),
+                             TRect(Outer.Left, Inner.Top, Inner.Left, Inner.Bottom),
+                             TRect(Inner.Right + 1, Inner.Top, Outer.Right, Inner.Bottom),
+                             TRect(Outer.Left, Inner.Bottom, Outer.Right, Outer.Bottom)})
+    if (!IsEmpty(strip)) Canvas->FillRect(strip);
+}
+
+void TCustomQelGrid::Paint() {
+  painting_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{painting_};
+  if (updateCount_ > 0) return;
+  TCanvas* canvas = Canvas();
+  const TRect client(0, 0, ClientWidth(), ClientHeight());
+  const bool hasTable = rows_ > 0 && cols_ > 0;
+  TRect cellArea(0, 0, 0, 0), page(0, 0, 0, 0);
+  const int shadow = GetShadowWidth();
+  if (hasTable) {
+    const TRect first = GetCellRect(0, 0), last = GetCellRect(rows_ - 1, cols_ - 1);
+    cellArea = Intersect(TRect(first.Left, first.Top, last.Right, last.Bottom), client);
+    page = Intersect(TRect(pageOriginX_, pageOriginY_, pageOriginX_ + pageWidth_ - shadow,
+                           pageOriginY_ + pageHeight_ - shadow),
+                     client);
+  }
+  canvas->Pen().SetMode(pmCopy);
+  canvas->Pen().SetColor(clBlack);
+  canvas->Pen().SetStyle(psSolid);
+  canvas->Brush().SetColor(backColor_);
+  canvas->Brush().SetStyle(bsSolid);
+  FillExcludeRect(canvas, client, page);
+  if (OnDrawGridBackground) OnDrawGridBackground(this, canvas, client);
+  if (!hasTable) return;
+  canvas->Brush().SetColor(Color());
+  if (!IsEmpty(page)) {
+    FillExcludeRect(canvas, page, cellArea);
+    if (OnDrawGridForeground) OnDrawGridForeground(this, canvas, page);
+  }
+  if (shadow > 0) {
+    canvas->Brush().SetColor(shadowColor_);
+    const int right = pageOriginX_ + pageWidth_, bottom = pageOriginY_ + pageHeight_;
+    for (const TRect& strip : {TRect(pageOriginX_ + shadow, bottom - shadow, right, bottom),
+                               TRect(right - shadow, pageOriginY_ + shadow, right, bottom)}) {
+      const TRect shown = Intersect(strip, client);
+      if (!IsEmpty(shown)) canvas->FillRect(shown);
+    }
+  }
+  if (cellStore_.Count() > 0) DrawTo(canvas, 0, 0, false);
+}
+
+// While updates are locked the paint is declined: the window keeps its update region and
+// paints it once the lock ends.
+void TCustomQelGrid::WndProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_PAINT:
+      if (updateCount_ > 0) {
+        Message.Result = 0;
+        return;
+      }
+      break;
+    case WM_VSCROLL: HandleScroll(Message, SB_VERT); return;
+    case WM_HSCROLL: HandleScroll(Message, SB_HORZ); return;
+    case WM_SIZE:
+      TCustomControl::WndProc(Message);
+      CalViewRegion();
+      if (!layoutChanging_ && !Loading()) UpdateScrollRange();
+      UpdateTitlePanelSize();
+      Invalidate();
+      UpdateControlPos();
+      return;
+    default: break;
+  }
+  TCustomControl::WndProc(Message);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The four passes
+
+bool TCustomQelGrid::DrawPosition(TCanvas* Canvas, int Row, int Col, const TGridRect& Range,
+                                  const TRect& ClipBox, bool OwnCanvas, int X, int Y,
+                                  bool BlackWhite) {
+  TCellInfo* cell = cellStore_.Get(Row * cols_ + Col);
+  // A merged area is drawn whole from the first of its positions the pass reaches.
+  if (cell && !cell->NeedDraw()) {
+    if (Col > cell->MergeCol() && Col - 1 >= Range.Left && Col - 1 <= Range.Right) return false;
+    if (Row > cell->MergeRow() && Row - 1 >= Range.Top && Row - 1 <= Range.Bottom) return false;
+  }
+  if (OwnCanvas) {
+    TRect r = GetCellRect(Row, Col);
+    if (cell) cell->GetRect(r);
+    if (!Meets(r, ClipBox)) return false;
+  }
+  Canvas->Brush().SetStyle(bsSolid);
+  if (cell) return DrawCell(Canvas, cell, X, Y, BlackWhite, false);
+  return DrawEmptyCell(Canvas, Row, Col, X, Y, Selected(Row, Col), BlackWhite);
+}
+
+bool TCustomQelGrid::DrawPass(TCanvas* Canvas, const TGridRect& Range, const TRect& ClipBox,
+                              bool OwnCanvas, int X, int Y, bool BlackWhite) {
+  for (int r = Range.Top; r <= Range.Bottom; ++r)
+    for (int c = Range.Left; c <= Range.Right; ++c)
+      if (DrawPosition(Canvas, r, c, Range, ClipBox, OwnCanvas, X, Y, BlackWhite)) return true;
+  return false;
+}
+
+void TCustomQelGrid::DrawTo(TCanvas* Canvas, int X, int Y, bool BlackWhite) {
+  const bool own = Canvas == TCustomControl::Canvas();
+  if (cellStore_.Count() == 0 || (updateCount_ >= 1 && own)) return;
+  Canvas->Pen().SetMode(pmCopy);
+  const TRect client(0, 0, ClientWidth(), ClientHeight());
+  TRect clipBox = Canvas->ClipRect();
+  if (IsEmpty(clipBox)) clipBox = client;
+  Canvas->Pen().SetColor(lineColor_);
+  TClipKeeper keeper(Canvas);
+  const bool fr = CheckFixRowCount(), fc = CheckFixColCount();
+  const int lastFrozenRow = std::min(lastFrozenRow_, rows_ - 1);
+  const int lastFrozenCol = std::min(lastFrozenCol_, cols_ - 1);
+  const TGridRect scrolled{firstVisibleRow_, firstVisibleCol_, lastVisibleRow_, lastVisibleCol_};
+  if (fr && fc && DrawPass(Canvas, {0, 0, lastFrozenRow, lastFrozenCol}, clipBox, own, X, Y, BlackWhite))
+    return;
+  if (fr) {
+    const int left = fc ? GetCellRect(0, fixColCount_ - 1).Right - 1 : -1;
+    const int bottom = GetCellRect(fixRowCount_ - 1, 0).Bottom;
+    Canvas->IntersectClipRect(TRect(left, 0, client.Right, bottom + 1));
+    if (DrawPass(Canvas, {0, scrolled.Left, lastFrozenRow, scrolled.Right}, clipBox, own, X, Y,
+                 BlackWhite))
+      return;
+  }
+  keeper.Restore();
+  Canvas->IntersectClipRect(client);
+  for (int r = scrolled.Top; r <= scrolled.Bottom; ++r) {
+    if (DrawPass(Canvas, {r, scrolled.Left, r, scrolled.Right}, clipBox, own, X, Y, BlackWhite))
+      return;
+    // The frozen columns cover whatever of the row reaches under them.
+    if (fc && DrawPass(Canvas, {r, 0, r, lastFrozenCol}, clipBox, own, X, Y, BlackWhite)) return;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The plain cell painters: background, text in the cell's font and alignment, grid lines.
+
+void TCustomQelGrid::PaintCellFace(TCanvas* Canvas, const TRect& R, TColor Back, const TFont& Font,
+                                   const WideString& Text, TAlignment Align, TVerAlignment VAlign,
+                                   bool BlackWhite) {
+  Canvas->Brush().SetStyle(bsSolid);
+  Canvas->Brush().SetColor(BlackWhite ? clBlack : lineColor_);
+  Canvas->FrameRect(TRect(R.Left, R.Top, R.Right + 1, R.Bottom + 1));
+  Canvas->Brush().SetColor(BlackWhite ? clWhite : Back);
+  const TRect inner(R.Left + 1, R.Top + 1, R.Right, R.Bottom);
+  if (!IsEmpty(inner)) Canvas->FillRect(inner);
+  if (Text.isEmpty() || IsEmpty(inner)) return;
+  Canvas->Font().Assign(Font);
+  Canvas->Font().SetSize(std::max(1, MulDiv(Font.Size(), viewScale_, 100)));
+  if (BlackWhite) Canvas->Font().SetColor(clBlack);
+  Canvas->Brush().SetStyle(bsClear);
+  TClipKeeper keeper(Canvas);
+  Canvas->IntersectClipRect(inner);
+  TRect box(inner.Left + kTextInset, inner.Top, inner.Right - kTextInset, inner.Bottom);
+  DrawText(Canvas, Text, box, TextFormat(Align, VAlign));
+  Canvas->Brush().SetStyle(bsSolid);
+}
+
+bool TCustomQelGrid::DrawCell(TCanvas* Canvas, TCellInfo* Cell, int X, int Y, bool BlackWhite,
+                              bool) {
+  TRect r;
+  Cell->GetRect(r);
+  r = TRect(r.Left - X, r.Top - Y, r.Right - X, r.Bottom - Y);
+  const TFont* own = Cell->OwnFont();
+  PaintCellFace(Canvas, r, Cell->BackColor(), own ? *own : TControl::Font(), Cell->Text(),
+                Cell->Alignment(), Cell->VerAlignment(), BlackWhite);
+  return false;
+}
+
+bool TCustomQelGrid::DrawEmptyCell(TCanvas* Canvas, int Row, int Col, int X, int Y, bool,
+                                   bool BlackWhite) {
+  const TRect cell = GetCellRect(Row, Col);
+  const TQelColumn* column = Columns(Col);
+  const TColor back = column ? column->BackColor() : Color();
+  PaintCellFace(Canvas, TRect(cell.Left - X, cell.Top - Y, cell.Right - X, cell.Bottom - Y), back,
+                TControl::Font(), WideString(), taLeftJustify, vtaCenter, BlackWhite);
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Off-screen drawing
+
+void TCustomQelGrid::DrawPrn(TCanvas* Canvas, int Width, int Height, int X, int Y,
+                             bool BlackWhite) {
+  if (updateCount_ > 0 && Canvas == TCustomControl::Canvas()) return;
+  const int ox = X + pageOriginX_, oy = Y + pageOriginY_;
+  Canvas->Pen().SetMode(pmCopy);
+  const TRect region = CalPrintViewRegion(Width, Height, ox + leftMargin_, oy + topMargin_);
+  const TRect target(0, 0, Width, Height);
+  for (int r = region.Left; r <= region.Right && r < rows_; ++r) {
+    for (int c = region.Top; c <= region.Bottom && c < cols_; ++c) {
+      TCellInfo* cell = cellStore_.Get(r * cols_ + c);
+      TRect rect = InternalCellRect(r, c);
+      if (cell) cell->GetRect(rect);
+      const int dx = ox + leftMargin_, dy = oy + topMargin_;
+      if (!Meets(TRect(rect.Left - dx, rect.Top - dy, rect.Right - dx, rect.Bottom - dy), target))
+        continue;
+      Canvas->Brush().SetStyle(bsSolid);
+      Canvas->Pen().SetColor(lineColor_);
+      Canvas->Pen().SetWidth(1);
+      if (cell)
+        DrawCell(Canvas, cell, dx, dy, BlackWhite, false);
+      else
+        DrawEmptyCell(Canvas, r, c, dx, dy, false, BlackWhite);
+    }
+  }
+}
+
+}  // namespace qel

@@ -1,0 +1,204 @@
+// TCustomQelGrid: the scroll bars' messages (line and page steps measured in rows and
+// columns, thumb, top and bottom, growth past the end in the spreadsheet looks) and the wheel.
+#include <algorithm>
+
+#include "grid/view/QelGrids.h"
+#include "platform/windows/WinApi.h"
+
+namespace qel {
+namespace {
+
+// Rows (columns) a page step spans.
+constexpr int kPageLines = 18;
+// The step of the invoice look when no row or column gives one.
+constexpr int kFallbackStep = 18;
+// An invoice table this long follows a dragged thumb only when it is released.
+constexpr int kTrackingLimit = 5000;
+constexpr int kWheelZoomStep = 15;
+// Scroll code that re-applies the current position.
+constexpr int kReapplyPosition = 255;
+
+}  // namespace
+
+bool TCustomQelGrid::TableEndInside(int Bar) {
+  if (gridType_ == gtInvoice) return false;
+  const TRect client = ClientRect();
+  if (Bar == SB_VERT) return GetCellRect(rows_ - 1, 0).Bottom <= client.Height();
+  return GetCellRect(0, cols_ - 1).Right <= client.Width();
+}
+
+// The size of the first row (column) that lies at least partly beyond the header, searching
+// from the first one on screen forward; backward for the row above it.
+int TCustomQelGrid::LineStep(int Bar, bool Forward) {
+  const bool vert = Bar == SB_VERT;
+  const int count = vert ? rows_ : cols_;
+  const int header = gridType_ == gtInvoice ? 0
+                     : vert ? GetRowsH(fixRowCount_ - 1) + Scaled(titleHeight_)
+                            : GetColsW(fixColCount_ - 1) + Scaled(titleWidth_);
+  const auto size = [&](int i) { return vert ? rowRecords_[size_t(i)].Height : Columns(i)->Width(); };
+  const auto rect = [&](int i) { return vert ? GetCellRect(i, 0) : GetCellRect(0, i); };
+  const int first = vert ? firstVisibleRow_ : firstVisibleCol_;
+  if (Forward) {
+    for (int i = std::max(0, first); i < count; ++i) {
+      const TRect r = rect(i);
+      if ((vert ? r.Bottom : r.Right) > header && size(i) > 0) return size(i);
+    }
+  } else {
+    for (int i = std::min(count - 1, first); i >= 0; --i) {
+      const TRect r = rect(i);
+      if ((vert ? r.Top : r.Left) < header && size(i) > 0) return size(i);
+    }
+  }
+  return 0;
+}
+
+int TCustomQelGrid::PageStep(int Bar, bool Forward) {
+  const bool vert = Bar == SB_VERT;
+  const int count = vert ? rows_ : cols_;
+  const auto size = [&](int i) { return vert ? rowRecords_[size_t(i)].Height : Columns(i)->Width(); };
+  int start = vert ? firstVisibleRow_ : firstVisibleCol_;
+  int sum = 0;
+  if (Forward) {
+    for (int i = std::max(0, start); i < count && i < start + kPageLines; ++i) sum += size(i);
+  } else {
+    start = std::min(start, count - 1) - 1;
+    for (int i = start; i >= 0 && i > start - kPageLines; --i) sum += size(i);
+  }
+  return sum;
+}
+
+// In the spreadsheet looks a position is moved so that a row (column) starts exactly where
+// the scrolled area begins.
+int TCustomQelGrid::SnapPosition(int Bar, int Pos) {
+  if (gridType_ == gtInvoice) return Pos;
+  const bool vert = Bar == SB_VERT;
+  const int space = vert ? topSpace_ : leftSpace_;
+  int& origin = vert ? pageOriginY_ : pageOriginX_;
+  const int saved = origin;
+  origin = space - Pos;
+  const int edge = vert ? GetTSpace() : GetLSpace();
+  const int count = vert ? rows_ : cols_;
+  int found = 0;
+  for (int i = 0; i < count; ++i) {
+    const TRect r = InternalCellRect(vert ? i : 0, vert ? 0 : i);
+    const int lo = vert ? r.Top : r.Left, hi = vert ? r.Bottom : r.Right;
+    if (lo <= edge && edge < hi) {
+      found = i;
+      break;
+    }
+  }
+  const TRect r = InternalCellRect(vert ? found : 0, vert ? 0 : found);
+  origin = saved;
+  return Pos + (vert ? r.Top : r.Left) - edge;
+}
+
+void TCustomQelGrid::SetPositionWithGrowth(int Pos, int Bar) {
+  if (gridType_ != gtInvoice && Pos > RealRange(Bar)) {
+    const bool allowed = Bar == SB_VERT ? scrollBars_ == ssVertical || scrollBars_ == ssBoth
+                                        : scrollBars_ == ssHorizontal || scrollBars_ == ssBoth;
+    if (allowed) SetScrollRange(Handle(), Bar, 0, Pos, Bar == SB_VERT);
+  }
+  SetPosition(Pos, Bar);
+}
+
+bool TCustomQelGrid::ScrollMessage(int Bar, int Code, int TrackPos) {
+  const int pos = Position(Bar);
+  const bool vert = Bar == SB_VERT;
+  switch (Code) {
+    case SB_TOP: SetPosition(0, Bar); return true;
+    case SB_BOTTOM:
+      if (TableEndInside(Bar)) return true;
+      SetPositionWithGrowth(SnapPosition(Bar, RealRange(Bar)), Bar);
+      return true;
+    case SB_LINEUP:
+    case SB_PAGEUP: {
+      int step = Code == SB_LINEUP ? LineStep(Bar, false) : PageStep(Bar, false);
+      if (gridType_ == gtInvoice && step <= 0) step = kFallbackStep;
+      SetPosition(SnapPosition(Bar, std::max(pos - step, 0)), Bar);
+      return true;
+    }
+    case SB_LINEDOWN:
+    case SB_PAGEDOWN: {
+      if (TableEndInside(Bar)) return true;
+      int step = Code == SB_LINEDOWN ? LineStep(Bar, true) : PageStep(Bar, true);
+      if (gridType_ == gtInvoice && step <= 0) step = kFallbackStep;
+      int target = pos + step;
+      if (Code == SB_PAGEDOWN && target > RealRange(Bar)) target = SnapPosition(Bar, RealRange(Bar));
+      SetPositionWithGrowth(target, Bar);
+      return true;
+    }
+    case SB_THUMBTRACK:
+      if (gridType_ == gtInvoice) {
+        if ((vert ? rows_ : cols_) >= kTrackingLimit) return false;
+        SetPosition(TrackPos, Bar);
+        return true;
+      }
+      return false;
+    case SB_THUMBPOSITION:
+    case kReapplyPosition: {
+      const int target = Code == kReapplyPosition ? pos : TrackPos;
+      if (target > pos && TableEndInside(Bar)) return true;
+      SetPositionWithGrowth(SnapPosition(Bar, target), Bar);
+      return true;
+    }
+    default: return false;
+  }
+}
+
+void TCustomQelGrid::HandleScroll(TMessage& Message, int Bar) {
+  const int code = LOWORD(Message.WParam);
+  if (code == SB_ENDSCROLL || !TWinControl::HandleAllocated() || painting_) return;
+  if (editing_) HideEditor();
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_TRACKPOS;
+  GetScrollInfo(Handle(), Bar, &info);
+  const int track = code == SB_THUMBTRACK || code == SB_THUMBPOSITION ? info.nTrackPos : 0;
+  const int before = Bar == SB_VERT ? pageOriginY_ : pageOriginX_;
+  if (!ScrollMessage(Bar, code, track)) return;
+  if (Bar == SB_VERT)
+    pageOriginY_ = topSpace_ - Position(SB_VERT);
+  else
+    pageOriginX_ = leftSpace_ - Position(SB_HORZ);
+  if ((Bar == SB_VERT ? pageOriginY_ : pageOriginX_) == before) return;
+  CalViewRegion();
+  scrolling_ = true;
+  if (updateCount_ == 0) Invalidate();
+  UpdateControlPos();
+  scrolling_ = false;
+}
+
+void TCustomQelGrid::SetScrollBars(TScrollStyle Value) {
+  if (Value == scrollBars_) return;
+  scrollBars_ = Value;
+  BeginUpdate();
+  Perform(WM_VSCROLL, SB_TOP, 0);
+  Perform(WM_HSCROLL, SB_TOP, 0);
+  EndUpdate();
+  if (TWinControl::HandleAllocated()) RecreateWnd();
+}
+
+// Ctrl zooms the view; otherwise the wheel scrolls a line, sideways over the horizontal bar.
+bool TCustomQelGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  if (TCustomControl::DoMouseWheelDown(Shift, MousePos)) return true;
+  if (painting_) return true;
+  if (Shift == TShiftState{ssCtrl}) {
+    if (viewScale_ > kWheelZoomStep) SetViewScale(viewScale_ - kWheelZoomStep);
+    return true;
+  }
+  Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+  return true;
+}
+
+bool TCustomQelGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  if (TCustomControl::DoMouseWheelUp(Shift, MousePos)) return true;
+  if (painting_ || editing_) return true;
+  if (Shift == TShiftState{ssCtrl}) {
+    SetViewScale(viewScale_ + kWheelZoomStep);
+    return true;
+  }
+  Perform(WM_VSCROLL, SB_LINEUP, 0);
+  return true;
+}
+
+}  // namespace qel

@@ -1,0 +1,225 @@
+// Painting: the page, margins, shadow and background of each look; partial and full repaints;
+// update locking; off-screen drawing; scrolling by bar, program and wheel; zoom by Ctrl+wheel.
+#include <gtest/gtest.h>
+
+#include "GridFixture.h"
+#include "grid/model/CellInfo.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/testing/Images.h"
+
+namespace qel::testing {
+namespace {
+
+constexpr TColor kBack = 0x808000;
+constexpr TColor kShadow = 0x0000FF;
+
+struct PaintFixture : GridFixture {
+  PaintFixture() : GridFixture(true, 400, 300) {
+    grid->SetBackColor(kBack);
+    grid->SetShadowColor(kShadow);
+    driver.pump();
+  }
+  const QImage& Surface() { return driver.surface(grid); }
+};
+
+TEST(GridPaint, InvoicePageMarginsAndShadow) {
+  PaintFixture f;
+  f.grid->SetOptions(f.grid->Options() | GridOptionBit(qgoShadow));
+  f.driver.pump();
+  const QImage& s = f.Surface();
+  const int x0 = f.grid->PageOriginX(), y0 = f.grid->PageOriginY();
+  const int right = x0 + f.grid->PageWidth(), bottom = y0 + f.grid->PageHeight();
+  EXPECT_EQ(PixelColor(s, 2, 2), kBack);                   // the space around the page
+  EXPECT_EQ(PixelColor(s, x0 + 5, y0 + 5), clWhite);       // the top-left margin
+  EXPECT_EQ(PixelColor(s, right - 2, y0 + 10), kShadow);   // the right shadow strip
+  EXPECT_EQ(PixelColor(s, x0 + 10, bottom - 1), kShadow);  // the bottom shadow strip
+  EXPECT_EQ(PixelColor(s, right - 2, y0 + 1), kBack);      // the shadow starts 3 pixels down
+  EXPECT_EQ(PixelColor(s, x0 + 1, bottom - 1), kBack);     // and 3 pixels right
+  EXPECT_EQ(CountColor(s, TRect(right - 3, y0 + 3, right, bottom), kShadow),
+            3 * (f.grid->PageHeight() - 3));
+  const TRect cell = f.grid->GetCellRect(1, 1);
+  EXPECT_EQ(PixelColor(s, cell.Left, cell.Top + 5), 0xC0C0C0);  // grid lines
+  EXPECT_EQ(PixelColor(s, cell.Left + 5, cell.Top), 0xC0C0C0);
+  EXPECT_EQ(PixelColor(s, cell.Left + 5, cell.Top + 5), clWhite);
+  const TRect last = f.grid->GetCellRect(3, 3);
+  EXPECT_EQ(PixelColor(s, last.Right, last.Top + 5), 0xC0C0C0);  // the table's closing line
+}
+
+TEST(GridPaint, SpreadsheetLookHasNoPageAround) {
+  PaintFixture f;
+  f.grid->SetGridType(gtExcel);
+  f.grid->SetBackColor(kBack);
+  f.driver.pump();
+  const QImage& s = f.Surface();
+  const TRect first = f.grid->GetCellRect(0, 0);
+  EXPECT_EQ(first.Left, 40);
+  EXPECT_EQ(first.Top, 20);
+  EXPECT_EQ(PixelColor(s, first.Left, first.Top + 5), 0xC0C0C0);
+  const TRect last = f.grid->GetCellRect(3, 3);
+  EXPECT_EQ(PixelColor(s, last.Right + 5, last.Top + 5), kBack);
+  EXPECT_EQ(PixelColor(s, last.Left + 5, last.Bottom + 5), kBack);
+}
+
+TEST(GridPaint, EmptyTablePaintsOnlyTheBackground) {
+  PaintFixture f;
+  int background = 0, foreground = 0;
+  TRect backgroundRect;
+  f.grid->OnDrawGridBackground = [&](TObject*, TCanvas*, const TRect& r) {
+    ++background;
+    backgroundRect = r;
+  };
+  f.grid->OnDrawGridForeground = [&](TObject*, TCanvas*, const TRect&) { ++foreground; };
+  f.grid->SetRows(0);
+  f.driver.pump();
+  const QImage& s = f.Surface();
+  EXPECT_EQ(CountColor(s, kBack), s.width() * s.height());
+  EXPECT_EQ(background, 1);
+  EXPECT_EQ(foreground, 0);
+  EXPECT_EQ(backgroundRect, TRect(0, 0, f.grid->ClientWidth(), f.grid->ClientHeight()));
+}
+
+TEST(GridPaint, CellTextBackgroundAndAlignment) {
+  PaintFixture f;
+  TCellInfo* cell = f.grid->Cells(1, 1);
+  cell->SetBackColor(clYellow);
+  cell->SetText(QStringLiteral("888"));
+  cell->Font()->SetColor(clBlue);
+  cell->SetAlignment(taRightJustify);
+  f.grid->Invalidate();
+  f.driver.pump();
+  const TRect r = f.grid->GetCellRect(1, 1);
+  const QImage& s = f.Surface();
+  EXPECT_GT(CountColor(s, r, clYellow), 0);
+  const TRect ink = BoundingBox(s.copy(r.Left, r.Top, r.Width(), r.Height()), clBlue);
+  EXPECT_GT(ink.Width(), 0);
+  EXPECT_GT(ink.Left, r.Width() / 2);  // right-aligned
+}
+
+TEST(GridPaint, PartialRepaintEqualsFullRepaint) {
+  PaintFixture f;
+  f.grid->SetRows(12);
+  for (int r = 0; r < 12; ++r) f.grid->Cells(r, r % 4)->SetText(QStringLiteral("数%1").arg(r * 7));
+  f.grid->Cells(2, 1)->SetBackColor(clAqua);
+  f.grid->Invalidate();
+  f.driver.pump();
+  const QImage full = f.Surface().copy();
+  // Spoil a block, then have only that block painted again.
+  const TRect area(55, 40, 170, 110);
+  f.grid->Canvas()->Brush().SetColor(clRed);
+  f.grid->Canvas()->FillRect(area);
+  f.grid->InvalidateRect(area, false);
+  f.driver.pump();
+  EXPECT_TRUE(SameImage(full, f.Surface()));
+}
+
+TEST(GridPaint, LockedUpdatesPaintOnceAfterwards) {
+  PaintFixture f;
+  int paints = 0;
+  f.grid->OnDrawGridBackground = [&](TObject*, TCanvas*, const TRect&) { ++paints; };
+  f.grid->BeginUpdate();
+  for (int i = 0; i < 50; ++i) {
+    f.grid->Cells(i % 4, i % 3)->SetText(QString::number(i));
+    f.grid->Invalidate();
+    f.driver.pump();
+  }
+  EXPECT_EQ(paints, 0);
+  f.grid->EndUpdate();
+  f.driver.pump();
+  EXPECT_EQ(paints, 1);
+  f.driver.pump();
+  EXPECT_EQ(paints, 1);
+}
+
+TEST(GridPaint, OffScreenDrawingMatchesTheWindow) {
+  PaintFixture f;
+  f.grid->Cells(0, 0)->SetText(QStringLiteral("发票"));
+  f.grid->Cells(2, 3)->SetText(QStringLiteral("12.50"));
+  f.grid->Cells(2, 3)->SetBackColor(clLime);
+  f.grid->Invalidate();
+  f.driver.pump();
+  const int w = f.grid->GetInnerWidth() + 1, h = f.grid->GetInnerHeight() + 1;
+  TBitmap bitmap;
+  bitmap.SetSize(w, h);
+  f.grid->DrawPrn(bitmap.Canvas(), w, h, 0, 0, false);
+  const TRect first = f.grid->GetCellRect(0, 0);
+  EXPECT_TRUE(SameImage(f.Surface().copy(first.Left, first.Top, w, h),
+                        bitmap.Canvas()->Surface()->copy()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scrolling
+
+struct ScrollFixture : GridFixture {
+  ScrollFixture() : GridFixture(true, 300, 200) {
+    grid->SetGridType(gtExcel);
+    grid->SetRows(100);
+    grid->SetCols(20);
+    driver.pump();
+  }
+};
+
+TEST(GridScroll, BarKeysThumbAndProgram) {
+  ScrollFixture f;
+  struct Step { int code; int position; int firstRow; };
+  for (const Step s : {Step{SB_LINEDOWN, 18, 1}, Step{SB_LINEDOWN, 36, 2},
+                       Step{SB_PAGEDOWN, 36 + 18 * 18, 20}, Step{SB_LINEUP, 36 + 17 * 18, 19},
+                       Step{SB_PAGEUP, 18, 1}, Step{SB_TOP, 0, 0}}) {
+    f.driver.scroll(f.grid, SB_VERT, s.code);
+    EXPECT_EQ(f.grid->Position(SB_VERT), s.position) << s.code;
+    EXPECT_EQ(f.grid->FirstVisibleRow(), s.firstRow) << s.code;
+    EXPECT_EQ(f.grid->PageOriginY(), 20 - s.position) << s.code;
+  }
+  // Without tracking the sheet waits for the release, which lands on a row boundary.
+  f.driver.dragThumb(f.grid, SB_VERT, {50, 100});
+  EXPECT_EQ(f.grid->Position(SB_VERT), 90);
+  EXPECT_EQ(f.grid->FirstVisibleRow(), 5);
+
+  f.driver.scroll(f.grid, SB_HORZ, SB_LINEDOWN);
+  EXPECT_EQ(f.grid->Position(SB_HORZ), 60);
+  EXPECT_EQ(f.grid->FirstVisibleCol(), 1);
+
+  f.grid->SetPosition(360, SB_VERT);
+  f.grid->CalViewRegion();
+  EXPECT_EQ(f.grid->FirstVisibleRow(), 20);
+  EXPECT_EQ(f.grid->GetCellRect(20, 0).Top, 20);
+}
+
+TEST(GridScroll, WheelScrollsAndCtrlWheelZooms) {
+  ScrollFixture f;
+  f.driver.focus(f.grid);
+  f.driver.wheel(f.grid, 100, 100, -120);
+  EXPECT_EQ(f.grid->Position(SB_VERT), 18);
+  f.driver.wheel(f.grid, 100, 100, 120);
+  EXPECT_EQ(f.grid->Position(SB_VERT), 0);
+  struct Zoom { int from; int delta; int to; };
+  for (const Zoom z : {Zoom{100, -120, 85}, Zoom{30, -120, 15}, Zoom{16, -120, 1},
+                       Zoom{15, -120, 15}, Zoom{100, 120, 115}}) {
+    f.grid->SetViewScale(z.from);
+    f.driver.wheel(f.grid, 100, 100, z.delta, TShiftState{ssCtrl});
+    EXPECT_EQ(f.grid->ViewScale(), z.to) << z.from;
+  }
+}
+
+TEST(GridScroll, BarsFollowThePageBothWays) {
+  GridFixture f(true, 300, 200);
+  f.grid->SetRows(2);
+  f.grid->SetCols(2);
+  f.driver.pump();
+  EXPECT_EQ(f.grid->GetRang(SB_VERT), 0);
+  EXPECT_EQ(f.grid->GetRang(SB_HORZ), 0);
+  const int wideClient = f.grid->ClientWidth();
+  f.grid->SetRows(40);  // the vertical bar appears and narrows the client
+  EXPECT_GT(f.grid->GetRang(SB_VERT), 0);
+  EXPECT_LT(f.grid->ClientWidth(), wideClient);
+  EXPECT_EQ(f.grid->GetRang(SB_VERT),
+            std::max(0, 10 + f.grid->PageHeight() + 10 - f.grid->ClientHeight()));
+  f.grid->SetPosition(100, SB_VERT);
+  f.grid->SetRows(2);  // and vanishes again
+  EXPECT_EQ(f.grid->GetRang(SB_VERT), 0);
+  EXPECT_EQ(f.grid->ClientWidth(), wideClient);
+  EXPECT_EQ(f.grid->PageOriginY(), 10);
+}
+
+}  // namespace
+}  // namespace qel::testing
