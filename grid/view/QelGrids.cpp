@@ -215,8 +215,25 @@ void TCustomQelGrid::InternalEndUpdate() {
   if (updateCount_ == 0) FinishUpdate();
 }
 
-// The outermost update ended: what was only stored meanwhile is laid out and shown once.
-void TCustomQelGrid::FinishUpdate() {
+void TCustomQelGrid::EndUpdate(const TRect& Rect) {
+  if (updateCount_ >= 1) {
+    DecUpdateCount();
+  } else {
+    updateCount_ = 0;
+    UpdateFormula(false);
+  }
+  if (updateCount_ > 0) return;
+  LayOutAfterUpdate();
+  if (!Visible()) return;
+  SetRedraw(true);
+  if (Rect.Right <= Rect.Left || Rect.Bottom <= Rect.Top)
+    Invalidate();
+  else
+    InvalidateRect(Rect, false);
+}
+
+// What was only stored while updates were locked is laid out once.
+void TCustomQelGrid::LayOutAfterUpdate() {
   if (rowHeightsChanged_) {
     CalTotalWH(1, 0);
     UpdatePageHeight();
@@ -225,8 +242,13 @@ void TCustomQelGrid::FinishUpdate() {
     UpdateControlPos();
   }
   UpdateTitlePanelSize();
+}
+
+// The outermost update ended: the layout is brought up to date and the grid shown once.
+void TCustomQelGrid::FinishUpdate() {
+  LayOutAfterUpdate();
   if (Visible()) {
-    if (TWinControl::HandleAllocated()) SetRedraw(true);
+    SetRedraw(true);
     Invalidate();
   }
 }

@@ -274,6 +274,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // ---- update locking ----
   void BeginUpdate() override;
   void EndUpdate() override;
+  // Ends an update and repaints only Rect (everything when it is empty). It runs no pending
+  // input: what was queued meanwhile is handled by the message loop as usual.
+  void EndUpdate(const TRect& Rect);
   void InternalEndUpdate();
   int UpdateCount() const override { return updateCount_; }
   void IncUpdateCount() override { ++updateCount_; }
@@ -500,6 +503,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int FromUnitY(double Value) const;
   void EnsureHandle();
   void FinishUpdate();
+  void LayOutAfterUpdate();
   void ResetInteraction();
   void ClearSelection() { selection_ = TGridRect{}; }
   void FreeCells();

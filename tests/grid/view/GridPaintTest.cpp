@@ -147,6 +147,53 @@ TEST(GridPaint, OffScreenDrawingMatchesTheWindow) {
                         bitmap.Canvas()->Surface()->copy()));
 }
 
+// A grid whose painter reports a changed row height at one position.
+class StoppingGrid : public TQelGrid {
+ public:
+  using TQelGrid::TQelGrid;
+  int StopRow = -1;
+  int Painted = 0;
+  bool DrawEmptyCell(TCanvas* Canvas, int Row, int Col, int X, int Y, bool Sel, bool BW) override {
+    ++Painted;
+    TQelGrid::DrawEmptyCell(Canvas, Row, Col, X, Y, Sel, BW);
+    return Row == StopRow;
+  }
+};
+
+TEST(GridPaint, APainterThatStopsTheWalkLeavesTheClipAsItWas) {
+  Driver driver;
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 500, 400);
+  auto* grid = new StoppingGrid(&form);
+  grid->SetParent(&form);
+  grid->SetBounds(0, 0, 400, 300);
+  grid->SetGridType(gtExcel);
+  grid->SetRows(10);
+  grid->SetFixRowCount(2);
+  form.Show();
+  driver.pump();
+  const TRect full = grid->Canvas()->ClipRect();
+  grid->StopRow = 1;  // inside the frozen rows' narrowed clip
+  grid->Painted = 0;
+  grid->DrawTo(grid->Canvas(), 0, 0, false);
+  EXPECT_EQ(grid->Painted, 4 + 1);  // row 0, then the first cell of row 1
+  EXPECT_EQ(grid->Canvas()->ClipRect(), full);
+}
+
+TEST(GridPaint, EndingAnUpdateWithARectangleRepaintsOnlyThat) {
+  PaintFixture f;
+  const TRect cell = f.grid->GetCellRect(1, 1), other = f.grid->GetCellRect(3, 3);
+  f.grid->BeginUpdate();
+  f.grid->Cells(1, 1)->SetBackColor(clYellow);
+  f.grid->Cells(3, 3)->SetBackColor(clYellow);
+  f.driver.pump();
+  f.grid->EndUpdate(cell);
+  f.driver.pump();
+  EXPECT_GT(CountColor(f.Surface(), cell, clYellow), 0);
+  EXPECT_EQ(CountColor(f.Surface(), other, clYellow), 0);
+  EXPECT_EQ(f.grid->UpdateCount(), 0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Scrolling
 
