@@ -69,6 +69,7 @@ TCustomQelGrid::TCustomQelGrid(TComponent* AOwner)
   SetTabStop(true);
   SetShowHint(true);
   SetColor(clWhite);
+  SetFocusColor(clHighlight);
   SetCols(4);
   SetRows(4);
   SetBounds(Left(), Top(),

@@ -4,6 +4,7 @@
 // physical in UnitType), answers rectangles and hits, and is the host the cells and columns
 // talk to through IGridServices. TQelGrid is its published face.
 #include <QString>
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -289,6 +290,14 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SetLineColor(TColor Value);
   TColor ShadowColor() const { return shadowColor_; }
   void SetShadowColor(TColor Value);
+  void SetTitleColor(TColor Value);
+  TColor TitleLineColor() const { return titleLineColor_; }
+  void SetTitleLineColor(TColor Value);
+  TColor FocusColor() const { return focusColor_; }
+  // Always acts, even for the same value.
+  void SetFocusColor(TColor Value);
+  // The red, green and blue bytes that selected cells are blended toward.
+  const std::array<std::uint8_t, 3>& FocusColorRGB() const { return focusColorRGB_; }
 
   // ---- painting ----
   bool Painting() const { return painting_; }
@@ -610,6 +619,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TBorderStyle borderStyle_ = bsSingle;
   TColor lineColor_ = 0xC0C0C0;
   TColor shadowColor_ = clBlack;
+  TColor titleLineColor_ = clBtnShadow;
+  TColor focusColor_ = clHighlight;
+  std::array<std::uint8_t, 3> focusColorRGB_{};
   bool painting_ = false;
 
   // owned objects

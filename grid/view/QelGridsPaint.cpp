@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "grid/model/CellInfo.h"
+#include "grid/model/QelColumnTitle.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/Types.h"
 #include "platform/drawing/Canvas.h"
@@ -69,6 +70,33 @@ void TCustomQelGrid::SetShadowColor(TColor Value) {
   if (Value == shadowColor_) return;
   shadowColor_ = Value;
   Invalidate();
+}
+
+void TCustomQelGrid::SetTitleColor(TColor Value) {
+  if (Value == titleColor_) return;
+  titleColor_ = Value;
+  for (int c = 0; c < columnList_.Count(); ++c) Columns(c)->Title()->SetColor(Value);
+  UpdatePanel(1);
+  UpdatePanel(2);
+  if (updateCount_ == 0) Invalidate();
+}
+
+void TCustomQelGrid::SetTitleLineColor(TColor Value) {
+  if (Value == titleLineColor_) return;
+  titleLineColor_ = Value;
+  if (updateCount_ > 0) return;
+  UpdatePanel(1);
+  UpdatePanel(2);
+}
+
+// The blend target is the colour as shown: a system colour is resolved first, since its
+// stored value is a palette index, not red, green and blue.
+void TCustomQelGrid::SetFocusColor(TColor Value) {
+  focusColor_ = Value;
+  const TColor rgb = ColorToRGB(Value);
+  focusColorRGB_ = {std::uint8_t(rgb & 0xFF), std::uint8_t((rgb >> 8) & 0xFF),
+                    std::uint8_t((rgb >> 16) & 0xFF)};
+  if (updateCount_ == 0) Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include "GridFixture.h"
 #include "grid/model/CellInfo.h"
+#include "grid/model/QelColumnTitle.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
 #include "platform/testing/Images.h"
@@ -145,6 +146,23 @@ TEST(GridPaint, OffScreenDrawingMatchesTheWindow) {
   const TRect first = f.grid->GetCellRect(0, 0);
   EXPECT_TRUE(SameImage(f.Surface().copy(first.Left, first.Top, w, h),
                         bitmap.Canvas()->Surface()->copy()));
+}
+
+TEST(GridAppearance, FocusColourBlendsTowardTheShownColour) {
+  TQelGrid grid(nullptr);
+  struct Case { TColor colour; std::array<std::uint8_t, 3> rgb; };
+  const TColor highlight = ColorToRGB(clHighlight);
+  for (const Case c : {Case{clHighlight, {std::uint8_t(highlight & 0xFF),
+                                          std::uint8_t((highlight >> 8) & 0xFF),
+                                          std::uint8_t((highlight >> 16) & 0xFF)}},
+                       Case{0x123456, {0x56, 0x34, 0x12}}}) {
+    grid.SetFocusColor(c.colour);
+    EXPECT_EQ(grid.FocusColor(), c.colour);
+    EXPECT_EQ(grid.FocusColorRGB(), c.rgb);
+  }
+  grid.SetTitleColor(clYellow);
+  EXPECT_EQ(grid.TitleColor(), clYellow);
+  EXPECT_EQ(grid.Columns(2)->Title()->Color(), clYellow);
 }
 
 // A grid whose painter reports a changed row height at one position.
