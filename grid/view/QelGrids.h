@@ -73,6 +73,10 @@ WideString GetCellLabel(int Row, int Col);
 // A Width x Height box placed in Rect by the two alignments.
 TRect GetDrawRect(const TRect& Rect, int Width, int Height, TAlignment Align, TVerAlignment VAlign);
 
+// The screen rectangle of a window's scroll bar: Bar 0 the horizontal one, 1 the vertical one,
+// 3 the size box between them; empty when the window has no such bar.
+TRect GetScrollBarRect(HWND Wnd, int Bar);
+
 class TCustomQelGrid : public TCustomControl, public IGridServices, public IColumnLayout {
  public:
   explicit TCustomQelGrid(TComponent* AOwner);

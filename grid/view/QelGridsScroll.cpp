@@ -18,7 +18,44 @@ constexpr int kWheelZoomStep = 15;
 // Scroll code that re-applies the current position.
 constexpr int kReapplyPosition = 255;
 
+// Extended styles of the windows the routine measures.
+constexpr DWORD kExDlgModalFrame = 0x00000001u;
+constexpr DWORD kExLeftScrollBar = 0x00004000u;
+constexpr int kSizeBox = 3;
+
 }  // namespace
+
+TRect GetScrollBarRect(HWND Wnd, int Bar) {
+  const DWORD style = static_cast<DWORD>(GetWindowLong(Wnd, GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(GetWindowLong(Wnd, GWL_EXSTYLE));
+  const bool horz = style & WS_HSCROLL, vert = style & WS_VSCROLL;
+  if ((Bar == SB_HORZ && !horz) || (Bar == SB_VERT && !vert)) return TRect(0, 0, 0, 0);
+  TRect r;
+  GetWindowRect(Wnd, &r);
+  if (exStyle & (kExDlgModalFrame | WS_EX_CLIENTEDGE)) {
+    const int ex = GetSystemMetrics(SM_CXEDGE), ey = GetSystemMetrics(SM_CYEDGE);
+    r = TRect(r.Left + ex, r.Top + ey, r.Right - ex, r.Bottom - ey);
+  }
+  const bool left = exStyle & kExLeftScrollBar;
+  if (Bar == kSizeBox) {
+    if (!horz || !vert) return TRect(0, 0, 0, 0);
+    r.Top = r.Bottom - GetSystemMetrics(SM_CYVSCROLL);
+    if (left)
+      r.Right = r.Left + GetSystemMetrics(SM_CXHSCROLL);
+    else
+      r.Left = r.Right - GetSystemMetrics(SM_CXHSCROLL);
+  } else if (Bar == SB_HORZ) {
+    r.Top = r.Bottom - GetSystemMetrics(SM_CYVSCROLL);
+    if (vert) r.Right -= GetSystemMetrics(SM_CYVSCROLL);
+  } else if (Bar == SB_VERT) {
+    if (left)
+      r.Right = r.Left + GetSystemMetrics(SM_CXHSCROLL);
+    else
+      r.Left = r.Right - GetSystemMetrics(SM_CXHSCROLL);
+    if (horz) r.Bottom -= GetSystemMetrics(SM_CXHSCROLL);
+  }
+  return r;
+}
 
 bool TCustomQelGrid::TableEndInside(int Bar) {
   if (gridType_ == gtInvoice) return false;
@@ -186,7 +223,10 @@ bool TCustomQelGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
     if (viewScale_ > kWheelZoomStep) SetViewScale(viewScale_ - kWheelZoomStep);
     return true;
   }
-  Perform(WM_VSCROLL, SB_LINEDOWN, 0);
+  const TRect bar = GetScrollBarRect(Handle(), SB_HORZ);
+  const bool overBar = MousePos.X >= bar.Left && MousePos.X < bar.Right &&
+                       MousePos.Y >= bar.Top && MousePos.Y < bar.Bottom;
+  Perform(overBar ? WM_HSCROLL : WM_VSCROLL, SB_LINEDOWN, 0);
   return true;
 }
 
@@ -197,7 +237,10 @@ bool TCustomQelGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
     SetViewScale(viewScale_ + kWheelZoomStep);
     return true;
   }
-  Perform(WM_VSCROLL, SB_LINEUP, 0);
+  const TRect bar = GetScrollBarRect(Handle(), SB_HORZ);
+  const bool overBar = MousePos.X >= bar.Left && MousePos.X < bar.Right &&
+                       MousePos.Y >= bar.Top && MousePos.Y < bar.Bottom;
+  Perform(overBar ? WM_HSCROLL : WM_VSCROLL, SB_LINEUP, 0);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
 #include "platform/testing/Images.h"
+#include "platform/windows/WinApi.h"
 
 namespace qel::testing {
 namespace {
@@ -47,19 +48,22 @@ TEST(GridPaint, InvoicePageMarginsAndShadow) {
   EXPECT_EQ(PixelColor(s, last.Right, last.Top + 5), 0xC0C0C0);  // the table's closing line
 }
 
-TEST(GridPaint, SpreadsheetLookHasNoPageAround) {
-  PaintFixture f;
-  f.grid->SetGridType(gtExcel);
-  f.grid->SetBackColor(kBack);
-  f.driver.pump();
-  const QImage& s = f.Surface();
-  const TRect first = f.grid->GetCellRect(0, 0);
-  EXPECT_EQ(first.Left, 40);
-  EXPECT_EQ(first.Top, 20);
-  EXPECT_EQ(PixelColor(s, first.Left, first.Top + 5), 0xC0C0C0);
-  const TRect last = f.grid->GetCellRect(3, 3);
-  EXPECT_EQ(PixelColor(s, last.Right + 5, last.Top + 5), kBack);
-  EXPECT_EQ(PixelColor(s, last.Left + 5, last.Bottom + 5), kBack);
+TEST(GridPaint, SpreadsheetLooksHaveNoPageAround) {
+  for (TGridType look : {gtExcel, gtGrid}) {
+    PaintFixture f;
+    f.grid->SetGridType(look);
+    f.grid->SetBackColor(kBack);
+    f.driver.pump();
+    const QImage& s = f.Surface();
+    const TRect first = f.grid->GetCellRect(0, 0);
+    EXPECT_EQ(first.Left, 40) << look;
+    EXPECT_EQ(first.Top, 20) << look;
+    EXPECT_EQ(PixelColor(s, first.Left, first.Top + 5), 0xC0C0C0) << look;
+    EXPECT_EQ(PixelColor(s, first.Left + 5, first.Top + 5), clWhite) << look;
+    const TRect last = f.grid->GetCellRect(3, 3);
+    EXPECT_EQ(PixelColor(s, last.Right + 5, last.Top + 5), kBack) << look;
+    EXPECT_EQ(PixelColor(s, last.Left + 5, last.Bottom + 5), kBack) << look;
+  }
 }
 
 TEST(GridPaint, EmptyTablePaintsOnlyTheBackground) {
@@ -264,6 +268,32 @@ TEST(GridScroll, WheelScrollsAndCtrlWheelZooms) {
     f.driver.wheel(f.grid, 100, 100, z.delta, TShiftState{ssCtrl});
     EXPECT_EQ(f.grid->ViewScale(), z.to) << z.from;
   }
+}
+
+TEST(GridScroll, ScrollBarRectanglesAndTheWheelOverTheHorizontalBar) {
+  ScrollFixture f;
+  TRect window;
+  GetWindowRect(f.grid->Handle(), &window);
+  const TRect horz = GetScrollBarRect(f.grid->Handle(), SB_HORZ);
+  const TRect vert = GetScrollBarRect(f.grid->Handle(), SB_VERT);
+  const TRect box = GetScrollBarRect(f.grid->Handle(), 3);
+  const int edge = GetSystemMetrics(SM_CXEDGE), bar = GetSystemMetrics(SM_CYVSCROLL);
+  EXPECT_EQ(horz, TRect(window.Left + edge, window.Bottom - edge - bar,
+                        window.Right - edge - bar, window.Bottom - edge));
+  EXPECT_EQ(vert.Left, window.Right - edge - GetSystemMetrics(SM_CXHSCROLL));
+  EXPECT_EQ(vert.Bottom, window.Bottom - edge - GetSystemMetrics(SM_CXHSCROLL));
+  EXPECT_EQ(box.Top, horz.Top);
+  EXPECT_EQ(box.Left, vert.Left);
+
+  f.driver.focus(f.grid);
+  const TPoint onBar = f.grid->ScreenToClient(Point(horz.Left + 20, horz.Top + 2));
+  f.driver.wheel(f.grid, onBar.X, onBar.Y, -120);
+  EXPECT_EQ(f.grid->Position(SB_HORZ), 60);
+  EXPECT_EQ(f.grid->Position(SB_VERT), 0);
+
+  f.grid->SetScrollBars(ssVertical);
+  EXPECT_EQ(GetScrollBarRect(f.grid->Handle(), SB_HORZ), TRect(0, 0, 0, 0));
+  EXPECT_EQ(GetScrollBarRect(f.grid->Handle(), 3), TRect(0, 0, 0, 0));
 }
 
 TEST(GridScroll, BarsFollowThePageBothWays) {
