@@ -14,28 +14,28 @@ namespace {
 
 using namespace giftest;
 
-struct FrameSpec {
+struct FrameSetup {
   int delay;  // -1: no graphic control extension
   bool loop = false;
   int loopCount = 0;
   bool empty = false;
 };
 
-std::unique_ptr<TGIFPicture> Animation(const std::vector<FrameSpec>& specs) {
+std::unique_ptr<TGIFPicture> Animation(const std::vector<FrameSetup>& setups) {
   auto image = std::make_unique<TGIFPicture>();
   for (TColor color : Colors(4)) image->ColorMap().Add(color);
-  for (size_t i = 0; i < specs.size(); ++i) {
-    TGIFSubImage* frame = specs[i].empty
+  for (size_t i = 0; i < setups.size(); ++i) {
+    TGIFSubImage* frame = setups[i].empty
                               ? image->Images().GetImage(image->Images().Add(new TGIFSubImage(image.get())))
                               : AddFrame(*image, 0, 0, 4, 4, std::vector<uint8_t>(16, static_cast<uint8_t>(i % 4)));
-    if (specs[i].loop) {
+    if (setups[i].loop) {
       auto* loop = new TGIFAppExtNSLoop(frame);
-      loop->SetLoopCount(static_cast<uint16_t>(specs[i].loopCount));
+      loop->SetLoopCount(static_cast<uint16_t>(setups[i].loopCount));
       frame->Extensions().Add(loop);
     }
-    if (specs[i].delay >= 0) {
+    if (setups[i].delay >= 0) {
       auto* gce = new TGIFGraphicControlExtension(frame);
-      gce->SetDelay(static_cast<uint16_t>(specs[i].delay));
+      gce->SetDelay(static_cast<uint16_t>(setups[i].delay));
       frame->Extensions().Add(gce);
     }
   }
@@ -103,7 +103,7 @@ TEST_F(PainterTest, AnimationSpeedScalesTheWaits) {
 
 TEST_F(PainterTest, LoopsFollowTheLoopExtension) {
   struct Case {
-    std::vector<FrameSpec> specs;
+    std::vector<FrameSetup> setups;
     TGIFDrawOptions options;
     std::vector<int> frames;
   };
@@ -120,7 +120,7 @@ TEST_F(PainterTest, LoopsFollowTheLoopExtension) {
       {{{5, true, 2}, {5}, {5, false, 0, true}, {5}}, Options(false, true), {0, 1, 0, 1}},
   };
   for (const Case& c : cases) {
-    auto image = Animation(c.specs);
+    auto image = Animation(c.setups);
     Recorder recorder;
     recorder.Attach(*image);
     image->Paint(Canvas(), Rect(0, 0, 8, 8), c.options);
