@@ -35,13 +35,13 @@ bool IsPlaceableHead(const QByteArray& head) {
 }
 
 // Makes metafiles known to pictures: by extension, by content and on the clipboard.
-const bool registered = [] {
+bool RegisterMetafile() {
   const auto create = [] { return std::make_unique<TMetafileEn>(); };
   TPicture::RegisterFileFormat({"emf", "Enhanced Metafiles", create, IsEmfHead});
   TPicture::RegisterFileFormat({"wmf", "Metafiles", create, IsPlaceableHead});
   TPicture::RegisterClipboardFormat(CF_ENHMETAFILE, create);
   return true;
-}();
+}
 
 QByteArray ReadBytes(TStream* stream, std::int64_t count) {
   QByteArray bytes(qsizetype(count), '\0');
@@ -52,6 +52,10 @@ QByteArray ReadBytes(TStream* stream, std::int64_t count) {
 std::int64_t BytesLeft(TStream* stream) { return stream->Size() - stream->Position(); }
 
 }  // namespace
+
+// Programs link this file for this symbol (graphics/CMakeLists.txt asks the linker for it), so
+// pictures know EMF and WMF even where nothing names TMetafileEn.
+extern "C" const bool qel_metafile_formats_registered = RegisterMetafile();
 
 TMetafileEn::TMetafileEn() : image_(std::make_shared<TMetafileImage>()) {
   TGraphic::SetTransparent(true);

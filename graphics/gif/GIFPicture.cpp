@@ -45,22 +45,25 @@ class TPaintersLock {
 
 // Makes every picture in the library handle GIF: by the extension "GIF", by the signature at
 // the start of a stream, and by the "GIF Image" clipboard format.
-struct TGIFUnit {
-  TGIFUnit() {
-    const TGraphicFactory create = [] { return std::make_unique<TGIFPicture>(); };
-    TPicture::RegisterFileFormat({QStringLiteral("gif"), QString::fromLatin1(gifmsg::sGIFPictureFile),
-                                  create, [](const QByteArray& head) {
-                                    return head.left(3).toUpper() == "GIF";
-                                  }});
-    CF_GIF = RegisterClipboardFormat(QString::fromLatin1(gifmsg::sGIFPictureFile));
-    TPicture::RegisterClipboardFormat(CF_GIF, create);
-    // The screens this library draws on are true colour.
-    PaletteDevice = false;
-    DoAutoDither = PaletteDevice;
-  }
-} const gifUnit;
+bool RegisterGIF() {
+  const TGraphicFactory create = [] { return std::make_unique<TGIFPicture>(); };
+  TPicture::RegisterFileFormat({QStringLiteral("gif"), QString::fromLatin1(gifmsg::sGIFPictureFile),
+                                create, [](const QByteArray& head) {
+                                  return head.left(3).toUpper() == "GIF";
+                                }});
+  CF_GIF = RegisterClipboardFormat(QString::fromLatin1(gifmsg::sGIFPictureFile));
+  TPicture::RegisterClipboardFormat(CF_GIF, create);
+  // The screens this library draws on are true colour.
+  PaletteDevice = false;
+  DoAutoDither = PaletteDevice;
+  return true;
+}
 
 }  // namespace
+
+// Programs link this file for this symbol (graphics/CMakeLists.txt asks the linker for it), so
+// pictures know GIF even where nothing names TGIFPicture.
+extern "C" const bool qel_gif_format_registered = RegisterGIF();
 
 // ---------------------------------------------------------------------------------------------
 // Header and trailer
