@@ -46,7 +46,7 @@ class TMetafileEn : public TGraphic {
   // Nothing for an empty picture; EMF bytes when Enhanced, else a placeable WMF.
   void SaveToStream(TStream* stream) override;
   // A ".wmf" file (any case) is written as WMF, every other as the current kind.
-  void SaveToFile(const QString& fileName);
+  void SaveToFile(const QString& fileName) override;
   void SaveToClipboardFormat(TClipboardFormat& format, QByteArray& data) override;
   void LoadFromClipboardFormat(TClipboardFormat format, const QByteArray& data) override;
   // Form streaming: an int32 count of the bytes that follow plus itself, then the picture.

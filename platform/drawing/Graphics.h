@@ -87,7 +87,7 @@ class TGraphic : public TPersistent {
   virtual void LoadFromStream(TStream* stream) = 0;
   virtual void SaveToStream(TStream* stream) = 0;
   void LoadFromFile(const QString& fileName);
-  void SaveToFile(const QString& fileName);
+  virtual void SaveToFile(const QString& fileName);
   // The clipboard form: the format the graphic offers and its bytes.
   virtual void SaveToClipboardFormat(TClipboardFormat& format, QByteArray& data);
   virtual void LoadFromClipboardFormat(TClipboardFormat format, const QByteArray& data);

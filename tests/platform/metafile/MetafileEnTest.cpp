@@ -130,6 +130,15 @@ TEST(MetafileEn, SaveToFileByExtension) {
   picture.LoadFromStream(&stream);
   ASSERT_NE(dynamic_cast<TMetafileEn*>(picture.Graphic()), nullptr);
   EXPECT_TRUE(static_cast<TMetafileEn*>(picture.Graphic())->Enhanced());
+
+  // Saving through the picture keeps the metafile's rule for ".wmf" files.
+  picture.SaveToFile(dir.filePath("through-picture.wmf"));
+  EXPECT_TRUE(static_cast<TMetafileEn*>(picture.Graphic())->Enhanced());
+  QFile throughPicture(dir.filePath("through-picture.wmf"));
+  ASSERT_TRUE(throughPicture.open(QIODevice::ReadOnly));
+  const QByteArray head = throughPicture.read(22);
+  EXPECT_TRUE(head.startsWith(QByteArray::fromHex("d7cdc69a")));
+  EXPECT_EQ(TPlaceableHeader::FromBytes(head).Inch, 96);
 }
 
 TEST(MetafileEn, FormDataCountsItself) {
