@@ -1,7 +1,6 @@
 // GIF decode and encode speed: a 1024 x 1024 picture of 256 colours and a 50-frame animation,
 // beside Qt's own GIF reader decoding the same bytes. Throughput counts one byte per pixel.
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <benchmark/benchmark.h>
@@ -103,12 +102,3 @@ BENCHMARK_CAPTURE(Encode, animation_50_frames_lzw, kAnimation, gcLZW)->Unit(benc
 BENCHMARK_CAPTURE(Encode, animation_50_frames_rle, kAnimation, gcRLE)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -7,6 +7,7 @@
 
 #include "graphics/QelBarcod.h"
 #include "graphics/QelMetafile.h"
+#include "graphics/barcode/BarcodeSamples.h"
 #include "platform/core/Colors.h"
 #include "platform/drawing/Bitmap.h"
 
@@ -14,28 +15,6 @@ namespace qeldemo {
 namespace {
 
 using namespace qel;
-
-struct Sample {
-  TzvbBarcodeType typ;
-  const char* text;
-};
-
-// A typical text for each symbology, in the order of the type.
-constexpr Sample Samples[BarcodeTypeCount] = {
-    {bcCode_2_5_interleaved, "1234567"},  {bcCode_2_5_industrial, "123456"},
-    {bcCode_2_5_matrix, "123456"},        {bcCode39, "QEL-39"},
-    {bcCode39Extended, "QelLib 39"},      {bcCode128, "QelLib 2026"},
-    {bcCode128A, "QEL128A"},              {bcCode128B, "QelLib"},
-    {bcCode128C, "20261212"},             {bcCode93, "QEL 93"},
-    {bcCode93Extended, "Qel 93"},         {bcCodeMSI, "1234567"},
-    {bcCodePostNet, "12345"},             {bcCodeCodabar, "40156"},
-    {bcCodeEAN8, "9638507"},              {bcCodeEAN13, "590123412345"},
-    {bcCodeUPC_A, "036000291450"},        {bcCodeUPC_E0, "4252610"},
-    {bcCodeUPC_E1, "4252610"},            {bcCodeUPC_Supp2, "12"},
-    {bcCodeUPC_Supp5, "52495"},           {bcCodeEAN128, "0112345678901231"},
-    {bcCodeEAN128A, "QEL"},               {bcCodeEAN128B, "Qel"},
-    {bcCodeEAN128C, "01123"},
-};
 
 constexpr int Columns = 5;
 constexpr int CellWidth = 300;
@@ -52,7 +31,7 @@ void DrawSheet(TCanvas& canvas) {
   canvas.Font().SetName(QStringLiteral("Arial"));
   canvas.Font().SetSize(9);
   for (int i = 0; i < BarcodeTypeCount; ++i) {
-    const Sample& sample = Samples[i];
+    const TBarcodeSample& sample = BarcodeSamples[i];
     const int left = i % Columns * CellWidth, top = i / Columns * CellHeight;
     TQelBarcode barcode(nullptr);
     barcode.SetTyp(sample.typ);

@@ -9,15 +9,6 @@ namespace {
 
 using namespace giftest;
 
-QString ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const GIFException& e) {
-    return e.Message();
-  }
-  return QStringLiteral("no error");
-}
-
 TEST(GIFFile, SmallestImageIsWrittenByteForByte) {
   TGIFPicture image;
   image.ColorMap().Add(clBlack);

@@ -5,12 +5,23 @@
 #include <QImage>
 #include <QImageReader>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "graphics/gif/GIFPicture.h"
 
 namespace qel::giftest {
+
+// The message of the GIF error the action raises, or "no error".
+inline QString ErrorOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const GIFException& e) {
+    return e.Message();
+  }
+  return QStringLiteral("no error");
+}
 
 struct Warnings {
   QStringList texts;

@@ -11,15 +11,6 @@ namespace {
 
 using namespace giftest;
 
-QString ErrorOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const GIFException& e) {
-    return e.Message();
-  }
-  return QStringLiteral("no error");
-}
-
 TGIFGraphicControlExtension* AddControl(TGIFSubImage* frame, int delay, TDisposalMethod disposal,
                                         int transparent = -1) {
   auto* gce = new TGIFGraphicControlExtension(frame);
