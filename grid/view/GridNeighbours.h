@@ -5,6 +5,7 @@
 // is attached, its operations have nothing to act on, so every default here does nothing and
 // answers "none".
 #include <QString>
+#include <vector>
 
 #include "grid/model/GridServices.h"
 
@@ -44,6 +45,9 @@ class IGridNeighbours {
   virtual void UpdateControlPos() {}
   virtual void ClearOleObject() {}
   virtual void ClearChart() {}
+  // Whether OLE objects, hosted controls or charts sit on the grid: a scroll then repaints
+  // the whole window, since they are not part of the cells' pixels.
+  virtual bool HasEmbeddedObjects() const { return false; }
 
   // ---- formulas ----
   virtual void AddFormulaCell(TCellInfo*) {}
@@ -57,6 +61,9 @@ class IGridNeighbours {
 
   // ---- grouping and automatic heights ----
   virtual void SetGroupedFalse() {}
+  virtual bool Grouped() const { return false; }
+  // Selects the current row whole (row selection mode).
+  virtual void SelectRow() {}
   virtual int FirstGroupedRow() const { return -1; }
   virtual int LastGroupedRow() const { return -1; }
   virtual bool Expanded(int) { return true; }
@@ -93,8 +100,9 @@ class IGridNeighbours {
   virtual void SetActiveRecord(int) {}
 
   // ---- printing ----
-  // Recomputes the page breaks.
-  virtual void GetPages() {}
+  // Fills Pages with the page rectangles of the linked print component, measured from the
+  // page's margin origin; false when no print component is linked.
+  virtual bool GetPagesRect(std::vector<TRect>&) { return false; }
 };
 
 }  // namespace qel

@@ -8,6 +8,8 @@
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumnTitle.h"
 #include "platform/core/SysUtils.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Picture.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/WinApi.h"
@@ -69,6 +71,8 @@ TCustomQelGrid::TCustomQelGrid(TComponent* AOwner)
   SetTabStop(true);
   SetShowHint(true);
   SetColor(clWhite);
+  backGround_ = std::make_unique<TPicture>();
+  backGround_->OnChange = [this](TObject* Sender) { BackGroundChange(Sender); };
   SetFocusColor(clHighlight);
   SetCols(4);
   SetRows(4);
@@ -208,6 +212,7 @@ void TCustomQelGrid::EndUpdate() {
     UpdateFormula(false);
   }
   if (updateCount_ > 0) return;
+  UpdateCrossFlag();
   FinishUpdate();
 }
 
@@ -224,6 +229,7 @@ void TCustomQelGrid::EndUpdate(const TRect& Rect) {
     UpdateFormula(false);
   }
   if (updateCount_ > 0) return;
+  UpdateCrossFlag();
   LayOutAfterUpdate();
   if (!Visible()) return;
   SetRedraw(true);
@@ -284,17 +290,6 @@ WideString TCustomQelGrid::CellDisplayText(int Row, int Col) {
 
 void TCustomQelGrid::ClearRowMeasured(int Row) {
   if (Row >= 0 && Row < rows_) rowRecords_[static_cast<size_t>(Row)].AutoHeightDone = false;
-}
-
-void TCustomQelGrid::UpdateCell(TCellInfo* Cell) {
-  if (!Cell || updateCount_ > 0) return;
-  TRect r;
-  Cell->GetRect(r);
-  InvalidateRect(r, false);
-}
-
-void TCustomQelGrid::UpdateEmptyCell(int Row, int Col, bool) {
-  if (updateCount_ == 0 && !ErrorRowCol(Row, Col)) InvalidateRect(GetCellRect(Row, Col), false);
 }
 
 bool TCustomQelGrid::Selected(int Row, int Col) {

@@ -18,8 +18,10 @@
 
 namespace qel {
 
+class TBitmap;
 class TCanvas;
 class TCellData;
+class TPicture;
 class TRegion;
 class TTimer;
 
@@ -275,6 +277,12 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SetPosition(int Pos, int Bar);
   void UpdateScrollRange() override;
   TScrollStyle ScrollBars() const { return scrollBars_; }
+  // With tracking on, a spreadsheet look follows a dragged thumb live.
+  bool HorzScrollTracking() const { return horzScrollTracking_; }
+  void SetHorzScrollTracking(bool Value) { horzScrollTracking_ = Value; }
+  bool VertScrollTracking() const { return vertScrollTracking_; }
+  void SetVertScrollTracking(bool Value) { vertScrollTracking_ = Value; }
+  bool FirstShowPending() const { return firstShowPending_; }
 
   // ---- update locking ----
   void BeginUpdate() override;
@@ -302,6 +310,24 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SetFocusColor(TColor Value);
   // The red, green and blue bytes that selected cells are blended toward.
   const std::array<std::uint8_t, 3>& FocusColorRGB() const { return focusColorRGB_; }
+  // Tints a 24-bit bitmap toward the focus colour: 40 % of each pixel, 60 % of the colour.
+  void AlphaBlendColor(TBitmap* Bitmap) const;
+
+  // The picture behind the cells: copied in, drawn once into a buffer (and a copy tinted
+  // toward the focus colour for selected cells).
+  TPicture* BackGround() const { return backGround_.get(); }
+  void SetBackGround(const TPicture* Value);
+  bool TileBackGround() const { return tileBackGround_; }
+  void SetTileBackGround(bool Value);
+  // Spreadsheet looks only: the picture stays fixed to the window rather than scrolling.
+  bool LockBackGround() const { return lockBackGround_; }
+  void SetLockBackGround(bool Value);
+  void BackGroundChange(TObject* Sender);
+  const TBitmap* BackGroundBuffer() const { return backGroundBuffer_.get(); }
+  const TBitmap* BlendedBackGround() const { return blendedBackGround_.get(); }
+  bool HasBackGround() const;
+  // Paints the part of the background picture that lies behind CellRect into Dest.
+  void CopyBackGround(TCanvas* Canvas, const TRect& CellRect, const TRect& Dest, bool Selected);
 
   // ---- painting ----
   bool Painting() const { return painting_; }
@@ -321,6 +347,29 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
                              bool BlackWhite);
   TDrawGridRectEvent OnDrawGridBackground;
   TDrawGridRectEvent OnDrawGridForeground;
+
+  // ---- page-break lines ----
+  bool ShowPagesLine() const { return showPagesLine_; }
+  void SetShowPagesLine(bool Value);
+  // Page rectangles measured from the page's margin origin.
+  const std::vector<TRect>& PagesList() const { return pagesList_; }
+  void ClearPagesList() { pagesList_.clear(); }
+  void DrawPagesLine(TCanvas* Canvas);
+
+  // ---- immediate repaint of one position ----
+  void UpdateCell(TCanvas* Canvas, TCellInfo* Cell, int X, int Y, bool BlackWhite, bool Further);
+  void UpdateEmptyCell(TCanvas* Canvas, int Row, int Col, int X, int Y, bool Selected,
+                       bool BlackWhite);
+  void RefreshCell(int Row, int Col);
+  void RefreshCell(TCellInfo* Cell);
+  // Narrows the canvas clip so that a scrolled position repainted on its own stays off the
+  // frozen rows and columns; false when nothing needed saving.
+  bool SaveUpdateRegion(int Row, int Col, TRegion& Rgn, int& ClipResult);
+  void RestoreUpdateRegion(const TRegion& Rgn, int ClipResult);
+  // Whether a merged area reaches past the frozen rows (columns); a scroll then repaints all.
+  void UpdateCrossFlag() override;
+  bool MergeCrossesFrozenRows() const { return mergeCrossesFrozenRows_; }
+  bool MergeCrossesFrozenCols() const { return mergeCrossesFrozenCols_; }
 
   // ---- scrolling ----
   void SetScrollBars(TScrollStyle Value);
@@ -366,9 +415,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int GetMinColsW(int Col) override;
   int GetMinRowsH(int Row) override;
   bool CalAutoHeight_Col(int Col) override { return Side().CalAutoHeight_Col(Col); }
-  void GetPages() override { Side().GetPages(); }
+  void GetPages() override;
   void UpdateControlPos() override { Side().UpdateControlPos(); }
-  void UpdateCrossFlag() override {}
   void ClearRowMeasured(int Row) override;
   void UpdateCell(TCellInfo* Cell) override;
   void UpdateEmptyCell(int Row, int Col, bool Selected) override;
@@ -546,8 +594,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
                     bool OwnCanvas, int X, int Y, bool BlackWhite);
   bool DrawPass(TCanvas* Canvas, const TGridRect& Range, const TRect& ClipBox, bool OwnCanvas,
                 int X, int Y, bool BlackWhite);
-  void PaintCellFace(TCanvas* Canvas, const TRect& R, TColor Back, const TFont& Font,
-                     const WideString& Text, TAlignment Align, TVerAlignment VAlign, bool BlackWhite);
+  void PaintCellFace(TCanvas* Canvas, const TRect& R, TPoint Offset, TColor Back,
+                     const TFont& Font, const WideString& Text, TAlignment Align,
+                     TVerAlignment VAlign, bool BlackWhite, bool Selected);
   bool ScrollMessage(int Bar, int Code, int TrackPos);
   void HandleScroll(TMessage& Message, int Bar);
   int LineStep(int Bar, bool Forward);
@@ -555,6 +604,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool TableEndInside(int Bar);
   int SnapPosition(int Bar, int Pos);
   void SetPositionWithGrowth(int Pos, int Bar);
+  bool PartialScrollAllowed(int Bar);
+  void InvalidateAfterScroll(int Bar);
+  void RebuildBlendedBackGround();
 
   IGridNeighbours* neighbours_ = nullptr;
   bool destroying_ = false;
@@ -599,6 +651,11 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool silentSizing_ = false;
   bool inScrollRangeUpdate_ = false;
   bool scrolling_ = false;
+  bool horzScrollTracking_ = false;
+  bool vertScrollTracking_ = false;
+  bool firstShowPending_ = true;
+  bool mergeCrossesFrozenRows_ = false;
+  bool mergeCrossesFrozenCols_ = false;
   int vertScrollBarWidth_ = 0;
 
   // view region
@@ -627,6 +684,13 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TColor focusColor_ = clHighlight;
   std::array<std::uint8_t, 3> focusColorRGB_{};
   bool painting_ = false;
+  std::unique_ptr<TPicture> backGround_;
+  std::unique_ptr<TBitmap> backGroundBuffer_;
+  std::unique_ptr<TBitmap> blendedBackGround_;
+  bool tileBackGround_ = false;
+  bool lockBackGround_ = true;
+  bool showPagesLine_ = false;
+  std::vector<TRect> pagesList_;
 
   // owned objects
   TTimer* spinTimer_ = nullptr;

@@ -490,23 +490,41 @@ void TCustomQelGrid::SetGridType(TGridType Value) {
 }
 
 void TCustomQelGrid::SetOptions(TQelGridOptions Value) {
+  const auto bit = [](TQelGridOption o) { return GridOptionBit(o); };
+  if (Side().Grouped()) Value &= ~bit(qgoShowFilter);
   if (Value == options_) return;
   HideEditor();
-  const TQelGridOptions changed = Value ^ options_;
+  const TQelGridOptions old = options_, changed = Value ^ old;
   options_ = Value;
-  if (changed & GridOptionBit(qgoShadow)) {
+  bool repaint = false;
+  if (changed & bit(qgoShadow)) {
     ResetPageOrigin();
     SetWidthHeight();
     CalViewRegion();
     UpdateControlPos();
+    repaint = true;
   }
-  if (changed & GridOptionBit(qgoShowExcelTitle)) {
-    const bool on = Value & GridOptionBit(qgoShowExcelTitle);
+  if (changed & (bit(qgoShowColIndex) | bit(qgoShowFilter) | bit(qgoSorting))) UpdatePanel(2);
+  if (changed & bit(qgoShowExcelTitle)) {
+    const bool on = Value & bit(qgoShowExcelTitle);
     titleWidth_ = on ? 40 : 0;
     titleHeight_ = on ? 20 : 0;
     ChangeTitleWH();
   }
-  Invalidate();
+  if ((changed & bit(qgoEditing)) && editing_) HideEditor();
+  if (changed & bit(qgoRowSelect)) {
+    RestoreFocus();
+    ClearSelection();
+    Side().SelectRow();
+    repaint = true;
+  }
+  if (changed & bit(qgoShowHintSymbol)) repaint = true;
+  if ((Value & ~old) & bit(qgoAutoCalFormula)) {
+    UpdateFormula(false);
+    repaint = true;
+  }
+  if ((old | Value) & bit(qgoAlwaysShowButton)) repaint = true;
+  if (repaint) Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -606,7 +624,7 @@ void TCustomQelGrid::SetPosition(int Pos, int Bar) {
 }
 
 void TCustomQelGrid::UpdateScrollRange() {
-  if (inScrollRangeUpdate_ || !TWinControl::HandleAllocated()) return;
+  if (firstShowPending_ || inScrollRangeUpdate_ || !TWinControl::HandleAllocated()) return;
   inScrollRangeUpdate_ = true;
   // A bar that appears or vanishes changes the client size, and with it the other bar's
   // range: one more pass over the new size settles both.

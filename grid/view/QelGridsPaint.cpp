@@ -2,12 +2,16 @@
 // four clipped passes, each position through DrawCell or DrawEmptyCell; off-screen drawing of
 // a part of the page.
 #include <algorithm>
+#include <cmath>
 
+#include "foundation/QelUtils.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumnTitle.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/Types.h"
+#include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
+#include "platform/drawing/Picture.h"
 #include "platform/drawing/Regions.h"
 #include "platform/windows/WinApi.h"
 
@@ -96,7 +100,129 @@ void TCustomQelGrid::SetFocusColor(TColor Value) {
   const TColor rgb = ColorToRGB(Value);
   focusColorRGB_ = {std::uint8_t(rgb & 0xFF), std::uint8_t((rgb >> 8) & 0xFF),
                     std::uint8_t((rgb >> 16) & 0xFF)};
+  RebuildBlendedBackGround();
+  if (updateCount_ > 0) return;
+  if (selection_.Top == -1)
+    RefreshCell(Row(), Col());
+  else
+    Invalidate();
+}
+
+void TCustomQelGrid::AlphaBlendColor(TBitmap* Bitmap) const {
+  const auto blend = [](std::uint8_t own, std::uint8_t target) {
+    return std::uint8_t(std::nearbyint(own * 0.4 + target * 0.6));
+  };
+  for (int y = 0; y < Bitmap->Height(); ++y) {
+    std::uint8_t* p = Bitmap->ScanLine(y);
+    for (int x = 0; x < Bitmap->Width(); ++x, p += 3) {
+      p[0] = blend(p[0], focusColorRGB_[2]);
+      p[1] = blend(p[1], focusColorRGB_[1]);
+      p[2] = blend(p[2], focusColorRGB_[0]);
+    }
+  }
+}
+
+void TCustomQelGrid::RebuildBlendedBackGround() {
+  if (!backGroundBuffer_) {
+    blendedBackGround_.reset();
+    return;
+  }
+  blendedBackGround_ = std::make_unique<TBitmap>();
+  blendedBackGround_->Assign(backGroundBuffer_.get());
+  blendedBackGround_->SetPixelFormat(pf24bit);
+  AlphaBlendColor(blendedBackGround_.get());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The background picture
+
+void TCustomQelGrid::SetBackGround(const TPicture* Value) { backGround_->Assign(Value); }
+
+void TCustomQelGrid::SetTileBackGround(bool Value) {
+  if (Value == tileBackGround_) return;
+  tileBackGround_ = Value;
+  BackGroundChange(this);
+}
+
+void TCustomQelGrid::SetLockBackGround(bool Value) {
+  if (Value == lockBackGround_) return;
+  lockBackGround_ = Value;
   if (updateCount_ == 0) Invalidate();
+}
+
+// The picture is drawn once into a buffer, so that cells copy plain pixels whatever its
+// format; before the first show there is no window to paint, and the show builds it.
+void TCustomQelGrid::BackGroundChange(TObject*) {
+  if (firstShowPending_ || !backGround_) return;
+  TGraphic* graphic = backGround_->Graphic();
+  if (!graphic || graphic->Empty()) {
+    backGroundBuffer_.reset();
+    blendedBackGround_.reset();
+    if (updateCount_ == 0) Invalidate();
+    return;
+  }
+  backGroundBuffer_ = std::make_unique<TBitmap>();
+  backGroundBuffer_->SetSize(graphic->Width(), graphic->Height());
+  backGroundBuffer_->Canvas()->Draw(0, 0, graphic);
+  RebuildBlendedBackGround();
+  if (updateCount_ > 0 || !Visible()) return;
+  SetRedraw(true);
+  Invalidate();
+}
+
+bool TCustomQelGrid::HasBackGround() const {
+  return backGroundBuffer_ && !backGroundBuffer_->Empty();
+}
+
+void TCustomQelGrid::CopyBackGround(TCanvas* Canvas, const TRect& CellRect, const TRect& Dest,
+                                    bool Selected) {
+  if (!HasBackGround()) return;
+  // The page look (or an unlocked picture) scrolls the picture with the cells; otherwise it
+  // stays put under the title strips.
+  TPoint origin = Point(Scaled(titleWidth_), Scaled(titleHeight_));
+  if (gridType_ == gtInvoice || !lockBackGround_) {
+    const TRect first = GetCellRect(0, 0);
+    origin = Point(first.Left, first.Top);
+  }
+  const TRect source(CellRect.Left - origin.X, CellRect.Top - origin.Y, CellRect.Right - origin.X,
+                     CellRect.Bottom - origin.Y);
+  TBitmap* picture = Selected && blendedBackGround_ ? blendedBackGround_.get()
+                                                    : backGroundBuffer_.get();
+  CopyTileGraph(tileBackGround_, Canvas, picture, picture->Width(), picture->Height(), source,
+                Dest);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page-break lines
+
+void TCustomQelGrid::SetShowPagesLine(bool Value) {
+  showPagesLine_ = Value;
+  if (Value) GetPages();
+  Invalidate();
+}
+
+void TCustomQelGrid::GetPages() {
+  if (!Side().GetPagesRect(pagesList_)) ClearPagesList();
+}
+
+void TCustomQelGrid::DrawPagesLine(TCanvas* Canvas) {
+  if (!showPagesLine_ || pagesList_.empty()) return;
+  TPen& pen = Canvas->Pen();
+  const TColor color = pen.Color();
+  const int width = pen.Width();
+  pen.SetColor(0xFF0000);
+  pen.SetWidth(2);
+  const int dx = pageOriginX_ + leftMargin_, dy = pageOriginY_ + topMargin_;
+  for (const TRect& page : pagesList_) {
+    const TRect p(page.Left + dx, page.Top + dy, page.Right + dx, page.Bottom + dy);
+    Canvas->MoveTo(p.Left, p.Top);
+    Canvas->LineTo(p.Left, p.Bottom);
+    Canvas->LineTo(p.Right, p.Bottom);
+    Canvas->LineTo(p.Right, p.Top);
+    Canvas->LineTo(p.Left, p.Top);
+  }
+  pen.SetColor(color);
+  pen.SetWidth(width);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -156,7 +282,9 @@ void TCustomQelGrid::Paint() {
       if (!IsEmpty(shown)) canvas->FillRect(shown);
     }
   }
-  if (cellStore_.Count() > 0) DrawTo(canvas, 0, 0, false);
+  if (cellStore_.Count() == 0) return;
+  DrawTo(canvas, 0, 0, false);
+  DrawPagesLine(canvas);
 }
 
 // While updates are locked the paint is declined: the window keeps its update region and
@@ -169,6 +297,13 @@ void TCustomQelGrid::WndProc(TMessage& Message) {
         return;
       }
       break;
+    case CM_SHOWINGCHANGED:
+      TCustomControl::WndProc(Message);
+      if (destroying_) return;
+      firstShowPending_ = false;
+      BackGroundChange(nullptr);
+      if (Showing()) UpdateScrollRange();
+      return;
     case WM_VSCROLL: HandleScroll(Message, SB_VERT); return;
     case WM_HSCROLL: HandleScroll(Message, SB_HORZ); return;
     case WM_SIZE:
@@ -229,16 +364,18 @@ void TCustomQelGrid::DrawTo(TCanvas* Canvas, int X, int Y, bool BlackWhite) {
   const TGridRect scrolled{firstVisibleRow_, firstVisibleCol_, lastVisibleRow_, lastVisibleCol_};
   if (fr && fc && DrawPass(Canvas, {0, 0, lastFrozenRow, lastFrozenCol}, clipBox, own, X, Y, BlackWhite))
     return;
+  const int frozenBottom = fr ? GetCellRect(fixRowCount_ - 1, 0).Bottom : -1;
   if (fr) {
     const int left = fc ? GetCellRect(0, fixColCount_ - 1).Right - 1 : -1;
-    const int bottom = GetCellRect(fixRowCount_ - 1, 0).Bottom;
-    Canvas->IntersectClipRect(TRect(left, 0, client.Right, bottom + 1));
+    Canvas->IntersectClipRect(TRect(left, 0, client.Right, frozenBottom + 1));
     if (DrawPass(Canvas, {0, scrolled.Left, lastFrozenRow, scrolled.Right}, clipBox, own, X, Y,
                  BlackWhite))
       return;
   }
   keeper.Restore();
-  Canvas->IntersectClipRect(client);
+  // A row scrolled half under the frozen rows is cut at their closing line, as the frozen
+  // columns cover what reaches under them.
+  Canvas->IntersectClipRect(TRect(0, frozenBottom + 1, client.Right, client.Bottom));
   for (int r = scrolled.Top; r <= scrolled.Bottom; ++r) {
     if (DrawPass(Canvas, {r, scrolled.Left, r, scrolled.Right}, clipBox, own, X, Y, BlackWhite))
       return;
@@ -250,15 +387,27 @@ void TCustomQelGrid::DrawTo(TCanvas* Canvas, int X, int Y, bool BlackWhite) {
 // ---------------------------------------------------------------------------------------------
 // The plain cell painters: background, text in the cell's font and alignment, grid lines.
 
-void TCustomQelGrid::PaintCellFace(TCanvas* Canvas, const TRect& R, TColor Back, const TFont& Font,
-                                   const WideString& Text, TAlignment Align, TVerAlignment VAlign,
-                                   bool BlackWhite) {
+// Offset is what R was moved by from its place in the client area; the background picture is
+// taken from that place.
+void TCustomQelGrid::PaintCellFace(TCanvas* Canvas, const TRect& R, TPoint Offset, TColor Back,
+                                   const TFont& Font, const WideString& Text, TAlignment Align,
+                                   TVerAlignment VAlign, bool BlackWhite, bool Selected) {
   Canvas->Brush().SetStyle(bsSolid);
   Canvas->Brush().SetColor(BlackWhite ? clBlack : lineColor_);
   Canvas->FrameRect(TRect(R.Left, R.Top, R.Right + 1, R.Bottom + 1));
   Canvas->Brush().SetColor(BlackWhite ? clWhite : Back);
   const TRect inner(R.Left + 1, R.Top + 1, R.Right, R.Bottom);
-  if (!IsEmpty(inner)) Canvas->FillRect(inner);
+  if (!IsEmpty(inner)) {
+    const TRect placed(inner.Left + Offset.X, inner.Top + Offset.Y, inner.Right + Offset.X,
+                       inner.Bottom + Offset.Y);
+    const bool onScreen = Canvas == TCustomControl::Canvas();
+    if (HasBackGround() && !(BlackWhite && !onScreen)) {
+      if (Meets(placed, TRect(0, 0, ClientWidth(), ClientHeight())) || !onScreen)
+        CopyBackGround(Canvas, placed, inner, !BlackWhite && Selected && onScreen);
+    } else {
+      Canvas->FillRect(inner);
+    }
+  }
   if (Text.isEmpty() || IsEmpty(inner)) return;
   Canvas->Font().Assign(Font);
   Canvas->Font().SetSize(std::max(1, MulDiv(Font.Size(), viewScale_, 100)));
@@ -275,20 +424,21 @@ bool TCustomQelGrid::DrawCell(TCanvas* Canvas, TCellInfo* Cell, int X, int Y, bo
                               bool) {
   TRect r;
   Cell->GetRect(r);
-  r = TRect(r.Left - X, r.Top - Y, r.Right - X, r.Bottom - Y);
   const TFont* own = Cell->OwnFont();
-  PaintCellFace(Canvas, r, Cell->BackColor(), own ? *own : TControl::Font(), Cell->Text(),
-                Cell->Alignment(), Cell->VerAlignment(), BlackWhite);
+  PaintCellFace(Canvas, TRect(r.Left - X, r.Top - Y, r.Right - X, r.Bottom - Y), Point(X, Y),
+                Cell->BackColor(), own ? *own : TControl::Font(), Cell->Text(), Cell->Alignment(),
+                Cell->VerAlignment(), BlackWhite, Selected(Cell->Row(), Cell->Col()));
   return false;
 }
 
-bool TCustomQelGrid::DrawEmptyCell(TCanvas* Canvas, int Row, int Col, int X, int Y, bool,
-                                   bool BlackWhite) {
+bool TCustomQelGrid::DrawEmptyCell(TCanvas* Canvas, int Row, int Col, int X, int Y,
+                                   bool IsSelected, bool BlackWhite) {
   const TRect cell = GetCellRect(Row, Col);
   const TQelColumn* column = Columns(Col);
   const TColor back = column ? column->BackColor() : Color();
-  PaintCellFace(Canvas, TRect(cell.Left - X, cell.Top - Y, cell.Right - X, cell.Bottom - Y), back,
-                TControl::Font(), WideString(), taLeftJustify, vtaCenter, BlackWhite);
+  PaintCellFace(Canvas, TRect(cell.Left - X, cell.Top - Y, cell.Right - X, cell.Bottom - Y),
+                Point(X, Y), back, TControl::Font(), WideString(), taLeftJustify, vtaCenter,
+                BlackWhite, IsSelected);
   return false;
 }
 

@@ -170,7 +170,8 @@ bool TCustomQelGrid::ScrollMessage(int Bar, int Code, int TrackPos) {
         SetPosition(TrackPos, Bar);
         return true;
       }
-      return false;
+      if (!(vert ? vertScrollTracking_ : horzScrollTracking_)) return false;
+      [[fallthrough]];
     case SB_THUMBPOSITION:
     case kReapplyPosition: {
       const int target = Code == kReapplyPosition ? pos : TrackPos;
@@ -200,9 +201,38 @@ void TCustomQelGrid::HandleScroll(TMessage& Message, int Bar) {
   if ((Bar == SB_VERT ? pageOriginY_ : pageOriginX_) == before) return;
   CalViewRegion();
   scrolling_ = true;
-  if (updateCount_ == 0) Invalidate();
+  if (updateCount_ == 0 && (Bar == SB_VERT || Visible())) InvalidateAfterScroll(Bar);
   UpdateControlPos();
   scrolling_ = false;
+}
+
+// Only what scrolled needs painting: everything past the column titles (row titles) or the
+// frozen rows (columns), which stay where they are. A merged area reaching across the frozen
+// part, or objects that sit on the cells, make the whole window repaint.
+bool TCustomQelGrid::PartialScrollAllowed(int Bar) {
+  if (Bar == SB_VERT ? mergeCrossesFrozenRows_ : mergeCrossesFrozenCols_) return false;
+  return gridType_ == gtInvoice || !Side().HasEmbeddedObjects();
+}
+
+void TCustomQelGrid::InvalidateAfterScroll(int Bar) {
+  if (!PartialScrollAllowed(Bar)) {
+    Invalidate();
+    return;
+  }
+  const bool vert = Bar == SB_VERT;
+  int from = 0;
+  if (vert ? CheckFixRowCount() : CheckFixColCount())
+    from = vert ? GetCellRect(fixRowCount_ - 1, 0).Bottom - 1
+                : GetCellRect(0, fixColCount_ - 1).Right - 1;
+  else if (gridType_ != gtInvoice && (vert ? colTitlePanel_ : rowTitlePanel_))
+    from = vert ? Scaled(titleHeight_) : Scaled(titleWidth_);
+  if (!vert) {
+    RestoreSelectionHotRect();
+    RestoreSelectionFocusRect();
+  }
+  const TRect r = vert ? TRect(0, from, ClientWidth(), ClientHeight())
+                       : TRect(from, 0, ClientWidth(), ClientHeight());
+  qel::InvalidateRect(Handle(), &r, false);
 }
 
 void TCustomQelGrid::SetScrollBars(TScrollStyle Value) {

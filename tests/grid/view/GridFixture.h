@@ -12,6 +12,10 @@ namespace qel::testing {
 struct RecordingNeighbours : IGridNeighbours {
   QStringList Log;
   bool Bound = false;
+  bool IsGrouped = false;
+  bool Embedded = false;
+  bool PrintLinked = false;
+  std::vector<TRect> Pages;
   void HideEditor() override { Log << "HideEditor"; }
   void HideCustomCopyPanel() override { Log << "HideCustomCopyPanel"; }
   void ClearOleObject() override { Log << "ClearOleObject"; }
@@ -22,6 +26,13 @@ struct RecordingNeighbours : IGridNeighbours {
   }
   void UpdateFormula(bool All) override { Log << QStringLiteral("UpdateFormula %1").arg(All); }
   bool BoundToRecords() override { return Bound; }
+  bool Grouped() const override { return IsGrouped; }
+  void SelectRow() override { Log << "SelectRow"; }
+  bool HasEmbeddedObjects() const override { return Embedded; }
+  bool GetPagesRect(std::vector<TRect>& List) override {
+    if (PrintLinked) List = Pages;
+    return PrintLinked;
+  }
   void InternalDataChanged(int TitleRows, int FooterRows) override {
     Log << QStringLiteral("InternalDataChanged %1,%2").arg(TitleRows).arg(FooterRows);
   }
