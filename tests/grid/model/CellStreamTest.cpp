@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "CellStreamTable.h"
+#include "StoredBarcodeValues.h"
 #include "ColumnTestGrid.h"
 #include "grid/model/CellInfo.h"
 #include "platform/core/Exceptions.h"
@@ -64,14 +65,7 @@ struct CellValues {
   int VerticalTextSpace = 3, TabNextRow = -1, TabNextCol = -1;
   bool ShowCurrencyLine = true;
   int DropDownCount = 7, CharCase = ecNormal;
-  int Modul = 1;
-  double Ratio = 2.0;
-  int Typ = bcCodeEAN13;
-  bool Checksum = false;
-  int Method = csmModulo10;
-  double Angle = 0;
-  TColor BarColor = clWhite, BarColorBar = clBlack;
-  bool ShowText = true;
+  BarcodeValues Barcode;
 };
 
 constexpr TCellSide kSides[4] = {csLeft, csTop, csRight, csBottom};
@@ -185,16 +179,8 @@ std::vector<RecordField> CellFields(const CellValues& v, bool withRecord, Column
       Bool(100, v.ShowCurrencyLine),
       Int32(101, v.DropDownCount),
       Byte(102, v.CharCase),
-      Int32(103, v.Modul),
-      Double(104, v.Ratio),
-      Int32(105, v.Typ),
-      Bool(106, v.Checksum),
-      Int32(107, v.Method),
-      Double(108, v.Angle),
-      Int32(109, v.BarColor),
-      Int32(110, v.BarColorBar),
-      Bool(111, v.ShowText),
   };
+  AppendBarcodeFields(f, v.Barcode, 103);
   return f;
 }
 
@@ -298,15 +284,7 @@ void Apply(const CellValues& v, TCellInfo& c) {
   c.SetShowCurrencyLine(v.ShowCurrencyLine);
   c.SetDropDownCount(v.DropDownCount);
   c.SetCharCase(static_cast<TEditCharCase>(v.CharCase));
-  c.SetBarCode_Modul(v.Modul);
-  c.SetBarCode_Ratio(v.Ratio);
-  c.SetBarCode_Typ(static_cast<TzvbBarcodeType>(v.Typ));
-  c.SetBarCode_Checksum(v.Checksum);
-  c.SetBarCode_CheckSumMethod(static_cast<TzvbCheckSumMethod>(v.Method));
-  c.SetBarCode_Angle(v.Angle);
-  c.SetBarCode_Color(v.BarColor);
-  c.SetBarCode_ColorBar(v.BarColorBar);
-  c.SetBarCode_ShowText(v.ShowText);
+  ApplyBarcode(v.Barcode, c);
 }
 
 QByteArray SmallBitmapBytes() {
@@ -396,15 +374,15 @@ CellValues EveryField() {
   v.ShowCurrencyLine = false;
   v.DropDownCount = 11;
   v.CharCase = ecLowerCase;
-  v.Modul = 2;
-  v.Ratio = 2.5;
-  v.Typ = bcCode128;
-  v.Checksum = true;
-  v.Method = csmNone;
-  v.Angle = 90;
-  v.BarColor = clSilver;
-  v.BarColorBar = clNavy;
-  v.ShowText = false;
+  v.Barcode.Modul = 2;
+  v.Barcode.Ratio = 2.5;
+  v.Barcode.Typ = bcCode128;
+  v.Barcode.Checksum = true;
+  v.Barcode.Method = csmNone;
+  v.Barcode.Angle = 90;
+  v.Barcode.BarColor = clSilver;
+  v.Barcode.BarColorBar = clNavy;
+  v.Barcode.ShowText = false;
   return v;
 }
 
@@ -495,15 +473,15 @@ CellValues RandomValues(std::uint32_t seed) {
   v.ShowCurrencyLine = flip();
   v.DropDownCount = 1 + Random(20);
   v.CharCase = Random(3);
-  v.Modul = 1 + Random(4);
-  v.Ratio = 2 + Random(8) / 8.0;
-  v.Typ = Random(BarcodeTypeCount);
-  v.Checksum = flip();
-  v.Method = Random(2);
-  v.Angle = Random(4) * 90;
-  v.BarColor = Random(0x1000000);
-  v.BarColorBar = Random(0x1000000);
-  v.ShowText = flip();
+  v.Barcode.Modul = 1 + Random(4);
+  v.Barcode.Ratio = 2 + Random(8) / 8.0;
+  v.Barcode.Typ = Random(BarcodeTypeCount);
+  v.Barcode.Checksum = flip();
+  v.Barcode.Method = Random(2);
+  v.Barcode.Angle = Random(4) * 90;
+  v.Barcode.BarColor = Random(0x1000000);
+  v.Barcode.BarColorBar = Random(0x1000000);
+  v.Barcode.ShowText = flip();
   return v;
 }
 

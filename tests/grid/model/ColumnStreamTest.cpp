@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CellStreamTable.h"
+#include "StoredBarcodeValues.h"
 #include "ColumnTestGrid.h"
 #include "grid/model/QelColumnTitle.h"
 #include "platform/core/Exceptions.h"
@@ -71,14 +72,8 @@ struct ColumnValues {
   int VerticalTextSpace = 3;
   double PhyWidth = 0;
   bool ShowCurrencyLine = true;
-  int DropDownCount = 7, CharCase = ecNormal, Modul = 1;
-  double Ratio = 2.0;
-  int Typ = bcCodeEAN13;
-  bool Checksum = false;
-  int Method = csmModulo10;
-  double Angle = 0;
-  TColor BarColor = clWhite, BarColorBar = clBlack;
-  bool ShowText = true;
+  int DropDownCount = 7, CharCase = ecNormal;
+  BarcodeValues Barcode;
 };
 
 QByteArray FontRecord(const ColumnValues& v) {
@@ -90,7 +85,7 @@ QByteArray FontRecord(const ColumnValues& v) {
 
 // The block of the record (fields 1 to 89), without its framing length.
 std::vector<RecordField> ColumnFields(const ColumnValues& v, const char* tag = "_Col") {
-  return {
+  std::vector<RecordField> f = {
       Tag(tag),
       Byte(2, v.TitleAlignment),
       Text(3, v.Caption),
@@ -171,16 +166,9 @@ std::vector<RecordField> ColumnFields(const ColumnValues& v, const char* tag = "
       Bool(78, v.ShowCurrencyLine),
       Int32(79, v.DropDownCount),
       Byte(80, v.CharCase),
-      Int32(81, v.Modul),
-      Double(82, v.Ratio),
-      Int32(83, v.Typ),
-      Bool(84, v.Checksum),
-      Int32(85, v.Method),
-      Double(86, v.Angle),
-      Int32(87, v.BarColor),
-      Int32(88, v.BarColorBar),
-      Bool(89, v.ShowText),
   };
+  AppendBarcodeFields(f, v.Barcode, 81);
+  return f;
 }
 
 QByteArray Framed(const QByteArray& block) { return LittleEndian(block.size(), 4) + block; }
@@ -266,15 +254,7 @@ void Apply(const ColumnValues& v, TQelColumn& c) {
   c.SetShowCurrencyLine(v.ShowCurrencyLine);
   c.SetDropDownCount(v.DropDownCount);
   c.SetCharCase(static_cast<TEditCharCase>(v.CharCase));
-  c.SetBarCode_Modul(v.Modul);
-  c.SetBarCode_Ratio(v.Ratio);
-  c.SetBarCode_Typ(static_cast<TzvbBarcodeType>(v.Typ));
-  c.SetBarCode_Checksum(v.Checksum);
-  c.SetBarCode_CheckSumMethod(static_cast<TzvbCheckSumMethod>(v.Method));
-  c.SetBarCode_Angle(v.Angle);
-  c.SetBarCode_Color(v.BarColor);
-  c.SetBarCode_ColorBar(v.BarColorBar);
-  c.SetBarCode_ShowText(v.ShowText);
+  ApplyBarcode(v.Barcode, c);
 }
 
 QByteArray SmallBitmapBytes() {
@@ -355,15 +335,15 @@ ColumnValues EveryField() {
   v.VerticalTextSpace = 4;
   v.DropDownCount = 9;
   v.CharCase = ecUpperCase;
-  v.Modul = 3;
-  v.Ratio = 3.0;
-  v.Typ = bcCode39;
-  v.Checksum = true;
-  v.Method = csmNone;
-  v.Angle = 180;
-  v.BarColor = clAqua;
-  v.BarColorBar = clMaroon;
-  v.ShowText = false;
+  v.Barcode.Modul = 3;
+  v.Barcode.Ratio = 3.0;
+  v.Barcode.Typ = bcCode39;
+  v.Barcode.Checksum = true;
+  v.Barcode.Method = csmNone;
+  v.Barcode.Angle = 180;
+  v.Barcode.BarColor = clAqua;
+  v.Barcode.BarColorBar = clMaroon;
+  v.Barcode.ShowText = false;
   return v;
 }
 
@@ -417,9 +397,9 @@ ColumnValues RandomValues(std::uint32_t seed) {
   v.FontAngle = Random(360);
   v.DropDownCount = Random(30);
   v.CharCase = Random(3);
-  v.Typ = Random(BarcodeTypeCount);
-  v.Ratio = 2 + Random(4) / 4.0;
-  v.ShowText = flip();
+  v.Barcode.Typ = Random(BarcodeTypeCount);
+  v.Barcode.Ratio = 2 + Random(4) / 4.0;
+  v.Barcode.ShowText = flip();
   return v;
 }
 
