@@ -14,40 +14,22 @@ namespace qel {
 
 // ---- icons ----
 
-TIcon::TIcon() : image_(std::make_unique<QImage>()) {}
-TIcon::~TIcon() = default;
-bool TIcon::Empty() const { return image_->isNull(); }
-int TIcon::Width() const { return image_->width(); }
-int TIcon::Height() const { return image_->height(); }
-
 void TIcon::Assign(const TPersistent* source) {
   if (const auto* icon = dynamic_cast<const TIcon*>(source)) {
-    SetImage(*icon->image_);
+    SetImage(icon->Image());
   } else {
     TGraphic::Assign(source);
   }
-}
-
-void TIcon::Draw(TCanvas& canvas, const TRect& rect) {
-  if (Empty()) return;
-  canvas.AlphaBlendImage(rect, *image_, Rect(0, 0, Width(), Height()));
 }
 
 void TIcon::SetWidth(int) {
   throw EInvalidGraphicOperation(QStringLiteral("Cannot change the size of an icon"));
 }
 
-void TIcon::SetHeight(int value) { SetWidth(value); }
-
-void TIcon::SetImage(const QImage& image) {
-  *image_ = image.convertToFormat(QImage::Format_ARGB32);
-  Changed();
-}
+void TIcon::SetImage(const QImage& image) { ReplaceImage(image.convertToFormat(QImage::Format_ARGB32)); }
 
 void TIcon::LoadFromStream(TStream* stream) {
-  const std::int64_t left = stream->Size() - stream->Position();
-  QByteArray data(qsizetype(std::max<std::int64_t>(left, 0)), '\0');
-  stream->ReadBuffer(data.data(), data.size());
+  QByteArray data = ReadToEnd(stream);
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "ICO");
@@ -65,13 +47,11 @@ void TIcon::LoadFromStream(TStream* stream) {
 }
 
 void TIcon::SaveToStream(TStream* stream) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  if (!QImageWriter(&buffer, "ICO").write(*image_)) {
+  QImageWriter writer;
+  writer.setFormat("ICO");
+  if (!WriteImage(stream, writer)) {
     throw EInvalidGraphicOperation(QStringLiteral("Cannot write the icon"));
   }
-  stream->WriteBuffer(data.constData(), data.size());
 }
 
 // ---- image lists ----

@@ -6,33 +6,23 @@
 #include "platform/core/Component.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Graphics.h"
+#include "platform/drawing/ImageGraphic.h"
 
 class QImage;
 
 namespace qel {
 
 // An icon (.ico): the largest image of the file, with its transparency.
-class TIcon : public TGraphic {
+class TIcon : public TImageGraphic {
  public:
-  TIcon();
-  ~TIcon() override;
   void Assign(const TPersistent* source) override;
-  void Draw(TCanvas& canvas, const TRect& rect) override;
-  bool Empty() const override;
-  int Width() const override;
-  int Height() const override;
   // An icon keeps the size it was made with; raises EInvalidGraphicOperation.
   void SetWidth(int value) override;
-  void SetHeight(int value) override;
   // Reads an icon file from the stream's position to its end; EInvalidGraphic "Icon image is
   // not valid" when it does not decode.
   void LoadFromStream(TStream* stream) override;
   void SaveToStream(TStream* stream) override;
-  const QImage& Image() const { return *image_; }
   void SetImage(const QImage& image);
-
- private:
-  std::unique_ptr<QImage> image_;  // Format_ARGB32
 };
 
 // A list of images of one size, drawn transparently.

@@ -16,15 +16,9 @@ namespace qel {
 
 // ---- pictures decoded by Qt ----
 
-TQtImageGraphic::TQtImageGraphic() : image_(std::make_unique<QImage>()) {}
-TQtImageGraphic::~TQtImageGraphic() = default;
-bool TQtImageGraphic::Empty() const { return image_->isNull(); }
-int TQtImageGraphic::Width() const { return image_->width(); }
-int TQtImageGraphic::Height() const { return image_->height(); }
-
 void TQtImageGraphic::Assign(const TPersistent* source) {
   if (const auto* other = dynamic_cast<const TQtImageGraphic*>(source)) {
-    SetImage(*other->image_);
+    SetImage(other->Image());
   } else if (const auto* bitmap = dynamic_cast<const TBitmap*>(source)) {
     SetImage(const_cast<TBitmap*>(bitmap)->ToImage());
   } else {
@@ -32,42 +26,24 @@ void TQtImageGraphic::Assign(const TPersistent* source) {
   }
 }
 
-void TQtImageGraphic::Draw(TCanvas& canvas, const TRect& rect) {
-  if (Empty()) return;
-  canvas.AlphaBlendImage(rect, *image_, Rect(0, 0, Width(), Height()));
-}
-
 void TQtImageGraphic::SetWidth(int) {
   throw EInvalidGraphicOperation(QStringLiteral("Cannot change the size of a %1 image").arg(QtFormat()));
 }
 
-void TQtImageGraphic::SetHeight(int value) { SetWidth(value); }
-
-void TQtImageGraphic::SetImage(const QImage& image) {
-  *image_ = image;
-  Changed();
-}
-
 void TQtImageGraphic::LoadFromStream(TStream* stream) {
-  const std::int64_t left = stream->Size() - stream->Position();
-  QByteArray data(qsizetype(std::max<std::int64_t>(left, 0)), '\0');
-  stream->ReadBuffer(data.data(), data.size());
   QImage image;
-  if (!image.loadFromData(data, QtFormat())) throw EInvalidGraphic(InvalidMessage());
+  if (!image.loadFromData(ReadToEnd(stream), QtFormat())) throw EInvalidGraphic(InvalidMessage());
   SetImage(image);
 }
 
 void TQtImageGraphic::SaveToStream(TStream* stream) {
-  QByteArray data;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, QtFormat());
+  QImageWriter writer;
+  writer.setFormat(QtFormat());
   if (SaveQuality() > 0) writer.setQuality(SaveQuality());
-  if (!writer.write(*image_)) {
+  if (!WriteImage(stream, writer)) {
     throw EInvalidGraphicOperation(QStringLiteral("Cannot write the %1 image: %2")
                                        .arg(QtFormat(), writer.errorString()));
   }
-  stream->WriteBuffer(data.constData(), data.size());
 }
 
 // ---- the registry ----

@@ -10,6 +10,7 @@
 
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Graphics.h"
+#include "platform/drawing/ImageGraphic.h"
 
 class QImage;
 
@@ -27,32 +28,21 @@ struct TGraphicClassInfo {
 };
 
 // A picture decoded by Qt (JPEG, PNG): the decoded image plus the file form it came from.
-class TQtImageGraphic : public TGraphic {
+class TQtImageGraphic : public TImageGraphic {
  public:
-  TQtImageGraphic();
-  ~TQtImageGraphic() override;
   void Assign(const TPersistent* source) override;
-  void Draw(TCanvas& canvas, const TRect& rect) override;
-  bool Empty() const override;
-  int Width() const override;
-  int Height() const override;
   // A decoded picture has its own size; changing it raises EInvalidGraphicOperation.
   void SetWidth(int value) override;
-  void SetHeight(int value) override;
   // Reads the picture from the stream's position to its end.
   void LoadFromStream(TStream* stream) override;
   void SaveToStream(TStream* stream) override;
-  const QImage& Image() const { return *image_; }
-  void SetImage(const QImage& image);
+  void SetImage(const QImage& image) { ReplaceImage(image); }
 
  protected:
   // The Qt format name ("JPEG", "PNG") and the message of a file that does not decode.
   virtual const char* QtFormat() const = 0;
   virtual QString InvalidMessage() const = 0;
   virtual int SaveQuality() const { return -1; }
-
- private:
-  std::unique_ptr<QImage> image_;
 };
 
 class TJPEGImage : public TQtImageGraphic {

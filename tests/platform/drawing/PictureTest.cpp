@@ -1,4 +1,7 @@
 #include <QImage>
+#include <functional>
+#include <memory>
+#include <vector>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -229,6 +232,33 @@ TEST_F(PictureTest, AssignCopiesTheGraphicAndBitmapReplacesOtherClasses) {
   png.SetImage(QImage(5, 5, QImage::Format_ARGB32));
   other.SetGraphic(&png);
   EXPECT_EQ(other.Bitmap()->Width(), 0);  // a fresh bitmap replaced the PNG
+}
+
+// Icons and Qt-decoded pictures write the image they hold and read it back at its size; an
+// empty one refuses to write and leaves the stream as it was.
+TEST(ImageGraphicTest, SaveAndLoadBackThroughTheirOwnFormat) {
+  QImage image(5, 3, QImage::Format_ARGB32);
+  image.fill(qRgba(10, 200, 30, 255));
+  const std::vector<std::function<std::unique_ptr<TGraphic>()>> classes = {
+      [] { return std::make_unique<TPngImage>(); }, [] { return std::make_unique<TIcon>(); }};
+  for (const auto& create : classes) {
+    auto graphic = create();
+    SCOPED_TRACE(graphic->ClassName().toStdString());
+    TMemoryStream stream;
+    EXPECT_THROW(graphic->SaveToStream(&stream), EInvalidGraphicOperation);
+    EXPECT_EQ(stream.Size(), 0);
+
+    if (auto* png = dynamic_cast<TPngImage*>(graphic.get())) png->SetImage(image);
+    if (auto* icon = dynamic_cast<TIcon*>(graphic.get())) icon->SetImage(image);
+    graphic->SaveToStream(&stream);
+    ASSERT_GT(stream.Size(), 0);
+    stream.SetPosition(0);
+    auto loaded = create();
+    loaded->LoadFromStream(&stream);
+    EXPECT_EQ(loaded->Width(), 5);
+    EXPECT_EQ(loaded->Height(), 3);
+    EXPECT_THROW(loaded->SetHeight(4), EInvalidGraphicOperation);
+  }
 }
 
 TEST(ImageListTest, AddCutsPiecesAndDrawsTransparently) {
