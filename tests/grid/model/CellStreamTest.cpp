@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "CellStreamTable.h"
-#include "StoredBarcodeValues.h"
+#include "SharedRecordValues.h"
 #include "ColumnTestGrid.h"
 #include "grid/model/CellInfo.h"
 #include "platform/core/Exceptions.h"
@@ -60,12 +60,9 @@ struct CellValues {
   bool IsNumber = false;
   QString ValueChecked, ValueUnChecked, FieldName;
   bool TrimZero = false;
-  int FontAngle = 0;
-  bool ShrinkToFit = false, Printable = true, PrintCurrencyLine = true;
-  int VerticalTextSpace = 3, TabNextRow = -1, TabNextCol = -1;
-  bool ShowCurrencyLine = true;
-  int DropDownCount = 7, CharCase = ecNormal;
-  BarcodeValues Barcode;
+  PrintLayoutValues Layout;
+  int TabNextRow = -1, TabNextCol = -1;
+  RecordTailValues Tail;
 };
 
 constexpr TCellSide kSides[4] = {csLeft, csTop, csRight, csBottom};
@@ -167,20 +164,15 @@ std::vector<RecordField> CellFields(const CellValues& v, bool withRecord, Column
       Text(88, v.ValueUnChecked),
       Text(89, v.FieldName),
       Bool(90, v.TrimZero),
-      Int32(91, v.FontAngle),
-      Bool(92, v.ShrinkToFit),
-      Bool(93, v.Printable),
-      Bool(94, v.PrintCurrencyLine),
-      Int32(95, v.VerticalTextSpace),
+  };
+  AppendPrintLayoutFields(f, v.Layout, 91);
+  f.insert(f.end(), {
       Double(96, grid.PhyColWidthValue),
       Double(97, grid.PhyRowHeightValue),
       Int32(98, v.TabNextRow),
       Int32(99, v.TabNextCol),
-      Bool(100, v.ShowCurrencyLine),
-      Int32(101, v.DropDownCount),
-      Byte(102, v.CharCase),
-  };
-  AppendBarcodeFields(f, v.Barcode, 103);
+  });
+  AppendTailFields(f, v.Tail, 100);
   return f;
 }
 
@@ -274,27 +266,13 @@ void Apply(const CellValues& v, TCellInfo& c) {
   c.SetValueUnChecked(v.ValueUnChecked);
   c.SetFieldName(v.FieldName);
   c.SetTrimZero(v.TrimZero);
-  c.SetFontAngle(v.FontAngle);
-  c.SetShrinkToFit(v.ShrinkToFit);
-  c.SetPrintable(v.Printable);
-  c.SetPrintCurrencyLine(v.PrintCurrencyLine);
-  c.SetVerticalTextSpace(v.VerticalTextSpace);
+  ApplyPrintLayout(v.Layout, c);
   c.SetTabNextRow(v.TabNextRow);
   c.SetTabNextCol(v.TabNextCol);
-  c.SetShowCurrencyLine(v.ShowCurrencyLine);
-  c.SetDropDownCount(v.DropDownCount);
-  c.SetCharCase(static_cast<TEditCharCase>(v.CharCase));
-  ApplyBarcode(v.Barcode, c);
+  ApplyTail(v.Tail, c);
 }
 
-QByteArray SmallBitmapBytes() {
-  TBitmap bitmap;
-  bitmap.SetSize(2, 2);
-  bitmap.Canvas()->SetPixel(0, 0, clRed);
-  TMemoryStream bytes;
-  bitmap.SaveToStream(&bytes);
-  return bytes.ToByteArray();
-}
+QByteArray SmallBitmapBytes() { return BitmapBytes(2, 2, TPoint{0, 0}, clRed); }
 
 // A cell with every field away from its default.
 CellValues EveryField() {
@@ -365,24 +343,24 @@ CellValues EveryField() {
   v.ValueUnChecked = "N";
   v.FieldName = "F1";
   v.TrimZero = true;
-  v.FontAngle = 45;
-  v.ShrinkToFit = true;
-  v.Printable = v.PrintCurrencyLine = false;
-  v.VerticalTextSpace = 6;
+  v.Layout.FontAngle = 45;
+  v.Layout.ShrinkToFit = true;
+  v.Layout.Printable = v.Layout.PrintCurrencyLine = false;
+  v.Layout.VerticalTextSpace = 6;
   v.TabNextRow = 3;
   v.TabNextCol = 2;
-  v.ShowCurrencyLine = false;
-  v.DropDownCount = 11;
-  v.CharCase = ecLowerCase;
-  v.Barcode.Modul = 2;
-  v.Barcode.Ratio = 2.5;
-  v.Barcode.Typ = bcCode128;
-  v.Barcode.Checksum = true;
-  v.Barcode.Method = csmNone;
-  v.Barcode.Angle = 90;
-  v.Barcode.BarColor = clSilver;
-  v.Barcode.BarColorBar = clNavy;
-  v.Barcode.ShowText = false;
+  v.Tail.ShowCurrencyLine = false;
+  v.Tail.DropDownCount = 11;
+  v.Tail.CharCase = ecLowerCase;
+  v.Tail.Modul = 2;
+  v.Tail.Ratio = 2.5;
+  v.Tail.Typ = bcCode128;
+  v.Tail.Checksum = true;
+  v.Tail.Method = csmNone;
+  v.Tail.Angle = 90;
+  v.Tail.BarColor = clSilver;
+  v.Tail.BarColorBar = clNavy;
+  v.Tail.ShowText = false;
   return v;
 }
 
@@ -463,25 +441,25 @@ CellValues RandomValues(std::uint32_t seed) {
   v.Formula = Random(100000) / 4.0;
   v.BrushStyle = Random(bsDiagCross + 1);
   v.TrimZero = flip();
-  v.FontAngle = Random(360);
-  v.ShrinkToFit = flip();
-  v.Printable = flip();
-  v.PrintCurrencyLine = flip();
-  v.VerticalTextSpace = Random(10);
+  v.Layout.FontAngle = Random(360);
+  v.Layout.ShrinkToFit = flip();
+  v.Layout.Printable = flip();
+  v.Layout.PrintCurrencyLine = flip();
+  v.Layout.VerticalTextSpace = Random(10);
   v.TabNextRow = Random(5) - 1;
   v.TabNextCol = Random(5) - 1;
-  v.ShowCurrencyLine = flip();
-  v.DropDownCount = 1 + Random(20);
-  v.CharCase = Random(3);
-  v.Barcode.Modul = 1 + Random(4);
-  v.Barcode.Ratio = 2 + Random(8) / 8.0;
-  v.Barcode.Typ = Random(BarcodeTypeCount);
-  v.Barcode.Checksum = flip();
-  v.Barcode.Method = Random(2);
-  v.Barcode.Angle = Random(4) * 90;
-  v.Barcode.BarColor = Random(0x1000000);
-  v.Barcode.BarColorBar = Random(0x1000000);
-  v.Barcode.ShowText = flip();
+  v.Tail.ShowCurrencyLine = flip();
+  v.Tail.DropDownCount = 1 + Random(20);
+  v.Tail.CharCase = Random(3);
+  v.Tail.Modul = 1 + Random(4);
+  v.Tail.Ratio = 2 + Random(8) / 8.0;
+  v.Tail.Typ = Random(BarcodeTypeCount);
+  v.Tail.Checksum = flip();
+  v.Tail.Method = Random(2);
+  v.Tail.Angle = Random(4) * 90;
+  v.Tail.BarColor = Random(0x1000000);
+  v.Tail.BarColorBar = Random(0x1000000);
+  v.Tail.ShowText = flip();
   return v;
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "CellStreamTable.h"
-#include "StoredBarcodeValues.h"
+#include "SharedRecordValues.h"
 #include "ColumnTestGrid.h"
 #include "grid/model/QelColumnTitle.h"
 #include "platform/core/Exceptions.h"
@@ -67,13 +67,9 @@ struct ColumnValues {
   QString ValueChecked, ValueUnChecked;
   bool TrimZero = false;
   QString Name;
-  int FontAngle = 0;
-  bool ShrinkToFit = false, Printable = true, PrintCurrencyLine = true;
-  int VerticalTextSpace = 3;
+  PrintLayoutValues Layout;
   double PhyWidth = 0;
-  bool ShowCurrencyLine = true;
-  int DropDownCount = 7, CharCase = ecNormal;
-  BarcodeValues Barcode;
+  RecordTailValues Tail;
 };
 
 QByteArray FontRecord(const ColumnValues& v) {
@@ -157,17 +153,10 @@ std::vector<RecordField> ColumnFields(const ColumnValues& v, const char* tag = "
       Text(69, v.ValueUnChecked),
       Bool(70, v.TrimZero),
       Text(71, v.Name),
-      Int32(72, v.FontAngle),
-      Bool(73, v.ShrinkToFit),
-      Bool(74, v.Printable),
-      Bool(75, v.PrintCurrencyLine),
-      Int32(76, v.VerticalTextSpace),
-      Double(77, v.PhyWidth),
-      Bool(78, v.ShowCurrencyLine),
-      Int32(79, v.DropDownCount),
-      Byte(80, v.CharCase),
   };
-  AppendBarcodeFields(f, v.Barcode, 81);
+  AppendPrintLayoutFields(f, v.Layout, 72);
+  f.push_back(Double(77, v.PhyWidth));
+  AppendTailFields(f, v.Tail, 78);
   return f;
 }
 
@@ -246,24 +235,8 @@ void Apply(const ColumnValues& v, TQelColumn& c) {
   c.SetValueUnChecked(v.ValueUnChecked);
   c.SetTrimZero(v.TrimZero);
   c.SetName(v.Name);
-  c.SetFontAngle(v.FontAngle);
-  c.SetShrinkToFit(v.ShrinkToFit);
-  c.SetPrintable(v.Printable);
-  c.SetPrintCurrencyLine(v.PrintCurrencyLine);
-  c.SetVerticalTextSpace(v.VerticalTextSpace);
-  c.SetShowCurrencyLine(v.ShowCurrencyLine);
-  c.SetDropDownCount(v.DropDownCount);
-  c.SetCharCase(static_cast<TEditCharCase>(v.CharCase));
-  ApplyBarcode(v.Barcode, c);
-}
-
-QByteArray SmallBitmapBytes() {
-  TBitmap bitmap;
-  bitmap.SetSize(3, 1);
-  bitmap.Canvas()->SetPixel(1, 0, clBlue);
-  TMemoryStream bytes;
-  bitmap.SaveToStream(&bytes);
-  return bytes.ToByteArray();
+  ApplyPrintLayout(v.Layout, c);
+  ApplyTail(v.Tail, c);
 }
 
 ColumnValues EveryField() {
@@ -283,7 +256,7 @@ ColumnValues EveryField() {
   v.Mask = "000";
   v.CellType = ctCombo;
   v.Items = "a\r\nb\r\n";
-  v.Picture = SmallBitmapBytes();
+  v.Picture = BitmapBytes(3, 1, TPoint{1, 0}, clBlue);
   v.BiasColor = clRed;
   v.ValueType = vtFloat;
   v.Digits = 3;
@@ -329,21 +302,21 @@ ColumnValues EveryField() {
   v.ValueUnChecked = "0";
   v.TrimZero = true;
   v.Name = "Price";
-  v.FontAngle = 30;
-  v.ShrinkToFit = true;
-  v.Printable = v.PrintCurrencyLine = v.ShowCurrencyLine = false;
-  v.VerticalTextSpace = 4;
-  v.DropDownCount = 9;
-  v.CharCase = ecUpperCase;
-  v.Barcode.Modul = 3;
-  v.Barcode.Ratio = 3.0;
-  v.Barcode.Typ = bcCode39;
-  v.Barcode.Checksum = true;
-  v.Barcode.Method = csmNone;
-  v.Barcode.Angle = 180;
-  v.Barcode.BarColor = clAqua;
-  v.Barcode.BarColorBar = clMaroon;
-  v.Barcode.ShowText = false;
+  v.Layout.FontAngle = 30;
+  v.Layout.ShrinkToFit = true;
+  v.Layout.Printable = v.Layout.PrintCurrencyLine = v.Tail.ShowCurrencyLine = false;
+  v.Layout.VerticalTextSpace = 4;
+  v.Tail.DropDownCount = 9;
+  v.Tail.CharCase = ecUpperCase;
+  v.Tail.Modul = 3;
+  v.Tail.Ratio = 3.0;
+  v.Tail.Typ = bcCode39;
+  v.Tail.Checksum = true;
+  v.Tail.Method = csmNone;
+  v.Tail.Angle = 180;
+  v.Tail.BarColor = clAqua;
+  v.Tail.BarColorBar = clMaroon;
+  v.Tail.ShowText = false;
   return v;
 }
 
@@ -394,12 +367,12 @@ ColumnValues RandomValues(std::uint32_t seed) {
   v.FormulaType = Random(ftAvg + 1);
   v.ValueChecked = text(2);
   v.Name = text(4) + "n";
-  v.FontAngle = Random(360);
-  v.DropDownCount = Random(30);
-  v.CharCase = Random(3);
-  v.Barcode.Typ = Random(BarcodeTypeCount);
-  v.Barcode.Ratio = 2 + Random(4) / 4.0;
-  v.Barcode.ShowText = flip();
+  v.Layout.FontAngle = Random(360);
+  v.Tail.DropDownCount = Random(30);
+  v.Tail.CharCase = Random(3);
+  v.Tail.Typ = Random(BarcodeTypeCount);
+  v.Tail.Ratio = 2 + Random(4) / 4.0;
+  v.Tail.ShowText = flip();
   return v;
 }
 
