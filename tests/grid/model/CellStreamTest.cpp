@@ -34,10 +34,8 @@ struct CellValues {
   TColor BiasColor = clBlack;
   bool Checked = false;
   bool TopLine = true, LeftLine = true, RightLine = true, BottomLine = true;
-  int ValueType = vtString, Digits = 2;
-  bool ThousandSeparators = true;
-  int PasswordChar = 0, MaxLength = 0;
-  bool DirectInput = true;
+  int ValueType = vtString;
+  EditValues Edit;
   bool Frame[4] = {};  // left, top, right, bottom
   bool TileGraphic = false, Stretch = false, StretchFine = false, VerticalText = false;
   int FrameWidth[4] = {1, 1, 1, 1};
@@ -108,11 +106,9 @@ std::vector<RecordField> CellFields(const CellValues& v, bool withRecord, Column
       Bool(32, v.RightLine),
       Bool(33, v.BottomLine),
       Byte(34, v.ValueType),
-      Int32(35, v.Digits),
-      Bool(36, v.ThousandSeparators),
-      Byte(37, v.PasswordChar),
-      Int32(38, v.MaxLength),
-      Bool(39, v.DirectInput),
+  };
+  AppendEditFields(f, v.Edit, 35);
+  f.insert(f.end(), {
       Bool(40, v.Frame[0]),
       Bool(41, v.Frame[1]),
       Bool(42, v.Frame[2]),
@@ -164,7 +160,7 @@ std::vector<RecordField> CellFields(const CellValues& v, bool withRecord, Column
       Text(88, v.ValueUnChecked),
       Text(89, v.FieldName),
       Bool(90, v.TrimZero),
-  };
+  });
   AppendPrintLayoutFields(f, v.Layout, 91);
   f.insert(f.end(), {
       Double(96, grid.PhyColWidthValue),
@@ -188,12 +184,7 @@ void Apply(const CellValues& v, TCellInfo& c) {
   c.SetTag(v.Tag);
   c.SetMask(v.Mask);
   if (!v.Items.isEmpty()) c.Items()->SetText(v.Items);
-  if (!v.Picture.isEmpty()) {
-    TMemoryStream bytes;
-    bytes.WriteBuffer(v.Picture.constData(), v.Picture.size());
-    bytes.SetPosition(0);
-    c.Graphic()->LoadFromStream(&bytes);
-  }
+  LoadPicture(v.Picture, c);
   if (!v.FontName.isEmpty()) {
     TFont* font = c.Font();
     font->SetName(v.FontName);
@@ -220,11 +211,7 @@ void Apply(const CellValues& v, TCellInfo& c) {
   c.SetLeftLine(v.LeftLine);
   c.SetRightLine(v.RightLine);
   c.SetBottomLine(v.BottomLine);
-  c.SetDigits(v.Digits);
-  c.SetThousandSeparators(v.ThousandSeparators);
-  c.SetPasswordChar(static_cast<char>(v.PasswordChar));
-  c.SetMaxLength(v.MaxLength);
-  c.SetDirectInput(v.DirectInput);
+  ApplyEdit(v.Edit, c);
   for (int i = 0; i < 4; ++i) {
     c.SetFrame(kSides[i], v.Frame[i]);
     c.SetFrameWidth(kSides[i], v.FrameWidth[i]);
@@ -301,11 +288,11 @@ CellValues EveryField() {
   v.Checked = true;
   v.TopLine = v.RightLine = false;
   v.ValueType = vtInteger;
-  v.Digits = 4;
-  v.ThousandSeparators = false;
-  v.PasswordChar = '*';
-  v.MaxLength = 9;
-  v.DirectInput = false;
+  v.Edit.Digits = 4;
+  v.Edit.ThousandSeparators = false;
+  v.Edit.PasswordChar = '*';
+  v.Edit.MaxLength = 9;
+  v.Edit.DirectInput = false;
   v.Frame[0] = v.Frame[1] = v.Frame[3] = true;
   v.TileGraphic = v.Stretch = v.StretchFine = v.VerticalText = true;
   v.FrameWidth[0] = 2;
@@ -411,11 +398,11 @@ CellValues RandomValues(std::uint32_t seed) {
   v.LeftLine = flip();
   v.RightLine = flip();
   v.BottomLine = flip();
-  v.Digits = Random(10);
-  v.ThousandSeparators = flip();
-  v.PasswordChar = flip() ? '#' : 0;
-  v.MaxLength = Random(100);
-  v.DirectInput = flip();
+  v.Edit.Digits = Random(10);
+  v.Edit.ThousandSeparators = flip();
+  v.Edit.PasswordChar = flip() ? '#' : 0;
+  v.Edit.MaxLength = Random(100);
+  v.Edit.DirectInput = flip();
   for (int i = 0; i < 4; ++i) {
     v.Frame[i] = flip();
     v.FrameWidth[i] = 1 + Random(3);

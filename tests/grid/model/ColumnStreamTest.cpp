@@ -34,11 +34,9 @@ struct ColumnValues {
   QString Items;
   QByteArray Picture;
   TColor BiasColor = clBlack;
-  int ValueType = vtString, Digits = 2;
-  bool ThousandSeparators = true;
-  int PasswordChar = 0, MaxLength = 0;
-  bool DirectInput = true, TileGraphic = false, Stretch = false, StretchFine = false,
-       VerticalText = false;
+  int ValueType = vtString;
+  EditValues Edit;
+  bool TileGraphic = false, Stretch = false, StretchFine = false, VerticalText = false;
   int BiasDirection = bdDown, BiasWidth = 1, BiasStyle = psSolid;
   TColor TransparentColor = clBlack;
   bool Transparent = false;
@@ -100,11 +98,9 @@ std::vector<RecordField> ColumnFields(const ColumnValues& v, const char* tag = "
       Blob(16, v.Picture),
       Int32(17, v.BiasColor),
       Byte(18, v.ValueType),
-      Int32(19, v.Digits),
-      Bool(20, v.ThousandSeparators),
-      Byte(21, v.PasswordChar),
-      Int32(22, v.MaxLength),
-      Bool(23, v.DirectInput),
+  };
+  AppendEditFields(f, v.Edit, 19);
+  f.insert(f.end(), {
       Bool(24, v.TileGraphic),
       Bool(25, v.Stretch),
       Bool(26, v.StretchFine),
@@ -153,7 +149,7 @@ std::vector<RecordField> ColumnFields(const ColumnValues& v, const char* tag = "
       Text(69, v.ValueUnChecked),
       Bool(70, v.TrimZero),
       Text(71, v.Name),
-  };
+  });
   AppendPrintLayoutFields(f, v.Layout, 72);
   f.push_back(Double(77, v.PhyWidth));
   AppendTailFields(f, v.Tail, 78);
@@ -182,19 +178,10 @@ void Apply(const ColumnValues& v, TQelColumn& c) {
   c.SetMask(v.Mask);
   c.SetAutoHeight(v.AutoHeight);
   c.Items()->SetText(v.Items);
-  if (!v.Picture.isEmpty()) {
-    TMemoryStream bytes;
-    bytes.WriteBuffer(v.Picture.constData(), v.Picture.size());
-    bytes.SetPosition(0);
-    c.Graphic()->LoadFromStream(&bytes);
-  }
+  LoadPicture(v.Picture, c);
   c.SetBiasColor(v.BiasColor);
   c.SetValueType(static_cast<TValueType>(v.ValueType));
-  c.SetDigits(v.Digits);
-  c.SetThousandSeparators(v.ThousandSeparators);
-  c.SetPasswordChar(static_cast<char>(v.PasswordChar));
-  c.SetMaxLength(v.MaxLength);
-  c.SetDirectInput(v.DirectInput);
+  ApplyEdit(v.Edit, c);
   c.SetTileGraphic(v.TileGraphic);
   c.SetStretch(v.Stretch);
   c.SetStretchFine(v.StretchFine);
@@ -259,11 +246,11 @@ ColumnValues EveryField() {
   v.Picture = BitmapBytes(3, 1, TPoint{1, 0}, clBlue);
   v.BiasColor = clRed;
   v.ValueType = vtFloat;
-  v.Digits = 3;
-  v.ThousandSeparators = false;
-  v.PasswordChar = '*';
-  v.MaxLength = 12;
-  v.DirectInput = false;
+  v.Edit.Digits = 3;
+  v.Edit.ThousandSeparators = false;
+  v.Edit.PasswordChar = '*';
+  v.Edit.MaxLength = 12;
+  v.Edit.DirectInput = false;
   v.TileGraphic = v.Stretch = v.StretchFine = v.VerticalText = v.Transparent = true;
   v.BiasDirection = bdUp;
   v.BiasWidth = 2;
@@ -343,7 +330,7 @@ ColumnValues RandomValues(std::uint32_t seed) {
   v.CellType = Random(ctMemo + 1);
   v.Items = flip() ? QString("x\r\n") : QString();
   v.ValueType = Random(vtBarCode + 1);
-  v.Digits = Random(8);
+  v.Edit.Digits = Random(8);
   v.BiasWidth = 1 + Random(5);
   v.BiasStyle = Random(psInsideFrame + 1);
   for (int i = 0; i < 4; ++i) {

@@ -22,6 +22,43 @@ inline QByteArray BitmapBytes(int width, int height, TPoint dot, TColor color) {
   return bytes.ToByteArray();
 }
 
+// Gives a cell or column the picture of these stored bytes; none for no bytes.
+template <class CellOrColumn>
+void LoadPicture(const QByteArray& picture, CellOrColumn& c) {
+  if (picture.isEmpty()) return;
+  TMemoryStream bytes;
+  bytes.WriteBuffer(picture.constData(), picture.size());
+  bytes.SetPosition(0);
+  c.Graphic()->LoadFromStream(&bytes);
+}
+
+// How numbers and passwords are edited.
+struct EditValues {
+  int Digits = 2;
+  bool ThousandSeparators = true;
+  int PasswordChar = 0, MaxLength = 0;
+  bool DirectInput = true;
+};
+
+inline void AppendEditFields(std::vector<RecordField>& fields, const EditValues& v, int first) {
+  fields.insert(fields.end(), {
+                                  Int32(first, v.Digits),
+                                  Bool(first + 1, v.ThousandSeparators),
+                                  Byte(first + 2, v.PasswordChar),
+                                  Int32(first + 3, v.MaxLength),
+                                  Bool(first + 4, v.DirectInput),
+                              });
+}
+
+template <class CellOrColumn>
+void ApplyEdit(const EditValues& v, CellOrColumn& c) {
+  c.SetDigits(v.Digits);
+  c.SetThousandSeparators(v.ThousandSeparators);
+  c.SetPasswordChar(static_cast<char>(v.PasswordChar));
+  c.SetMaxLength(v.MaxLength);
+  c.SetDirectInput(v.DirectInput);
+}
+
 // How the text is turned and spaced, and whether it prints.
 struct PrintLayoutValues {
   int FontAngle = 0;
