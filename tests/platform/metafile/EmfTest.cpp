@@ -1,9 +1,6 @@
 // Enhanced metafiles: recording, the bytes written, reading back, playing at any scale, and
 // refusing malformed files.
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "MetafileFixtures.h"
@@ -125,19 +122,12 @@ TEST(EmfBytes, HeaderDescribesTheFile) {
 TEST(EmfBytes, AnotherProgramReadsTheFile) {
   const QString tool = "/usr/bin/emf2svg-conv";
   if (!QFile::exists(tool)) GTEST_SKIP() << "emf2svg-conv is not installed";
-  QTemporaryDir dir;
   const HENHMETAFILE metafile = Record(Scene, SceneWidth, SceneHeight);
-  QFile file(dir.filePath("scene.emf"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(metafile->Bytes());
-  file.close();
-  QProcess process;
-  process.start(tool, {"-i", file.fileName(), "-o", dir.filePath("scene.svg")});
-  ASSERT_TRUE(process.waitForFinished(30000));
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  QFile svg(dir.filePath("scene.svg"));
-  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-  const QByteArray text = svg.readAll();
+  const QByteArray text =
+      ConvertedToSvg(tool, metafile->Bytes(), QStringLiteral("scene.emf"),
+                     [](const QString& input, const QString& output) {
+                       return QStringList{"-i", input, "-o", output};
+                     });
   for (const char* part : {"<ellipse", "<path", "Qel 123", "<image"}) {
     EXPECT_TRUE(text.contains(part)) << part;
   }

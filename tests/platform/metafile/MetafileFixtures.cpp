@@ -1,6 +1,10 @@
 #include "MetafileFixtures.h"
 
+#include <QFile>
 #include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 #include "platform/core/Types.h"
 #include "platform/drawing/Bitmap.h"
@@ -155,6 +159,30 @@ QString DifferenceBeyondOnePixel(const QImage& a, const QImage& b) {
     }
   }
   return {};
+}
+
+QByteArray ConvertedToSvg(const QString& tool, const QByteArray& bytes, const QString& inputName,
+                          const std::function<QStringList(const QString& input, const QString& output)>& args) {
+  QTemporaryDir dir;
+  QFile input(dir.filePath(inputName));
+  if (!input.open(QIODevice::WriteOnly) || input.write(bytes) != bytes.size()) {
+    ADD_FAILURE() << "cannot write " << inputName.toStdString();
+    return {};
+  }
+  input.close();
+  const QString output = dir.filePath(QStringLiteral("converted.svg"));
+  QProcess process;
+  process.start(tool, args(input.fileName(), output));
+  if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+    ADD_FAILURE() << tool.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+    return {};
+  }
+  QFile svg(output);
+  if (!svg.open(QIODevice::ReadOnly)) {
+    ADD_FAILURE() << tool.toStdString() << " wrote no SVG";
+    return {};
+  }
+  return svg.readAll();
 }
 
 }  // namespace qel::testing

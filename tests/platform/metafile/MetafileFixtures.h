@@ -3,6 +3,7 @@
 // it and play it back.
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "platform/metafile/EnhMetafile.h"
@@ -28,5 +29,11 @@ QImage Play(const TEnhMetafile& metafile, int width, int height, const TRect& re
 // Empty when every pixel of a has its colour in b at the same place or one pixel away (and
 // the other way round); otherwise where the first difference is.
 QString DifferenceBeyondOnePixel(const QImage& a, const QImage& b);
+
+// Hands bytes, saved as a file called inputName, to a program that converts it to SVG; args
+// makes its arguments of the input and output paths. The SVG text, or empty with a test
+// failure when the program does not run through.
+QByteArray ConvertedToSvg(const QString& tool, const QByteArray& bytes, const QString& inputName,
+                          const std::function<QStringList(const QString& input, const QString& output)>& args);
 
 }  // namespace qel::testing

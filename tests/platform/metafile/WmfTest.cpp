@@ -1,8 +1,6 @@
 // Placeable Windows metafiles: the header and its checksum, converting to and from enhanced
 // metafiles, and refusing malformed bits.
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "MetafileFixtures.h"
@@ -117,18 +115,11 @@ TEST(WmfConversion, AnotherProgramReadsTheFile) {
   header.Box = Rect(0, 0, SceneWidth, SceneHeight);
   header.Inch = 96;
   header.Checksum = header.ComputeChecksum();
-  QTemporaryDir dir;
-  QFile file(dir.filePath("scene.wmf"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(header.ToBytes() + SceneWmfBits());
-  file.close();
-  QProcess process;
-  process.start(tool, {"-o", dir.filePath("scene.svg"), file.fileName()});
-  ASSERT_TRUE(process.waitForFinished(30000));
-  EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
-  QFile svg(dir.filePath("scene.svg"));
-  ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-  const QByteArray text = svg.readAll();
+  const QByteArray text = ConvertedToSvg(tool, header.ToBytes() + SceneWmfBits(),
+                                         QStringLiteral("scene.wmf"),
+                                         [](const QString& input, const QString& output) {
+                                           return QStringList{"-o", output, input};
+                                         });
   for (const char* part : {"<ellipse", "<polygon", "Qel 123", "<image"}) {
     EXPECT_TRUE(text.contains(part)) << part;
   }
