@@ -37,16 +37,11 @@ struct CellValues {
   int ValueType = vtString;
   EditValues Edit;
   bool Frame[4] = {};  // left, top, right, bottom
-  bool TileGraphic = false, Stretch = false, StretchFine = false, VerticalText = false;
   int FrameWidth[4] = {1, 1, 1, 1};
   TColor FrameColor[4] = {};  // left, top, right, bottom
   int FrameStyle[4] = {};
-  int BiasDirection = bdDown, BiasWidth = 1, BiasStyle = psSolid;
-  TColor TransparentColor = clBlack;
-  bool Transparent = false;
-  int ComboItemHeight = 13, GraphicVerAlignment = vtaCenter;
-  int GraphicMargin[4] = {4, 2, 4, 2};  // left, top, right, bottom
-  int TextMargin[4] = {3, 2, 4, 2};
+  LookValues Look;
+  int GraphicVerAlignment = vtaCenter;
   int ImageIndex = -1;
   int Cursor = 0;
   QString Hint;
@@ -113,10 +108,10 @@ std::vector<RecordField> CellFields(const CellValues& v, bool withRecord, Column
       Bool(41, v.Frame[1]),
       Bool(42, v.Frame[2]),
       Bool(43, v.Frame[3]),
-      Bool(44, v.TileGraphic),
-      Bool(45, v.Stretch),
-      Bool(46, v.StretchFine),
-      Bool(47, v.VerticalText),
+      Bool(44, v.Look.TileGraphic),
+      Bool(45, v.Look.Stretch),
+      Bool(46, v.Look.StretchFine),
+      Bool(47, v.Look.VerticalText),
       Int32(48, v.FrameWidth[0]),
       Int32(49, v.FrameWidth[1]),
       Int32(50, v.FrameWidth[2]),
@@ -129,23 +124,23 @@ std::vector<RecordField> CellFields(const CellValues& v, bool withRecord, Column
       Byte(57, v.FrameStyle[1]),
       Byte(58, v.FrameStyle[2]),
       Byte(59, v.FrameStyle[3]),
-      Byte(60, v.BiasDirection),
-      Int32(61, v.BiasWidth),
-      Byte(62, v.BiasStyle),
-      Int32(63, v.TransparentColor),
-      Bool(64, v.Transparent),
+      Byte(60, v.Look.BiasDirection),
+      Int32(61, v.Look.BiasWidth),
+      Byte(62, v.Look.BiasStyle),
+      Int32(63, v.Look.TransparentColor),
+      Bool(64, v.Look.Transparent),
       Int32(65, grid.ColWidthValue),
       Int32(66, grid.RowHeightValue),
-      Int32(67, v.ComboItemHeight),
+      Int32(67, v.Look.ComboItemHeight),
       Byte(68, v.GraphicVerAlignment),
-      Int32(69, v.GraphicMargin[0]),
-      Int32(70, v.GraphicMargin[1]),
-      Int32(71, v.GraphicMargin[2]),
-      Int32(72, v.GraphicMargin[3]),
-      Int32(73, v.TextMargin[0]),
-      Int32(74, v.TextMargin[1]),
-      Int32(75, v.TextMargin[2]),
-      Int32(76, v.TextMargin[3]),
+      Int32(69, v.Look.GraphicMargin[0]),
+      Int32(70, v.Look.GraphicMargin[1]),
+      Int32(71, v.Look.GraphicMargin[2]),
+      Int32(72, v.Look.GraphicMargin[3]),
+      Int32(73, v.Look.TextMargin[0]),
+      Int32(74, v.Look.TextMargin[1]),
+      Int32(75, v.Look.TextMargin[2]),
+      Int32(76, v.Look.TextMargin[3]),
       Int32(77, v.ImageIndex),
       Bool(78, false),
       Int16(79, v.Cursor),
@@ -218,25 +213,8 @@ void Apply(const CellValues& v, TCellInfo& c) {
     c.SetFrameColor(kSides[i], v.FrameColor[i]);
     c.SetFrameStyle(kSides[i], static_cast<TPenStyle>(v.FrameStyle[i]));
   }
-  c.SetTileGraphic(v.TileGraphic);
-  c.SetStretch(v.Stretch);
-  c.SetStretchFine(v.StretchFine);
-  c.SetVerticalText(v.VerticalText);
-  c.SetBiasDirection(static_cast<TBiasDirection>(v.BiasDirection));
-  c.SetBiasWidth(v.BiasWidth);
-  c.SetBiasStyle(static_cast<TPenStyle>(v.BiasStyle));
-  c.SetTransparentColor(v.TransparentColor);
-  c.SetTransparent(v.Transparent);
-  c.SetComboItemHeight(v.ComboItemHeight);
+  ApplyLook(v.Look, c);
   c.SetGraphicVerAlignment(static_cast<TVerAlignment>(v.GraphicVerAlignment));
-  c.SetGraphicLMargin(v.GraphicMargin[0]);
-  c.SetGraphicTMargin(v.GraphicMargin[1]);
-  c.SetGraphicRMargin(v.GraphicMargin[2]);
-  c.SetGraphicBMargin(v.GraphicMargin[3]);
-  c.SetTextLMargin(v.TextMargin[0]);
-  c.SetTextTMargin(v.TextMargin[1]);
-  c.SetTextRMargin(v.TextMargin[2]);
-  c.SetTextBMargin(v.TextMargin[3]);
   c.SetImageIndex(v.ImageIndex);
   c.SetCursor(v.Cursor);
   c.SetHint(v.Hint);
@@ -294,7 +272,7 @@ CellValues EveryField() {
   v.Edit.MaxLength = 9;
   v.Edit.DirectInput = false;
   v.Frame[0] = v.Frame[1] = v.Frame[3] = true;
-  v.TileGraphic = v.Stretch = v.StretchFine = v.VerticalText = true;
+  v.Look.TileGraphic = v.Look.Stretch = v.Look.StretchFine = v.Look.VerticalText = true;
   v.FrameWidth[0] = 2;
   v.FrameWidth[1] = 3;
   v.FrameWidth[3] = 2;
@@ -306,17 +284,17 @@ CellValues EveryField() {
   v.FrameStyle[1] = psDot;
   v.FrameStyle[2] = psDashDot;
   v.FrameStyle[3] = psDashDotDot;
-  v.BiasDirection = bdUp;
-  v.BiasWidth = 2;
-  v.BiasStyle = psDot;
-  v.TransparentColor = clFuchsia;
-  v.Transparent = true;
-  v.ComboItemHeight = 18;
+  v.Look.BiasDirection = bdUp;
+  v.Look.BiasWidth = 2;
+  v.Look.BiasStyle = psDot;
+  v.Look.TransparentColor = clFuchsia;
+  v.Look.Transparent = true;
+  v.Look.ComboItemHeight = 18;
   v.GraphicVerAlignment = vtaTop;
-  v.GraphicMargin[0] = 7;
-  v.GraphicMargin[3] = 8;
-  v.TextMargin[1] = 9;
-  v.TextMargin[2] = 10;
+  v.Look.GraphicMargin[0] = 7;
+  v.Look.GraphicMargin[3] = 8;
+  v.Look.TextMargin[1] = 9;
+  v.Look.TextMargin[2] = 10;
   v.ImageIndex = 3;
   v.Cursor = -21;
   v.Hint = "hint";
@@ -408,19 +386,19 @@ CellValues RandomValues(std::uint32_t seed) {
     v.FrameWidth[i] = 1 + Random(3);
     v.FrameColor[i] = Random(0x1000000);
     v.FrameStyle[i] = Random(psInsideFrame + 1);
-    v.GraphicMargin[i] = Random(40);
-    v.TextMargin[i] = Random(40);
+    v.Look.GraphicMargin[i] = Random(40);
+    v.Look.TextMargin[i] = Random(40);
   }
-  v.TileGraphic = flip();
-  v.Stretch = flip();
-  v.StretchFine = flip();
-  v.VerticalText = flip();
-  v.BiasDirection = Random(2);
-  v.BiasWidth = 1 + Random(3);
-  v.BiasStyle = Random(psInsideFrame + 1);
-  v.TransparentColor = Random(0x1000000);
-  v.Transparent = flip();
-  v.ComboItemHeight = Random(40);
+  v.Look.TileGraphic = flip();
+  v.Look.Stretch = flip();
+  v.Look.StretchFine = flip();
+  v.Look.VerticalText = flip();
+  v.Look.BiasDirection = Random(2);
+  v.Look.BiasWidth = 1 + Random(3);
+  v.Look.BiasStyle = Random(psInsideFrame + 1);
+  v.Look.TransparentColor = Random(0x1000000);
+  v.Look.Transparent = flip();
+  v.Look.ComboItemHeight = Random(40);
   v.GraphicVerAlignment = Random(3);
   v.ImageIndex = Random(10) - 1;
   v.Cursor = -Random(22);

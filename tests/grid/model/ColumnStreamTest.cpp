@@ -36,13 +36,8 @@ struct ColumnValues {
   TColor BiasColor = clBlack;
   int ValueType = vtString;
   EditValues Edit;
-  bool TileGraphic = false, Stretch = false, StretchFine = false, VerticalText = false;
-  int BiasDirection = bdDown, BiasWidth = 1, BiasStyle = psSolid;
-  TColor TransparentColor = clBlack;
-  bool Transparent = false;
-  int ComboItemHeight = 13, GraphicHorAlignment = taLeftJustify, GraphicVerAlignment = vtaCenter;
-  int TextMargin[4] = {3, 2, 4, 2};
-  int GraphicMargin[4] = {4, 2, 4, 2};
+  LookValues Look;
+  int GraphicHorAlignment = taLeftJustify, GraphicVerAlignment = vtaCenter;
   int ImageIndex = -1, Cursor = 0;
   QString Hint;
   double Increment = 1.0;
@@ -101,26 +96,26 @@ std::vector<RecordField> ColumnFields(const ColumnValues& v, const char* tag = "
   };
   AppendEditFields(f, v.Edit, 19);
   f.insert(f.end(), {
-      Bool(24, v.TileGraphic),
-      Bool(25, v.Stretch),
-      Bool(26, v.StretchFine),
-      Bool(27, v.VerticalText),
-      Byte(28, v.BiasDirection),
-      Int32(29, v.BiasWidth),
-      Byte(30, v.BiasStyle),
-      Int32(31, v.TransparentColor),
-      Bool(32, v.Transparent),
-      Int32(33, v.ComboItemHeight),
+      Bool(24, v.Look.TileGraphic),
+      Bool(25, v.Look.Stretch),
+      Bool(26, v.Look.StretchFine),
+      Bool(27, v.Look.VerticalText),
+      Byte(28, v.Look.BiasDirection),
+      Int32(29, v.Look.BiasWidth),
+      Byte(30, v.Look.BiasStyle),
+      Int32(31, v.Look.TransparentColor),
+      Bool(32, v.Look.Transparent),
+      Int32(33, v.Look.ComboItemHeight),
       Byte(34, v.GraphicHorAlignment),
       Byte(35, v.GraphicVerAlignment),
-      Int32(36, v.TextMargin[0]),
-      Int32(37, v.TextMargin[1]),
-      Int32(38, v.TextMargin[2]),
-      Int32(39, v.TextMargin[3]),
-      Int32(40, v.GraphicMargin[0]),
-      Int32(41, v.GraphicMargin[1]),
-      Int32(42, v.GraphicMargin[2]),
-      Int32(43, v.GraphicMargin[3]),
+      Int32(36, v.Look.TextMargin[0]),
+      Int32(37, v.Look.TextMargin[1]),
+      Int32(38, v.Look.TextMargin[2]),
+      Int32(39, v.Look.TextMargin[3]),
+      Int32(40, v.Look.GraphicMargin[0]),
+      Int32(41, v.Look.GraphicMargin[1]),
+      Int32(42, v.Look.GraphicMargin[2]),
+      Int32(43, v.Look.GraphicMargin[3]),
       Int32(44, v.ImageIndex),
       Int32(45, v.Cursor & 0xFFFF),
       Text(46, v.Hint),
@@ -182,26 +177,9 @@ void Apply(const ColumnValues& v, TQelColumn& c) {
   c.SetBiasColor(v.BiasColor);
   c.SetValueType(static_cast<TValueType>(v.ValueType));
   ApplyEdit(v.Edit, c);
-  c.SetTileGraphic(v.TileGraphic);
-  c.SetStretch(v.Stretch);
-  c.SetStretchFine(v.StretchFine);
-  c.SetVerticalText(v.VerticalText);
-  c.SetBiasDirection(static_cast<TBiasDirection>(v.BiasDirection));
-  c.SetBiasWidth(v.BiasWidth);
-  c.SetBiasStyle(static_cast<TPenStyle>(v.BiasStyle));
-  c.SetTransparentColor(v.TransparentColor);
-  c.SetTransparent(v.Transparent);
-  c.SetComboItemHeight(v.ComboItemHeight);
+  ApplyLook(v.Look, c);
   c.SetGraphicHorAlignment(static_cast<TAlignment>(v.GraphicHorAlignment));
   c.SetGraphicVerAlignment(static_cast<TVerAlignment>(v.GraphicVerAlignment));
-  c.SetTextLMargin(v.TextMargin[0]);
-  c.SetTextTMargin(v.TextMargin[1]);
-  c.SetTextRMargin(v.TextMargin[2]);
-  c.SetTextBMargin(v.TextMargin[3]);
-  c.SetGraphicLMargin(v.GraphicMargin[0]);
-  c.SetGraphicTMargin(v.GraphicMargin[1]);
-  c.SetGraphicRMargin(v.GraphicMargin[2]);
-  c.SetGraphicBMargin(v.GraphicMargin[3]);
   c.SetImageIndex(v.ImageIndex);
   c.SetCursor(static_cast<TCellCursor>(v.Cursor));
   c.SetHint(v.Hint);
@@ -251,18 +229,18 @@ ColumnValues EveryField() {
   v.Edit.PasswordChar = '*';
   v.Edit.MaxLength = 12;
   v.Edit.DirectInput = false;
-  v.TileGraphic = v.Stretch = v.StretchFine = v.VerticalText = v.Transparent = true;
-  v.BiasDirection = bdUp;
-  v.BiasWidth = 2;
-  v.BiasStyle = psDashDot;
-  v.TransparentColor = clLime;
-  v.ComboItemHeight = 17;
+  v.Look.TileGraphic = v.Look.Stretch = v.Look.StretchFine = v.Look.VerticalText = v.Look.Transparent = true;
+  v.Look.BiasDirection = bdUp;
+  v.Look.BiasWidth = 2;
+  v.Look.BiasStyle = psDashDot;
+  v.Look.TransparentColor = clLime;
+  v.Look.ComboItemHeight = 17;
   v.GraphicHorAlignment = taCenter;
   v.GraphicVerAlignment = vtaTop;
-  v.TextMargin[0] = 5;
-  v.TextMargin[3] = 6;
-  v.GraphicMargin[1] = 7;
-  v.GraphicMargin[2] = 65535;
+  v.Look.TextMargin[0] = 5;
+  v.Look.TextMargin[3] = 6;
+  v.Look.GraphicMargin[1] = 7;
+  v.Look.GraphicMargin[2] = 65535;
   v.ImageIndex = 2;
   v.Cursor = -21;
   v.Hint = "hint";
@@ -331,11 +309,11 @@ ColumnValues RandomValues(std::uint32_t seed) {
   v.Items = flip() ? QString("x\r\n") : QString();
   v.ValueType = Random(vtBarCode + 1);
   v.Edit.Digits = Random(8);
-  v.BiasWidth = 1 + Random(5);
-  v.BiasStyle = Random(psInsideFrame + 1);
+  v.Look.BiasWidth = 1 + Random(5);
+  v.Look.BiasStyle = Random(psInsideFrame + 1);
   for (int i = 0; i < 4; ++i) {
-    v.TextMargin[i] = Random(50);
-    v.GraphicMargin[i] = Random(50);
+    v.Look.TextMargin[i] = Random(50);
+    v.Look.GraphicMargin[i] = Random(50);
   }
   v.Cursor = -Random(22);
   v.Increment = Random(64) / 16.0;

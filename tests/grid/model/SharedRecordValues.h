@@ -59,6 +59,40 @@ void ApplyEdit(const EditValues& v, CellOrColumn& c) {
   c.SetDirectInput(v.DirectInput);
 }
 
+// How the picture and the diagonal line are drawn, and the room around picture and text.
+// The records keep these fields in different places, so each lists them itself.
+struct LookValues {
+  bool TileGraphic = false, Stretch = false, StretchFine = false, VerticalText = false;
+  int BiasDirection = bdDown, BiasWidth = 1, BiasStyle = psSolid;
+  TColor TransparentColor = clBlack;
+  bool Transparent = false;
+  int ComboItemHeight = 13;
+  int GraphicMargin[4] = {4, 2, 4, 2};  // left, top, right, bottom
+  int TextMargin[4] = {3, 2, 4, 2};
+};
+
+template <class CellOrColumn>
+void ApplyLook(const LookValues& v, CellOrColumn& c) {
+  c.SetTileGraphic(v.TileGraphic);
+  c.SetStretch(v.Stretch);
+  c.SetStretchFine(v.StretchFine);
+  c.SetVerticalText(v.VerticalText);
+  c.SetBiasDirection(static_cast<TBiasDirection>(v.BiasDirection));
+  c.SetBiasWidth(v.BiasWidth);
+  c.SetBiasStyle(static_cast<TPenStyle>(v.BiasStyle));
+  c.SetTransparentColor(v.TransparentColor);
+  c.SetTransparent(v.Transparent);
+  c.SetComboItemHeight(v.ComboItemHeight);
+  c.SetGraphicLMargin(v.GraphicMargin[0]);
+  c.SetGraphicTMargin(v.GraphicMargin[1]);
+  c.SetGraphicRMargin(v.GraphicMargin[2]);
+  c.SetGraphicBMargin(v.GraphicMargin[3]);
+  c.SetTextLMargin(v.TextMargin[0]);
+  c.SetTextTMargin(v.TextMargin[1]);
+  c.SetTextRMargin(v.TextMargin[2]);
+  c.SetTextBMargin(v.TextMargin[3]);
+}
+
 // How the text is turned and spaced, and whether it prints.
 struct PrintLayoutValues {
   int FontAngle = 0;
