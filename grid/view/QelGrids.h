@@ -21,6 +21,7 @@ namespace qel {
 class TBitmap;
 class TCanvas;
 class TCellData;
+class TImageList;
 class TPicture;
 class TRegion;
 class TTimer;
@@ -329,6 +330,11 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // Paints the part of the background picture that lies behind CellRect into Dest.
   void CopyBackGround(TCanvas* Canvas, const TRect& CellRect, const TRect& Dest, bool Selected);
 
+  // The pictures cells show by image index. The grid does not own the list; it lets go of it
+  // when the list is destroyed.
+  TImageList* Images() const { return images_; }
+  void SetImages(TImageList* Value);
+
   // ---- painting ----
   bool Painting() const { return painting_; }
   // Draws every visible cell in four passes: the frozen corner, the frozen rows, then the
@@ -407,7 +413,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TFont* Font() override { return &TControl::Font(); }
   TColor Color() const override { return TControl::Color(); }
   TColor TitleColor() const override { return titleColor_; }
-  bool HasImages() const override { return false; }
+  bool HasImages() const override { return images_ != nullptr; }
   int SortedCol() const override { return sortColumn_; }
   void SetSortedCol(int Col) override { sortColumn_ = Col; }
   TRect ClientRect() override { return TWinControl::ClientRect(); }
@@ -549,6 +555,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
 
  protected:
   void CreateParams(TCreateParams& Params) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   void WndProc(TMessage& Message) override;
   void Paint() override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
@@ -689,6 +696,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   std::unique_ptr<TBitmap> blendedBackGround_;
   bool tileBackGround_ = false;
   bool lockBackGround_ = true;
+  TImageList* images_ = nullptr;
   bool showPagesLine_ = false;
   std::vector<TRect> pagesList_;
 

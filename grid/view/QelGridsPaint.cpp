@@ -11,6 +11,7 @@
 #include "platform/core/Types.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
+#include "platform/drawing/Icons.h"
 #include "platform/drawing/Picture.h"
 #include "platform/drawing/Regions.h"
 #include "platform/windows/WinApi.h"
@@ -137,6 +138,24 @@ void TCustomQelGrid::RebuildBlendedBackGround() {
 // The background picture
 
 void TCustomQelGrid::SetBackGround(const TPicture* Value) { backGround_->Assign(Value); }
+
+// ---------------------------------------------------------------------------------------------
+// The image list
+
+void TCustomQelGrid::SetImages(TImageList* Value) {
+  if (images_ && images_ != Value) images_->RemoveFreeNotification(this);
+  images_ = Value;
+  if (images_) images_->FreeNotification(this);
+  Invalidate();
+}
+
+void TCustomQelGrid::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == images_) {
+    images_ = nullptr;
+    if (!ComponentState().Contains(csDestroying)) Invalidate();
+  }
+}
 
 void TCustomQelGrid::SetTileBackGround(bool Value) {
   if (Value == tileBackGround_) return;

@@ -1,0 +1,52 @@
+// The grid's image list: shared, never owned, let go of when the list is destroyed.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "GridFixture.h"
+#include "platform/drawing/Icons.h"
+
+namespace qel::testing {
+namespace {
+
+TEST(GridImages, SettingAListRepaintsAndSwitchesBatching) {
+  GridFixture f;
+  f.driver.pump();
+  int paints = 0;
+  f.grid->OnDrawGridBackground = [&](TObject*, TCanvas*, const TRect&) { ++paints; };
+  TImageList list;
+  EXPECT_FALSE(f.grid->HasImages());
+  f.grid->SetImages(&list);
+  f.driver.pump();
+  EXPECT_EQ(f.grid->Images(), &list);
+  EXPECT_TRUE(f.grid->HasImages());
+  EXPECT_EQ(paints, 1);
+  f.grid->SetImages(nullptr);
+  EXPECT_FALSE(f.grid->HasImages());
+}
+
+TEST(GridImages, ADestroyedListIsForgottenAndAReplacedOneNoLongerWatched) {
+  GridFixture f;
+  auto first = std::make_unique<TImageList>();
+  auto second = std::make_unique<TImageList>();
+  f.grid->SetImages(first.get());
+  f.grid->SetImages(second.get());
+  first.reset();  // no longer the grid's list: nothing changes
+  EXPECT_EQ(f.grid->Images(), second.get());
+  second.reset();
+  EXPECT_EQ(f.grid->Images(), nullptr);
+  EXPECT_FALSE(f.grid->HasImages());
+}
+
+TEST(GridImages, AGridDestroyedBeforeItsListIsNotToldOfTheListsEnd) {
+  auto list = std::make_unique<TImageList>();
+  {
+    GridFixture f;
+    f.grid->SetImages(list.get());
+  }
+  list.reset();  // would call into the freed grid if the list still knew it
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace qel::testing
