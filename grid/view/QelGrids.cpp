@@ -297,8 +297,25 @@ bool TCustomQelGrid::Selected(int Row, int Col) {
          Col >= selection_.Left && Col <= selection_.Right;
 }
 
+// The selection's frame and the focus mark reach past the cells they outline, so the repaint
+// takes the selection in and a margin of a few pixels around everything.
 void TCustomQelGrid::InvalidateRect(const TRect& Rect, bool Erase) {
-  if (TWinControl::HandleAllocated()) qel::InvalidateRect(Handle(), &Rect, Erase);
+  if (!TWinControl::HandleAllocated()) return;
+  RestoreSelectionHotRect();
+  RestoreSelectionFocusRect();
+  RestoreFocus();
+  TRect area;
+  if (!UnionRect(area, Rect, GetSelRect())) return;
+  constexpr int kFrameReach = 3;
+  InflateRect(area, kFrameReach, kFrameReach);
+  qel::InvalidateRect(Handle(), &area, Erase);
+}
+
+TRect TCustomQelGrid::GetSelRect() {
+  if (selection_.Top != -1)
+    return RegionRect(selection_.Top, selection_.Left, selection_.Bottom, selection_.Right);
+  if (Row() >= 0 && Col() >= 0) return CellRect(Row(), Col());
+  return TRect(0, 0, 0, 0);
 }
 
 void TCustomQelGrid::AddMergeCell(TCellInfo* Cell) {

@@ -236,6 +236,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TRect RegionRect(int Row1, int Col1, int Row2, int Col2);
   TRect GetCellPrintRect(int Row, int Col) override;
   TRect GetRectInClient(const TRect& Rect);
+  // The pixel rectangle of the selection, else of the current cell; empty when there is neither.
+  TRect GetSelRect();
   int GetLSpace();
   int GetTSpace();
   int GetLeftFixSpace();

@@ -118,6 +118,22 @@ TEST(GridPaint, PartialRepaintEqualsFullRepaint) {
   EXPECT_TRUE(SameImage(full, f.Surface()));
 }
 
+TEST(GridPaint, InvalidatingARectangleRepaintsThreePixelsAroundIt) {
+  PaintFixture f;
+  const TRect area(60, 50, 120, 90);
+  TRect spoiled = area;
+  InflateRect(spoiled, 6, 6);
+  f.grid->Canvas()->Brush().SetColor(clRed);
+  f.grid->Canvas()->FillRect(spoiled);
+  f.grid->InvalidateRect(area, false);
+  f.driver.pump();
+  TRect reach = area;
+  InflateRect(reach, 3, 3);
+  EXPECT_EQ(CountColor(f.Surface(), reach, clRed), 0);
+  EXPECT_EQ(CountColor(f.Surface(), spoiled, clRed),
+            spoiled.Width() * spoiled.Height() - reach.Width() * reach.Height());
+}
+
 TEST(GridPaint, LockedUpdatesPaintOnceAfterwards) {
   PaintFixture f;
   int paints = 0;
