@@ -73,6 +73,7 @@ TCustomQelGrid::TCustomQelGrid(TComponent* AOwner)
   SetColor(clWhite);
   backGround_ = std::make_unique<TPicture>();
   backGround_->OnChange = [this](TObject* Sender) { BackGroundChange(Sender); };
+  imageChangeLink_.OnChange = [this](TObject* Sender) { ImageListChange(Sender); };
   SetFocusColor(clHighlight);
   SetCols(4);
   SetRows(4);

@@ -14,6 +14,8 @@
 #include "grid/model/GridServices.h"
 #include "grid/model/QelColumn.h"
 #include "grid/view/GridNeighbours.h"
+#include "platform/drawing/Icons.h"
+#include "platform/drawing/Picture.h"
 #include "platform/windows/Controls.h"
 
 namespace qel {
@@ -21,8 +23,6 @@ namespace qel {
 class TBitmap;
 class TCanvas;
 class TCellData;
-class TImageList;
-class TPicture;
 class TRegion;
 class TTimer;
 
@@ -336,6 +336,13 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // when the list is destroyed.
   TImageList* Images() const { return images_; }
   void SetImages(TImageList* Value);
+  void ImageListChange(TObject* Sender);
+
+  // Two pictures the grid keeps and stores for its users; the view does not draw them.
+  TPicture* Scroll16Bitmap() const { return scroll16Bitmap_.get(); }
+  void SetScroll16Bitmap(const TPicture* Value) { scroll16Bitmap_->Assign(Value); }
+  TPicture* Scroll18Bitmap() const { return scroll18Bitmap_.get(); }
+  void SetScroll18Bitmap(const TPicture* Value) { scroll18Bitmap_->Assign(Value); }
 
   // ---- painting ----
   bool Painting() const { return painting_; }
@@ -699,6 +706,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool tileBackGround_ = false;
   bool lockBackGround_ = true;
   TImageList* images_ = nullptr;
+  TChangeLink imageChangeLink_;
+  std::unique_ptr<TPicture> scroll16Bitmap_ = std::make_unique<TPicture>();
+  std::unique_ptr<TPicture> scroll18Bitmap_ = std::make_unique<TPicture>();
   bool showPagesLine_ = false;
   std::vector<TRect> pagesList_;
 

@@ -143,10 +143,20 @@ void TCustomQelGrid::SetBackGround(const TPicture* Value) { backGround_->Assign(
 // The image list
 
 void TCustomQelGrid::SetImages(TImageList* Value) {
-  if (images_ && images_ != Value) images_->RemoveFreeNotification(this);
+  if (images_ && images_ != Value) {
+    images_->UnRegisterChanges(&imageChangeLink_);
+    images_->RemoveFreeNotification(this);
+  }
   images_ = Value;
-  if (images_) images_->FreeNotification(this);
+  if (images_) {
+    images_->RegisterChanges(&imageChangeLink_);
+    images_->FreeNotification(this);
+  }
   Invalidate();
+}
+
+void TCustomQelGrid::ImageListChange(TObject* Sender) {
+  if (Sender == images_) Invalidate();
 }
 
 void TCustomQelGrid::Notification(TComponent* AComponent, TOperation Operation) {

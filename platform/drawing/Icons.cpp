@@ -1,5 +1,7 @@
 #include "platform/drawing/Icons.h"
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -61,12 +63,36 @@ struct TImageList::Images {
 };
 
 TImageList::TImageList(TComponent* owner) : TComponent(owner), images_(std::make_unique<Images>()) {}
-TImageList::~TImageList() = default;
+TImageList::~TImageList() {
+  for (TChangeLink* link : links_) link->sender_ = nullptr;
+}
+
+TChangeLink::~TChangeLink() {
+  if (sender_) sender_->UnRegisterChanges(this);
+}
+
+void TImageList::RegisterChanges(TChangeLink* link) {
+  if (link->sender_ == this) return;
+  if (link->sender_) link->sender_->UnRegisterChanges(link);
+  link->sender_ = this;
+  links_.push_back(link);
+}
+
+void TImageList::UnRegisterChanges(TChangeLink* link) {
+  std::erase(links_, link);
+  if (link->sender_ == this) link->sender_ = nullptr;
+}
 
 int TImageList::Count() const { return static_cast<int>(images_->list.size()); }
 
 void TImageList::Changed() {
   if (OnChange) OnChange(this);
+  // A handler may unregister its link, so walk a copy.
+  const std::vector<TChangeLink*> links = links_;
+  for (TChangeLink* link : links) {
+    if (std::find(links_.begin(), links_.end(), link) == links_.end()) continue;
+    if (link->OnChange) link->OnChange(this);
+  }
 }
 
 void TImageList::SetSize(int width, int height) {

@@ -25,6 +25,26 @@ class TIcon : public TImageGraphic {
   void SetImage(const QImage& image);
 };
 
+class TImageList;
+
+// Lets several objects hear of an image list's changes without taking over its OnChange, which
+// belongs to the list's user. A link unregisters itself when destroyed; a list that goes first
+// clears the Sender of its links.
+class TChangeLink {
+ public:
+  TChangeLink() = default;
+  TChangeLink(const TChangeLink&) = delete;
+  TChangeLink& operator=(const TChangeLink&) = delete;
+  ~TChangeLink();
+
+  TImageList* Sender() const { return sender_; }
+  TNotifyEvent OnChange;
+
+ private:
+  friend class TImageList;
+  TImageList* sender_ = nullptr;
+};
+
 // A list of images of one size, drawn transparently.
 class TImageList : public TComponent {
  public:
@@ -48,6 +68,10 @@ class TImageList : public TComponent {
   // draws nothing.
   void Draw(TCanvas* canvas, int x, int y, int index, bool enabled = true);
 
+  // Links hear of every change after OnChange.
+  void RegisterChanges(TChangeLink* link);
+  void UnRegisterChanges(TChangeLink* link);
+
   TNotifyEvent OnChange;
 
  private:
@@ -58,6 +82,7 @@ class TImageList : public TComponent {
   int height_ = 16;
   struct Images;
   std::unique_ptr<Images> images_;  // Format_ARGB32, width_ x height_ each
+  std::vector<TChangeLink*> links_;
 };
 
 }  // namespace qel

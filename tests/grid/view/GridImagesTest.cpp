@@ -48,5 +48,32 @@ TEST(GridImages, AGridDestroyedBeforeItsListIsNotToldOfTheListsEnd) {
   SUCCEED();
 }
 
+TEST(GridImages, AChangeInTheListRepaintsWithoutTakingTheUsersHandler) {
+  GridFixture f;
+  f.driver.pump();
+  int paints = 0;
+  f.grid->OnDrawGridBackground = [&](TObject*, TCanvas*, const TRect&) { ++paints; };
+  TImageList list;
+  TImageList other;
+  int userChanges = 0;
+  list.OnChange = [&](TObject*) { ++userChanges; };
+  TBitmap image;
+  image.SetSize(16, 16);
+  f.grid->SetImages(&list);
+  f.driver.pump();
+  paints = 0;
+  list.Add(&image, nullptr);
+  f.driver.pump();
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(userChanges, 1);
+  f.grid->SetImages(&other);
+  f.driver.pump();
+  paints = 0;
+  list.Add(&image, nullptr);  // no longer the grid's list
+  f.driver.pump();
+  EXPECT_EQ(paints, 0);
+  EXPECT_EQ(userChanges, 2);
+}
+
 }  // namespace
 }  // namespace qel::testing
