@@ -38,14 +38,22 @@ TEST(GridImages, ADestroyedListIsForgottenAndAReplacedOneNoLongerWatched) {
   EXPECT_FALSE(f.grid->HasImages());
 }
 
-TEST(GridImages, AGridDestroyedBeforeItsListIsNotToldOfTheListsEnd) {
+// A list that outlived its grid must neither report changes to nor announce its end to the freed
+// grid; a stale entry shows as a crash here (and as a use-after-free in sanitizer builds).
+TEST(GridImages, AGridDestroyedBeforeItsListIsNoLongerToldAnything) {
   auto list = std::make_unique<TImageList>();
+  int userChanges = 0;
+  list->OnChange = [&](TObject*) { ++userChanges; };
   {
     GridFixture f;
     f.grid->SetImages(list.get());
   }
-  list.reset();  // would call into the freed grid if the list still knew it
-  SUCCEED();
+  TBitmap image;
+  image.SetSize(16, 16);
+  list->Add(&image, nullptr);
+  EXPECT_EQ(userChanges, 1);
+  EXPECT_EQ(list->Count(), 1);
+  list.reset();
 }
 
 TEST(GridImages, AChangeInTheListRepaintsWithoutTakingTheUsersHandler) {
