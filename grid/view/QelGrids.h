@@ -69,7 +69,8 @@ extern const WideString WeekDays[7];
 
 // Column letters: 0 "A", 25 "Z", 26 "AA"; empty for a negative column.
 WideString ColToText(int Col);
-// The reverse of ColToText: "A" 0, "ab" 27; -1 for the empty text.
+// The reverse of ColToText: "A" 0, "ab" 27; -1 for the empty text, for any character other
+// than a letter and for a column beyond the int range.
 int TextToCol(const WideString& Text);
 // "A1" for (0, 0); empty when either index is negative.
 WideString GetCellLabel(int Row, int Col);
@@ -99,6 +100,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void ClearColumnObj();
 
   // ---- table shape ----
+  // The most cells (Rows x Cols) a table holds; a larger shape raises EListError and leaves
+  // the table as it was.
+  static constexpr int MaxCells = MaxListSize;
   void SetRows(int Value);
   void SetCols(int Value);
   void InterSetRows(int Value);
@@ -349,8 +353,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // Draws every visible cell in four passes: the frozen corner, the frozen rows, then the
   // scrolled rows with their frozen columns on top.
   void DrawTo(TCanvas* Canvas, int X, int Y, bool BlackWhite);
-  // Fills Outer minus Inner with the canvas brush; the pixel column at Inner's right edge is
-  // left to the grid line drawn there.
+  // Fills Outer minus Inner with the canvas brush.
   static void FillExcludeRect(TCanvas* Canvas, const TRect& Outer, const TRect& Inner);
   // Draws the Width x Height part of the page whose corner lies (X, Y) from the margin
   // origin onto Canvas at (0, 0).
@@ -571,6 +574,26 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
  private:
+  // While it lives, every row and column lies where the page puts it, none pinned under the
+  // titles: the layout of off-screen drawing, the same however the window is scrolled.
+  class TPageLayout {
+   public:
+    explicit TPageLayout(TCustomQelGrid& Grid)
+        : grid_(Grid), fixRows_(Grid.fixRowCount_), fixCols_(Grid.fixColCount_) {
+      grid_.fixRowCount_ = grid_.fixColCount_ = 0;
+    }
+    TPageLayout(const TPageLayout&) = delete;
+    TPageLayout& operator=(const TPageLayout&) = delete;
+    ~TPageLayout() {
+      grid_.fixRowCount_ = fixRows_;
+      grid_.fixColCount_ = fixCols_;
+    }
+
+   private:
+    TCustomQelGrid& grid_;
+    int fixRows_, fixCols_;
+  };
+
   IGridNeighbours& Side() const;
   int Scaled(int Value) const;
   int Unscaled(int Value) const;
@@ -584,6 +607,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void ResetInteraction();
   void ClearSelection() { selection_ = TGridRect{}; }
   void FreeCells();
+  void CheckTableShape(int Rows, int Cols) const;
   void SizeCellStore();
   TRowRecord NewRow(int BaseHeight) const;
   std::unique_ptr<TQelColumn> NewColumn(int Index);
@@ -608,11 +632,14 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void FreeColumns();
   bool DrawPosition(TCanvas* Canvas, int Row, int Col, const TGridRect& Range, const TRect& ClipBox,
                     bool OwnCanvas, int X, int Y, bool BlackWhite);
-  bool DrawPass(TCanvas* Canvas, const TGridRect& Range, const TRect& ClipBox, bool OwnCanvas,
-                int X, int Y, bool BlackWhite);
+  // Draws rows FromRow..ToRow over Range's columns; Range decides which positions of a merged
+  // area were reached already.
+  bool DrawPass(TCanvas* Canvas, const TGridRect& Range, int FromRow, int ToRow,
+                const TRect& ClipBox, bool OwnCanvas, int X, int Y, bool BlackWhite);
   void PaintCellFace(TCanvas* Canvas, const TRect& R, TPoint Offset, TColor Back,
                      const TFont& Font, const WideString& Text, TAlignment Align,
                      TVerAlignment VAlign, bool BlackWhite, bool Selected);
+  bool WheelStep(TShiftState Shift, TPoint MousePos, bool Down);
   bool ScrollMessage(int Bar, int Code, int TrackPos);
   void HandleScroll(TMessage& Message, int Bar);
   int LineStep(int Bar, bool Forward);

@@ -265,7 +265,7 @@ void TCustomQelGrid::FillExcludeRect(TCanvas* Canvas, const TRect& Outer, const 
   if (Outer == Inner) return;
   for (const TRect& strip : {TRect(Outer.Left, Outer.Top, Outer.Right, Inner.Top),
                              TRect(Outer.Left, Inner.Top, Inner.Left, Inner.Bottom),
-                             TRect(Inner.Right + 1, Inner.Top, Outer.Right, Inner.Bottom),
+                             TRect(Inner.Right, Inner.Top, Outer.Right, Inner.Bottom),
                              TRect(Outer.Left, Inner.Bottom, Outer.Right, Outer.Bottom)})
     if (!IsEmpty(strip)) Canvas->FillRect(strip);
 }
@@ -370,9 +370,9 @@ bool TCustomQelGrid::DrawPosition(TCanvas* Canvas, int Row, int Col, const TGrid
   return DrawEmptyCell(Canvas, Row, Col, X, Y, Selected(Row, Col), BlackWhite);
 }
 
-bool TCustomQelGrid::DrawPass(TCanvas* Canvas, const TGridRect& Range, const TRect& ClipBox,
-                              bool OwnCanvas, int X, int Y, bool BlackWhite) {
-  for (int r = Range.Top; r <= Range.Bottom; ++r)
+bool TCustomQelGrid::DrawPass(TCanvas* Canvas, const TGridRect& Range, int FromRow, int ToRow,
+                              const TRect& ClipBox, bool OwnCanvas, int X, int Y, bool BlackWhite) {
+  for (int r = FromRow; r <= ToRow; ++r)
     for (int c = Range.Left; c <= Range.Right; ++c)
       if (DrawPosition(Canvas, r, c, Range, ClipBox, OwnCanvas, X, Y, BlackWhite)) return true;
   return false;
@@ -390,26 +390,29 @@ void TCustomQelGrid::DrawTo(TCanvas* Canvas, int X, int Y, bool BlackWhite) {
   const bool fr = CheckFixRowCount(), fc = CheckFixColCount();
   const int lastFrozenRow = std::min(lastFrozenRow_, rows_ - 1);
   const int lastFrozenCol = std::min(lastFrozenCol_, cols_ - 1);
-  const TGridRect scrolled{firstVisibleRow_, firstVisibleCol_, lastVisibleRow_, lastVisibleCol_};
-  if (fr && fc && DrawPass(Canvas, {0, 0, lastFrozenRow, lastFrozenCol}, clipBox, own, X, Y, BlackWhite))
-    return;
+  const auto pass = [&](const TGridRect& Range, int FromRow, int ToRow) {
+    return DrawPass(Canvas, Range, FromRow, ToRow, clipBox, own, X, Y, BlackWhite);
+  };
+  if (fr && fc && pass({0, 0, lastFrozenRow, lastFrozenCol}, 0, lastFrozenRow)) return;
+  // Scrolled cells stay clear of the frozen part's closing grid lines, drawn at the last
+  // frozen row's bottom edge and the last frozen column's right edge.
   const int frozenBottom = fr ? GetCellRect(fixRowCount_ - 1, 0).Bottom : -1;
   if (fr) {
-    const int left = fc ? GetCellRect(0, fixColCount_ - 1).Right - 1 : -1;
+    const int left = fc ? GetCellRect(0, fixColCount_ - 1).Right + 1 : 0;
     Canvas->IntersectClipRect(TRect(left, 0, client.Right, frozenBottom + 1));
-    if (DrawPass(Canvas, {0, scrolled.Left, lastFrozenRow, scrolled.Right}, clipBox, own, X, Y,
-                 BlackWhite))
-      return;
+    if (pass({0, firstVisibleCol_, lastFrozenRow, lastVisibleCol_}, 0, lastFrozenRow)) return;
   }
   keeper.Restore();
   // A row scrolled half under the frozen rows is cut at their closing line, as the frozen
   // columns cover what reaches under them.
   Canvas->IntersectClipRect(TRect(0, frozenBottom + 1, client.Right, client.Bottom));
-  for (int r = scrolled.Top; r <= scrolled.Bottom; ++r) {
-    if (DrawPass(Canvas, {r, scrolled.Left, r, scrolled.Right}, clipBox, own, X, Y, BlackWhite))
-      return;
-    // The frozen columns cover whatever of the row reaches under them.
-    if (fc && DrawPass(Canvas, {r, 0, r, lastFrozenCol}, clipBox, own, X, Y, BlackWhite)) return;
+  // The body is walked row by row, so that the frozen columns of each row cover what of it
+  // reaches under them; a merged area is still drawn once, from its first row shown.
+  const TGridRect body{firstVisibleRow_, firstVisibleCol_, lastVisibleRow_, lastVisibleCol_};
+  const TGridRect frozenCols{firstVisibleRow_, 0, lastVisibleRow_, lastFrozenCol};
+  for (int r = body.Top; r <= body.Bottom; ++r) {
+    if (pass(body, r, r)) return;
+    if (fc && pass(frozenCols, r, r)) return;
   }
 }
 
@@ -477,6 +480,8 @@ bool TCustomQelGrid::DrawEmptyCell(TCanvas* Canvas, int Row, int Col, int X, int
 void TCustomQelGrid::DrawPrn(TCanvas* Canvas, int Width, int Height, int X, int Y,
                              bool BlackWhite) {
   if (updateCount_ > 0 && Canvas == TCustomControl::Canvas()) return;
+  // The page is drawn as it stands, whatever the window scrolled or pinned.
+  const TPageLayout layout(*this);
   const int ox = X + pageOriginX_, oy = Y + pageOriginY_;
   Canvas->Pen().SetMode(pmCopy);
   const TRect region = CalPrintViewRegion(Width, Height, ox + leftMargin_, oy + topMargin_);

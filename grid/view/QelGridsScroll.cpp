@@ -246,32 +246,29 @@ void TCustomQelGrid::SetScrollBars(TScrollStyle Value) {
 }
 
 // Ctrl zooms the view; otherwise the wheel scrolls a line, sideways over the horizontal bar.
-bool TCustomQelGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
-  if (TCustomControl::DoMouseWheelDown(Shift, MousePos)) return true;
+// Scrolling closes an open editor, as the bars do.
+bool TCustomQelGrid::WheelStep(TShiftState Shift, TPoint MousePos, bool Down) {
   if (painting_) return true;
   if (Shift == TShiftState{ssCtrl}) {
-    if (viewScale_ > kWheelZoomStep) SetViewScale(viewScale_ - kWheelZoomStep);
+    if (!Down)
+      SetViewScale(viewScale_ + kWheelZoomStep);
+    else if (viewScale_ > kWheelZoomStep)
+      SetViewScale(viewScale_ - kWheelZoomStep);
     return true;
   }
   const TRect bar = GetScrollBarRect(Handle(), SB_HORZ);
   const bool overBar = MousePos.X >= bar.Left && MousePos.X < bar.Right &&
                        MousePos.Y >= bar.Top && MousePos.Y < bar.Bottom;
-  Perform(overBar ? WM_HSCROLL : WM_VSCROLL, SB_LINEDOWN, 0);
+  Perform(overBar ? WM_HSCROLL : WM_VSCROLL, Down ? SB_LINEDOWN : SB_LINEUP, 0);
   return true;
 }
 
+bool TCustomQelGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  return TCustomControl::DoMouseWheelDown(Shift, MousePos) || WheelStep(Shift, MousePos, true);
+}
+
 bool TCustomQelGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
-  if (TCustomControl::DoMouseWheelUp(Shift, MousePos)) return true;
-  if (painting_ || editing_) return true;
-  if (Shift == TShiftState{ssCtrl}) {
-    SetViewScale(viewScale_ + kWheelZoomStep);
-    return true;
-  }
-  const TRect bar = GetScrollBarRect(Handle(), SB_HORZ);
-  const bool overBar = MousePos.X >= bar.Left && MousePos.X < bar.Right &&
-                       MousePos.Y >= bar.Top && MousePos.Y < bar.Bottom;
-  Perform(overBar ? WM_HSCROLL : WM_VSCROLL, SB_LINEUP, 0);
-  return true;
+  return TCustomControl::DoMouseWheelUp(Shift, MousePos) || WheelStep(Shift, MousePos, false);
 }
 
 }  // namespace qel

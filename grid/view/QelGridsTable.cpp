@@ -7,6 +7,7 @@
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumnTitle.h"
 #include "grid/view/QelGrids.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
 
 namespace qel {
@@ -70,8 +71,21 @@ void TCustomQelGrid::SetRows(int Value) {
   InterSetRows(Value);
 }
 
+// A shape the cell store cannot hold is refused before anything changes, so that the table
+// stays as it was; new rows and columns are built before the old ones go for the same reason.
+void TCustomQelGrid::CheckTableShape(int Rows, int Cols) const {
+  if (qint64(Rows) * Cols <= MaxCells) return;
+  throw EListError(QStringLiteral("A table of %1 rows and %2 columns is too large: a table holds "
+                                  "at most %3 cells")
+                       .arg(Rows)
+                       .arg(Cols)
+                       .arg(MaxCells));
+}
+
 void TCustomQelGrid::InterSetRows(int Value) {
   if (Value < 0 || Value == rows_) return;
+  CheckTableShape(Value, cols_);
+  std::vector<TRowRecord> records(static_cast<size_t>(Value), NewRow(defaultRowHeight_));
   HideCustomCopyPanel();
   rowMapped_ = false;
   Side().SetGroupedFalse();
@@ -79,7 +93,7 @@ void TCustomQelGrid::InterSetRows(int Value) {
   ClearSelection();
   ClearRow();
   rows_ = Value;
-  rowRecords_.assign(static_cast<size_t>(Value), NewRow(defaultRowHeight_));
+  rowRecords_ = std::move(records);
   CalTotalWH(1, 0);
   UpdatePageHeight();
   ClearItem();
@@ -89,14 +103,20 @@ void TCustomQelGrid::InterSetRows(int Value) {
 
 void TCustomQelGrid::InternalSetRows(int Value) {
   if (Value < 0) return;
+  CheckTableShape(Value, cols_);
+  std::vector<TRowRecord> records(static_cast<size_t>(Value), NewRow(defaultRowHeight_));
   rows_ = Value;
-  rowRecords_.assign(static_cast<size_t>(Value), NewRow(defaultRowHeight_));
+  rowRecords_ = std::move(records);
   pageHeight_ = GetGridHeight();
   UpdateControlPos();
 }
 
 void TCustomQelGrid::SetCols(int Value) {
   if (Value < 0 || Value == cols_) return;
+  CheckTableShape(rows_, Value);
+  std::vector<std::unique_ptr<TQelColumn>> columns;
+  columns.reserve(static_cast<size_t>(Value));
+  for (int i = 0; i < Value; ++i) columns.push_back(NewColumn(i));
   HideCustomCopyPanel();
   if (editing_) HideEditor();
   ClearSelection();
@@ -104,7 +124,8 @@ void TCustomQelGrid::SetCols(int Value) {
   Init();
   cols_ = Value;
   designedLayout_ = false;
-  for (int i = 0; i < Value; ++i) columnList_.Add(NewColumn(i).release());
+  columnList_.SetCapacity(Value);
+  for (auto& column : columns) columnList_.Add(column.release());
   CalTotalWH(2, 0);
   layoutChanging_ = true;
   pageWidth_ = GetGridWidth();
@@ -117,6 +138,7 @@ void TCustomQelGrid::SetCols(int Value) {
 
 void TCustomQelGrid::InternalSetCols(int Value) {
   if (Value < 0) return;
+  CheckTableShape(rows_, Value);
   ClearSelection();
   Init();
   cols_ = Value;

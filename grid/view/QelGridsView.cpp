@@ -2,6 +2,7 @@
 // columns, the cell under a point, column letters and cell labels.
 #include <algorithm>
 
+#include "foundation/QelUtils.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 
@@ -16,11 +17,8 @@ WideString ColToText(int Col) {
   return text;
 }
 
-int TextToCol(const WideString& Text) {
-  int v = 0;
-  for (const QChar ch : Text) v = v * 26 + (ch.toUpper().unicode() - 64);
-  return v - 1;
-}
+// Characters outside Latin-1 become '?', which no column name holds.
+int TextToCol(const WideString& Text) { return ColTextToCol(Text.toLatin1()); }
 
 WideString GetCellLabel(int Row, int Col) {
   if (Row < 0 || Col < 0) return {};
@@ -219,8 +217,7 @@ void TCustomQelGrid::CalFixViewRegion() {
 
 TRect TCustomQelGrid::CalPrintViewRegion(int Width, int Height, int OffsetX, int OffsetY) {
   // The search runs on rectangles shifted by the offset: search at the offset instead.
-  const int savedFix = fixRowCount_, savedFixCol = fixColCount_;
-  fixRowCount_ = fixColCount_ = 0;  // the print window scrolls every row and column
+  const TPageLayout layout(*this);
   int firstRow = std::max(0, SearchRow(0, rows_ - 1, OffsetY, 0));
   int firstCol = std::max(0, SearchCol(0, cols_ - 1, OffsetX, 0));
   firstRow = std::min(firstRow, std::max(rows_ - 1, 0));
@@ -240,8 +237,6 @@ TRect TCustomQelGrid::CalPrintViewRegion(int Width, int Height, int OffsetX, int
       break;
     }
   }
-  fixRowCount_ = savedFix;
-  fixColCount_ = savedFixCol;
   return TRect(firstRow, firstCol, lastRow, lastCol);
 }
 

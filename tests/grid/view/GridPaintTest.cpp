@@ -2,6 +2,9 @@
 // update locking; off-screen drawing; scrolling by bar, program and wheel; zoom by Ctrl+wheel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "GridFixture.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumnTitle.h"
@@ -166,6 +169,116 @@ TEST(GridPaint, OffScreenDrawingMatchesTheWindow) {
   const TRect first = f.grid->GetCellRect(0, 0);
   EXPECT_TRUE(SameImage(f.Surface().copy(first.Left, first.Top, w, h),
                         bitmap.Canvas()->Surface()->copy()));
+}
+
+TEST(GridPaint, ZoomingOutRepaintsTheColumnBesideThePage) {
+  for (const bool shadow : {false, true}) {
+    PaintFixture f;
+    if (shadow) f.grid->SetOptions(f.grid->Options() | GridOptionBit(qgoShadow));
+    f.driver.pump();
+    f.driver.focus(f.grid);
+    f.driver.wheel(f.grid, 100, 100, -120, TShiftState{ssCtrl});
+    f.driver.pump();
+    ASSERT_EQ(f.grid->ViewScale(), 85);
+    const QImage& s = f.Surface();
+    const int x = f.grid->PageOriginX() + f.grid->PageWidth() - f.grid->GetShadowWidth();
+    for (int y = 0; y < f.grid->ClientHeight(); ++y)
+      ASSERT_TRUE(PixelColor(s, x, y) == kBack || PixelColor(s, x, y) == kShadow)
+          << "shadow " << shadow << " y " << y;
+  }
+}
+
+// The off-screen picture of a spreadsheet with frozen rows and columns is the page as it
+// stands, however the window was scrolled.
+TEST(GridPaint, OffScreenDrawingIgnoresTheScrollPosition) {
+  PaintFixture f;
+  f.grid->SetGridType(gtExcel);
+  f.grid->SetRows(40);
+  f.grid->SetCols(12);
+  f.grid->SetFixRowCount(2);
+  f.grid->SetFixColCount(1);
+  for (int r = 0; r < 40; r += 3) f.grid->Cells(r, r % 12)->SetText(QStringLiteral("行%1").arg(r));
+  f.grid->Cells(0, 4)->SetBackColor(clLime);
+  f.grid->Cells(1, 0)->SetBackColor(clYellow);
+  f.driver.pump();
+  const int w = 500, h = 300;
+  const auto picture = [&] {
+    TBitmap bitmap;
+    bitmap.SetSize(w, h);
+    f.grid->DrawPrn(bitmap.Canvas(), w, h, 0, 0, false);
+    return bitmap.Canvas()->Surface()->copy();
+  };
+  const QImage unscrolled = picture();
+  EXPECT_GT(CountColor(unscrolled, clLime), 0);
+  EXPECT_GT(CountColor(unscrolled, clYellow), 0);
+  f.driver.scroll(f.grid, SB_VERT, SB_PAGEDOWN);
+  f.driver.scroll(f.grid, SB_HORZ, SB_LINEDOWN);
+  ASSERT_GT(f.grid->FirstVisibleRow(), 2);
+  ASSERT_GT(f.grid->FirstVisibleCol(), 1);
+  EXPECT_TRUE(SameImage(unscrolled, picture()));
+}
+
+// A scrolled cell half under the frozen columns stays right of their closing line, in the
+// frozen rows as below them.
+TEST(GridPaint, ScrolledCellsLeaveTheFrozenColumnsClosingLine) {
+  PaintFixture f;
+  f.grid->SetGridType(gtExcel);
+  f.grid->SetRows(30);
+  f.grid->SetCols(20);
+  f.grid->SetFixRowCount(1);
+  f.grid->SetFixColCount(1);
+  for (int r = 0; r < 30; ++r)
+    for (int c = 1; c < 20; ++c) f.grid->Cells(r, c)->SetBackColor(clYellow);
+  f.grid->SetPosition(30, SB_HORZ);  // half a column
+  f.grid->CalViewRegion();
+  f.grid->Invalidate();
+  f.driver.pump();
+  const QImage& s = f.Surface();
+  const int line = f.grid->GetCellRect(0, 0).Right;
+  for (const int row : {0, 2}) {
+    const TRect cell = f.grid->GetCellRect(row, 0);
+    EXPECT_EQ(CountColor(s, TRect(cell.Left, cell.Top, line, cell.Bottom), clYellow), 0) << row;
+    EXPECT_EQ(CountColor(s, TRect(line, cell.Top, line + 1, cell.Bottom), 0xC0C0C0),
+              cell.Height()) << row;
+  }
+}
+
+// A grid that records the rectangle of every cell it paints; a covered position of a merged
+// area paints the whole area.
+class RecordingGrid : public TQelGrid {
+ public:
+  using TQelGrid::TQelGrid;
+  std::vector<TRect> Painted;
+  bool DrawCell(TCanvas* Canvas, TCellInfo* Cell, int X, int Y, bool BW, bool Further) override {
+    Cell->GetRect(Painted.emplace_back());
+    return TQelGrid::DrawCell(Canvas, Cell, X, Y, BW, Further);
+  }
+};
+
+TEST(GridPaint, AMergedAreaIsPaintedOncePerPaint) {
+  struct Case { TGridType look; int fixCols; int row; int col; };
+  for (const Case c : {Case{gtInvoice, 0, 1, 1}, Case{gtExcel, 0, 1, 1}, Case{gtExcel, 2, 1, 0}}) {
+    Driver driver;
+    TForm form(nullptr);
+    form.SetBounds(0, 0, 500, 400);
+    auto* grid = new RecordingGrid(&form);
+    grid->SetParent(&form);
+    grid->SetBounds(0, 0, 400, 300);
+    grid->SetGridType(c.look);
+    grid->SetFixColCount(c.fixCols);
+    TCellInfo* owner = grid->Cells(c.row, c.col);
+    owner->SetRows(3);
+    owner->SetCols(2);
+    form.Show();
+    driver.pump();
+    grid->Painted.clear();
+    grid->Invalidate();
+    driver.pump();
+    TRect area;
+    owner->GetRect(area);
+    EXPECT_EQ(std::count(grid->Painted.begin(), grid->Painted.end(), area), 1)
+        << int(c.look) << " " << c.fixCols;
+  }
 }
 
 TEST(GridAppearance, FocusColourBlendsTowardTheShownColour) {

@@ -99,6 +99,37 @@ TEST(GridTable, SettingColsRebuildsNumberedColumns) {
   EXPECT_EQ(f.grid->Columns(-1), nullptr);
 }
 
+// Rows x Cols must fit the cell store: a shape beyond its limit is refused whichever count
+// grows, and the table, its cells and its row and column records stay as they were.
+TEST(GridTable, ShapesBeyondTheCellLimitAreRefusedAndChangeNothing) {
+  struct Case { int rows; int cols; int newRows; int newCols; };
+  for (const Case c : {Case{1024, 4096, 32768, 4096}, Case{4096, 1024, 4096, 32768},
+                       Case{65536, 4, 65536, 65537}}) {  // 65,537 x 65,536 wraps to 65,536
+    TQelGrid grid(nullptr);
+    grid.SetCols(c.cols);
+    grid.SetRows(c.rows);
+    grid.Cells(3, 3)->SetText(QStringLiteral("kept"));
+    const auto resize = [&] {
+      if (c.newRows != c.rows) grid.SetRows(c.newRows);
+      if (c.newCols != c.cols) grid.SetCols(c.newCols);
+    };
+    try {
+      resize();
+      ADD_FAILURE() << "accepted " << c.newRows << " x " << c.newCols;
+    } catch (const EListError& e) {
+      EXPECT_TRUE(e.Message().contains(QString::number(TCustomQelGrid::MaxCells))) << e.what();
+    }
+    EXPECT_EQ(grid.Rows(), c.rows);
+    EXPECT_EQ(grid.Cols(), c.cols);
+    EXPECT_EQ(grid.RowRecordCount(), c.rows);
+    EXPECT_EQ(grid.ColumnCount(), c.cols);
+    EXPECT_EQ(grid.CellList()->Count(), c.rows * c.cols);
+    ASSERT_TRUE(grid.PeekCell(3, 3));
+    EXPECT_EQ(grid.Cells(3, 3)->Text(), QStringLiteral("kept"));
+    EXPECT_EQ(grid.Cells(c.rows - 1, 1)->Row(), c.rows - 1);
+  }
+}
+
 TEST(GridTable, BadIndexesAreAnsweredNotRaised) {
   TQelGrid grid(nullptr);
   EXPECT_EQ(grid.Cells(4, 0), nullptr);

@@ -1,6 +1,8 @@
 // Rectangles, view regions, frozen rows and columns, hit testing, letters and labels.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "GridFixture.h"
 #include "grid/model/CellInfo.h"
 
@@ -17,7 +19,11 @@ TEST(GridLetters, ColumnLettersAndLabels) {
     EXPECT_EQ(TextToCol(QString::fromLatin1(c.text)), c.col);
   }
   EXPECT_EQ(TextToCol(QStringLiteral("ab")), 27);
-  EXPECT_EQ(TextToCol(QString()), -1);
+  EXPECT_EQ(TextToCol(ColToText(INT_MAX)), INT_MAX);
+  // Only letters name a column, and only as far as the int range reaches.
+  for (const char16_t* text : {u"", u"A1", u"$", u"@", u"[", u"a b", u"\u00e9", u"\uff21",
+                               u"ZZZZZZZ", u"ZZZZZZZZZZZZZZZZ"})
+    EXPECT_EQ(TextToCol(QString::fromUtf16(text)), -1) << QString::fromUtf16(text).toStdString();
   EXPECT_EQ(ColToText(-1), QString());
   EXPECT_EQ(GetCellLabel(0, 0), QStringLiteral("A1"));
   EXPECT_EQ(GetCellLabel(9, 27), QStringLiteral("AB10"));
