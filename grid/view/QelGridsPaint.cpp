@@ -359,6 +359,10 @@ bool TCustomQelGrid::DrawPosition(TCanvas* Canvas, int Row, int Col, const TGrid
   if (cell && !cell->NeedDraw()) {
     if (Col > cell->MergeCol() && Col - 1 >= Range.Left && Col - 1 <= Range.Right) return false;
     if (Row > cell->MergeRow() && Row - 1 >= Range.Top && Row - 1 <= Range.Bottom) return false;
+    // An area reaching out of the frozen columns is drawn by the pass over them, in the
+    // same rows.
+    const int frozenCols = CheckFixColCount() ? fixColCount_ : 0;
+    if (Range.Left >= frozenCols && cell->MergeCol() < frozenCols) return false;
   }
   if (OwnCanvas) {
     TRect r = GetCellRect(Row, Col);

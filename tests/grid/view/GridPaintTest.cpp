@@ -257,7 +257,8 @@ class RecordingGrid : public TQelGrid {
 
 TEST(GridPaint, AMergedAreaIsPaintedOncePerPaint) {
   struct Case { TGridType look; int fixCols; int row; int col; };
-  for (const Case c : {Case{gtInvoice, 0, 1, 1}, Case{gtExcel, 0, 1, 1}, Case{gtExcel, 2, 1, 0}}) {
+  for (const Case c : {Case{gtInvoice, 0, 1, 1}, Case{gtExcel, 0, 1, 1}, Case{gtExcel, 2, 1, 0},
+                       Case{gtExcel, 1, 1, 0}}) {  // the last reaches out of the frozen columns
     Driver driver;
     TForm form(nullptr);
     form.SetBounds(0, 0, 500, 400);
