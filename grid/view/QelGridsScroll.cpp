@@ -246,9 +246,10 @@ void TCustomQelGrid::SetScrollBars(TScrollStyle Value) {
 }
 
 // Ctrl zooms the view; otherwise the wheel scrolls a line, sideways over the horizontal bar.
-// Scrolling closes an open editor, as the bars do.
+// While a cell is being edited the wheel turned up is taken without scrolling, so the text
+// being typed stays in view.
 bool TCustomQelGrid::WheelStep(TShiftState Shift, TPoint MousePos, bool Down) {
-  if (painting_) return true;
+  if (painting_ || (editing_ && !Down)) return true;
   if (Shift == TShiftState{ssCtrl}) {
     if (!Down)
       SetViewScale(viewScale_ + kWheelZoomStep);
