@@ -1,9 +1,11 @@
 # Shared helpers for the library, test and benchmark targets.
 
+include(${CMAKE_CURRENT_LIST_DIR}/QelInstall.cmake)
+
 set(QEL_WARNINGS -Wall -Wextra)
 
 # qel_add_library(NAME DIRS... [DEPS targets...])
-# One static library made of every .cpp below the given directories.
+# One library made of every .cpp below the given directories, static unless BUILD_SHARED_LIBS.
 function(qel_add_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
   set(sources)
@@ -14,12 +16,12 @@ function(qel_add_library name)
   if(NOT sources)
     # Headers only so far.
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
+    qel_package_library(${name})
     return()
   endif()
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  add_library(${name} ${sources})
+  qel_package_library(${name})
   target_compile_options(${name} PRIVATE ${QEL_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()

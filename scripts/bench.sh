@@ -2,8 +2,9 @@
 # Builds Release and runs every benchmark program in bench/.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-bash "$root/scripts/install-deps.sh"
+bash "$root/scripts/install-deps.sh" build bench
 export BUILD_DIR="$root/build/release"
+export QEL_CMAKE_OPTIONS="-DQEL_BUILD_BENCH=ON -DQEL_BUILD_TESTS=OFF"
 bash "$root/scripts/build.sh" Release >/dev/null
 export QT_QPA_PLATFORM=offscreen
 for b in "$BUILD_DIR"/bench/bench_*; do

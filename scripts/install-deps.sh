@@ -1,20 +1,32 @@
 #!/usr/bin/env bash
-# Installs what the build, the tests and the demo need. Quick when all is there already.
+# Installs the packages of the named groups that are missing (all groups when none is named).
+# Quick when all is there already. Usage: install-deps.sh [build] [tests] [bench] [demo]
+#   build  what building the libraries needs
+#   tests  what the tests and fuzz targets need besides
+#   bench  what the benchmarks need besides
+#   demo   what running the demo needs besides
 set -euo pipefail
 
-packages=(
-  # toolchain
-  g++ cmake ninja-build pkg-config git
-  # libraries
-  qt6-base-dev qt6-qpa-plugins zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
-  # barcode decoder that cross-checks printed barcodes in the tests
-  libzxing-dev
-  # foreign readers that cross-check the metafiles we write (EMF and WMF to SVG)
-  emf2svg libwmf-bin gsfonts
-  # fonts used by tests and the demo: a fixed Latin font and a CJK font
-  fonts-dejavu-core fonts-wqy-microhei
+# Fonts used by the tests and the demo: a fixed Latin font and a CJK font.
+fonts=(fonts-dejavu-core fonts-wqy-microhei)
+declare -A groups=(
+  [build]="g++ cmake ninja-build pkg-config git qt6-base-dev zlib1g-dev"
+  # GoogleTest; the barcode decoder that cross-checks printed barcodes; foreign readers that
+  # cross-check the metafiles we write (EMF and WMF to SVG)
+  [tests]="libgtest-dev libgmock-dev libzxing-dev emf2svg libwmf-bin gsfonts ${fonts[*]}"
+  [bench]="libbenchmark-dev"
+  # Qt's further window system platforms, for showing the demo window
+  [demo]="qt6-qpa-plugins ${fonts[*]}"
 )
+
+names=("$@")
+[ ${#names[@]} -gt 0 ] || names=(build tests bench demo)
+packages=()
+for name in "${names[@]}"; do
+  [ -n "${groups[$name]+set}" ] || { echo "install-deps.sh: unknown group $name" >&2; exit 2; }
+  read -r -a group <<<"${groups[$name]}"
+  packages+=("${group[@]}")
+done
 
 missing=()
 for p in "${packages[@]}"; do
@@ -26,5 +38,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
-  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  $SUDO apt-get install -y -qq --no-install-recommends $(printf '%s\n' "${missing[@]}" | sort -u)
 fi
