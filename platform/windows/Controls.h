@@ -332,6 +332,15 @@ class TWinControl : public TControl {
   bool IsShowing() const override;
   bool Showing() const { return showing_; }
 
+  // A control without a parent control can live in a window of the application's own (a Qt
+  // widget hosting it, see TQelHostWidget): its bounds are then in that window's client
+  // coordinates and it shows while it is visible. A window that is top-level by nature (a
+  // form) stays one and is only kept above that window. Setting it again recreates the window.
+  HWND ParentWindow() const { return parentWindow_; }
+  void SetParentWindow(HWND Value);
+  // Whether this is a child window of its ParentWindow.
+  bool HostedInParentWindow() const { return !Parent() && parentWindow_ && !IsTopLevel(); }
+
   bool TabStop() const { return tabStop_; }
   void SetTabStop(bool Value);
   int TabOrder() const;
@@ -430,12 +439,14 @@ class TWinControl : public TControl {
   void HandleFocusMessage(TMessage& Message);
   LRESULT DefaultHitTest(const TPoint& ScreenPos) const;
   void DefaultSetCursor(TMessage& Message);
+  void FocusOnClick(UINT Msg);
 
   std::vector<TControl*> controls_;
   std::vector<TWinControl*> tabList_;
   std::unique_ptr<WindowData> window_;
   TBrush brush_;
   TCanvas* windowCanvas_ = nullptr;
+  HWND parentWindow_ = nullptr;
   bool tabStop_ = false;
   bool ctl3D_ = true;
   bool parentCtl3D_ = true;

@@ -1,79 +1,21 @@
 #include "platform/windows/Host.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QImage>
-#include <QInputMethodEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
-#include <QWheelEvent>
-#include <QWidget>
 #include <map>
 
 #include "platform/windows/Controls.h"
-#include "platform/windows/Cursors.h"
-#include "platform/windows/Input.h"
-#include "platform/windows/WindowSystem.h"
+#include "platform/windows/WindowWidget.h"
 
 namespace qel {
 
 namespace {
 
-WORD VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers) {
-  if (key >= Qt::Key_A && key <= Qt::Key_Z) return WORD('A' + (key - Qt::Key_A));
-  if (key >= Qt::Key_0 && key <= Qt::Key_9)
-    return modifiers & Qt::KeypadModifier ? WORD(VK_NUMPAD0 + (key - Qt::Key_0)) : WORD('0' + (key - Qt::Key_0));
-  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return WORD(VK_F1 + (key - Qt::Key_F1));
-  static const std::map<int, WORD> keys = {
-      {Qt::Key_Return, VK_RETURN},     {Qt::Key_Enter, VK_RETURN},       {Qt::Key_Tab, VK_TAB},
-      {Qt::Key_Backtab, VK_TAB},       {Qt::Key_Backspace, VK_BACK},     {Qt::Key_Escape, VK_ESCAPE},
-      {Qt::Key_Space, VK_SPACE},       {Qt::Key_PageUp, VK_PRIOR},       {Qt::Key_PageDown, VK_NEXT},
-      {Qt::Key_End, VK_END},           {Qt::Key_Home, VK_HOME},          {Qt::Key_Left, VK_LEFT},
-      {Qt::Key_Up, VK_UP},             {Qt::Key_Right, VK_RIGHT},        {Qt::Key_Down, VK_DOWN},
-      {Qt::Key_Insert, VK_INSERT},     {Qt::Key_Delete, VK_DELETE},      {Qt::Key_Shift, VK_SHIFT},
-      {Qt::Key_Control, VK_CONTROL},   {Qt::Key_Alt, VK_MENU},           {Qt::Key_CapsLock, VK_CAPITAL},
-      {Qt::Key_Comma, VK_OEM_COMMA},   {Qt::Key_Minus, VK_OEM_MINUS},    {Qt::Key_Period, VK_OEM_PERIOD},
-      {Qt::Key_Slash, VK_OEM_2},       {Qt::Key_Semicolon, VK_OEM_1},    {Qt::Key_Equal, VK_OEM_PLUS},
-      {Qt::Key_BracketLeft, VK_OEM_4}, {Qt::Key_Backslash, VK_OEM_5},    {Qt::Key_BracketRight, VK_OEM_6},
-      {Qt::Key_Apostrophe, VK_OEM_7},  {Qt::Key_QuoteLeft, VK_OEM_3},    {Qt::Key_Asterisk, VK_MULTIPLY},
-      {Qt::Key_Plus, VK_ADD},
-  };
-  auto it = keys.find(key);
-  return it == keys.end() ? 0 : it->second;
-}
-
-Qt::CursorShape ShapeOf(TCursor id) {
-  switch (id) {
-    case crNone: return Qt::BlankCursor;
-    case crCross: return Qt::CrossCursor;
-    case crIBeam: return Qt::IBeamCursor;
-    case crSizeNESW: return Qt::SizeBDiagCursor;
-    case crSizeNS: return Qt::SizeVerCursor;
-    case crSizeNWSE: return Qt::SizeFDiagCursor;
-    case crSizeWE: return Qt::SizeHorCursor;
-    case crUpArrow: return Qt::UpArrowCursor;
-    case crHourGlass: return Qt::WaitCursor;
-    case crDrag: return Qt::DragCopyCursor;
-    case crNoDrop:
-    case crNo: return Qt::ForbiddenCursor;
-    case crHSplit: return Qt::SplitHCursor;
-    case crVSplit: return Qt::SplitVCursor;
-    case crHandPoint: return Qt::PointingHandCursor;
-    case crSizeAll: return Qt::SizeAllCursor;
-    default: return Qt::ArrowCursor;
-  }
-}
-
 // A Qt top-level window showing one of our top-level windows.
-class HostWidget : public QWidget {
+class HostWidget : public TWindowWidget {
  public:
   explicit HostWidget(TWinControl* window) : window_(window) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAttribute(Qt::WA_InputMethodEnabled);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
     // Tool windows (hints) float without a frame and never take the focus from the form.
     if (window->WindowExStyle() & WS_EX_TOOLWINDOW) {
       setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
@@ -100,38 +42,16 @@ class HostWidget : public QWidget {
   void Place() { setGeometry(window_->Left(), window_->Top(), std::max(1, window_->Width()), std::max(1, window_->Height())); }
 
  protected:
+  TPoint ScreenPoint(QPointF local) const override {
+    return {window_->Left() + qRound(local.x()), window_->Top() + qRound(local.y())};
+  }
+
   void paintEvent(QPaintEvent*) override {
     QImage image(std::max(1, window_->Width()), std::max(1, window_->Height()), QImage::Format_RGB32);
     image.fill(Qt::white);
     window_->PaintTo(image, 0, 0);
     QPainter(this).drawImage(0, 0, image);
   }
-
-  void mousePressEvent(QMouseEvent* e) override { Button(e, true); }
-  void mouseDoubleClickEvent(QMouseEvent* e) override { Button(e, true); }
-  void mouseReleaseEvent(QMouseEvent* e) override { Button(e, false); }
-
-  void mouseMoveEvent(QMouseEvent* e) override {
-    Modifiers(e->modifiers());
-    Input().MouseMove(ScreenPoint(e->position()));
-    Delivered();
-  }
-
-  void wheelEvent(QWheelEvent* e) override {
-    Modifiers(e->modifiers());
-    Input().MouseWheel(ScreenPoint(e->position()), e->angleDelta().y());
-    Delivered();
-  }
-
-  void keyPressEvent(QKeyEvent* e) override { Key(e, true); }
-  void keyReleaseEvent(QKeyEvent* e) override { Key(e, false); }
-
-  void inputMethodEvent(QInputMethodEvent* e) override {
-    if (!e->commitString().isEmpty()) Input().Commit(e->commitString());
-    Delivered();
-  }
-
-  bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to our windows
 
   void resizeEvent(QResizeEvent*) override {
     if (width() != window_->Width() || height() != window_->Height())
@@ -141,55 +61,6 @@ class HostWidget : public QWidget {
   void closeEvent(QCloseEvent*) override { window_->Hide(); }
 
  private:
-  TPoint ScreenPoint(QPointF local) const {
-    return {window_->Left() + qRound(local.x()), window_->Top() + qRound(local.y())};
-  }
-
-  static void Modifiers(Qt::KeyboardModifiers modifiers) {
-    Input().SetKeyState(VK_SHIFT, modifiers & Qt::ShiftModifier);
-    Input().SetKeyState(VK_CONTROL, modifiers & Qt::ControlModifier);
-    Input().SetKeyState(VK_MENU, modifiers & Qt::AltModifier);
-  }
-
-  void Button(QMouseEvent* e, bool down) {
-    TMouseButton button = mbLeft;
-    if (e->button() == Qt::RightButton) button = mbRight;
-    else if (e->button() == Qt::MiddleButton) button = mbMiddle;
-    else if (e->button() != Qt::LeftButton) return;
-    Modifiers(e->modifiers());
-    Input().MouseButton(ScreenPoint(e->position()), button, down);
-    Delivered();
-  }
-
-  void Key(QKeyEvent* e, bool down) {
-    const WORD vk = VirtualKeyFromQt(e->key(), e->modifiers());
-    if (!vk) {
-      if (down && !e->text().isEmpty()) Input().Commit(e->text());
-      Delivered();
-      return;
-    }
-    if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) Modifiers(e->modifiers());
-    const bool ctrlOnly = (e->modifiers() & Qt::ControlModifier) && !(e->modifiers() & Qt::AltModifier);
-    // Qt gives control characters for Ctrl+letter on some platforms only; ours decide.
-    if (ctrlOnly || e->text().isEmpty() || e->text().at(0).unicode() < 0x20) Input().Key(vk, down);
-    else Input().Key(vk, down, e->text(), true);
-    Delivered();
-  }
-
-  void Delivered() {
-    WindowSystem().Pump();
-    UpdateCursor();
-    update();
-  }
-
-  void UpdateCursor() {
-    const HCURSOR cursor = Input().Cursor();
-    QImage image;
-    TPoint hot;
-    if (CursorImage(cursor, image, hot)) setCursor(QCursor(QPixmap::fromImage(image), hot.X, hot.Y));
-    else setCursor(QCursor(ShapeOf(StandardCursorId(cursor))));
-  }
-
   TWinControl* window_;
 };
 
@@ -198,16 +69,42 @@ std::map<TWinControl*, HostWidget*>& Hosts() {
   return hosts;
 }
 
-HostWidget* HostOf(TWinControl* window) {
+std::map<HWND, QWidget*>& ParentWindows() {
+  static std::map<HWND, QWidget*> widgets;
+  return widgets;
+}
+
+TWinControl* TopOf(TWinControl* window) {
   while (window && window->Parent()) window = window->Parent();
-  auto it = Hosts().find(window);
+  return window;
+}
+
+HostWidget* HostOf(TWinControl* window) {
+  auto it = Hosts().find(TopOf(window));
   return it == Hosts().end() ? nullptr : it->second;
+}
+
+// The application's widget that shows a window hosted in it, or nullptr.
+QWidget* ParentWidgetOf(TWinControl* window) {
+  window = TopOf(window);
+  if (!window || !window->HostedInParentWindow()) return nullptr;
+  auto it = ParentWindows().find(window->ParentWindow());
+  return it == ParentWindows().end() ? nullptr : it->second;
 }
 
 }  // namespace
 
+void HostAddParentWindow(HWND Wnd, QWidget* Widget) { ParentWindows()[Wnd] = Widget; }
+
+void HostRemoveParentWindow(HWND Wnd) { ParentWindows().erase(Wnd); }
+
 void HostShow(TWinControl* Window) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+  // A window hosted in a widget shows there, as the widget paints it.
+  if (Window->HostedInParentWindow()) {
+    HostUpdate(Window);
+    return;
+  }
   HostWidget*& host = Hosts()[Window];
   if (!host) host = new HostWidget(Window);
   host->Place();
@@ -215,6 +112,7 @@ void HostShow(TWinControl* Window) {
 }
 
 void HostHide(TWinControl* Window) {
+  HostUpdate(Window);
   auto it = Hosts().find(Window);
   if (it == Hosts().end()) return;
   // The Qt window may be inside its own event handler (a close), so it goes once that returns.
@@ -226,17 +124,21 @@ void HostHide(TWinControl* Window) {
 
 void HostMove(TWinControl* Window) {
   if (HostWidget* host = HostOf(Window)) host->Place();
+  else HostUpdate(Window);
 }
 
 void HostUpdate(TWinControl* Window) {
   if (HostWidget* host = HostOf(Window)) {
     host->Retitle();
     host->update();
+  } else if (QWidget* widget = ParentWidgetOf(Window)) {
+    widget->update();
   }
 }
 
 void HostUpdateAll() {
   for (auto& [window, host] : Hosts()) host->update();
+  for (auto& [wnd, widget] : ParentWindows()) widget->update();
 }
 
 }  // namespace qel

@@ -54,13 +54,10 @@ QString TranslateKey(WORD vk, bool shift, bool ctrl, bool capsLock) {
   return {};
 }
 
-TRect ScreenWindowRect(const TWinControl* w) {
-  TPoint origin{w->Left(), w->Top()};
-  if (w->Parent()) {
-    const TPoint p = w->Parent()->ClientOrigin();
-    origin = {origin.X + p.X, origin.Y + p.Y};
-  }
-  return Bounds(origin.X, origin.Y, w->Width(), w->Height());
+TRect ScreenWindowRect(TWinControl* w) {
+  TRect r;
+  GetWindowRect(w->Handle(), &r);
+  return r;
 }
 
 // The deepest window under a screen point inside w whose hit test does not let the mouse pass

@@ -200,21 +200,32 @@ bool GetWindowRect(HWND Wnd, TRect* Rect) {
   if (!control || !Rect) return false;
   TPoint origin{control->Left(), control->Top()};
   if (control->Parent()) origin = control->Parent()->ClientToScreen(origin);
+  else if (control->HostedInParentWindow()) ClientToScreen(control->ParentWindow(), &origin);
   *Rect = Bounds(origin.X, origin.Y, control->Width(), control->Height());
   return true;
 }
 
 bool ClientToScreen(HWND Wnd, TPoint* Point) {
-  TWinControl* control = FindControl(Wnd);
-  if (!control || !Point) return false;
-  *Point = control->ClientToScreen(*Point);
+  if (!Point) return false;
+  if (TWinControl* control = FindControl(Wnd)) {
+    *Point = control->ClientToScreen(*Point);
+    return true;
+  }
+  TPoint origin;
+  if (!WindowSystem().ForeignClientOrigin(Wnd, origin)) return false;
+  *Point = {Point->X + origin.X, Point->Y + origin.Y};
   return true;
 }
 
 bool ScreenToClient(HWND Wnd, TPoint* Point) {
-  TWinControl* control = FindControl(Wnd);
-  if (!control || !Point) return false;
-  *Point = control->ScreenToClient(*Point);
+  if (!Point) return false;
+  if (TWinControl* control = FindControl(Wnd)) {
+    *Point = control->ScreenToClient(*Point);
+    return true;
+  }
+  TPoint origin;
+  if (!WindowSystem().ForeignClientOrigin(Wnd, origin)) return false;
+  *Point = {Point->X - origin.X, Point->Y - origin.Y};
   return true;
 }
 

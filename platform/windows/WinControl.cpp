@@ -95,6 +95,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
   Params.Y = Top();
   Params.Width = Width();
   Params.Height = Height();
+  if (!Parent()) Params.WndParent = parentWindow_;
   Params.WindowClass.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
   if (!ControlStyle().Contains(csDoubleClicks)) Params.WindowClass.style &= ~CS_DBLCLKS;
 }
@@ -102,7 +103,7 @@ void TWinControl::CreateParams(TCreateParams& Params) {
 void TWinControl::CreateWnd() {
   TCreateParams params;
   CreateParams(params);
-  if ((params.Style & WS_CHILD) && !Parent())
+  if ((params.Style & WS_CHILD) && !Parent() && !params.WndParent)
     throw EInvalidOperation(QStringLiteral("Control '%1' has no parent window").arg(Name()));
   WindowData& w = *window_;
   w.style = params.Style;
@@ -161,6 +162,19 @@ void TWinControl::RecreateShowingChildren() {
     win->CreateHandle();
     win->RecreateShowingChildren();
   }
+}
+
+void TWinControl::SetParentWindow(HWND Value) {
+  if (Parent() || parentWindow_ == Value) return;
+  // The window belongs to its parent window for its life, so it goes and comes back under the
+  // new one.
+  DestroyHandle();
+  if (showing_) {
+    showing_ = false;
+    Perform(CM_SHOWINGCHANGED, 0, 0);
+  }
+  parentWindow_ = Value;
+  UpdateShowing();
 }
 
 void TWinControl::SetWindowShape(const QRegion* Shape) {
@@ -263,7 +277,7 @@ bool TWinControl::ContainsControl(const TControl* Control) const {
 bool TWinControl::IsShowing() const { return showing_; }
 
 void TWinControl::UpdateShowing() {
-  const bool show = Visible() && (Parent() ? Parent()->showing_ : IsTopLevel());
+  const bool show = Visible() && (Parent() ? Parent()->showing_ : IsTopLevel() || parentWindow_);
   if (show && !window_->handle) CreateHandle();
   if (show != showing_) {
     showing_ = show;
@@ -285,7 +299,7 @@ void TWinControl::UpdateShowing() {
 void TWinControl::SetVisible(bool Value) {
   if (Visible() == Value) return;
   TControl::SetVisible(Value);
-  if (Parent() ? Parent()->showing_ || !Value : IsTopLevel()) UpdateShowing();
+  if (Parent() ? Parent()->showing_ || !Value : IsTopLevel() || parentWindow_) UpdateShowing();
 }
 
 void TWinControl::SetEnabled(bool Value) {
@@ -311,6 +325,8 @@ TPoint TWinControl::ClientOrigin() const {
     const TPoint p = Parent()->ClientOrigin();
     origin.X += p.X;
     origin.Y += p.Y;
+  } else if (HostedInParentWindow()) {
+    qel::ClientToScreen(parentWindow_, &origin);
   }
   return origin;
 }
@@ -513,6 +529,7 @@ void TWinControl::DoExit() {
 // Messages
 
 void TWinControl::WndProc(TMessage& Message) {
+  FocusOnClick(Message.Msg);
   if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST && Message.Msg != WM_MOUSEWHEEL &&
       ForwardToGraphicControl(Message))
     return;
@@ -520,6 +537,16 @@ void TWinControl::WndProc(TMessage& Message) {
     if (TCustomForm* form = GetParentForm(this)) form->SetFocusedControl(this);
   }
   TControl::WndProc(Message);
+}
+
+void TWinControl::FocusOnClick(UINT Msg) {
+  const bool press = Msg == WM_LBUTTONDOWN || Msg == WM_LBUTTONDBLCLK || Msg == WM_RBUTTONDOWN ||
+                     Msg == WM_RBUTTONDBLCLK || Msg == WM_MBUTTONDOWN || Msg == WM_MBUTTONDBLCLK;
+  if (!press || !tabStop_ || Focused()) return;
+  // A control hosted in a window of the application's own has no form to ask; it takes the
+  // focus whenever it shows and is enabled.
+  const bool hosted = !GetParentForm(this) && showing_ && Enabled();
+  if (CanFocus() || hosted) SetFocus();
 }
 
 bool TWinControl::ForwardToGraphicControl(TMessage& Message) {

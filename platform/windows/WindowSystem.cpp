@@ -65,6 +65,19 @@ HWND TWindowSystem::Register(WindowProc Proc, TWinControl* Control) {
   return wnd;
 }
 
+HWND TWindowSystem::RegisterForeign(std::function<TPoint()> ClientOrigin) {
+  const HWND wnd = Register([](TMessage&) {}, nullptr);
+  Find(wnd)->ForeignOrigin = std::move(ClientOrigin);
+  return wnd;
+}
+
+bool TWindowSystem::ForeignClientOrigin(HWND Wnd, TPoint& Origin) const {
+  const Entry* e = Find(Wnd);
+  if (!e || !e->ForeignOrigin) return false;
+  Origin = e->ForeignOrigin();
+  return true;
+}
+
 void TWindowSystem::Unregister(HWND Wnd) {
   std::erase_if(windows_, [Wnd](const auto& e) { return e.first == Wnd; });
   std::erase_if(posted_, [Wnd](const TPostedMessage& m) { return m.Wnd == Wnd; });

@@ -39,6 +39,11 @@ class TWindowSystem {
   // A new handle for a window whose messages go to Proc; Control is the control behind it,
   // if any.
   HWND Register(WindowProc Proc, TWinControl* Control);
+  // A window of the application's own (a Qt widget) that hosts windows of ours: it has no
+  // control and ignores messages; ClientOrigin answers where its client area is on the screen.
+  HWND RegisterForeign(std::function<TPoint()> ClientOrigin);
+  // The screen position of a foreign window's client area; false for any other window.
+  bool ForeignClientOrigin(HWND Wnd, TPoint& Origin) const;
   // Forgets the window with its posted messages, timers and update region.
   void Unregister(HWND Wnd);
   bool Exists(HWND Wnd) const;
@@ -94,6 +99,7 @@ class TWindowSystem {
   struct Entry {
     WindowProc Proc;
     TWinControl* Control = nullptr;
+    std::function<TPoint()> ForeignOrigin;
     QRegion Update;
     bool Erase = false;
     bool Redraw = true;

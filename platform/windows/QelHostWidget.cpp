@@ -1,0 +1,125 @@
+#include "platform/windows/QelHostWidget.h"
+
+#include <QFocusEvent>
+#include <QImage>
+#include <QPainter>
+
+#include "platform/core/Component.h"
+#include "platform/core/Exceptions.h"
+#include "platform/windows/Controls.h"
+#include "platform/windows/Host.h"
+#include "platform/windows/Input.h"
+#include "platform/windows/WinApi.h"
+#include "platform/windows/WindowSystem.h"
+
+namespace qel {
+
+// Hears of the hosted control being freed by someone else.
+class TQelHostWidget::Link : public TComponent {
+ public:
+  explicit Link(TQelHostWidget* Host) : TComponent(nullptr), host_(Host) {}
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == host_->control_) host_->ControlFreed();
+  }
+
+ private:
+  TQelHostWidget* host_;
+};
+
+TQelHostWidget::TQelHostWidget(QWidget* Parent) : TWindowWidget(Parent), link_(std::make_unique<Link>(this)) {
+  handle_ = WindowSystem().RegisterForeign([this] {
+    const QPoint origin = mapToGlobal(QPoint(0, 0));
+    return TPoint{origin.x(), origin.y()};
+  });
+  HostAddParentWindow(handle_, this);
+}
+
+TQelHostWidget::~TQelHostWidget() {
+  SetControl(nullptr);
+  HostRemoveParentWindow(handle_);
+  WindowSystem().Unregister(handle_);
+}
+
+void TQelHostWidget::SetControl(TWinControl* Control) {
+  if (Control == control_) return;
+  if (Control && Control->Parent())
+    throw EInvalidOperation(QStringLiteral("Control '%1' has a parent control and cannot be hosted").arg(Control->Name()));
+  if (TWinControl* old = control_) {
+    ControlFreed();
+    delete old;
+  }
+  if (!Control) return;
+  control_ = Control;
+  control_->FreeNotification(link_.get());
+  hint_ = QSize(Control->Width(), Control->Height());
+  updateGeometry();
+  control_->SetVisible(isVisible());
+  control_->SetBounds(0, 0, width(), height());
+  control_->SetParentWindow(handle_);
+  update();
+}
+
+void TQelHostWidget::ControlFreed() {
+  control_->RemoveFreeNotification(link_.get());
+  control_ = nullptr;
+  lastFocus_ = nullptr;
+  update();
+}
+
+QSize TQelHostWidget::sizeHint() const { return hint_.isValid() ? hint_ : TWindowWidget::sizeHint(); }
+
+TPoint TQelHostWidget::ScreenPoint(QPointF Local) const {
+  const QPoint screen = mapToGlobal(Local.toPoint());
+  return {screen.x(), screen.y()};
+}
+
+void TQelHostWidget::paintEvent(QPaintEvent*) {
+  QImage image(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
+  image.fill(palette().window().color());
+  // Every window hosted here, the topmost last (the control and what it shows beside it).
+  for (TWinControl* window : Input().TopLevels()) {
+    if (window->HostedInParentWindow() && window->ParentWindow() == handle_)
+      window->PaintTo(image, window->Left(), window->Top());
+  }
+  QPainter(this).drawImage(0, 0, image);
+}
+
+void TQelHostWidget::resizeEvent(QResizeEvent*) {
+  if (control_) control_->SetBounds(0, 0, width(), height());
+  WindowSystem().Pump();
+}
+
+void TQelHostWidget::showEvent(QShowEvent*) {
+  if (control_) control_->Show();
+  WindowSystem().Pump();
+}
+
+void TQelHostWidget::hideEvent(QHideEvent*) {
+  if (control_) control_->Hide();
+}
+
+void TQelHostWidget::focusInEvent(QFocusEvent*) {
+  if (!control_ || OwnsFocus()) return;
+  if (lastFocus_ && IsWindow(lastFocus_)) qel::SetFocus(lastFocus_);
+  else if (control_->Showing() && control_->Enabled()) control_->SetFocus();
+  Delivered();
+}
+
+void TQelHostWidget::focusOutEvent(QFocusEvent* e) {
+  // A menu or a hint of ours that pops up keeps the focus where it is.
+  if (e->reason() == Qt::PopupFocusReason || !OwnsFocus()) return;
+  lastFocus_ = GetFocus();
+  qel::SetFocus(nullptr);
+  Delivered();
+}
+
+// Whether the focus is in the hosted control or one of its child windows.
+bool TQelHostWidget::OwnsFocus() const {
+  TWinControl* focused = FindControl(GetFocus());
+  return control_ && focused && control_->ContainsControl(focused);
+}
+
+}  // namespace qel

@@ -1,0 +1,40 @@
+#pragma once
+// The Qt side of the real path shared by every Qt widget that shows windows of ours (a form's
+// own Qt window, a widget of the application's that hosts a control): Qt's input goes to the
+// window system as input at screen points, the message loop runs after each event, and the
+// widget shows the cursor the windows set. Internal to platform/windows.
+#include <QPointF>
+#include <QWidget>
+
+#include "platform/core/Geometry.h"
+
+namespace qel {
+
+class TWindowWidget : public QWidget {
+ public:
+  explicit TWindowWidget(QWidget* Parent = nullptr);
+
+ protected:
+  // Where a point of this widget is on the screen of the window system.
+  virtual TPoint ScreenPoint(QPointF Local) const = 0;
+
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void keyReleaseEvent(QKeyEvent* e) override;
+  void inputMethodEvent(QInputMethodEvent* e) override;
+  bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to our windows
+
+  // After input: runs the message loop, shows the cursor and repaints.
+  void Delivered();
+
+ private:
+  void Button(QMouseEvent* e, bool Down);
+  void Key(QKeyEvent* e, bool Down);
+  void UpdateCursor();
+};
+
+}  // namespace qel
