@@ -1,16 +1,17 @@
 // Demo section: an invoice-look grid with title rows, formatted columns, numbers and Chinese
-// text, saved as the window shows it. With --show (and a display) it stays open in a window
-// that scrolls with the bars and the wheel and zooms with Ctrl+wheel.
-#include <QCoreApplication>
-#include <QGuiApplication>
+// text, saved as the window shows it. With --show (and a display) it then opens in a Qt main
+// window, hosted there as an application would host it, and scrolls with the bars and the wheel
+// and zooms with Ctrl+wheel until the window is closed.
+#include <QApplication>
 #include <QImage>
-#include <QThread>
+#include <QMainWindow>
 #include <memory>
 
 #include "DemoSection.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/QelHostWidget.h"
 
 namespace qeldemo {
 namespace {
@@ -69,6 +70,25 @@ void FillInvoice(TQelGrid& grid) {
   sum->SetBackColor(RGB(255, 245, 200));
 }
 
+void SetUpGrid(TQelGrid& grid) {
+  grid.SetOptions(grid.Options() | GridOptionBit(qgoShadow));
+  FillInvoice(grid);
+}
+
+// Runs Qt's event loop until the user closes the window: it sleeps while nothing happens.
+void ShowGrid() {
+  QMainWindow window;
+  window.setWindowTitle(QStringLiteral("QelLib grid"));
+  auto* host = new TQelHostWidget;
+  auto* grid = new TQelGrid(nullptr);
+  host->SetControl(grid);
+  SetUpGrid(*grid);
+  window.setCentralWidget(host);
+  window.resize(560, 340);
+  window.show();
+  QApplication::exec();
+}
+
 void WriteGrid(DemoContext& context) {
   auto form = std::make_unique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("QelLib grid"));
@@ -76,8 +96,7 @@ void WriteGrid(DemoContext& context) {
   auto* grid = new TQelGrid(form.get());
   grid->SetParent(form.get());
   grid->SetAlign(alClient);
-  grid->SetOptions(grid->Options() | GridOptionBit(qgoShadow));
-  FillInvoice(*grid);
+  SetUpGrid(*grid);
   form->Show();
   Application()->ProcessMessages();
 
@@ -86,13 +105,8 @@ void WriteGrid(DemoContext& context) {
   if (image.save(context.path("grid.png")))
     context.wrote("grid.png", "an invoice-look grid with title rows, numbers and Chinese text");
 
-  const bool show = QCoreApplication::arguments().contains(QStringLiteral("--show")) &&
-                    QGuiApplication::platformName() != QStringLiteral("offscreen");
-  while (show && form->Visible()) {
-    Application()->ProcessMessages();
-    QThread::msleep(10);
-  }
   form->Hide();
+  if (context.show) ShowGrid();
 }
 
 const DemoSection section(60, "Grid", WriteGrid);

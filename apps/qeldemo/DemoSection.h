@@ -7,6 +7,8 @@ namespace qeldemo {
 
 struct DemoContext {
   QString outDir;
+  // Sections that have something to show keep it open in a window until the user closes it.
+  bool show = false;
   // Records a file the section wrote, with a one-line description for the summary.
   std::function<void(const QString& fileName, const QString& what)> wrote;
   QString path(const QString& fileName) const { return outDir + "/" + fileName; }

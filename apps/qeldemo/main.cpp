@@ -2,6 +2,7 @@
 #include "DemoSection.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QTextStream>
 #include <cstdio>
@@ -24,7 +25,21 @@ DemoSection::DemoSection(int order, const char* title, DemoFunction run) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("qeldemo-out");
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QStringLiteral("Builds sample components and writes what they show into a folder."));
+  parser.addHelpOption();
+  const QCommandLineOption showOption(QStringLiteral("show"),
+                                      QStringLiteral("Then keeps the grid open in a window (needs a display)."));
+  parser.addOption(showOption);
+  parser.addPositionalArgument(QStringLiteral("folder"), QStringLiteral("Where the files go (default: qeldemo-out)."),
+                               QStringLiteral("[folder]"));
+  parser.process(app);
+  const QStringList folders = parser.positionalArguments();
+  if (folders.size() > 1) {
+    std::fprintf(stderr, "qeldemo: one output folder at most\n");
+    return 2;
+  }
+  const QString outDir = folders.isEmpty() ? QStringLiteral("qeldemo-out") : folders.first();
   if (!QDir().mkpath(outDir)) {
     std::fprintf(stderr, "qeldemo: cannot create %s\n", qPrintable(outDir));
     return 1;
@@ -32,6 +47,7 @@ int main(int argc, char** argv) {
   QTextStream out(stdout);
   qeldemo::DemoContext context;
   context.outDir = QDir(outDir).absolutePath();
+  context.show = parser.isSet(showOption) && QGuiApplication::platformName() != QStringLiteral("offscreen");
   context.wrote = [&out, &context](const QString& fileName, const QString& what) {
     out << "  wrote " << context.path(fileName) << "  (" << what << ")\n";
     out.flush();
