@@ -31,6 +31,7 @@ run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/package/subproject -B ${WORK_DIR}/su
 set(prefix ${WORK_DIR}/prefix)
 run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
 
+build_outside_project(${SOURCE_DIR}/examples ${WORK_DIR}/examples)
 build_outside_project(${SOURCE_DIR}/tests/package/consumer ${WORK_DIR}/consumer)
 run(${WORK_DIR}/consumer/qel_consumer)
 
@@ -41,7 +42,8 @@ set(ENV{PKG_CONFIG_PATH} ${pc_dir})
 execute_process(COMMAND pkg-config --cflags --libs qellib
   OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 separate_arguments(flags UNIX_COMMAND "${flags}")
-run(${CXX} -std=c++20 -fPIC ${SOURCE_DIR}/tests/package/consumer/main.cpp ${flags}
+# The compiler launcher (ccache) that CMake takes from the environment serves this build too.
+run($ENV{CMAKE_CXX_COMPILER_LAUNCHER} ${CXX} -std=c++20 -fPIC ${SOURCE_DIR}/tests/package/consumer/main.cpp ${flags}
   -o ${WORK_DIR}/qel_consumer_pkgconfig)
 # Unlike CMake, the bare compiler records no run path to shared libraries of the prefix.
 get_filename_component(lib_dir ${pc_dir} DIRECTORY)

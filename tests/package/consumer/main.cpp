@@ -1,21 +1,21 @@
-// Built outside the tree against the installed package: shows a grid and checks what only a
-// whole package gives a program, that the picture formats of the graphics library registered
-// (through the link options the package carries) and that the grid paints its cells.
+// Built outside the tree against the installed package: shows a grid in a QMainWindow and checks
+// what only a whole package gives a program, that the picture formats of the graphics library
+// registered (through the link options the package carries) and that the grid paints its cells
+// into the window.
 #include <QApplication>
 #include <QImage>
+#include <QMainWindow>
 #include <cstdio>
-#include <memory>
 
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/drawing/Picture.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/QelHostWidget.h"
 
 namespace {
 
 using namespace qel;
-
-constexpr TColor CellColor = RGB(250, 200, 40);
 
 bool Check(bool condition, const char* what) {
   if (!condition) std::fprintf(stderr, "qel_consumer: %s\n", what);
@@ -31,25 +31,25 @@ bool FormatsRegistered() {
 }
 
 bool ShowsGrid() {
-  auto form = std::make_unique<TForm>(nullptr);
-  form->SetBounds(0, 0, 300, 200);
-  auto* grid = new TQelGrid(form.get());
-  grid->SetParent(form.get());
-  grid->SetAlign(alClient);
+  QMainWindow window;
+  auto* host = new TQelHostWidget;
+  auto* grid = new TQelGrid(nullptr);
+  host->SetControl(grid);
+  window.setCentralWidget(host);
   grid->SetCols(3);
   grid->SetRows(4);
   grid->Cells(1, 1)->SetText(QStringLiteral("42"));
-  grid->Cells(1, 1)->SetBackColor(CellColor);
-  form->Show();
+  grid->Cells(1, 1)->SetBackColor(RGB(250, 200, 40));
+  window.resize(300, 200);
+  window.show();
   Application()->ProcessMessages();
 
-  QImage image(form->Width(), form->Height(), QImage::Format_RGB32);
-  form->PaintTo(image, 0, 0);
+  const QImage image = window.grab().toImage();
+  // The cell's middle, well clear of the frames around the grid.
   const TRect cell = grid->GetCellRect(1, 1);
-  // The cell's middle, well clear of the frames around the form and the grid.
-  const QColor inside = image.pixelColor(grid->Left() + (cell.Left + cell.Right) / 2,
-                                         grid->Top() + (cell.Top + cell.Bottom) / 2);
-  return Check(inside == QColor(250, 200, 40), "the grid did not paint its cell");
+  const QPoint middle((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
+  const QColor inside = image.pixelColor(host->mapTo(&window, middle));
+  return Check(inside == QColor(250, 200, 40), "the grid did not paint its cell in the window");
 }
 
 }  // namespace
