@@ -234,8 +234,9 @@ void TMetafileEn::ReadWMF(TStream* stream) {
   auto image = std::make_shared<TMetafileImage>();
   image->Handle = SetWinMetaFileBits(bits, header.Box, header.Inch);
   image->Inch = header.Inch;
-  image->Width = MulDiv(header.Box.Width(), HundredthsPerInch, header.Inch);
-  image->Height = MulDiv(header.Box.Height(), HundredthsPerInch, header.Inch);
+  image->Box = {header.Box.Width(), header.Box.Height()};
+  image->Width = MulDiv(image->Box.cx, HundredthsPerInch, header.Inch);
+  image->Height = MulDiv(image->Box.cy, HundredthsPerInch, header.Inch);
   image_ = std::move(image);
   enhanced_ = false;
 }
@@ -251,9 +252,16 @@ void TMetafileEn::LoadFromStream(TStream* stream) {
 
 void TMetafileEn::WriteWMF(TStream* stream) {
   const int inch = image_->Inch != 0 ? image_->Inch : DefaultWmfInch;
+  // A box read with the picture is kept while it still stands for the frame: at more than
+  // 2540 units per inch the frame in 0.01 mm cannot tell neighbouring box sizes apart.
+  const auto units = [&](int hundredths, int kept) {
+    return MulDiv(kept, HundredthsPerInch, inch) == hundredths
+               ? kept
+               : MulDiv(hundredths, inch, HundredthsPerInch);
+  };
   TPlaceableHeader header;
-  header.Box = Rect(0, 0, MulDiv(image_->Width, inch, HundredthsPerInch),
-                    MulDiv(image_->Height, inch, HundredthsPerInch));
+  header.Box =
+      Rect(0, 0, units(image_->Width, image_->Box.cx), units(image_->Height, image_->Box.cy));
   header.Inch = std::uint16_t(inch);
   header.Checksum = header.ComputeChecksum();
   const QByteArray bytes =

@@ -21,6 +21,9 @@ class TMetafileImage {
   int Width = 0;   // frame in 0.01 mm
   int Height = 0;
   std::uint16_t Inch = 0;  // units per inch of a picture read from a WMF, else 0
+  // The box of a picture read from a WMF in its own units, finer than 0.01 mm when Inch is
+  // above 2540; written back while it still gives the frame.
+  TSize Box;
   int TempWidth = 0;       // pixel size while there is no handle
   int TempHeight = 0;
 };

@@ -706,7 +706,7 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
   }
   Changing();
   // The interior is the pixel set a region of the polygon covers; the outline goes on top.
-  const TRegion interior = TRegion::FromPolygon(points, polyFillMode_);
+  const TRegion interior = TRegion::FromPolygon(points, polyFillMode_, ClipRect());
   FillShape([&](QPainter& p) {
     for (const QRect& r : interior.ToQRegion()) p.drawRect(r);
   });

@@ -1,7 +1,12 @@
 #include "platform/drawing/Regions.h"
 
+#include <QPointF>
 #include <QPolygon>
 #include <QRegion>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "platform/drawing/QtBridge.h"
 
@@ -35,6 +40,59 @@ TRegion::~TRegion() = default;
 TRegion TRegion::FromPolygon(const std::vector<TPoint>& points, int fillMode) {
   if (points.size() < 3) return TRegion();
   return TRegion(QRegion(ToQPolygon(points), FillRule(fillMode)));
+}
+
+namespace {
+
+// Room kept around the area when a polygon is cut: the cut points are rounded to whole pixels,
+// and the far side of the margin keeps that rounding from moving edges inside the area by more
+// than a small fraction of a pixel.
+constexpr std::int64_t CutMargin = 1024;
+
+// Sutherland-Hodgman against one side of a line x = bound (axis 0) or y = bound (axis 1). The
+// parts beyond the line become paths along it, which wind around no point on the kept side,
+// so both fill rules give the same pixels there.
+std::vector<QPointF> CutAt(const std::vector<QPointF>& points, int axis, double bound,
+                           bool keepBelow) {
+  const auto coordinate = [axis](QPointF p) { return axis == 0 ? p.x() : p.y(); };
+  const auto kept = [&](QPointF p) {
+    return keepBelow ? coordinate(p) <= bound : coordinate(p) >= bound;
+  };
+  std::vector<QPointF> cut;
+  for (size_t i = 0; i < points.size(); ++i) {
+    const QPointF a = points[i];
+    const QPointF b = points[(i + 1) % points.size()];
+    if (kept(a)) cut.push_back(a);
+    if (kept(a) != kept(b)) {
+      cut.push_back(a + (b - a) * ((bound - coordinate(a)) / (coordinate(b) - coordinate(a))));
+    }
+  }
+  return cut;
+}
+
+}  // namespace
+
+TRegion TRegion::FromPolygon(const std::vector<TPoint>& points, int fillMode, const TRect& area) {
+  if (points.size() < 3 || IsRectEmpty(area)) return TRegion();
+  const std::int64_t left = area.Left - CutMargin, top = area.Top - CutMargin;
+  const std::int64_t right = area.Right + CutMargin, bottom = area.Bottom + CutMargin;
+  const bool within = std::all_of(points.begin(), points.end(), [&](const TPoint& p) {
+    return p.X >= left && p.X <= right && p.Y >= top && p.Y <= bottom;
+  });
+  if (within) return FromPolygon(points, fillMode);
+  std::vector<QPointF> cut;
+  cut.reserve(points.size());
+  for (const TPoint& p : points) cut.emplace_back(p.X, p.Y);
+  cut = CutAt(cut, 0, double(left), false);
+  cut = CutAt(cut, 0, double(right), true);
+  cut = CutAt(cut, 1, double(top), false);
+  cut = CutAt(cut, 1, double(bottom), true);
+  std::vector<TPoint> rounded;
+  rounded.reserve(cut.size());
+  for (const QPointF& p : cut) {
+    rounded.push_back({int(std::lround(p.x())), int(std::lround(p.y()))});
+  }
+  return FromPolygon(rounded, fillMode);
 }
 
 TRegion TRegion::FromPath(const std::vector<std::vector<TPoint>>& figures, int fillMode) {

@@ -2,6 +2,7 @@
 // and DrawText with our word-break rule.
 #include <QFontMetrics>
 #include <QImage>
+#include <QPainterPath>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -24,6 +25,7 @@ int PixelSizeForCellHeight(const QString& family, int cellHeight) {
 }
 
 constexpr int DefaultCharacterHeight = 13;
+constexpr int MaxCachedGlyphPixels = 1024;
 }  // namespace
 
 namespace {
@@ -92,7 +94,15 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect, cons
     }
     painter->setFont(font);
     painter->setPen(ToQColor(Font().Color()));
-    painter->drawText(0, metrics.ascent(), text);
+    if (font.pixelSize() > MaxCachedGlyphPixels) {
+      // Qt keeps every glyph it draws as an image in a cache; a glyph far taller than any
+      // surface would take gigabytes there, so such text is filled from its outlines.
+      QPainterPath outlines;
+      outlines.addText(0, metrics.ascent(), font, text);
+      painter->fillPath(outlines, ToQColor(Font().Color()));
+    } else {
+      painter->drawText(0, metrics.ascent(), text);
+    }
   }
   Changed();
 }

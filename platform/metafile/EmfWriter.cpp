@@ -2,12 +2,29 @@
 
 #include <QFontMetrics>
 #include <algorithm>
+#include <cmath>
 
 #include "platform/drawing/QtBridge.h"
 
 namespace qel::emf {
 
 TReferenceDevice ScreenReference() { return {{1920, 1440}, {508, 381}}; }
+
+bool ClipSourceToImage(TSize imageSize, TRect& source, TRect& dest) {
+  TRect part;
+  if (!IntersectRect(part, source, Rect(0, 0, imageSize.cx, imageSize.cy))) return false;
+  // Edges of the part at the same fraction of dest as they lie of source.
+  const auto edge = [](int partEdge, int sourceFrom, int sourceTo, int destFrom, int destTo) {
+    const double fraction = (double(partEdge) - sourceFrom) / (double(sourceTo) - sourceFrom);
+    return int(std::lround(destFrom + fraction * (double(destTo) - destFrom)));
+  };
+  dest = {edge(part.Left, source.Left, source.Right, dest.Left, dest.Right),
+          edge(part.Top, source.Top, source.Bottom, dest.Top, dest.Bottom),
+          edge(part.Right, source.Left, source.Right, dest.Left, dest.Right),
+          edge(part.Bottom, source.Top, source.Bottom, dest.Top, dest.Bottom)};
+  source = part;
+  return true;
+}
 
 namespace {
 constexpr int HeaderSize = 108;
@@ -249,10 +266,13 @@ void TEmfWriter::PatBlt(const TRect& r, TCopyMode rop) {
   EndRecord();
 }
 
-void TEmfWriter::StretchDIBits(const TRect& dest, const TRect& source, const QImage& image,
+void TEmfWriter::StretchDIBits(const TRect& target, const TRect& block, const QImage& image,
                                TCopyMode rop) {
   // Only the source part is stored, so the source rectangle is the whole stored bitmap.
-  const QImage part = image.copy(source.Left, source.Top, source.Width(), source.Height());
+  TRect source = block;
+  TRect dest = target;
+  if (!ClipSourceToImage({image.width(), image.height()}, source, dest)) return;
+  const QImage part = image.copy(ToQRect(source));
   const QByteArray header = DibHeader(part, 24);
   const QByteArray bits = DibBits(part, 24);
   Touch(dest);
@@ -277,9 +297,12 @@ void TEmfWriter::StretchDIBits(const TRect& dest, const TRect& source, const QIm
   EndRecord();
 }
 
-void TEmfWriter::AlphaBlend(const TRect& dest, const TRect& source, const QImage& image) {
-  QImage premultiplied = image.copy(source.Left, source.Top, source.Width(), source.Height())
-                             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+void TEmfWriter::AlphaBlend(const TRect& target, const TRect& block, const QImage& image) {
+  TRect source = block;
+  TRect dest = target;
+  if (!ClipSourceToImage({image.width(), image.height()}, source, dest)) return;
+  QImage premultiplied =
+      image.copy(ToQRect(source)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
   // The stored bits are premultiplied; written as they lie in memory.
   premultiplied.reinterpretAsFormat(QImage::Format_ARGB32);
   const QByteArray header = DibHeader(premultiplied, 32);

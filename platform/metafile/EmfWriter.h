@@ -16,6 +16,11 @@ struct TReferenceDevice {
 // The screen at 96 dots per inch; its size is chosen so that the millimetres are whole.
 TReferenceDevice ScreenReference();
 
+// Narrows source to the part that lies on a bitmap of imageSize, and dest in the same
+// proportion, as a painter does with a source reaching past its image; answers false when no
+// part is left. Writers store only that part, never a block of the record's own size.
+bool ClipSourceToImage(TSize imageSize, TRect& source, TRect& dest);
+
 class TEmfWriter : public TEmfSink {
  public:
   TEmfWriter();

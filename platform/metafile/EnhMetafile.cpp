@@ -150,6 +150,15 @@ QImage ReadDib(TByteReader& r, std::uint32_t offBmi, std::uint32_t cbBmi, std::u
   return DibToImage(header, bits, keepAlpha);
 }
 
+// The rectangle of an origin and an extent stored in a record; one whose far edge lies beyond
+// 32-bit coordinates makes the record invalid.
+TRect RecordBounds(int x, int y, int cx, int cy) {
+  const std::int64_t right = std::int64_t(x) + cx;
+  const std::int64_t bottom = std::int64_t(y) + cy;
+  if (right != std::int32_t(right) || bottom != std::int32_t(bottom)) InvalidMetafile();
+  return {x, y, int(right), int(bottom)};
+}
+
 // BITBLT, STRETCHBLT and ALPHABLEND share their layout; the last two add the source size.
 void DecodeBlt(TByteReader& r, std::uint32_t type, TEmfSink& sink) {
   r.RectL();
@@ -163,14 +172,14 @@ void DecodeBlt(TByteReader& r, std::uint32_t type, TEmfSink& sink) {
     cxSrc = r.I32();
     cySrc = r.I32();
   }
-  const TRect dest = Bounds(x, y, cx, cy);
+  const TRect dest = RecordBounds(x, y, cx, cy);
   if (cbBmi == 0) {
     sink.PatBlt(dest, rop);
     return;
   }
   const bool alpha = type == EMR_ALPHABLEND;
   QImage image = ReadDib(r, offBmi, cbBmi, offBits, cbBits, alpha);
-  const TRect source = Bounds(xSrc, ySrc, cxSrc, cySrc);
+  const TRect source = RecordBounds(xSrc, ySrc, cxSrc, cySrc);
   if (alpha) {
     // The bits of an alpha blend are premultiplied.
     image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
@@ -188,12 +197,14 @@ void DecodeStretchDIBits(TByteReader& r, TEmfSink& sink) {
   r.U32();  // colour usage
   const std::uint32_t rop = r.U32();
   const int cx = r.I32(), cy = r.I32();
+  const TRect dest = RecordBounds(x, y, cx, cy);
   if (cbBmi == 0) {
-    sink.PatBlt(Bounds(x, y, cx, cy), rop);
+    sink.PatBlt(dest, rop);
     return;
   }
+  const TRect source = RecordBounds(xSrc, ySrc, cxSrc, cySrc);
   const QImage image = ReadDib(r, offBmi, cbBmi, offBits, cbBits, false);
-  sink.StretchDIBits(Bounds(x, y, cx, cy), Bounds(xSrc, ySrc, cxSrc, cySrc), image, rop);
+  sink.StretchDIBits(dest, source, image, rop);
 }
 
 void DecodeText(TByteReader& r, bool wide, TEmfSink& sink) {

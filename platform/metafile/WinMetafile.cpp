@@ -676,8 +676,11 @@ void TWmfWriter::ExtTextOut(TPoint p, std::uint32_t options, const TRect* rect,
   End();
 }
 
-void TWmfWriter::StretchDIBits(const TRect& dest, const TRect& source, const QImage& image,
+void TWmfWriter::StretchDIBits(const TRect& target, const TRect& block, const QImage& image,
                                TCopyMode rop) {
+  TRect source = block;
+  TRect dest = target;
+  if (!ClipSourceToImage({image.width(), image.height()}, source, dest)) return;
   const QImage part = image.copy(source.Left, source.Top, source.Width(), source.Height());
   Begin(META_STRETCHDIB);
   U32(rop);

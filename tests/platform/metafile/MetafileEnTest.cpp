@@ -4,6 +4,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "MetafileFixtures.h"
 #include "graphics/QelMetafile.h"
 #include "platform/core/Streams.h"
@@ -232,6 +235,51 @@ TEST(MetafileEn, BadDataIsRefusedAndThePictureKept) {
     EXPECT_TRUE(metafile.Enhanced());
   }
 }
+
+// Damaged files from tests/data: each is either refused, or it plays, saves in both formats,
+// and what it saves reads back and saves to the same bytes again.
+struct DamagedFile {
+  const char* path;
+  bool loads;
+};
+
+class DamagedMetafile : public ::testing::TestWithParam<DamagedFile> {};
+
+TEST_P(DamagedMetafile, IsRefusedOrPlaysAndSavesInBothFormats) {
+  QFile file(QStringLiteral(QEL_TEST_DATA "/") + GetParam().path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray bytes = file.readAll();
+  TMetafileEn metafile;
+  if (!GetParam().loads) {
+    EXPECT_THROW(Load(metafile, bytes), EInvalidGraphic);
+    EXPECT_TRUE(metafile.Empty());
+    return;
+  }
+  Load(metafile, bytes);
+  Drawn(metafile);
+  for (bool enhanced : {true, false}) {
+    metafile.SetEnhanced(enhanced);
+    const QByteArray saved = Saved(metafile);
+    TMetafileEn again;
+    Load(again, saved);
+    EXPECT_EQ(Saved(again), saved) << (enhanced ? "EMF" : "WMF");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedMetafile,
+    ::testing::Values(DamagedFile{"emf/bitblt-edge-beyond-range.emf", false},
+                      DamagedFile{"emf/stretchdibits-edge-beyond-range.emf", false},
+                      DamagedFile{"emf/stretchdibits-source-beyond-bitmap.emf", true},
+                      DamagedFile{"emf/stretchdibits-empty-source.emf", true},
+                      DamagedFile{"emf/polygon-far-points.emf", true},
+                      DamagedFile{"emf/text-huge-font.emf", true},
+                      DamagedFile{"wmf/box-below-one-pixel-at-high-resolution.wmf", true}),
+    [](const ::testing::TestParamInfo<DamagedFile>& info) {
+      std::string name = info.param.path;
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
 
 }  // namespace
 }  // namespace qel
