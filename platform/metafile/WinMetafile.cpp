@@ -423,8 +423,9 @@ class TWmfWriter : public TEmfSink {
   void SaveDC() override {
     Begin(META_SAVEDC);
     End();
+    ++depth_;
   }
-  void RestoreDC(int relative) override { Word(META_RESTOREDC, relative); }
+  void RestoreDC(int relative) override;
 
   void CreatePen(std::uint32_t index, const TLogPen& pen) override {
     Begin(META_CREATEPENINDIRECT);
@@ -509,11 +510,13 @@ class TWmfWriter : public TEmfSink {
   };
   enum Kind { PenKind, BrushKind, FontKind };
   // Windows metafiles narrow the clip only; a clip is undone by restoring the state saved
-  // before it was first narrowed.
+  // before it was first narrowed. A state saved by the record just before serves, so that a
+  // file read back and written again gains no save.
   void SaveBeforeClip() {
-    if (clipSaved_) return;
-    SaveDC();
-    clipSaved_ = true;
+    if (clipLevel_ != 0) return;
+    clipSaveShared_ = lastFunction_ == META_SAVEDC;
+    if (!clipSaveShared_) SaveDC();
+    clipLevel_ = depth_;
   }
   void RestoreClip();
 
@@ -525,6 +528,7 @@ class TWmfWriter : public TEmfSink {
   }
   int Length(int v) const { return Bounded(v * (scaleX_ + scaleY_) / 2, WordLimit); }
   void Begin(std::uint16_t function) {
+    lastFunction_ = function;
     start_ = body_.Size();
     body_.U32(0);
     body_.U16(function);
@@ -584,13 +588,18 @@ class TWmfWriter : public TEmfSink {
   std::map<std::uint32_t, Kind> kinds_;           // EMF index -> object kind
   std::vector<bool> used_;
   State state_;
-  bool clipSaved_ = false;
+  std::uint16_t lastFunction_ = 0;
+  int depth_ = 0;      // states saved by the records so far
+  int clipLevel_ = 0;  // the depth holding the state from before the clip, 0 for no clip
+  bool clipSaveShared_ = false;  // that state was saved by the metafile itself
 };
 
 void TWmfWriter::RestoreClip() {
-  if (!clipSaved_) return;
-  RestoreDC(-1);
-  clipSaved_ = false;
+  if (clipLevel_ == 0) return;
+  const bool shared = clipSaveShared_;
+  RestoreDC(clipLevel_ - 1 - depth_);
+  // The metafile restores its own state later: it is saved again.
+  if (shared) SaveDC();
   for (const auto& [kind, index] : state_.selected) SelectObject(index);
   Word(META_SETBKMODE, state_.bkMode);
   Word(META_SETROP2, state_.rop2);
@@ -598,6 +607,16 @@ void TWmfWriter::RestoreClip() {
   Word(META_SETTEXTALIGN, int(state_.textAlign));
   Color(META_SETBKCOLOR, state_.bkColor);
   Color(META_SETTEXTCOLOR, state_.textColor);
+}
+
+void TWmfWriter::RestoreDC(int relative) {
+  Word(META_RESTOREDC, relative);
+  // Negative: that many levels back; positive: the level of that number.
+  const int target = relative < 0 ? depth_ + relative : relative - 1;
+  if (target < 0 || target >= depth_) return;
+  depth_ = target;
+  // Going back past the state from before the clip takes the clip away.
+  if (clipLevel_ > depth_) clipLevel_ = 0;
 }
 
 void TWmfWriter::SelectClipRects(const std::vector<TRect>* rects) {

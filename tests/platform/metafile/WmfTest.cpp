@@ -40,6 +40,14 @@ TEST(WmfConversion, WindowAndUnitsMapOntoThePicture) {
   EXPECT_EQ(DifferenceBeyondOnePixel(Render(square, 40, 40), played), QString());
 }
 
+// Bits read and written again come out as they were: a clip in particular gains no saved state
+// on every pass.
+TEST(WmfConversion, BitsReadAndWrittenAgainStayTheSame) {
+  const QByteArray bits = SceneWmfBits();
+  const HENHMETAFILE back = SetWinMetaFileBits(bits, Rect(0, 0, SceneWidth, SceneHeight), 96);
+  EXPECT_EQ(GetWinMetaFileBits(*back, {SceneWidth, SceneHeight}).toHex(), bits.toHex());
+}
+
 TEST(WmfPlaceableHeader, ChecksumIsTheXorOfTheFirstTenWords) {
   TPlaceableHeader header;
   header.Box = Rect(0, 0, 1000, 500);

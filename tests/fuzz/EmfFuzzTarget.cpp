@@ -1,0 +1,12 @@
+// Fuzz target of the EMF reader: inputs with an EMF header go through the metafile picture.
+#include <cstddef>
+#include <cstdint>
+
+#include "MetafileFuzzing.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  qel::TStringStream head(bytes);
+  if (qel::TMetafileEn::TestEMF(&head)) qel::fuzz::FuzzMetafile(bytes);
+  return 0;
+}
