@@ -388,15 +388,32 @@ void TWmfReader::Blt(std::uint16_t function, TByteReader& r) {
 
 // ---- writing ----
 
+// The ANSI bytes of text, cut after a whole character so that at most limit bytes remain: a
+// double-byte character cut in half would read back as another one.
+QByteArray AnsiCut(const QString& text, qsizetype limit) {
+  QByteArray bytes = WideToAnsi(text);
+  if (bytes.size() <= limit) return bytes;
+  bytes.clear();
+  for (qsizetype i = 0; i < text.size();) {
+    const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+    const QByteArray character = WideToAnsi(text.mid(i, length));
+    if (bytes.size() + character.size() > limit) break;
+    bytes += character;
+    i += length;
+  }
+  return bytes;
+}
+
 std::int16_t Clamp16(int v) { return std::int16_t(std::clamp(v, -32768, 32767)); }
 
 class TWmfWriter : public TEmfSink {
  public:
-  // Pixels of source land on a window of extent box.
+  // Pixels of source land on a window of extent box. A source without extent counts as one
+  // pixel, as the reader gives a box under one pixel one pixel.
   TWmfWriter(const TRect& source, TSize box)
       : source_(source),
-        scaleX_(source.Width() ? double(box.cx) / source.Width() : 1),
-        scaleY_(source.Height() ? double(box.cy) / source.Height() : 1) {
+        scaleX_(double(box.cx) / (source.Width() ? source.Width() : 1)),
+        scaleY_(double(box.cy) / (source.Height() ? source.Height() : 1)) {
     Begin(META_SETMAPMODE);
     W(MM_ANISOTROPIC);
     End();
@@ -669,7 +686,7 @@ void TWmfWriter::CreateFont(std::uint32_t index, const TLogFont& font) {
   body_.U8(font.CharSet);
   body_.Zeros(3);
   body_.U8(font.PitchAndFamily);
-  QByteArray face = WideToAnsi(font.FaceName).left(31);
+  QByteArray face = AnsiCut(font.FaceName, 31);
   face.append(32 - face.size(), '\0');
   body_.Bytes(face);
   End();
@@ -678,7 +695,7 @@ void TWmfWriter::CreateFont(std::uint32_t index, const TLogFont& font) {
 
 void TWmfWriter::ExtTextOut(TPoint p, std::uint32_t options, const TRect* rect,
                             const QString& text) {
-  const QByteArray bytes = WideToAnsi(text).left(0x7FFF);
+  const QByteArray bytes = AnsiCut(text, 0x7FFF);
   Begin(META_EXTTEXTOUT);
   W(Y(p.Y));
   W(X(p.X));

@@ -236,8 +236,8 @@ TEST(MetafileEn, BadDataIsRefusedAndThePictureKept) {
   }
 }
 
-// Damaged files from tests/data: each is either refused, or it plays, saves in both formats,
-// and what it saves reads back and saves to the same bytes again.
+// Files from tests/data that broke the readers: each is either refused, or it plays, saves in
+// both formats, and what it saves reads back and saves to the same bytes again.
 struct DamagedFile {
   const char* path;
   bool loads;
@@ -274,7 +274,9 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedFile{"emf/stretchdibits-empty-source.emf", true},
                       DamagedFile{"emf/polygon-far-points.emf", true},
                       DamagedFile{"emf/text-huge-font.emf", true},
-                      DamagedFile{"wmf/box-below-one-pixel-at-high-resolution.wmf", true}),
+                      DamagedFile{"wmf/box-below-one-pixel-at-high-resolution.wmf", true},
+                      DamagedFile{"wmf/frame-under-one-pixel-high.wmf", true},
+                      DamagedFile{"wmf/font-face-of-double-byte-characters.wmf", true}),
     [](const ::testing::TestParamInfo<DamagedFile>& info) {
       std::string name = info.param.path;
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
