@@ -1,6 +1,9 @@
 #include "graphics/QelMetafile.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "platform/core/Streams.h"
 #include "platform/core/Types.h"
@@ -16,6 +19,7 @@ namespace {
 constexpr int HundredthsPerInch = 2540;
 constexpr int EmfHeadBytes = 100;
 constexpr int DefaultWmfInch = 96;
+constexpr int MaxBoxUnits = 32767;
 
 int ScreenPixelsPerInch() { return TFont::PixelsPerInch; }
 
@@ -251,13 +255,22 @@ void TMetafileEn::LoadFromStream(TStream* stream) {
 }
 
 void TMetafileEn::WriteWMF(TStream* stream) {
-  const int inch = image_->Inch != 0 ? image_->Inch : DefaultWmfInch;
+  int inch = image_->Inch != 0 ? image_->Inch : DefaultWmfInch;
+  // The box has 16-bit sides: a picture too large for them at this resolution is written at
+  // fewer units per inch.
+  const std::int64_t widest = std::max(std::abs(std::int64_t{image_->Width}),
+                                       std::abs(std::int64_t{image_->Height}));
+  constexpr std::int64_t MaxBoxHundredths = std::int64_t{MaxBoxUnits} * HundredthsPerInch;
+  if (widest * inch > MaxBoxHundredths) {
+    inch = int(std::max<std::int64_t>(1, MaxBoxHundredths / widest));
+  }
   // A box read with the picture is kept while it still stands for the frame: at more than
-  // 2540 units per inch the frame in 0.01 mm cannot tell neighbouring box sizes apart.
+  // 2540 units per inch the frame in 0.01 mm cannot tell neighbouring box sizes apart. A side
+  // is at least one unit, as a box without extent is no picture to a reader.
   const auto units = [&](int hundredths, int kept) {
-    return MulDiv(kept, HundredthsPerInch, inch) == hundredths
-               ? kept
-               : MulDiv(hundredths, inch, HundredthsPerInch);
+    if (kept > 0 && MulDiv(kept, HundredthsPerInch, inch) == hundredths) return kept;
+    const double exact = double(hundredths) * inch / HundredthsPerInch;
+    return int(std::clamp<std::int64_t>(std::llround(exact), 1, MaxBoxUnits));
   };
   TPlaceableHeader header;
   header.Box =
