@@ -316,9 +316,8 @@ void TGIFSubImage::AssignBitmap(TBitmap& source) {
                            Image()->ReductionBits(), TPalette{});
     bitmap = reduced.get();
   }
-  width_ = bitmap->Width();
-  height_ = bitmap->Height();
-  NewImage();
+  // Through the bounds, so that the image's logical screen grows to cover the new frame.
+  DoSetBounds(left_, top_, bitmap->Width(), bitmap->Height());
   TGIFPicture* image = Image();
   auto report = [&](TProgressStage stage, int percent) {
     if (image != nullptr)

@@ -197,6 +197,19 @@ TEST(GIFPicture, FramesFromBitmaps) {
   EXPECT_LE(reduced.Images()[0]->ColorMap().Count(), 216);
 }
 
+TEST(GIFPicture, FramesFromBitmapsGrowTheLogicalScreenToCoverThem) {
+  TGIFPicture image;
+  for (const TPoint size : {TPoint{4, 2}, TPoint{3, 5}}) {
+    TBitmap bitmap;
+    bitmap.SetPixelFormat(pf24bit);
+    bitmap.SetSize(size.X, size.Y);
+    image.Add(&bitmap);
+  }
+  EXPECT_EQ(image.Width(), 4);
+  EXPECT_EQ(image.Height(), 5);
+  EXPECT_EQ(Save(image).mid(6, 4), Bytes({4, 0, 5, 0}));
+}
+
 TEST(GIFPicture, RenderingFollowsTheColourTableAndBuildsMasksOnlyWhenNeeded) {
   auto image = MakeImage(6, 4, 4);
   TGIFSubImage* frame = image->Images()[0];
