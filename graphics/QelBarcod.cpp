@@ -42,9 +42,10 @@ struct TextPiece {
 
 // The text pieces of a symbology whose bars are width units wide; positions count in narrow
 // modules of width m, so they stay under their digits at any module width.
-std::vector<TextPiece> TextPieces(TzvbBarcodeType typ, const AnsiString& text, int width, int m) {
+std::vector<TextPiece> TextPieces(const TBarcodeSettings& settings, int width, int m) {
+  const AnsiString& text = settings.Text;
   auto part = [&](int from, int count) { return AnsiToWide(text.mid(from, count)); };
-  switch (typ) {
+  switch (settings.Typ) {
     case bcCodeEAN8:
       return {{part(0, 4), 3 * m, 30 * m}, {part(4, 4), 35 * m, width - 4 * m}};
     case bcCodeEAN13:
@@ -59,7 +60,7 @@ std::vector<TextPiece> TextPieces(TzvbBarcodeType typ, const AnsiString& text, i
     case bcCodeUPC_E0: case bcCodeUPC_E1:
       return {{part(0, 6), 3 * m, 44 * m}, {part(6, 1), width + 1 * m, width + 8 * m}};
     default: {
-      const AnsiString shown = IsCode128Type(typ) ? StripCode128Tokens(text) : text;
+      const AnsiString shown = IsCode128Type(settings.Typ) ? Code128ReadableText(settings) : text;
       return {{AnsiToWide(shown), 0, width, true}};
     }
   }
@@ -110,9 +111,13 @@ void TQelBarcode::MakeModules() {
               std::uint8_t(std::min(wide * 2, 255))};
 }
 
+TBarcodeSettings TQelBarcode::Settings() const {
+  return {text_, typ_, checksum_, checkSumMethod_};
+}
+
 AnsiString TQelBarcode::MakeData() {
   MakeModules();
-  TBarcodeSettings settings{text_, typ_, checksum_, checkSumMethod_};
+  TBarcodeSettings settings = Settings();
   try {
     const AnsiString data = EncodeBarcode(settings, ClassName());
     text_ = settings.Text;
@@ -189,7 +194,7 @@ void TQelBarcode::DrawText(TCanvas& Canvas, int width, int metafileWidth, int me
   rotated.Escapement = rotated.Orientation = angle * 10;
   Canvas.SelectLogFont(&rotated);
   Canvas.Brush().SetColor(color_);
-  for (const TextPiece& piece : TextPieces(typ_, text_, width, modules_[0])) {
+  for (const TextPiece& piece : TextPieces(Settings(), width, modules_[0])) {
     const int x = PieceX(piece, width, Canvas);
     const int x1 = piece.x1, x2 = piece.x2;
     TRect clear;
@@ -257,7 +262,7 @@ void TQelBarcode::GetOff(TCanvas& Canvas, bool ShowText, int& R, int& L) {
   if (!ShowText) return;
   const int width = Width();
   Canvas.SetFont(*font_);
-  for (const TextPiece& piece : TextPieces(typ_, text_, width, modules_[0])) {
+  for (const TextPiece& piece : TextPieces(Settings(), width, modules_[0])) {
     const int textWidth = Canvas.TextWidth(piece.text);
     if (piece.centred) {
       const int excess = std::max(0, (textWidth - width) / 2);

@@ -66,6 +66,7 @@ class TQelBarcode : public TComponent {
 
  private:
   void MakeModules();
+  TBarcodeSettings Settings() const;
   int DataWidth(const AnsiString& data) const;
   void DrawText(TCanvas& Canvas, int width, int metafileWidth, int metafileHeight);
 

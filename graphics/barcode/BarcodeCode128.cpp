@@ -203,16 +203,21 @@ char FixedSet(TzvbBarcodeType typ) {
   }
 }
 
+// The text that goes into the symbol: EAN-128 adds the modulo-10 check digit of its digits.
+QByteArray EncodedText(const TBarcodeSettings& settings) {
+  QByteArray text = NormaliseFnc1(settings.Text);
+  if (IsEan128(settings.Typ) && settings.Checksum && settings.CheckSumMethod == csmModulo10) {
+    text += char('0' + Modulo10Digit(StripCode128Tokens(text)));
+  }
+  return text;
+}
+
 }  // namespace
 
 QByteArray Code128(Job& job) {
   const TBarcodeSettings& settings = job.settings;
-  QByteArray text = NormaliseFnc1(settings.Text);
   const bool ean = IsEan128(settings.Typ);
-  if (ean && settings.Checksum && settings.CheckSumMethod == csmModulo10) {
-    text += char('0' + Modulo10Digit(StripCode128Tokens(text)));
-  }
-  Units units = Tokenize(text);
+  Units units = Tokenize(EncodedText(settings));
   if (const char set = FixedSet(settings.Typ)) {
     units.insert(units.begin(), {true, set});
   } else {
@@ -225,6 +230,10 @@ QByteArray Code128(Job& job) {
 }  // namespace qel::barcode
 
 namespace qel {
+
+QByteArray Code128ReadableText(const TBarcodeSettings& settings) {
+  return StripCode128Tokens(barcode::EncodedText(settings));
+}
 
 QByteArray StripCode128Tokens(const QByteArray& text) {
   QByteArray plain;

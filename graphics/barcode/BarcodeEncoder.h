@@ -79,4 +79,8 @@ QByteArray StripCode128Tokens(const QByteArray& text);
 
 bool IsCode128Type(TzvbBarcodeType typ);
 
+// What a reader shows of a Code 128 or EAN-128 symbol: its text without control tokens, with the
+// check digit that EAN-128 adds.
+QByteArray Code128ReadableText(const TBarcodeSettings& settings);
+
 }  // namespace qel

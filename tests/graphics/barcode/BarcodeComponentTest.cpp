@@ -127,6 +127,38 @@ TEST(QelBarcode, GetOffReportsTheRoomOfTheText) {
   EXPECT_EQ(r, excess / 2);
 }
 
+// The human-readable text of GS1-128 shows every digit the symbol holds, so the check digit the
+// component adds too; a plain Code 128 text shows no such digit.
+TEST(QelBarcode, Gs1TextShowsTheAddedCheckDigit) {
+  struct Case {
+    TzvbBarcodeType typ;
+    const char* text;
+    bool checksum;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {bcCodeEAN128, "0112345678901231", true, "01123456789012319"},
+      {bcCodeEAN128C, "&FNC1;01123", true, "011235"},
+      {bcCodeEAN128, "0112345678901231", false, "0112345678901231"},
+      {bcCode128, "0112345678901231", true, "0112345678901231"},
+  };
+  TBitmap bitmap;
+  bitmap.SetSize(10, 10);
+  for (const Case& c : cases) {
+    TQelBarcode barcode(nullptr);
+    barcode.SetTyp(c.typ);
+    barcode.SetText(c.text);
+    barcode.SetChecksum(c.checksum);
+    // A text wider than the bars asks for half the excess on either side.
+    barcode.Font()->SetSize(30);
+    int r = 0, l = 0;
+    barcode.GetOff(*bitmap.Canvas(), true, r, l);
+    const int excess = bitmap.Canvas()->TextWidth(c.shown) - barcode.Width();
+    ASSERT_GT(excess, 0) << c.text;
+    EXPECT_EQ(l, excess / 2) << BCdata[c.typ].Name << " " << c.text;
+  }
+}
+
 bool ColumnHasBar(const QImage& image, int x, int fromY, int toY) {
   for (int y = fromY; y < toY; ++y) {
     if (qGray(image.pixel(x, y)) < 128) return true;
@@ -203,6 +235,7 @@ TEST(QelBarcode, DrawnSymbolsDecode) {
       {bcCode39, "QEL-39", 270, "QEL-39N"},
       {bcCode93, "QEL 93", 0, "QEL 93"},
       {bcCode128, "Grid cell 42", 0, "Grid cell 42"},
+      {bcCodeEAN128, "0112345678901231", 0, "01123456789012319"},
       {bcCodeCodabar, "40156", 90, "40156"},
       {bcCode_2_5_interleaved, "123456", 0, "123456"},
   };
