@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "graphics/QelMetafile.h"
@@ -31,8 +32,8 @@ double NormalAngle(double angle) {
   return a < 0 ? a + 360.0 : a;
 }
 
-// A piece of the human-readable text: written at offset x, clearing the bars from x1 to x2.
-// A centred piece has its x worked out from its width.
+// A piece of the human-readable text: it clears the bars from x1 to x2 and is written there
+// (see PieceWrites); a centred piece is centred under the whole symbol.
 struct TextPiece {
   QString text;
   int x1;
@@ -66,8 +67,18 @@ std::vector<TextPiece> TextPieces(const TBarcodeSettings& settings, int width, i
   }
 }
 
-int PieceX(const TextPiece& piece, int width, TCanvas& canvas) {
-  return piece.centred ? (width - canvas.TextWidth(piece.text)) / 2 : piece.x1;
+// Where a piece's text is written along the bars. A centred piece is one string; the digits of
+// an EAN or UPC group each stand centred under their own symbol character, so that the group
+// fills its half of the symbol whatever the width of the font's digits.
+std::vector<std::pair<int, QString>> PieceWrites(const TextPiece& piece, int width, TCanvas& canvas) {
+  if (piece.centred) return {{(width - canvas.TextWidth(piece.text)) / 2, piece.text}};
+  std::vector<std::pair<int, QString>> writes;
+  const int count = int(piece.text.size()), room = piece.x2 - piece.x1 + 1;
+  for (int i = 0; i < count; ++i) {
+    const QString digit = piece.text.mid(i, 1);
+    writes.push_back({piece.x1 + (room * (2 * i + 1) / count - canvas.TextWidth(digit)) / 2, digit});
+  }
+  return writes;
 }
 
 TRect Normalised(const TRect& r) {
@@ -194,22 +205,32 @@ void TQelBarcode::DrawText(TCanvas& Canvas, int width, int metafileWidth, int me
   rotated.Escapement = rotated.Orientation = angle * 10;
   Canvas.SelectLogFont(&rotated);
   Canvas.Brush().SetColor(color_);
-  for (const TextPiece& piece : TextPieces(Settings(), width, modules_[0])) {
-    const int x = PieceX(piece, width, Canvas);
-    const int x1 = piece.x1, x2 = piece.x2;
-    TRect clear;
-    TPoint origin;
+  // Pieces are laid out along the bars as if unrotated; these place them in the metafile.
+  auto cleared = [&](int x1, int x2) -> TRect {
     switch (angle) {
-      case 90: clear = {MW - T, MH - x1, MW, MH - x2 - 1}; origin = {MW - T, MH - x}; break;
-      case 180: clear = {MW - x1, 0, MW - x2 - 1, T + 2}; origin = {MW - x, T}; break;
-      case 270: clear = {0, x1, T, x2 + 1}; origin = {T, x}; break;
-      default: clear = {x1, MH - T - 2, x2 + 1, MH}; origin = {x, MH - T}; break;
+      case 90: return {MW - T, MH - x1, MW, MH - x2 - 1};
+      case 180: return {MW - x1, 0, MW - x2 - 1, T + 2};
+      case 270: return {0, x1, T, x2 + 1};
+      default: return {x1, MH - T - 2, x2 + 1, MH};
     }
+  };
+  auto origin = [&](int x) -> TPoint {
+    switch (angle) {
+      case 90: return {MW - T, MH - x};
+      case 180: return {MW - x, T};
+      case 270: return {T, x};
+      default: return {x, MH - T};
+    }
+  };
+  for (const TextPiece& piece : TextPieces(Settings(), width, modules_[0])) {
     // The piece clears the bars behind it, then its text is written over transparently.
     Canvas.Brush().SetStyle(bsSolid);
-    Canvas.FillRect(Normalised(clear));
+    Canvas.FillRect(Normalised(cleared(piece.x1, piece.x2)));
     Canvas.Brush().SetStyle(bsClear);
-    Canvas.TextOut(origin.X, origin.Y, piece.text);
+    for (const auto& [x, text] : PieceWrites(piece, width, Canvas)) {
+      const TPoint at = origin(x);
+      Canvas.TextOut(at.X, at.Y, text);
+    }
   }
   Canvas.SelectLogFont(nullptr);
 }

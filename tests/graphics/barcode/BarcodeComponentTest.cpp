@@ -186,6 +186,115 @@ TEST(QelBarcode, BarsFillTheRectangleHeightAtItsOwnWidth) {
   }
 }
 
+// The dark pixels of an image inside a region; empty when there are none.
+TRect InkIn(const QImage& image, const TRect& region) {
+  TRect ink{region.Right, region.Bottom, region.Left, region.Top};
+  for (int y = std::max(region.Top, 0); y < std::min(region.Bottom, image.height()); ++y) {
+    for (int x = std::max(region.Left, 0); x < std::min(region.Right, image.width()); ++x) {
+      if (qGray(image.pixel(x, y)) >= 128) continue;
+      ink = {std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1),
+             std::max(ink.Bottom, y + 1)};
+    }
+  }
+  return ink;
+}
+
+// A barcode with its text, drawn at its own width (the module sets the size) into a rectangle
+// of the given height, with the room its text needs left and right of the bars. The text grows
+// with the module.
+struct DrawnBarcode {
+  QImage image;
+  int left = 0;  // where the bars begin
+  int T = 0;     // text height + 4: the band under the bars is T + 2 high
+};
+
+DrawnBarcode DrawWithText(TzvbBarcodeType typ, const char* text, int modul, int height) {
+  TQelBarcode barcode(nullptr);
+  barcode.SetTyp(typ);
+  barcode.SetText(text);
+  barcode.SetChecksum(true);
+  barcode.SetModul(modul);
+  barcode.Font()->SetSize(9 * modul);
+  TBitmap bitmap;
+  bitmap.SetSize(1, 1);
+  int right = 0, left = 0;
+  barcode.GetOff(*bitmap.Canvas(), true, right, left);
+  const int width = barcode.Width();
+  bitmap.SetSize(left + width + right, height);
+  barcode.DrawBarcode(*bitmap.Canvas(), Bounds(left, 0, width, height), true);
+  return {bitmap.ToImage(), left, std::abs(barcode.Font()->Height()) + 4};
+}
+
+// The bars reach down to the band of their text, and the text stands at the top of that band.
+TEST(QelBarcode, BarsFillTheHeightAboveTheirText) {
+  struct Case {
+    TzvbBarcodeType typ;
+    const char* text;
+    int textFrom, textTo;  // narrow modules under which only text stands
+  };
+  const Case cases[] = {
+      {bcCode128, "QelLib 2026", 30, 100},
+      {bcCode39, "QEL-39", 30, 100},
+      {bcCodeEAN13, "590123412345", 3, 44},
+      {bcCodeUPC_E0, "4252610", 3, 44},
+  };
+  const int height = 100;
+  for (const Case& c : cases) {
+    for (int modul : {1, 2}) {
+      const DrawnBarcode drawn = DrawWithText(c.typ, c.text, modul, height);
+      const int band = height - drawn.T - 2;
+      const QImage& image = drawn.image;
+      // Every symbology starts with a bar: its column is dark from the top down to the band.
+      EXPECT_EQ(InkIn(image, Rect(drawn.left, 0, drawn.left + 1, band)),
+                Rect(drawn.left, 0, drawn.left + 1, band))
+          << BCdata[c.typ].Name << " modul " << modul;
+      const TRect text =
+          InkIn(image, Rect(drawn.left + c.textFrom * modul, band, drawn.left + c.textTo * modul, height));
+      EXPECT_GE(text.Top, band) << BCdata[c.typ].Name << " modul " << modul;
+      EXPECT_LT(text.Top, band + drawn.T / 2) << BCdata[c.typ].Name << " modul " << modul;
+    }
+  }
+}
+
+// EAN and UPC digits stand in groups under the halves of the symbol; the first digit of EAN-13
+// and UPC-A left of the bars, the last of UPC-A and the check digit of UPC-E right of them.
+TEST(QelBarcode, DigitGroupsStandUnderTheirHalves) {
+  struct Group {
+    int from, to;  // narrow modules from the first bar; negative left of it
+  };
+  struct Case {
+    TzvbBarcodeType typ;
+    const char* text;
+    std::vector<Group> groups;
+  };
+  const Case cases[] = {
+      {bcCodeEAN8, "9638507", {{3, 31}, {35, 64}}},
+      {bcCodeEAN13, "590123412345", {{-8, -1}, {3, 45}, {49, 92}}},
+      {bcCodeUPC_A, "036000291450", {{-8, -1}, {10, 45}, {49, 84}, {96, 103}}},
+      {bcCodeUPC_E0, "4252610", {{3, 45}, {52, 59}}},
+  };
+  for (const Case& c : cases) {
+    for (int modul : {1, 2}) {
+      const DrawnBarcode drawn = DrawWithText(c.typ, c.text, modul, 100);
+      const QImage& image = drawn.image;
+      // Below the guard bars, which end half a band above the bottom, there is only text.
+      const int top = image.height() - drawn.T / 2;
+      auto ink = [&](int from, int to) { return InkIn(image, Rect(from, top, to, image.height())); };
+      int gapFrom = 0;
+      for (const Group& g : c.groups) {
+        const int from = drawn.left + g.from * modul, to = drawn.left + g.to * modul;
+        // The group's digits fill most of its stretch, and nothing stands between the groups.
+        EXPECT_GE(ink(from, to).Width() * 3, (to - from) * 2)
+            << BCdata[c.typ].Name << " modul " << modul << " group at " << g.from;
+        EXPECT_TRUE(IsRectEmpty(ink(gapFrom, from)))
+            << BCdata[c.typ].Name << " modul " << modul << " before " << g.from;
+        gapFrom = to;
+      }
+      EXPECT_TRUE(IsRectEmpty(ink(gapFrom, image.width()))) << BCdata[c.typ].Name << " modul " << modul;
+    }
+  }
+}
+
 TEST(QelBarcode, RotatedBarsStayInsideTheRectangle) {
   for (double angle : {90.0, 180.0, 270.0}) {
     TQelBarcode barcode(nullptr);
