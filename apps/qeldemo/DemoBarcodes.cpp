@@ -16,20 +16,25 @@ namespace {
 
 using namespace qel;
 
-constexpr int Columns = 5;
-constexpr int CellWidth = 300;
+constexpr int Columns = 4;
+constexpr int CellWidth = 450;
 constexpr int CellHeight = 150;
+// Two pixels per narrow module; the text grows with the module, so that a digit stays about as
+// wide as the symbol character above it.
+constexpr int Modul = 2;
 constexpr int SheetWidth = Columns * CellWidth;
 constexpr int SheetHeight = (BarcodeTypeCount + Columns - 1) / Columns * CellHeight;
 
 // Each symbology in a cell: its name and text above, the barcode with its human-readable text
-// below, clear of the room the text needs beside the bars.
+// below, clear of the room the text needs beside the bars. The bars are drawn at their own
+// width (the module sets their size), so that they fill the height above their text.
 void DrawSheet(TCanvas& canvas) {
   canvas.Brush().SetStyle(bsSolid);
   canvas.Brush().SetColor(clWhite);
   canvas.FillRect(Rect(0, 0, SheetWidth, SheetHeight));
-  canvas.Font().SetName(QStringLiteral("Arial"));
-  canvas.Font().SetSize(9);
+  TFont titleFont;
+  titleFont.SetName(QStringLiteral("Arial"));
+  titleFont.SetSize(9);
   for (int i = 0; i < BarcodeTypeCount; ++i) {
     const TBarcodeSample& sample = BarcodeSamples[i];
     const int left = i % Columns * CellWidth, top = i / Columns * CellHeight;
@@ -37,13 +42,13 @@ void DrawSheet(TCanvas& canvas) {
     barcode.SetTyp(sample.typ);
     barcode.SetText(sample.text);
     barcode.SetChecksum(true);
+    barcode.SetModul(Modul);
+    barcode.Font()->SetSize(8 * Modul);
     int right = 0, leftRoom = 0;
     barcode.GetOff(canvas, true, right, leftRoom);
-    // Two pixels per narrow module where the cell has room, else one.
-    const int modules = barcode.Width();
-    const int width = modules * 2 <= CellWidth - 30 - leftRoom - right ? modules * 2 : modules;
-    const TRect bars = Bounds(left + 15 + leftRoom, top + 30, width, 110);
-    barcode.DrawBarcode(canvas, bars, true);
+    barcode.DrawBarcode(canvas, Bounds(left + 15 + leftRoom, top + 30, barcode.Width(), 110), true);
+    // The barcode leaves its own font in the canvas.
+    canvas.SetFont(titleFont);
     canvas.Brush().SetStyle(bsClear);
     canvas.Font().SetStyle(FontStyleBit(fsBold));
     canvas.TextOut(left + 15, top + 8, QString::fromLatin1(BCdata[sample.typ].Name));
