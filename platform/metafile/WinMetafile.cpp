@@ -433,7 +433,7 @@ class TWmfWriter : public TEmfSink {
   void SetRop2(int rop2) override { Word(META_SETROP2, state_.rop2 = rop2); }
   void SetPolyFillMode(int mode) override { Word(META_SETPOLYFILLMODE, state_.polyFillMode = mode); }
   void SetTextAlign(std::uint32_t align) override {
-    Word(META_SETTEXTALIGN, int(state_.textAlign = align));
+    UnsignedWord(META_SETTEXTALIGN, state_.textAlign = align);
   }
   void SetBkColor(TColor color) override { Color(META_SETBKCOLOR, state_.bkColor = color); }
   void SetTextColor(TColor color) override { Color(META_SETTEXTCOLOR, state_.textColor = color); }
@@ -446,7 +446,7 @@ class TWmfWriter : public TEmfSink {
 
   void CreatePen(std::uint32_t index, const TLogPen& pen) override {
     Begin(META_CREATEPENINDIRECT);
-    W(int(pen.Style));
+    U16(pen.Style);
     W(Length(pen.Width));
     W(0);
     U32(std::uint32_t(pen.Color));
@@ -455,9 +455,9 @@ class TWmfWriter : public TEmfSink {
   }
   void CreateBrush(std::uint32_t index, const TLogBrush& brush) override {
     Begin(META_CREATEBRUSHINDIRECT);
-    W(int(brush.Style));
+    U16(brush.Style);
     U32(std::uint32_t(brush.Color));
-    W(int(brush.Hatch));
+    U16(brush.Hatch);
     End();
     Allocate(index, BrushKind);
   }
@@ -557,9 +557,16 @@ class TWmfWriter : public TEmfSink {
   }
   void W(int v) { body_.I16(Clamp16(v)); }
   void U32(std::uint32_t v) { body_.U32(v); }
+  // Styles and flags are unsigned: a value beyond 16 bits becomes the largest one.
+  void U16(std::uint32_t v) { body_.U16(std::uint16_t(std::min<std::uint32_t>(v, 0xFFFF))); }
   void Word(std::uint16_t function, int v) {
     Begin(function);
     W(v);
+    End();
+  }
+  void UnsignedWord(std::uint16_t function, std::uint32_t v) {
+    Begin(function);
+    U16(v);
     End();
   }
   void Color(std::uint16_t function, TColor color) {
@@ -585,6 +592,8 @@ class TWmfWriter : public TEmfSink {
     End();
   }
   void PointsRecord(std::uint16_t function, const std::vector<TPoint>& points) {
+    // A figure without points draws nothing, and is not kept when read back.
+    if (points.empty()) return;
     Begin(function);
     W(int(points.size()));
     for (const TPoint& p : points) {
@@ -621,7 +630,7 @@ void TWmfWriter::RestoreClip() {
   Word(META_SETBKMODE, state_.bkMode);
   Word(META_SETROP2, state_.rop2);
   Word(META_SETPOLYFILLMODE, state_.polyFillMode);
-  Word(META_SETTEXTALIGN, int(state_.textAlign));
+  UnsignedWord(META_SETTEXTALIGN, state_.textAlign);
   Color(META_SETBKCOLOR, state_.bkColor);
   Color(META_SETTEXTCOLOR, state_.textColor);
 }

@@ -277,6 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedFile{"emf/frame-wider-than-a-wmf-box.emf", true},
                       DamagedFile{"emf/frame-taller-than-a-wmf-box.emf", true},
                       DamagedFile{"emf/frame-without-extent.emf", true},
+                      DamagedFile{"emf/polygon-without-points.emf", true},
+                      DamagedFile{"emf/brush-style-beyond-16-bits.emf", true},
                       DamagedFile{"wmf/box-below-one-pixel-at-high-resolution.wmf", true},
                       DamagedFile{"wmf/frame-under-one-pixel-high.wmf", true},
                       DamagedFile{"wmf/font-face-of-double-byte-characters.wmf", true}),
