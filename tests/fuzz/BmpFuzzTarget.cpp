@@ -46,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const qel::EInvalidGraphic&) {
     return 0;
   }
-  Exercise(bitmap);
+  // A few bytes of run-length data can stand for millions of pixels; drawing and saving those
+  // only measures the machine.
+  if (static_cast<int64_t>(bitmap.Width()) * bitmap.Height() <= 1 << 20) Exercise(bitmap);
   return 0;
 }
