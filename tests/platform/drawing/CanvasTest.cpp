@@ -385,5 +385,20 @@ TEST(RegionTest, PolygonRulesAndCombining) {
   EXPECT_FALSE(frame.Contains(5, 5));
 }
 
+// A polygon reaching far past an area, cut down to the area first, covers the same pixels there
+// by both fill rules.
+TEST(RegionTest, PolygonCutToAnAreaKeepsItsPixelsThere) {
+  const std::vector<TPoint> star = {
+      {50, -1500}, {1450, 1350}, {-1500, 40}, {1550, 60}, {-1400, 1300}};
+  const TRegion area(Rect(0, 0, 100, 100));
+  for (int fillMode : {ALTERNATE, WINDING}) {
+    TRegion whole, cut;
+    whole.Combine(TRegion::FromPolygon(star, fillMode), area, RGN_AND);
+    cut.Combine(TRegion::FromPolygon(star, fillMode, Rect(0, 0, 100, 100)), area, RGN_AND);
+    EXPECT_FALSE(whole.IsEmpty());
+    EXPECT_TRUE(cut == whole) << "fill mode " << fillMode;
+  }
+}
+
 }  // namespace
 }  // namespace qel
