@@ -44,9 +44,9 @@ TRegion TRegion::FromPolygon(const std::vector<TPoint>& points, int fillMode) {
 
 namespace {
 
-// Room kept around the area when a polygon is cut: the cut points are rounded to whole pixels,
-// and the far side of the margin keeps that rounding from moving edges inside the area by more
-// than a small fraction of a pixel.
+// Room kept around the area when a polygon is cut. The cut points are rounded to whole pixels,
+// which moves an edge by less than half a pixel; the margin keeps an edge that ends inside the
+// area all but where it was.
 constexpr std::int64_t CutMargin = 1024;
 
 // Sutherland-Hodgman against one side of a line x = bound (axis 0) or y = bound (axis 1). The

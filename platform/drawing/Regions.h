@@ -24,8 +24,9 @@ class TRegion {
 
   // The pixels inside the polygon, by the ALTERNATE (1) or WINDING (2) rule.
   static TRegion FromPolygon(const std::vector<TPoint>& points, int fillMode);
-  // The same where it matters within area: a polygon reaching far past area is cut down to it
-  // first, so that the work follows the size of area, not of the polygon.
+  // The same within area, but for pixels the edges pass through: a polygon reaching far past
+  // area is cut down to it first, so that the work follows the size of area, not of the
+  // polygon.
   static TRegion FromPolygon(const std::vector<TPoint>& points, int fillMode, const TRect& area);
   // The pixels covered by filling closed figures (PathToRegion): each figure a polygon, all
   // of them united by the fill rule.

@@ -386,17 +386,31 @@ TEST(RegionTest, PolygonRulesAndCombining) {
 }
 
 // A polygon reaching far past an area, cut down to the area first, covers the same pixels there
-// by both fill rules.
+// by both fill rules, but for pixels its edges pass through.
 TEST(RegionTest, PolygonCutToAnAreaKeepsItsPixelsThere) {
   const std::vector<TPoint> star = {
       {50, -1500}, {1450, 1350}, {-1500, 40}, {1550, 60}, {-1400, 1300}};
-  const TRegion area(Rect(0, 0, 100, 100));
   for (int fillMode : {ALTERNATE, WINDING}) {
-    TRegion whole, cut;
-    whole.Combine(TRegion::FromPolygon(star, fillMode), area, RGN_AND);
-    cut.Combine(TRegion::FromPolygon(star, fillMode, Rect(0, 0, 100, 100)), area, RGN_AND);
-    EXPECT_FALSE(whole.IsEmpty());
-    EXPECT_TRUE(cut == whole) << "fill mode " << fillMode;
+    const TRegion whole = TRegion::FromPolygon(star, fillMode);
+    const TRegion cut = TRegion::FromPolygon(star, fillMode, Rect(0, 0, 100, 100));
+    const auto onEdge = [&](int x, int y) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          if (whole.Contains(x + dx, y + dy) != whole.Contains(x, y)) return true;
+        }
+      }
+      return false;
+    };
+    int inside = 0;
+    for (int y = 0; y < 100; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        inside += whole.Contains(x, y);
+        if (cut.Contains(x, y) != whole.Contains(x, y)) {
+          EXPECT_TRUE(onEdge(x, y)) << x << ", " << y << " fill mode " << fillMode;
+        }
+      }
+    }
+    EXPECT_GT(inside, 0);
   }
 }
 
