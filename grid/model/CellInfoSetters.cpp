@@ -120,7 +120,8 @@ void TCellInfo::SetDigits(int Value) {
   const auto digits = ClampTo<std::uint8_t>(Value);
   if (digits == rec_->Digits) return;
   rec_->Digits = digits;
-  ReformatNumber();
+  // A stored record being read holds its text as it was written.
+  if (!loading_) ReformatNumber();
   DrawSelf();
 }
 

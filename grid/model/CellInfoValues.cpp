@@ -95,7 +95,8 @@ void TCellInfo::SetItemIndex(int Value) {
   rec_->ItemIndex = index;
   const TCellType type = CellType();
   const bool loading = grid_->Loading();
-  if (type == ctCombo && !loading) {
+  // A stored record being read brings its own text.
+  if (type == ctCombo && !loading && !loading_) {
     WideString text = index >= 0 ? items->Strings(index) : WideString();
     if (const TTextEvent onSetText = grid_->OnSetText()) onSetText(grid_->Sender(), row_, col_, text);
     text_ = text;

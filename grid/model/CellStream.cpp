@@ -8,10 +8,12 @@
 #include <QtEndian>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 #include "foundation/QelUtils.h"
 #include "grid/model/CellInfo.h"
+#include "grid/model/CellRecord.h"
 #include "grid/model/GridServices.h"
 #include "grid/model/QelColumn.h"
 #include "platform/core/Exceptions.h"
@@ -25,14 +27,6 @@ namespace {
 
 constexpr char kTagWithRecord[5] = "Cell";
 constexpr char kTagWithoutRecord[5] = "Cel_";
-// Fields 17 to 64 and 67 to 79 have fixed widths; the document reader skips them as wholes.
-// Every record holds fields 17 to 63; field 64 is the first that an older one may lack.
-constexpr int kAttributeBlockBytes = 96;
-constexpr int kRequiredAttributeBytes = kAttributeBlockBytes - 1;
-constexpr int kSizeBytes = 8;
-constexpr int kFixedTailBytes = 44;
-// Behind the hint text: ItemIndex (int32) and Increment (extended).
-constexpr int kBehindHintBytes = 4 + 10;
 
 // ---------------------------------------------------------------------------------------------
 // Field values
@@ -70,28 +64,344 @@ class TBlockCursor {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Reading
+// Reading: the whole record is read and checked first, then applied, so that a damaged record
+// raises EReadError before it changes anything.
+
+// The fixed-width attribute block, ReadOnly to TransparentColor. Every record holds it whole.
+struct TCellAttributes {
+  bool ReadOnly;
+  TAlignment Alignment;
+  TVerAlignment VerAlignment;
+  TColor BackColor;
+  int Rows, Cols;
+  bool FixCell, WordWrap, AutoHeight;
+  TCellType CellType;
+  TAlignment GraphicHorAlignment;
+  TColor BiasColor;
+  bool Checked, TopLine, LeftLine, RightLine, BottomLine;
+  TValueType ValueType;
+  int Digits;
+  bool ThousandSeparators;
+  char PasswordChar;
+  int MaxLength;
+  bool DirectInput;
+  std::array<std::pair<TCellSide, bool>, 4> Frames;
+  bool TileGraphic, Stretch, StretchFine, VerticalText;
+  std::array<std::pair<TCellSide, int>, 4> FrameWidths;
+  std::array<std::pair<TCellSide, TColor>, 4> FrameColors;
+  std::array<std::pair<TCellSide, TPenStyle>, 4> FrameStyles;
+  TBiasDirection BiasDirection;
+  int BiasWidth;
+  TPenStyle BiasStyle;
+  TColor TransparentColor;
+
+  static constexpr int StoredBytes = 95;
+
+  explicit TCellAttributes(const QByteArray& block) {
+    TBlockCursor f(block);
+    ReadOnly = f.Boolean();
+    Alignment = AsAlignment(f.Byte());
+    VerAlignment = AsVerAlignment(f.Byte());
+    BackColor = f.Int32();
+    Rows = f.Int32();
+    Cols = f.Int32();
+    FixCell = f.Boolean();
+    WordWrap = f.Boolean();
+    AutoHeight = f.Boolean();
+    CellType = StoredOrdinal<TCellType>(f.Byte(), ctMemo + 1);
+    GraphicHorAlignment = AsAlignment(f.Byte());
+    BiasColor = f.Int32();
+    Checked = f.Boolean();
+    TopLine = f.Boolean();
+    LeftLine = f.Boolean();
+    RightLine = f.Boolean();
+    BottomLine = f.Boolean();
+    ValueType = StoredOrdinal<TValueType>(f.Byte(), vtBarCode + 1);
+    Digits = f.Int32();
+    ThousandSeparators = f.Boolean();
+    PasswordChar = static_cast<char>(f.Byte());
+    MaxLength = f.Int32();
+    DirectInput = f.Boolean();
+    for (auto side : {csLeft, csTop, csRight, csBottom}) Frames[side] = {side, f.Boolean()};
+    TileGraphic = f.Boolean();
+    Stretch = f.Boolean();
+    StretchFine = f.Boolean();
+    VerticalText = f.Boolean();
+    int i = 0;
+    for (auto side : {csLeft, csTop, csRight, csBottom}) FrameWidths[i++] = {side, f.Int32()};
+    i = 0;
+    for (auto side : {csLeft, csRight, csTop, csBottom}) FrameColors[i++] = {side, f.Int32()};
+    i = 0;
+    for (auto side : {csLeft, csTop, csRight, csBottom})
+      FrameStyles[i++] = {side, AsPenStyle(f.Byte())};
+    BiasDirection = StoredOrdinal<TBiasDirection>(f.Byte(), bdUp + 1);
+    BiasWidth = f.Int32();
+    BiasStyle = AsPenStyle(f.Byte());
+    TransparentColor = f.Int32();
+  }
+
+  // Through the setters in stored order: Rows before Cols, since the merge setters act on both.
+  void ApplyTo(TCellInfo& c) const {
+    c.SetReadOnly(ReadOnly);
+    c.SetAlignment(Alignment);
+    c.SetVerAlignment(VerAlignment);
+    c.SetBackColor(BackColor);
+    c.SetRows(Rows);
+    c.SetCols(Cols);
+    c.SetFixCell(FixCell);
+    c.SetWordWrap(WordWrap);
+    c.SetCellType(CellType);
+    c.SetGraphicHorAlignment(GraphicHorAlignment);
+    c.SetBiasColor(BiasColor);
+    c.SetChecked(Checked);
+    c.SetTopLine(TopLine);
+    c.SetLeftLine(LeftLine);
+    c.SetRightLine(RightLine);
+    c.SetBottomLine(BottomLine);
+    c.SetValueType(ValueType);
+    c.SetDigits(Digits);
+    c.SetThousandSeparators(ThousandSeparators);
+    c.SetPasswordChar(PasswordChar);
+    c.SetMaxLength(MaxLength);
+    c.SetDirectInput(DirectInput);
+    for (const auto& [side, value] : Frames) c.SetFrame(side, value);
+    c.SetTileGraphic(TileGraphic);
+    c.SetStretch(Stretch);
+    c.SetStretchFine(StretchFine);
+    c.SetVerticalText(VerticalText);
+    for (const auto& [side, value] : FrameWidths) c.SetFrameWidth(side, value);
+    for (const auto& [side, value] : FrameColors) c.SetFrameColor(side, value);
+    for (const auto& [side, value] : FrameStyles) c.SetFrameStyle(side, value);
+    c.SetBiasDirection(BiasDirection);
+    c.SetBiasWidth(BiasWidth);
+    c.SetBiasStyle(BiasStyle);
+    c.SetTransparentColor(TransparentColor);
+  }
+};
+
+// Every field of one record as read and checked, and how far the record went: fields behind
+// Last were not in it and keep the cell's values.
+struct TCellRecordValues {
+  int Last = -1;
+  bool WithRecord = false;
+  // Text, LeftText, RightText, Name, CellTag, Mask; empty where the stored count was 0 or below.
+  std::array<std::optional<WideString>, 6> Texts;
+  WideString Items;
+  std::unique_ptr<TPicture> Picture;  // none for an empty picture field
+  WideString FontName;
+  std::int32_t FontSize = 0, FontColor = 0;
+  std::uint8_t FontCharset = 0;
+  TFontStyles FontStyle = 0;
+  std::optional<TCellAttributes> Attributes;
+  bool Transparent = false;
+  std::int32_t ColWidth = 0, RowHeight = 0;
+  std::int32_t ComboItemHeight = 0;
+  TVerAlignment GraphicVerAlignment = vtaCenter;
+  std::array<std::int32_t, 8> Margins{};  // graphic then text, each left, top, right, bottom
+  std::int32_t ImageIndex = 0;
+  bool Ctl3D = false;
+  std::int16_t Cursor = 0;
+  WideString Hint;
+  std::int32_t ItemIndex = 0;
+  TStoredExtended Increment;
+  QByteArray RichText;
+  TStoredExtended FormulaValue;
+  TBrushStyle BrushStyle = bsSolid;
+  bool IsNumber = false;
+  WideString ValueChecked, ValueUnChecked, FieldName;
+  bool TrimZero = false;
+  std::int32_t FontAngle = 0;
+  bool ShrinkToFit = false, Printable = false, PrintCurrencyLine = false;
+  std::int32_t VerticalTextSpace = 0;
+  double PhyColWidth = 0, PhyRowHeight = 0;
+  std::int32_t TabNextRow = 0, TabNextCol = 0;
+  bool ShowCurrencyLine = false;
+  std::int32_t DropDownCount = 0;
+  TEditCharCase CharCase = ecNormal;
+  std::int32_t BarCodeModul = 0;
+  double BarCodeRatio = 0, BarCodeAngle = 0;
+  TzvbBarcodeType BarCodeTyp = bcCodeEAN13;
+  bool BarCodeChecksum = false, BarCodeShowText = false;
+  TzvbCheckSumMethod BarCodeCheckSumMethod = csmModulo10;
+  TColor BarCodeColor = 0, BarCodeColorBar = 0;
+
+  bool Has(int field) const { return Last >= field; }
+};
+
+// Reads one record into TCellRecordValues. A field that is not there whole ends the record;
+// a count or value that cannot be right raises EReadError.
+class TCellRecordParser {
+ public:
+  TCellRecordParser(TStream* stream, int version, TCellRecordValues& v) : in_(stream, version), v_(v) {}
+
+  void Run() {
+    ReadTag() && ReadTexts(CellField::Mask) && ReadItems() && ReadPicture() && ReadFont() &&
+        ReadAttributes() && ReadFixedFields();
+  }
+  // Only the texts up to Last.
+  void RunTexts(int last) { ReadTag() && ReadTexts(last); }
+
+ private:
+  // Field is now read whole when Whole says so.
+  bool Next(int field, bool whole) {
+    if (whole) v_.Last = field;
+    return whole;
+  }
+  template <typename Enum>
+  bool TryOrdinal(Enum& value, int count) {
+    std::uint8_t stored;
+    if (!in_.TryByte(stored)) return false;
+    value = StoredOrdinal<Enum>(stored, count);
+    return true;
+  }
+
+  bool TryPhysicalSize(double& value) {
+    if (!in_.TryDouble(value)) return false;
+    CheckStoredPhysicalSize(value);
+    return true;
+  }
+
+  bool ReadTag() {
+    QByteArray tag;
+    if (!in_.TryTag(tag) || (tag != kTagWithRecord && tag != kTagWithoutRecord)) return false;
+    v_.WithRecord = tag == kTagWithRecord;
+    return Next(CellField::Tag, true);
+  }
+
+  bool ReadTexts(int last) {
+    for (int i = 0; i <= last - CellField::Text; ++i) {
+      std::int32_t count;
+      if (!in_.TryTextCount(count)) return false;
+      WideString text;
+      in_.TryTextBody(count, text);
+      if (count > 0) v_.Texts[i] = text;
+      Next(CellField::Text + i, true);
+    }
+    return true;
+  }
+
+  bool ReadItems() { return Next(CellField::Items, in_.TryText(v_.Items)); }
+
+  bool ReadPicture() {
+    QByteArray bytes;
+    if (!in_.TryBlob(bytes)) return false;
+    if (!bytes.isEmpty()) {
+      v_.Picture = std::make_unique<TPicture>();
+      LoadStoredPicture(*v_.Picture, bytes);
+    }
+    return Next(CellField::Picture, true);
+  }
+
+  bool ReadFont() {
+    std::array<bool, 4> styles;
+    if (!in_.TryText(v_.FontName) || !in_.TryInt32(v_.FontSize) || !in_.TryByte(v_.FontCharset) ||
+        !in_.TryInt32(v_.FontColor))
+      return false;
+    for (bool& style : styles)
+      if (!in_.TryBoolean(style)) return false;
+    static constexpr TFontStyle kStyles[4] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
+    for (int i = 0; i < 4; ++i)
+      if (styles[i]) v_.FontStyle |= FontStyleBit(kStyles[i]);
+    return Next(CellField::FontStrikeOut, true);
+  }
+
+  bool ReadAttributes() {
+    QByteArray block;
+    if (!in_.TryBytes(TCellAttributes::StoredBytes, block)) return false;
+    v_.Attributes.emplace(block);
+    Next(CellField::TransparentColor, true);
+    return Next(CellField::Transparent, in_.TryBoolean(v_.Transparent));
+  }
+
+  // From the sizes on, every field may be the first one that an older record lacks.
+  bool ReadFixedFields() {
+    namespace F = CellField;
+    TCellRecordValues& v = v_;
+    if (!Next(F::ColWidth, in_.TryInt32(v.ColWidth)) ||
+        !Next(F::RowHeight, in_.TryInt32(v.RowHeight)) ||
+        !Next(F::ComboItemHeight, in_.TryInt32(v.ComboItemHeight)) ||
+        !Next(F::GraphicVerAlignment, TryOrdinal(v.GraphicVerAlignment, vtaCenter + 1)))
+      return false;
+    for (int i = 0; i < 8; ++i)
+      if (!Next(F::GraphicLMargin + i, in_.TryInt32(v.Margins[i]))) return false;
+    return Next(F::ImageIndex, in_.TryInt32(v.ImageIndex)) &&
+           Next(F::Ctl3D, in_.TryBoolean(v.Ctl3D)) && Next(F::Cursor, in_.TryInt16(v.Cursor)) &&
+           Next(F::Hint, in_.TryText(v.Hint)) && Next(F::ItemIndex, in_.TryInt32(v.ItemIndex)) &&
+           Next(F::Increment, in_.TryExtended(v.Increment)) &&
+           Next(F::RichText, in_.TryBlob(v.RichText)) &&
+           Next(F::FormulaValue, in_.TryExtended(v.FormulaValue)) &&
+           Next(F::BrushStyle, TryOrdinal(v.BrushStyle, bsDiagCross + 1)) &&
+           Next(F::IsNumber, in_.TryBoolean(v.IsNumber)) && ReadLateFields();
+  }
+
+  bool ReadLateFields() {
+    namespace F = CellField;
+    TCellRecordValues& v = v_;
+    return Next(F::ValueChecked, in_.TryText(v.ValueChecked)) &&
+           Next(F::ValueUnChecked, in_.TryText(v.ValueUnChecked)) &&
+           Next(F::FieldName, in_.TryText(v.FieldName)) &&
+           Next(F::TrimZero, in_.TryBoolean(v.TrimZero)) &&
+           Next(F::FontAngle, in_.TryInt32(v.FontAngle)) &&
+           Next(F::ShrinkToFit, in_.TryBoolean(v.ShrinkToFit)) &&
+           Next(F::Printable, in_.TryBoolean(v.Printable)) &&
+           Next(F::PrintCurrencyLine, in_.TryBoolean(v.PrintCurrencyLine)) &&
+           Next(F::VerticalTextSpace, in_.TryInt32(v.VerticalTextSpace)) &&
+           Next(F::PhyColWidth, TryPhysicalSize(v.PhyColWidth)) &&
+           Next(F::PhyRowHeight, TryPhysicalSize(v.PhyRowHeight)) &&
+           Next(F::TabNextRow, in_.TryInt32(v.TabNextRow)) &&
+           Next(F::TabNextCol, in_.TryInt32(v.TabNextCol)) &&
+           Next(F::ShowCurrencyLine, in_.TryBoolean(v.ShowCurrencyLine)) &&
+           Next(F::DropDownCount, in_.TryInt32(v.DropDownCount)) &&
+           Next(F::CharCase, TryOrdinal(v.CharCase, ecLowerCase + 1)) && ReadBarcode();
+  }
+
+  // The barcode fields come as a group: taken only when the whole group is there. Type and
+  // check-sum method are ordinals in the low byte of their int32.
+  bool ReadBarcode() {
+    std::int32_t modul, typ, method, color, colorBar;
+    double ratio, angle;
+    bool checksum, showText;
+    if (!in_.TryInt32(modul) || !in_.TryDouble(ratio) || !in_.TryInt32(typ) ||
+        !in_.TryBoolean(checksum) || !in_.TryInt32(method) || !in_.TryDouble(angle) ||
+        !in_.TryInt32(color) || !in_.TryInt32(colorBar) || !in_.TryBoolean(showText))
+      return false;
+    TCellRecordValues& v = v_;
+    v.BarCodeModul = modul;
+    v.BarCodeRatio = ratio;
+    v.BarCodeTyp = StoredOrdinal<TzvbBarcodeType>(typ & 0xFF, BarcodeTypeCount);
+    v.BarCodeChecksum = checksum;
+    v.BarCodeCheckSumMethod = StoredOrdinal<TzvbCheckSumMethod>(method & 0xFF, csmModulo10 + 1);
+    v.BarCodeAngle = angle;
+    v.BarCodeColor = color;
+    v.BarCodeColorBar = colorBar;
+    v.BarCodeShowText = showText;
+    return Next(CellField::BarCodeShowText, true);
+  }
+
+  TRecordReader in_;
+  TCellRecordValues& v_;
+};
 
 enum class TReadMode {
   Paste,     // LoadFromStream: cell blocks, paste, auto-fill, structure copy
   Document,  // InternalLoadFromStream2: the grid document loader
 };
 
+// Applies a record that was read whole to the cell, through the cell's setters in stored order.
 class TCellRecordReader {
  public:
   TCellRecordReader(TCellInfo& cell, TStream* stream, bool applySizes, TReadMode mode)
-      : cell_(cell),
-        grid_(*cell.Grid()),
-        in_(stream, grid_.DocumentVersion()),
-        applySizes_(applySizes),
-        mode_(mode) {}
+      : cell_(cell), grid_(*cell.Grid()), stream_(stream), applySizes_(applySizes), mode_(mode) {}
 
   void Run() {
+    TCellRecordParser(stream_, grid_.DocumentVersion(), v_).Run();
     grid_.HideCustomCopyPanel();
     grid_.IncUpdateCount();
     cell_.SetLoading(true);
     try {
-      if (ReadRecord() && mode_ == TReadMode::Paste) grid_.ClearRowMeasured(cell_.Row());
+      Apply();
+      if (v_.Has(CellField::IsNumber) && mode_ == TReadMode::Paste)
+        grid_.ClearRowMeasured(cell_.Row());
     } catch (...) {
       Finish();
       throw;
@@ -105,347 +415,192 @@ class TCellRecordReader {
   void Finish() {
     cell_.SetLoading(false);
     grid_.DecUpdateCount();
-    if (autoHeight_ && (cell_.HasRecord() || tagWithRecord_)) cell_.SetAutoHeight(*autoHeight_);
+    if (autoHeight_ && (cell_.HasRecord() || v_.WithRecord)) cell_.SetAutoHeight(*autoHeight_);
     cell_.DrawSelf();
   }
 
-  // False when the record ended early (its missing fields keep their values).
-  bool ReadRecord() {
-    QByteArray tag;
-    if (!in_.TryTag(tag) || (tag != kTagWithRecord && tag != kTagWithoutRecord)) return false;
-    tagWithRecord_ = tag == kTagWithRecord;
-    if (!ReadTexts() || !ReadItems() || !ReadPicture() || !ReadFont()) return false;
-    if (mode_ == TReadMode::Document && !tagWithRecord_ && !cell_.HasRecord())
-      return ReadWithoutAttributes();
-    if (!ReadAttributes() || !ReadSizes() || !ReadFixedTail()) return false;
-    ReadLateFields();
-    ReadBarcode();
-    return true;
+  void Apply() {
+    ApplyTexts();
+    if (v_.Has(CellField::Items)) ApplyItems();
+    if (v_.Has(CellField::Picture)) ApplyPicture();
+    if (!v_.Has(CellField::FontStrikeOut)) return;
+    ApplyFont();
+    // The document reader keeps a "Cel_" cell without attribute record: its attributes are the
+    // column's. Only the sizes and the rich text are taken.
+    if (mode_ == TReadMode::Document && !v_.WithRecord && !cell_.HasRecord()) {
+      ApplySizes();
+      if (v_.Has(CellField::RichText)) ApplyRichText();
+      return;
+    }
+    if (!v_.Has(CellField::TransparentColor)) return;
+    v_.Attributes->ApplyTo(cell_);
+    autoHeight_ = v_.Attributes->AutoHeight;
+    if (!v_.Has(CellField::Transparent)) return;
+    cell_.SetTransparent(v_.Transparent);
+    ApplySizes();
+    ApplyFixedFields();
+    ApplyLateFields();
   }
 
-  // A text field: its count, then the text behind a positive count.
-  bool ReadText(std::optional<WideString>& text) {
-    std::int32_t count;
-    if (!in_.TryTextCount(count)) return false;
-    WideString body;
-    in_.TryTextBody(count, body);
-    text = count > 0 ? std::optional(body) : std::nullopt;
-    return true;
-  }
-
-  // Fields 1 to 6. An empty stored text clears the cell's own only where the cell has a
-  // record (a cell without one answers its column's text anyway); the text itself always.
-  bool ReadTexts() {
+  // An empty stored text clears the cell's own only where the cell has a record (a cell
+  // without one answers its column's text anyway); the text itself always.
+  void ApplyTexts() {
     using Setter = void (TCellInfo::*)(const WideString&);
     static constexpr Setter kSetters[6] = {&TCellInfo::SetText,      &TCellInfo::SetLeftText,
                                            &TCellInfo::SetRightText, &TCellInfo::SetName,
                                            &TCellInfo::SetTag,       &TCellInfo::SetMask};
-    for (int field = 0; field < 6; ++field) {
-      std::optional<WideString> text;
-      if (!ReadText(text)) return false;
-      const bool kept = field < 5 && KeepTexts();
-      if (kept) continue;
-      if (text)
-        (cell_.*kSetters[field])(*text);
-      else if (field == 0 || cell_.HasRecord())
-        (cell_.*kSetters[field])(WideString());
+    for (int i = 0; i < 6 && v_.Has(CellField::Text + i); ++i) {
+      if (i < 5 && KeepTexts()) continue;
+      if (v_.Texts[i])
+        (cell_.*kSetters[i])(*v_.Texts[i]);
+      else if (i == 0 || cell_.HasRecord())
+        (cell_.*kSetters[i])(WideString());
     }
-    return true;
   }
 
-  bool ReadItems() {
-    WideString items;
-    if (!in_.TryText(items)) return false;
-    if (!items.isEmpty())
-      cell_.Items()->SetText(items);
+  void ApplyItems() {
+    if (!v_.Items.isEmpty())
+      cell_.Items()->SetText(v_.Items);
     else if (cell_.PeekItems())
       cell_.Items()->Clear();
-    return true;
   }
 
-  bool ReadPicture() {
-    QByteArray bytes;
-    if (!in_.TryBlob(bytes)) return false;
-    if (!bytes.isEmpty())
-      LoadStoredPicture(*cell_.Graphic(), bytes);
+  void ApplyPicture() {
+    if (v_.Picture)
+      cell_.Graphic()->Assign(v_.Picture.get());
     else if (cell_.PeekGraphic())
       cell_.Graphic()->SetGraphic(nullptr);
-    return true;
   }
 
-  // Fields 9 to 16: a named font becomes the cell's own; a cell without its own font keeps
-  // following the grid's, and the stored size, colour and styles are dropped.
-  bool ReadFont() {
-    WideString name;
-    std::int32_t size, color;
-    std::uint8_t charset;
-    std::array<bool, 4> styles;
-    if (!in_.TryText(name) || !in_.TryInt32(size) || !in_.TryByte(charset) || !in_.TryInt32(color))
-      return false;
-    for (bool& style : styles)
-      if (!in_.TryBoolean(style)) return false;
-    if (!name.isEmpty()) cell_.Font()->SetName(name);
-    if (!cell_.PeekFont()) return true;
+  // A named font becomes the cell's own; a cell without its own font keeps following the
+  // grid's, and the stored size, colour and styles are dropped.
+  void ApplyFont() {
+    if (!v_.FontName.isEmpty()) cell_.Font()->SetName(v_.FontName);
+    if (!cell_.PeekFont()) return;
     TFont* font = cell_.Font();
-    font->SetSize(size);
-    font->SetCharset(charset);
-    font->SetColor(color);
-    static constexpr TFontStyle kStyles[4] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
-    TFontStyles set = 0;
-    for (int i = 0; i < 4; ++i)
-      if (styles[i]) set |= FontStyleBit(kStyles[i]);
-    font->SetStyle(set);
-    return true;
+    font->SetSize(v_.FontSize);
+    font->SetCharset(v_.FontCharset);
+    font->SetColor(v_.FontColor);
+    font->SetStyle(v_.FontStyle);
   }
 
-  // Fields 17 to 63, read whole before any is applied, then passed to the setters in their
-  // order (Rows before Cols: the merge setters act on both); then field 64.
-  bool ReadAttributes() {
-    QByteArray block;
-    if (!in_.TryBytes(kRequiredAttributeBytes, block)) return false;
-    TBlockCursor f(block);
+  // The column's width and the row's height in pixels at view scale 100.
+  void ApplySizes() {
+    if (!applySizes_) return;
+    if (v_.Has(CellField::ColWidth) && v_.ColWidth != grid_.GetColWidth(cell_.Col()))
+      grid_.SetColWidth(cell_.Col(), v_.ColWidth);
+    if (v_.Has(CellField::RowHeight) && v_.RowHeight != grid_.GetRowHeight(cell_.Row()))
+      grid_.SetRowHeight(cell_.Row(), v_.RowHeight);
+  }
+
+  void ApplyFixedFields() {
+    namespace F = CellField;
     TCellInfo& c = cell_;
-    c.SetReadOnly(f.Boolean());
-    c.SetAlignment(AsAlignment(f.Byte()));
-    c.SetVerAlignment(AsVerAlignment(f.Byte()));
-    c.SetBackColor(f.Int32());
-    c.SetRows(f.Int32());
-    c.SetCols(f.Int32());
-    c.SetFixCell(f.Boolean());
-    c.SetWordWrap(f.Boolean());
-    autoHeight_ = f.Boolean();
-    c.SetCellType(StoredOrdinal<TCellType>(f.Byte(), ctMemo + 1));
-    c.SetGraphicHorAlignment(AsAlignment(f.Byte()));
-    c.SetBiasColor(f.Int32());
-    c.SetChecked(f.Boolean());
-    c.SetTopLine(f.Boolean());
-    c.SetLeftLine(f.Boolean());
-    c.SetRightLine(f.Boolean());
-    c.SetBottomLine(f.Boolean());
-    c.SetValueType(StoredOrdinal<TValueType>(f.Byte(), vtBarCode + 1));
-    c.SetDigits(f.Int32());
-    c.SetThousandSeparators(f.Boolean());
-    c.SetPasswordChar(static_cast<char>(f.Byte()));
-    c.SetMaxLength(f.Int32());
-    c.SetDirectInput(f.Boolean());
-    c.SetLeftFrame(f.Boolean());
-    c.SetTopFrame(f.Boolean());
-    c.SetRightFrame(f.Boolean());
-    c.SetBottomFrame(f.Boolean());
-    c.SetTileGraphic(f.Boolean());
-    c.SetStretch(f.Boolean());
-    c.SetStretchFine(f.Boolean());
-    c.SetVerticalText(f.Boolean());
-    c.SetLeftFrameWidth(f.Int32());
-    c.SetTopFrameWidth(f.Int32());
-    c.SetRightFrameWidth(f.Int32());
-    c.SetBottomFrameWidth(f.Int32());
-    c.SetLeftFrameColor(f.Int32());
-    c.SetRightFrameColor(f.Int32());
-    c.SetTopFrameColor(f.Int32());
-    c.SetBottomFrameColor(f.Int32());
-    c.SetLeftFrameStyle(AsPenStyle(f.Byte()));
-    c.SetTopFrameStyle(AsPenStyle(f.Byte()));
-    c.SetRightFrameStyle(AsPenStyle(f.Byte()));
-    c.SetBottomFrameStyle(AsPenStyle(f.Byte()));
-    c.SetBiasDirection(StoredOrdinal<TBiasDirection>(f.Byte(), bdUp + 1));
-    c.SetBiasWidth(f.Int32());
-    c.SetBiasStyle(AsPenStyle(f.Byte()));
-    c.SetTransparentColor(f.Int32());
-    return ByteField([&](std::uint8_t v) { c.SetTransparent(v != 0); });
-  }
-
-  // Fields 65 and 66: the column's width and the row's height in pixels at view scale 100.
-  bool ReadSizes() {
-    std::int32_t width, height;
-    if (!in_.TryInt32(width)) return false;
-    if (applySizes_ && width != grid_.GetColWidth(cell_.Col()))
-      grid_.SetColWidth(cell_.Col(), width);
-    if (!in_.TryInt32(height)) return false;
-    if (applySizes_ && height != grid_.GetRowHeight(cell_.Row()))
-      grid_.SetRowHeight(cell_.Row(), height);
-    return true;
-  }
-
-  template <typename Apply>
-  bool Int32Field(Apply apply) {
-    std::int32_t value;
-    if (!in_.TryInt32(value)) return false;
-    apply(value);
-    return true;
-  }
-  template <typename Apply>
-  bool ByteField(Apply apply) {
-    std::uint8_t value;
-    if (!in_.TryByte(value)) return false;
-    apply(value);
-    return true;
-  }
-  template <typename Apply>
-  bool TextField(Apply apply) {
-    WideString value;
-    if (!in_.TryText(value)) return false;
-    apply(value);
-    return true;
-  }
-  // A stored margin is the 16-bit margin widened to 32 bits.
-  bool MarginField(void (TCellInfo::*setter)(std::uint16_t)) {
-    return Int32Field([&](std::int32_t v) { (cell_.*setter)(static_cast<std::uint16_t>(v)); });
-  }
-
-  // Fields 67 to 86: a field that is not there whole ends the read.
-  bool ReadFixedTail() {
-    TCellInfo& c = cell_;
-    return Int32Field([&](std::int32_t v) { c.SetComboItemHeight(v); }) &&
-           ByteField([&](std::uint8_t v) { c.SetGraphicVerAlignment(AsVerAlignment(v)); }) &&
-           MarginField(&TCellInfo::SetGraphicLMargin) &&
-           MarginField(&TCellInfo::SetGraphicTMargin) &&
-           MarginField(&TCellInfo::SetGraphicRMargin) &&
-           MarginField(&TCellInfo::SetGraphicBMargin) && MarginField(&TCellInfo::SetTextLMargin) &&
-           MarginField(&TCellInfo::SetTextTMargin) && MarginField(&TCellInfo::SetTextRMargin) &&
-           MarginField(&TCellInfo::SetTextBMargin) &&
-           Int32Field([&](std::int32_t v) { c.SetImageIndex(v); }) && ReadCtl3D() && ReadCursor() &&
-           TextField([&](const WideString& v) { c.SetHint(v); }) &&
-           Int32Field([&](std::int32_t v) { c.SetItemIndex(v); }) && ReadIncrement() &&
-           ReadRichText() && ReadFormulaValue() && ByteField([&](std::uint8_t v) {
-             c.SetBrushStyle(StoredOrdinal<TBrushStyle>(v, bsDiagCross + 1));
-           }) &&
-           ByteField([&](std::uint8_t v) { c.SetNumber(v != 0); });
+    const TCellRecordValues& v = v_;
+    if (v.Has(F::ComboItemHeight)) c.SetComboItemHeight(v.ComboItemHeight);
+    if (v.Has(F::GraphicVerAlignment)) c.SetGraphicVerAlignment(v.GraphicVerAlignment);
+    using MarginSetter = void (TCellInfo::*)(std::uint16_t);
+    static constexpr MarginSetter kMargins[8] = {
+        &TCellInfo::SetGraphicLMargin, &TCellInfo::SetGraphicTMargin,
+        &TCellInfo::SetGraphicRMargin, &TCellInfo::SetGraphicBMargin,
+        &TCellInfo::SetTextLMargin,    &TCellInfo::SetTextTMargin,
+        &TCellInfo::SetTextRMargin,    &TCellInfo::SetTextBMargin};
+    // A stored margin is the 16-bit margin widened to 32 bits.
+    for (int i = 0; i < 8 && v.Has(F::GraphicLMargin + i); ++i)
+      (c.*kMargins[i])(static_cast<std::uint16_t>(v.Margins[i]));
+    if (v.Has(F::ImageIndex)) c.SetImageIndex(v.ImageIndex);
+    if (v.Has(F::Ctl3D)) ApplyCtl3D();
+    if (v.Has(F::Cursor)) c.SetCursor(v.Cursor);
+    if (v.Has(F::Hint)) c.SetHint(v.Hint);
+    if (v.Has(F::ItemIndex)) c.SetItemIndex(v.ItemIndex);
+    if (v.Has(F::Increment)) {
+      c.SetIncrement(v.Increment.Value());
+      KeepIncrementBytes();
+    }
+    if (v.Has(F::RichText)) ApplyRichText();
+    if (v.Has(F::FormulaValue)) {
+      c.CheckNil();
+      KeepIncrementBytes();
+      c.SetFormulaValue(Variant(v.FormulaValue.Value()));
+    }
+    if (v.Has(F::BrushStyle)) c.SetBrushStyle(v.BrushStyle);
+    if (v.Has(F::IsNumber)) c.SetNumber(v.IsNumber);
   }
 
   // The 3-D look sets a face colour of its own; the document keeps the stored background.
-  bool ReadCtl3D() {
-    bool value;
-    if (!in_.TryBoolean(value)) return false;
+  void ApplyCtl3D() {
     const TColor background = cell_.BackColor();
-    cell_.SetCtl3D(value);
+    cell_.SetCtl3D(v_.Ctl3D);
     if (mode_ == TReadMode::Document) cell_.SetBackColor(background);
-    return true;
-  }
-
-  bool ReadCursor() {
-    std::int16_t value;
-    if (!in_.TryInt16(value)) return false;
-    cell_.SetCursor(value);
-    return true;
-  }
-
-  bool ReadIncrement() {
-    TStoredExtended value;
-    if (!in_.TryExtended(value)) return false;
-    cell_.SetIncrement(value.Value());
-    increment_ = value;
-    KeepIncrementBytes();
-    return true;
   }
 
   // The record keeps the increment's stored bytes, so that an unchanged cell is written back
   // exactly as it was read.
   void KeepIncrementBytes() {
     TCellRec* rec = cell_.Rec();
-    if (rec && increment_ && rec->Increment.Value() == increment_->Value())
-      rec->Increment = *increment_;
+    if (rec && v_.Has(CellField::Increment) &&
+        rec->Increment.Value() == v_.Increment.Value())
+      rec->Increment = v_.Increment;
   }
 
-  bool ReadRichText() {
-    QByteArray bytes;
-    if (!in_.TryBlob(bytes)) return false;
-    if (!bytes.isEmpty()) {
+  void ApplyRichText() {
+    if (!v_.RichText.isEmpty()) {
       TMemoryStream* rich = cell_.NeedRichTextStream();
       rich->Clear();
-      rich->WriteBuffer(bytes.constData(), bytes.size());
+      rich->WriteBuffer(v_.RichText.constData(), v_.RichText.size());
       rich->SetPosition(0);
     } else if (TMemoryStream* rich = cell_.RichTextStream()) {
       rich->Clear();
     }
-    return true;
   }
 
-  bool ReadFormulaValue() {
-    TStoredExtended value;
-    if (!in_.TryExtended(value)) return false;
-    cell_.CheckNil();
-    KeepIncrementBytes();
-    cell_.SetFormulaValue(Variant(value.Value()));
-    return true;
-  }
-
-  // Fields 87 to 102: each is applied when it is there whole; none ends the read.
-  void ReadLateFields() {
+  void ApplyLateFields() {
+    namespace F = CellField;
     TCellInfo& c = cell_;
-    TextField([&](const WideString& v) { c.SetValueChecked(v); });
-    TextField([&](const WideString& v) { c.SetValueUnChecked(v); });
-    TextField([&](const WideString& v) { c.SetFieldName(v); });
-    ByteField([&](std::uint8_t v) { c.SetTrimZero(v != 0); });
-    Int32Field([&](std::int32_t v) { c.SetFontAngle(v); });
-    ByteField([&](std::uint8_t v) { c.SetShrinkToFit(v != 0); });
-    ByteField([&](std::uint8_t v) { c.SetPrintable(v != 0); });
-    ByteField([&](std::uint8_t v) { c.SetPrintCurrencyLine(v != 0); });
-    Int32Field([&](std::int32_t v) { c.SetVerticalTextSpace(v); });
-    ReadPhysicalSize([&](double v) { grid_.SetPhyColWidth(c.Col(), v); });
-    ReadPhysicalSize([&](double v) { grid_.SetPhyRowHeight(c.Row(), v); });
-    Int32Field([&](std::int32_t v) { c.SetTabNextRow(v); });
-    Int32Field([&](std::int32_t v) { c.SetTabNextCol(v); });
-    ByteField([&](std::uint8_t v) { c.SetShowCurrencyLine(v != 0); });
-    Int32Field([&](std::int32_t v) { c.SetDropDownCount(v); });
-    ByteField(
-        [&](std::uint8_t v) { c.SetCharCase(StoredOrdinal<TEditCharCase>(v, ecLowerCase + 1)); });
-  }
-
-  // Physical sizes count only where the grid measures in millimetres or inches.
-  template <typename Apply>
-  void ReadPhysicalSize(Apply apply) {
-    double value;
-    if (in_.TryDouble(value) && applySizes_ && grid_.UnitType() != utPixel) apply(value);
-  }
-
-  // Fields 103 to 111 come as a group: applied only when the whole group is there.
-  void ReadBarcode() {
-    std::int32_t modul, typ, method;
-    double ratio, angle;
-    bool checksum, showText;
-    std::int32_t color, colorBar;
-    if (!in_.TryInt32(modul) || !in_.TryDouble(ratio) || !in_.TryInt32(typ) ||
-        !in_.TryBoolean(checksum) || !in_.TryInt32(method) || !in_.TryDouble(angle) ||
-        !in_.TryInt32(color) || !in_.TryInt32(colorBar) || !in_.TryBoolean(showText))
-      return;
-    cell_.SetBarCode_Modul(modul);
-    cell_.SetBarCode_Ratio(ratio);
-    cell_.SetBarCode_Typ(StoredOrdinal<TzvbBarcodeType>(typ & 0xFF, BarcodeTypeCount));
-    cell_.SetBarCode_Checksum(checksum);
-    cell_.SetBarCode_CheckSumMethod(
-        StoredOrdinal<TzvbCheckSumMethod>(method & 0xFF, csmModulo10 + 1));
-    cell_.SetBarCode_Angle(angle);
-    cell_.SetBarCode_Color(color);
-    cell_.SetBarCode_ColorBar(colorBar);
-    cell_.SetBarCode_ShowText(showText);
-  }
-
-  // The document reader's fast path for a "Cel_" record: the attributes are the column's, so
-  // they are skipped and the cell stays without an attribute record. Only the sizes and the
-  // rich text are taken.
-  bool ReadWithoutAttributes() {
-    if (!in_.Skip(kAttributeBlockBytes)) return false;
-    if (applySizes_) {
-      if (!ReadSizes()) return false;
-    } else if (!in_.Skip(kSizeBytes)) {
-      return false;
+    const TCellRecordValues& v = v_;
+    if (v.Has(F::ValueChecked)) c.SetValueChecked(v.ValueChecked);
+    if (v.Has(F::ValueUnChecked)) c.SetValueUnChecked(v.ValueUnChecked);
+    if (v.Has(F::FieldName)) c.SetFieldName(v.FieldName);
+    if (v.Has(F::TrimZero)) c.SetTrimZero(v.TrimZero);
+    if (v.Has(F::FontAngle)) c.SetFontAngle(v.FontAngle);
+    if (v.Has(F::ShrinkToFit)) c.SetShrinkToFit(v.ShrinkToFit);
+    if (v.Has(F::Printable)) c.SetPrintable(v.Printable);
+    if (v.Has(F::PrintCurrencyLine)) c.SetPrintCurrencyLine(v.PrintCurrencyLine);
+    if (v.Has(F::VerticalTextSpace)) c.SetVerticalTextSpace(v.VerticalTextSpace);
+    // Physical sizes count only where the grid measures in millimetres or inches.
+    if (applySizes_ && grid_.UnitType() != utPixel) {
+      if (v.Has(F::PhyColWidth)) grid_.SetPhyColWidth(c.Col(), v.PhyColWidth);
+      if (v.Has(F::PhyRowHeight)) grid_.SetPhyRowHeight(c.Row(), v.PhyRowHeight);
     }
-    std::int32_t hintBytes;
-    if (!in_.Skip(kFixedTailBytes) || !in_.TryTextCount(hintBytes) ||
-        !in_.Skip(std::max(0, hintBytes) + std::int64_t{kBehindHintBytes}))
-      return false;
-    return ReadRichText();
+    if (v.Has(F::TabNextRow)) c.SetTabNextRow(v.TabNextRow);
+    if (v.Has(F::TabNextCol)) c.SetTabNextCol(v.TabNextCol);
+    if (v.Has(F::ShowCurrencyLine)) c.SetShowCurrencyLine(v.ShowCurrencyLine);
+    if (v.Has(F::DropDownCount)) c.SetDropDownCount(v.DropDownCount);
+    if (v.Has(F::CharCase)) c.SetCharCase(v.CharCase);
+    if (v.Has(F::BarCodeShowText)) ApplyBarcode();
+  }
+
+  void ApplyBarcode() {
+    TCellInfo& c = cell_;
+    const TCellRecordValues& v = v_;
+    c.SetBarCode_Modul(v.BarCodeModul);
+    c.SetBarCode_Ratio(v.BarCodeRatio);
+    c.SetBarCode_Typ(v.BarCodeTyp);
+    c.SetBarCode_Checksum(v.BarCodeChecksum);
+    c.SetBarCode_CheckSumMethod(v.BarCodeCheckSumMethod);
+    c.SetBarCode_Angle(v.BarCodeAngle);
+    c.SetBarCode_Color(v.BarCodeColor);
+    c.SetBarCode_ColorBar(v.BarCodeColorBar);
+    c.SetBarCode_ShowText(v.BarCodeShowText);
   }
 
   TCellInfo& cell_;
   IGridServices& grid_;
-  TRecordReader in_;
+  TStream* stream_;
   bool applySizes_;
   TReadMode mode_;
-  bool tagWithRecord_ = false;
+  TCellRecordValues v_;
   std::optional<bool> autoHeight_;
-  std::optional<TStoredExtended> increment_;
 };
 
 }  // namespace
@@ -573,26 +728,26 @@ void TCellInfo::InternalLoadFromStream2(TStream* Stream, bool ApplySizes) {
   TCellRecordReader(*this, Stream, ApplySizes, TReadMode::Document).Run();
 }
 
+// The three texts are read whole before any is assigned.
 void TCellInfo::CopyTextFromStream(TStream* Stream) {
-  TRecordReader in(Stream, grid_->DocumentVersion());
+  TCellRecordValues v;
+  TCellRecordParser(Stream, grid_->DocumentVersion(), v).RunTexts(CellField::RightText);
   grid_->IncUpdateCount();
   loading_ = true;
-  const auto readTexts = [&] {
-    QByteArray tag;
-    if (!in.TryTag(tag) || (tag != kTagWithRecord && tag != kTagWithoutRecord)) return false;
-    WideString text;
-    if (!in.TryText(text)) return false;
-    SetText(text);
-    for (auto setter : {&TCellInfo::SetLeftText, &TCellInfo::SetRightText}) {
-      std::int32_t count;
-      if (!in.TryTextCount(count)) return false;
-      in.TryTextBody(count, text);
-      if (count > 0 || rec_) (this->*setter)(text);
+  const auto apply = [&] {
+    if (!v.Has(CellField::Text)) return;
+    SetText(v.Texts[0].value_or(WideString()));
+    using Setter = void (TCellInfo::*)(const WideString&);
+    for (const auto& [field, setter] : {std::pair<int, Setter>{CellField::LeftText, &TCellInfo::SetLeftText},
+                                        {CellField::RightText, &TCellInfo::SetRightText}}) {
+      if (!v.Has(field)) return;
+      const std::optional<WideString>& text = v.Texts[field - CellField::Text];
+      if (text || rec_) (this->*setter)(text.value_or(WideString()));
     }
-    return true;
+    MarkRow();
   };
   try {
-    if (readTexts()) MarkRow();
+    apply();
   } catch (...) {
     loading_ = false;
     grid_->DecUpdateCount();

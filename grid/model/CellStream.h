@@ -98,12 +98,16 @@ Enum StoredOrdinal(unsigned value, int count) {
   return static_cast<Enum>(value);
 }
 
-// A picture as records store it: the bytes its graphic saves, when it is at least 1 x 1 pixel;
-// empty otherwise.
+// A stored physical width or height: finite, and small enough that its pixel size in any unit
+// is an int; any other value is damage and raises EReadError.
+void CheckStoredPhysicalSize(double value);
+
+// A picture as records store it: the bytes its graphic saves, when it holds an image of at
+// least 1 x 1 pixel; empty otherwise (a GIF of a screen without frames holds none).
 QByteArray StoredPictureBytes(TPicture& picture);
-// Loads stored picture bytes into Picture when their first bytes name a known kind (bitmap,
-// JPEG, GIF, enhanced metafile, placeable metafile, icon). Bytes that are not recognised or
-// do not load leave the picture as it was.
+// Loads stored picture bytes into Picture, of the registered picture class that their first
+// bytes call for. Bytes of no known kind, or that do not load, raise EReadError and leave the
+// picture as it was.
 void LoadStoredPicture(TPicture& picture, const QByteArray& bytes);
 
 }  // namespace qel

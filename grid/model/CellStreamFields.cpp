@@ -1,53 +1,21 @@
 // Field-level reading and writing of the stored cell and column records.
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstring>
 
 #include "foundation/QelUtils.h"
 #include "grid/model/CellStream.h"
 #include "platform/core/Exceptions.h"
-#include "platform/core/Files.h"
 #include "platform/core/Streams.h"
+#include "platform/drawing/Fonts.h"
 #include "platform/drawing/Picture.h"
 
 namespace qel {
 namespace {
 
 bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-// Picture kinds by their first bytes.
-std::uint32_t Le32(const QByteArray& b, int at) {
-  return static_cast<std::uint8_t>(b[at]) | static_cast<std::uint8_t>(b[at + 1]) << 8 |
-         static_cast<std::uint8_t>(b[at + 2]) << 16 |
-         static_cast<std::uint32_t>(static_cast<std::uint8_t>(b[at + 3])) << 24;
-}
-
-std::uint16_t Le16(const QByteArray& b, int at) {
-  return static_cast<std::uint16_t>(static_cast<std::uint8_t>(b[at]) |
-                                    static_cast<std::uint8_t>(b[at + 1]) << 8);
-}
-
-bool IsPlaceableMetafile(const QByteArray& b) {
-  if (b.size() <= 22 || Le32(b, 0) != 0x9AC6CDD7u) return false;
-  std::uint16_t sum = 0;
-  for (int word = 0; word < 10; ++word) sum ^= Le16(b, word * 2);
-  return sum == Le16(b, 20);
-}
-
-// The file extension that the picture's content calls for; empty when no known kind matches.
-QString PictureExtension(const QByteArray& b) {
-  if (b.size() > 14 && b.startsWith("BM")) return QStringLiteral(".bmp");
-  if (b.size() > 2 && static_cast<std::uint8_t>(b[0]) == 0xFF &&
-      static_cast<std::uint8_t>(b[1]) == 0xD8)
-    return QStringLiteral(".jpg");
-  if (b.size() > 6 && b.left(3).toUpper() == "GIF") return QStringLiteral(".gif");
-  if (b.size() > 100 && Le32(b, 0) == 1 && Le32(b, 40) == 0x464D4520u)
-    return QStringLiteral(".emf");
-  if (IsPlaceableMetafile(b)) return QStringLiteral(".wmf");
-  // Too short for an icon header: nothing is recognised.
-  if (b.size() >= 6 && Le16(b, 2) <= 1) return QStringLiteral(".ico");
-  return {};
-}
 
 }  // namespace
 
@@ -216,31 +184,24 @@ bool TRecordReader::TryBlob(QByteArray& bytes) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Pictures: the graphic's own bytes, recognised again by their first bytes.
+// Pictures: the graphic's own bytes, recognised again by the picture registry.
 
 QByteArray StoredPictureBytes(TPicture& picture) {
   TGraphic* graphic = picture.Graphic();
-  if (graphic == nullptr || graphic->Width() < 1 || graphic->Height() < 1) return {};
+  if (graphic == nullptr || graphic->Empty() || graphic->Width() < 1 || graphic->Height() < 1)
+    return {};
   TMemoryStream bytes;
   graphic->SaveToStream(&bytes);
   return bytes.ToByteArray();
 }
 
-// The picture classes are chosen by file extension, so the bytes pass through a temporary file
-// that exists only while the picture loads. A picture that does not load leaves the cell's as
-// it was.
 void LoadStoredPicture(TPicture& picture, const QByteArray& bytes) {
-  const QString extension = PictureExtension(bytes);
-  if (extension.isEmpty()) return;
-  const QString file = GetTempFile(QString(), extension);
+  TStringStream content(bytes);
   try {
-    TMemoryStream content;
-    content.WriteBuffer(bytes.constData(), bytes.size());
-    content.SaveToFile(file);
-    picture.LoadFromFile(file);
-  } catch (const EQelError&) {
+    picture.LoadFromStream(&content);
+  } catch (const EQelError& e) {
+    throw EReadError(QStringLiteral("Stored picture cannot be read: %1").arg(e.Message()));
   }
-  DeleteFile(file);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -249,6 +210,13 @@ void LoadStoredPicture(TPicture& picture, const QByteArray& bytes) {
 void CheckStoredOrdinal(unsigned value, int count) {
   if (value >= static_cast<unsigned>(count))
     throw EReadError(QStringLiteral("Stored record holds the invalid value %1").arg(value));
+}
+
+void CheckStoredPhysicalSize(double value) {
+  // An inch, the largest unit, is this many pixels.
+  constexpr double kLargest = std::numeric_limits<int>::max() / double{TFont::PixelsPerInch};
+  if (!(std::fabs(value) <= kLargest))
+    throw EReadError(QStringLiteral("Stored record holds the invalid size %1").arg(value));
 }
 
 }  // namespace qel

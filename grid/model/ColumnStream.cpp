@@ -2,6 +2,8 @@
 #include "grid/model/ColumnStream.h"
 
 #include <QtEndian>
+#include <memory>
+#include <type_traits>
 
 #include "foundation/QelUtils.h"
 #include "grid/model/CellStream.h"
@@ -10,6 +12,7 @@
 #include "grid/model/QelColumnTitle.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
+#include "platform/drawing/Fonts.h"
 #include "platform/drawing/Picture.h"
 
 namespace qel {
@@ -148,6 +151,57 @@ void TColumnRecord::Save(const TQelColumn& column, TStream* stream) {
 
 void TQelColumn::LoadFromStream(TStream* Stream) { TColumnRecord::Load(*this, Stream); }
 
+// A column record as read and checked. The plain values start as the column's own, so that
+// the fields a short record lacks keep them; what goes through the column's setters is taken
+// only when the record holds it.
+struct TColumnRecord::TValues {
+  explicit TValues(const TQelColumn& c)
+      : d(c.d_),
+        width(c.width_),
+        visible(c.visible_),
+        rightEdge(c.rightEdge_),
+        baseWidth(c.baseWidth_),
+        filterType(c.filterType_),
+        filterCondition1(c.filterCondition1_),
+        filterValue1(c.filterValue1_),
+        filterJoinAnd(c.filterJoinAnd_),
+        filterCondition2(c.filterCondition2_),
+        filterValue2(c.filterValue2_),
+        filterNumeric(c.filterNumeric_),
+        top10First(c.top10First_),
+        top10Count(c.top10Count_),
+        top10Third(c.top10Third_),
+        groupFlag1(c.groupFlag1_),
+        groupFlag2(c.groupFlag2_) {
+    titleFont.Assign(c.title_->Font());
+  }
+
+  bool Has(int field) const { return last >= field; }
+
+  int last = 0;
+  TColumnDefaults d;
+  int width;
+  bool visible;
+  int rightEdge, baseWidth;
+  TFilterType filterType;
+  TFilterCondition filterCondition1;
+  WideString filterValue1;
+  bool filterJoinAnd;
+  TFilterCondition filterCondition2;
+  WideString filterValue2;
+  bool filterNumeric, top10First;
+  int top10Count;
+  bool top10Third, groupFlag1, groupFlag2;
+  TAlignment titleAlignment = taLeftJustify;
+  WideString caption;
+  TColor titleColor = 0;
+  TFont titleFont;
+  WideString items;
+  std::unique_ptr<TPicture> picture;  // none for an empty picture field
+  WideString fieldName, name;
+  double phyWidth = 0;
+};
+
 void TColumnRecord::Load(TQelColumn& column, TStream* stream) {
   // The block is taken whole first, so the document stream ends up right behind the record
   // whatever the block holds. A length of 0 or below frames an empty block.
@@ -162,126 +216,196 @@ void TColumnRecord::Load(TQelColumn& column, TStream* stream) {
   if (length > 0) block.CopyFrom(stream, length);
   block.SetPosition(0);
 
-  IGridServices& grid = *column.grid_;
-  TRecordReader in(&block, grid.DocumentVersion());
-  TColumnDefaults& d = column.d_;
-  TQelColumnTitle& title = *column.title_;
-
+  TRecordReader in(&block, column.grid_->DocumentVersion());
   QByteArray tag;
   if (!in.TryTag(tag) || (tag != kColumnTag && tag != kOldColumnTag)) return;
-  const bool oldRecord = tag == kOldColumnTag;
+  TValues v(column);
+  v.last = ColumnField::Tag;
+  Read(in, v, tag == kOldColumnTag);
+  Apply(column, v);
+}
 
-  // Each reader answers false when its field is not there whole; the record then ends and
-  // what it does not hold keeps its value.
+void TColumnRecord::Read(TRecordReader& in, TValues& v, bool oldRecord) {
+  namespace F = ColumnField;
+  TColumnDefaults& d = v.d;
+  // Each reader answers false when its field is not there whole, which ends the block.
+  const auto at = [&](int field, bool whole) {
+    if (whole) v.last = field;
+    return whole;
+  };
   const auto byte = [&](auto apply) {
-    std::uint8_t v;
-    return in.TryByte(v) && (apply(v), true);
+    std::uint8_t value;
+    return in.TryByte(value) && (apply(value), true);
   };
   const auto boolean = [&](bool& field) { return in.TryBoolean(field); };
   const auto int32 = [&](auto apply) {
-    std::int32_t v;
-    return in.TryInt32(v) && (apply(v), true);
+    std::int32_t value;
+    return in.TryInt32(value) && (apply(value), true);
   };
   const auto number = [&](int& field) { return in.TryInt32(field); };
-  const auto color = [&](TColor& field) { return number(field); };
-  const auto real = [&](double& field) { return in.TryDouble(field); };
-  const auto text = [&](auto apply) {
-    std::int32_t count;
-    if (!in.TryTextCount(count)) return false;
+  const auto text = [&](WideString& field) { return in.TryText(field); };
+  // A text stored empty keeps the value the field had.
+  const auto keepEmpty = [&](WideString& field) {
     WideString value;
-    in.TryTextBody(count, value);
-    apply(value, count > 0);
+    if (!in.TryText(value)) return false;
+    if (!value.isEmpty()) field = value;
     return true;
   };
-  const auto storeText = [](WideString& field) {
-    return [&field](const WideString& v, bool) { field = v; };
+  const auto ordinal = [&](auto& field, int count) {
+    return byte([&](std::uint8_t value) {
+      field = StoredOrdinal<std::remove_reference_t<decltype(field)>>(value, count);
+    });
   };
-  const auto keepEmpty = [](WideString& field) {
-    return [&field](const WideString& v, bool present) {
-      if (present) field = v;
-    };
+  // An ordinal in the low byte of an int32.
+  const auto wideOrdinal = [&](auto& field, int count) {
+    return int32([&](std::int32_t value) {
+      field = StoredOrdinal<std::remove_reference_t<decltype(field)>>(value & 0xFF, count);
+    });
   };
   const auto margin = [&](std::uint16_t& field) {
-    return int32([&](std::int32_t v) { field = static_cast<std::uint16_t>(v); });
+    return int32([&](std::int32_t value) { field = static_cast<std::uint16_t>(value); });
   };
-  const auto alignment = [](TAlignment& field) {
-    return [&field](std::uint8_t v) { field = StoredOrdinal<TAlignment>(v, taCenter + 1); };
+  const auto picture = [&] {
+    QByteArray bytes;
+    if (!in.TryBlob(bytes)) return false;
+    if (!bytes.isEmpty()) {
+      v.picture = std::make_unique<TPicture>();
+      LoadStoredPicture(*v.picture, bytes);
+    }
+    return true;
   };
-  const auto verAlignment = [](TVerAlignment& field) {
-    return [&field](std::uint8_t v) { field = StoredOrdinal<TVerAlignment>(v, vtaCenter + 1); };
-  };
-  const auto filterCondition = [](TFilterCondition& field) {
-    return [&field](std::int32_t v) {
-      field = StoredOrdinal<TFilterCondition>(v & 0xFF, fcDoesNotContain + 1);
-    };
+  const auto physicalWidth = [&] {
+    if (!in.TryDouble(v.phyWidth)) return false;
+    CheckStoredPhysicalSize(v.phyWidth);
+    return true;
   };
 
-  // Title and defaults (fields 2 to 48).
-  const bool defaults =
-      byte([&](std::uint8_t v) {
-        title.SetAlignment(StoredOrdinal<TAlignment>(v, taCenter + 1));
-      }) &&
-      text([&](const WideString& v, bool) { title.SetCaption(v); }) &&
-      int32([&](std::int32_t v) { title.SetColor(v); }) && TryReadFont(in, *title.Font()) &&
-      boolean(d.ReadOnly) && byte(alignment(d.Alignment)) && byte(verAlignment(d.VerAlignment)) &&
-      color(d.BackColor) && boolean(d.FixCell) && boolean(d.WordWrap) && text(storeText(d.Mask)) &&
-      boolean(d.AutoHeight) &&
-      byte([&](std::uint8_t v) { d.CellType = StoredOrdinal<TCellType>(v, ctMemo + 1); }) &&
-      text([&](const WideString& v, bool) { column.items_->SetText(v); }) &&
-      TryReadPicture(column, in) && color(d.BiasColor) &&
-      byte([&](std::uint8_t v) { d.ValueType = StoredOrdinal<TValueType>(v, vtBarCode + 1); }) &&
-      number(d.Digits) && boolean(d.ThousandSeparators) &&
-      byte([&](std::uint8_t v) { d.PasswordChar = static_cast<char>(v); }) && number(d.MaxLength) &&
-      boolean(d.DirectInput) && boolean(d.TileGraphic) && boolean(d.Stretch) &&
-      boolean(d.StretchFine) && boolean(d.VerticalText) &&
-      byte([&](std::uint8_t v) { d.BiasDirection = StoredOrdinal<TBiasDirection>(v, bdUp + 1); }) &&
-      number(d.BiasWidth) &&
-      byte([&](std::uint8_t v) { d.BiasStyle = StoredOrdinal<TPenStyle>(v, psInsideFrame + 1); }) &&
-      color(d.TransparentColor) && boolean(d.Transparent) && number(d.ComboItemHeight) &&
-      byte(alignment(d.GraphicHorAlignment)) && byte(verAlignment(d.GraphicVerAlignment)) &&
-      margin(d.TextLMargin) && margin(d.TextTMargin) && margin(d.TextRMargin) &&
-      margin(d.TextBMargin) && margin(d.GraphicLMargin) && margin(d.GraphicTMargin) &&
-      margin(d.GraphicRMargin) && margin(d.GraphicBMargin) && number(d.ImageIndex) &&
-      int32([&](std::int32_t v) { d.Cursor = static_cast<TCellCursor>(v & 0xFFFF); }) &&
-      text(storeText(d.Hint)) && in.TryExtended(d.Increment) &&
-      byte([&](std::uint8_t v) { d.BrushStyle = StoredOrdinal<TBrushStyle>(v, bsDiagCross + 1); });
-  if (!defaults) return;
-
-  // Widths, filter, binding, names and later settings (fields 49 to 80).
-  double phyWidth = 0;
-  const bool phyWidthRead =
-      number(column.width_) && boolean(column.visible_) && number(column.rightEdge_) &&
-      number(column.baseWidth_) && int32([&](std::int32_t v) {
-        column.filterType_ = StoredOrdinal<TFilterType>(v & 0xFF, ftByText + 1);
-      }) &&
-      int32(filterCondition(column.filterCondition1_)) && text(keepEmpty(column.filterValue1_)) &&
-      boolean(column.filterJoinAnd_) && int32(filterCondition(column.filterCondition2_)) &&
-      text(keepEmpty(column.filterValue2_)) && boolean(column.filterNumeric_) &&
-      boolean(column.top10First_) && number(column.top10Count_) && boolean(column.top10Third_) &&
-      text([&](const WideString& v, bool) { column.SetFieldName(v); }) &&
-      boolean(column.groupFlag1_) && boolean(column.groupFlag2_) &&
-      (oldRecord ? int32([&](std::int32_t v) { d.Tag = QString::number(v); })
-                 : text(keepEmpty(d.Tag))) &&
-      byte([&](std::uint8_t v) { d.FormulaType = StoredOrdinal<TFormulaType>(v, ftAvg + 1); }) &&
-      text(storeText(d.ValueChecked)) && text(storeText(d.ValueUnChecked)) && boolean(d.TrimZero) &&
-      text([&](const WideString& v, bool) { column.SetName(v); }) && number(d.FontAngle) &&
-      boolean(d.ShrinkToFit) && boolean(d.Printable) && boolean(d.PrintCurrencyLine) &&
-      number(d.VerticalTextSpace) && real(phyWidth);
-  if (phyWidthRead) ApplyPhysicalWidth(column, phyWidth);
-  if (!phyWidthRead || !boolean(d.ShowCurrencyLine) || !number(d.DropDownCount) ||
-      !byte([&](std::uint8_t v) { d.CharCase = StoredOrdinal<TEditCharCase>(v, ecLowerCase + 1); }))
-    return;
-  ReadBarcode(column, in);
+  at(F::TitleAlignment, ordinal(v.titleAlignment, taCenter + 1)) &&
+      at(F::Caption, text(v.caption)) && at(F::TitleColor, number(v.titleColor)) &&
+      at(F::TitleFont, TryReadFont(in, v.titleFont)) && at(F::ReadOnly, boolean(d.ReadOnly)) &&
+      at(F::Alignment, ordinal(d.Alignment, taCenter + 1)) &&
+      at(F::VerAlignment, ordinal(d.VerAlignment, vtaCenter + 1)) &&
+      at(F::BackColor, number(d.BackColor)) && at(F::FixCell, boolean(d.FixCell)) &&
+      at(F::WordWrap, boolean(d.WordWrap)) && at(F::Mask, text(d.Mask)) &&
+      at(F::AutoHeight, boolean(d.AutoHeight)) &&
+      at(F::CellType, ordinal(d.CellType, ctMemo + 1)) && at(F::Items, text(v.items)) &&
+      at(F::Picture, picture()) && at(F::BiasColor, number(d.BiasColor)) &&
+      at(F::ValueType, ordinal(d.ValueType, vtBarCode + 1)) && at(F::Digits, number(d.Digits)) &&
+      at(F::ThousandSeparators, boolean(d.ThousandSeparators)) &&
+      at(F::PasswordChar,
+         byte([&](std::uint8_t value) { d.PasswordChar = static_cast<char>(value); })) &&
+      at(F::MaxLength, number(d.MaxLength)) && at(F::DirectInput, boolean(d.DirectInput)) &&
+      at(F::TileGraphic, boolean(d.TileGraphic)) && at(F::Stretch, boolean(d.Stretch)) &&
+      at(F::StretchFine, boolean(d.StretchFine)) &&
+      at(F::VerticalText, boolean(d.VerticalText)) &&
+      at(F::BiasDirection, ordinal(d.BiasDirection, bdUp + 1)) &&
+      at(F::BiasWidth, number(d.BiasWidth)) &&
+      at(F::BiasStyle, ordinal(d.BiasStyle, psInsideFrame + 1)) &&
+      at(F::TransparentColor, number(d.TransparentColor)) &&
+      at(F::Transparent, boolean(d.Transparent)) &&
+      at(F::ComboItemHeight, number(d.ComboItemHeight)) &&
+      at(F::GraphicHorAlignment, ordinal(d.GraphicHorAlignment, taCenter + 1)) &&
+      at(F::GraphicVerAlignment, ordinal(d.GraphicVerAlignment, vtaCenter + 1)) &&
+      at(F::TextLMargin, margin(d.TextLMargin)) && at(F::TextTMargin, margin(d.TextTMargin)) &&
+      at(F::TextRMargin, margin(d.TextRMargin)) && at(F::TextBMargin, margin(d.TextBMargin)) &&
+      at(F::GraphicLMargin, margin(d.GraphicLMargin)) &&
+      at(F::GraphicTMargin, margin(d.GraphicTMargin)) &&
+      at(F::GraphicRMargin, margin(d.GraphicRMargin)) &&
+      at(F::GraphicBMargin, margin(d.GraphicBMargin)) &&
+      at(F::ImageIndex, number(d.ImageIndex)) &&
+      at(F::Cursor, int32([&](std::int32_t value) {
+           d.Cursor = static_cast<TCellCursor>(value & 0xFFFF);
+         })) &&
+      at(F::Hint, text(d.Hint)) && at(F::Increment, in.TryExtended(d.Increment)) &&
+      at(F::BrushStyle, ordinal(d.BrushStyle, bsDiagCross + 1)) &&
+      at(F::Width, number(v.width)) && at(F::Visible, boolean(v.visible)) &&
+      at(F::RightEdge, number(v.rightEdge)) && at(F::BaseWidth, number(v.baseWidth)) &&
+      at(F::FilterType, wideOrdinal(v.filterType, ftByText + 1)) &&
+      at(F::FilterCondition1, wideOrdinal(v.filterCondition1, fcDoesNotContain + 1)) &&
+      at(F::FilterValue1, keepEmpty(v.filterValue1)) &&
+      at(F::FilterJoinAnd, boolean(v.filterJoinAnd)) &&
+      at(F::FilterCondition2, wideOrdinal(v.filterCondition2, fcDoesNotContain + 1)) &&
+      at(F::FilterValue2, keepEmpty(v.filterValue2)) &&
+      at(F::FilterNumeric, boolean(v.filterNumeric)) &&
+      at(F::Top10First, boolean(v.top10First)) && at(F::Top10Count, number(v.top10Count)) &&
+      at(F::Top10Third, boolean(v.top10Third)) && at(F::FieldName, text(v.fieldName)) &&
+      at(F::GroupFlag1, boolean(v.groupFlag1)) && at(F::GroupFlag2, boolean(v.groupFlag2)) &&
+      at(F::CellTag, oldRecord ? int32([&](std::int32_t value) { d.Tag = QString::number(value); })
+                               : keepEmpty(d.Tag)) &&
+      at(F::FormulaType, ordinal(d.FormulaType, ftAvg + 1)) &&
+      at(F::ValueChecked, text(d.ValueChecked)) &&
+      at(F::ValueUnChecked, text(d.ValueUnChecked)) && at(F::TrimZero, boolean(d.TrimZero)) &&
+      at(F::Name, text(v.name)) && at(F::FontAngle, number(d.FontAngle)) &&
+      at(F::ShrinkToFit, boolean(d.ShrinkToFit)) && at(F::Printable, boolean(d.Printable)) &&
+      at(F::PrintCurrencyLine, boolean(d.PrintCurrencyLine)) &&
+      at(F::VerticalTextSpace, number(d.VerticalTextSpace)) &&
+      at(F::PhyWidth, physicalWidth()) && at(F::ShowCurrencyLine, boolean(d.ShowCurrencyLine)) &&
+      at(F::DropDownCount, number(d.DropDownCount)) &&
+      at(F::CharCase, ordinal(d.CharCase, ecLowerCase + 1)) && ReadBarcode(in, v);
 }
 
-bool TColumnRecord::TryReadPicture(TQelColumn& column, TRecordReader& in) {
-  QByteArray bytes;
-  if (!in.TryBlob(bytes)) return false;
-  if (bytes.isEmpty())
-    column.graphic_->SetGraphic(nullptr);
-  else
-    LoadStoredPicture(*column.graphic_, bytes);
+// The barcode fields come as a group: taken only when the whole group is there.
+bool TColumnRecord::ReadBarcode(TRecordReader& in, TValues& v) {
+  std::int32_t modul, typ, method, color, colorBar;
+  double ratio, angle;
+  bool checksum, showText;
+  if (!in.TryInt32(modul) || !in.TryDouble(ratio) || !in.TryInt32(typ) ||
+      !in.TryBoolean(checksum) || !in.TryInt32(method) || !in.TryDouble(angle) ||
+      !in.TryInt32(color) || !in.TryInt32(colorBar) || !in.TryBoolean(showText))
+    return false;
+  TColumnDefaults& d = v.d;
+  d.BarCode_Modul = modul;
+  d.BarCode_Ratio = ratio;
+  d.BarCode_Typ = StoredOrdinal<TzvbBarcodeType>(typ & 0xFF, BarcodeTypeCount);
+  d.BarCode_Checksum = checksum;
+  d.BarCode_CheckSumMethod = StoredOrdinal<TzvbCheckSumMethod>(method & 0xFF, csmModulo10 + 1);
+  d.BarCode_Angle = angle;
+  d.BarCode_Color = color;
+  d.BarCode_ColorBar = colorBar;
+  d.BarCode_ShowText = showText;
+  v.last = ColumnField::BarCodeShowText;
   return true;
+}
+
+void TColumnRecord::Apply(TQelColumn& column, const TValues& v) {
+  namespace F = ColumnField;
+  TQelColumnTitle& title = *column.title_;
+  if (v.Has(F::TitleAlignment)) title.SetAlignment(v.titleAlignment);
+  if (v.Has(F::Caption)) title.SetCaption(v.caption);
+  if (v.Has(F::TitleColor)) title.SetColor(v.titleColor);
+  if (v.Has(F::TitleFont)) title.Font()->Assign(&v.titleFont);
+  column.d_ = v.d;
+  if (v.Has(F::Items)) column.items_->SetText(v.items);
+  if (v.Has(F::Picture)) {
+    if (v.picture)
+      column.graphic_->Assign(v.picture.get());
+    else
+      column.graphic_->SetGraphic(nullptr);
+  }
+  column.width_ = v.width;
+  column.visible_ = v.visible;
+  column.rightEdge_ = v.rightEdge;
+  column.baseWidth_ = v.baseWidth;
+  column.filterType_ = v.filterType;
+  column.filterCondition1_ = v.filterCondition1;
+  column.filterValue1_ = v.filterValue1;
+  column.filterJoinAnd_ = v.filterJoinAnd;
+  column.filterCondition2_ = v.filterCondition2;
+  column.filterValue2_ = v.filterValue2;
+  column.filterNumeric_ = v.filterNumeric;
+  column.top10First_ = v.top10First;
+  column.top10Count_ = v.top10Count;
+  column.top10Third_ = v.top10Third;
+  if (v.Has(F::FieldName)) column.SetFieldName(v.fieldName);
+  column.groupFlag1_ = v.groupFlag1;
+  column.groupFlag2_ = v.groupFlag2;
+  if (v.Has(F::Name)) column.SetName(v.name);
+  // A record that ends before the physical width (as older versions write) still sets the
+  // width; the physical width follows it, so that the two agree when the column is saved.
+  if (v.Has(F::PhyWidth))
+    ApplyPhysicalWidth(column, v.phyWidth);
+  else if (v.Has(F::Width))
+    ApplyPhysicalWidth(column, column.PixelsToPhysical(column.baseWidth_));
 }
 
 // Older documents measured the physical width in pixels; their loader sets the widths. A
@@ -296,27 +420,6 @@ void TColumnRecord::ApplyPhysicalWidth(TQelColumn& column, double phyWidth) {
   } else if (phyWidth > 0) {
     column.restorePhyWidth_ = phyWidth;
   }
-}
-
-// Fields 81 to 89 come as a group: applied only when the whole group is there.
-void TColumnRecord::ReadBarcode(TQelColumn& column, TRecordReader& in) {
-  std::int32_t modul, typ, method, color, colorBar;
-  double ratio, angle;
-  bool checksum, showText;
-  if (!in.TryInt32(modul) || !in.TryDouble(ratio) || !in.TryInt32(typ) ||
-      !in.TryBoolean(checksum) || !in.TryInt32(method) || !in.TryDouble(angle) ||
-      !in.TryInt32(color) || !in.TryInt32(colorBar) || !in.TryBoolean(showText))
-    return;
-  TColumnDefaults& d = column.d_;
-  d.BarCode_Modul = modul;
-  d.BarCode_Ratio = ratio;
-  d.BarCode_Typ = StoredOrdinal<TzvbBarcodeType>(typ & 0xFF, BarcodeTypeCount);
-  d.BarCode_Checksum = checksum;
-  d.BarCode_CheckSumMethod = StoredOrdinal<TzvbCheckSumMethod>(method & 0xFF, csmModulo10 + 1);
-  d.BarCode_Angle = angle;
-  d.BarCode_Color = color;
-  d.BarCode_ColorBar = colorBar;
-  d.BarCode_ShowText = showText;
 }
 
 }  // namespace qel

@@ -9,15 +9,43 @@ class TQelColumn;
 class TRecordReader;
 class TStream;
 
+// The fields of the block in their stored order, counted from the tag. A block may end after
+// any field from Width on (older versions wrote fewer).
+namespace ColumnField {
+enum : int {
+  Tag = 1,
+  TitleAlignment, Caption, TitleColor, TitleFont,
+  ReadOnly, Alignment, VerAlignment, BackColor, FixCell, WordWrap, Mask, AutoHeight, CellType,
+  Items, Picture, BiasColor, ValueType, Digits, ThousandSeparators, PasswordChar, MaxLength,
+  DirectInput, TileGraphic, Stretch, StretchFine, VerticalText, BiasDirection, BiasWidth,
+  BiasStyle, TransparentColor, Transparent, ComboItemHeight, GraphicHorAlignment,
+  GraphicVerAlignment, TextLMargin, TextTMargin, TextRMargin, TextBMargin, GraphicLMargin,
+  GraphicTMargin, GraphicRMargin, GraphicBMargin, ImageIndex, Cursor, Hint, Increment,
+  BrushStyle,
+  Width, Visible, RightEdge, BaseWidth, FilterType, FilterCondition1, FilterValue1,
+  FilterJoinAnd, FilterCondition2, FilterValue2, FilterNumeric, Top10First, Top10Count,
+  Top10Third, FieldName, GroupFlag1, GroupFlag2, CellTag, FormulaType, ValueChecked,
+  ValueUnChecked, TrimZero, Name, FontAngle, ShrinkToFit, Printable, PrintCurrencyLine,
+  VerticalTextSpace, PhyWidth, ShowCurrencyLine, DropDownCount, CharCase,
+  BarCodeModul, BarCodeRatio, BarCodeTyp, BarCodeChecksum, BarCodeCheckSumMethod, BarCodeAngle,
+  BarCodeColor, BarCodeColorBar, BarCodeShowText,
+};
+static_assert(BrushStyle == 48 && PhyWidth == 77 && BarCodeShowText == 89);
+}  // namespace ColumnField
+
 class TColumnRecord {
  public:
   static void Save(const TQelColumn& column, TStream* stream);
+  // Reads and checks the whole record before any of it reaches the column: a damaged record
+  // raises EReadError and leaves the column as it was.
   static void Load(TQelColumn& column, TStream* stream);
 
  private:
-  static bool TryReadPicture(TQelColumn& column, TRecordReader& in);
+  struct TValues;
+  static void Read(TRecordReader& in, TValues& v, bool oldRecord);
+  static bool ReadBarcode(TRecordReader& in, TValues& v);
+  static void Apply(TQelColumn& column, const TValues& v);
   static void ApplyPhysicalWidth(TQelColumn& column, double phyWidth);
-  static void ReadBarcode(TQelColumn& column, TRecordReader& in);
 };
 
 }  // namespace qel

@@ -30,6 +30,13 @@ QString FaceOf(const QTextCharFormat& format, const QTextDocument& document) {
   return families.isEmpty() ? document.defaultFont().family() : families.first();
 }
 
+// A font size in points as the character format holds it, in twips. The control's sizes end at
+// 1638 points; larger sizes (a stored size can be anything) are that size, not an overflow.
+int SizeInTwips(int points) {
+  constexpr int kLargestPoints = 1638;
+  return std::clamp(points, -kLargestPoints, kLargestPoints) * 20;
+}
+
 CHARFORMAT2 ToCharFormat2(const QTextCharFormat& format, const QTextDocument& document) {
   CHARFORMAT2 result;
   result.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SUPERSCRIPT | CFM_BACKCOLOR |
@@ -201,7 +208,7 @@ int TTextAttributes::Size() const { return Get().yHeight / 20; }
 void TTextAttributes::SetSize(int value) {
   CHARFORMAT2 format;
   format.dwMask = CFM_SIZE;
-  format.yHeight = value * 20;
+  format.yHeight = SizeInTwips(value);
   Set(format);
 }
 
@@ -252,7 +259,7 @@ void TTextAttributes::Assign(const TPersistent* source) {
   if (const auto* font = dynamic_cast<const TFont*>(source)) {
     format.dwMask = CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_COLOR | CFM_CHARSET;
     format.szFaceName = font->Name();
-    format.yHeight = font->Size() * 20;
+    format.yHeight = SizeInTwips(font->Size());
     const TFontStyles style = font->Style();
     if (style & FontStyleBit(fsBold)) format.dwEffects |= CFE_BOLD;
     if (style & FontStyleBit(fsItalic)) format.dwEffects |= CFE_ITALIC;

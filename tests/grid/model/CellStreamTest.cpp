@@ -1,7 +1,9 @@
 // The stored cell record: exact bytes, round trips, older and shorter records, damage.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cstring>
+#include <limits>
 #include <functional>
 
 #include "CellStreamTable.h"
@@ -677,9 +679,9 @@ TEST(CellStream, UnknownTagsReadNothing) {
   }
 }
 
-// A count or value that cannot be right raises a read error; the finishing steps still run and
-// nothing is taken from beyond the record.
-TEST(CellStream, DamagedCountsAndValuesRaise) {
+// A count or value that cannot be right raises a read error before anything of the record
+// reaches the cell: texts, colours and merge spans stay as they were.
+TEST(CellStream, DamagedCountsAndValuesRaiseAndLeaveTheCell) {
   struct Damage {
     const char* name;
     int field;
@@ -694,17 +696,27 @@ TEST(CellStream, DamagedCountsAndValuesRaise) {
       {"alignment out of range", 18, Byte(18, 7), 111},
       {"cell type out of range", 26, Byte(26, 15), 111},
       {"barcode type out of range", 105, Int32(105, 99), 111},
+      {"unreadable picture", 8, Blob(8, "BM not a bitmap at all"), 111},
+      {"infinite physical width", 96, Double(96, std::numeric_limits<double>::infinity()), 111},
+      {"physical height beyond any pixel size", 97, Double(97, 1e300), 111},
   };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.name);
-    ColumnTestGrid grid(4, 4);
-    std::vector<RecordField> fields = CellFields(EveryField(), true, grid);
-    for (RecordField& f : fields)
-      if (f.No == d.field) f = d.replacement;
-    TCellInfo& cell = *grid.Cells(kRow, kCol);
-    EXPECT_THROW(Load(cell, Encode(fields, d.lastNo)), EReadError);
-    EXPECT_EQ(grid.UpdateCountValue, 0);
-    EXPECT_FALSE(cell.Loading());
+    for (bool document : {false, true}) {
+      ColumnTestGrid grid(4, 4);
+      std::vector<RecordField> fields = CellFields(EveryField(), true, grid);
+      for (RecordField& f : fields)
+        if (f.No == d.field) f = d.replacement;
+      TCellInfo& cell = *grid.Cells(kRow, kCol);
+      Apply(RandomValues(5), cell);
+      const QByteArray before = Save(cell);
+      grid.ClearLog();
+      EXPECT_THROW(Load(cell, Encode(fields, d.lastNo), document), EReadError);
+      EXPECT_EQ(Save(cell), before);
+      EXPECT_TRUE(grid.Log.isEmpty()) << grid.Log.join(", ").toStdString();
+      EXPECT_EQ(grid.UpdateCountValue, 0);
+      EXPECT_FALSE(cell.Loading());
+    }
   }
 }
 
@@ -724,19 +736,34 @@ TEST(CellStream, ShortAndNegativeCountsEndQuietly) {
   EXPECT_EQ(grid.UpdateCountValue, 0);
 }
 
-TEST(CellStream, UnrecognisedPictureBytesLeaveThePicture) {
-  ColumnTestGrid grid(4, 4);
-  CellValues v;
-  v.Picture = SmallBitmapBytes();
-  TCellInfo& cell = *grid.Cells(kRow, kCol);
-  Load(cell, Encode(CellFields(v, true, grid)));
-  ASSERT_EQ(cell.Graphic()->Width(), 2);
-  for (const QByteArray& junk :
-       {QByteArray("xy"), QByteArray("BMxxxxxxxxxxxxxxxxxx"), QByteArray(30, '\x01')}) {
-    v.Picture = junk;
+// Every kind of picture the registry knows by its content comes back from a record.
+TEST(CellStream, PicturesOfEveryKindComeBack) {
+  TPngImage png;
+  png.SetImage(QImage(3, 2, QImage::Format_ARGB32));
+  TMemoryStream pngBytes;
+  png.SaveToStream(&pngBytes);
+  for (const QByteArray& picture : {SmallBitmapBytes(), pngBytes.ToByteArray()}) {
+    ColumnTestGrid grid(4, 4);
+    CellValues v;
+    v.Picture = picture;
+    TCellInfo& cell = *grid.Cells(kRow, kCol);
     Load(cell, Encode(CellFields(v, true, grid)));
-    EXPECT_EQ(cell.Graphic()->Width(), 2);
+    ASSERT_NE(cell.Graphic()->Graphic(), nullptr);
+    EXPECT_EQ(Diff(Save(cell), CellFields(v, true, grid)), "");
   }
+}
+
+TEST(CellStream, PictureWithoutAnImageIsStoredEmpty) {
+  ColumnTestGrid grid(4, 4);
+  TCellInfo& cell = *grid.Cells(kRow, kCol);
+  // A GIF screen of 4 x 4 pixels without frames.
+  const QByteArray screen = QByteArray("GIF89a") + QByteArray::fromHex("04000400000000") + ";";
+  CellValues v;
+  v.Picture = screen;
+  Load(cell, Encode(CellFields(v, true, grid)));
+  ASSERT_NE(cell.Graphic()->Graphic(), nullptr);
+  v.Picture.clear();
+  EXPECT_EQ(Diff(Save(cell), CellFields(v, true, grid)), "");
 }
 
 }  // namespace

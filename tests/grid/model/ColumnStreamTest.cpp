@@ -1,11 +1,14 @@
 // The stored column record: exact bytes, round trips, older records, framing and damage.
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <cstring>
+#include <limits>
 
 #include "CellStreamTable.h"
 #include "SharedRecordValues.h"
 #include "ColumnTestGrid.h"
+#include "grid/model/ColumnStream.h"
 #include "grid/model/QelColumnTitle.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
@@ -410,6 +413,8 @@ TEST(ColumnStream, ExtendedBytesSurviveARewrite) {
 // ---------------------------------------------------------------------------------------------
 // Older records
 
+// A record that ends after a field leaves every later field as the column had it, but for the
+// physical width: it follows the width the record set.
 TEST(ColumnStream, ShortBlocksKeepTheMissingFields) {
   const ColumnValues stored = EveryField();
   const ColumnValues before = RandomValues(11);
@@ -419,7 +424,12 @@ TEST(ColumnStream, ShortBlocksKeepTheMissingFields) {
     TQelColumn& column = *grid.Columns(1);
     Apply(before, column);
     Load(column, Framed(Encode(ColumnFields(stored), lastNo)));
-    EXPECT_EQ(Diff(Save(column), Splice(ColumnFields(stored), ColumnFields(before), lastNo)), "");
+    std::vector<RecordField> expected = Splice(ColumnFields(stored), ColumnFields(before), lastNo);
+    // The physical width follows the width the record set, in pixels here.
+    for (RecordField& f : expected)
+      if (f.No == ColumnField::PhyWidth && lastNo < f.No)
+        f = Double(ColumnField::PhyWidth, stored.BaseWidth);
+    EXPECT_EQ(Diff(Save(column), expected), "");
   }
 }
 
@@ -495,35 +505,62 @@ TEST(ColumnStream, ReaderEndsBehindTheRecordWhateverItHolds) {
   EXPECT_EQ(Diff(Save(*grid.Columns(1)), ColumnFields(RandomValues(3))), "");
 }
 
-TEST(ColumnStream, DamagedRecordsRaise) {
+// A damaged record raises a read error before anything of it reaches the column.
+TEST(ColumnStream, DamagedRecordsRaiseAndLeaveTheColumn) {
   struct Damage {
     const char* name;
-    QByteArray bytes;
+    int field;
+    RecordField replacement;
   };
-  std::vector<RecordField> badEnum = ColumnFields(ColumnValues());
-  for (RecordField& f : badEnum)
-    if (f.No == 14) f = Byte(14, 200);
-  std::vector<RecordField> badText = ColumnFields(ColumnValues());
-  for (RecordField& f : badText)
-    if (f.No == 46) f = Int32(46, 1 << 30);
   const Damage damages[] = {
-      {"length past the end", LittleEndian(500, 4) + QByteArray("_Col")},
-      {"length cut short", QByteArray("\x05\x00", 2)},
-      {"cell type out of range", Framed(Encode(badEnum))},
-      {"text count past the block", Framed(Encode(badText))},
+      {"cell type out of range", ColumnField::CellType, Byte(ColumnField::CellType, 200)},
+      {"text count past the block", ColumnField::Hint, Int32(ColumnField::Hint, 1 << 30)},
+      {"unreadable picture", ColumnField::Picture, Blob(ColumnField::Picture, "BM not a bitmap at all")},
+      {"infinite physical width", ColumnField::PhyWidth,
+       Double(ColumnField::PhyWidth, std::numeric_limits<double>::infinity())},
+      {"physical width that is no number", ColumnField::PhyWidth,
+       Double(ColumnField::PhyWidth, std::numeric_limits<double>::quiet_NaN())},
+      {"barcode type out of range", ColumnField::BarCodeTyp, Int32(ColumnField::BarCodeTyp, 99)},
   };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.name);
-    ColumnTestGrid grid(2, 2);
-    EXPECT_THROW(Load(*grid.Columns(1), d.bytes), EReadError);
+    for (bool loading : {false, true}) {
+      std::vector<RecordField> fields = ColumnFields(RandomValues(4));
+      for (RecordField& f : fields)
+        if (f.No == d.field) f = d.replacement;
+      ColumnTestGrid grid(2, 2);
+      grid.LoadingFlag = loading;
+      Apply(EveryField(), *grid.Columns(1));
+      const QByteArray before = Save(*grid.Columns(1));
+      EXPECT_THROW(Load(*grid.Columns(1), Framed(Encode(fields))), EReadError);
+      EXPECT_EQ(Save(*grid.Columns(1)), before);
+    }
   }
-  // A framing length that runs past the end leaves the column as it was.
+}
+
+TEST(ColumnStream, DamagedFramingRaises) {
+  for (const QByteArray& bytes : {LittleEndian(500, 4) + QByteArray("_Col"),
+                                  QByteArray("\x05\x00", 2),
+                                  LittleEndian(5000, 4) + Encode(ColumnFields(ColumnValues()))}) {
+    ColumnTestGrid grid(2, 2);
+    Apply(EveryField(), *grid.Columns(1));
+    const QByteArray before = Save(*grid.Columns(1));
+    EXPECT_THROW(Load(*grid.Columns(1), bytes), EReadError);
+    EXPECT_EQ(Save(*grid.Columns(1)), before);
+  }
+}
+
+TEST(ColumnStream, PngPictureComesBack) {
+  TPngImage png;
+  png.SetImage(QImage(3, 2, QImage::Format_ARGB32));
+  TMemoryStream bytes;
+  png.SaveToStream(&bytes);
+  ColumnValues v;
+  v.Picture = bytes.ToByteArray();
   ColumnTestGrid grid(2, 2);
-  Apply(EveryField(), *grid.Columns(1));
-  const QByteArray before = Save(*grid.Columns(1));
-  EXPECT_THROW(Load(*grid.Columns(1), LittleEndian(5000, 4) + Encode(ColumnFields(ColumnValues()))),
-               EReadError);
-  EXPECT_EQ(Save(*grid.Columns(1)), before);
+  Load(*grid.Columns(1), Framed(Encode(ColumnFields(v))));
+  EXPECT_EQ(grid.Columns(1)->Graphic()->Width(), 3);
+  EXPECT_EQ(Diff(Save(*grid.Columns(1)), ColumnFields(v)), "");
 }
 
 }  // namespace

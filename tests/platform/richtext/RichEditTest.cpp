@@ -118,6 +118,22 @@ TEST(RichEdit, DefaultAttributesShapePlainText) {
   EXPECT_EQ(edit.DefAttributes()->Color(), clWindowText);
 }
 
+// Sizes beyond the control's largest, whether set or taken from a font, are the largest size.
+TEST(RichEdit, OversizedFontSizesAreTheLargestSize) {
+  for (int size : {1638, 1639, 134217739, 0x7FFFFFFF}) {
+    SCOPED_TRACE(size);
+    TRichEdit edit(nullptr);
+    edit.SetText("big");
+    edit.SelectAll();
+    edit.SelAttributes()->SetSize(size);
+    EXPECT_EQ(edit.SelAttributes()->Size(), 1638);
+    TFont font;
+    font.SetSize(size);
+    edit.DefAttributes()->Assign(&font);
+    EXPECT_EQ(edit.DefAttributes()->Size(), 1638);
+  }
+}
+
 TEST(RichEdit, SelectionAttributesChangeOnlyTheSelection) {
   ShownEdit shown;
   TRichEdit& edit = *shown.edit;
