@@ -106,8 +106,8 @@ void CheckStoredPhysicalSize(double value);
 // least 1 x 1 pixel; empty otherwise (a GIF of a screen without frames holds none).
 QByteArray StoredPictureBytes(TPicture& picture);
 // Loads stored picture bytes into Picture, of the registered picture class that their first
-// bytes call for. Bytes of no known kind, or that do not load, raise EReadError and leave the
-// picture as it was.
+// bytes call for. Bytes of no known kind, or that do not load and save again, raise EReadError
+// and leave the picture as it was.
 void LoadStoredPicture(TPicture& picture, const QByteArray& bytes);
 
 }  // namespace qel

@@ -195,13 +195,18 @@ QByteArray StoredPictureBytes(TPicture& picture) {
   return bytes.ToByteArray();
 }
 
+// A picture that loads but cannot be written again (a GIF whose pixels lie outside its colour
+// table) would make every later save of its record fail, so it counts as unreadable.
 void LoadStoredPicture(TPicture& picture, const QByteArray& bytes) {
-  TStringStream content(bytes);
+  TPicture loaded;
   try {
-    picture.LoadFromStream(&content);
+    TStringStream content(bytes);
+    loaded.LoadFromStream(&content);
+    StoredPictureBytes(loaded);
   } catch (const EQelError& e) {
     throw EReadError(QStringLiteral("Stored picture cannot be read: %1").arg(e.Message()));
   }
+  picture.Assign(&loaded);
 }
 
 // ---------------------------------------------------------------------------------------------

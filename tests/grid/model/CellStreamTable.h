@@ -94,7 +94,7 @@ inline QByteArray EncodeField(const RecordField& f) {
   return {};
 }
 
-// The record's bytes up to and including field LastNo (the tag is field 0).
+// The record's bytes up to and including field LastNo, the tag always.
 inline QByteArray Encode(const std::vector<RecordField>& fields, int lastNo = 1 << 30) {
   QByteArray bytes;
   for (const RecordField& f : fields)

@@ -1,6 +1,7 @@
 // The stored cell record: exact bytes, round trips, older and shorter records, damage.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "SharedRecordValues.h"
 #include "ColumnTestGrid.h"
 #include "grid/model/CellInfo.h"
+#include "grid/model/CellRecord.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
 #include "platform/drawing/Bitmap.h"
@@ -69,103 +71,103 @@ std::vector<RecordField> CellFields(const CellValues& v, bool withRecord, Column
   const bool ownFont = !v.FontName.isEmpty();
   std::vector<RecordField> f = {
       Tag(withRecord ? "Cell" : "Cel_"),
-      Text(1, v.Text),
-      Text(2, v.LeftText),
-      Text(3, v.RightText),
-      Text(4, v.Name),
-      Text(5, v.Tag),
-      Text(6, v.Mask),
-      Text(7, v.Items),
-      Blob(8, v.Picture),
-      Text(9, v.FontName),
-      Int32(10, ownFont ? v.FontSize : gridFont.Size()),
-      Byte(11, ownFont ? v.Charset : gridFont.Charset()),
-      Int32(12, ownFont ? v.FontColor : gridFont.Color()),
-      Bool(13, ownFont ? v.Bold : false),
-      Bool(14, ownFont ? v.Italic : false),
-      Bool(15, ownFont ? v.Underline : false),
-      Bool(16, ownFont ? v.StrikeOut : false),
-      Bool(17, v.ReadOnly),
-      Byte(18, v.Alignment),
-      Byte(19, v.VerAlignment),
-      Int32(20, v.BackColor),
-      Int32(21, v.Rows),
-      Int32(22, v.Cols),
-      Bool(23, v.FixCell),
-      Bool(24, v.WordWrap),
-      Bool(25, v.AutoHeight),
-      Byte(26, v.CellType),
-      Byte(27, v.GraphicHorAlignment),
-      Int32(28, v.BiasColor),
-      Bool(29, v.Checked),
-      Bool(30, v.TopLine),
-      Bool(31, v.LeftLine),
-      Bool(32, v.RightLine),
-      Bool(33, v.BottomLine),
-      Byte(34, v.ValueType),
+      Text(CellField::Text, v.Text),
+      Text(CellField::LeftText, v.LeftText),
+      Text(CellField::RightText, v.RightText),
+      Text(CellField::Name, v.Name),
+      Text(CellField::CellTag, v.Tag),
+      Text(CellField::Mask, v.Mask),
+      Text(CellField::Items, v.Items),
+      Blob(CellField::Picture, v.Picture),
+      Text(CellField::FontName, v.FontName),
+      Int32(CellField::FontSize, ownFont ? v.FontSize : gridFont.Size()),
+      Byte(CellField::FontCharset, ownFont ? v.Charset : gridFont.Charset()),
+      Int32(CellField::FontColor, ownFont ? v.FontColor : gridFont.Color()),
+      Bool(CellField::FontBold, ownFont ? v.Bold : false),
+      Bool(CellField::FontItalic, ownFont ? v.Italic : false),
+      Bool(CellField::FontUnderline, ownFont ? v.Underline : false),
+      Bool(CellField::FontStrikeOut, ownFont ? v.StrikeOut : false),
+      Bool(CellField::ReadOnly, v.ReadOnly),
+      Byte(CellField::Alignment, v.Alignment),
+      Byte(CellField::VerAlignment, v.VerAlignment),
+      Int32(CellField::BackColor, v.BackColor),
+      Int32(CellField::Rows, v.Rows),
+      Int32(CellField::Cols, v.Cols),
+      Bool(CellField::FixCell, v.FixCell),
+      Bool(CellField::WordWrap, v.WordWrap),
+      Bool(CellField::AutoHeight, v.AutoHeight),
+      Byte(CellField::CellType, v.CellType),
+      Byte(CellField::GraphicHorAlignment, v.GraphicHorAlignment),
+      Int32(CellField::BiasColor, v.BiasColor),
+      Bool(CellField::Checked, v.Checked),
+      Bool(CellField::TopLine, v.TopLine),
+      Bool(CellField::LeftLine, v.LeftLine),
+      Bool(CellField::RightLine, v.RightLine),
+      Bool(CellField::BottomLine, v.BottomLine),
+      Byte(CellField::ValueType, v.ValueType),
   };
-  AppendEditFields(f, v.Edit, 35);
+  AppendEditFields(f, v.Edit, CellField::Digits);
   f.insert(f.end(), {
-      Bool(40, v.Frame[0]),
-      Bool(41, v.Frame[1]),
-      Bool(42, v.Frame[2]),
-      Bool(43, v.Frame[3]),
-      Bool(44, v.Look.TileGraphic),
-      Bool(45, v.Look.Stretch),
-      Bool(46, v.Look.StretchFine),
-      Bool(47, v.Look.VerticalText),
-      Int32(48, v.FrameWidth[0]),
-      Int32(49, v.FrameWidth[1]),
-      Int32(50, v.FrameWidth[2]),
-      Int32(51, v.FrameWidth[3]),
-      Int32(52, v.FrameColor[0]),
-      Int32(53, v.FrameColor[2]),
-      Int32(54, v.FrameColor[1]),
-      Int32(55, v.FrameColor[3]),
-      Byte(56, v.FrameStyle[0]),
-      Byte(57, v.FrameStyle[1]),
-      Byte(58, v.FrameStyle[2]),
-      Byte(59, v.FrameStyle[3]),
-      Byte(60, v.Look.BiasDirection),
-      Int32(61, v.Look.BiasWidth),
-      Byte(62, v.Look.BiasStyle),
-      Int32(63, v.Look.TransparentColor),
-      Bool(64, v.Look.Transparent),
-      Int32(65, grid.ColWidthValue),
-      Int32(66, grid.RowHeightValue),
-      Int32(67, v.Look.ComboItemHeight),
-      Byte(68, v.GraphicVerAlignment),
-      Int32(69, v.Look.GraphicMargin[0]),
-      Int32(70, v.Look.GraphicMargin[1]),
-      Int32(71, v.Look.GraphicMargin[2]),
-      Int32(72, v.Look.GraphicMargin[3]),
-      Int32(73, v.Look.TextMargin[0]),
-      Int32(74, v.Look.TextMargin[1]),
-      Int32(75, v.Look.TextMargin[2]),
-      Int32(76, v.Look.TextMargin[3]),
-      Int32(77, v.ImageIndex),
-      Bool(78, false),
-      Int16(79, v.Cursor),
-      Text(80, v.Hint),
-      Int32(81, v.ItemIndex),
-      Extended(82, v.Increment),
-      Blob(83, v.Rich),
-      Extended(84, v.Formula),
-      Byte(85, v.BrushStyle),
-      Bool(86, v.IsNumber),
-      Text(87, v.ValueChecked),
-      Text(88, v.ValueUnChecked),
-      Text(89, v.FieldName),
-      Bool(90, v.TrimZero),
+      Bool(CellField::LeftFrame, v.Frame[0]),
+      Bool(CellField::TopFrame, v.Frame[1]),
+      Bool(CellField::RightFrame, v.Frame[2]),
+      Bool(CellField::BottomFrame, v.Frame[3]),
+      Bool(CellField::TileGraphic, v.Look.TileGraphic),
+      Bool(CellField::Stretch, v.Look.Stretch),
+      Bool(CellField::StretchFine, v.Look.StretchFine),
+      Bool(CellField::VerticalText, v.Look.VerticalText),
+      Int32(CellField::LeftFrameWidth, v.FrameWidth[0]),
+      Int32(CellField::TopFrameWidth, v.FrameWidth[1]),
+      Int32(CellField::RightFrameWidth, v.FrameWidth[2]),
+      Int32(CellField::BottomFrameWidth, v.FrameWidth[3]),
+      Int32(CellField::LeftFrameColor, v.FrameColor[0]),
+      Int32(CellField::RightFrameColor, v.FrameColor[2]),
+      Int32(CellField::TopFrameColor, v.FrameColor[1]),
+      Int32(CellField::BottomFrameColor, v.FrameColor[3]),
+      Byte(CellField::LeftFrameStyle, v.FrameStyle[0]),
+      Byte(CellField::TopFrameStyle, v.FrameStyle[1]),
+      Byte(CellField::RightFrameStyle, v.FrameStyle[2]),
+      Byte(CellField::BottomFrameStyle, v.FrameStyle[3]),
+      Byte(CellField::BiasDirection, v.Look.BiasDirection),
+      Int32(CellField::BiasWidth, v.Look.BiasWidth),
+      Byte(CellField::BiasStyle, v.Look.BiasStyle),
+      Int32(CellField::TransparentColor, v.Look.TransparentColor),
+      Bool(CellField::Transparent, v.Look.Transparent),
+      Int32(CellField::ColWidth, grid.ColWidthValue),
+      Int32(CellField::RowHeight, grid.RowHeightValue),
+      Int32(CellField::ComboItemHeight, v.Look.ComboItemHeight),
+      Byte(CellField::GraphicVerAlignment, v.GraphicVerAlignment),
+      Int32(CellField::GraphicLMargin, v.Look.GraphicMargin[0]),
+      Int32(CellField::GraphicTMargin, v.Look.GraphicMargin[1]),
+      Int32(CellField::GraphicRMargin, v.Look.GraphicMargin[2]),
+      Int32(CellField::GraphicBMargin, v.Look.GraphicMargin[3]),
+      Int32(CellField::TextLMargin, v.Look.TextMargin[0]),
+      Int32(CellField::TextTMargin, v.Look.TextMargin[1]),
+      Int32(CellField::TextRMargin, v.Look.TextMargin[2]),
+      Int32(CellField::TextBMargin, v.Look.TextMargin[3]),
+      Int32(CellField::ImageIndex, v.ImageIndex),
+      Bool(CellField::Ctl3D, false),
+      Int16(CellField::Cursor, v.Cursor),
+      Text(CellField::Hint, v.Hint),
+      Int32(CellField::ItemIndex, v.ItemIndex),
+      Extended(CellField::Increment, v.Increment),
+      Blob(CellField::RichText, v.Rich),
+      Extended(CellField::FormulaValue, v.Formula),
+      Byte(CellField::BrushStyle, v.BrushStyle),
+      Bool(CellField::IsNumber, v.IsNumber),
+      Text(CellField::ValueChecked, v.ValueChecked),
+      Text(CellField::ValueUnChecked, v.ValueUnChecked),
+      Text(CellField::FieldName, v.FieldName),
+      Bool(CellField::TrimZero, v.TrimZero),
   });
-  AppendPrintLayoutFields(f, v.Layout, 91);
+  AppendPrintLayoutFields(f, v.Layout, CellField::FontAngle);
   f.insert(f.end(), {
-      Double(96, grid.PhyColWidthValue),
-      Double(97, grid.PhyRowHeightValue),
-      Int32(98, v.TabNextRow),
-      Int32(99, v.TabNextCol),
+      Double(CellField::PhyColWidth, grid.PhyColWidthValue),
+      Double(CellField::PhyRowHeight, grid.PhyRowHeightValue),
+      Int32(CellField::TabNextRow, v.TabNextRow),
+      Int32(CellField::TabNextCol, v.TabNextCol),
   });
-  AppendTailFields(f, v.Tail, 100);
+  AppendTailFields(f, v.Tail, CellField::ShowCurrencyLine);
   return f;
 }
 
@@ -237,6 +239,12 @@ void Apply(const CellValues& v, TCellInfo& c) {
   c.SetTabNextRow(v.TabNextRow);
   c.SetTabNextCol(v.TabNextCol);
   ApplyTail(v.Tail, c);
+}
+
+QByteArray DataFile(const QString& name) {
+  QFile file(QStringLiteral(QEL_TEST_DATA "/") + name);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+  return file.readAll();
 }
 
 QByteArray SmallBitmapBytes() { return BitmapBytes(2, 2, TPoint{0, 0}, clRed); }
@@ -536,14 +544,14 @@ TEST(CellStream, ExtendedBytesSurviveARewrite) {
   std::memcpy(raw.data(), tenth.constData(), raw.size());
   ASSERT_NE(EncodeExtended(DecodeExtended(raw)), raw);
   for (RecordField& f : fields)
-    if (f.No == 82) f = ExtendedBytes(82, tenth);
+    if (f.No == CellField::Increment) f = ExtendedBytes(CellField::Increment, tenth);
   TCellInfo& cell = *grid.Cells(kRow, kCol);
   for (bool document : {false, true}) {
     Load(cell, Encode(fields), document);
     EXPECT_EQ(Diff(Save(cell), fields), "");
   }
   cell.SetIncrement(0.25);
-  EXPECT_EQ(Save(cell).mid(Encode(fields, 81).size(), 10), EncodeField(Extended(82, 0.25)));
+  EXPECT_EQ(Save(cell).mid(Encode(fields, CellField::ItemIndex).size(), 10), EncodeField(Extended(CellField::Increment, 0.25)));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -554,7 +562,10 @@ TEST(CellStream, ExtendedBytesSurviveARewrite) {
 TEST(CellStream, ShortRecordsKeepTheMissingFields) {
   const CellValues stored = EveryField();
   const CellValues before = RandomValues(7);
-  for (int lastNo : {63, 64, 66, 79, 86, 88, 95, 102}) {
+  for (int lastNo :
+       {CellField::TransparentColor, CellField::Transparent, CellField::RowHeight, CellField::Cursor,
+        CellField::IsNumber, CellField::ValueUnChecked, CellField::VerticalTextSpace,
+        CellField::CharCase}) {
     SCOPED_TRACE(lastNo);
     ColumnTestGrid grid(4, 4);
     const std::vector<RecordField> record = CellFields(stored, true, grid);
@@ -572,9 +583,9 @@ TEST(CellStream, OlderTextsAreAnsi) {
   CellValues v;
   v.Text = QStringLiteral("中文 text");
   std::vector<RecordField> fields = CellFields(v, false, grid);
-  fields[1] = AnsiText(1, v.Text);
+  fields[CellField::Text] = AnsiText(CellField::Text, v.Text);
   TCellInfo& cell = *grid.Cells(kRow, kCol);
-  Load(cell, Encode(fields, 64));
+  Load(cell, Encode(fields, CellField::Transparent));
   EXPECT_EQ(cell.Text(), v.Text);
 }
 
@@ -626,9 +637,9 @@ TEST(CellStream, SizesAppliedOnlyWhenAsked) {
   ColumnTestGrid grid(4, 4);
   CellValues v;
   std::vector<RecordField> fields = CellFields(v, true, grid);
-  fields[65] = Int32(65, 90);  // column width
-  fields[66] = Int32(66, 30);  // row height
-  fields[96] = Double(96, 31.5);
+  fields[CellField::ColWidth] = Int32(CellField::ColWidth, 90);
+  fields[CellField::RowHeight] = Int32(CellField::RowHeight, 30);
+  fields[CellField::PhyColWidth] = Double(CellField::PhyColWidth, 31.5);
   grid.UnitTypeValue = utMillimeter;
   Load(*grid.Cells(kRow, kCol), Encode(fields), false, true);
   EXPECT_TRUE(grid.Log.contains("SetColWidth 1 90"));
@@ -641,7 +652,7 @@ TEST(CellStream, DocumentReaderKeepsTheBackgroundUnder3DLook) {
   CellValues v;
   v.BackColor = clWhite;
   std::vector<RecordField> fields = CellFields(v, true, grid);
-  fields[78] = Bool(78, true);
+  fields[CellField::Ctl3D] = Bool(CellField::Ctl3D, true);
   TCellInfo& cell = *grid.Cells(kRow, kCol);
   Load(cell, Encode(fields), true);
   EXPECT_TRUE(cell.Ctl3D());
@@ -669,7 +680,7 @@ TEST(CellStream, UnknownTagsReadNothing) {
     SCOPED_TRACE(tag);
     ColumnTestGrid grid(4, 4);
     std::vector<RecordField> fields = CellFields(EveryField(), true, grid);
-    fields[0] = Tag(tag);
+    fields[CellField::Tag] = Tag(tag);
     TCellInfo& cell = *grid.Cells(kRow, kCol);
     Load(cell, Encode(fields));
     EXPECT_EQ(cell.Text(), "");
@@ -684,21 +695,26 @@ TEST(CellStream, UnknownTagsReadNothing) {
 TEST(CellStream, DamagedCountsAndValuesRaiseAndLeaveTheCell) {
   struct Damage {
     const char* name;
-    int field;
     RecordField replacement;
     int lastNo;
   };
+  namespace F = CellField;
   const Damage damages[] = {
-      {"text count past the end", 1, Int32(1, 1000), 1},
-      {"huge text count", 2, Int32(2, 0x7FFFFFFF), 2},
-      {"picture count past the end", 8, Int32(8, 5000), 8},
-      {"rich text count past the end", 83, Int32(83, 100000), 83},
-      {"alignment out of range", 18, Byte(18, 7), 111},
-      {"cell type out of range", 26, Byte(26, 15), 111},
-      {"barcode type out of range", 105, Int32(105, 99), 111},
-      {"unreadable picture", 8, Blob(8, "BM not a bitmap at all"), 111},
-      {"infinite physical width", 96, Double(96, std::numeric_limits<double>::infinity()), 111},
-      {"physical height beyond any pixel size", 97, Double(97, 1e300), 111},
+      {"text count past the end", Int32(F::Text, 1000), F::Text},
+      {"huge text count", Int32(F::LeftText, 0x7FFFFFFF), F::LeftText},
+      {"picture count past the end", Int32(F::Picture, 5000), F::Picture},
+      {"rich text count past the end", Int32(F::RichText, 100000), F::RichText},
+      {"alignment out of range", Byte(F::Alignment, 7), F::BarCodeShowText},
+      {"cell type out of range", Byte(F::CellType, 15), F::BarCodeShowText},
+      {"barcode type out of range", Int32(F::BarCodeTyp, 99), F::BarCodeShowText},
+      {"unreadable picture", Blob(F::Picture, "BM not a bitmap at all"), F::BarCodeShowText},
+      {"infinite physical width",
+       Double(F::PhyColWidth, std::numeric_limits<double>::infinity()), F::BarCodeShowText},
+      {"physical height beyond any pixel size", Double(F::PhyRowHeight, 1e300),
+       F::BarCodeShowText},
+      {"picture that loads but cannot be saved",
+       Blob(F::Picture, DataFile("picture/gif-pixels-outside-colour-table.gif")),
+       F::BarCodeShowText},
   };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.name);
@@ -706,7 +722,7 @@ TEST(CellStream, DamagedCountsAndValuesRaiseAndLeaveTheCell) {
       ColumnTestGrid grid(4, 4);
       std::vector<RecordField> fields = CellFields(EveryField(), true, grid);
       for (RecordField& f : fields)
-        if (f.No == d.field) f = d.replacement;
+        if (f.No == d.replacement.No) f = d.replacement;
       TCellInfo& cell = *grid.Cells(kRow, kCol);
       Apply(RandomValues(5), cell);
       const QByteArray before = Save(cell);
@@ -729,8 +745,8 @@ TEST(CellStream, ShortAndNegativeCountsEndQuietly) {
 
   CellValues v;
   std::vector<RecordField> fields = CellFields(v, true, grid);
-  fields[1] = Int32(1, -5);
-  fields[8] = Int32(8, -1);
+  fields[CellField::Text] = Int32(CellField::Text, -5);
+  fields[CellField::Picture] = Int32(CellField::Picture, -1);
   Load(cell, Encode(fields));
   EXPECT_EQ(cell.Text(), "");
   EXPECT_EQ(grid.UpdateCountValue, 0);

@@ -75,82 +75,82 @@ QByteArray FontRecord(const ColumnValues& v) {
          LittleEndian(v.FontBold ? 1 : 0, 1) + QByteArray(3, '\0');
 }
 
-// The block of the record (fields 1 to 89), without its framing length.
+// The block of the record, without its framing length.
 std::vector<RecordField> ColumnFields(const ColumnValues& v, const char* tag = "_Col") {
   std::vector<RecordField> f = {
       Tag(tag),
-      Byte(2, v.TitleAlignment),
-      Text(3, v.Caption),
-      Int32(4, v.TitleColor),
-      Raw(5, FontRecord(v)),
-      Bool(6, v.ReadOnly),
-      Byte(7, v.Alignment),
-      Byte(8, v.VerAlignment),
-      Int32(9, v.BackColor),
-      Bool(10, v.FixCell),
-      Bool(11, v.WordWrap),
-      Text(12, v.Mask),
-      Bool(13, v.AutoHeight),
-      Byte(14, v.CellType),
-      Text(15, v.Items),
-      Blob(16, v.Picture),
-      Int32(17, v.BiasColor),
-      Byte(18, v.ValueType),
+      Byte(ColumnField::TitleAlignment, v.TitleAlignment),
+      Text(ColumnField::Caption, v.Caption),
+      Int32(ColumnField::TitleColor, v.TitleColor),
+      Raw(ColumnField::TitleFont, FontRecord(v)),
+      Bool(ColumnField::ReadOnly, v.ReadOnly),
+      Byte(ColumnField::Alignment, v.Alignment),
+      Byte(ColumnField::VerAlignment, v.VerAlignment),
+      Int32(ColumnField::BackColor, v.BackColor),
+      Bool(ColumnField::FixCell, v.FixCell),
+      Bool(ColumnField::WordWrap, v.WordWrap),
+      Text(ColumnField::Mask, v.Mask),
+      Bool(ColumnField::AutoHeight, v.AutoHeight),
+      Byte(ColumnField::CellType, v.CellType),
+      Text(ColumnField::Items, v.Items),
+      Blob(ColumnField::Picture, v.Picture),
+      Int32(ColumnField::BiasColor, v.BiasColor),
+      Byte(ColumnField::ValueType, v.ValueType),
   };
-  AppendEditFields(f, v.Edit, 19);
+  AppendEditFields(f, v.Edit, ColumnField::Digits);
   f.insert(f.end(), {
-      Bool(24, v.Look.TileGraphic),
-      Bool(25, v.Look.Stretch),
-      Bool(26, v.Look.StretchFine),
-      Bool(27, v.Look.VerticalText),
-      Byte(28, v.Look.BiasDirection),
-      Int32(29, v.Look.BiasWidth),
-      Byte(30, v.Look.BiasStyle),
-      Int32(31, v.Look.TransparentColor),
-      Bool(32, v.Look.Transparent),
-      Int32(33, v.Look.ComboItemHeight),
-      Byte(34, v.GraphicHorAlignment),
-      Byte(35, v.GraphicVerAlignment),
-      Int32(36, v.Look.TextMargin[0]),
-      Int32(37, v.Look.TextMargin[1]),
-      Int32(38, v.Look.TextMargin[2]),
-      Int32(39, v.Look.TextMargin[3]),
-      Int32(40, v.Look.GraphicMargin[0]),
-      Int32(41, v.Look.GraphicMargin[1]),
-      Int32(42, v.Look.GraphicMargin[2]),
-      Int32(43, v.Look.GraphicMargin[3]),
-      Int32(44, v.ImageIndex),
-      Int32(45, v.Cursor & 0xFFFF),
-      Text(46, v.Hint),
-      Extended(47, v.Increment),
-      Byte(48, v.BrushStyle),
-      Int32(49, v.Width),
-      Bool(50, v.Visible),
-      Int32(51, v.RightEdge),
-      Int32(52, v.BaseWidth),
-      Int32(53, v.FilterType),
-      Int32(54, v.Condition1),
-      Text(55, v.Value1),
-      Bool(56, v.JoinAnd),
-      Int32(57, v.Condition2),
-      Text(58, v.Value2),
-      Bool(59, v.Numeric),
-      Bool(60, v.Top10First),
-      Int32(61, v.Top10Count),
-      Bool(62, v.Top10Third),
-      Text(63, v.FieldName),
-      Bool(64, v.Group1),
-      Bool(65, v.Group2),
-      Text(66, v.Tag),
-      Byte(67, v.FormulaType),
-      Text(68, v.ValueChecked),
-      Text(69, v.ValueUnChecked),
-      Bool(70, v.TrimZero),
-      Text(71, v.Name),
+      Bool(ColumnField::TileGraphic, v.Look.TileGraphic),
+      Bool(ColumnField::Stretch, v.Look.Stretch),
+      Bool(ColumnField::StretchFine, v.Look.StretchFine),
+      Bool(ColumnField::VerticalText, v.Look.VerticalText),
+      Byte(ColumnField::BiasDirection, v.Look.BiasDirection),
+      Int32(ColumnField::BiasWidth, v.Look.BiasWidth),
+      Byte(ColumnField::BiasStyle, v.Look.BiasStyle),
+      Int32(ColumnField::TransparentColor, v.Look.TransparentColor),
+      Bool(ColumnField::Transparent, v.Look.Transparent),
+      Int32(ColumnField::ComboItemHeight, v.Look.ComboItemHeight),
+      Byte(ColumnField::GraphicHorAlignment, v.GraphicHorAlignment),
+      Byte(ColumnField::GraphicVerAlignment, v.GraphicVerAlignment),
+      Int32(ColumnField::TextLMargin, v.Look.TextMargin[0]),
+      Int32(ColumnField::TextTMargin, v.Look.TextMargin[1]),
+      Int32(ColumnField::TextRMargin, v.Look.TextMargin[2]),
+      Int32(ColumnField::TextBMargin, v.Look.TextMargin[3]),
+      Int32(ColumnField::GraphicLMargin, v.Look.GraphicMargin[0]),
+      Int32(ColumnField::GraphicTMargin, v.Look.GraphicMargin[1]),
+      Int32(ColumnField::GraphicRMargin, v.Look.GraphicMargin[2]),
+      Int32(ColumnField::GraphicBMargin, v.Look.GraphicMargin[3]),
+      Int32(ColumnField::ImageIndex, v.ImageIndex),
+      Int32(ColumnField::Cursor, v.Cursor & 0xFFFF),
+      Text(ColumnField::Hint, v.Hint),
+      Extended(ColumnField::Increment, v.Increment),
+      Byte(ColumnField::BrushStyle, v.BrushStyle),
+      Int32(ColumnField::Width, v.Width),
+      Bool(ColumnField::Visible, v.Visible),
+      Int32(ColumnField::RightEdge, v.RightEdge),
+      Int32(ColumnField::BaseWidth, v.BaseWidth),
+      Int32(ColumnField::FilterType, v.FilterType),
+      Int32(ColumnField::FilterCondition1, v.Condition1),
+      Text(ColumnField::FilterValue1, v.Value1),
+      Bool(ColumnField::FilterJoinAnd, v.JoinAnd),
+      Int32(ColumnField::FilterCondition2, v.Condition2),
+      Text(ColumnField::FilterValue2, v.Value2),
+      Bool(ColumnField::FilterNumeric, v.Numeric),
+      Bool(ColumnField::Top10First, v.Top10First),
+      Int32(ColumnField::Top10Count, v.Top10Count),
+      Bool(ColumnField::Top10Third, v.Top10Third),
+      Text(ColumnField::FieldName, v.FieldName),
+      Bool(ColumnField::GroupFlag1, v.Group1),
+      Bool(ColumnField::GroupFlag2, v.Group2),
+      Text(ColumnField::CellTag, v.Tag),
+      Byte(ColumnField::FormulaType, v.FormulaType),
+      Text(ColumnField::ValueChecked, v.ValueChecked),
+      Text(ColumnField::ValueUnChecked, v.ValueUnChecked),
+      Bool(ColumnField::TrimZero, v.TrimZero),
+      Text(ColumnField::Name, v.Name),
   });
-  AppendPrintLayoutFields(f, v.Layout, 72);
-  f.push_back(Double(77, v.PhyWidth));
-  AppendTailFields(f, v.Tail, 78);
+  AppendPrintLayoutFields(f, v.Layout, ColumnField::FontAngle);
+  f.push_back(Double(ColumnField::PhyWidth, v.PhyWidth));
+  AppendTailFields(f, v.Tail, ColumnField::ShowCurrencyLine);
   return f;
 }
 
@@ -405,7 +405,7 @@ TEST(ColumnStream, ExtendedBytesSurviveARewrite) {
   std::vector<RecordField> fields = ColumnFields(EveryField());
   const QByteArray tenth = QByteArray::fromHex("cdccccccccccccccfb3f");
   for (RecordField& f : fields)
-    if (f.No == 47) f = ExtendedBytes(47, tenth);
+    if (f.No == ColumnField::Increment) f = ExtendedBytes(ColumnField::Increment, tenth);
   Load(*grid.Columns(1), Framed(Encode(fields)));
   EXPECT_EQ(Diff(Save(*grid.Columns(1)), fields), "");
 }
@@ -418,7 +418,10 @@ TEST(ColumnStream, ExtendedBytesSurviveARewrite) {
 TEST(ColumnStream, ShortBlocksKeepTheMissingFields) {
   const ColumnValues stored = EveryField();
   const ColumnValues before = RandomValues(11);
-  for (int lastNo : {52, 53, 59, 62, 63, 66, 67, 69, 71, 77, 80}) {
+  namespace F = ColumnField;
+  for (int lastNo : {F::BaseWidth, F::FilterType, F::FilterNumeric, F::Top10Third, F::FieldName,
+                     F::CellTag, F::FormulaType, F::ValueUnChecked, F::Name, F::PhyWidth,
+                     F::CharCase}) {
     SCOPED_TRACE(lastNo);
     ColumnTestGrid grid(2, 2);
     TQelColumn& column = *grid.Columns(1);
@@ -437,7 +440,7 @@ TEST(ColumnStream, OldestTagHoldsTheTagAsANumber) {
   ColumnTestGrid grid(2, 2);
   std::vector<RecordField> fields = ColumnFields(ColumnValues(), "QCol");
   for (RecordField& f : fields)
-    if (f.No == 66) f = Int32(66, 42);
+    if (f.No == ColumnField::CellTag) f = Int32(ColumnField::CellTag, 42);
   Load(*grid.Columns(1), Framed(Encode(fields)));
   EXPECT_EQ(grid.Columns(1)->Tag(), "42");
   EXPECT_EQ(grid.Columns(1)->FormulaType(), ftNone);
@@ -486,7 +489,7 @@ TEST(ColumnStream, HiddenColumnStaysHidden) {
 
 TEST(ColumnStream, ReaderEndsBehindTheRecordWhateverItHolds) {
   ColumnTestGrid grid(2, 2);
-  const QByteArray first = Framed(Encode(ColumnFields(EveryField()), 60) + QByteArray(11, '\0'));
+  const QByteArray first = Framed(Encode(ColumnFields(EveryField()), ColumnField::Top10First) + QByteArray(11, '\0'));
   const QByteArray unknown = Framed(QByteArray("XCol") + QByteArray(40, '\x7'));
   const QByteArray empty = LittleEndian(0, 4);
   const QByteArray negative = LittleEndian(-8, 4);
@@ -509,25 +512,24 @@ TEST(ColumnStream, ReaderEndsBehindTheRecordWhateverItHolds) {
 TEST(ColumnStream, DamagedRecordsRaiseAndLeaveTheColumn) {
   struct Damage {
     const char* name;
-    int field;
     RecordField replacement;
   };
+  namespace F = ColumnField;
   const Damage damages[] = {
-      {"cell type out of range", ColumnField::CellType, Byte(ColumnField::CellType, 200)},
-      {"text count past the block", ColumnField::Hint, Int32(ColumnField::Hint, 1 << 30)},
-      {"unreadable picture", ColumnField::Picture, Blob(ColumnField::Picture, "BM not a bitmap at all")},
-      {"infinite physical width", ColumnField::PhyWidth,
-       Double(ColumnField::PhyWidth, std::numeric_limits<double>::infinity())},
-      {"physical width that is no number", ColumnField::PhyWidth,
-       Double(ColumnField::PhyWidth, std::numeric_limits<double>::quiet_NaN())},
-      {"barcode type out of range", ColumnField::BarCodeTyp, Int32(ColumnField::BarCodeTyp, 99)},
+      {"cell type out of range", Byte(F::CellType, 200)},
+      {"text count past the block", Int32(F::Hint, 1 << 30)},
+      {"unreadable picture", Blob(F::Picture, "BM not a bitmap at all")},
+      {"infinite physical width", Double(F::PhyWidth, std::numeric_limits<double>::infinity())},
+      {"physical width that is no number",
+       Double(F::PhyWidth, std::numeric_limits<double>::quiet_NaN())},
+      {"barcode type out of range", Int32(F::BarCodeTyp, 99)},
   };
   for (const Damage& d : damages) {
     SCOPED_TRACE(d.name);
     for (bool loading : {false, true}) {
       std::vector<RecordField> fields = ColumnFields(RandomValues(4));
       for (RecordField& f : fields)
-        if (f.No == d.field) f = d.replacement;
+        if (f.No == d.replacement.No) f = d.replacement;
       ColumnTestGrid grid(2, 2);
       grid.LoadingFlag = loading;
       Apply(EveryField(), *grid.Columns(1));

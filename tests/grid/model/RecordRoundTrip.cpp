@@ -72,7 +72,8 @@ QString RoundTripFault(const Situation& situation, const QByteArray& record) {
     return QStringLiteral("the saved record cannot be read again: ") + e.Message();
   }
   const QByteArray resaved = situation.Save(*again);
-  return resaved == saved ? QString() : FirstDifference(saved, resaved);
+  const QByteArray expected = situation.ExpectedResave(saved);
+  return resaved == expected ? QString() : FirstDifference(expected, resaved);
 }
 
 class CellSituation {
@@ -97,6 +98,12 @@ class CellSituation {
     return grid;
   }
   QByteArray Save(ColumnTestGrid& grid) const { return Saved(*grid.Cells(row_, col_)); }
+  // The paste readers give the cell its attribute record: a cell saved without one ("Cel_")
+  // comes back with one, at the same values.
+  QByteArray ExpectedResave(const QByteArray& saved) const {
+    const bool paste = reader_ == TCellReader::Paste || reader_ == TCellReader::PasteKeepingTexts;
+    return paste && saved.startsWith("Cel_") ? "Cell" + saved.mid(4) : saved;
+  }
   void Read(ColumnTestGrid& grid, const QByteArray& record) const {
     TStringStream stream(record);
     TCellInfo& cell = *grid.Cells(row_, col_);
@@ -143,6 +150,7 @@ class ColumnSituation {
     return grid;
   }
   QByteArray Save(ColumnTestGrid& grid) const { return Saved(*grid.Columns(col_)); }
+  QByteArray ExpectedResave(const QByteArray& saved) const { return saved; }
   void Read(ColumnTestGrid& grid, const QByteArray& record) const {
     TStringStream stream(record);
     grid.Columns(col_)->LoadFromStream(&stream);
