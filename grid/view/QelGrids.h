@@ -25,6 +25,7 @@ class TCanvas;
 class TCellData;
 class TRegion;
 class TTimer;
+enum TCellSide : std::uint8_t;
 
 // One row of the table.
 struct TRowRecord {
@@ -45,6 +46,18 @@ struct TRowRecord {
 
 // Sender the grid, Canvas its canvas, Rect the client (background) or the page (foreground).
 using TDrawGridRectEvent = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect)>;
+
+// Sender the grid; BKColor the colour a cell is about to be painted in.
+using TDrawCellColorEvent =
+    std::function<void(TObject* Sender, int Row, int Col, TColor& BKColor)>;
+
+// One arm of a line crossing: a side of one position ending at the crossing. A position
+// outside the table has no line, no frame and width -2.
+struct TCrossArm {
+  bool Line = false;
+  bool Frame = false;
+  int Width = -2;
+};
 
 // What a drag is doing.
 enum TState : std::uint8_t { gsNormal, gsRowSizing, gsColSizing, gsSelecting, gsSelection };
@@ -365,6 +378,83 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
                              bool BlackWhite);
   TDrawGridRectEvent OnDrawGridBackground;
   TDrawGridRectEvent OnDrawGridForeground;
+  // Asked for the background of cells in ordinary data rows; BKColor comes preset.
+  TDrawCellColorEvent OnDrawCellColor;
+
+  // ---- borders as painting sees them ----
+  // Whether a side of a position shows a grid line, a frame, and the frame's width: merged
+  // areas, OnGetCellData and positions without a cell object taken into account. CD, when
+  // given, is the position's record already filled by OnGetCellData; without it the queries
+  // fire OnGetCellData themselves.
+  bool CellTopLine(int RowNo, int ColNo, TCellData* CD);
+  bool CellLeftLine(int RowNo, int ColNo, TCellData* CD);
+  bool CellRightLine(int RowNo, int ColNo, TCellData* CD);
+  bool CellBottomLine(int RowNo, int ColNo, TCellData* CD);
+  bool CellTopFrame(int RowNo, int ColNo, TCellData* CD);
+  bool CellLeftFrame(int RowNo, int ColNo, TCellData* CD);
+  bool CellRightFrame(int RowNo, int ColNo, TCellData* CD);
+  bool CellBottomFrame(int RowNo, int ColNo, TCellData* CD);
+  int CellTopFrameWidth(int RowNo, int ColNo, TCellData* CD);
+  int CellLeftFrameWidth(int RowNo, int ColNo, TCellData* CD);
+  int CellRightFrameWidth(int RowNo, int ColNo, TCellData* CD);
+  int CellBottomFrameWidth(int RowNo, int ColNo, TCellData* CD);
+  // How far one end of one side's line moves so that the widest line runs through the
+  // crossing and the others stop at it (a y for vertical lines, an x for horizontal ones).
+  int LeftLine_TopOff(int RowNo, int ColNo, TCellData* CD);
+  int LeftLine_BottomOff(int RowNo, int ColNo, TCellData* CD);
+  int RightLine_TopOff(int RowNo, int ColNo, TCellData* CD);
+  int RightLine_BottomOff(int RowNo, int ColNo, TCellData* CD);
+  int TopLine_LeftOff(int RowNo, int ColNo, TCellData* CD);
+  int TopLine_RightOff(int RowNo, int ColNo, TCellData* CD);
+  int BottomLine_LeftOff(int RowNo, int ColNo, TCellData* CD);
+  int BottomLine_RightOff(int RowNo, int ColNo, TCellData* CD);
+  // The crossing rules over the four arms of one crossing: Cross_BottomOff moves the top end
+  // of the vertical line (its own arm South), Cross_TopOff its bottom end (North),
+  // Cross_RightOff the left end of the horizontal line (East), Cross_LeftOff its right end
+  // (West).
+  static int Cross_TopOff(const TCrossArm& West, const TCrossArm& North, const TCrossArm& East,
+                          const TCrossArm& South);
+  static int Cross_BottomOff(const TCrossArm& West, const TCrossArm& North,
+                             const TCrossArm& East, const TCrossArm& South);
+  static int Cross_LeftOff(const TCrossArm& West, const TCrossArm& North, const TCrossArm& East,
+                           const TCrossArm& South);
+  static int Cross_RightOff(const TCrossArm& West, const TCrossArm& North, const TCrossArm& East,
+                            const TCrossArm& South);
+  // 1 to 4: the first of the widest values.
+  static int IndexOfWidest(int A, int B, int C, int D);
+  // The top and bottom lines as printing sees them: grouped rows hide some; a bad position
+  // answers true. Merged areas are not looked at.
+  bool GetCellTopLine(int RowNo, int ColNo);
+  bool GetCellBottomLine(int RowNo, int ColNo);
+
+  // ---- border drawing ----
+  // One side segment (Side 1 left, 2 top, 3 right, 4 bottom) in the canvas pen's width,
+  // colour and style, with square ends pulled in by half the width. A styled pen first lays
+  // a white line under its gaps and leaves the canvas pen white.
+  void LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, int Side);
+  // The four sides of the cell object at store index CellIndex (a single cell or the owner of
+  // a merged area) inside R: frames, grid lines in the canvas pen, or the background where a
+  // side has no line. X, Y are the painter's origin offsets.
+  void Rectangle(TCanvas* Canvas, const TRect& R, int CellIndex, int X, int Y, bool Spare,
+                 bool BlackWhite, bool Selected, bool Focused, TColor BackColor);
+  // The same for a position without a cell object; R is in the canvas's coordinates.
+  // BottomShown and TopShown false hide those lines (grouping).
+  void RectangleEmptyCell(TCanvas* Canvas, const TRect& R, int RowNo, int ColNo,
+                          bool BottomShown, bool TopShown, int X, int Y, bool Spare,
+                          bool BlackWhite, bool Selected, bool Focused, TColor BackColor);
+  // Whether the position left of (above) RowNo, ColNo shows the 3D look; beside the first
+  // column (row) that is the title strip, when shown.
+  bool PrecedingCol3D(int RowNo, int ColNo);
+  bool PrecedingRow3D(int RowNo, int ColNo);
+  // Writes the cell's switched-off lines and switched-on frames again, so that neighbours
+  // that moved beside it carry the same sides.
+  void ResetCellFrame(TCellInfo* Cell);
+  // The background of a position: the grid's Color for a bad one, the cell's, else the
+  // column's.
+  TColor GetCellBackColor(int RowNo, int ColNo);
+  // The colour a cell is painted in: its own, then OnDrawCellColor on data rows, then
+  // OnGetCellData; the grid canvas's brush colour for nil.
+  TColor GetCellDrawColor(TCellInfo* Cell);
 
   // ---- page-break lines ----
   bool ShowPagesLine() const { return showPagesLine_; }
@@ -636,9 +726,23 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // area were reached already.
   bool DrawPass(TCanvas* Canvas, const TGridRect& Range, int FromRow, int ToRow,
                 const TRect& ClipBox, bool OwnCanvas, int X, int Y, bool BlackWhite);
-  void PaintCellFace(TCanvas* Canvas, const TRect& R, TPoint Offset, TColor Back,
-                     const TFont& Font, const WideString& Text, TAlignment Align,
-                     TVerAlignment VAlign, bool BlackWhite, bool Selected);
+  TCellData* OverrideRecord(int Row, int Col, TCellData* CD);
+  bool CellLine(TCellSide Side, int Row, int Col, TCellData* CD);
+  bool CellFrame(TCellSide Side, int Row, int Col, TCellData* CD);
+  int CellFrameWidth(TCellSide Side, int Row, int Col, TCellData* CD);
+  TCrossArm CrossArm(TCellSide Side, int Row, int Col, TCellData* CD);
+  std::array<TCrossArm, 4> CornerArms(int Corner, int Row, int Col, TCellData* CD);
+  bool RowSuppressesLine(bool Top, int Row, int Col);
+  bool PrintedLine(TCellSide Side, int Row, int Col);
+  bool Preceding3D(int Row, int Col);
+  TColor NeighbourColor(int Row, int Col);
+  TPoint PaintShift(TCanvas* Canvas, int X, int Y);
+  void PrepareCellPens(TCanvas* Canvas, TColor Back, bool BlackWhite);
+  void PaintCellBackground(TCanvas* Canvas, const TRect& R, TPoint Offset, bool BlackWhite,
+                           bool Selected);
+  void PaintCellText(TCanvas* Canvas, const TRect& R, const TFont& Font, const WideString& Text,
+                     TAlignment Align, TVerAlignment VAlign, bool BlackWhite);
+  void FetchPaintCellData(int Row, int Col);
   bool WheelStep(TShiftState Shift, TPoint MousePos, bool Down);
   bool ScrollMessage(int Bar, int Code, int TrackPos);
   void HandleScroll(TMessage& Message, int Bar);

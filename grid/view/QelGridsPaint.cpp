@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "foundation/QelUtils.h"
+#include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumnTitle.h"
 #include "grid/view/QelGrids.h"
@@ -53,6 +54,9 @@ unsigned TextFormat(TAlignment Align, TVerAlignment VAlign) {
 
 // Cell text keeps this far from the grid lines.
 constexpr int kTextInset = 2;
+
+// The inside of a cell's left and top grid lines.
+TRect CellInside(const TRect& R) { return TRect(R.Left + 1, R.Top + 1, R.Right, R.Bottom); }
 
 }  // namespace
 
@@ -421,29 +425,46 @@ void TCustomQelGrid::DrawTo(TCanvas* Canvas, int X, int Y, bool BlackWhite) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The plain cell painters: background, text in the cell's font and alignment, grid lines.
+// The plain cell painters: background, borders, text in the cell's font and alignment.
+
+// Where a painter's origin X, Y puts the page: off the window, drawing starts at the margins.
+TPoint TCustomQelGrid::PaintShift(TCanvas* Canvas, int X, int Y) {
+  if (Canvas == TCustomControl::Canvas()) return Point(X, Y);
+  return Point(X + leftMargin_, Y + topMargin_);
+}
+
+// Grid lines in the line colour on the cell's own background; black on white for printing.
+void TCustomQelGrid::PrepareCellPens(TCanvas* Canvas, TColor Back, bool BlackWhite) {
+  TPen& pen = Canvas->Pen();
+  pen.SetMode(pmCopy);
+  pen.SetStyle(psSolid);
+  pen.SetWidth(1);
+  pen.SetColor(BlackWhite ? clBlack : lineColor_);
+  Canvas->Brush().SetStyle(bsSolid);
+  Canvas->Brush().SetColor(BlackWhite ? clWhite : Back);
+}
 
 // Offset is what R was moved by from its place in the client area; the background picture is
 // taken from that place.
-void TCustomQelGrid::PaintCellFace(TCanvas* Canvas, const TRect& R, TPoint Offset, TColor Back,
-                                   const TFont& Font, const WideString& Text, TAlignment Align,
-                                   TVerAlignment VAlign, bool BlackWhite, bool Selected) {
-  Canvas->Brush().SetStyle(bsSolid);
-  Canvas->Brush().SetColor(BlackWhite ? clBlack : lineColor_);
-  Canvas->FrameRect(TRect(R.Left, R.Top, R.Right + 1, R.Bottom + 1));
-  Canvas->Brush().SetColor(BlackWhite ? clWhite : Back);
-  const TRect inner(R.Left + 1, R.Top + 1, R.Right, R.Bottom);
-  if (!IsEmpty(inner)) {
-    const TRect placed(inner.Left + Offset.X, inner.Top + Offset.Y, inner.Right + Offset.X,
-                       inner.Bottom + Offset.Y);
-    const bool onScreen = Canvas == TCustomControl::Canvas();
-    if (HasBackGround() && !(BlackWhite && !onScreen)) {
-      if (Meets(placed, TRect(0, 0, ClientWidth(), ClientHeight())) || !onScreen)
-        CopyBackGround(Canvas, placed, inner, !BlackWhite && Selected && onScreen);
-    } else {
-      Canvas->FillRect(inner);
-    }
+void TCustomQelGrid::PaintCellBackground(TCanvas* Canvas, const TRect& R, TPoint Offset,
+                                         bool BlackWhite, bool Selected) {
+  const TRect inner = CellInside(R);
+  if (IsEmpty(inner)) return;
+  const TRect placed(inner.Left + Offset.X, inner.Top + Offset.Y, inner.Right + Offset.X,
+                     inner.Bottom + Offset.Y);
+  const bool onScreen = Canvas == TCustomControl::Canvas();
+  if (HasBackGround() && !(BlackWhite && !onScreen)) {
+    if (Meets(placed, TRect(0, 0, ClientWidth(), ClientHeight())) || !onScreen)
+      CopyBackGround(Canvas, placed, inner, !BlackWhite && Selected && onScreen);
+  } else {
+    Canvas->FillRect(inner);
   }
+}
+
+void TCustomQelGrid::PaintCellText(TCanvas* Canvas, const TRect& R, const TFont& Font,
+                                   const WideString& Text, TAlignment Align, TVerAlignment VAlign,
+                                   bool BlackWhite) {
+  const TRect inner = CellInside(R);
   if (Text.isEmpty() || IsEmpty(inner)) return;
   Canvas->Font().Assign(Font);
   Canvas->Font().SetSize(std::max(1, MulDiv(Font.Size(), viewScale_, 100)));
@@ -456,25 +477,49 @@ void TCustomQelGrid::PaintCellFace(TCanvas* Canvas, const TRect& R, TPoint Offse
   Canvas->Brush().SetStyle(bsSolid);
 }
 
+// The record OnGetCellData fills for the position being painted; the borders read it.
+void TCustomQelGrid::FetchPaintCellData(int Row, int Col) {
+  paintCellData_->Init();
+  if (OnGetCellDataEvent) OnGetCellDataEvent(this, Row, Col, paintCellData_.get());
+}
+
 bool TCustomQelGrid::DrawCell(TCanvas* Canvas, TCellInfo* Cell, int X, int Y, bool BlackWhite,
                               bool) {
+  // A covered cell paints as its merge owner.
+  if (!Cell->NeedDraw() && Cell->MergeRow() >= 0) {
+    Cell = cellStore_.Get(Cell->MergeRow() * cols_ + Cell->MergeCol());
+    if (!Cell) return false;
+  }
+  const int row = Cell->Row(), col = Cell->Col();
   TRect r;
   Cell->GetRect(r);
+  const TPoint shift = PaintShift(Canvas, X, Y);
+  r = TRect(r.Left - shift.X, r.Top - shift.Y, r.Right - shift.X, r.Bottom - shift.Y);
+  const bool selected = Selected(row, col), focused = row == focusRow_ && col == focusCol_;
+  FetchPaintCellData(row, col);
+  const TColor back = Cell->BackColor();
+  PrepareCellPens(Canvas, back, BlackWhite);
+  PaintCellBackground(Canvas, r, shift, BlackWhite, selected);
+  Rectangle(Canvas, r, row * cols_ + col, X, Y, false, BlackWhite, selected, focused, back);
   const TFont* own = Cell->OwnFont();
-  PaintCellFace(Canvas, TRect(r.Left - X, r.Top - Y, r.Right - X, r.Bottom - Y), Point(X, Y),
-                Cell->BackColor(), own ? *own : TControl::Font(), Cell->Text(), Cell->Alignment(),
-                Cell->VerAlignment(), BlackWhite, Selected(Cell->Row(), Cell->Col()));
+  PaintCellText(Canvas, r, own ? *own : TControl::Font(), Cell->Text(), Cell->Alignment(),
+                Cell->VerAlignment(), BlackWhite);
   return false;
 }
 
 bool TCustomQelGrid::DrawEmptyCell(TCanvas* Canvas, int Row, int Col, int X, int Y,
                                    bool IsSelected, bool BlackWhite) {
   const TRect cell = GetCellRect(Row, Col);
+  const TPoint shift = PaintShift(Canvas, X, Y);
+  const TRect r(cell.Left - shift.X, cell.Top - shift.Y, cell.Right - shift.X,
+                cell.Bottom - shift.Y);
   const TQelColumn* column = Columns(Col);
   const TColor back = column ? column->BackColor() : Color();
-  PaintCellFace(Canvas, TRect(cell.Left - X, cell.Top - Y, cell.Right - X, cell.Bottom - Y),
-                Point(X, Y), back, TControl::Font(), WideString(), taLeftJustify, vtaCenter,
-                BlackWhite, IsSelected);
+  FetchPaintCellData(Row, Col);
+  PrepareCellPens(Canvas, back, BlackWhite);
+  PaintCellBackground(Canvas, r, shift, BlackWhite, IsSelected);
+  RectangleEmptyCell(Canvas, r, Row, Col, true, true, X, Y, false, BlackWhite, IsSelected,
+                     Row == focusRow_ && Col == focusCol_, back);
   return false;
 }
 
@@ -495,16 +540,15 @@ void TCustomQelGrid::DrawPrn(TCanvas* Canvas, int Width, int Height, int X, int 
       TCellInfo* cell = cellStore_.Get(r * cols_ + c);
       TRect rect = InternalCellRect(r, c);
       if (cell) cell->GetRect(rect);
-      const int dx = ox + leftMargin_, dy = oy + topMargin_;
-      if (!Meets(TRect(rect.Left - dx, rect.Top - dy, rect.Right - dx, rect.Bottom - dy), target))
+      const TPoint shift = PaintShift(Canvas, ox, oy);
+      if (!Meets(TRect(rect.Left - shift.X, rect.Top - shift.Y, rect.Right - shift.X,
+                       rect.Bottom - shift.Y),
+                 target))
         continue;
-      Canvas->Brush().SetStyle(bsSolid);
-      Canvas->Pen().SetColor(lineColor_);
-      Canvas->Pen().SetWidth(1);
       if (cell)
-        DrawCell(Canvas, cell, dx, dy, BlackWhite, false);
+        DrawCell(Canvas, cell, ox, oy, BlackWhite, false);
       else
-        DrawEmptyCell(Canvas, r, c, dx, dy, false, BlackWhite);
+        DrawEmptyCell(Canvas, r, c, ox, oy, false, BlackWhite);
     }
   }
 }

@@ -1,0 +1,662 @@
+// TCustomQelGrid: borders. The painting side's view of the cells' lines and frames, the rule
+// that decides how line ends meet where four sides cross, and the drawing of a cell's sides.
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "grid/model/CellData.h"
+#include "grid/model/CellInfo.h"
+#include "grid/view/QelGrids.h"
+#include "platform/drawing/Canvas.h"
+
+namespace qel {
+namespace {
+
+// The override record's attribute numbers and readers, by side (left, top, right, bottom).
+constexpr TCellDataAttr kLineAttr[] = {cdLeftLine, cdTopLine, cdRightLine, cdBottomLine};
+constexpr TCellDataAttr kFrameAttr[] = {cdLeftFrame, cdTopFrame, cdRightFrame, cdBottomFrame};
+constexpr TCellDataAttr kWidthAttr[] = {cdLeftFrameWidth, cdTopFrameWidth, cdRightFrameWidth,
+                                        cdBottomFrameWidth};
+constexpr TCellDataAttr kColorAttr[] = {cdLeftFrameColor, cdTopFrameColor, cdRightFrameColor,
+                                        cdBottomFrameColor};
+constexpr TCellDataAttr kStyleAttr[] = {cdLeftFrameStyle, cdTopFrameStyle, cdRightFrameStyle,
+                                        cdBottomFrameStyle};
+constexpr bool (TCellData::*kRecordLine[])() const = {&TCellData::LeftLine, &TCellData::TopLine,
+                                                      &TCellData::RightLine,
+                                                      &TCellData::BottomLine};
+constexpr bool (TCellData::*kRecordFrame[])() const = {
+    &TCellData::LeftFrame, &TCellData::TopFrame, &TCellData::RightFrame, &TCellData::BottomFrame};
+constexpr int (TCellData::*kRecordWidth[])() const = {
+    &TCellData::LeftFrameWidth, &TCellData::TopFrameWidth, &TCellData::RightFrameWidth,
+    &TCellData::BottomFrameWidth};
+constexpr TColor (TCellData::*kRecordColor[])() const = {
+    &TCellData::LeftFrameColor, &TCellData::TopFrameColor, &TCellData::RightFrameColor,
+    &TCellData::BottomFrameColor};
+constexpr TPenStyle (TCellData::*kRecordStyle[])() const = {
+    &TCellData::LeftFrameStyle, &TCellData::TopFrameStyle, &TCellData::RightFrameStyle,
+    &TCellData::BottomFrameStyle};
+
+constexpr TCellSide kSides[] = {csLeft, csTop, csRight, csBottom};
+
+// The corners of a position, for the arms that meet there.
+enum TCorner { kTopLeft, kTopRight, kBottomLeft, kBottomRight };
+
+// A cell's own line on a side; top and bottom lines as grouped rows show them.
+bool OwnLine(const TCellInfo& cell, TCellSide side) {
+  if (side == csTop) return cell.TopLine();
+  if (side == csBottom) return cell.BottomLine();
+  return cell.Line(side);
+}
+
+// -2 outside the table, -1 without a line, 0 for a plain grid line, else the frame width.
+int EffectiveWidth(const TCrossArm& arm) {
+  if (!arm.Line) return arm.Width == -2 ? -2 : -1;
+  return arm.Frame ? arm.Width : 0;
+}
+
+// The top or left end of a line: where its own arm is the widest it reaches one pixel into a
+// crossing line at least 2 wide; otherwise it stops short of the crossing line, one pixel
+// more past a 3-wide one.
+int StartEndOffset(bool ownWidest, int across1, int across2) {
+  if (ownWidest) return across1 >= 2 || across2 >= 2 ? -1 : 0;
+  return across1 == 3 || across2 == 3 ? 2 : 1;
+}
+
+// The bottom or right end: the widest reaches one pixel further past a 3-wide crossing line;
+// the others stop one pixel short, two short of a crossing line at least 2 wide.
+int FinishEndOffset(bool ownWidest, int across1, int across2) {
+  if (ownWidest) return across1 == 3 || across2 == 3 ? 1 : 0;
+  return across1 >= 2 || across2 >= 2 ? -2 : -1;
+}
+
+using TCrossRule = int (*)(const TCrossArm&, const TCrossArm&, const TCrossArm&,
+                           const TCrossArm&);
+
+int Apply(TCrossRule rule, const std::array<TCrossArm, 4>& arms) {
+  return rule(arms[0], arms[1], arms[2], arms[3]);
+}
+
+// The pen as a painter set it up, put back after each side.
+struct TPenState {
+  explicit TPenState(const TPen& pen)
+      : Color(pen.Color()), Mode(pen.Mode()), Style(pen.Style()), Width(pen.Width()) {}
+  void Restore(TPen& pen) const {
+    pen.SetColor(Color);
+    pen.SetMode(Mode);
+    pen.SetStyle(Style);
+    pen.SetWidth(Width);
+  }
+  TColor Color;
+  TPenMode Mode;
+  TPenStyle Style;
+  int Width;
+};
+
+// A frame's pen; a clear frame still shows, as a solid grid line at the frame's width.
+void SetFramePen(TPen& pen, TColor color, TPenStyle style, int width, TColor lineColor,
+                 bool blackWhite) {
+  if (!blackWhite) pen.SetColor(color);
+  pen.SetStyle(style);
+  pen.SetWidth(width);
+  if (style == psClear) {
+    pen.SetStyle(psSolid);
+    if (!blackWhite) pen.SetColor(lineColor);
+  }
+}
+
+// The segment of a side along the rectangle Edges, running over Span (which equals Edges for
+// a single position).
+void SideSegment(TCellSide side, const TRect& edges, const TRect& span, TPoint& p1, TPoint& p2) {
+  switch (side) {
+    case csLeft:
+      p1 = {edges.Left, span.Top};
+      p2 = {edges.Left, span.Bottom};
+      break;
+    case csTop:
+      p1 = {span.Left, edges.Top};
+      p2 = {span.Right, edges.Top};
+      break;
+    case csRight:
+      p1 = {edges.Right, span.Top};
+      p2 = {edges.Right, span.Bottom};
+      break;
+    case csBottom:
+      p1 = {span.Left, edges.Bottom};
+      p2 = {span.Right, edges.Bottom};
+      break;
+  }
+}
+
+bool Vertical(TCellSide side) { return side == csLeft || side == csRight; }
+
+void MoveEnds(TCellSide side, TPoint& p1, TPoint& p2, int start, int finish) {
+  (Vertical(side) ? p1.Y : p1.X) += start;
+  (Vertical(side) ? p2.Y : p2.X) += finish;
+}
+
+// Where two thick lines both stopped short of a corner, the pixel diagonally inside it would
+// stay unpainted; it takes the corner's colour.
+void TouchUpCorner(TCanvas* canvas, TPoint corner, int startOffset, int finishOffset, int dx,
+                   int dy) {
+  if (std::abs(startOffset) < 2 || std::abs(finishOffset) < 2) return;
+  canvas->SetPixel(corner.X + dx, corner.Y + dy, canvas->Pixel(corner.X, corner.Y));
+}
+
+// Start (top, left) and finish (bottom, right) offsets of the four sides, by side.
+struct TEndOffsets {
+  int Start[4] = {};
+  int Finish[4] = {};
+};
+
+void TouchUpCorners(TCanvas* canvas, const TRect& r, const TEndOffsets& o, bool topLeft,
+                    bool topRight, bool bottomRight, bool bottomLeft) {
+  if (topLeft)
+    TouchUpCorner(canvas, {r.Left, r.Top}, o.Start[csLeft], o.Start[csTop], 1, 1);
+  if (topRight)
+    TouchUpCorner(canvas, {r.Right, r.Top}, o.Finish[csTop], o.Start[csRight], -1, 1);
+  if (bottomRight)
+    TouchUpCorner(canvas, {r.Right, r.Bottom}, o.Finish[csRight], o.Finish[csBottom], -1, -1);
+  if (bottomLeft)
+    TouchUpCorner(canvas, {r.Left, r.Bottom}, o.Finish[csLeft], o.Start[csBottom], 1, -1);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Side attributes of a position
+
+TCellData* TCustomQelGrid::OverrideRecord(int Row, int Col, TCellData* CD) {
+  if (!OnGetCellDataEvent) return nullptr;
+  if (CD) return CD;
+  cellData_->Init();
+  OnGetCellDataEvent(this, Row, Col, cellData_.get());
+  return cellData_.get();
+}
+
+// Inside a merged area no line is drawn: a side counts only on the area's edge. Along the
+// edge each position keeps its own setting.
+bool TCustomQelGrid::CellLine(TCellSide Side, int Row, int Col, TCellData* CD) {
+  const TCellInfo* cell = cellStore_.Get(Row * cols_ + Col);
+  if (cell) {
+    const TCellInfo* area = cell;
+    if (!cell->NeedDraw() && cell->MergeRow() >= 0) {
+      if (const TCellInfo* owner = cellStore_.Get(cell->MergeRow() * cols_ + cell->MergeCol()))
+        area = owner;
+    }
+    const bool onEdge[] = {Col == area->Col(), Row == area->Row(),
+                           Col == area->Col() + area->Cols() - 1,
+                           Row == area->Row() + area->Rows() - 1};
+    if (!onEdge[Side]) return false;
+  }
+  const TCellData* record = OverrideRecord(Row, Col, CD);
+  if (record && record->TestSet(kLineAttr[Side])) return (record->*kRecordLine[Side])();
+  return !cell || OwnLine(*cell, Side);
+}
+
+bool TCustomQelGrid::CellFrame(TCellSide Side, int Row, int Col, TCellData* CD) {
+  const TCellData* record = OverrideRecord(Row, Col, CD);
+  if (record && record->TestSet(kFrameAttr[Side])) return (record->*kRecordFrame[Side])();
+  const TCellInfo* cell = cellStore_.Get(Row * cols_ + Col);
+  return cell && cell->Frame(Side);
+}
+
+int TCustomQelGrid::CellFrameWidth(TCellSide Side, int Row, int Col, TCellData* CD) {
+  const TCellData* record = OverrideRecord(Row, Col, CD);
+  if (record && record->TestSet(kWidthAttr[Side])) return (record->*kRecordWidth[Side])();
+  const TCellInfo* cell = cellStore_.Get(Row * cols_ + Col);
+  return cell ? cell->FrameWidth(Side) : 1;
+}
+
+bool TCustomQelGrid::CellTopLine(int RowNo, int ColNo, TCellData* CD) {
+  return CellLine(csTop, RowNo, ColNo, CD);
+}
+bool TCustomQelGrid::CellLeftLine(int RowNo, int ColNo, TCellData* CD) {
+  return CellLine(csLeft, RowNo, ColNo, CD);
+}
+bool TCustomQelGrid::CellRightLine(int RowNo, int ColNo, TCellData* CD) {
+  return CellLine(csRight, RowNo, ColNo, CD);
+}
+bool TCustomQelGrid::CellBottomLine(int RowNo, int ColNo, TCellData* CD) {
+  return CellLine(csBottom, RowNo, ColNo, CD);
+}
+bool TCustomQelGrid::CellTopFrame(int RowNo, int ColNo, TCellData* CD) {
+  return CellFrame(csTop, RowNo, ColNo, CD);
+}
+bool TCustomQelGrid::CellLeftFrame(int RowNo, int ColNo, TCellData* CD) {
+  return CellFrame(csLeft, RowNo, ColNo, CD);
+}
+bool TCustomQelGrid::CellRightFrame(int RowNo, int ColNo, TCellData* CD) {
+  return CellFrame(csRight, RowNo, ColNo, CD);
+}
+bool TCustomQelGrid::CellBottomFrame(int RowNo, int ColNo, TCellData* CD) {
+  return CellFrame(csBottom, RowNo, ColNo, CD);
+}
+int TCustomQelGrid::CellTopFrameWidth(int RowNo, int ColNo, TCellData* CD) {
+  return CellFrameWidth(csTop, RowNo, ColNo, CD);
+}
+int TCustomQelGrid::CellLeftFrameWidth(int RowNo, int ColNo, TCellData* CD) {
+  return CellFrameWidth(csLeft, RowNo, ColNo, CD);
+}
+int TCustomQelGrid::CellRightFrameWidth(int RowNo, int ColNo, TCellData* CD) {
+  return CellFrameWidth(csRight, RowNo, ColNo, CD);
+}
+int TCustomQelGrid::CellBottomFrameWidth(int RowNo, int ColNo, TCellData* CD) {
+  return CellFrameWidth(csBottom, RowNo, ColNo, CD);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Line crossings
+
+int TCustomQelGrid::IndexOfWidest(int A, int B, int C, int D) {
+  if (A >= B && A >= C && A >= D) return 1;
+  if (B > A && B >= C && B >= D) return 2;
+  if (C > A && C > B && C >= D) return 3;
+  return 4;
+}
+
+int TCustomQelGrid::Cross_BottomOff(const TCrossArm& West, const TCrossArm& North,
+                                    const TCrossArm& East, const TCrossArm& South) {
+  const int w = EffectiveWidth(West), n = EffectiveWidth(North), e = EffectiveWidth(East),
+            s = EffectiveWidth(South);
+  return StartEndOffset(IndexOfWidest(w, n, e, s) == 4, w, e);
+}
+
+int TCustomQelGrid::Cross_TopOff(const TCrossArm& West, const TCrossArm& North,
+                                 const TCrossArm& East, const TCrossArm& South) {
+  const int w = EffectiveWidth(West), n = EffectiveWidth(North), e = EffectiveWidth(East),
+            s = EffectiveWidth(South);
+  return FinishEndOffset(IndexOfWidest(w, n, e, s) == 2, w, e);
+}
+
+int TCustomQelGrid::Cross_RightOff(const TCrossArm& West, const TCrossArm& North,
+                                   const TCrossArm& East, const TCrossArm& South) {
+  const int w = EffectiveWidth(West), n = EffectiveWidth(North), e = EffectiveWidth(East),
+            s = EffectiveWidth(South);
+  return StartEndOffset(IndexOfWidest(w, n, e, s) == 3, n, s);
+}
+
+int TCustomQelGrid::Cross_LeftOff(const TCrossArm& West, const TCrossArm& North,
+                                  const TCrossArm& East, const TCrossArm& South) {
+  const int w = EffectiveWidth(West), n = EffectiveWidth(North), e = EffectiveWidth(East),
+            s = EffectiveWidth(South);
+  return FinishEndOffset(IndexOfWidest(w, n, e, s) == 1, n, s);
+}
+
+TCrossArm TCustomQelGrid::CrossArm(TCellSide Side, int Row, int Col, TCellData* CD) {
+  if (Row < 0 || Row >= rows_ || Col < 0 || Col >= cols_) return {};
+  const bool line = CellLine(Side, Row, Col, CD);
+  const bool frame = CellFrame(Side, Row, Col, CD);
+  return {line, frame, CellFrameWidth(Side, Row, Col, CD)};
+}
+
+// West, North, East, South of one corner of (Row, Col). The position's own arms read CD; the
+// neighbours' arms ask OnGetCellData for themselves.
+std::array<TCrossArm, 4> TCustomQelGrid::CornerArms(int Corner, int Row, int Col,
+                                                    TCellData* CD) {
+  switch (Corner) {
+    case kTopLeft:
+      return {CrossArm(csTop, Row, Col - 1, nullptr), CrossArm(csLeft, Row - 1, Col, nullptr),
+              CrossArm(csTop, Row, Col, CD), CrossArm(csLeft, Row, Col, CD)};
+    case kTopRight:
+      return {CrossArm(csTop, Row, Col, CD), CrossArm(csRight, Row - 1, Col, nullptr),
+              CrossArm(csTop, Row, Col + 1, nullptr), CrossArm(csRight, Row, Col, CD)};
+    case kBottomLeft:
+      return {CrossArm(csBottom, Row, Col - 1, nullptr), CrossArm(csLeft, Row, Col, CD),
+              CrossArm(csBottom, Row, Col, CD), CrossArm(csLeft, Row + 1, Col, nullptr)};
+    default:
+      return {CrossArm(csBottom, Row, Col, CD), CrossArm(csRight, Row, Col, CD),
+              CrossArm(csBottom, Row, Col + 1, nullptr), CrossArm(csRight, Row + 1, Col, nullptr)};
+  }
+}
+
+int TCustomQelGrid::LeftLine_TopOff(int RowNo, int ColNo, TCellData* CD) {
+  return Apply(Cross_BottomOff, CornerArms(kTopLeft, RowNo, ColNo, CD));
+}
+int TCustomQelGrid::TopLine_LeftOff(int RowNo, int ColNo, TCellData* CD) {
+  return Apply(Cross_RightOff, CornerArms(kTopLeft, RowNo, ColNo, CD));
+}
+int TCustomQelGrid::RightLine_TopOff(int RowNo, int ColNo, TCellData* CD) {
+  return Apply(Cross_BottomOff, CornerArms(kTopRight, RowNo, ColNo, CD));
+}
+int TCustomQelGrid::TopLine_RightOff(int RowNo, int ColNo, TCellData* CD) {
+  return Apply(Cross_LeftOff, CornerArms(kTopRight, RowNo, ColNo, CD));
+}
+int TCustomQelGrid::LeftLine_BottomOff(int RowNo, int ColNo, TCellData* CD) {
+  return Apply(Cross_TopOff, CornerArms(kBottomLeft, RowNo, ColNo, CD));
+}
+int TCustomQelGrid::BottomLine_LeftOff(int RowNo, int ColNo, TCellData* CD) {
+  return Apply(Cross_RightOff, CornerArms(kBottomLeft, RowNo, ColNo, CD));
+}
+int TCustomQelGrid::RightLine_BottomOff(int RowNo, int ColNo, TCellData* CD) {
+  return Apply(Cross_TopOff, CornerArms(kBottomRight, RowNo, ColNo, CD));
+}
+int TCustomQelGrid::BottomLine_RightOff(int RowNo, int ColNo, TCellData* CD) {
+  return Apply(Cross_LeftOff, CornerArms(kBottomRight, RowNo, ColNo, CD));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines as printing sees them
+
+// Grouping hides the lines between the rows of one group in grouped columns.
+bool TCustomQelGrid::RowSuppressesLine(bool Top, int Row, int Col) {
+  const TQelColumn* column = Columns(Col);
+  if (!column || column->GroupIndex() < 0 || Row < Side().FirstGroupedRow() ||
+      Row > Side().LastGroupedRow())
+    return false;
+  const TRowRecord& rec = rowRecords_[static_cast<size_t>(Row)];
+  const int depth = rec.GroupLevel;
+  if (!Top && rec.LastCol > 0 && Col >= rec.LastCol - 1) return false;
+  if (rec.Kind == 0) return true;
+  if (Top) return (rec.Kind == 2 && Col <= depth - 1) || (rec.Kind == 1 && Col < depth - 1);
+  return (rec.Kind == 1 && (Col < depth - 1 || (Col == depth - 1 && (rec.GroupFlags & 1)))) ||
+         (rec.Kind == 2 && Col < depth - 1);
+}
+
+bool TCustomQelGrid::PrintedLine(TCellSide Side, int Row, int Col) {
+  if (ErrorRowCol(Row, Col)) return true;
+  if (RowSuppressesLine(Side == csTop, Row, Col)) return false;
+  const TCellInfo* cell = cellStore_.Get(Row * cols_ + Col);
+  bool line = !cell || OwnLine(*cell, Side);
+  if (OnGetCellDataEvent) {
+    lookupCellData_->Init();
+    OnGetCellDataEvent(this, Row, Col, lookupCellData_.get());
+    if (lookupCellData_->TestSet(kLineAttr[Side])) line = (*lookupCellData_.*kRecordLine[Side])();
+  }
+  return line;
+}
+
+bool TCustomQelGrid::GetCellTopLine(int RowNo, int ColNo) {
+  return PrintedLine(csTop, RowNo, ColNo);
+}
+bool TCustomQelGrid::GetCellBottomLine(int RowNo, int ColNo) {
+  return PrintedLine(csBottom, RowNo, ColNo);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Colours of neighbours
+
+TColor TCustomQelGrid::GetCellBackColor(int RowNo, int ColNo) {
+  if (ErrorRowCol(RowNo, ColNo)) return Color();
+  if (const TCellInfo* cell = cellStore_.Get(RowNo * cols_ + ColNo)) return cell->BackColor();
+  const TQelColumn* column = Columns(ColNo);
+  return column ? column->BackColor() : Color();
+}
+
+// OnGetCellData wins over OnDrawCellColor.
+TColor TCustomQelGrid::GetCellDrawColor(TCellInfo* Cell) {
+  if (!Cell) return TCustomControl::Canvas()->Brush().Color();
+  const int row = Cell->Row(), col = Cell->Col();
+  TColor color = Cell->BackColor();
+  if (OnDrawCellColor && RowRecord(row).Kind == 0) OnDrawCellColor(this, row, col, color);
+  if (OnGetCellDataEvent) {
+    lookupCellData_->Init();
+    OnGetCellDataEvent(this, row, col, lookupCellData_.get());
+    if (lookupCellData_->TestSet(cdBackColor)) color = lookupCellData_->BackColor();
+  }
+  return color;
+}
+
+// The colour an existing neighbouring position shows: its cell's (the merge owner's when the
+// cell is covered), else the position's background as OnDrawCellColor leaves it.
+TColor TCustomQelGrid::NeighbourColor(int Row, int Col) {
+  TCellInfo* cell = cellStore_.Get(Row * cols_ + Col);
+  if (cell) {
+    if (!cell->NeedDraw() && cell->MergeRow() >= 0) {
+      if (TCellInfo* owner = cellStore_.Get(cell->MergeRow() * cols_ + cell->MergeCol()))
+        cell = owner;
+    }
+    return GetCellDrawColor(cell);
+  }
+  TColor color = GetCellBackColor(Row, Col);
+  if (OnDrawCellColor && RowRecord(Row).Kind == 0) OnDrawCellColor(this, Row, Col, color);
+  return color;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+// The pen's square caps reach half its width past each end, so the ends are pulled in to
+// keep a thick line within its segment. Styled lines get a white underlay, so that their
+// gaps show white rather than what lay under them.
+void TCustomQelGrid::LineTo(TCanvas* Canvas, TPoint P1, TPoint P2, int Side) {
+  TPen& pen = Canvas->Pen();
+  const int width = pen.Width();
+  const TColor color = pen.Color();
+  const TPenStyle style = pen.Style();
+  if (width > 1) {
+    const int half = width / 2;
+    const int finish = width % 2 == 0 ? half - 1 : half;
+    const bool vertical = Side == 1 || Side == 3;
+    (vertical ? P1.Y : P1.X) += half;
+    (vertical ? P2.Y : P2.X) -= finish;
+  }
+  if (style != psSolid && style != psClear && style != psInsideFrame) {
+    pen.SetColor(clWhite);
+    Canvas->MoveTo(P1.X, P1.Y);
+    Canvas->LineTo(P2.X, P2.Y);
+  }
+  const TExtPen geometric =
+      ExtCreatePen(PS_GEOMETRIC | PS_ENDCAP_SQUARE | PenStyleToPS(style), width, color);
+  std::optional<TExtPen> previous;
+  if (const TExtPen* selected = Canvas->SelectedExtPen()) previous = *selected;
+  Canvas->SelectExtPen(&geometric);
+  Canvas->MoveTo(P1.X, P1.Y);
+  Canvas->LineTo(P2.X, P2.Y);
+  Canvas->SelectExtPen(previous ? &*previous : nullptr);
+}
+
+void TCustomQelGrid::Rectangle(TCanvas* Canvas, const TRect& R, int CellIndex, int X, int Y,
+                               bool, bool BlackWhite, bool Selected, bool Focused,
+                               TColor BackColor) {
+  if (IsRectEmpty(R)) return;
+  const TCellInfo* owner = cellStore_.Get(CellIndex);
+  if (!owner) return;
+  TPen& pen = Canvas->Pen();
+  const TPenState painterPen(pen);
+  const int row0 = owner->Row(), col0 = owner->Col();
+  const int rows = std::max(1, owner->Rows()), cols = std::max(1, owner->Cols());
+  // The painter's origin; off the window, drawing starts at the margins.
+  const bool onScreen = Canvas == TCustomControl::Canvas();
+  const int dx = onScreen ? X : X + leftMargin_, dy = onScreen ? Y : Y + topMargin_;
+  for (int i = 0; i < rows; ++i) {
+    for (int j = 0; j < cols; ++j) {
+      if (i > 0 || j > 0) painterPen.Restore(pen);
+      const int row = row0 + i, col = col0 + j;
+      TCellInfo* cell = cellStore_.Get(row * cols_ + col);
+      if (!cell) continue;
+      TRect f;
+      cell->GetFR(f);
+      f = TRect(std::clamp(f.Left - dx, R.Left, R.Right), std::clamp(f.Top - dy, R.Top, R.Bottom),
+                std::clamp(f.Right - dx, R.Left, R.Right),
+                std::clamp(f.Bottom - dy, R.Top, R.Bottom));
+      TCellData* cd = i == 0 && j == 0 ? paintCellData_.get() : nullptr;
+      const bool onEdge[] = {j == 0, i == 0, j == cols - 1, i == rows - 1};
+      TEndOffsets offsets;
+      for (TCellSide side : kSides) {
+        if (!onEdge[side]) continue;
+        const TCellData& record = *paintCellData_;
+        const bool line = record.TestSet(kLineAttr[side]) ? (record.*kRecordLine[side])()
+                                                          : OwnLine(*cell, side);
+        const bool frame = line && (record.TestSet(kFrameAttr[side])
+                                        ? (record.*kRecordFrame[side])()
+                                        : cell->Frame(side));
+        const int sideWidth = pen.Width();
+        if (frame) {
+          const auto pick = [&](TCellDataAttr attr, auto read, auto own) {
+            return record.TestSet(attr) ? (record.*read)() : own;
+          };
+          SetFramePen(pen, pick(kColorAttr[side], kRecordColor[side], cell->FrameColor(side)),
+                      pick(kStyleAttr[side], kRecordStyle[side], cell->FrameStyle(side)),
+                      pick(kWidthAttr[side], kRecordWidth[side], cell->FrameWidth(side)),
+                      lineColor_, BlackWhite);
+        } else if (!line) {
+          pen.SetWidth(1);
+          if (Selected || Focused)
+            pen.SetColor(BackColor);
+          else if (side == csLeft)
+            pen.SetColor(col > 0 ? NeighbourColor(row, col - 1) : GetCellDrawColor(cell));
+          else if (side == csTop)
+            pen.SetColor(row > 0 ? NeighbourColor(row - 1, col) : GetCellDrawColor(cell));
+          else
+            pen.SetColor(Canvas->Brush().Color());
+        }
+        if (line && BlackWhite) pen.SetColor(clBlack);
+        TPoint p1, p2;
+        SideSegment(side, R, f, p1, p2);
+        offsets.Start[side] = side == csLeft    ? LeftLine_TopOff(row, col, cd)
+                              : side == csTop   ? TopLine_LeftOff(row, col, cd)
+                              : side == csRight ? RightLine_TopOff(row, col, cd)
+                                                : BottomLine_LeftOff(row, col, cd);
+        offsets.Finish[side] = side == csLeft    ? LeftLine_BottomOff(row, col, cd)
+                               : side == csTop   ? TopLine_RightOff(row, col, cd)
+                               : side == csRight ? RightLine_BottomOff(row, col, cd)
+                                                 : BottomLine_RightOff(row, col, cd);
+        MoveEnds(side, p1, p2, offsets.Start[side], offsets.Finish[side]);
+        LineTo(Canvas, p1, p2, side + 1);
+        pen.SetColor(painterPen.Color);
+        pen.SetStyle(painterPen.Style);
+        pen.SetWidth(sideWidth);
+      }
+      const bool lastRow = i == rows - 1, lastCol = j == cols - 1;
+      TouchUpCorners(Canvas, R, offsets, i == 0 && j == 0, i == 0 && lastCol, lastRow && lastCol,
+                     lastRow && j == 0);
+    }
+  }
+}
+
+void TCustomQelGrid::RectangleEmptyCell(TCanvas* Canvas, const TRect& R, int RowNo, int ColNo,
+                                        bool BottomShown, bool TopShown, int, int, bool,
+                                        bool BlackWhite, bool Selected, bool, TColor) {
+  TPen& pen = Canvas->Pen();
+  const TPenState painterPen(pen);
+  if (IsRectEmpty(R)) return;
+  const TCellData& record = *paintCellData_;
+  const TColor brush = Canvas->Brush().Color();
+  TCellData* cd = paintCellData_.get();
+  TEndOffsets offsets;
+  bool rightInNeighbourColour = false;
+  // The colour of an existing neighbour's position, else the brush.
+  const auto neighbour = [&](int row, int col, bool& painted) {
+    painted = !ErrorRowCol(row, col);
+    return painted ? NeighbourColor(row, col) : brush;
+  };
+  for (TCellSide side : kSides) {
+    const bool line = !record.TestSet(kLineAttr[side]) || (record.*kRecordLine[side])();
+    const bool frame =
+        line && record.TestSet(kFrameAttr[side]) && (record.*kRecordFrame[side])();
+    if (frame) {
+      const auto pick = [&](TCellDataAttr attr, auto read, auto fallback) {
+        return record.TestSet(attr) ? (record.*read)() : fallback;
+      };
+      SetFramePen(pen, pick(kColorAttr[side], kRecordColor[side], TColor(clBlack)),
+                  pick(kStyleAttr[side], kRecordStyle[side], psSolid),
+                  pick(kWidthAttr[side], kRecordWidth[side], 1), lineColor_, BlackWhite);
+    }
+    bool painted = false;
+    switch (side) {
+      case csLeft:
+        if (!line)
+          pen.SetColor(!Selected && record.TestSet(cdBackColor) ? record.BackColor() : brush);
+        break;
+      case csTop:
+        if (!line || !TopShown) pen.SetColor(brush);
+        break;
+      case csRight:
+        if (!line) {
+          pen.SetColor(Selected ? brush : neighbour(RowNo, ColNo + 1, painted));
+          rightInNeighbourColour = painted;
+        }
+        break;
+      case csBottom:
+        if (!line) pen.SetColor(Selected ? brush : neighbour(RowNo + 1, ColNo, painted));
+        if (line && !BottomShown) pen.SetColor(brush);
+        break;
+    }
+    const bool hidden = (side == csTop && !TopShown) || (side == csBottom && !BottomShown);
+    if (line && !hidden && BlackWhite) pen.SetColor(clBlack);
+    TPoint p1, p2;
+    SideSegment(side, R, R, p1, p2);
+    offsets.Start[side] = side == csLeft    ? LeftLine_TopOff(RowNo, ColNo, cd)
+                          : side == csTop   ? TopLine_LeftOff(RowNo, ColNo, cd)
+                          : side == csRight ? RightLine_TopOff(RowNo, ColNo, cd)
+                                            : BottomLine_LeftOff(RowNo, ColNo, cd);
+    offsets.Finish[side] = side == csLeft    ? LeftLine_BottomOff(RowNo, ColNo, cd)
+                           : side == csTop   ? TopLine_RightOff(RowNo, ColNo, cd)
+                           : side == csRight ? RightLine_BottomOff(RowNo, ColNo, cd)
+                                             : BottomLine_RightOff(RowNo, ColNo, cd);
+    MoveEnds(side, p1, p2, offsets.Start[side], offsets.Finish[side]);
+    // The neighbour's colour on the right side already covers the bottom-right corner.
+    if (side == csBottom && rightInNeighbourColour) --p2.X;
+    LineTo(Canvas, p1, p2, side + 1);
+    painterPen.Restore(pen);
+  }
+  TouchUpCorners(Canvas, R, offsets, true, true, true, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// 3D neighbours
+
+bool TCustomQelGrid::PrecedingCol3D(int RowNo, int ColNo) {
+  if (ColNo == 0) return rowTitlePanel_ && rowTitlePanel_->Width() > 0;
+  return Preceding3D(RowNo, ColNo - 1);
+}
+
+bool TCustomQelGrid::PrecedingRow3D(int RowNo, int ColNo) {
+  if (RowNo == 0) return colTitlePanel_ && colTitlePanel_->Height() > 0;
+  return Preceding3D(RowNo - 1, ColNo);
+}
+
+// Whether a position shows the 3D look: its cell's (the merge owner's), unless OnGetCellData
+// says otherwise.
+bool TCustomQelGrid::Preceding3D(int Row, int Col) {
+  if (ErrorRowCol(Row, Col)) return false;
+  const TCellInfo* cell = cellStore_.Get(Row * cols_ + Col);
+  bool look = false;
+  if (cell) {
+    if (!cell->NeedDraw() && cell->MergeRow() >= 0) {
+      if (const TCellInfo* owner = cellStore_.Get(cell->MergeRow() * cols_ + cell->MergeCol())) {
+        cell = owner;
+        Row = owner->Row();
+        Col = owner->Col();
+      }
+    }
+    look = cell->Ctl3D();
+  }
+  if (!OnGetCellDataEvent) return look;
+  lookupCellData_->Init();
+  OnGetCellDataEvent(this, Row, Col, lookupCellData_.get());
+  return lookupCellData_->TestSet(cdCtl3D) ? lookupCellData_->Ctl3D() : look;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Frame reset
+
+// The side setters carry a side over to the neighbour across it; writing the cell's lines
+// that are off and frames that are on again gives new neighbours the same sides. The stored
+// lines are read, not the ones grouping shows, so that a hidden line is not switched off.
+void TCustomQelGrid::ResetCellFrame(TCellInfo* Cell) {
+  if (!Cell) return;
+  {
+    ++updateCount_;
+    struct Unlock {
+      int& count;
+      ~Unlock() { --count; }
+    } unlock{updateCount_};
+    for (TCellSide side : {csTop, csLeft, csBottom, csRight}) {
+      if (Cell->Line(side)) continue;
+      Cell->SetLine(side, true);
+      Cell->SetLine(side, false);
+    }
+    for (TCellSide side : {csTop, csLeft, csRight}) {
+      if (!Cell->Frame(side)) continue;
+      Cell->SetFrame(side, false);
+      Cell->SetFrame(side, true);
+    }
+  }
+  if (Cell->Frame(csBottom)) {
+    Cell->SetFrame(csBottom, false);
+    Cell->SetFrame(csBottom, true);
+  }
+}
+
+}  // namespace qel
