@@ -566,8 +566,11 @@ void TCanvas::StrokePath(const std::vector<TPoint>& points, bool closed) {
             geometric ? Qt::MiterJoin : Qt::RoundJoin);
   painter->setPen(qpen);
   painter->setBrush(Qt::NoBrush);
-  // Pixel centres lie half a unit inside the pixel squares Qt rasterises.
-  painter->translate(0.5, 0.5);
+  // Pixel centres lie half a unit inside the pixel squares Qt rasterises. A geometric pen of
+  // even width has no middle pixel: it covers the pixels before and after the line's
+  // coordinate (x - 1 and x for a 2-pixel pen), and its square caps reach the same way.
+  const double centre = geometric && width % 2 == 0 ? 0.0 : 0.5;
+  painter->translate(centre, centre);
   QPainterPath path;
   path.addPolygon(ToPolygonF(points));
   if (closed) path.closeSubpath();

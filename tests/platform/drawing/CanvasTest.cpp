@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <thread>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "platform/core/Exceptions.h"
@@ -118,6 +119,23 @@ TEST_F(CanvasTest, GeometricSquareCapsCoverTheEndPoints) {
   EXPECT_EQ(At(17, 10), White);
   EXPECT_EQ(At(10, 8), White);
   EXPECT_EQ(At(10, 12), White);
+}
+
+// An even width has no middle pixel: the pen covers the pixels before and after the line's
+// coordinate, across and at the square caps.
+TEST_F(CanvasTest, EvenGeometricWidthsCoverThePixelsBeforeTheLine) {
+  const TExtPen pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, 2, clBlack);
+  canvas.SelectExtPen(&pen);
+  canvas.MoveTo(5, 10);
+  canvas.LineTo(15, 10);
+  canvas.MoveTo(25, 5);
+  canvas.LineTo(25, 15);
+  for (const auto& [x, y, black] :
+       {std::tuple(4, 9, true), std::tuple(15, 10, true), std::tuple(3, 9, false),
+        std::tuple(16, 10, false), std::tuple(10, 8, false), std::tuple(10, 11, false),
+        std::tuple(24, 4, true), std::tuple(25, 15, true), std::tuple(26, 10, false),
+        std::tuple(23, 10, false), std::tuple(25, 16, false), std::tuple(24, 3, false)})
+    EXPECT_EQ(At(x, y), black ? Black : White) << x << "," << y;
 }
 
 TEST_F(CanvasTest, DottedPenFillsItsGapsWithASolidBrushOnly) {
