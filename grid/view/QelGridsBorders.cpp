@@ -92,17 +92,35 @@ struct TPenState {
   int Width;
 };
 
-// A frame's pen; a clear frame still shows, as a solid grid line at the frame's width.
-void SetFramePen(TPen& pen, TColor color, TPenStyle style, int width, TColor lineColor,
-                 bool blackWhite) {
-  if (!blackWhite) pen.SetColor(color);
+template <typename T>
+T Resolved(const TCellData& record, TCellDataAttr attr, T (TCellData::*read)() const, T own) {
+  return record.TestSet(attr) ? (record.*read)() : own;
+}
+
+// A frame's pen, each attribute from the record when set there, else the given one. A clear
+// frame still shows, as a solid grid line at the frame's width.
+void SetFramePen(TPen& pen, const TCellData& record, TCellSide side, TColor color,
+                 TPenStyle style, int width, TColor lineColor, bool blackWhite) {
+  style = Resolved(record, kStyleAttr[side], kRecordStyle[side], style);
+  if (!blackWhite) pen.SetColor(Resolved(record, kColorAttr[side], kRecordColor[side], color));
   pen.SetStyle(style);
-  pen.SetWidth(width);
+  pen.SetWidth(Resolved(record, kWidthAttr[side], kRecordWidth[side], width));
   if (style == psClear) {
     pen.SetStyle(psSolid);
     if (!blackWhite) pen.SetColor(lineColor);
   }
 }
+
+// The line-end offsets of each side: its top or left end, its bottom or right end.
+using TEndOffset = int (TCustomQelGrid::*)(int, int, TCellData*);
+constexpr TEndOffset kStartOffset[] = {&TCustomQelGrid::LeftLine_TopOff,
+                                       &TCustomQelGrid::TopLine_LeftOff,
+                                       &TCustomQelGrid::RightLine_TopOff,
+                                       &TCustomQelGrid::BottomLine_LeftOff};
+constexpr TEndOffset kFinishOffset[] = {&TCustomQelGrid::LeftLine_BottomOff,
+                                        &TCustomQelGrid::TopLine_RightOff,
+                                        &TCustomQelGrid::RightLine_BottomOff,
+                                        &TCustomQelGrid::BottomLine_RightOff};
 
 // The segment of a side along the rectangle Edges, running over Span (which equals Edges for
 // a single position).
@@ -475,20 +493,14 @@ void TCustomQelGrid::Rectangle(TCanvas* Canvas, const TRect& R, int CellIndex, i
       for (TCellSide side : kSides) {
         if (!onEdge[side]) continue;
         const TCellData& record = *paintCellData_;
-        const bool line = record.TestSet(kLineAttr[side]) ? (record.*kRecordLine[side])()
-                                                          : OwnLine(*cell, side);
-        const bool frame = line && (record.TestSet(kFrameAttr[side])
-                                        ? (record.*kRecordFrame[side])()
-                                        : cell->Frame(side));
+        const bool line =
+            Resolved(record, kLineAttr[side], kRecordLine[side], OwnLine(*cell, side));
+        const bool frame =
+            line && Resolved(record, kFrameAttr[side], kRecordFrame[side], cell->Frame(side));
         const int sideWidth = pen.Width();
         if (frame) {
-          const auto pick = [&](TCellDataAttr attr, auto read, auto own) {
-            return record.TestSet(attr) ? (record.*read)() : own;
-          };
-          SetFramePen(pen, pick(kColorAttr[side], kRecordColor[side], cell->FrameColor(side)),
-                      pick(kStyleAttr[side], kRecordStyle[side], cell->FrameStyle(side)),
-                      pick(kWidthAttr[side], kRecordWidth[side], cell->FrameWidth(side)),
-                      lineColor_, BlackWhite);
+          SetFramePen(pen, record, side, cell->FrameColor(side), cell->FrameStyle(side),
+                      cell->FrameWidth(side), lineColor_, BlackWhite);
         } else if (!line) {
           pen.SetWidth(1);
           if (Selected || Focused)
@@ -503,14 +515,8 @@ void TCustomQelGrid::Rectangle(TCanvas* Canvas, const TRect& R, int CellIndex, i
         if (line && BlackWhite) pen.SetColor(clBlack);
         TPoint p1, p2;
         SideSegment(side, R, f, p1, p2);
-        offsets.Start[side] = side == csLeft    ? LeftLine_TopOff(row, col, cd)
-                              : side == csTop   ? TopLine_LeftOff(row, col, cd)
-                              : side == csRight ? RightLine_TopOff(row, col, cd)
-                                                : BottomLine_LeftOff(row, col, cd);
-        offsets.Finish[side] = side == csLeft    ? LeftLine_BottomOff(row, col, cd)
-                               : side == csTop   ? TopLine_RightOff(row, col, cd)
-                               : side == csRight ? RightLine_BottomOff(row, col, cd)
-                                                 : BottomLine_RightOff(row, col, cd);
+        offsets.Start[side] = (this->*kStartOffset[side])(row, col, cd);
+        offsets.Finish[side] = (this->*kFinishOffset[side])(row, col, cd);
         MoveEnds(side, p1, p2, offsets.Start[side], offsets.Finish[side]);
         LineTo(Canvas, p1, p2, side + 1);
         pen.SetColor(painterPen.Color);
@@ -541,16 +547,10 @@ void TCustomQelGrid::RectangleEmptyCell(TCanvas* Canvas, const TRect& R, int Row
     return painted ? NeighbourColor(row, col) : brush;
   };
   for (TCellSide side : kSides) {
-    const bool line = !record.TestSet(kLineAttr[side]) || (record.*kRecordLine[side])();
-    const bool frame =
-        line && record.TestSet(kFrameAttr[side]) && (record.*kRecordFrame[side])();
+    const bool line = Resolved(record, kLineAttr[side], kRecordLine[side], true);
+    const bool frame = line && Resolved(record, kFrameAttr[side], kRecordFrame[side], false);
     if (frame) {
-      const auto pick = [&](TCellDataAttr attr, auto read, auto fallback) {
-        return record.TestSet(attr) ? (record.*read)() : fallback;
-      };
-      SetFramePen(pen, pick(kColorAttr[side], kRecordColor[side], TColor(clBlack)),
-                  pick(kStyleAttr[side], kRecordStyle[side], psSolid),
-                  pick(kWidthAttr[side], kRecordWidth[side], 1), lineColor_, BlackWhite);
+      SetFramePen(pen, record, side, clBlack, psSolid, 1, lineColor_, BlackWhite);
     }
     bool painted = false;
     switch (side) {
@@ -576,14 +576,8 @@ void TCustomQelGrid::RectangleEmptyCell(TCanvas* Canvas, const TRect& R, int Row
     if (line && !hidden && BlackWhite) pen.SetColor(clBlack);
     TPoint p1, p2;
     SideSegment(side, R, R, p1, p2);
-    offsets.Start[side] = side == csLeft    ? LeftLine_TopOff(RowNo, ColNo, cd)
-                          : side == csTop   ? TopLine_LeftOff(RowNo, ColNo, cd)
-                          : side == csRight ? RightLine_TopOff(RowNo, ColNo, cd)
-                                            : BottomLine_LeftOff(RowNo, ColNo, cd);
-    offsets.Finish[side] = side == csLeft    ? LeftLine_BottomOff(RowNo, ColNo, cd)
-                           : side == csTop   ? TopLine_RightOff(RowNo, ColNo, cd)
-                           : side == csRight ? RightLine_BottomOff(RowNo, ColNo, cd)
-                                             : BottomLine_RightOff(RowNo, ColNo, cd);
+    offsets.Start[side] = (this->*kStartOffset[side])(RowNo, ColNo, cd);
+    offsets.Finish[side] = (this->*kFinishOffset[side])(RowNo, ColNo, cd);
     MoveEnds(side, p1, p2, offsets.Start[side], offsets.Finish[side]);
     // The neighbour's colour on the right side already covers the bottom-right corner.
     if (side == csBottom && rightInNeighbourColour) --p2.X;

@@ -513,5 +513,25 @@ TEST(GridBorders, MergedAreasDrawOnlyTheirOuterSides) {
   EXPECT_EQ(CountColor(s, TRect(a.Left + 1, a.Top + 1, d.Right, d.Bottom), kLineColor), 0);
 }
 
+// Off the window every position is drawn, covered ones too: a covered cell draws its merge
+// owner, so the area shows the owner's colour and borders, not the covered cell's.
+TEST(GridBorders, OffScreenMergedAreasShowTheirOwner) {
+  PaintedFixture f;
+  f.Cell(1, 1)->SetBackColor(clYellow);
+  f.Cell(1, 1)->SetCols(2);
+  f.Cell(1, 2)->SetBackColor(clLime);
+  const int w = f.grid->GetInnerWidth() + 1, h = f.grid->GetInnerHeight() + 1;
+  TBitmap bitmap;
+  bitmap.SetSize(w, h);
+  f.grid->DrawPrn(bitmap.Canvas(), w, h, 0, 0, false);
+  const QImage& image = *bitmap.Canvas()->Surface();
+  const TRect first = f.grid->GetCellRect(0, 0), a = f.grid->GetCellRect(1, 1),
+              b = f.grid->GetCellRect(1, 2);
+  const TRect inside(a.Left - first.Left + 1, a.Top - first.Top + 1, b.Right - first.Left,
+                     b.Bottom - first.Top);
+  EXPECT_EQ(CountColor(image, clLime), 0);
+  EXPECT_EQ(CountColor(image, inside, clYellow), inside.Width() * inside.Height());
+}
+
 }  // namespace
 }  // namespace qel::testing
