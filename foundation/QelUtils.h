@@ -137,6 +137,8 @@ char WideCharToAnsiChar2(QChar Ch);
 WideString ChineseMoney(Currency Value);
 // Full form: every place of the integer part with its unit, 角 and 分 always present.
 WideString ChineseFullMoney(Currency Value);
+// The Chinese numerals 0 to 31, as dates write their digits, months and days: "○", "一" ... "三十一".
+extern const WideString ChiNums[32];
 
 // ---------------------------------------------------------------------------------------------
 // Canvas text and drawing

@@ -102,6 +102,19 @@ QString FullFraction(const QString& fraction) {
 
 }  // namespace
 
+const WideString ChiNums[32] = {
+    QStringLiteral("○"),     QStringLiteral("一"),     QStringLiteral("二"),
+    QStringLiteral("三"),     QStringLiteral("四"),     QStringLiteral("五"),
+    QStringLiteral("六"),     QStringLiteral("七"),     QStringLiteral("八"),
+    QStringLiteral("九"),     QStringLiteral("十"),     QStringLiteral("十一"),
+    QStringLiteral("十二"),   QStringLiteral("十三"),   QStringLiteral("十四"),
+    QStringLiteral("十五"),   QStringLiteral("十六"),   QStringLiteral("十七"),
+    QStringLiteral("十八"),   QStringLiteral("十九"),   QStringLiteral("二十"),
+    QStringLiteral("二十一"), QStringLiteral("二十二"), QStringLiteral("二十三"),
+    QStringLiteral("二十四"), QStringLiteral("二十五"), QStringLiteral("二十六"),
+    QStringLiteral("二十七"), QStringLiteral("二十八"), QStringLiteral("二十九"),
+    QStringLiteral("三十"),   QStringLiteral("三十一")};
+
 WideString ChineseMoney(Currency Value) {
   if (Value == Currency(0)) return kZero + kPlaceUnits[kOnes];
   TMoneyPlaces places;

@@ -78,6 +78,8 @@ class IGridNeighbours {
   virtual void InternalDataChanged(int, int) {}
   virtual TField* MasterDBField(int, int) { return nullptr; }
   virtual bool IsBodyDBCell(int, int) { return false; }
+  // The text a position without a cell object shows from its bound field, empty when none.
+  virtual WideString BoundCellText(int, int) { return {}; }
   virtual int GetDBNo(int, int) { return -1; }
   virtual TField* ColumnField(int) { return nullptr; }
   virtual TField* BindColumnField(const WideString&) { return nullptr; }

@@ -284,11 +284,6 @@ TQelColumn* TCustomQelGrid::Columns(int Index) {
   return static_cast<TQelColumn*>(columnList_.Get(Index));
 }
 
-WideString TCustomQelGrid::CellDisplayText(int Row, int Col) {
-  if (!PeekCell(Row, Col)) return {};
-  return Cells(Row, Col)->Text();
-}
-
 void TCustomQelGrid::ClearRowMeasured(int Row) {
   if (Row >= 0 && Row < rows_) rowRecords_[static_cast<size_t>(Row)].AutoHeightDone = false;
 }

@@ -479,6 +479,47 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool MergeCrossesFrozenRows() const { return mergeCrossesFrozenRows_; }
   bool MergeCrossesFrozenCols() const { return mergeCrossesFrozenCols_; }
 
+  // ---- cell text: the text a position shows and the ledger layout of money cells ----
+  // Ledger cells: the symbol written before the digits, the decimals counted before the first
+  // coloured rule, the width of one digit column at scale 100, and the colours of the rules.
+  const WideString& CurrencySymbol() const { return currencySymbol_; }
+  void SetCurrencySymbol(const WideString& Value);
+  int CurrencyDigits() const { return currencyDigits_; }
+  void SetCurrencyDigits(int Value);
+  int CurrencyCellWidth() const { return currencyCellWidth_; }
+  void SetCurrencyCellWidth(int Value);
+  TColor CurrencySeparatorColor() const { return currencySeparatorColor_; }
+  void SetCurrencySeparatorColor(TColor Value);
+  TColor CurrencyDecimalSeparatorColor() const { return currencyDecimalSeparatorColor_; }
+  void SetCurrencyDecimalSeparatorColor(TColor Value);
+  TColor CurrencyThousandSeparatorColor() const { return currencyThousandSeparatorColor_; }
+  void SetCurrencyThousandSeparatorColor(TColor Value);
+  // Whether a position's text is shown: grouping leaves the grouped columns of data rows and
+  // the leading columns of group footers blank.
+  bool CellTextCanDraw(int Row, int Col);
+  // Where a cell's display text goes: the measurers, the plain text painter, the wrapped text
+  // painter. The painters read the overrides in PaintCellData, filled for the cell beforehand.
+  enum TCellTextUse : std::uint8_t { ctuMeasure, ctuPaint, ctuAutoText };
+  WideString PrepareCellText(TCellInfo* Cell, TCellTextUse Use);
+  // Reformats Text by the cell's (the column's) value type, digits, thousand separators and
+  // zero trimming; the set attributes of CellData win. A nil CellData is asked of
+  // OnGetCellData first. Text that is no value of its type is left as entered.
+  void AddThousandSept(TCellInfo* Cell, WideString& Text, TCellData* CellData);
+  void AddEmptyCellThousandSept(int Row, int Col, const TQelColumn* Column, WideString& Text,
+                                TCellData* CellData);
+  // One PasswordChar per character; nothing for #0.
+  static void AddPassWord(char PasswordChar, WideString& Text);
+  static void AddEmptyCellPassWord(const TQelColumn* Column, WideString& Text);
+  // A money cell as a ledger: one character of Text per digit column from TextRect's right
+  // edge leftward, a rule between the columns (over RuleRect's height), the rule after the
+  // decimals in DecimalSeparatorColor and every third further left in ThousandSeparatorColor.
+  // Value 0 draws the rules only; Chinese writes the capital digits. Digits that do not all
+  // fit are shown as "#" in every column, never cut to their low end.
+  void DrawCurrenyCell(TCanvas* Canvas, const TRect& RuleRect, const TRect& TextRect, int TextTop,
+                       TColor DecimalSeparatorColor, TColor ThousandSeparatorColor,
+                       const WideString& Symbol, const WideString& Text, double Value,
+                       char PasswordChar, bool Chinese);
+
   // ---- scrolling ----
   void SetScrollBars(TScrollStyle Value);
 
@@ -817,6 +858,14 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool editing_ = false;
   int updateCount_ = 0;
   bool deferEvents_ = true;
+
+  // ledger cells
+  WideString currencySymbol_;
+  int currencyDigits_ = 2;
+  int currencyCellWidth_ = 12;
+  TColor currencySeparatorColor_ = 0xC0C0C0;
+  TColor currencyDecimalSeparatorColor_ = 0x0000FF;
+  TColor currencyThousandSeparatorColor_ = 0x008000;
 
   // appearance
   TGridType gridType_ = gtInvoice;

@@ -16,6 +16,8 @@ struct RecordingNeighbours : IGridNeighbours {
   bool Embedded = false;
   bool PrintLinked = false;
   std::vector<TRect> Pages;
+  int FirstGrouped = -1, LastGrouped = -1;
+  WideString BoundText;  // what every position without a cell object shows from its field
   void HideEditor() override { Log << "HideEditor"; }
   void HideCustomCopyPanel() override { Log << "HideCustomCopyPanel"; }
   void ClearOleObject() override { Log << "ClearOleObject"; }
@@ -27,6 +29,9 @@ struct RecordingNeighbours : IGridNeighbours {
   void UpdateFormula(bool All) override { Log << QStringLiteral("UpdateFormula %1").arg(All); }
   bool BoundToRecords() override { return Bound; }
   bool Grouped() const override { return IsGrouped; }
+  int FirstGroupedRow() const override { return FirstGrouped; }
+  int LastGroupedRow() const override { return LastGrouped; }
+  WideString BoundCellText(int, int) override { return BoundText; }
   void SelectRow() override { Log << "SelectRow"; }
   bool HasEmbeddedObjects() const override { return Embedded; }
   bool GetPagesRect(std::vector<TRect>& List) override {
