@@ -232,7 +232,8 @@ struct TCellRecordValues {
 // a count or value that cannot be right raises EReadError.
 class TCellRecordParser {
  public:
-  TCellRecordParser(TStream* stream, int version, TCellRecordValues& v) : in_(stream, version), v_(v) {}
+  TCellRecordParser(TStream* stream, const IGridServices& grid, TCellRecordValues& v)
+      : in_(stream, grid.DocumentVersion()), unit_(grid.UnitType()), v_(v) {}
 
   void Run() {
     ReadTag() && ReadTexts(CellField::Mask) && ReadItems() && ReadPicture() && ReadFont() &&
@@ -257,7 +258,7 @@ class TCellRecordParser {
 
   bool TryPhysicalSize(double& value) {
     if (!in_.TryDouble(value)) return false;
-    CheckStoredPhysicalSize(value);
+    CheckStoredPhysicalSize(value, unit_);
     return true;
   }
 
@@ -379,6 +380,7 @@ class TCellRecordParser {
   }
 
   TRecordReader in_;
+  TUnitType unit_;
   TCellRecordValues& v_;
 };
 
@@ -394,7 +396,7 @@ class TCellRecordReader {
       : cell_(cell), grid_(*cell.Grid()), stream_(stream), applySizes_(applySizes), mode_(mode) {}
 
   void Run() {
-    TCellRecordParser(stream_, grid_.DocumentVersion(), v_).Run();
+    TCellRecordParser(stream_, grid_, v_).Run();
     grid_.HideCustomCopyPanel();
     grid_.IncUpdateCount();
     cell_.SetLoading(true);
@@ -731,7 +733,7 @@ void TCellInfo::InternalLoadFromStream2(TStream* Stream, bool ApplySizes) {
 // The three texts are read whole before any is assigned.
 void TCellInfo::CopyTextFromStream(TStream* Stream) {
   TCellRecordValues v;
-  TCellRecordParser(Stream, grid_->DocumentVersion(), v).RunTexts(CellField::RightText);
+  TCellRecordParser(Stream, *grid_, v).RunTexts(CellField::RightText);
   grid_->IncUpdateCount();
   loading_ = true;
   const auto apply = [&] {

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <cstdint>
 
+#include "grid/model/GridTypes.h"
 #include "platform/core/AnsiText.h"
 #include "platform/core/Types.h"
 
@@ -98,9 +99,9 @@ Enum StoredOrdinal(unsigned value, int count) {
   return static_cast<Enum>(value);
 }
 
-// A stored physical width or height: finite, and small enough that its pixel size in any unit
-// is an int; any other value is damage and raises EReadError.
-void CheckStoredPhysicalSize(double value);
+// A stored physical width or height in Unit: finite, and its size in pixels is an int; any
+// other value is damage and raises EReadError.
+void CheckStoredPhysicalSize(double value, TUnitType unit);
 
 // A picture as records store it: the bytes its graphic saves, when it holds an image of at
 // least 1 x 1 pixel; empty otherwise (a GIF of a screen without frames holds none).

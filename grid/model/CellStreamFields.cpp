@@ -217,10 +217,12 @@ void CheckStoredOrdinal(unsigned value, int count) {
     throw EReadError(QStringLiteral("Stored record holds the invalid value %1").arg(value));
 }
 
-void CheckStoredPhysicalSize(double value) {
-  // An inch, the largest unit, is this many pixels.
-  constexpr double kLargest = std::numeric_limits<int>::max() / double{TFont::PixelsPerInch};
-  if (!(std::fabs(value) <= kLargest))
+void CheckStoredPhysicalSize(double value, TUnitType unit) {
+  constexpr double kPixelsPerInch = TFont::PixelsPerInch;
+  const double pixelsPerUnit = unit == utInch         ? kPixelsPerInch
+                               : unit == utMillimeter ? kPixelsPerInch / 25.4
+                                                      : 1.0;
+  if (!(std::fabs(value * pixelsPerUnit) <= std::numeric_limits<int>::max()))
     throw EReadError(QStringLiteral("Stored record holds the invalid size %1").arg(value));
 }
 

@@ -222,6 +222,8 @@ void TColumnRecord::Load(TQelColumn& column, TStream* stream) {
   TValues v(column);
   v.last = ColumnField::Tag;
   Read(in, v, tag == kOldColumnTag);
+  if (v.Has(ColumnField::Width))
+    CheckStoredPhysicalSize(PhysicalWidthOf(column, v), column.grid_->UnitType());
   Apply(column, v);
 }
 
@@ -272,11 +274,6 @@ void TColumnRecord::Read(TRecordReader& in, TValues& v, bool oldRecord) {
       v.picture = std::make_unique<TPicture>();
       LoadStoredPicture(*v.picture, bytes);
     }
-    return true;
-  };
-  const auto physicalWidth = [&] {
-    if (!in.TryDouble(v.phyWidth)) return false;
-    CheckStoredPhysicalSize(v.phyWidth);
     return true;
   };
 
@@ -339,7 +336,7 @@ void TColumnRecord::Read(TRecordReader& in, TValues& v, bool oldRecord) {
       at(F::ShrinkToFit, boolean(d.ShrinkToFit)) && at(F::Printable, boolean(d.Printable)) &&
       at(F::PrintCurrencyLine, boolean(d.PrintCurrencyLine)) &&
       at(F::VerticalTextSpace, number(d.VerticalTextSpace)) &&
-      at(F::PhyWidth, physicalWidth()) && at(F::ShowCurrencyLine, boolean(d.ShowCurrencyLine)) &&
+      at(F::PhyWidth, in.TryDouble(v.phyWidth)) && at(F::ShowCurrencyLine, boolean(d.ShowCurrencyLine)) &&
       at(F::DropDownCount, number(d.DropDownCount)) &&
       at(F::CharCase, ordinal(d.CharCase, ecLowerCase + 1)) && ReadBarcode(in, v);
 }
@@ -400,26 +397,28 @@ void TColumnRecord::Apply(TQelColumn& column, const TValues& v) {
   column.groupFlag1_ = v.groupFlag1;
   column.groupFlag2_ = v.groupFlag2;
   if (v.Has(F::Name)) column.SetName(v.name);
-  // A record that ends before the physical width (as older versions write) still sets the
-  // width; the physical width follows it, so that the two agree when the column is saved.
-  if (v.Has(F::PhyWidth))
-    ApplyPhysicalWidth(column, v.phyWidth);
-  else if (v.Has(F::Width))
-    ApplyPhysicalWidth(column, column.PixelsToPhysical(column.baseWidth_));
+  if (v.Has(F::Width)) ApplyPhysicalWidth(column, PhysicalWidthOf(column, v));
 }
 
-// Older documents measured the physical width in pixels; their loader sets the widths. A
-// hidden column keeps its stored widths: applying one would show it.
+// Older documents measured the physical width in pixels; their loader sets the widths, so the
+// column keeps the width read. A record that ends before the physical width (as older versions
+// write) still sets the width, and the physical width follows it, so that the two agree when
+// the column is saved.
+double TColumnRecord::PhysicalWidthOf(const TQelColumn& column, const TValues& v) {
+  const IGridServices& grid = *column.grid_;
+  if (grid.Loading() && grid.DocumentVersion() < kPhysicalWidthVersion) return v.width;
+  return v.Has(ColumnField::PhyWidth) ? v.phyWidth : column.PixelsToPhysical(v.baseWidth);
+}
+
+// While the grid loads, its loader sets the widths. A hidden column keeps its stored widths:
+// applying one would show it.
 void TColumnRecord::ApplyPhysicalWidth(TQelColumn& column, double phyWidth) {
-  IGridServices& grid = *column.grid_;
   column.phyWidth_ = phyWidth;
-  if (grid.Loading()) {
-    if (grid.DocumentVersion() < kPhysicalWidthVersion) column.phyWidth_ = column.width_;
-  } else if (column.visible_) {
-    column.SetPhyWidth(column.phyWidth_);
-  } else if (phyWidth > 0) {
+  if (column.grid_->Loading()) return;
+  if (column.visible_)
+    column.SetPhyWidth(phyWidth);
+  else if (phyWidth > 0)
     column.restorePhyWidth_ = phyWidth;
-  }
 }
 
 }  // namespace qel

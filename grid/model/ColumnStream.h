@@ -45,6 +45,7 @@ class TColumnRecord {
   static void Read(TRecordReader& in, TValues& v, bool oldRecord);
   static bool ReadBarcode(TRecordReader& in, TValues& v);
   static void Apply(TQelColumn& column, const TValues& v);
+  static double PhysicalWidthOf(const TQelColumn& column, const TValues& v);
   static void ApplyPhysicalWidth(TQelColumn& column, double phyWidth);
 };
 

@@ -5,7 +5,9 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -138,7 +140,12 @@ void TFont::SetName(const QString& value) {
   if (name_ != value) { name_ = value; Changed(); }
 }
 int TFont::Size() const { return -MulDiv(height_, 72, PixelsPerInch); }
-void TFont::SetSize(int value) { SetHeight(-MulDiv(value, PixelsPerInch, 72)); }
+// The height is the negated pixel size; the one pixel size without an int negation gives the
+// largest height.
+void TFont::SetSize(int value) {
+  SetHeight(static_cast<int>(std::min<std::int64_t>(-std::int64_t{MulDiv(value, PixelsPerInch, 72)},
+                                                    std::numeric_limits<int>::max())));
+}
 void TFont::SetHeight(int value) {
   if (height_ != value) { height_ = value; Changed(); }
 }

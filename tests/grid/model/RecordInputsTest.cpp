@@ -35,6 +35,10 @@ TEST(RecordInputs, ColumnRecordsSurviveARoundTrip) {
            "column/infinite-physical-width",
            // A record that ends before the physical width.
            "column/short-record-before-physical-width",
+           // An old record of version 8 whose saved form read differently.
+           "column/oldest-tag-version-8-round-trip",
+           // An old document's pixel width kept as physical width no unit can hold.
+           "column/old-document-width-beyond-physical-size",
        }) {
     SCOPED_TRACE(name);
     EXPECT_EQ(ColumnRoundTripFault(Input(name)).toStdString(), "");

@@ -2,6 +2,8 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/drawing/Canvas.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/QtBridge.h"
@@ -22,6 +24,14 @@ TEST(FontTest, HeightAndSizeAreOneValueAt96Dpi) {
   TFont font;
   font.SetHeight(-15);
   EXPECT_EQ(font.Size(), 11);  // 11.25 points
+}
+
+// A stored size can be anything: the size whose pixel height is the most negative int gives
+// the largest height rather than an overflow.
+TEST(FontTest, MostNegativePixelSizeGivesTheLargestHeight) {
+  TFont font;
+  font.SetSize(-1610612736);
+  EXPECT_EQ(font.Height(), std::numeric_limits<int>::max());
 }
 
 TEST(FontTest, ChangesNotifyAndAssignCopiesEverything) {
