@@ -346,7 +346,7 @@ void TInputState::StartScrollBarAction(HWND Wnd, int Bar, TPoint ScreenPos) {
   TScrollBarValues& values = win->ScrollBarValues(Bar);
   int thumbOffset = 0;
   int thumbLength = 0;
-  values.Thumb(length - 2 * button, GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB), thumbOffset, thumbLength);
+  values.Thumb(length - 2 * button, GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB), length, thumbOffset, thumbLength);
   const int thumbStart = button + thumbOffset;
   int code = SB_ENDSCROLL;
   if (along < button) code = SB_LINEUP;

@@ -1,6 +1,15 @@
 #include "platform/windows/ScrollBars.h"
 
+#include <QApplication>
+#include <QPainter>
+#include <QPointer>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionSlider>
 #include <algorithm>
+
+#include "platform/drawing/QtBridge.h"
+#include "platform/windows/WinApi.h"
 
 namespace qel {
 
@@ -67,16 +76,93 @@ int TScrollBarValues::PosFromThumb(int offset, int trackLength, int thumbLength)
   return Clamp(static_cast<int>(pos));
 }
 
-void TScrollBarValues::Thumb(int trackLength, int minLength, int& offset, int& length) const {
+void TScrollBarValues::Thumb(int trackLength, int minLength, int shown, int& offset, int& length) const {
   offset = 0;
   length = 0;
   if (!Scrollable() || trackLength < minLength) return;
-  const long long span = static_cast<long long>(max_) - min_ + 1;
-  length = page_ == 0 ? minLength : std::max<int>(minLength, static_cast<int>(trackLength * static_cast<long long>(page_) / span));
+  // Without a page every position is a place the window can show, so the whole is the range
+  // with what shows at the last position.
+  const long long page = page_ != 0 ? page_ : std::max(shown, 0);
+  const long long whole = page_ != 0 ? static_cast<long long>(max_) - min_ + 1 : static_cast<long long>(max_) - min_ + page;
+  length = page == 0 ? minLength : std::max<int>(minLength, static_cast<int>(trackLength * page / whole));
   length = std::min(length, trackLength);
   const int travel = trackLength - length;
   const long long positions = static_cast<long long>(MaxPos()) - min_;
   offset = positions <= 0 ? 0 : static_cast<int>(travel * (static_cast<long long>(TrackPos()) - min_) / positions);
+}
+
+}  // namespace qel
+
+namespace qel {
+
+namespace {
+
+// The classic style draws each piece of a bar on its own (Qt's other styles draw only whole
+// bars, with their own geometry), in the 3-D look of the frames around our windows. It lives
+// as long as the application.
+QStyle* BarStyle() {
+  static QPointer<QStyle> style;
+  if (!style) {
+    style = QStyleFactory::create(QStringLiteral("Windows"));
+    if (style) style->setParent(QCoreApplication::instance());
+  }
+  return style;
+}
+
+// The system colours as the style's palette, so that the bars match the frames.
+QPalette BarPalette() {
+  QPalette palette;
+  palette.setColor(QPalette::Button, ToQColor(clBtnFace));
+  palette.setColor(QPalette::Window, ToQColor(clBtnFace));
+  palette.setColor(QPalette::Light, ToQColor(clBtnHighlight));
+  palette.setColor(QPalette::Midlight, ToQColor(cl3DLight));
+  palette.setColor(QPalette::Dark, ToQColor(clBtnShadow));
+  palette.setColor(QPalette::Mid, ToQColor(clBtnShadow));
+  palette.setColor(QPalette::Shadow, ToQColor(cl3DDkShadow));
+  palette.setColor(QPalette::ButtonText, ToQColor(clBtnText));
+  palette.setColor(QPalette::WindowText, ToQColor(clBtnText));
+  return palette;
+}
+
+}  // namespace
+
+void DrawScrollBar(QPainter& Painter, const QRect& Area, const TScrollBarValues& Values, bool Vertical, int Shown) {
+  const auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
+  QStyle* style = application ? BarStyle() : nullptr;
+  if (!style || Area.isEmpty()) return;
+  const int button = Vertical ? Area.width() : Area.height();
+  const int extent = Vertical ? Area.height() : Area.width();
+  const int track = extent - 2 * button;
+  int offset = 0;
+  int length = 0;
+  Values.Thumb(track, GetSystemMetrics(Vertical ? SM_CYVTHUMB : SM_CXHTHUMB), Shown, offset, length);
+  // A piece of the bar from `start` to `end` along it.
+  const auto piece = [&](int start, int end) {
+    return Vertical ? QRect(Area.left(), Area.top() + start, Area.width(), end - start)
+                    : QRect(Area.left() + start, Area.top(), end - start, Area.height());
+  };
+  QStyleOptionSlider option;
+  option.palette = BarPalette();
+  option.orientation = Vertical ? Qt::Vertical : Qt::Horizontal;
+  option.state = QStyle::State_Enabled | (Vertical ? QStyle::State_None : QStyle::State_Horizontal);
+  option.minimum = Values.Min();
+  option.maximum = Values.MaxPos();
+  option.sliderPosition = option.sliderValue = Values.TrackPos();
+  option.pageStep = static_cast<int>(Values.Page());
+  const auto draw = [&](QStyle::ControlElement element, const QRect& rect) {
+    if (rect.width() <= 0 || rect.height() <= 0) return;
+    option.rect = rect;
+    style->drawControl(element, &option, &Painter);
+  };
+  const int thumbStart = button + offset;
+  const int thumbEnd = length > 0 ? thumbStart + length : thumbStart;
+  draw(QStyle::CE_ScrollBarSubPage, piece(button, length > 0 ? thumbStart : extent - button));
+  if (length > 0) {
+    draw(QStyle::CE_ScrollBarAddPage, piece(thumbEnd, extent - button));
+    draw(QStyle::CE_ScrollBarSlider, piece(thumbStart, thumbEnd));
+  }
+  draw(QStyle::CE_ScrollBarSubLine, piece(0, button));
+  draw(QStyle::CE_ScrollBarAddLine, piece(extent - button, extent));
 }
 
 }  // namespace qel

@@ -1,7 +1,11 @@
 #pragma once
 // Scroll-bar values with the Win32 rules: a range from nMin to nMax, a page, a position that
-// never passes nMax - (nPage - 1), and a track position that follows a dragged thumb.
+// never passes nMax - (nPage - 1), and a track position that follows a dragged thumb; and the
+// look of a window's scroll bar.
 #include "platform/windows/Messages.h"
+
+class QPainter;
+class QRect;
 
 namespace qel {
 
@@ -39,8 +43,10 @@ class TScrollBarValues {
   void Track(int pos);
   void EndTrack() { tracking_ = false; }
   // Where the thumb lies on a track of trackLength pixels: its offset and length (0 when the
-  // bar has nothing to scroll or the track has no room for a thumb of minLength).
-  void Thumb(int trackLength, int minLength, int& offset, int& length) const;
+  // bar has nothing to scroll or the track has no room for a thumb of minLength). The thumb is
+  // to the track what the page is to the whole; a bar without a page takes `shown`, the extent
+  // its window shows of what it scrolls, as its page.
+  void Thumb(int trackLength, int minLength, int shown, int& offset, int& length) const;
   // The position that a thumb at pixel offset `offset` of a track `trackLength` pixels long,
   // with a thumb `thumbLength` long, stands for.
   int PosFromThumb(int offset, int trackLength, int thumbLength) const;
@@ -54,5 +60,11 @@ class TScrollBarValues {
   int trackPos_ = 0;
   bool tracking_ = false;
 };
+
+// Draws a window's scroll bar into Area in the classic 3-D look, in the system colours: an
+// arrow button at each end (as long as the bar is thick), the track, and the thumb where Thumb
+// puts it, its minimum length SM_CYVTHUMB or SM_CXHTHUMB. Shown as for Thumb. Needs a
+// QApplication; without one nothing is drawn.
+void DrawScrollBar(QPainter& Painter, const QRect& Area, const TScrollBarValues& Values, bool Vertical, int Shown);
 
 }  // namespace qel

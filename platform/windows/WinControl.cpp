@@ -817,27 +817,6 @@ void DrawFrame(QPainter& p, const TRect& window, DWORD Style, DWORD ExStyle) {
   }
 }
 
-void DrawScrollBar(QPainter& p, const QRect& area, const TScrollBarValues& values, bool vertical) {
-  const QColor face = ToQColor(clBtnFace);
-  p.fillRect(area, ToQColor(clScrollBar));
-  const int button = vertical ? area.width() : area.height();
-  const QRect first = vertical ? QRect(area.left(), area.top(), button, button) : QRect(area.left(), area.top(), button, button);
-  const QRect last = vertical ? QRect(area.left(), area.bottom() - button + 1, button, button)
-                              : QRect(area.right() - button + 1, area.top(), button, button);
-  p.fillRect(first, face);
-  p.fillRect(last, face);
-  const int track = (vertical ? area.height() : area.width()) - 2 * button;
-  int offset = 0;
-  int length = 0;
-  values.Thumb(track, GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB), offset, length);
-  if (length <= 0) return;
-  const QRect thumb = vertical ? QRect(area.left(), area.top() + button + offset, button, length)
-                               : QRect(area.left() + button + offset, area.top(), length, button);
-  p.fillRect(thumb, face);
-  p.setPen(ToQColor(clBtnShadow));
-  p.drawRect(thumb.adjusted(0, 0, -1, -1));
-}
-
 }  // namespace
 
 void TWinControl::PaintTo(QImage& Image, int X, int Y) {
@@ -857,8 +836,8 @@ void TWinControl::ComposeOn(QPainter& P, int X, int Y) {
   if (!w.surface.isNull()) P.drawImage(c.Left, c.Top, w.surface);
   const int vbar = GetSystemMetrics(SM_CXVSCROLL);
   const int hbar = GetSystemMetrics(SM_CYHSCROLL);
-  if (w.barShown[SB_VERT]) DrawScrollBar(P, QRect(c.Right, c.Top, vbar, c.Height()), w.bars[SB_VERT], true);
-  if (w.barShown[SB_HORZ]) DrawScrollBar(P, QRect(c.Left, c.Bottom, c.Width(), hbar), w.bars[SB_HORZ], false);
+  if (w.barShown[SB_VERT]) DrawScrollBar(P, QRect(c.Right, c.Top, vbar, c.Height()), w.bars[SB_VERT], true, c.Height());
+  if (w.barShown[SB_HORZ]) DrawScrollBar(P, QRect(c.Left, c.Bottom, c.Width(), hbar), w.bars[SB_HORZ], false, c.Width());
   if (w.barShown[SB_VERT] && w.barShown[SB_HORZ])
     P.fillRect(QRect(c.Right, c.Bottom, vbar, hbar), ToQColor(clBtnFace));
   P.setClipRect(QRect(c.Left, c.Top, c.Width(), c.Height()), Qt::IntersectClip);

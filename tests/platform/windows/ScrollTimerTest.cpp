@@ -3,6 +3,7 @@
 
 #include "Probe.h"
 #include "platform/core/Exceptions.h"
+#include "platform/drawing/QtBridge.h"
 #include "platform/windows/Clock.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/WinApi.h"
@@ -45,6 +46,40 @@ TEST(ScrollBarValuesTest, TrackPositionFollowsTheThumbUntilTheDragEnds) {
   EXPECT_EQ(values.Pos(), 20);
   values.EndTrack();
   EXPECT_EQ(values.TrackPos(), 20);
+}
+
+TEST(ScrollBarValuesTest, TheThumbIsToTheTrackWhatThePageIsToTheWhole) {
+  struct Case {
+    int max;
+    UINT page;
+    int shown;
+    int pos;
+    int expectedOffset;
+    int expectedLength;
+  };
+  // A track of 200 pixels and thumbs of at least 17.
+  const Case cases[] = {
+      {399, 100, 0, 0, 0, 50},       // a page of a quarter of the whole: a quarter of the track
+      {399, 100, 0, 300, 150, 50},   // at the last position the thumb ends with the track
+      {300, 0, 100, 300, 150, 50},   // without a page, what the window shows stands for it
+      {300, 0, 100, 150, 75, 50},
+      {10000, 0, 100, 0, 0, 17},     // never shorter than the minimum
+      {0, 0, 100, 0, 0, 0},          // nothing to scroll, no thumb
+  };
+  for (const Case& c : cases) {
+    TScrollBarValues values;
+    SCROLLINFO info;
+    info.fMask = SIF_ALL;
+    info.nMax = c.max;
+    info.nPage = c.page;
+    info.nPos = c.pos;
+    values.Set(info);
+    int offset = -1;
+    int length = -1;
+    values.Thumb(200, 17, c.shown, offset, length);
+    EXPECT_EQ(offset, c.expectedOffset) << "max " << c.max << " page " << c.page << " pos " << c.pos;
+    EXPECT_EQ(length, c.expectedLength) << "max " << c.max << " page " << c.page << " pos " << c.pos;
+  }
 }
 
 class ScrollWindowTest : public ::testing::Test {
@@ -146,6 +181,55 @@ TEST_F(ScrollWindowTest, PressingTheLowerArrowOfABarSendsLineDownThenEndScroll) 
     if (m.Msg == WM_VSCROLL) codes.push_back(LOWORD(m.WParam));
   }
   EXPECT_EQ(codes, (std::vector<int>{SB_LINEDOWN, SB_ENDSCROLL}));
+}
+
+TEST_F(ScrollWindowTest, TheBarShowsArrowsAndAThumbWhereTheMouseFindsIt) {
+  SetScrollRange(wnd, SB_VERT, 0, 100, true);
+  const int button = GetSystemMetrics(SM_CYVSCROLL);
+  const int x = 1 + scroller->ClientWidth() + button / 2;  // the bar's middle, in window coordinates
+  const int top = 1;
+  const int bottom = 1 + scroller->ClientHeight();
+  const QRgb face = ColorToQRgb(clBtnFace);
+  const auto codesOfPressAt = [&](int y) {
+    driver.advance(1000);  // no double click
+    driver.clearLog();
+    driver.clickScreen(scroller->ClientToScreen({x - 1, y - 1}));
+    std::vector<int> codes;
+    for (const TLoggedMessage& m : driver.log()) {
+      if (m.Msg == WM_VSCROLL) codes.push_back(LOWORD(m.WParam));
+    }
+    return codes;
+  };
+  for (int pos : {0, 50, 100}) {
+    SetScrollPos(wnd, SB_VERT, pos, true);
+    const QImage shot = driver.screenshot(scroller);
+    const auto hasGlyph = [&](int from) {
+      for (int y = from; y < from + button; ++y) {
+        if (shot.pixel(x, y) == ColorToQRgb(clBtnText)) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(hasGlyph(top)) << "up arrow at position " << pos;
+    EXPECT_TRUE(hasGlyph(bottom - button)) << "down arrow at position " << pos;
+    // The track is dithered; the thumb, a raised button, is even from side to side.
+    std::vector<int> rows;
+    for (int y = top + button; y < bottom - button; ++y) {
+      if (shot.pixel(x, y) == shot.pixel(x + 1, y)) rows.push_back(y);
+    }
+    ASSERT_FALSE(rows.empty()) << "position " << pos;
+    EXPECT_EQ(rows.back() - rows.front() + 1, static_cast<int>(rows.size())) << "position " << pos;
+    // 100 positions and 88 pixels shown: the thumb is 88/188 of the 54-pixel track.
+    EXPECT_EQ(static_cast<int>(rows.size()), 54 * 88 / 188) << "position " << pos;
+    EXPECT_EQ(shot.pixel(x, (rows.front() + rows.back()) / 2), face) << "position " << pos;
+    EXPECT_EQ(codesOfPressAt((rows.front() + rows.back()) / 2), (std::vector<int>{SB_THUMBPOSITION, SB_ENDSCROLL}))
+        << "position " << pos;
+    if (pos > 0) {
+      EXPECT_EQ(codesOfPressAt(rows.front() - 4).front(), SB_PAGEUP) << "position " << pos;
+    }
+    if (pos < 100) {
+      EXPECT_EQ(codesOfPressAt(rows.back() + 4).front(), SB_PAGEDOWN) << "position " << pos;
+    }
+  }
 }
 
 TEST_F(ScrollWindowTest, DraggingTheThumbWithTheMouseTracksThenSetsThePosition) {
