@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QtMath>
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -379,7 +380,8 @@ QRgb Rop2(TPenMode mode, QRgb pen, QRgb dest) {
 class DirectPixels {
  public:
   static bool Usable(const QImage* surface) {
-    if (!surface || surface->isNull()) return false;
+    // Device pixels that are not logical ones take a painter, which scales.
+    if (!surface || surface->isNull() || surface->devicePixelRatio() != 1) return false;
     const QImage::Format f = surface->format();
     return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 ||
            f == QImage::Format_ARGB32_Premultiplied;
@@ -422,6 +424,25 @@ class DirectPixels {
 };
 
 }  // namespace
+
+QRect LogicalRect(const QImage& image) {
+  const QSizeF size = image.deviceIndependentSize();
+  return QRect(0, 0, qFloor(size.width()), qFloor(size.height()));
+}
+
+QRect DeviceRect(const QImage& image, const QRect& logical) {
+  const qreal ratio = image.devicePixelRatio();
+  if (ratio == 1 || logical.isEmpty()) return logical;
+  const QPoint topLeft(qFloor(logical.left() * ratio), qFloor(logical.top() * ratio));
+  const QPoint end(qCeil((logical.left() + logical.width()) * ratio), qCeil((logical.top() + logical.height()) * ratio));
+  return QRect(topLeft, end - QPoint(1, 1));
+}
+
+QImage CopyLogical(const QImage& image, const QRect& logical) {
+  QImage block = image.copy(DeviceRect(image, logical));
+  block.setDevicePixelRatio(image.devicePixelRatio());
+  return block;
+}
 
 std::unique_ptr<QPainter> TCanvas::BeginPaint() const {
   RequireState();
@@ -544,12 +565,18 @@ void TCanvas::PaintedCosmeticLine(TPoint from, TPoint to) {
       left = dashes[run];
     }
   }
-  painter->setPen(QPen(ToQColor(EffectivePenColor()), 1));
-  painter->drawPoints(on.data(), int(on.size()));
-  if (brush_.Style() == bsSolid) {
-    painter->setPen(QPen(ToQColor(brush_.Color()), 1));
-    painter->drawPoints(off.data(), int(off.size()));
-  }
+  // Each pixel is a square one unit wide, so that it covers all its device pixels whatever the
+  // ratio of the surface.
+  painter->setPen(Qt::NoPen);
+  const auto fill = [&](const std::vector<QPoint>& points, TColor color) {
+    std::vector<QRect> squares;
+    squares.reserve(points.size());
+    for (const QPoint& p : points) squares.emplace_back(p, QSize(1, 1));
+    painter->setBrush(ToQColor(color));
+    painter->drawRects(squares.data(), int(squares.size()));
+  };
+  fill(on, EffectivePenColor());
+  if (brush_.Style() == bsSolid) fill(off, brush_.Color());
 }
 
 void TCanvas::StrokePath(const std::vector<TPoint>& points, bool closed) {
@@ -726,19 +753,22 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
 
 TColor TCanvas::Pixel(int x, int y) const {
   RequireState();
-  if (!surface_ || !surface_->valid(x, y)) return CLR_INVALID;
+  if (!surface_ || !LogicalRect(*surface_).contains(x, y)) return CLR_INVALID;
   const auto clip = EffectiveClip(state_->clip, state_->deviceClip);
   if (clip && !clip->contains(QPoint(x, y))) return CLR_INVALID;
-  return QRgbToColor(surface_->pixel(x, y));
+  return QRgbToColor(surface_->pixel(DeviceRect(*surface_, QRect(x, y, 1, 1)).topLeft()));
 }
 
 void TCanvas::SetPixel(int x, int y, TColor color) {
   RequireState();
-  if (!surface_ || !surface_->valid(x, y)) return;
+  if (!surface_ || !LogicalRect(*surface_).contains(x, y)) return;
   const auto clip = EffectiveClip(state_->clip, state_->deviceClip);
   if (clip && !clip->contains(QPoint(x, y))) return;
   Changing();
-  surface_->setPixel(x, y, ColorToQRgb(color));
+  const QRect device = DeviceRect(*surface_, QRect(x, y, 1, 1)) & surface_->rect();
+  for (int dy = device.top(); dy <= device.bottom(); ++dy) {
+    for (int dx = device.left(); dx <= device.right(); ++dx) surface_->setPixel(dx, dy, ColorToQRgb(color));
+  }
   Changed();
 }
 
@@ -757,7 +787,7 @@ void TCanvas::StretchDraw(const TRect& rect, TGraphic* graphic) {
 void TCanvas::CopyRect(const TRect& dest, TCanvas& canvas, const TRect& source) {
   if (!canvas.Surface()) return;
   // Copy first: source and destination may be the same surface.
-  const QImage block = canvas.surface_->copy(ToQRect(source));
+  const QImage block = CopyLogical(*canvas.surface_, ToQRect(source));
   DrawImage(dest, block, Rect(0, 0, source.Width(), source.Height()), copyMode_);
 }
 
@@ -789,7 +819,7 @@ void TCanvas::DrawImage(const TRect& dest, const QImage& image, const TRect& sou
       painter->setCompositionMode(*mode);
       // Raster operations combine colours only; an alpha channel takes no part.
       const QImage opaque = image.convertToFormat(QImage::Format_RGB32);
-      painter->drawImage(ToQRect(dest), opaque, ToQRect(source));
+      painter->drawImage(ToQRect(dest), opaque, DeviceRect(image, ToQRect(source)));
     } else {
       throw EInvalidGraphicOperation(
           QStringLiteral("Unsupported raster operation $%1").arg(rop, 8, 16, QLatin1Char('0')));
@@ -802,7 +832,7 @@ void TCanvas::AlphaBlendImage(const TRect& dest, const QImage& image, const TRec
   if (IsRectEmpty(dest)) return;
   Changing();
   if (auto painter = BeginPaint()) {
-    painter->drawImage(ToQRect(dest), image, ToQRect(source));
+    painter->drawImage(ToQRect(dest), image, DeviceRect(image, ToQRect(source)));
   }
   Changed();
 }
@@ -811,7 +841,10 @@ void TCanvas::DrawMaskedImage(const TRect& dest, const QImage& image, const TRec
                               const QImage& mask) {
   if (IsRectEmpty(dest)) return;
   QImage masked = image.convertToFormat(QImage::Format_ARGB32);
-  const QImage bits = mask.convertToFormat(QImage::Format_RGB32);
+  QImage bits = mask.convertToFormat(QImage::Format_RGB32);
+  // The mask has a bit per logical pixel; the image may have more device pixels.
+  if (image.devicePixelRatio() != 1)
+    bits = bits.scaled(bits.size() * image.devicePixelRatio(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
   for (int y = 0; y < masked.height() && y < bits.height(); ++y) {
     auto* row = reinterpret_cast<QRgb*>(masked.scanLine(y));
     const auto* keep = reinterpret_cast<const QRgb*>(bits.constScanLine(y));
@@ -832,7 +865,7 @@ bool StretchBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* sou
   if (!dest || !dest->HandleAllocated()) return false;
   const bool needsSource = rop != BLACKNESS && rop != WHITENESS && rop != DSTINVERT;
   if (needsSource && (!source || !source->Surface())) return false;
-  const QImage block = needsSource ? source->Surface()->copy(sx, sy, sw, sh) : QImage();
+  const QImage block = needsSource ? CopyLogical(*source->Surface(), QRect(sx, sy, sw, sh)) : QImage();
   dest->DrawImage(Bounds(x, y, width, height), block, Rect(0, 0, sw, sh), rop);
   return true;
 }
@@ -840,7 +873,7 @@ bool StretchBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* sou
 bool MaskBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source, int sx, int sy,
              TBitmap* mask, int mx, int my) {
   if (!dest || !dest->HandleAllocated() || !source || !source->Surface() || !mask) return false;
-  const QImage block = source->Surface()->copy(sx, sy, width, height);
+  const QImage block = CopyLogical(*source->Surface(), QRect(sx, sy, width, height));
   dest->DrawMaskedImage(Bounds(x, y, width, height), block, Rect(0, 0, width, height),
                         mask->ToImage().copy(mx, my, width, height));
   return true;
@@ -850,7 +883,7 @@ bool MaskBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source
 
 TRect TCanvas::ClipRect() const {
   if (!surface_) return {};
-  const QRect all = surface_->rect();
+  const QRect all = LogicalRect(*surface_);
   const auto clip = EffectiveClip(state_->clip, state_->deviceClip);
   if (!clip) return FromQRect(all);
   const QRect box = clip->boundingRect() & all;
@@ -871,27 +904,27 @@ int TCanvas::SelectClipRgn(const TRegion* region) {
   } else {
     state_->clip.reset();
   }
-  return TRegion(EffectiveClip(state_->clip, state_->deviceClip).value_or(QRegion(surface_->rect())))
+  return TRegion(EffectiveClip(state_->clip, state_->deviceClip).value_or(QRegion(LogicalRect(*surface_))))
       .Kind();
 }
 
 int TCanvas::IntersectClipRect(const TRect& rect) {
   if (!surface_) return RGN_ERROR;
   const QRegion area = IsRectEmpty(rect) ? QRegion() : QRegion(ToQRect(rect));
-  state_->clip = state_->clip ? *state_->clip & area : area & QRegion(surface_->rect());
+  state_->clip = state_->clip ? *state_->clip & area : area & QRegion(LogicalRect(*surface_));
   return TRegion(*state_->clip).Kind();
 }
 
 int TCanvas::ExcludeClipRect(const TRect& rect) {
   if (!surface_) return RGN_ERROR;
-  const QRegion base = state_->clip ? *state_->clip : QRegion(surface_->rect());
+  const QRegion base = state_->clip ? *state_->clip : QRegion(LogicalRect(*surface_));
   state_->clip = IsRectEmpty(rect) ? base : base - QRegion(ToQRect(rect));
   return TRegion(*state_->clip).Kind();
 }
 
 int TCanvas::DeviceCaps(int index) const {
-  const int width = surface_ ? surface_->width() : 0;
-  const int height = surface_ ? surface_->height() : 0;
+  const int width = surface_ ? LogicalRect(*surface_).width() : 0;
+  const int height = surface_ ? LogicalRect(*surface_).height() : 0;
   switch (index) {
     case LOGPIXELSX:
     case LOGPIXELSY: return TFont::PixelsPerInch;

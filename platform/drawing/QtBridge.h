@@ -18,6 +18,14 @@ inline QColor ToQColor(TColor color) { return QColor::fromRgb(ColorToQRgb(color)
 inline QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
 inline TRect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
+// A window's surface may hold more device pixels than logical ones (at a device pixel ratio
+// above 1); canvases keep drawing in logical coordinates. The image's logical bounds, a logical
+// rectangle in its device pixels, and a copy of the pixels under a logical rectangle (keeping
+// the ratio).
+QRect LogicalRect(const QImage& image);
+QRect DeviceRect(const QImage& image, const QRect& logical);
+QImage CopyLogical(const QImage& image, const QRect& logical);
+
 // The brush of a style: solid, or an 8 x 8 hatch cell with a transparent background.
 QBrush BrushToQBrush(TBrushStyle style, TColor color);
 

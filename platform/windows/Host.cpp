@@ -47,8 +47,7 @@ class HostWidget : public TWindowWidget {
   }
 
   void paintEvent(QPaintEvent*) override {
-    QImage image(std::max(1, window_->Width()), std::max(1, window_->Height()), QImage::Format_RGB32);
-    image.fill(Qt::white);
+    QImage image = BackBuffer(Qt::white);
     window_->PaintTo(image, 0, 0);
     QPainter(this).drawImage(0, 0, image);
   }

@@ -77,8 +77,7 @@ TPoint TQelHostWidget::ScreenPoint(QPointF Local) const {
 }
 
 void TQelHostWidget::paintEvent(QPaintEvent*) {
-  QImage image(std::max(1, width()), std::max(1, height()), QImage::Format_RGB32);
-  image.fill(palette().window().color());
+  QImage image = BackBuffer(palette().window().color());
   // Every window hosted here, the topmost last (the control and what it shows beside it).
   for (TWinControl* window : Input().TopLevels()) {
     if (window->HostedInParentWindow() && window->ParentWindow() == handle_)

@@ -1,6 +1,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <QtMath>
 #include <algorithm>
 
 #include "platform/core/Exceptions.h"
@@ -373,7 +374,11 @@ void TWinControl::ResizeSurface() {
     if (windowCanvas_) windowCanvas_->SetSurface(nullptr);
     return;
   }
-  w.surface = QImage(cw, ch, QImage::Format_RGB32);
+  // Device pixels, so that the window shows crisp on a screen with a ratio above 1; the canvas
+  // and the painting keep logical coordinates.
+  const double ratio = WindowSystem().DevicePixelRatio();
+  w.surface = QImage(qCeil(cw * ratio), qCeil(ch * ratio), QImage::Format_RGB32);
+  w.surface.setDevicePixelRatio(ratio);
   w.surface.fill(ToQColor(Color()));
   if (!old.isNull()) {
     QPainter p(&w.surface);
@@ -385,7 +390,7 @@ void TWinControl::ResizeSurface() {
   if (w.classStyle & (CS_HREDRAW | CS_VREDRAW) || old.isNull()) {
     InvalidateRect(w.handle, nullptr, true);
   } else {
-    QRegion fresh = QRegion(0, 0, cw, ch) - QRegion(0, 0, old.width(), old.height());
+    QRegion fresh = QRegion(0, 0, cw, ch) - QRegion(LogicalRect(old));
     WindowSystem().Invalidate(w.handle, fresh, true);
   }
 }
@@ -879,13 +884,15 @@ TCanvas* TGraphicControl::Canvas() {
   // Outside painting the canvas draws straight into the parent's surface: a view of the
   // parent's pixels that starts at the control's top-left corner.
   QImage& surface = const_cast<QImage&>(Parent()->Surface());
-  const QRect area = QRect(Left(), Top(), Width(), Height()).intersected(surface.rect());
+  const QRect area = QRect(Left(), Top(), Width(), Height()).intersected(LogicalRect(surface));
   if (Left() < 0 || Top() < 0 || area.isEmpty()) {
     canvas_->SetSurface(nullptr);
     return canvas_.get();
   }
-  uchar* first = surface.bits() + area.top() * surface.bytesPerLine() + area.left() * (surface.depth() / 8);
-  *view_ = QImage(first, area.width(), area.height(), surface.bytesPerLine(), surface.format());
+  const QRect device = DeviceRect(surface, area) & surface.rect();
+  uchar* first = surface.bits() + device.top() * surface.bytesPerLine() + device.left() * (surface.depth() / 8);
+  *view_ = QImage(first, device.width(), device.height(), surface.bytesPerLine(), surface.format());
+  view_->setDevicePixelRatio(surface.devicePixelRatio());
   canvas_->SetSurface(view_.get());
   canvas_->SetDeviceClip(nullptr);
   return canvas_.get();
@@ -895,7 +902,7 @@ void TGraphicControl::PaintOn(QImage& ParentSurface, const QRegion& Clip) {
   // The control paints in its own coordinates on a copy of the parent's pixels under it, which
   // then goes back inside the clip; what it leaves alone shows the parent through.
   const QRect bounds(Left(), Top(), Width(), Height());
-  QImage area = ParentSurface.copy(bounds);
+  QImage area = CopyLogical(ParentSurface, bounds);
   const QRegion local = Clip.translated(-Left(), -Top());
   canvas_->SetSurface(&area);
   canvas_->SetDeviceClip(&local);

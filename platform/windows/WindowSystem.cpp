@@ -1,6 +1,7 @@
 #include "platform/windows/WindowSystem.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
 #include <algorithm>
 
@@ -272,6 +273,12 @@ void TWindowSystem::Pump() {
   if (!IsTestMode()) {
     if (auto due = NextDue()) Scheduler().Schedule(*due - VirtualClock::Now());
   }
+}
+
+double TWindowSystem::DevicePixelRatio() const {
+  if (devicePixelRatio_ > 0) return devicePixelRatio_;
+  if (IsTestMode() || !qGuiApp) return 1;
+  return qGuiApp->devicePixelRatio();
 }
 
 void TWindowSystem::WorkArrived() {

@@ -91,6 +91,12 @@ class TWindowSystem {
   int AddWatcher(Observer Watcher);
   void RemoveWatcher(int Id);
 
+  // Device pixels per logical pixel of the windows' surfaces: the screens' highest in an
+  // application, 1 in test mode, unless set (0 goes back to that). Surfaces made or resized
+  // afterwards take it.
+  double DevicePixelRatio() const;
+  void SetDevicePixelRatio(double Ratio) { devicePixelRatio_ = Ratio; }
+
   // Called whenever the window system receives work; in an application this schedules a pump
   // from Qt's event loop, in test mode the test pumps.
   void WorkArrived();
@@ -119,6 +125,7 @@ class TWindowSystem {
   std::uint64_t timerSequence_ = 0;
   std::uintptr_t nextTimerId_ = 0x7F00;
   bool pumpScheduled_ = false;
+  double devicePixelRatio_ = 0;
   Observer observer_;
   std::vector<std::pair<int, Observer>> watchers_;
   int nextWatcher_ = 1;

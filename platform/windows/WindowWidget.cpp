@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QWheelEvent>
+#include <QtMath>
 #include <map>
 
 #include "platform/windows/Controls.h"
@@ -131,6 +132,14 @@ void TWindowWidget::Delivered() {
   WindowSystem().Pump();
   UpdateCursor();
   update();
+}
+
+QImage TWindowWidget::BackBuffer(const QColor& Fill) const {
+  const qreal ratio = devicePixelRatioF();
+  QImage image(qCeil(std::max(1, width()) * ratio), qCeil(std::max(1, height()) * ratio), QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  image.fill(Fill);
+  return image;
 }
 
 void TWindowWidget::UpdateCursor() {

@@ -3,6 +3,7 @@
 // own Qt window, a widget of the application's that hosts a control): Qt's input goes to the
 // window system as input at screen points, the message loop runs after each event, and the
 // widget shows the cursor the windows set. Internal to platform/windows.
+#include <QImage>
 #include <QPointF>
 #include <QWidget>
 
@@ -30,6 +31,8 @@ class TWindowWidget : public QWidget {
 
   // After input: runs the message loop, shows the cursor and repaints.
   void Delivered();
+  // An image as large as the widget in device pixels, filled, to compose our windows on.
+  QImage BackBuffer(const QColor& Fill) const;
 
  private:
   void Button(QMouseEvent* e, bool Down);
