@@ -60,6 +60,8 @@ double Combination(int64_t n, int64_t k) {
   return result;
 }
 
+// Euclid on whole numbers held exactly as doubles (fmod is exact); a and b must be finite, since
+// fmod of an infinity is NaN and the loop would never reach 0.
 double GreatestCommonDivisor(double a, double b) {
   while (b != 0) {
     const double remainder = std::fmod(a, b);
@@ -70,25 +72,29 @@ double GreatestCommonDivisor(double a, double b) {
 }
 
 // The largest whole number that divides the whole part of every argument. Equal arguments
-// answer the whole part of the first, and any argument below 1 answers 0.
+// answer the whole part of the first; any argument below 1, infinite or NaN answers 0.
 Variant Gcd(Args args) {
   double result = 0;
   for (size_t i = 0; i < args.size(); ++i) {
     const double x = Num(args, i);
-    if (x < 1) return 0.0;
+    if (!(x >= 1 && std::isfinite(x))) return 0.0;
     result = GreatestCommonDivisor(std::trunc(x), result);
   }
   return result;
 }
 
-// The least common multiple of the whole parts, with the sign of the first.
+// The least common multiple of the whole parts, with the sign of the first. An infinite or NaN
+// argument answers 0; a multiple beyond the double range answers an infinity.
 Variant Lcm(Args args) {
   for (size_t i = 1; i < args.size(); ++i) {
     if (std::trunc(Num(args, i)) == 0) throw EDivByZero(QStringLiteral("Division by zero"));
   }
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (!std::isfinite(Num(args, i))) return 0.0;
+  }
   const double first = std::trunc(Num(args, 0));
   double result = std::fabs(first);
-  for (size_t i = 1; i < args.size() && result != 0; ++i) {
+  for (size_t i = 1; i < args.size() && result != 0 && std::isfinite(result); ++i) {
     const double x = std::fabs(std::trunc(Num(args, i)));
     result = result / GreatestCommonDivisor(result, x) * x;
   }

@@ -34,9 +34,13 @@ bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 struct NumberText {
   bool negative = false;
   std::string digits;
-  int fractionDigits = 0;
-  int exponent = 0;
+  int64_t fractionDigits = 0;
+  int64_t exponent = 0;
 };
+
+// Written exponents are held below this bound: far beyond any double and any text's length, so
+// the bound never changes which side of the range a value falls on.
+constexpr int64_t MaxWrittenExponent = 1'000'000'000'000'000;
 
 // Reads the number forms TextToFloat accepts; nullopt for anything else.
 std::optional<NumberText> ScanNumber(const QString& text) {
@@ -64,9 +68,9 @@ std::optional<NumberText> ScanNumber(const QString& text) {
     bool negativeExponent = false;
     if (i < end && (text[i] == u'+' || text[i] == u'-')) negativeExponent = text[i++] == u'-';
     if (i == end) return std::nullopt;
-    int exponent = 0;
+    int64_t exponent = 0;
     for (; i < end && IsDigit(text[i]); ++i) {
-      exponent = std::min(exponent * 10 + (text[i].unicode() - u'0'), 100000);
+      exponent = std::min<int64_t>(exponent * 10 + (text[i].unicode() - u'0'), MaxWrittenExponent);
     }
     number.exponent = negativeExponent ? -exponent : exponent;
   }
@@ -75,16 +79,20 @@ std::optional<NumberText> ScanNumber(const QString& text) {
 }
 
 std::optional<double> ToDouble(const NumberText& number) {
-  const std::string text = number.digits + "e" +
-                           std::to_string(static_cast<long long>(number.exponent) -
-                                          number.fractionDigits);
+  const size_t firstNonZero = number.digits.find_first_not_of('0');
   double value = 0;
-  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec == std::errc::result_out_of_range) {
-    if (number.exponent >= 0) return std::nullopt;  // too large for a double
-    value = 0;                                       // too small: it reads as zero
-  } else if (ec != std::errc() || ptr != text.data() + text.size()) {
-    return std::nullopt;
+  if (firstNonZero != std::string::npos) {
+    // value = significant x 10^scale, so it lies below 10^(significant digits + scale).
+    const std::string significant = number.digits.substr(firstNonZero);
+    const int64_t scale = number.exponent - number.fractionDigits;
+    const std::string text = significant + "e" + std::to_string(scale);
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec == std::errc::result_out_of_range) {
+      if (static_cast<int64_t>(significant.size()) + scale > 0) return std::nullopt;  // too large
+      value = 0;  // too small for a double: it reads as zero
+    } else if (ec != std::errc() || ptr != text.data() + text.size()) {
+      return std::nullopt;
+    }
   }
   return number.negative ? -value : value;
 }
@@ -95,7 +103,7 @@ std::optional<int64_t> ToScaledCurrency(const NumberText& number) {
   const size_t firstNonZero = digits.find_first_not_of('0');
   if (firstNonZero == std::string::npos) return 0;
   digits.erase(0, firstNonZero);
-  const long long shift = static_cast<long long>(number.exponent) - number.fractionDigits + 4;
+  const long long shift = number.exponent - number.fractionDigits + 4;
   if (shift > 19 || static_cast<long long>(digits.size()) + shift > 20) return std::nullopt;
   const long long keep = static_cast<long long>(digits.size()) + std::min(shift, 0LL);
   __int128 scaled = 0;
@@ -610,7 +618,8 @@ class Formatter {
       ++i;
       const Variant& arg = NextArg();
       if (arg.VarType() != varInt64 || arg.ToInt64() > MaxWidth) Invalid();
-      return static_cast<int>(arg.ToInt64());
+      // A negative count from the arguments is no count, as a missing one.
+      return static_cast<int>(std::max<int64_t>(arg.ToInt64(), -1));
     }
     int value = -1;
     while (IsDigit(At(i))) {
@@ -656,9 +665,11 @@ class Formatter {
       case u'x':
         return HexText(IntegerArg(), precision);
       case u'f':
-        return FixedText(ToDecimal(RealArg()), 18, precision < 0 ? 2 : precision, false);
-      case u'n':
-        return FixedText(ToDecimal(RealArg()), 18, precision < 0 ? 2 : precision, true);
+      case u'n': {
+        const double value = RealArg();
+        if (!std::isfinite(value)) return SpecialText(value);
+        return FixedText(ToDecimal(value), 18, precision < 0 ? 2 : precision, type == u'n');
+      }
       case u'e':
         return FloatToStrF(RealArg(), ffExponent, precision < 0 ? 15 : precision, 3);
       case u'g':

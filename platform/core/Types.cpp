@@ -22,7 +22,9 @@ struct DayAndTime {
 // Splits a TDateTime into its calendar day and time of day, rounding to the millisecond (a
 // time that rounds up to midnight belongs to the next day).
 DayAndTime Split(TDateTime value) {
-  if (!(value >= MinDateTime && value < MaxDateTime + 1)) {
+  // Before the epoch a time moves the value below its day, so the first day's times lie
+  // below MinDateTime.
+  if (!(value > MinDateTime - 1 && value < MaxDateTime + 1)) {
     throw EConvertError(QStringLiteral("Invalid argument to date decode"));
   }
   qint64 day = static_cast<qint64>(std::trunc(value));
@@ -48,7 +50,7 @@ int MSecsOf(const QTime& time) { return time.msecsSinceStartOfDay(); }
 }  // namespace
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
-  if (year < 1 || year > 9999 || !QDate::isValid(year, month, day)) return false;
+  if (year < MinYear || year > MaxYear || !QDate::isValid(year, month, day)) return false;
   result = static_cast<double>(QDate(year, month, day).toJulianDay() - EpochJulianDay);
   return true;
 }

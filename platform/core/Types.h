@@ -20,8 +20,11 @@ using TDateTime = double;
 constexpr int MSecsPerDay = 24 * 60 * 60 * 1000;
 constexpr TDateTime MinDateTime = -657434.0;    // 0100-01-01
 constexpr TDateTime MaxDateTime = 2958465.99999;  // 9999-12-31 23:59:59.999
+constexpr int MinYear = 100;
+constexpr int MaxYear = 9999;
 
-// Raise EConvertError "Invalid argument to date encode" / "... time encode" when out of range.
+// Raise EConvertError "Invalid argument to date encode" / "... time encode" when out of range
+// (dates from MinYear to MaxYear, so every encoded date decodes and formats again).
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeTime(int hour, int min, int sec, int msec);
 // Answer false (and leave result alone) where the Encode* functions raise.

@@ -306,6 +306,11 @@ void Reader::ControlWord(const QByteArray& word, bool hasParameter, int paramete
     return;
   }
   if (word == "pict") {
+    // Pictures do not nest: a picture inside a picture is skipped, keeping the outer one.
+    if (picture_) {
+      state.destination = Destination::Skip;
+      return;
+    }
     Flush();
     state.destination = Destination::Picture;
     picture_ = Picture{};

@@ -52,7 +52,8 @@ void Check(TQelExpression& evaluator, const Case& c) {
   } else {
     ASSERT_FALSE(value.IsText()) << value.ToString().toStdString();
     const double expected = std::get<Number>(c.expected).value;
-    EXPECT_NEAR(value.ToDouble(), expected, 1e-12 * std::max(1.0, std::fabs(expected)));
+    if (std::isinf(expected)) EXPECT_EQ(value.ToDouble(), expected);
+    else EXPECT_NEAR(value.ToDouble(), expected, 1e-12 * std::max(1.0, std::fabs(expected)));
   }
 }
 
@@ -208,6 +209,13 @@ TEST(Expression, BuiltInFunctions) {
       {"LCM(4,6)", Number{12}},
       {"LCM(4,6,10)", Number{60}},
       {"LCM(4,0)", Error{"Division by zero"}},
+      // Arguments beyond the doubles (171! is infinite) are outside the domain; a multiple that
+      // outgrows the doubles is infinite, as factorials are.
+      {"LCM(171!,2)", Number{0}},
+      {"LCM(2,171!)", Number{0}},
+      {"GCD(FACT(171),2)", Number{0}},
+      {"GCD(2,FACT(171))", Number{0}},
+      {"LCM(1E308,3,7)", Number{HUGE_VAL}},
   });
 }
 

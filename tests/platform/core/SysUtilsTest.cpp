@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "platform/core/Exceptions.h"
 
@@ -49,6 +51,25 @@ TEST(TextToFloat, RejectsEverythingElse) {
   }
   ExpectConvertError([] { StrToFloat(u"abc"_qs); }, u"'abc' is not a valid floating point value"_qs);
   EXPECT_EQ(StrToFloatDef(u"1.2.3"_qs, -1), -1);
+}
+
+TEST(TextToFloat, JudgesTheRangeByTheValueNotTheWrittenExponent) {
+  const std::string zeros(400, '0');
+  const struct {
+    std::string text;
+    std::optional<double> value;  // none: refused
+  } cases[] = {
+      {"0." + zeros + "1", 0},        // below the doubles: zero
+      {"0." + zeros + "1e500", 1e99},
+      {"1" + zeros + "e-400", 1},
+      {"1" + zeros + "e-10", std::nullopt},  // beyond the doubles
+      {"-0." + zeros + "1", -0.0},
+  };
+  for (const auto& c : cases) {
+    double value = 42;
+    EXPECT_EQ(TextToFloat(QString::fromStdString(c.text), value), c.value.has_value()) << c.text;
+    EXPECT_EQ(value, c.value.value_or(42)) << c.text;
+  }
 }
 
 TEST(FloatToStr, WritesFifteenSignificantDigits) {
@@ -228,7 +249,8 @@ TEST(DateText, ReadsDatesAndTimes) {
     EXPECT_DOUBLE_EQ(StrToDateTime(QString::fromLatin1(c.text)), c.value) << c.text;
   }
   for (const char* text : {"2024-02-30", "2024-03", "2024-03-01-02", "2024-03-01 25:00",
-                           "2024-03-01 12", "", "abc", "2024/03/01", "12:60"}) {
+                           "2024-03-01 12", "", "abc", "2024/03/01", "12:60", "0024-03-01",
+                           "0099-12-31 10:00", "0000-01-01"}) {
     TDateTime value = 7;
     EXPECT_FALSE(TryStrToDateTime(QString::fromLatin1(text), value)) << text;
     EXPECT_EQ(value, 7);
@@ -238,6 +260,12 @@ TEST(DateText, ReadsDatesAndTimes) {
   EXPECT_EQ(StrToDateDef(u"x"_qs, 5), 5);
   const TDateTime t = EncodeDate(2031, 7, 9) + EncodeTime(23, 59, 58, 0);
   EXPECT_DOUBLE_EQ(StrToDateTime(DateTimeToStr(t)), t);
+}
+
+TEST(DateText, WhatIsReadFormatsBackToTheSameText) {
+  for (const char* text : {"0100-01-01", "0100-01-01 06:00:00", "9999-12-31 23:59:59"}) {
+    EXPECT_EQ(DateTimeToStr(StrToDateTime(QString::fromLatin1(text))), QString::fromLatin1(text));
+  }
 }
 
 TEST(FormatSettingsObject, DrivesReadingAndWriting) {
@@ -298,6 +326,8 @@ TEST(Format, WritesDirectives) {
       {"%s=%s", {u"宋体"_qs, 1.5}, "宋体=1.5"},
       {"%s", {QByteArray("\xD6\xD0")}, "中"},
       {"id%.8X%.8X", {0x400000, 0x1234}, "id0040000000001234"},
+      {"%1:f %n %.2f", {0, HUGE_VAL, -HUGE_VAL, std::nan("")}, "INF -INF NAN"},
+      {"%*s|%*s|", {int64_t{-2147483649}, "x", -3, "y"}, "x|y|"},  // a negative width is none
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Format(QString::fromUtf8(c.format), c.args), QString::fromUtf8(c.text)) << c.format;

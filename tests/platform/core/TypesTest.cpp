@@ -53,6 +53,7 @@ TEST(DateTime, TimeJustBeforeMidnightRoundsIntoTheNextDay) {
 TEST(DateTime, InvalidPartsAndValuesRaise) {
   EXPECT_THROW(EncodeDate(2023, 2, 29), EConvertError);
   EXPECT_THROW(EncodeDate(0, 1, 1), EConvertError);
+  EXPECT_THROW(EncodeDate(99, 12, 31), EConvertError);  // no date before MinDateTime
   EXPECT_THROW(EncodeTime(24, 0, 0, 0), EConvertError);
   EXPECT_THROW(EncodeTime(0, 0, 0, 1000), EConvertError);
   int y, m, d;

@@ -182,6 +182,13 @@ TEST(RtfReader, PicturesTakeTheirGoalSize) {
   EXPECT_DOUBLE_EQ(FormatAt(*document, 3).toImageFormat().width(), 3);
 }
 
+TEST(RtfReader, APictureInsideAPictureIsSkippedTheOuterKept) {
+  const auto document =
+      Read("{\\rtf1 a{\\pict\\pngblip{\\pict 00}" + PngHex({3, 3}, Qt::blue) + "}b{\\pict\\l{\\pict}f1}c}");
+  EXPECT_EQ(document->toPlainText(), QString("a") + QChar::ObjectReplacementCharacter + "bc");
+  EXPECT_DOUBLE_EQ(FormatAt(*document, 1).toImageFormat().width(), 3);
+}
+
 TEST(RtfReader, MetafilePicturesArePlayedAtTheirSize) {
   emf::TEmfCanvas recorder;
   recorder.Brush().SetColor(clRed);
