@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
-#include <QtDebug>
 #include <algorithm>
 #include <chrono>
 #include <deque>
@@ -10,6 +9,7 @@
 
 #include "platform/drawing/Bitmap.h"
 #include "platform/windows/Clock.h"
+#include "platform/windows/Forms.h"
 
 namespace qel {
 
@@ -31,7 +31,7 @@ std::deque<std::function<void()>>& Queue() {
 }
 
 // Where an event loop runs, it runs the queued calls as well; a painter's exception cannot
-// pass through the loop and is reported instead.
+// pass through the loop and goes to the application instead.
 void QueueMain(std::function<void()> call) {
   {
     std::lock_guard<std::mutex> lock(QueueMutex());
@@ -39,15 +39,7 @@ void QueueMain(std::function<void()> call) {
   }
   if (QCoreApplication* application = QCoreApplication::instance()) {
     QMetaObject::invokeMethod(
-        application,
-        [] {
-          try {
-            CheckSynchronize();
-          } catch (const std::exception& e) {
-            qWarning("GIF painter: %s", e.what());
-          }
-        },
-        Qt::QueuedConnection);
+        application, [] { RunGuarded([] { CheckSynchronize(); }); }, Qt::QueuedConnection);
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/drawing/QtBridge.h"
 #include "platform/windows/Clock.h"
+#include "platform/windows/Forms.h"
 
 namespace qel {
 
@@ -107,10 +108,12 @@ void ShowFindWindow(int Id, const TDialogRequest& Request) {
   row->addWidget(close);
   const std::uint32_t down = Request.Flags & FR_DOWN;
   QObject::connect(next, &QPushButton::clicked, dialog, [=] {
-    CommonDialogService().FindAction(Id, {FR_FINDNEXT | down, text->text(), QString()});
+    RunGuarded([&] { CommonDialogService().FindAction(Id, {FR_FINDNEXT | down, text->text(), QString()}); });
   });
   QObject::connect(dialog, &QDialog::finished, dialog, [=] {
-    if (CommonDialogService().FindOpen(Id)) CommonDialogService().FindAction(Id, {FR_DIALOGTERM | down, text->text(), QString()});
+    RunGuarded([&] {
+      if (CommonDialogService().FindOpen(Id)) CommonDialogService().FindAction(Id, {FR_DIALOGTERM | down, text->text(), QString()});
+    });
   });
   QObject::connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
   if (Request.Position.X != -1 || Request.Position.Y != -1) dialog->move(Request.Position.X, Request.Position.Y);

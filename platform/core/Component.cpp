@@ -1,5 +1,6 @@
 #include "platform/core/Component.h"
 
+#include <QtDebug>
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -25,7 +26,38 @@ void EraseFirst(std::vector<TComponent*>& list, TComponent* item) {
   if (it != list.end()) list.erase(it);
 }
 
+std::function<void(TObject*)>& ExceptionHandler() {
+  static std::function<void(TObject*)> handler;
+  return handler;
+}
+
+void LogCurrentException() noexcept {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    qWarning("Unhandled exception: %s", e.what());
+  } catch (...) {
+    qWarning("Unhandled exception of unknown type");
+  }
+}
+
 }  // namespace
+
+void ApplicationHandleException(TObject* Sender) noexcept {
+  try {
+    if (ExceptionHandler()) {
+      ExceptionHandler()(Sender);
+      return;
+    }
+  } catch (...) {
+    // The handler failed itself; the original exception still goes to the log.
+  }
+  LogCurrentException();
+}
+
+void SetApplicationHandleException(std::function<void(TObject* Sender)> Handler) {
+  ExceptionHandler() = std::move(Handler);
+}
 
 QString TObject::ClassName() const {
   const char* mangled = typeid(*this).name();
@@ -73,12 +105,25 @@ TComponent::~TComponent() {
   const std::vector<TComponent*> notifies = std::move(freeNotifies_);
   freeNotifies_.clear();
   for (auto it = notifies.rbegin(); it != notifies.rend(); ++it) {
-    (*it)->Notification(this, opRemove);
-    // An override that skipped the base must still not keep a dangling pointer.
+    NotifyFreed(*it, this);
+    // An override that skipped the base, or raised, must still not keep a dangling pointer.
     (*it)->ForgetFreeNotification(this);
   }
   DestroyComponents();
-  if (owner_) owner_->RemoveComponent(this);
+  if (owner_) owner_->RemoveFreed(this);
+}
+
+void TComponent::NotifyFreed(TComponent* Target, TComponent* AComponent) noexcept {
+  try {
+    Target->Notification(AComponent, opRemove);
+  } catch (...) {
+    ApplicationHandleException(AComponent);
+  }
+}
+
+void TComponent::RemoveFreed(TComponent* AComponent) noexcept {
+  NotifyFreed(this, AComponent);
+  Detach(AComponent);
 }
 
 void TComponent::SetName(const QString& NewName) {
@@ -148,7 +193,7 @@ void TComponent::DestroyComponents() {
     // Components that other components watch announce their removal to the owner and the
     // siblings; the rest leave quietly, which keeps freeing a large owner linear.
     if (child->state_.Contains(csFreeNotification))
-      RemoveComponent(child);
+      RemoveFreed(child);
     else
       Detach(child);
     delete child;

@@ -137,6 +137,10 @@ class TComponent : public TPersistent {
 
  private:
   void Detach(TComponent* AComponent);
+  // The removal of a component that is being freed: Target hears of it, and an exception from
+  // its Notification is reported rather than raised, since freeing cannot stop half-way.
+  static void NotifyFreed(TComponent* Target, TComponent* AComponent) noexcept;
+  void RemoveFreed(TComponent* AComponent) noexcept;
   void ForgetFreeNotification(TComponent* AComponent);
 
   TComponent* owner_ = nullptr;
@@ -146,6 +150,12 @@ class TComponent : public TPersistent {
   std::vector<TComponent*> freeNotifies_;
   TComponentState state_;
 };
+
+// Reports the exception being handled, from inside a catch handler, where it cannot be raised
+// any further: out of a destructor or into Qt's event loop. The windowing layer routes it to its
+// application; until it does, the text goes to the warning log. Never raises.
+void ApplicationHandleException(TObject* Sender) noexcept;
+void SetApplicationHandleException(std::function<void(TObject* Sender)> Handler);
 
 // True when Name can name a component: a letter or '_' followed by letters, digits or '_'.
 bool IsValidIdent(const QString& Name);

@@ -3,9 +3,12 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QtDebug>
 #include <algorithm>
 #include <memory>
 
+#include "platform/core/Exceptions.h"
+#include "platform/services/MessageBoxes.h"
 #include "platform/windows/Clock.h"
 #include "platform/windows/Cursors.h"
 #include "platform/windows/HintWindow.h"
@@ -140,9 +143,41 @@ TApplication::TApplication(TComponent* AOwner) : TComponent(AOwner) {
   hintTimers_ = AllocateHWnd([this](TMessage& m) {
     if (m.Msg == WM_TIMER) HintTimer(m.WParam);
   });
+  SetApplicationHandleException([this](TObject* Sender) { HandleException(Sender); });
 }
 
-TApplication::~TApplication() { DeallocateHWnd(hintTimers_); }
+TApplication::~TApplication() {
+  SetApplicationHandleException(nullptr);
+  DeallocateHWnd(hintTimers_);
+}
+
+void TApplication::HandleException(TObject* Sender) {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    Report(Sender, e);
+  } catch (...) {
+    Report(Sender, EQelError(QStringLiteral("An exception of unknown type was raised")));
+  }
+}
+
+void TApplication::Report(TObject* Sender, const std::exception& E) noexcept {
+  try {
+    if (OnException) OnException(Sender, E);
+    else ShowException(E);
+  } catch (const std::exception& failure) {
+    // Nowhere is left to raise it: the log has both.
+    qWarning("Exception \"%s\" raised while handling \"%s\"", failure.what(), E.what());
+  } catch (...) {
+    qWarning("Exception raised while handling \"%s\"", E.what());
+  }
+}
+
+void TApplication::ShowException(const std::exception& E) {
+  const auto* error = dynamic_cast<const EQelError*>(&E);
+  const QString text = error ? error->Message() : QString::fromUtf8(E.what());
+  MessageBox(text, title_, MB_OK | MB_ICONSTOP);
+}
 
 void TApplication::SetHintWindowClass(THintWindowClass Factory) {
   CancelHint();
@@ -230,6 +265,14 @@ void TApplication::Notification(TComponent* AComponent, TOperation Operation) {
 void TApplication::ProcessMessages() {
   if (QCoreApplication::instance()) QCoreApplication::processEvents();
   WindowSystem().Pump();
+}
+
+void RunGuarded(const std::function<void()>& Action) noexcept {
+  try {
+    Action();
+  } catch (...) {
+    ApplicationHandleException(Application());
+  }
 }
 
 TScreen* Screen() {

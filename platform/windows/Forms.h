@@ -3,6 +3,7 @@
 // application objects.
 #include <QString>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <vector>
@@ -87,6 +88,14 @@ class TApplication : public TComponent {
   // Delivers what is waiting: Qt's pending events, posted messages, due timers and paints.
   void ProcessMessages();
 
+  // Where an exception that no handler caught ends, called from inside the catch handler:
+  // OnException receives it when set, else ShowException shows it. Never raises.
+  void HandleException(TObject* Sender);
+  // A message box with the exception's text, captioned with the application's title.
+  void ShowException(const std::exception& E);
+  using TExceptionEvent = std::function<void(TObject* Sender, const std::exception& E)>;
+  TExceptionEvent OnException;
+
   bool ShowHint() const { return showHint_; }
   void SetShowHint(bool Value) { showHint_ = Value; }
   int HintPause() const { return hintPause_; }
@@ -118,6 +127,7 @@ class TApplication : public TComponent {
   friend class TCustomForm;
   void FormShown(TCustomForm* Form);
   void ActivateHint();
+  void Report(TObject* Sender, const std::exception& E) noexcept;
   void HintTimer(std::uintptr_t Id);
   HWND hintTimers_ = nullptr;
   THintWindowClass hintWindowClass_;
@@ -134,5 +144,10 @@ class TApplication : public TComponent {
 
 TScreen* Screen();
 TApplication* Application();
+
+// Runs our code from a Qt event handler, timer or signal: Qt's event loop cannot carry an
+// exception, so one that Action raises goes to Application()->HandleException and ends here.
+// Every entry point from Qt into the window system goes through this.
+void RunGuarded(const std::function<void()>& Action) noexcept;
 
 }  // namespace qel

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "platform/windows/Controls.h"
+#include "platform/windows/Forms.h"
 #include "platform/windows/WindowWidget.h"
 
 namespace qel {
@@ -46,18 +47,21 @@ class HostWidget : public TWindowWidget {
     return {window_->Left() + qRound(local.x()), window_->Top() + qRound(local.y())};
   }
 
+  // Each handler runs our code guarded: an exception from it must not unwind into Qt.
   void paintEvent(QPaintEvent*) override {
     QImage image = BackBuffer(Qt::white);
-    window_->PaintTo(image, 0, 0);
+    RunGuarded([&] { window_->PaintTo(image, 0, 0); });
     QPainter(this).drawImage(0, 0, image);
   }
 
   void resizeEvent(QResizeEvent*) override {
     if (width() != window_->Width() || height() != window_->Height())
-      window_->SetBounds(window_->Left(), window_->Top(), width(), height());
+      RunGuarded([&] { window_->SetBounds(window_->Left(), window_->Top(), width(), height()); });
   }
 
-  void closeEvent(QCloseEvent*) override { window_->Hide(); }
+  void closeEvent(QCloseEvent*) override {
+    RunGuarded([&] { window_->Hide(); });
+  }
 
  private:
   TWinControl* window_;

@@ -7,6 +7,7 @@
 
 #include "platform/windows/Clock.h"
 #include "platform/windows/Controls.h"
+#include "platform/windows/Forms.h"
 #include "platform/windows/Host.h"
 
 namespace qel {
@@ -23,7 +24,7 @@ class IdleScheduler {
     if (!timer_) {
       timer_ = new QTimer(QCoreApplication::instance());
       timer_->setSingleShot(true);
-      QObject::connect(timer_, &QTimer::timeout, [] { WindowSystem().Pump(); });
+      QObject::connect(timer_, &QTimer::timeout, [] { RunGuarded([] { WindowSystem().Pump(); }); });
     }
     const int delay = static_cast<int>(std::clamp<std::int64_t>(delayMs, 0, 1 << 30));
     if (timer_->isActive() && timer_->remainingTime() <= delay) return;

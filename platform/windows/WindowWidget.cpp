@@ -12,6 +12,7 @@
 
 #include "platform/windows/Controls.h"
 #include "platform/windows/Cursors.h"
+#include "platform/windows/Forms.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/WindowSystem.h"
 
@@ -84,23 +85,26 @@ void TWindowWidget::mouseDoubleClickEvent(QMouseEvent* e) { Button(e, true); }
 void TWindowWidget::mouseReleaseEvent(QMouseEvent* e) { Button(e, false); }
 
 void TWindowWidget::mouseMoveEvent(QMouseEvent* e) {
-  Modifiers(e->modifiers());
-  Input().MouseMove(ScreenPoint(e->position()));
-  Delivered();
+  Deliver([&] {
+    Modifiers(e->modifiers());
+    Input().MouseMove(ScreenPoint(e->position()));
+  });
 }
 
 void TWindowWidget::wheelEvent(QWheelEvent* e) {
-  Modifiers(e->modifiers());
-  Input().MouseWheel(ScreenPoint(e->position()), e->angleDelta().y());
-  Delivered();
+  Deliver([&] {
+    Modifiers(e->modifiers());
+    Input().MouseWheel(ScreenPoint(e->position()), e->angleDelta().y());
+  });
 }
 
 void TWindowWidget::keyPressEvent(QKeyEvent* e) { Key(e, true); }
 void TWindowWidget::keyReleaseEvent(QKeyEvent* e) { Key(e, false); }
 
 void TWindowWidget::inputMethodEvent(QInputMethodEvent* e) {
-  if (!e->commitString().isEmpty()) Input().Commit(e->commitString());
-  Delivered();
+  Deliver([&] {
+    if (!e->commitString().isEmpty()) Input().Commit(e->commitString());
+  });
 }
 
 void TWindowWidget::Button(QMouseEvent* e, bool Down) {
@@ -108,28 +112,34 @@ void TWindowWidget::Button(QMouseEvent* e, bool Down) {
   if (e->button() == Qt::RightButton) button = mbRight;
   else if (e->button() == Qt::MiddleButton) button = mbMiddle;
   else if (e->button() != Qt::LeftButton) return;
-  Modifiers(e->modifiers());
-  Input().MouseButton(ScreenPoint(e->position()), button, Down);
-  Delivered();
+  Deliver([&] {
+    Modifiers(e->modifiers());
+    Input().MouseButton(ScreenPoint(e->position()), button, Down);
+  });
 }
 
 void TWindowWidget::Key(QKeyEvent* e, bool Down) {
   const WORD vk = VirtualKeyFromQt(e->key(), e->modifiers());
-  if (!vk) {
-    if (Down && !e->text().isEmpty()) Input().Commit(e->text());
-    Delivered();
-    return;
-  }
-  if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) Modifiers(e->modifiers());
-  const bool ctrlOnly = (e->modifiers() & Qt::ControlModifier) && !(e->modifiers() & Qt::AltModifier);
-  // Qt gives control characters for Ctrl+letter on some platforms only; ours decide.
-  if (ctrlOnly || e->text().isEmpty() || e->text().at(0).unicode() < 0x20) Input().Key(vk, Down);
-  else Input().Key(vk, Down, e->text(), true);
+  Deliver([&] {
+    if (!vk) {
+      if (Down && !e->text().isEmpty()) Input().Commit(e->text());
+      return;
+    }
+    if (vk != VK_SHIFT && vk != VK_CONTROL && vk != VK_MENU) Modifiers(e->modifiers());
+    const bool ctrlOnly = (e->modifiers() & Qt::ControlModifier) && !(e->modifiers() & Qt::AltModifier);
+    // Qt gives control characters for Ctrl+letter on some platforms only; ours decide.
+    if (ctrlOnly || e->text().isEmpty() || e->text().at(0).unicode() < 0x20) Input().Key(vk, Down);
+    else Input().Key(vk, Down, e->text(), true);
+  });
+}
+
+void TWindowWidget::Deliver(const std::function<void()>& Action) {
+  RunGuarded(Action);
   Delivered();
 }
 
 void TWindowWidget::Delivered() {
-  WindowSystem().Pump();
+  RunGuarded([] { WindowSystem().Pump(); });
   UpdateCursor();
   update();
 }

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
+#include <functional>
 
 #include "platform/core/Geometry.h"
 
@@ -33,6 +34,9 @@ class TWindowWidget : public QWidget {
   void Delivered();
   // An image as large as the widget in device pixels, filled, to compose our windows on.
   QImage BackBuffer(const QColor& Fill) const;
+  // Hands input to the window system and runs what it caused, each step guarded (RunGuarded),
+  // so that the message loop still runs after a handler of the input raised.
+  void Deliver(const std::function<void()>& Action);
 
  private:
   void Button(QMouseEvent* e, bool Down);

@@ -103,6 +103,48 @@ TEST(TComponent, WatcherThatSkipsTheBaseNotificationIsStillForgotten) {
   EXPECT_EQ(log.last(), "Careless hears remove Watched");
 }
 
+TEST(TComponent, NotificationsThatRaiseWhileAComponentIsFreedAreReportedAndTheFreeingCompletes) {
+  // Hears removals and refuses each one with an exception.
+  class TRefuser : public TComponent {
+   public:
+    using TComponent::TComponent;
+
+   protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+      TComponent::Notification(AComponent, Operation);
+      if (Operation == opRemove) throw EInvalidOperation("refused " + AComponent->Name());
+    }
+  };
+  QStringList reported;
+  SetApplicationHandleException([&](TObject*) {
+    try {
+      throw;
+    } catch (const EQelError& e) {
+      reported << e.Message();
+    }
+  });
+  TRefuser top(nullptr);
+  TRefuser watcher(nullptr);
+  QStringList log;
+  TRecorder calm(nullptr, "Calm", log);
+  auto* owner = new TRecorder(&top, "Owner", log);
+  auto* child = new TRecorder(owner, "Child", log);
+  new TRefuser(owner);
+  owner->FreeNotification(&watcher);
+  owner->FreeNotification(&calm);
+  child->FreeNotification(&watcher);
+  log.clear();
+  delete owner;
+  SetApplicationHandleException(nullptr);
+  // The watchers are told and forget the owner, and the owner leaves its own owner, whatever
+  // each notification raised.
+  EXPECT_TRUE(log.contains("Calm hears remove Owner"));
+  EXPECT_EQ(top.ComponentCount(), 0);
+  EXPECT_FALSE(watcher.ComponentState().Contains(csFreeNotification));
+  EXPECT_FALSE(calm.ComponentState().Contains(csFreeNotification));
+  EXPECT_EQ(reported, QStringList({"refused Owner", "refused Child", "refused Owner"}));
+}
+
 TEST(TComponent, NamesAreUniqueIdentifiersAmongSiblings) {
   TComponent owner(nullptr);
   auto* grid = new TComponent(&owner);

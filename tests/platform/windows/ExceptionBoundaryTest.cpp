@@ -1,0 +1,58 @@
+// Exceptions that reach the boundary between Qt's event loop and the window system.
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+#include "platform/core/Exceptions.h"
+#include "platform/services/MessageBoxes.h"
+
+namespace qel::testing {
+namespace {
+
+// The Qt window that shows a top-level window of ours.
+QWidget* QtWindowOf(TWinControl* window) {
+  const QRect bounds(window->Left(), window->Top(), window->Width(), window->Height());
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->isVisible() && widget->geometry() == bounds) return widget;
+  }
+  return nullptr;
+}
+
+void PressInside(QWidget* widget) {
+  const QPointF local(30, 30);
+  QMouseEvent press(QEvent::MouseButtonPress, local, widget->mapToGlobal(local), Qt::LeftButton, Qt::LeftButton,
+                    Qt::NoModifier);
+  EXPECT_NO_THROW(QApplication::sendEvent(widget, &press));
+}
+
+TEST(ExceptionBoundaryTest, AnExceptionFromAQtEventHandlerGoesToTheApplication) {
+  Driver driver;
+  ShownForm shown;
+  QWidget* qtWindow = QtWindowOf(shown.form.get());
+  ASSERT_NE(qtWindow, nullptr);
+  shown.probe->onMessage = [](UINT msg) {
+    if (msg == WM_LBUTTONDOWN) throw EInvalidOperation(QStringLiteral("Pressed too hard"));
+  };
+  MessageBoxService().Reset();
+
+  // Without a handler of its own the application shows the text in a box.
+  PressInside(qtWindow);
+  ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+  EXPECT_EQ(MessageBoxService().Log()[0].Text, QStringLiteral("Pressed too hard"));
+  EXPECT_EQ(MessageBoxService().Log()[0].Flags, MB_OK | MB_ICONSTOP);
+
+  // OnException takes the place of the box (a while later, so that this is no double click).
+  driver.advance(1000);
+  QStringList handled;
+  Application()->OnException = [&](TObject*, const std::exception& e) { handled << QString::fromUtf8(e.what()); };
+  PressInside(qtWindow);
+  Application()->OnException = nullptr;
+  EXPECT_EQ(handled, QStringList({"Pressed too hard"}));
+  EXPECT_EQ(MessageBoxService().Log().size(), 1u);
+  MessageBoxService().Reset();
+}
+
+}  // namespace
+}  // namespace qel::testing
