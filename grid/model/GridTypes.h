@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "platform/controls/StdCtrls.h"
 #include "platform/core/AnsiText.h"
 #include "platform/core/Lists.h"
 #include "platform/windows/ExtCtrls.h"
@@ -67,8 +68,6 @@ enum TFilterCondition : std::uint8_t {
   fcDoesNotContain,
 };
 enum TEditControlType : std::uint8_t { ectEdit, ectRichEdit, ectMemo };
-// Letter case an editor forces on typed text.
-enum TEditCharCase : std::uint8_t { ecNormal, ecUpperCase, ecLowerCase };
 
 // Grid options: bit n of TQelGridOptions stands for the option of ordinal n.
 enum TQelGridOption : std::uint8_t {

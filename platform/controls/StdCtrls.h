@@ -4,6 +4,7 @@
 // of that frame comes from WM_NCCALCSIZE (LParam: the TRect* to shrink, in window
 // coordinates) and the frame is drawn in answer to WM_NCPAINT, which they send after painting.
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -12,7 +13,8 @@
 
 namespace qel {
 
-enum TEditCharCase { ecNormal, ecUpperCase, ecLowerCase };
+// Letter case an editor forces on typed text; cell and column records store it as a byte.
+enum TEditCharCase : std::uint8_t { ecNormal, ecUpperCase, ecLowerCase };
 
 class TCustomEdit : public TCustomControl {
  public:

@@ -2,15 +2,22 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 #include "ColumnTestGrid.h"
 #include "foundation/Ux_Theme.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumnTitle.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/drawing/Picture.h"
 
 namespace qel::testing {
 namespace {
+
+// The editors and the records share one letter-case type, which records store as a byte.
+static_assert(std::is_same_v<decltype(std::declval<const TQelColumn&>().CharCase()), TEditCharCase> &&
+              sizeof(TEditCharCase) == 1);
 
 TEST(Column, StartsWithTheDefaultsAndTheGridColour) {
   ColumnTestGrid grid(1, 1);
