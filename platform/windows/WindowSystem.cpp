@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMetaObject>
 #include <QTimer>
 #include <algorithm>
 
@@ -16,15 +17,25 @@ namespace {
 // Win32's lowest timer interval; it also keeps a zero interval from firing without end.
 constexpr UINT MinimumTimerInterval = 10;
 
-// Drives the pump from Qt's event loop in an application.
+void GuardedPump() {
+  RunGuarded([] { WindowSystem().Pump(); });
+  // A handler that raised left the rest of the queue for the next pump.
+  if (!WindowSystem().Posted().empty()) WindowSystem().WorkArrived();
+}
+
+// Drives the pump from Qt's event loop in an application. Work that arrives before there is
+// one is pumped as soon as the application exists.
 class IdleScheduler {
  public:
   void Schedule(std::int64_t delayMs) {
-    if (!QCoreApplication::instance()) return;
+    if (!QCoreApplication::instance()) {
+      WhenApplicationExists();
+      return;
+    }
     if (!timer_) {
       timer_ = new QTimer(QCoreApplication::instance());
       timer_->setSingleShot(true);
-      QObject::connect(timer_, &QTimer::timeout, [] { RunGuarded([] { WindowSystem().Pump(); }); });
+      QObject::connect(timer_, &QTimer::timeout, GuardedPump);
     }
     const int delay = static_cast<int>(std::clamp<std::int64_t>(delayMs, 0, 1 << 30));
     if (timer_->isActive() && timer_->remainingTime() <= delay) return;
@@ -32,6 +43,17 @@ class IdleScheduler {
   }
 
  private:
+  // Qt calls the routine from the constructor of every application, where the event loop
+  // does not run yet: it queues a pump for when it does.
+  static void WhenApplicationExists() {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    qAddPreRoutine([] {
+      QMetaObject::invokeMethod(QCoreApplication::instance(), GuardedPump, Qt::QueuedConnection);
+    });
+  }
+
   QTimer* timer_ = nullptr;
 };
 
@@ -264,9 +286,11 @@ bool TWindowSystem::DeliverPaints(std::vector<HWND>* Declined) {
 void TWindowSystem::Pump() {
   pumpScheduled_ = false;
   std::vector<HWND> declined;
+  // One round of due timers at a time, then paint: a timer whose handler outlasts its interval
+  // is due again at once and must not keep the windows from painting.
   for (;;) {
     DeliverPosted();
-    if (DeliverDueTimers()) continue;
+    if (DeliverDueTimers()) DeliverPosted();
     DeliverPaints(&declined);
     if (posted_.empty()) break;
   }

@@ -302,6 +302,27 @@ TEST(TimerTest, ATimerComponentRunsWhileEnabledAndGoesWithItsOwner) {
   EXPECT_EQ(ticks, 2);
 }
 
+TEST(TimerTest, ATimerThatOutlastsItsIntervalLetsTheWindowsPaintBetweenRounds) {
+  Driver driver;
+  ShownForm shown;
+  const HWND wnd = shown.probe->Handle();
+  std::vector<int> paintsAtTick;
+  shown.probe->onMessage = [&](UINT msg) {
+    if (msg != WM_TIMER) return;
+    paintsAtTick.push_back(shown.probe->paints);
+    InvalidateRect(wnd, nullptr, false);
+    VirtualClock::Advance(50);  // the handler takes longer than the interval
+    if (paintsAtTick.size() == 3) KillTimer(wnd, 1);
+  };
+  SetTimer(wnd, 1, 20, nullptr);
+  driver.pump();
+  const int before = shown.probe->paints;
+  VirtualClock::Advance(20);
+  // The timer is due again after each round, and the window paints before it fires again.
+  for (int round = 0; round < 3; ++round) driver.pump();
+  EXPECT_EQ(paintsAtTick, (std::vector<int>{before, before + 1, before + 2}));
+}
+
 TEST(ClockTest, TheClockNeverRunsBackwards) {
   EXPECT_THROW(VirtualClock::Advance(-1), EInvalidOperation);
   const DWORD before = GetTickCount();
