@@ -212,7 +212,7 @@ void TInputState::WindowDestroyed(HWND Wnd) {
   }
   if (cursorWindow_ == Wnd) cursorWindow_ = nullptr;
   if (lastClick_.Wnd == Wnd) lastClick_ = LastClick();
-  if (scrollTrack_.Wnd == Wnd) scrollTrack_ = ScrollTrack();
+  if (scrollTrack_.Wnd == Wnd) EndScrollTrack();
   windowCursors_.erase(Wnd);
 }
 
@@ -228,7 +228,7 @@ void TInputState::Reset() {
   if (focus_) SetFocus(nullptr);
   if (capture_) ReleaseCapture();
   lastClick_ = LastClick();
-  scrollTrack_ = ScrollTrack();
+  EndScrollTrack();
   cursorPos_ = {};
 }
 
@@ -334,27 +334,77 @@ void TInputState::MouseWheel(TPoint ScreenPos, int Delta) {
 // ---------------------------------------------------------------------------------------------
 // Scroll bars under the mouse: the window system's own tracking of arrows, pages and thumb.
 
+namespace {
+
+// A held arrow or page area steps again after this pause, then at this interval.
+constexpr UINT ScrollRepeatDelay = 200;
+constexpr UINT ScrollRepeatInterval = 50;
+
+// The part of a window's scroll bar at a screen point, with the bar's geometry.
+struct ScrollBarPart {
+  int Code = SB_ENDSCROLL;  // SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN or SB_THUMBTRACK
+  int Along = 0;            // the point's distance from the bar's start
+  int ThumbStart = 0;
+  int Button = 0;
+  int TrackLength = 0;
+  int ThumbLength = 0;
+};
+
+ScrollBarPart PartAt(TWinControl& win, int Bar, TPoint ScreenPos) {
+  const bool vertical = Bar == SB_VERT;
+  const TPoint origin = win.ClientOrigin();
+  const int length = vertical ? win.ClientHeight() : win.ClientWidth();
+  ScrollBarPart part;
+  part.Along = vertical ? ScreenPos.Y - origin.Y : ScreenPos.X - origin.X;
+  part.Button = GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL);
+  part.TrackLength = length - 2 * part.Button;
+  int thumbOffset = 0;
+  win.ScrollBarValues(Bar).Thumb(part.TrackLength, GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB), length,
+                                 thumbOffset, part.ThumbLength);
+  part.ThumbStart = part.Button + thumbOffset;
+  if (part.Along < part.Button) part.Code = SB_LINEUP;
+  else if (part.Along >= length - part.Button) part.Code = SB_LINEDOWN;
+  else if (part.ThumbLength > 0 && part.Along >= part.ThumbStart && part.Along < part.ThumbStart + part.ThumbLength)
+    part.Code = SB_THUMBTRACK;
+  else part.Code = part.Along < part.ThumbStart ? SB_PAGEUP : SB_PAGEDOWN;
+  return part;
+}
+
+}  // namespace
+
 void TInputState::StartScrollBarAction(HWND Wnd, int Bar, TPoint ScreenPos) {
   TWinControl* win = FindControl(Wnd);
   if (!win) return;
-  const bool vertical = Bar == SB_VERT;
-  const UINT msg = vertical ? WM_VSCROLL : WM_HSCROLL;
-  const TPoint origin = win->ClientOrigin();
-  const int along = vertical ? ScreenPos.Y - origin.Y : ScreenPos.X - origin.X;
-  const int length = vertical ? win->ClientHeight() : win->ClientWidth();
-  const int button = GetSystemMetrics(vertical ? SM_CYVSCROLL : SM_CXHSCROLL);
-  TScrollBarValues& values = win->ScrollBarValues(Bar);
-  int thumbOffset = 0;
-  int thumbLength = 0;
-  values.Thumb(length - 2 * button, GetSystemMetrics(vertical ? SM_CYVTHUMB : SM_CXHTHUMB), length, thumbOffset, thumbLength);
-  const int thumbStart = button + thumbOffset;
-  int code = SB_ENDSCROLL;
-  if (along < button) code = SB_LINEUP;
-  else if (along >= length - button) code = SB_LINEDOWN;
-  else if (thumbLength > 0 && along >= thumbStart && along < thumbStart + thumbLength) code = SB_THUMBTRACK;
-  else code = along < thumbStart ? SB_PAGEUP : SB_PAGEDOWN;
-  scrollTrack_ = {Wnd, Bar, code, along - thumbStart, button, length - 2 * button, thumbLength};
-  if (code != SB_THUMBTRACK) WindowSystem().Send(Wnd, msg, WPARAM(code), 0);
+  const ScrollBarPart part = PartAt(*win, Bar, ScreenPos);
+  scrollTrack_ = {Wnd, Bar, part.Code, part.Along - part.ThumbStart, part.Button, part.TrackLength, part.ThumbLength};
+  if (part.Code == SB_THUMBTRACK) return;
+  WindowSystem().Send(Wnd, Bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, WPARAM(part.Code), 0);
+  if (scrollTrack_.Wnd == Wnd)
+    scrollTrack_.RepeatTimer = WindowSystem().SetTimer(nullptr, 0, ScrollRepeatDelay, ScrollRepeatTimer);
+}
+
+// Steps again while the pointer stays on the part pressed: a page area stops once the thumb
+// has reached the pointer, and an arrow or page waits while the pointer is elsewhere.
+void TInputState::ScrollRepeatTimer(HWND, UINT, std::uintptr_t Id, DWORD) {
+  TInputState& input = Input();
+  ScrollTrack& track = input.scrollTrack_;
+  if (Id != track.RepeatTimer) return;
+  if (!track.Repeating) {
+    WindowSystem().KillTimer(nullptr, Id);
+    track.RepeatTimer = WindowSystem().SetTimer(nullptr, 0, ScrollRepeatInterval, ScrollRepeatTimer);
+    track.Repeating = true;
+  }
+  TWinControl* win = FindControl(track.Wnd);
+  if (!win) return;
+  const TPoint pos = input.cursorPos_;
+  const LRESULT onBar = WindowSystem().Send(track.Wnd, WM_NCHITTEST, 0, MAKELPARAM(pos.X, pos.Y));
+  if (onBar != (track.Bar == SB_VERT ? HTVSCROLL : HTHSCROLL) || PartAt(*win, track.Bar, pos).Code != track.Code) return;
+  WindowSystem().Send(track.Wnd, track.Bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, WPARAM(track.Code), 0);
+}
+
+void TInputState::EndScrollTrack() {
+  if (scrollTrack_.RepeatTimer) WindowSystem().KillTimer(nullptr, scrollTrack_.RepeatTimer);
+  scrollTrack_ = ScrollTrack();
 }
 
 void TInputState::TrackScrollBar(TPoint ScreenPos, bool Released) {
@@ -362,7 +412,7 @@ void TInputState::TrackScrollBar(TPoint ScreenPos, bool Released) {
   TWinControl* win = FindControl(track.Wnd);
   const UINT msg = track.Bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL;
   if (!win) {
-    scrollTrack_ = ScrollTrack();
+    EndScrollTrack();
     return;
   }
   TScrollBarValues& values = win->ScrollBarValues(track.Bar);
@@ -381,7 +431,7 @@ void TInputState::TrackScrollBar(TPoint ScreenPos, bool Released) {
     values.EndTrack();
   }
   if (!Released) return;
-  scrollTrack_ = ScrollTrack();
+  EndScrollTrack();
   WindowSystem().Send(track.Wnd, msg, WPARAM(SB_ENDSCROLL), 0);
 }
 

@@ -23,7 +23,7 @@ class TInputState {
   // UTF-16 unit of Text (an empty Text gives the characters of the US keyboard layout).
   void Key(WORD VirtKey, bool Down, const QString& Text = QString(), bool UseText = false);
   // A left press on a scroll bar of Wnd: an arrow or the page area sends its scroll message,
-  // the thumb starts tracking; the release ends with SB_ENDSCROLL.
+  // and again while it is held, the thumb starts tracking; the release ends with SB_ENDSCROLL.
   void StartScrollBarAction(HWND Wnd, int Bar, TPoint ScreenPos);
   // Committed text that no key produced (an input method): WM_CHAR per UTF-16 unit.
   void Commit(const QString& Text);
@@ -75,6 +75,8 @@ class TInputState {
     int Button = 0;
     int TrackLength = 0;
     int ThumbLength = 0;
+    std::uintptr_t RepeatTimer = 0;  // the timer that repeats a held arrow or page
+    bool Repeating = false;          // past the first pause
   };
   HWND MouseTarget(TPoint ScreenPos, UINT Msg, LRESULT& HitTest);
   void UpdateMouseControl(HWND Target, TPoint ScreenPos);
@@ -82,6 +84,8 @@ class TInputState {
   bool IsDoubleClick(HWND Target, TMouseButton Button, TPoint ScreenPos);
   bool DialogNavigation(HWND Target, WORD VirtKey);
   void TrackScrollBar(TPoint ScreenPos, bool Released);
+  void EndScrollTrack();
+  static void ScrollRepeatTimer(HWND Wnd, UINT Msg, std::uintptr_t Id, DWORD Time);
 
   TPoint cursorPos_;
   std::map<int, bool> down_;

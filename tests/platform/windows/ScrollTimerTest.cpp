@@ -1,6 +1,9 @@
 // Scroll-bar values and windows with bars; timers on the virtual clock.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 #include "Probe.h"
 #include "platform/core/Exceptions.h"
 #include "platform/drawing/QtBridge.h"
@@ -253,6 +256,55 @@ TEST_F(ScrollWindowTest, DraggingTheThumbWithTheMouseTracksThenSetsThePosition) 
   EXPECT_EQ(scrolls[3].first, SB_ENDSCROLL);
   // The drag kept the mouse to itself: the window saw no client mouse messages.
   EXPECT_TRUE(driver.messages(scroller, {"WM_MOUSEMOVE", "WM_LBUTTONUP"}).isEmpty());
+}
+
+TEST_F(ScrollWindowTest, HoldingAnArrowRepeatsAfterAPauseWhileThePointerStaysOnIt) {
+  SetScrollRange(wnd, SB_VERT, 0, 300, true);
+  const TPoint arrow = scroller->ClientToScreen({scroller->ClientWidth() + 8, scroller->ClientHeight() - 8});
+  const TPoint inside = scroller->ClientToScreen({20, 20});
+  auto lineDowns = [&] {
+    int count = 0;
+    for (const TLoggedMessage& m : driver.log()) count += m.Msg == WM_VSCROLL && LOWORD(m.WParam) == SB_LINEDOWN;
+    return count;
+  };
+  struct Step {
+    std::function<void()> act;
+    int lineDowns;
+  };
+  const Step steps[] = {
+      {[&] { driver.pressScreen(arrow); }, 1},
+      {[&] { driver.advance(199); }, 1},
+      {[&] { driver.advance(1); }, 2},
+      {[&] { driver.advance(100); }, 4},
+      {[&] { driver.moveScreen(inside); }, 4},
+      {[&] { driver.advance(100); }, 4},
+      {[&] { driver.moveScreen(arrow); }, 4},
+      {[&] { driver.advance(50); }, 5},
+      {[&] { driver.releaseScreen(arrow); }, 5},
+      {[&] { driver.advance(500); }, 5},
+  };
+  driver.clearLog();
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].act();
+    EXPECT_EQ(lineDowns(), steps[i].lineDowns) << "step " << i;
+  }
+}
+
+TEST_F(ScrollWindowTest, HoldingThePageAreaPagesUntilTheThumbReachesThePointer) {
+  SetScrollRange(wnd, SB_VERT, 0, 300, true);
+  scroller->onMessage = [&](UINT msg) {
+    if (msg == WM_VSCROLL && LOWORD(driver.log().back().WParam) == SB_PAGEDOWN)
+      SetScrollPos(wnd, SB_VERT, GetScrollPos(wnd, SB_VERT) + 30, true);
+  };
+  const TPoint middle = scroller->ClientToScreen({scroller->ClientWidth() + 8, scroller->ClientHeight() / 2});
+  driver.pressScreen(middle);
+  driver.advance(1000);
+  const int reached = GetScrollPos(wnd, SB_VERT);
+  EXPECT_GT(reached, 60);
+  EXPECT_LT(reached, 300);
+  driver.advance(1000);
+  EXPECT_EQ(GetScrollPos(wnd, SB_VERT), reached);
+  driver.releaseScreen(middle);
 }
 
 TEST(TimerTest, TimersFireInDueOrderAsTheClockAdvances) {
