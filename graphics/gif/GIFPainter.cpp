@@ -239,14 +239,24 @@ void TGIFPainter::ThreadMain() {
     storedException_ = std::current_exception();
     terminated_ = true;
   }
-  // The painter ends on the main thread, which frees it; this thread touches it no more.
+  // The painter ends on the main thread; this thread touches it no more.
   thread_.detach();
-  QueueMain([this] {
-    const std::exception_ptr stored = storedException_;
-    DoOnTerminate();
+  QueueMain([this] { EndOnMainThread(); });
+}
+
+// A painter that Paint handed out stays with its image, so that the caller's pointer stays good
+// while the image keeps its painters; the others free themselves. Whoever runs this hand-over
+// (the event loop, a waiting loop, the image's destructor) cannot take an exception of the
+// painting, so it goes to the application.
+void TGIFPainter::EndOnMainThread() {
+  const std::exception_ptr stored = storedException_;
+  TGIFPicture* keeper = handedOut_ ? image_ : nullptr;
+  DoOnTerminate();
+  if (keeper != nullptr)
+    keeper->endedPainters_.emplace_back(this);
+  else
     delete this;
-    if (stored) std::rethrow_exception(stored);
-  });
+  if (stored) RunGuarded([&] { std::rethrow_exception(stored); });
 }
 
 void TGIFPainter::Execute() {
@@ -499,7 +509,9 @@ void TGIFPainter::DoOnTerminate() {
 
 TGIFPainter* TGIFPicture::Paint(TCanvas& canvas, const TRect& rect, TGIFDrawOptions options) {
   TGIFPainter* painter = InternalPaint(nullptr, canvas, rect, options);
-  if (painter != nullptr) painter->Start();
+  if (painter == nullptr) return nullptr;
+  painter->handedOut_ = true;
+  painter->Start();
   return painter;
 }
 
@@ -619,6 +631,7 @@ void TGIFPicture::PaintStop() {
     painters_.UnlockList();
     if (async == 0) {
       bitmap_.reset();
+      endedPainters_.clear();
       return;
     }
     if (!CheckSynchronize()) std::this_thread::yield();

@@ -80,6 +80,7 @@ class TGIFPainter : public TObject {
   void RestoreBackground(TCanvas& surface, const TRect& area, TGIFSubImage& frame);
   void DoOnTerminate();
   void ThreadMain();
+  void EndOnMainThread();
   void WaitWhileSuspended();
 
   TGIFPicture* image_;
@@ -99,7 +100,9 @@ class TGIFPainter : public TObject {
   std::atomic<bool> terminated_ = false;
   std::atomic<bool> suspended_ = true;
   std::atomic<bool> waiting_ = false;
+  friend class TGIFPicture;
   TGIFPainter** painterRef_ = nullptr;
+  bool handedOut_ = false;  // Paint gave it to a caller
   bool hasDelayEvent_ = false;
   bool delaySignalled_ = false;
   std::mutex mutex_;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "graphics/gif/GIFColorMap.h"
 #include "graphics/gif/GIFColorReduction.h"
@@ -216,7 +217,8 @@ class TGIFPicture : public TGraphic {
   void NewBitmap();
   void FreeBitmap();
 
-  // Painters.
+  // Painters. The asynchronous painter Paint answers stays valid after its animation ended,
+  // until the image stops its painters (PaintStop, Clear, loading) or goes.
   TGIFPainter* Paint(TCanvas& canvas, const TRect& rect, TGIFDrawOptions options);
   void PaintStart();
   void PaintPause();
@@ -271,6 +273,7 @@ class TGIFPicture : public TGraphic {
   TGIFCompression compression_;
   std::unique_ptr<TBitmap> bitmap_;
   TGIFPainter* drawPainter_ = nullptr;
+  std::vector<std::unique_ptr<TGIFPainter>> endedPainters_;  // handed out by Paint, ended
   TThreadPriority threadPriority_;
   int animationSpeed_;
   TColor drawBackgroundColor_ = clNone;

@@ -2,13 +2,16 @@
 
 #include <QElapsedTimer>
 #include <QString>
+#include <mutex>
 
 #include "platform/core/Exceptions.h"
 
 namespace qel {
 namespace {
 
+// Animation painters read the clock on their own threads while the main thread moves it.
 struct ClockState {
+  std::mutex mutex;
   bool testMode = qEnvironmentVariableIntValue("QEL_TEST_MODE") == 1;
   QElapsedTimer realTime;
   std::int64_t advanced = 0;
@@ -22,9 +25,15 @@ ClockState& State() {
 
 }  // namespace
 
-bool IsTestMode() { return State().testMode; }
+bool IsTestMode() {
+  ClockState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  return s.testMode;
+}
+
 void SetTestMode(bool on) {
   ClockState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
   if (on == s.testMode) return;
   // Keep the reading continuous across the switch: freeze at the real time reached, or start
   // following real time from the frozen reading.
@@ -36,13 +45,16 @@ void SetTestMode(bool on) {
 namespace VirtualClock {
 
 std::int64_t Now() {
-  const ClockState& s = State();
+  ClockState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
   return s.advanced + (s.testMode ? 0 : s.realTime.elapsed());
 }
 
 void Advance(std::int64_t ms) {
   if (ms < 0) throw EInvalidOperation(QStringLiteral("The clock cannot run backwards (%1 ms)").arg(ms));
-  State().advanced += ms;
+  ClockState& s = State();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  s.advanced += ms;
 }
 
 }  // namespace VirtualClock

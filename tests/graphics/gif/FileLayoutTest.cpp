@@ -173,7 +173,7 @@ TEST(GIFFile, FailedLoadLeavesImageAndStreamAsTheyWere) {
   EXPECT_EQ(Save(*image), before);
 }
 
-TEST(GIFFile, EveryTruncationOfAFileLoadsOrFailsCleanly) {
+TEST(GIFFile, EveryTruncationOfAFileLoadsOrFailsLeavingTheImageAsItWas) {
   TGIFPicture image;
   for (TColor color : Colors(16)) image.ColorMap().Add(color);
   TGIFSubImage* frame = AddFrame(image, 0, 0, 20, 10, Pattern(20, 10, 16));
@@ -182,10 +182,16 @@ TEST(GIFFile, EveryTruncationOfAFileLoadsOrFailsCleanly) {
   const std::vector<TColor> local = Colors(5);
   AddFrame(image, 2, 2, 8, 4, Pattern(8, 4, 5), &local)->SetInterlaced(true);
   const QByteArray bytes = Save(image);
+  auto target = MakeImage(5, 5, 4);
+  const QByteArray before = Save(*target);
   for (int size = 0; size < bytes.size(); ++size) {
+    TStringStream stream(bytes.left(size));
     try {
-      Load(bytes.left(size));
+      target->LoadFromStream(&stream);
+      target = MakeImage(5, 5, 4);
     } catch (const GIFException&) {
+      EXPECT_EQ(Save(*target), before) << size << " bytes";
+      EXPECT_EQ(stream.Position(), 0) << size << " bytes";
     }
   }
 }

@@ -1,5 +1,6 @@
 // The animation painter on the platform clock: delays, speed, loops, events and its end.
 #include <QCoreApplication>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include "GifTestSupport.h"
 #include "graphics/gif/GIFPainter.h"
 #include "platform/windows/Clock.h"
+#include "platform/windows/Forms.h"
 
 namespace qel {
 namespace {
@@ -198,6 +200,41 @@ TEST_F(PainterTest, TheEventLoopRunsWhatThePainterHandsOver) {
   VirtualClock::Advance(120);
   ASSERT_TRUE(spin([&] { return recorder.ends == 1; }));
   EXPECT_EQ(recorder.frames, (std::vector<int>{0, 1}));
+}
+
+TEST_F(PainterTest, APainterThatPaintAnswersStaysValidAfterItsAnimationEnds) {
+  auto image = Animation({{10}, {10}});
+  Recorder recorder;
+  recorder.Attach(*image);
+  TGIFPainter* painter = image->Paint(Canvas(), Rect(0, 0, 8, 8), Options(true, false));
+  ASSERT_TRUE(PumpUntil([&] { return painter->Waiting(); }));
+  VirtualClock::Advance(120);
+  auto listed = [&] {
+    const int count = image->Painters().LockList()->Count();
+    image->Painters().UnlockList();
+    return count;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return listed() == 0; }));
+  EXPECT_EQ(recorder.ends, 1);
+  EXPECT_EQ(painter->Image(), nullptr);
+  EXPECT_EQ(painter->ActiveImage(), -1);
+}
+
+TEST_F(PainterTest, AnExceptionOfTheAnimationGoesToTheApplicationWhenThePainterEnds) {
+  auto image = Animation({{10}, {10}});
+  bool thrown = false;
+  image->OnPaintFrame = [&](TObject*) {
+    thrown = true;
+    throw GIFException(QStringLiteral("Frame refused"));
+  };
+  QStringList handled;
+  Application()->OnException = [&](TObject*, const std::exception& e) { handled << QString::fromUtf8(e.what()); };
+  ASSERT_NE(image->Paint(Canvas(), Rect(0, 0, 8, 8), Options(true, false)), nullptr);
+  ASSERT_TRUE(PumpUntil([&] { return thrown; }));
+  // The painter ends here or inside the image's destructor; neither may pass the exception on.
+  image.reset();
+  Application()->OnException = nullptr;
+  EXPECT_EQ(handled, QStringList({"Frame refused"}));
 }
 
 TEST_F(PainterTest, SpeedZeroStandsStillUntilStopped) {
