@@ -2,7 +2,9 @@
 
 include(${CMAKE_CURRENT_LIST_DIR}/QelInstall.cmake)
 
-set(QEL_WARNINGS -Wall -Wextra)
+# A member that hides an inherited one, or a name that shadows a member, is a fault waiting to
+# happen in classes that mirror a deep component hierarchy.
+set(QEL_WARNINGS -Wall -Wextra -Wshadow -Woverloaded-virtual)
 
 # qel_add_library(NAME DIRS... [DEPS targets...])
 # One library made of every .cpp below the given directories, static unless BUILD_SHARED_LIBS.

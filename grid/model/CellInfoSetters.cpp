@@ -107,7 +107,7 @@ void TCellInfo::SetCellType(TCellType Value) {
   CheckNil();
   HideEditor();
   rec_->SetKind(kbCellType, Value);
-  if (!grid_->Loading()) {
+  if (!grid_->IsLoading()) {
     ChangeRichType(oldType, Value);
     if (Value == ctCheckBox) SetTextLMargin(UseThemes() ? 21 : 15);
     if (Value == ctRadioButton) SetGraphicTMargin(5);
@@ -289,7 +289,7 @@ void TCellInfo::SetValueType(TValueType Value) {
   if (!StoreIfChanged(Value != ValueType(), [&](TCellRec& r) { r.SetKind(kbValueType, Value); })) {
     return;
   }
-  if (text_.isEmpty() || grid_->Loading() || IsFormulaText(text_)) return;
+  if (text_.isEmpty() || grid_->IsLoading() || IsFormulaText(text_)) return;
   ConvertTextToValueType();
   DrawSelf();
 }
@@ -380,7 +380,7 @@ void TCellInfo::SetItems(const TQelStrings* Value) {
 }
 
 void TCellInfo::FontChanged() {
-  if ((rec_ && rec_->Flag(cfParentFont)) || grid_->Loading()) return;
+  if ((rec_ && rec_->Flag(cfParentFont)) || grid_->IsLoading()) return;
   MarkRow();
   DrawSelf();
   if (!grid_->Editing()) return;
@@ -393,7 +393,7 @@ void TCellInfo::FontChanged() {
 }
 
 void TCellInfo::bmpChange() {
-  if (!grid_->Loading()) DrawSelf();
+  if (!grid_->IsLoading()) DrawSelf();
 }
 
 void TCellInfo::ItemsChange() {

@@ -25,7 +25,7 @@ AnsiString NameKey(const WideString& name) { return AnsiUpperCase(WideToAnsi(nam
 
 // OnChange, then OnUpdateData; posted to the grid's window while its deferred-event flag is on.
 void TCellInfo::FireContentEvents() {
-  if (grid_->Loading()) return;
+  if (grid_->IsLoading()) return;
   const auto fire = [this](const TGridEvent& event, UINT message) {
     if (!event) return;
     if (grid_->PostEvents()) {
@@ -69,7 +69,7 @@ void TCellInfo::SetText(const WideString& Value) {
   if (Value == Text()) return;
   HideCopyPanel();
   if (rec_) rec_->SetStyle(sbIsNumber, 0);
-  if (!grid_->Loading() || grid_->CellBlockLoading()) WriteBoundText(Value);
+  if (!grid_->IsLoading() || grid_->CellBlockLoading()) WriteBoundText(Value);
 
   const WideString old = text_;
   if (IsFormulaText(old)) {
@@ -78,7 +78,7 @@ void TCellInfo::SetText(const WideString& Value) {
   }
   text_ = Value;
 
-  const bool loading = grid_->Loading();
+  const bool loading = grid_->IsLoading();
   if (!loading) {
     const TCellType type = CellType();
     if (type == ctCombo && PeekItems()) {
@@ -260,7 +260,7 @@ void TCellInfo::SetChecked(bool Value) {
   if (Value == Checked()) return;
   CheckNil();
   rec_->SetFlag(cfChecked, Value);
-  if (!grid_->Loading()) {
+  if (!grid_->IsLoading()) {
     if (TField* field = grid_->MasterDBField(row_, col_)) {
       if (grid_->FieldCanModify(field)) WriteBoundChecked(field, Value);
     } else if (const int record = grid_->GetDBNo(row_, col_); record != -1) {

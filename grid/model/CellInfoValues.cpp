@@ -94,7 +94,7 @@ void TCellInfo::SetItemIndex(int Value) {
   const int index = Value > items->Count() - 1 ? items->Count() - 1 : (Value < 0 ? -1 : Value);
   rec_->ItemIndex = index;
   const TCellType type = CellType();
-  const bool loading = grid_->Loading();
+  const bool loading = grid_->IsLoading();
   // A stored record being read brings its own text.
   if (type == ctCombo && !loading && !loading_) {
     WideString text = index >= 0 ? items->Strings(index) : WideString();

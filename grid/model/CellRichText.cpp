@@ -47,7 +47,7 @@ void OnFieldRecord(IGridServices& grid, const TRichTextField& target, bool post,
 
 // Writes the bytes of Source (from its start) into the cell's bound BLOB field, if any.
 void WriteRichTextField(IGridServices& grid, int row, int col, TMemoryStream& source) {
-  if (grid.Loading()) return;
+  if (grid.IsLoading()) return;
   const auto target = RichTextField(grid, row, col);
   if (!target || (target->Record && !grid.FieldCanModify(target->Field))) return;
   OnFieldRecord(grid, *target, true, [&] {

@@ -406,7 +406,7 @@ void TColumnRecord::Apply(TQelColumn& column, const TValues& v) {
 // the column is saved.
 double TColumnRecord::PhysicalWidthOf(const TQelColumn& column, const TValues& v) {
   const IGridServices& grid = *column.grid_;
-  if (grid.Loading() && grid.DocumentVersion() < kPhysicalWidthVersion) return v.width;
+  if (grid.IsLoading() && grid.DocumentVersion() < kPhysicalWidthVersion) return v.width;
   return v.Has(ColumnField::PhyWidth) ? v.phyWidth : column.PixelsToPhysical(v.baseWidth);
 }
 
@@ -414,7 +414,7 @@ double TColumnRecord::PhysicalWidthOf(const TQelColumn& column, const TValues& v
 // applying one would show it.
 void TColumnRecord::ApplyPhysicalWidth(TQelColumn& column, double phyWidth) {
   column.phyWidth_ = phyWidth;
-  if (column.grid_->Loading()) return;
+  if (column.grid_->IsLoading()) return;
   if (column.visible_)
     column.SetPhyWidth(phyWidth);
   else if (phyWidth > 0)

@@ -91,7 +91,7 @@ class IGridServices {
   virtual void SetSortedCol(int Col) = 0;
 
   // ---- geometry and units ----
-  virtual TRect ClientRect() = 0;
+  virtual TRect ClientRect() const = 0;
   // Origin of the cells: the grid's margins and the page's origin.
   virtual int LeftMargin() const = 0;
   virtual int TopMargin() const = 0;
@@ -183,7 +183,8 @@ class IGridServices {
   virtual void DecUpdateCount() = 0;
   // Lowers it by one without any recalculation.
   virtual void LowerUpdateCount() = 0;
-  virtual bool Loading() const = 0;
+  // While the grid's own properties are being read (its csLoading state).
+  virtual bool IsLoading() const = 0;
   virtual bool CellBlockLoading() const = 0;
   virtual bool Destroying() const = 0;
   // Set for the whole of a drag auto-fill.

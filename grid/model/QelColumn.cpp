@@ -407,7 +407,7 @@ void TQelColumn::SetColumnAdapter(std::shared_ptr<IColumnAdapter> Value) {
 
 // The column's items and picture reach the cells that keep their own copies.
 void TQelColumn::ItemsChange(TObject*) {
-  if (assigning_ || grid_->Loading()) return;
+  if (assigning_ || grid_->IsLoading()) return;
   grid_->BeginUpdate();
   ForEachCell([this](TCellInfo& cell) {
     if (cell.PeekItems()) cell.SetItems(items_.get());
@@ -416,7 +416,7 @@ void TQelColumn::ItemsChange(TObject*) {
 }
 
 void TQelColumn::PictureChange(TObject*) {
-  if (assigning_ || grid_->Loading()) return;
+  if (assigning_ || grid_->IsLoading()) return;
   grid_->BeginUpdate();
   ForEachCell([this](TCellInfo& cell) {
     if (cell.PeekGraphic()) cell.SetGraphic(graphic_.get());
@@ -462,7 +462,7 @@ void TQelColumn::SetName(const WideString& Value) {
     const QByteArray key = ColumnNameKey(Value);
     void* holder = nullptr;
     if (names->Find(key, holder) && holder != this) {
-      if (!grid_->Loading()) {
+      if (!grid_->IsLoading()) {
         grid_->MessageBox(Format(LoadResString(SDuplicateColumnName), {Value}),
                           LoadResString(SErrorCaption), MB_ICONINFORMATION);
         return;

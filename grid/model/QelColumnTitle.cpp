@@ -40,7 +40,7 @@ void TQelColumnTitle::SetFont(const TFont* Value) {
 void TQelColumnTitle::FontChanged(TObject*) { Invalidate(); }
 
 void TQelColumnTitle::Invalidate() {
-  if (grid_->Loading()) return;
+  if (grid_->IsLoading()) return;
   if (grid_->UpdateCount() == 0 && grid_->HasColumnTitlePanel()) {
     grid_->InvalidateColumnTitlePanel();
   }

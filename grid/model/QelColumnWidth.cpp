@@ -168,7 +168,7 @@ void TQelColumn::InternalSetWidth(int Value) {
     grid_->InvalidateRect(client, false);
   }
   if (wasHidden != (width_ == 0)) UpdateFormulasOfColumn();
-  if (!grid_->Loading() && grid_->OnColWidthChanged())
+  if (!grid_->IsLoading() && grid_->OnColWidthChanged())
     grid_->OnColWidthChanged()(grid_->Sender(), index_);
 }
 
@@ -217,7 +217,7 @@ void TQelColumn::SetVisible(bool Value) {
   }
   grid_->UpdateControlPos();
   if (wasHidden != (width_ == 0)) UpdateFormulasOfColumn();
-  if (!grid_->Loading() && grid_->OnColVisibleChanged())
+  if (!grid_->IsLoading() && grid_->OnColVisibleChanged())
     grid_->OnColVisibleChanged()(grid_->Sender(), index_);
 }
 

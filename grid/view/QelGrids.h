@@ -559,7 +559,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool HasImages() const override { return images_ != nullptr; }
   int SortedCol() const override { return sortColumn_; }
   void SetSortedCol(int Col) override { sortColumn_ = Col; }
-  TRect ClientRect() override { return TWinControl::ClientRect(); }
+  TRect ClientRect() const override { return TWinControl::ClientRect(); }
   TPoint PageOrigin() const override { return Point(pageOriginX_, pageOriginY_); }
   int GetMinColsW(int Col) override;
   int GetMinRowsH(int Row) override;
@@ -586,7 +586,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void DeleteMergeCell(TCellInfo* Cell) override;
   void CalMergeCell() override {}
   TGridRect InternalGetSelection2(int Row1, int Col1, int Row2, int Col2, bool Flag) override;
-  bool Loading() const override { return ComponentState().Contains(csLoading); }
+  bool IsLoading() const override { return ComponentState().Contains(csLoading); }
   bool CellBlockLoading() const override { return false; }
   bool Destroying() const override { return destroying_; }
   bool HoldOff() const override { return false; }

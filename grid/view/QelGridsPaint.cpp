@@ -342,7 +342,7 @@ void TCustomQelGrid::WndProc(TMessage& Message) {
     case WM_SIZE:
       TCustomControl::WndProc(Message);
       CalViewRegion();
-      if (!layoutChanging_ && !Loading()) UpdateScrollRange();
+      if (!layoutChanging_ && !IsLoading()) UpdateScrollRange();
       UpdateTitlePanelSize();
       Invalidate();
       UpdateControlPos();

@@ -6,19 +6,28 @@
 
 namespace qel {
 
+// The types have constructors, not only members, so that TRect(l, t, r, b) is also accepted by
+// compilers without parenthesised aggregate initialisation.
 struct TPoint {
+  constexpr TPoint() = default;
+  constexpr TPoint(int x, int y) : X(x), Y(y) {}
   int X = 0;
   int Y = 0;
   friend bool operator==(const TPoint&, const TPoint&) = default;
 };
 
 struct TSize {
+  constexpr TSize() = default;
+  constexpr TSize(int width, int height) : cx(width), cy(height) {}
   int cx = 0;
   int cy = 0;
   friend bool operator==(const TSize&, const TSize&) = default;
 };
 
 struct TRect {
+  constexpr TRect() = default;
+  constexpr TRect(int left, int top, int right, int bottom)
+      : Left(left), Top(top), Right(right), Bottom(bottom) {}
   int Left = 0;
   int Top = 0;
   int Right = 0;

@@ -94,7 +94,8 @@ QString NormalExtension(const QString& extension) {
 std::unique_ptr<TGraphic> NewOfSameClass(const TGraphic& graphic) {
   for (const auto& info : TheRegistry().files) {
     auto candidate = info.Create();
-    if (typeid(*candidate) == typeid(graphic)) return candidate;
+    const TGraphic& created = *candidate;
+    if (typeid(created) == typeid(graphic)) return candidate;
   }
   throw EInvalidGraphic(QStringLiteral("Unregistered graphic class"));
 }

@@ -137,7 +137,7 @@ class FakeGrid : public TObject, public IGridServices {
   TGridType GridType() const override { return gtExcel; }
   int SortedCol() const override { return SortedColValue; }
   void SetSortedCol(int Col) override;
-  TRect ClientRect() override { return {0, 0, 640, 400}; }
+  TRect ClientRect() const override { return {0, 0, 640, 400}; }
   int LeftMargin() const override { return 0; }
   int TopMargin() const override { return 0; }
   TPoint PageOrigin() const override { return {}; }
@@ -206,7 +206,7 @@ class FakeGrid : public TObject, public IGridServices {
   void IncUpdateCount() override { ++UpdateCountValue; }
   void DecUpdateCount() override;
   void LowerUpdateCount() override { --UpdateCountValue; }
-  bool Loading() const override { return LoadingFlag; }
+  bool IsLoading() const override { return LoadingFlag; }
   bool CellBlockLoading() const override { return CellBlockLoadingFlag; }
   bool Destroying() const override { return DestroyingFlag; }
   bool HoldOff() const override { return HoldOffFlag; }
