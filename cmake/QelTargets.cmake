@@ -6,10 +6,12 @@ include(${CMAKE_CURRENT_LIST_DIR}/QelInstall.cmake)
 # happen in classes that mirror a deep component hierarchy.
 set(QEL_WARNINGS -Wall -Wextra -Wshadow -Woverloaded-virtual)
 
-# qel_add_library(NAME DIRS... [DEPS targets...])
+# qel_add_library(NAME DIRS... [DEPS targets...] [PRIVATE_DEPS targets...])
 # One library made of every .cpp below the given directories, static unless BUILD_SHARED_LIBS.
+# PRIVATE_DEPS are linked into the programs that use the library, but their headers stay out of
+# its users' reach.
 function(qel_add_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -25,7 +27,33 @@ function(qel_add_library name)
   add_library(${name} ${sources})
   qel_package_library(${name})
   target_compile_options(${name} PRIVATE ${QEL_WARNINGS})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# qel_add_qtcore_header_check(NAME DIRS...)
+# Compiles every header below the given directories on its own, with QtCore as the only Qt
+# module on the include path, and fails when one of them reaches QtGui or QtWidgets (also when
+# named through the module path, as <QtGui/QImage>). Headers that code outside the platform
+# includes must need only QtCore; the platform keeps its QtGui headers to itself.
+function(qel_add_qtcore_header_check name)
+  cmake_parse_arguments(ARG "" "" "DIRS" ${ARGN})
+  set(sources)
+  foreach(dir ${ARG_DIRS})
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${dir}/*.h)
+    foreach(header ${headers})
+      string(MAKE_C_IDENTIFIER ${header} id)
+      set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}/${id}.cpp)
+      file(CONFIGURE OUTPUT ${source} CONTENT "#include \"${header}\"
+#if defined(QTGUIGLOBAL_H) || defined(QTWIDGETSGLOBAL_H)
+#error \"${header} reaches QtGui or QtWidgets\"
+#endif
+")
+      list(APPEND sources ${source})
+    endforeach()
+  endforeach()
+  add_library(${name} OBJECT ${sources})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE Qt6::Core)
 endfunction()
 
 # qel_add_test(NAME [DEPS targets...])

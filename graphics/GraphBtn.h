@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/QelUtils.h"
+#include "graphics/QelUtilsCanvas.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/windows/Controls.h"
 #include "platform/windows/Menus.h"

@@ -3,12 +3,12 @@
 #include <QRegularExpression>
 #include <algorithm>
 
-#include "foundation/QelUtils.h"
+#include "graphics/QelUtilsCanvas.h"
 #include "platform/drawing/Regions.h"
 #include "platform/services/Resources.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/MessageWatch.h"
 #include "platform/windows/WinApi.h"
-#include "platform/windows/WindowSystem.h"
 
 namespace qel {
 
@@ -406,7 +406,7 @@ void TVumiHint::HintNotify(int HidePause) {
   EndLoop(false);
   loopControl_ = FindDragTarget(point, true);
   SetTimer(Handle(), HideTimer, UINT(HidePause), nullptr);
-  watcher_ = WindowSystem().AddWatcher([this](HWND Wnd, const TMessage& Message) { WatchMessage(Wnd, Message); });
+  watcher_ = AddMessageWatcher([this](HWND Wnd, const TMessage& Message) { WatchMessage(Wnd, Message); });
 }
 
 void TVumiHint::WatchMessage(HWND Wnd, const TMessage& Message) {
@@ -427,7 +427,7 @@ void TVumiHint::WatchMessage(HWND Wnd, const TMessage& Message) {
 
 void TVumiHint::EndLoop(bool FireHide) {
   if (!watcher_) return;
-  WindowSystem().RemoveWatcher(watcher_);
+  RemoveMessageWatcher(watcher_);
   watcher_ = 0;
   loopControl_ = nullptr;
   if (!HandleAllocated()) return;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <type_traits>
 
-#include "foundation/QelUtils.h"
+#include "graphics/QelUtilsCanvas.h"
 #include "grid/model/CellStream.h"
 #include "grid/model/GridServices.h"
 #include "grid/model/QelColumn.h"

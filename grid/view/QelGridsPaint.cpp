@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/QelUtils.h"
+#include "graphics/QelUtilsCanvas.h"
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumnTitle.h"

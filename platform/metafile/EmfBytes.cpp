@@ -1,5 +1,6 @@
 #include "platform/metafile/EmfBytes.h"
 
+#include <QImage>
 #include <cstring>
 #include <vector>
 

@@ -3,13 +3,15 @@
 // against the bytes of the record it reads, so a length or count taken from a file can never
 // reach past the data.
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <string>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Geometry.h"
+
+// Only named here: the library above the platform sees metafiles without QtGui.
+class QImage;
 
 namespace qel::emf {
 

@@ -1,5 +1,6 @@
 #include "platform/metafile/EmfCanvas.h"
 
+#include <QImage>
 #include <algorithm>
 
 namespace qel::emf {

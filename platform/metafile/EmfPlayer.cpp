@@ -1,6 +1,7 @@
 #include "platform/metafile/EmfPlayer.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 

@@ -6,7 +6,6 @@
 //
 // Coordinates are logical units of the metafile (pixels of the reference device for EMF);
 // objects live in a table indexed as in EMF (1 upwards; StockObject + n for the stock ones).
-#include <QImage>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -14,6 +13,9 @@
 #include "platform/core/Colors.h"
 #include "platform/core/Geometry.h"
 #include "platform/drawing/Canvas.h"
+
+// Only named here: the library above the platform sees metafiles without QtGui.
+class QImage;
 
 namespace qel::emf {
 

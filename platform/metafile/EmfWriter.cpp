@@ -1,6 +1,7 @@
 #include "platform/metafile/EmfWriter.h"
 
 #include <QFontMetrics>
+#include <QImage>
 #include <algorithm>
 #include <cmath>
 

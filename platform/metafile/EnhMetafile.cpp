@@ -1,5 +1,6 @@
 #include "platform/metafile/EnhMetafile.h"
 
+#include <QImage>
 #include <cstdlib>
 
 #include "platform/core/AnsiText.h"

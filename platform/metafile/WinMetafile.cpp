@@ -1,5 +1,6 @@
 #include "platform/metafile/WinMetafile.h"
 
+#include <QImage>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>

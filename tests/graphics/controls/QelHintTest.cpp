@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Fixture.h"
-#include "foundation/QelUtils.h"
+#include "graphics/QelUtilsCanvas.h"
 #include "graphics/Qel_Hint.h"
 #include "platform/drawing/Regions.h"
 #include "platform/windows/WinApi.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "foundation/QelUtils.h"
+#include "graphics/QelUtilsCanvas.h"
 #include "platform/core/Colors.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Fonts.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "QtPrinters.h"
-#include "foundation/QelUtils.h"
+#include "../../foundation/QtPrinters.h"
+#include "graphics/QelUtilsCanvas.h"
 #include "platform/core/Colors.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Fonts.h"
