@@ -1,11 +1,11 @@
-// The main of benchmarks that draw or decode pictures: Qt's offscreen platform and a
-// QGuiApplication around the runs.
-#include <QGuiApplication>
+// The main of benchmarks that draw, decode pictures or build grids: Qt's offscreen platform and
+// a QApplication around the runs.
+#include <QApplication>
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
+  QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

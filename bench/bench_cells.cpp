@@ -7,12 +7,15 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include "FakeGrid.h"
+#include <memory>
+
+#include "grid/model/CellInfo.h"
+#include "grid/view/QelGrids.h"
 
 namespace {
 
 using qel::TCellInfo;
-using qel::testing::FakeGrid;
+using qel::TQelGrid;
 
 constexpr int kRows = 10000;
 constexpr int kCols = 100;
@@ -25,7 +28,15 @@ const QString& Chinese20() {
 std::size_t HeapInUse() { return mallinfo2().uordblks; }
 
 // Every cell gets a text of its own, as typed or loaded texts are.
-void FillText(FakeGrid& grid, const QString& text) {
+// A grid of the benchmark's shape; it is never shown, so filling it paints nothing.
+std::unique_ptr<TQelGrid> MakeGrid() {
+  auto grid = std::make_unique<TQelGrid>(nullptr);
+  grid->SetCols(kCols);
+  grid->SetRows(kRows);
+  return grid;
+}
+
+void FillText(TQelGrid& grid, const QString& text) {
   for (int row = 0; row < kRows; ++row) {
     for (int col = 0; col < kCols; ++col) {
       grid.Cells(row, col)->SetText(QString(text.constData(), text.size()));
@@ -39,8 +50,7 @@ void CreateTextCells(benchmark::State& state, const QString& text) {
   for (auto _ : state) {
     state.PauseTiming();
     {
-      auto grid = std::make_unique<FakeGrid>(kRows, kCols);
-      grid->Recording = false;
+      auto grid = MakeGrid();
       const std::size_t before = HeapInUse();
       state.ResumeTiming();
       FillText(*grid, text);
@@ -65,13 +75,12 @@ void BM_CreateTextCells_Chinese20(benchmark::State& state) {
 
 // Every getter of every cell; none of them may allocate a record.
 void BM_ReadAllAttributes(benchmark::State& state) {
-  FakeGrid grid(kRows, kCols);
-  grid.Recording = false;
-  FillText(grid, "abc");
+  auto grid = MakeGrid();
+  FillText(*grid, "abc");
   std::int64_t sum = 0;
   for (auto _ : state) {
     for (int i = 0; i < kRows * kCols; ++i) {
-      const TCellInfo& c = *grid.CellList()->Get(i);
+      const TCellInfo& c = *grid->CellList()->Get(i);
       sum += c.AutoHeight() + c.WordWrap() + c.VerticalText() + c.ThousandSeparators() +
              c.DirectInput() + c.ReadOnly() + c.FixCell() + c.TileGraphic() + c.Stretch() +
              c.StretchFine() + c.Transparent() + c.TrimZero() + c.ShrinkToFit() +
@@ -107,5 +116,3 @@ BENCHMARK(BM_CreateTextCells_Chinese20)->Unit(benchmark::kMillisecond)->Iteratio
 BENCHMARK(BM_ReadAllAttributes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();
