@@ -124,9 +124,9 @@ void DecompressToUserBuf(const void* InBuf, int InBytes, void* OutBuf, int BufSi
 // ---------------------------------------------------------------------------------------------
 // TCustomZlibStream
 
-TCustomZlibStream::TCustomZlibStream(TStream* Strm)
-    : Strm(Strm),
-      StrmPos(Strm->Position()),
+TCustomZlibStream::TCustomZlibStream(TStream* Source)
+    : Strm(Source),
+      StrmPos(Source->Position()),
       ZStream(std::make_unique<z_stream>()),
       Buffer(std::make_unique<unsigned char[]>(BufferSize)) {}
 
@@ -178,11 +178,11 @@ void TCompressionStream::WriteFullBuffer() {
   Progress(this);
 }
 
-std::int64_t TCompressionStream::Write(const void* Buffer, std::int64_t Count) {
+std::int64_t TCompressionStream::Write(const void* Data, std::int64_t Count) {
   if (Count <= 0) return 0;
   if (finished_) InvalidOperation(true);
   if (Strm->Position() != StrmPos) Strm->SetPosition(StrmPos);
-  auto* next = static_cast<const Bytef*>(Buffer);
+  auto* next = static_cast<const Bytef*>(Data);
   for (std::int64_t left = Count; left > 0;) {
     const std::int64_t piece = std::min(left, kMaxPiece);
     ZStream->next_in = const_cast<Bytef*>(next);
@@ -244,18 +244,18 @@ TDecompressionStream::~TDecompressionStream() {
   inflateEnd(ZStream.get());
 }
 
-std::int64_t TDecompressionStream::Read(void* Buffer, std::int64_t Count) {
+std::int64_t TDecompressionStream::Read(void* Data, std::int64_t Count) {
   if (Count <= 0) return 0;
   if (Strm->Position() != StrmPos) Strm->SetPosition(StrmPos);
-  auto* next = static_cast<Bytef*>(Buffer);
+  auto* next = static_cast<Bytef*>(Data);
   for (std::int64_t left = Count; left > 0;) {
     const std::int64_t piece = std::min(left, kMaxPiece);
     ZStream->next_out = next;
     ZStream->avail_out = static_cast<uInt>(piece);
     while (ZStream->avail_out > 0) {
       if (ZStream->avail_in == 0) {
-        const std::int64_t got = Strm->Read(this->Buffer.get(), BufferSize);
-        ZStream->next_in = this->Buffer.get();
+        const std::int64_t got = Strm->Read(Buffer.get(), BufferSize);
+        ZStream->next_in = Buffer.get();
         ZStream->avail_in = static_cast<uInt>(got);
         StrmPos = Strm->Position();
         Progress(this);

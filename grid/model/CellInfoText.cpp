@@ -130,15 +130,15 @@ void TCellInfo::WriteBoundText(const WideString& Value) {
       written = true;
     }
   } else if (const int record = grid_->GetDBNo(row_, col_); record != -1) {
-    TField* field = grid_->ColumnField(col_);
-    if (field && grid_->FieldCanModify(field)) {
+    TField* columnField = grid_->ColumnField(col_);
+    if (columnField && grid_->FieldCanModify(columnField)) {
       const int active = grid_->ActiveRecord();
       const bool moved = active != record;
       if (moved) grid_->SetActiveRecord(record);
-      grid_->EditField(field);
-      grid_->SetFieldText(field, Value);
+      grid_->EditField(columnField);
+      grid_->SetFieldText(columnField, Value);
       if (moved || grid_->CellBlockLoading()) {
-        grid_->PostField(field);
+        grid_->PostField(columnField);
         grid_->SetActiveRecord(active);
       }
       written = true;
@@ -236,8 +236,8 @@ bool TCellInfo::Checked() const {
   if (TField* field = grid_->MasterDBField(row_, col_)) {
     if (ReadBoundChecked(field, result)) return result;
   } else if (const int record = grid_->GetDBNo(row_, col_); record != -1) {
-    if (TField* field = grid_->ColumnField(col_)) {
-      if (OnRecord(record, [&] { return ReadBoundChecked(field, result); })) {
+    if (TField* columnField = grid_->ColumnField(col_)) {
+      if (OnRecord(record, [&] { return ReadBoundChecked(columnField, result); })) {
         return result;
       }
     }
@@ -264,9 +264,9 @@ void TCellInfo::SetChecked(bool Value) {
     if (TField* field = grid_->MasterDBField(row_, col_)) {
       if (grid_->FieldCanModify(field)) WriteBoundChecked(field, Value);
     } else if (const int record = grid_->GetDBNo(row_, col_); record != -1) {
-      TField* field = grid_->ColumnField(col_);
-      if (field && grid_->FieldCanModify(field)) {
-        OnRecord(record, [&] { WriteBoundChecked(field, Value); });
+      TField* columnField = grid_->ColumnField(col_);
+      if (columnField && grid_->FieldCanModify(columnField)) {
+        OnRecord(record, [&] { WriteBoundChecked(columnField, Value); });
       }
     }
   }

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TFormatCase{"tiny.gif", FileBytes(QEL_TEST_DATA "/gif/tiny87a.gif"), "TGIFPicture", 7, 5},
         TFormatCase{"square.emf", InchSquareEmf(), "TMetafileEn", 96, 96}),
-    [](const auto& info) { return QString::fromLatin1(info.param.fileName).section('.', 1).toStdString(); });
+    [](const auto& test) { return QString::fromLatin1(test.param.fileName).section('.', 1).toStdString(); });
 
 }  // namespace
 }  // namespace qel

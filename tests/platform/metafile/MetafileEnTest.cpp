@@ -282,8 +282,8 @@ INSTANTIATE_TEST_SUITE_P(
                       DamagedFile{"wmf/box-below-one-pixel-at-high-resolution.wmf", true},
                       DamagedFile{"wmf/frame-under-one-pixel-high.wmf", true},
                       DamagedFile{"wmf/font-face-of-double-byte-characters.wmf", true}),
-    [](const ::testing::TestParamInfo<DamagedFile>& info) {
-      std::string name = info.param.path;
+    [](const ::testing::TestParamInfo<DamagedFile>& test) {
+      std::string name = test.param.path;
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
