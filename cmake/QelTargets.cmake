@@ -33,7 +33,8 @@ endfunction()
 # qel_add_qtcore_header_check(NAME DIRS...)
 # Compiles every header below the given directories on its own, with QtCore as the only Qt
 # module on the include path, and fails when one of them reaches QtGui or QtWidgets (also when
-# named through the module path, as <QtGui/QImage>). Headers that code outside the platform
+# named through the module path, as <QtGui/QImage>), or when one of them warns: public headers
+# stay clean for users who build with stricter warnings. Headers that code outside the platform
 # includes must need only QtCore; the platform keeps its QtGui headers to itself.
 function(qel_add_qtcore_header_check name)
   cmake_parse_arguments(ARG "" "" "DIRS" ${ARGN})
@@ -52,6 +53,7 @@ function(qel_add_qtcore_header_check name)
     endforeach()
   endforeach()
   add_library(${name} OBJECT ${sources})
+  target_compile_options(${name} PRIVATE ${QEL_WARNINGS} -Werror)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE Qt6::Core)
 endfunction()
