@@ -115,11 +115,11 @@ struct BorderFixture : GridFixture {
   // Frames of Width on every side of (row, col).
   void Frame(int row, int col, int width, TColor color = clRed, TPenStyle style = psSolid) {
     TCellInfo* cell = Cell(row, col);
-    for (TCellSide side : {csLeft, csTop, csRight, csBottom}) {
-      cell->SetFrame(side, true);
-      cell->SetFrameWidth(side, width);
-      cell->SetFrameColor(side, color);
-      cell->SetFrameStyle(side, style);
+    for (TCellSide cellSide : {csLeft, csTop, csRight, csBottom}) {
+      cell->SetFrame(cellSide, true);
+      cell->SetFrameWidth(cellSide, width);
+      cell->SetFrameColor(cellSide, color);
+      cell->SetFrameStyle(cellSide, style);
     }
   }
   std::vector<int> Offsets(int row, int col, TCellData* cd = nullptr) {
