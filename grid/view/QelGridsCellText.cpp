@@ -3,7 +3,7 @@
 // cells.
 #include <algorithm>
 
-#include "foundation/QelUtils.h"
+#include "graphics/QelUtilsCanvas.h"
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
