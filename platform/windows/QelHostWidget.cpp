@@ -7,6 +7,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Exceptions.h"
 #include "platform/windows/Controls.h"
+#include "platform/windows/Forms.h"
 #include "platform/windows/Host.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/WinApi.h"
@@ -76,34 +77,46 @@ TPoint TQelHostWidget::ScreenPoint(QPointF Local) const {
   return {screen.x(), screen.y()};
 }
 
+// Each handler runs the control's code guarded: an exception from it goes to the application
+// and never unwinds into Qt.
 void TQelHostWidget::paintEvent(QPaintEvent*) {
   QImage image = BackBuffer(palette().window().color());
   // Every window hosted here, the topmost last (the control and what it shows beside it).
-  for (TWinControl* window : Input().TopLevels()) {
-    if (window->HostedInParentWindow() && window->ParentWindow() == handle_)
-      window->PaintTo(image, window->Left(), window->Top());
-  }
+  RunGuarded([&] {
+    for (TWinControl* window : Input().TopLevels()) {
+      if (window->HostedInParentWindow() && window->ParentWindow() == handle_)
+        window->PaintTo(image, window->Left(), window->Top());
+    }
+  });
   QPainter(this).drawImage(0, 0, image);
 }
 
 void TQelHostWidget::resizeEvent(QResizeEvent*) {
-  if (control_) control_->SetBounds(0, 0, width(), height());
+  RunGuarded([&] {
+    if (control_) control_->SetBounds(0, 0, width(), height());
+  });
   WindowSystem().Pump();
 }
 
 void TQelHostWidget::showEvent(QShowEvent*) {
-  if (control_) control_->Show();
+  RunGuarded([&] {
+    if (control_) control_->Show();
+  });
   WindowSystem().Pump();
 }
 
 void TQelHostWidget::hideEvent(QHideEvent*) {
-  if (control_) control_->Hide();
+  RunGuarded([&] {
+    if (control_) control_->Hide();
+  });
 }
 
 void TQelHostWidget::focusInEvent(QFocusEvent*) {
   if (!control_ || OwnsFocus()) return;
-  if (lastFocus_ && IsWindow(lastFocus_)) qel::SetFocus(lastFocus_);
-  else if (control_->Showing() && control_->Enabled()) control_->SetFocus();
+  RunGuarded([&] {
+    if (lastFocus_ && IsWindow(lastFocus_)) qel::SetFocus(lastFocus_);
+    else if (control_->Showing() && control_->Enabled()) control_->SetFocus();
+  });
   Delivered();
 }
 
@@ -111,7 +124,7 @@ void TQelHostWidget::focusOutEvent(QFocusEvent* e) {
   // A menu or a hint of ours that pops up keeps the focus where it is.
   if (e->reason() == Qt::PopupFocusReason || !OwnsFocus()) return;
   lastFocus_ = GetFocus();
-  qel::SetFocus(nullptr);
+  RunGuarded([] { qel::SetFocus(nullptr); });
   Delivered();
 }
 

@@ -173,3 +173,22 @@ TEST(ClickFocusTest, APressFocusesATabStopControl) {
 
 }  // namespace
 }  // namespace qel::testing
+
+namespace qel::testing {
+namespace {
+
+TEST_F(HostWidgetTest, AnExceptionFromTheControlGoesToTheApplicationNotIntoQt) {
+  probe->onMessage = [](UINT msg) {
+    if (msg == WM_SIZE) throw EInvalidOperation(QStringLiteral("Sized too small"));
+  };
+  QStringList handled;
+  Application()->OnException = [&](TObject*, const std::exception& e) { handled << QString::fromUtf8(e.what()); };
+  EXPECT_NO_THROW(window.resize(260, 200));
+  probe->onMessage = nullptr;
+  Application()->OnException = nullptr;
+  ASSERT_FALSE(handled.isEmpty());
+  EXPECT_EQ(handled.front(), QStringLiteral("Sized too small"));
+}
+
+}  // namespace
+}  // namespace qel::testing
