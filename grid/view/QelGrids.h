@@ -94,6 +94,18 @@ TRect GetDrawRect(const TRect& Rect, int Width, int Height, TAlignment Align, TV
 // 3 the size box between them; empty when the window has no such bar.
 TRect GetScrollBarRect(HWND Wnd, int Bar);
 
+// TCustomQelGrid: the spreadsheet-like grid control; applications use TQelGrid.
+//
+// In an application: create the grid without an owner and hand it to a TQelHostWidget (or give
+// it a form as owner and parent), then fill it: SetCols and SetRows shape the table,
+// SetColWidth and SetRowHeight size it, Cells(row, col) gives the cell to format and fill.
+// Hook events (OnClick, OnMouseMove, OnLeftTopChange, OnViewScaleChange, OnDrawCellColor, ...)
+// whenever it suits; they fire on the thread that runs Qt's event loop. Wrap many changes in
+// BeginUpdate/EndUpdate to paint once.
+//
+// The members listed under IGridServices and IColumnLayout are what the cells, columns and the
+// parts of the grid built beside the view call; an application may read them but should change
+// the grid through the properties above.
 class TCustomQelGrid : public TCustomControl, public IGridServices, public IColumnLayout {
  public:
   explicit TCustomQelGrid(TComponent* AOwner);
@@ -541,6 +553,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int Rows() const override { return rows_; }
   int Cols() const override { return cols_; }
   TCellList* CellList() override { return &cellStore_; }
+  // The cell at (Row, Col), created on first use; nullptr outside the table.
   TCellInfo* Cells(int Row, int Col) override;
   TQelColumn* Columns(int Index) override;
   TNameList* CellNames() override { return &cellNames_; }
@@ -901,6 +914,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   std::unique_ptr<TCellData> lookupCellData_;
 };
 
+// The grid component applications create; see TCustomQelGrid for how to use it.
 class TQelGrid : public TCustomQelGrid {
  public:
   explicit TQelGrid(TComponent* AOwner) : TCustomQelGrid(AOwner) {}
