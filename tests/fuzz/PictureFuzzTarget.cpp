@@ -38,7 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (saved.isEmpty()) return 0;
   qel::TPicture again;
   qel::LoadStoredPicture(again, saved);
-  if (typeid(*again.Graphic()) != typeid(*picture.Graphic()) || again.Width() != picture.Width() ||
+  const qel::TGraphic& readBack = *again.Graphic();
+  const qel::TGraphic& original = *picture.Graphic();
+  if (typeid(readBack) != typeid(original) || again.Width() != picture.Width() ||
       again.Height() != picture.Height())
     throw std::logic_error("a saved picture reads back as another picture");
   return 0;
