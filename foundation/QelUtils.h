@@ -25,6 +25,9 @@ inline constexpr int QelCurrentVersion = 15;
 inline constexpr int QelUnicodeTextVersion = 9;
 
 // Writes an int32 byte count (2 x the UTF-16 length) and the UTF-16LE code units.
+// A 32-bit integer in the stored byte order (little-endian).
+qint32 ReadInt32LE(TStream* Stream);
+void WriteInt32LE(TStream* Stream, qint32 Value);
 void SaveTextToStream(TStream* Stream, const WideString& Text);
 // Reads a text written by SaveTextToStream. A count of 0 or less is the empty text; a count
 // larger than what is left in the stream raises EReadError and allocates nothing.

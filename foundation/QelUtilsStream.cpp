@@ -27,17 +27,6 @@ QByteArray ReadCounted(TStream* stream, qint32 count) {
   return bytes;
 }
 
-qint32 ReadInt32(TStream* stream) {
-  qint32 value;
-  stream->ReadBuffer(&value, sizeof value);
-  return qFromLittleEndian(value);
-}
-
-void WriteInt32(TStream* stream, qint32 value) {
-  const qint32 stored = qToLittleEndian(value);
-  stream->WriteBuffer(&stored, sizeof stored);
-}
-
 WideString Utf16FromLittleEndian(const QByteArray& bytes) {
   WideString text(bytes.size() / 2, Qt::Uninitialized);
   qFromLittleEndian<char16_t>(bytes.constData(), text.size(), text.data());
@@ -49,7 +38,7 @@ WideString Utf16FromLittleEndian(const QByteArray& bytes) {
 // Persistent texts
 
 void SaveTextToStream(TStream* Stream, const WideString& Text) {
-  WriteInt32(Stream, static_cast<qint32>(Text.size() * 2));
+  WriteInt32LE(Stream, static_cast<qint32>(Text.size() * 2));
   if (Text.isEmpty()) return;
   QByteArray bytes(Text.size() * 2, Qt::Uninitialized);
   qToLittleEndian<char16_t>(Text.constData(), Text.size(), bytes.data());
@@ -57,7 +46,7 @@ void SaveTextToStream(TStream* Stream, const WideString& Text) {
 }
 
 WideString LoadTextFromStream(TStream* Stream) {
-  const qint32 count = ReadInt32(Stream);
+  const qint32 count = ReadInt32LE(Stream);
   if (count <= 0) return WideString();
   // An odd count leaves its last byte unread, as the text was always written in pairs.
   return Utf16FromLittleEndian(ReadCounted(Stream, count / 2 * 2));
@@ -65,7 +54,7 @@ WideString LoadTextFromStream(TStream* Stream) {
 
 WideString LoadTextFromStream2(TStream* Stream, int Version) {
   if (Version >= QelUnicodeTextVersion) return LoadTextFromStream(Stream);
-  const qint32 count = ReadInt32(Stream);
+  const qint32 count = ReadInt32LE(Stream);
   if (count <= 0) return WideString();
   return AnsiToWide(ReadCounted(Stream, count));
 }
@@ -76,5 +65,16 @@ WideString LoadTextFromStream2(TStream* Stream, int Version) {
 QString GetTempFile() { return GetTempFileName(QStringLiteral(".tmp")); }
 
 QString GetTempFile(const QString& /*Prefix*/, const QString& Ext) { return GetTempFileName(Ext); }
+
+qint32 ReadInt32LE(TStream* Stream) {
+  qint32 value;
+  Stream->ReadBuffer(&value, sizeof value);
+  return qFromLittleEndian(value);
+}
+
+void WriteInt32LE(TStream* Stream, qint32 Value) {
+  const qint32 stored = qToLittleEndian(Value);
+  Stream->WriteBuffer(&stored, sizeof stored);
+}
 
 }  // namespace qel

@@ -10,17 +10,6 @@
 namespace qel {
 namespace {
 
-qint32 ReadInt32(TStream* stream) {
-  qint32 value;
-  stream->ReadBuffer(&value, sizeof value);
-  return qFromLittleEndian(value);
-}
-
-void WriteInt32(TStream* stream, qint32 value) {
-  const qint32 stored = qToLittleEndian(value);
-  stream->WriteBuffer(&stored, sizeof stored);
-}
-
 // The fixed part of a font record behind the name: size, charset, colour, four style bytes.
 constexpr int kFontTailBytes = 4 + 1 + 4 + 4;
 constexpr TFontStyle kStoredStyles[4] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
@@ -32,12 +21,12 @@ constexpr TFontStyle kStoredStyles[4] = {fsBold, fsItalic, fsUnderline, fsStrike
 
 void SaveFontToStream(const TFont* Font, TStream* Stream) {
   const AnsiString name = WideToAnsi(Font->Name());
-  WriteInt32(Stream, static_cast<qint32>(name.size()));
+  WriteInt32LE(Stream, static_cast<qint32>(name.size()));
   if (!name.isEmpty()) Stream->WriteBuffer(name.constData(), name.size());
-  WriteInt32(Stream, Font->Size());
+  WriteInt32LE(Stream, Font->Size());
   const quint8 charset = Font->Charset();
   Stream->WriteBuffer(&charset, 1);
-  WriteInt32(Stream, static_cast<qint32>(Font->Color()));
+  WriteInt32LE(Stream, static_cast<qint32>(Font->Color()));
   quint8 styles[4];
   for (int i = 0; i < 4; ++i) styles[i] = (Font->Style() & FontStyleBit(kStoredStyles[i])) ? 1 : 0;
   Stream->WriteBuffer(styles, sizeof styles);
@@ -46,7 +35,7 @@ void SaveFontToStream(const TFont* Font, TStream* Stream) {
 // The whole record is read before the font is touched, so a record that ends early raises
 // and leaves the font as it was.
 void LoadFontFromStream(TFont* Font, TStream* Stream) {
-  const qint32 nameLength = ReadInt32(Stream);
+  const qint32 nameLength = ReadInt32LE(Stream);
   if (nameLength > Stream->Size() - Stream->Position())
     throw EReadError(QStringLiteral("Stored font name of %1 bytes runs past the end of the stream")
                          .arg(nameLength));
