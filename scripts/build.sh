@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds into BUILD_DIR (default build/<type>). Usage: build.sh TYPE [targets...]
-# QEL_CMAKE_OPTIONS adds configure options (for instance -DQEL_BUILD_TESTS=OFF).
+# QEL_CMAKE_OPTIONS adds configure options (for instance -DQEL_BUILD_TESTS=OFF); QEL_JOBS caps
+# the parallel jobs (default: every core).
 # The build's progress goes to stderr, so a caller may take the build folder from stdout.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -8,8 +9,8 @@ type="${1:-RelWithDebInfo}"; shift || true
 build_dir="${BUILD_DIR:-$root/build/$(echo "$type" | tr '[:upper:]' '[:lower:]')}"
 cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" ${QEL_CMAKE_OPTIONS:-} >&2
 if [ $# -gt 0 ]; then
-  cmake --build "$build_dir" --parallel "$(nproc)" --target "$@" >&2
+  cmake --build "$build_dir" --parallel "${QEL_JOBS:-$(nproc)}" --target "$@" >&2
 else
-  cmake --build "$build_dir" --parallel "$(nproc)" >&2
+  cmake --build "$build_dir" --parallel "${QEL_JOBS:-$(nproc)}" >&2
 fi
 echo "$build_dir"

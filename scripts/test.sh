@@ -8,4 +8,4 @@ export QEL_CMAKE_OPTIONS="-DQEL_BUILD_TESTS=ON -DQEL_BUILD_BENCH=ON -DQEL_BUILD_
 bash "$root/scripts/build.sh" RelWithDebInfo >/dev/null
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
-ctest --output-on-failure --parallel "$(nproc)"
+ctest --output-on-failure --parallel "${QEL_JOBS:-$(nproc)}"
