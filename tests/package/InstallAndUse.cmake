@@ -1,5 +1,7 @@
 # cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DWORK_DIR=... -DGENERATOR=... -DCXX=... -DBUILD_TYPE=...
-#   -P InstallAndUse.cmake
+#   [-DCXX_FLAGS=...] [-DLINKER_FLAGS=...] -P InstallAndUse.cmake
+# The outside programs are compiled and linked with the library's own flags (a sanitizer build
+# needs its runtime in them too).
 # Uses QelLib from outside as a user would: pulled into a project with add_subdirectory, and
 # installed from BUILD_DIR into WORK_DIR/prefix.
 
@@ -15,6 +17,7 @@ endfunction()
 function(build_outside_project source binary)
   run(${CMAKE_COMMAND} -S ${source} -B ${binary} -G ${GENERATOR}
     -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_BUILD_TYPE=${BUILD_TYPE}
+    "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
     -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_FIND_PACKAGE_NO_PACKAGE_REGISTRY=ON)
   run(${CMAKE_COMMAND} --build ${binary})
 endfunction()
@@ -25,6 +28,7 @@ file(REMOVE_RECURSE ${WORK_DIR})
 # benchmarks and demo.
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/package/subproject -B ${WORK_DIR}/subproject
   -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX} -DQEL_SOURCE_DIR=${SOURCE_DIR}
+  "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}"
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
   -DCMAKE_DISABLE_FIND_PACKAGE_ZXing=ON)
 
@@ -41,7 +45,7 @@ get_filename_component(pc_dir ${pc_file} DIRECTORY)
 set(ENV{PKG_CONFIG_PATH} ${pc_dir})
 execute_process(COMMAND pkg-config --cflags --libs qellib
   OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-separate_arguments(flags UNIX_COMMAND "${flags}")
+separate_arguments(flags UNIX_COMMAND "${CXX_FLAGS} ${LINKER_FLAGS} ${flags}")
 # The compiler launcher (ccache) that CMake takes from the environment serves this build too.
 run($ENV{CMAKE_CXX_COMPILER_LAUNCHER} ${CXX} -std=c++20 -fPIC ${SOURCE_DIR}/tests/package/consumer/main.cpp ${flags}
   -o ${WORK_DIR}/qel_consumer_pkgconfig)
