@@ -7,7 +7,6 @@
 
 #include <QtEndian>
 #include <array>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -52,10 +51,9 @@ class TBlockCursor {
   std::uint8_t Byte() { return static_cast<std::uint8_t>(bytes_[at_++]); }
   bool Boolean() { return Byte() != 0; }
   std::int32_t Int32() {
-    std::int32_t value;
-    std::memcpy(&value, bytes_.constData() + at_, sizeof value);
+    const auto value = qFromLittleEndian<std::int32_t>(bytes_.constData() + at_);
     at_ += 4;
-    return qFromLittleEndian(value);
+    return value;
   }
 
  private:

@@ -30,6 +30,19 @@ void TIcon::SetWidth(int) {
 
 void TIcon::SetImage(const QImage& image) { ReplaceImage(image.convertToFormat(QImage::Format_ARGB32)); }
 
+namespace {
+
+// An icon file is a 6-byte header and a 16-byte directory entry per image: a header that
+// claims more entries than the data can hold names images that are not there.
+int IconEntriesInData(const QByteArray& data, int claimed) {
+  constexpr int kHeaderSize = 6;
+  constexpr int kEntrySize = 16;
+  const qsizetype room = std::max<qsizetype>(data.size() - kHeaderSize, 0) / kEntrySize;
+  return static_cast<int>(std::min<qsizetype>(claimed, room));
+}
+
+}  // namespace
+
 void TIcon::LoadFromStream(TStream* stream) {
   QByteArray data = ReadToEnd(stream);
   QBuffer buffer(&data);
@@ -37,7 +50,8 @@ void TIcon::LoadFromStream(TStream* stream) {
   QImageReader reader(&buffer, "ICO");
   QImage best;
   // The file may hold several sizes; the largest one is the icon.
-  for (int i = 0; i < std::max(reader.imageCount(), 1); ++i) {
+  const int entries = IconEntriesInData(data, reader.imageCount());
+  for (int i = 0; i < std::max(entries, 1); ++i) {
     if (!reader.jumpToImage(i) && i > 0) break;
     const QImage image = reader.read();
     if (!image.isNull() && image.width() * image.height() > best.width() * best.height()) {

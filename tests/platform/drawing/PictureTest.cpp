@@ -282,5 +282,23 @@ TEST(ImageListTest, AddCutsPiecesAndDrawsTransparently) {
   EXPECT_THROW(list.Delete(5), EInvalidOperation);
 }
 
+TEST(IconTest, HeaderClaimingMoreImagesThanTheDataHoldsLoadsTheImagesThatAreThere) {
+  QImage image(5, 3, QImage::Format_ARGB32);
+  image.fill(Qt::red);
+  TIcon icon;
+  icon.SetImage(image);
+  TMemoryStream stream;
+  icon.SaveToStream(&stream);
+  // The image count sits after the reserved word and the type word.
+  auto* count = static_cast<unsigned char*>(stream.Memory()) + 4;
+  count[0] = 0xFF;
+  count[1] = 0xFF;
+  stream.SetPosition(0);
+  TIcon copy;
+  copy.LoadFromStream(&stream);
+  EXPECT_EQ(copy.Width(), 5);
+  EXPECT_EQ(copy.Height(), 3);
+}
+
 }  // namespace
 }  // namespace qel
