@@ -10,10 +10,12 @@
 
 #include "foundation/QelNameList.h"
 #include "foundation/QelObjList.h"
+#include "graphics/barcode/BarcodeEncoder.h"
 #include "grid/model/CellList.h"
 #include "grid/model/GridServices.h"
 #include "grid/model/QelColumn.h"
 #include "grid/view/GridNeighbours.h"
+#include "platform/core/AnsiText.h"
 #include "platform/drawing/Icons.h"
 #include "platform/drawing/Picture.h"
 #include "platform/windows/Controls.h"
@@ -93,6 +95,37 @@ TRect GetDrawRect(const TRect& Rect, int Width, int Height, TAlignment Align, TV
 // The screen rectangle of a window's scroll bar: Bar 0 the horizontal one, 1 the vertical one,
 // 3 the size box between them; empty when the window has no such bar.
 TRect GetScrollBarRect(HWND Wnd, int Bar);
+
+class TCustomQelGrid;
+class TGraphic;
+
+// The barcode settings a cell or column hands to the barcode drawing routines. Width and
+// Height are the target area in pixels.
+struct TBarCodeInfo {
+  AnsiString Text;
+  int Modul = 1;
+  double Ratio = 2.0;
+  TzvbBarcodeType Typ = bcCodeEAN13;
+  bool Checksum = false;
+  TzvbCheckSumMethod CheckSumMethod = csmModulo10;
+  double Angle = 0;
+  TColor Color = clWhite;
+  TColor ColorBar = clBlack;
+  bool ShowText = false;
+  int Width = 0;
+  int Height = 0;
+};
+
+// Draws Info's barcode with Font onto Canvas, sizing Graphic to the target area (turned for
+// angles other than 0 and 180). A nil Canvas records into Graphic, which must then be a
+// TMetafileEn. Data the symbology refuses answers false and draws nothing.
+bool DrawBarCodeEx(const TFont* Font, TGraphic* Graphic, TCanvas* Canvas, const TBarCodeInfo& Info);
+// The same in the font of the cell at Row, Col when it has one of its own, else the grid's.
+bool DrawBarCode(TCustomQelGrid* Grid, int Row, int Col, TGraphic* Graphic, TCanvas* Canvas,
+                 const TBarCodeInfo& Info);
+// Writes the first Count characters of Text (all of it for a negative Count) into Rect with
+// the DrawText formats; answers the height of the text.
+int QelDrawText(TCanvas* DC, const WideString& Text, int Count, TRect& Rect, unsigned Format);
 
 // TCustomQelGrid: the spreadsheet-like grid control; applications use TQelGrid.
 //
