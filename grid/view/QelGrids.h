@@ -568,6 +568,14 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // ---- scrolling ----
   void SetScrollBars(TScrollStyle Value);
 
+  // ---- drag auto-fill ----
+  // The mode chosen in the auto-fill options menu: -1 none yet, 0 copy cells, 1 fill series,
+  // 2 fill formats only, 3 fill without formatting.
+  int CustomCopyMode() const { return customCopyMode_; }
+  void SetCustomCopyMode(int Value) { customCopyMode_ = Value; }
+  // The texts of the new cells of one dragged line, in this grid's mode (see AutoFillSeries.h).
+  bool GetAutoCellValueList(TStrings* List, int Count);
+
   // ---- events ----
   TChangeEvent OnRowVisibleChanged;
   TChangeEvent OnRowHeightChanged;
@@ -904,6 +912,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool editing_ = false;
   int updateCount_ = 0;
   bool deferEvents_ = true;
+  int customCopyMode_ = -1;
 
   // ledger cells
   WideString currencySymbol_;
