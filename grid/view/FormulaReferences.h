@@ -1,0 +1,53 @@
+#pragma once
+// The cell references inside formula texts, rewritten when the table's rows or columns are
+// inserted, deleted or moved, so that every formula keeps naming the cells it named before.
+//
+// A reference is a run of letters followed by digits (B12; row numbers from 1) standing
+// between the operators ! % & ( ) * + , - / : ^, blanks around it allowed and kept. References
+// joined by ":" form a range. Text inside double quotes is a literal and is never read or
+// changed, and every character outside the rewritten references stays exactly as written.
+// Rewritten references are written in capitals; untouched ones keep their spelling.
+//
+// Each routine takes a whole cell text and answers it rewritten; a text that is no formula
+// (see IsFormulaText) comes back unchanged.
+#include <QString>
+
+#include "platform/core/AnsiText.h"
+
+namespace qel {
+
+// What a formula shows in place of a reference whose row or column was deleted; the formula
+// then evaluates to this error instead of reading a neighbour.
+inline const WideString InvalidReference = QStringLiteral("#REF!");
+
+// The changes of the table that ResetFormula applies, by its numbers.
+enum TFormulaShift : std::uint8_t {
+  fsRowsInserted = 1,
+  fsColsInserted = 2,
+  fsRowsDeleted = 3,
+  fsColsDeleted = 4,
+};
+
+// Count rows (columns) inserted before Index, or the Count rows (columns) from Index deleted.
+// After a deletion, a lone reference to a deleted row becomes InvalidReference; a range keeps
+// its surviving rows (an end on a deleted row moves to the nearest surviving row inside the
+// range) and becomes InvalidReference when none is left.
+WideString ShiftFormulaReferences(const WideString& Text, int Index, int Count, TFormulaShift Kind);
+
+// The rows (Rows true) or columns From .. From + Count - 1 moved as MoveRow and MoveCol move
+// them (To is where the block's first row goes when moving up, its last when moving down).
+// A range stays a range with its top above its bottom: an end follows its row when the whole
+// range moved together or when it stays on its side of the other end.
+WideString MoveFormulaReferences(const WideString& Text, int From, int Count, int To, bool Rows);
+
+// Every row past LastRow (0-based) brought back to LastRow.
+WideString ClampFormulaRows(const WideString& Text, int LastRow);
+
+// Every row number increased by Offset; a row that would fall before the first becomes
+// InvalidReference.
+WideString IncFormulaRow(const WideString& Text, int Offset);
+
+// The new index of Index after the block From .. From + Count - 1 moved as above.
+int MovedIndex(int From, int Count, int To, int Index);
+
+}  // namespace qel
