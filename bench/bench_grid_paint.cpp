@@ -1,8 +1,13 @@
 // Full repaint of a 1920 x 1080 grid viewport scrolled to the middle of a table of 1,000 or
-// 1,000,000 rows whose visible cells hold formatted text. Painting visits only what is on
-// screen, so the cost per frame should not depend on the table's size.
+// 1,000,000 rows. Painting visits only what is on screen, so the cost per frame should not
+// depend on the table's size, nor on how far a merged area reaches beyond the view.
 //
-// Report: the time per iteration is the time of one frame; compare the two table sizes.
+// Sheets:
+//   plain      texts and a background colour in every fifth column;
+//   formatted  frames on every cell, number, currency and percent formats, ledger columns;
+//   merged     the formatted sheet with a merged area of 10,000 rows crossing the view.
+// Report: the time per iteration is the time of one frame (ms). Goals: 1,000,000 rows cost at
+// most 1.2x what 1,000 rows cost; merged at most 1.2x formatted; formatted at most 2x plain.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,12 +22,47 @@ namespace {
 using namespace qel;
 
 constexpr int kCols = 26;
+constexpr int kMergeRows = 10000;
+
+enum class SheetKind { Plain, Formatted, Merged };
+
+void FillPlain(TCellInfo* cell, int r, int c) {
+  cell->SetText(c % 3 == 0 ? QStringLiteral("商品%1").arg(r) : QString::number(r * 1.25 + c, 'f', 2));
+  cell->SetAlignment(c % 3 == 0 ? taLeftJustify : taRightJustify);
+  if (c % 5 == 0) cell->SetBackColor(0xF0F0FF);
+}
+
+// Every side framed, and the columns cycling through the value formats a ledger sheet uses.
+void Format(TCellInfo* cell, int c) {
+  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) cell->SetFrame(side, true);
+  cell->SetFrameWidth(csBottom, c % 4 == 1 ? 2 : 1);
+  switch (c % 6) {
+    case 1:
+      cell->SetValueType(vtFloat);
+      cell->SetDigits(2);
+      cell->SetThousandSeparators(true);
+      break;
+    case 2:
+      cell->SetValueType(vtCurrency);
+      break;
+    case 4:
+      cell->SetValueType(vtCurrency);
+      cell->SetShowCurrencyLine(true);
+      break;
+    case 5:
+      cell->SetValueType(vtPercent);
+      cell->SetDigits(3);
+      break;
+    default:
+      break;
+  }
+}
 
 struct Sheet {
   std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
   TQelGrid* grid = nullptr;
 
-  explicit Sheet(int rows) {
+  Sheet(int rows, SheetKind kind) {
     form->SetBounds(0, 0, 1920 + 40, 1080 + 60);
     grid = new TQelGrid(form.get());
     grid->SetParent(form.get());
@@ -34,24 +74,29 @@ struct Sheet {
     const int middle = rows / 2;
     grid->SetPosition(grid->GetRowsH(middle - 1), SB_VERT);
     grid->CalViewRegion();
+    if (kind == SheetKind::Merged) grid->Cells(middle - kMergeRows / 2, 3)->SetRows(kMergeRows);
     for (int r = grid->FirstVisibleRow(); r <= grid->LastVisibleRow(); ++r) {
       for (int c = 0; c < kCols; ++c) {
         TCellInfo* cell = grid->Cells(r, c);
-        cell->SetText(c % 3 == 0 ? QStringLiteral("商品%1").arg(r) : QString::number(r * 1.25 + c, 'f', 2));
-        cell->SetAlignment(c % 3 == 0 ? taLeftJustify : taRightJustify);
-        if (c % 5 == 0) cell->SetBackColor(0xF0F0FF);
+        FillPlain(cell, r, c);
+        if (kind != SheetKind::Plain) Format(cell, c);
       }
     }
   }
 };
 
-void BM_FullRepaint(benchmark::State& state) {
-  Sheet sheet(static_cast<int>(state.range(0)));
+void BM_FullRepaint(benchmark::State& state, SheetKind kind) {
+  Sheet sheet(static_cast<int>(state.range(0)), kind);
   for (auto _ : state) {
     sheet.grid->Repaint();
   }
   state.counters["first_row"] = sheet.grid->FirstVisibleRow();
 }
-BENCHMARK(BM_FullRepaint)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FullRepaint, plain, SheetKind::Plain)
+    ->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FullRepaint, formatted, SheetKind::Formatted)
+    ->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FullRepaint, merged, SheetKind::Merged)
+    ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

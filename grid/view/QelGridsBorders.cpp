@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <ranges>
+#include <utility>
 
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
@@ -37,6 +39,23 @@ constexpr TPenStyle (TCellData::*kRecordStyle[])() const = {
     &TCellData::BottomFrameStyle};
 
 constexpr TCellSide kSides[] = {csLeft, csTop, csRight, csBottom};
+
+// How far a side's drawing may reach outside its position: the widest frame and the moved
+// line ends at a crossing.
+constexpr int kSideReach = 8;
+
+// The first and last of Count consecutive positions whose extent [near, far] (Extent(i), in
+// growing order) meets [Low, High]; first > last when none does. Positions of a merged area
+// lie in order, so a binary search finds them without visiting the others.
+template <typename ExtentOf>
+std::pair<int, int> SpanWithin(int Count, int Low, int High, ExtentOf Extent) {
+  const auto positions = std::views::iota(0, Count);
+  const auto first = std::ranges::partition_point(
+      positions, [&](int i) { return Extent(i).second < Low; });
+  const auto end = std::ranges::partition_point(
+      positions, [&](int i) { return Extent(i).first <= High; });
+  return {static_cast<int>(first - positions.begin()), static_cast<int>(end - positions.begin()) - 1};
+}
 
 // The corners of a position, for the arms that meet there.
 enum TCorner { kTopLeft, kTopRight, kBottomLeft, kBottomRight };
@@ -476,9 +495,21 @@ void TCustomQelGrid::Rectangle(TCanvas* Canvas, const TRect& R, int CellIndex, i
   // The painter's origin; off the window, drawing starts at the margins.
   const bool onScreen = Canvas == TCustomControl::Canvas();
   const int dx = onScreen ? X : X + leftMargin_, dy = onScreen ? Y : Y + topMargin_;
-  for (int i = 0; i < rows; ++i) {
-    for (int j = 0; j < cols; ++j) {
-      if (i > 0 || j > 0) painterPen.Restore(pen);
+  // Only the part of a merged area that can reach the canvas's clip is drawn.
+  const TRect clip = Canvas->ClipRect();
+  const auto [firstRow, lastRow] =
+      SpanWithin(rows, clip.Top - kSideReach, clip.Bottom + kSideReach, [&](int i) {
+        const TRect r = GetCellRect(row0 + i, col0);
+        return std::pair(r.Top - dy, r.Bottom - dy);
+      });
+  const auto [firstCol, lastCol] =
+      SpanWithin(cols, clip.Left - kSideReach, clip.Right + kSideReach, [&](int j) {
+        const TRect r = GetCellRect(row0, col0 + j);
+        return std::pair(r.Left - dx, r.Right - dx);
+      });
+  for (int i = firstRow; i <= lastRow; ++i) {
+    for (int j = firstCol; j <= lastCol; ++j) {
+      if (i > firstRow || j > firstCol) painterPen.Restore(pen);
       const int row = row0 + i, col = col0 + j;
       TCellInfo* cell = cellStore_.Get(row * cols_ + col);
       if (!cell) continue;
@@ -523,9 +554,9 @@ void TCustomQelGrid::Rectangle(TCanvas* Canvas, const TRect& R, int CellIndex, i
         pen.SetStyle(painterPen.Style);
         pen.SetWidth(sideWidth);
       }
-      const bool lastRow = i == rows - 1, lastCol = j == cols - 1;
-      TouchUpCorners(Canvas, R, offsets, i == 0 && j == 0, i == 0 && lastCol, lastRow && lastCol,
-                     lastRow && j == 0);
+      const bool bottom = i == rows - 1, right = j == cols - 1;
+      TouchUpCorners(Canvas, R, offsets, i == 0 && j == 0, i == 0 && right, bottom && right,
+                     bottom && j == 0);
     }
   }
 }

@@ -513,6 +513,36 @@ TEST(GridBorders, MergedAreasDrawOnlyTheirOuterSides) {
   EXPECT_EQ(CountColor(s, TRect(a.Left + 1, a.Top + 1, d.Right, d.Bottom), kLineColor), 0);
 }
 
+// A merged area far taller than what is being painted draws, inside the clip, exactly what
+// drawing it whole draws there.
+TEST(GridBorders, ClippedMergedAreaDrawsTheSameSidesWhereItIsSeen) {
+  BorderFixture f;
+  f.grid->SetRows(400);
+  // The sides of a merged area are its edge positions' own.
+  for (int row = 0; row < 400; ++row) f.Frame(row, 1, 2, clBlue);
+  f.Cell(0, 1)->SetRows(400);
+  TRect area;
+  f.Cell(0, 1)->GetRect(area);
+  const int x = -f.grid->LeftMargin(), y = -f.grid->TopMargin();
+  const auto draw = [&](const TRect* clip) {
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetSize(area.Right + 10, area.Bottom + 10);
+    TCanvas* canvas = bitmap->Canvas();
+    canvas->Brush().SetColor(clWhite);
+    canvas->FillRect(TRect(0, 0, area.Right + 10, area.Bottom + 10));
+    if (clip) canvas->IntersectClipRect(*clip);
+    canvas->Pen().SetColor(kLineColor);
+    f.grid->Rectangle(canvas, area, f.Cell(0, 1)->Row() * 4 + 1, x, y, false, false, false,
+                      false, clWhite);
+    return bitmap;
+  };
+  const TRect band(0, area.Top + 3000, area.Right + 10, area.Top + 3100);
+  const auto whole = draw(nullptr), clipped = draw(&band);
+  const QImage expected = whole->Canvas()->Surface()->copy(band.Left, band.Top, band.Right, 100);
+  EXPECT_EQ(clipped->Canvas()->Surface()->copy(band.Left, band.Top, band.Right, 100), expected);
+  EXPECT_EQ(CountColor(*clipped->Canvas()->Surface(), band, clBlue), 2 * 2 * band.Height());
+}
+
 // Off the window every position is drawn, covered ones too: a covered cell draws its merge
 // owner, so the area shows the owner's colour and borders, not the covered cell's.
 TEST(GridBorders, OffScreenMergedAreasShowTheirOwner) {
