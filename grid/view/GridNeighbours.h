@@ -14,6 +14,16 @@ namespace qel {
 class TFont;
 class TMemoryStream;
 
+// How the table changed, for the formula neighbour's reference rewrite: rows or columns from
+// an index on were inserted or deleted.
+enum TShapeChange : std::uint8_t {
+  scNone = 0,
+  scRowsInserted = 1,
+  scColsInserted = 2,
+  scRowsDeleted = 3,
+  scColsDeleted = 4,
+};
+
 class IGridNeighbours {
  public:
   virtual ~IGridNeighbours() = default;
@@ -40,6 +50,8 @@ class IGridNeighbours {
   virtual void ReleaseRichEdt(TBaseRichEdit*) {}
   virtual WideString RichEditText(TBaseRichEdit*) { return {}; }
   virtual void SaveRichEditorStart() {}
+  // Opens the in-place editor on the focus cell.
+  virtual void ShowEditor() {}
 
   // ---- documents: objects anchored to cells ----
   virtual void UpdateControlPos() {}
@@ -58,6 +70,10 @@ class IGridNeighbours {
   virtual void UpdateFormula(bool) {}
   virtual void UpdateFormulaFromCell(int, int) {}
   virtual void ClearVisitedCells() {}
+  // Rewrites the cell references of every formula after Count rows or columns from Index on
+  // were inserted or deleted; ClampToBody keeps references inside the bound body instead,
+  // Recalc recalculates when a reference moved.
+  virtual void ResetFormula(int, int, TShapeChange, bool, bool) {}
 
   // ---- grouping and automatic heights ----
   virtual void SetGroupedFalse() {}
@@ -100,6 +116,10 @@ class IGridNeighbours {
   virtual void PostField(TField*) {}
   virtual int ActiveRecord() { return 0; }
   virtual void SetActiveRecord(int) {}
+  // Whether a cell may not be edited: fixed, read-only, a read-only field, a group row.
+  virtual bool GetCellReadOnly(int, int) { return false; }
+  // Shows the focus cell's BLOB field in the viewer when the grid asks for that.
+  virtual void ShowBlob() {}
 
   // ---- printing ----
   // Fills Pages with the page rectangles of the linked print component, measured from the

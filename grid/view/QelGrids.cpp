@@ -150,7 +150,7 @@ void TCustomQelGrid::FreeCells() {
     delete cellStore_.Get(i);
     cellStore_.Put(i, nullptr);
   }
-  mergeList_.Clear();
+  ClearMergeCells();
   formulaCells_.Clear();
 }
 
@@ -313,12 +313,6 @@ TRect TCustomQelGrid::GetSelRect() {
   if (Row() >= 0 && Col() >= 0) return CellRect(Row(), Col());
   return TRect(0, 0, 0, 0);
 }
-
-void TCustomQelGrid::AddMergeCell(TCellInfo* Cell) {
-  if (Cell && mergeList_.IndexOf(Cell) < 0) mergeList_.Add(Cell);
-}
-
-void TCustomQelGrid::DeleteMergeCell(TCellInfo* Cell) { mergeList_.Remove(Cell); }
 
 TGridRect TCustomQelGrid::InternalGetSelection2(int Row1, int Col1, int Row2, int Col2, bool) {
   TGridRect r{std::min(Row1, Row2), std::min(Col1, Col2), std::max(Row1, Row2),

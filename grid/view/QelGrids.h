@@ -5,7 +5,9 @@
 // talk to through IGridServices. TQelGrid is its published face.
 #include <QString>
 #include <array>
+#include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/QelNameList.h"
@@ -27,6 +29,7 @@ class TCanvas;
 class TCellData;
 class TRegion;
 class TTimer;
+struct TGridAxis;
 enum TCellSide : std::uint8_t;
 
 // One row of the table.
@@ -147,6 +150,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   static constexpr TQelGridOptions DefaultOptions = 0x35FFC1FCu;
   static constexpr TQelGridOptions StoredDefaultOptions = 0x15FFC1FCu;
   static WideString Version() { return QStringLiteral("7.19"); }
+  // Scroll code (WM_HSCROLL, WM_VSCROLL) that re-applies the current position.
+  static constexpr int ReapplyScrollPosition = 255;
 
   // The neighbours (editing, documents, data, printing) once they attach; null detaches.
   void SetNeighbours(IGridNeighbours* Value) { neighbours_ = Value; }
@@ -198,6 +203,53 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool DesignedLayout() const { return designedLayout_; }
   int SortColumn() const { return sortColumn_; }
   void SetSortColumn(int Value) { sortColumn_ = Value; }
+  // The rows sorting and grouping work on; -1 as the end means the last row.
+  int SortBeginRow() const { return sortBeginRow_; }
+  void SetSortBeginRow(int Value);
+  int SortEndRow() const { return sortEndRow_; }
+  void SetSortEndRow(int Value);
+
+  // ---- growing and shrinking a filled table ----
+  // Cells keep their contents, formats, merged areas and names; the formula neighbour
+  // rewrites the references; the focus stays on its cell. A count below 1 does nothing.
+  void AppendRow() { AppendRow(1, false); }
+  void AppendRow(int Count, bool CopyFormat);
+  void AppendCol() { AppendCol(1, false); }
+  void AppendCol(int Count, bool CopyFormat);
+  // Inserts before Row; a row past the last inserts before the last row. With CopyFormat the
+  // new rows take the formats of the row above (of the first row when inserting at 0).
+  void InsertRow(int Row, int Count, bool CopyFormat);
+  // Inserts before Col, always with the formats of the column on the left.
+  void InsertCol(int Col, int Count);
+  // A row or column outside the table is left alone.
+  void DeleteRow(int Row);
+  void DeleteCol(int Col);
+  // Frees the cell at a store index and removes its slot (DeleteItem) or empties it
+  // (DeleteItem2).
+  void DeleteItem(int Index);
+  void DeleteItem2(int Index);
+  // Fired for the new focus cell when a delete moved the focus.
+  TGridEvent OnAfterEnterCell;
+
+  // ---- merged areas ----
+  // Merges the rectangle into one area owned by its top-left cell; a reversed, single-cell or
+  // out-of-table rectangle does nothing.
+  void MergeCells(int Row1, int Col1, int Row2, int Col2);
+  void MergeSelection();
+  // The owners of the merged areas in the order they were registered.
+  int MergeCellCount() const { return mergeList_.Count(); }
+  TCellInfo* MergeCellAt(int Index) const;
+  // Split the areas crossing a block of Count rows (columns) from Row (Col) on, so that the
+  // block can be deleted or moved away without taking an owner with it.
+  void DelRowOfMergeCell(int Row, int Count);
+  void DelColOfMergeCell(int Col, int Count);
+  // Split the areas crossing the boundary before Row (Col), where Count rows (columns) are
+  // about to be moved in.
+  void ResetRowOfMergeCell(int Row, int Count);
+  void ResetColOfMergeCell(int Col, int Count);
+  // True when the merged areas in the sort range are not the same in every row, so that
+  // sorting or grouping would tear them.
+  bool FindErrorMerge();
 
   // ---- geometry ----
   int GetColsW(int Col) override;
@@ -638,7 +690,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void HideCustomCopyPanel() override { Side().HideCustomCopyPanel(); }
   void AddMergeCell(TCellInfo* Cell) override;
   void DeleteMergeCell(TCellInfo* Cell) override;
-  void CalMergeCell() override {}
+  void CalMergeCell() override;
   TGridRect InternalGetSelection2(int Row1, int Col1, int Row2, int Col2, bool Flag) override;
   bool IsLoading() const override { return ComponentState().Contains(csLoading); }
   bool CellBlockLoading() const override { return false; }
@@ -751,6 +803,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void CalHeight(int Row);
 
  protected:
+  // The grid's own operations carry the focus and the selection with the cells they move;
+  // these place them without events or repaints.
+  void PlaceFocus(int Row, int Col);
+  void PlaceSelection(const TGridRect& Rect);
   void CreateParams(TCreateParams& Params) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void WndProc(TMessage& Message) override;
@@ -795,7 +851,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void CheckTableShape(int Rows, int Cols) const;
   void SizeCellStore();
   TRowRecord NewRow(int BaseHeight) const;
-  std::unique_ptr<TQelColumn> NewColumn(int Index);
+  std::unique_ptr<TQelColumn> NewColumn(int Index, int BaseWidth);
   void UpdatePageHeight();
   void AfterShapeChange();
   void ApplyRowHeight(int Row, int Height, int BaseHeight);
@@ -850,6 +906,39 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void InvalidateAfterScroll(int Bar);
   void RebuildBlendedBackGround();
 
+  // ---- table operations: one body for rows and columns (TGridAxis) ----
+  TCellInfo* CellOn(const TGridAxis& Axis, int Line, int Across);
+  TCellInfo* PeekOn(const TGridAxis& Axis, int Line, int Across) const;
+  void ClearMergeCells();
+  void SplitMergesForRemoval(const TGridAxis& Axis, int First, int Count);
+  void HandOverMergeArea(const TGridAxis& Axis, TCellInfo* Owner, int At, int Span);
+  void SplitMergesAtBoundary(const TGridAxis& Axis, int Line, int Count);
+  bool IsGroupHeader(int Row) const;
+  bool GroupHeaderCell(int Row, int Col) const;
+  bool BreaksArea(int Row, int Col, int Height, int Width) const;
+  int LineCount(const TGridAxis& Axis) const;
+  void InsertLines(const TGridAxis& Axis, int Line, int Count, bool CopyFormat,
+                   const std::function<void()>& AddLines);
+  bool ReleaseBoundRow(int Row);
+  void RemoveLine(const TGridAxis& Axis, int Line);
+  void FreeLineCells(const TGridAxis& Axis, int Line);
+  bool FollowFocusAfterRemoval(const TGridAxis& Axis, int Line);
+  void AfterFocusFollowed();
+  bool RefusedOnGroupedGrid(const QString& Text);
+  void NumberRowMap();
+  TRowRecord AppendedRow(const TRowRecord& Last) const;
+  int TemplateWidth(int Col);
+  void RebuildEmptyLines(const TGridAxis& Axis, int Count);
+  void InsertColumnObjects(int Col, int Count, int Width);
+  void OpenLines(const TGridAxis& Axis, int Line, int Count);
+  void ShiftCellLines(const TGridAxis& Axis, int First, int Delta);
+  void WidenMergesAcross(const TGridAxis& Axis, int Line, int Count);
+  void FormatNewLines(const TGridAxis& Axis, int First, int Count, int Template, bool CopyFormat);
+  void CopyFormatInto(const TGridAxis& Axis, int Line, int Template);
+  void RelayOut(const TGridAxis& Axis);
+  void RepaintFromLine(const TGridAxis& Axis, int Line);
+  void ReopenEditor();
+
   IGridNeighbours* neighbours_ = nullptr;
   bool destroying_ = false;
 
@@ -869,8 +958,11 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int footerRows_ = 0;
   bool designedLayout_ = false;
   bool rowMapped_ = false;
+  std::unordered_set<const TCellInfo*> mergeSet_;  // the owners in mergeList_, for lookups
   int sortColumn_ = -1;
   int sortDirection_ = 1;
+  int sortBeginRow_ = 0;
+  int sortEndRow_ = -1;
 
   // geometry
   int defaultRowHeight_ = 18;

@@ -15,8 +15,6 @@ constexpr int kFallbackStep = 18;
 // An invoice table this long follows a dragged thumb only when it is released.
 constexpr int kTrackingLimit = 5000;
 constexpr int kWheelZoomStep = 15;
-// Scroll code that re-applies the current position.
-constexpr int kReapplyPosition = 255;
 
 // Extended styles of the windows the routine measures.
 constexpr DWORD kExDlgModalFrame = 0x00000001u;
@@ -173,8 +171,8 @@ bool TCustomQelGrid::ScrollMessage(int Bar, int Code, int TrackPos) {
       if (!(vert ? vertScrollTracking_ : horzScrollTracking_)) return false;
       [[fallthrough]];
     case SB_THUMBPOSITION:
-    case kReapplyPosition: {
-      const int target = Code == kReapplyPosition ? pos : TrackPos;
+    case ReapplyScrollPosition: {
+      const int target = Code == ReapplyScrollPosition ? pos : TrackPos;
       if (target > pos && TableEndInside(Bar)) return true;
       SetPositionWithGrowth(SnapPosition(Bar, target), Bar);
       return true;

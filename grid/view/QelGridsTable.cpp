@@ -26,11 +26,11 @@ TRowRecord TCustomQelGrid::NewRow(int BaseHeight) const {
   return r;
 }
 
-std::unique_ptr<TQelColumn> TCustomQelGrid::NewColumn(int Index) {
+std::unique_ptr<TQelColumn> TCustomQelGrid::NewColumn(int Index, int BaseWidth) {
   auto column = std::make_unique<TQelColumn>(this);
   column->SetIndex(Index);
-  const double phy = ToUnitX(defaultColWidth_);
-  column->StoreWidths(defaultColWidth_, Scaled(defaultColWidth_), phy, phy);
+  const double phy = ToUnitX(BaseWidth);
+  column->StoreWidths(BaseWidth, Scaled(BaseWidth), phy, phy);
   return column;
 }
 
@@ -116,7 +116,7 @@ void TCustomQelGrid::SetCols(int Value) {
   CheckTableShape(rows_, Value);
   std::vector<std::unique_ptr<TQelColumn>> columns;
   columns.reserve(static_cast<size_t>(Value));
-  for (int i = 0; i < Value; ++i) columns.push_back(NewColumn(i));
+  for (int i = 0; i < Value; ++i) columns.push_back(NewColumn(i, defaultColWidth_));
   HideCustomCopyPanel();
   if (editing_) HideEditor();
   ClearSelection();
@@ -142,7 +142,7 @@ void TCustomQelGrid::InternalSetCols(int Value) {
   ClearSelection();
   Init();
   cols_ = Value;
-  for (int i = 0; i < Value; ++i) columnList_.Add(NewColumn(i).release());
+  for (int i = 0; i < Value; ++i) columnList_.Add(NewColumn(i, defaultColWidth_).release());
   pageWidth_ = GetGridWidth();
   UpdateControlPos();
 }

@@ -33,6 +33,19 @@ struct RecordingNeighbours : IGridNeighbours {
   int LastGroupedRow() const override { return LastGrouped; }
   WideString BoundCellText(int, int) override { return BoundText; }
   void SelectRow() override { Log << "SelectRow"; }
+  void ResetFormula(int Index, int Count, TShapeChange Change, bool ClampToBody,
+                    bool Recalc) override {
+    Log << QStringLiteral("ResetFormula %1,%2,%3,%4,%5")
+               .arg(Index)
+               .arg(Count)
+               .arg(int(Change))
+               .arg(ClampToBody)
+               .arg(Recalc);
+  }
+  void ShowEditor() override { Log << "ShowEditor"; }
+  bool ReadOnlyCells = false;
+  bool GetCellReadOnly(int, int) override { return ReadOnlyCells; }
+  void ShowBlob() override { Log << "ShowBlob"; }
   bool HasEmbeddedObjects() const override { return Embedded; }
   bool GetPagesRect(std::vector<TRect>& List) override {
     if (PrintLinked) List = Pages;
@@ -48,21 +61,24 @@ struct RecordingNeighbours : IGridNeighbours {
   }
 };
 
-struct GridFixture {
+template <typename Grid>
+struct BasicGridFixture {
   Driver driver;
   TForm form{nullptr};
-  TQelGrid* grid;
+  Grid* grid;
   RecordingNeighbours side;
 
-  explicit GridFixture(bool show = true, int width = 400, int height = 300) {
+  explicit BasicGridFixture(bool show = true, int width = 400, int height = 300) {
     form.SetBounds(0, 0, width + 100, height + 100);
-    grid = new TQelGrid(&form);
+    grid = new Grid(&form);
     grid->SetParent(&form);
     grid->SetBounds(0, 0, width, height);
     grid->SetNeighbours(&side);
     if (show) form.Show();
   }
-  ~GridFixture() { grid->SetNeighbours(nullptr); }
+  ~BasicGridFixture() { grid->SetNeighbours(nullptr); }
 };
+
+using GridFixture = BasicGridFixture<TQelGrid>;
 
 }  // namespace qel::testing
