@@ -28,7 +28,6 @@ void TCellInfo::SetSpan(bool Columns, int Value) {
     Value = std::min(Value, gridRows - row_);
     rec_->Cols = std::min(rec_->Cols, gridCols - col_);
   }
-  if (Value > 1) grid_->AddMergeCell(this);
 
   std::int32_t& span = Columns ? rec_->Cols : rec_->Rows;
   std::int32_t& otherSpan = Columns ? rec_->Rows : rec_->Cols;
@@ -50,6 +49,9 @@ void TCellInfo::SetSpan(bool Columns, int Value) {
     otherSpan = std::max(otherSpan, Columns ? height : width);
   }
   span = Value;
+  // Registered only once this cell owns the block: a cell whose block joins a larger area is
+  // covered by that area's owner instead.
+  if (Value > 1) grid_->AddMergeCell(this);
 
   grid_->IncUpdateCount();
   CalNeedDraw();
@@ -99,6 +101,8 @@ void TCellInfo::CalNeedDraw() {
       TCellInfo* cell = grid_->Cells(row_ + i, col_ + j);
       cell->CheckNil();
       TCellRec& r = *cell->rec_;
+      // An owner taken into this block is an owner no more.
+      if (r.Rows > 1 || r.Cols > 1) grid_->DeleteMergeCell(cell);
       r.SetFlag(cfNeedDraw, false);
       r.MergeRow = row_;
       r.MergeCol = col_;

@@ -917,6 +917,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool GroupHeaderCell(int Row, int Col) const;
   bool BreaksArea(int Row, int Col, int Height, int Width) const;
   int LineCount(const TGridAxis& Axis) const;
+  bool StartGrowing(const TGridAxis& Axis, int Count);
+  void AppendLines(const TGridAxis& Axis, int Count, bool CopyFormat,
+                   const std::function<void()>& AddLines);
   void InsertLines(const TGridAxis& Axis, int Line, int Count, bool CopyFormat,
                    const std::function<void()>& AddLines);
   bool ReleaseBoundRow(int Row);

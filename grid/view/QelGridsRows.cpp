@@ -25,57 +25,26 @@ constexpr UINT kAfterEnterCellMessage = WM_USER + 113;
 // Appending and inserting
 
 void TCustomQelGrid::AppendRow(int Count, bool CopyFormat) {
-  if (Count < 1) return;
-  HideCustomCopyPanel();
-  if (Side().BoundToRecords()) NumberRowMap();
-  ClearSelection();
-  if (rows_ == 0) {
-    RebuildEmptyLines(RowAxis, Count);
-    return;
-  }
-  CheckTableShape(rows_ + Count, cols_);
+  if (Count < 1 || !StartGrowing(RowAxis, Count)) return;
   const int n = rows_;
-  if (GetRealRow() >= 0) RestoreFocus();
   const TRowRecord record = AppendedRow(rowRecords_.back());
-  OpenLines(RowAxis, n, Count);
-  rowRecords_.insert(rowRecords_.end(), static_cast<size_t>(Count), record);
-  CalTotalWH(1, n);
-  RelayOut(RowAxis);
-  FormatNewLines(RowAxis, n, Count, n - 1, CopyFormat);
-  RepaintFromLine(RowAxis, n - 1);
-  UpdateControlPos();
+  AppendLines(RowAxis, Count, CopyFormat, [&] {
+    rowRecords_.insert(rowRecords_.end(), static_cast<size_t>(Count), record);
+    CalTotalWH(1, n);
+  });
 }
 
 void TCustomQelGrid::AppendCol(int Count, bool CopyFormat) {
-  if (Count < 1) return;
-  HideCustomCopyPanel();
-  ClearSelection();
-  if (cols_ == 0) {
-    RebuildEmptyLines(ColAxis, Count);
-    return;
-  }
-  CheckTableShape(rows_, cols_ + Count);
+  if (Count < 1 || !StartGrowing(ColAxis, Count)) return;
   const int n = cols_;
-  if (GetRealRow() >= 0) RestoreFocus();
-  OpenLines(ColAxis, n, Count);
-  InsertColumnObjects(n, Count, TemplateWidth(n - 1));
-  RelayOut(ColAxis);
-  FormatNewLines(ColAxis, n, Count, n - 1, CopyFormat);
-  RepaintFromLine(ColAxis, n - 1);
-  UpdateControlPos();
+  const int width = TemplateWidth(n - 1);
+  AppendLines(ColAxis, Count, CopyFormat, [&] { InsertColumnObjects(n, Count, width); });
 }
 
 void TCustomQelGrid::InsertRow(int Row, int Count, bool CopyFormat) {
-  if (Count < 1 || RefusedOnGroupedGrid(QStringLiteral("Can not insert row on a grouped grid")))
+  if (Count < 1 || RefusedOnGroupedGrid(QStringLiteral("Can not insert row on a grouped grid")) ||
+      !StartGrowing(RowAxis, Count))
     return;
-  HideCustomCopyPanel();
-  if (Side().BoundToRecords()) NumberRowMap();
-  ClearSelection();
-  if (rows_ == 0) {
-    RebuildEmptyLines(RowAxis, Count);
-    return;
-  }
-  CheckTableShape(rows_ + Count, cols_);
   Row = std::clamp(Row, 0, rows_ - 1);
   int height = rowRecords_[static_cast<size_t>(std::max(Row - 1, 0))].BaseHeight;
   if (height < 2) height = defaultRowHeight_;
@@ -86,18 +55,41 @@ void TCustomQelGrid::InsertRow(int Row, int Count, bool CopyFormat) {
 }
 
 void TCustomQelGrid::InsertCol(int Col, int Count) {
-  if (Count < 1 || RefusedOnGroupedGrid(QStringLiteral("Can not insert column on a grouped grid")))
+  if (Count < 1 ||
+      RefusedOnGroupedGrid(QStringLiteral("Can not insert column on a grouped grid")) ||
+      !StartGrowing(ColAxis, Count))
     return;
-  HideCustomCopyPanel();
-  ClearSelection();
-  if (cols_ == 0) {
-    RebuildEmptyLines(ColAxis, Count);
-    return;
-  }
-  CheckTableShape(rows_, cols_ + Count);
   Col = std::clamp(Col, 0, cols_ - 1);
   const int width = TemplateWidth(std::max(Col - 1, 0));
   InsertLines(ColAxis, Col, Count, true, [&] { InsertColumnObjects(Col, Count, width); });
+}
+
+// The first steps of every append and insert. An empty table gets its lines of the default size
+// at once (false); a table that would grow too large is refused before anything changes.
+bool TCustomQelGrid::StartGrowing(const TGridAxis& Axis, int Count) {
+  HideCustomCopyPanel();
+  if (!Axis.Columns && Side().BoundToRecords()) NumberRowMap();
+  ClearSelection();
+  if (LineCount(Axis) == 0) {
+    RebuildEmptyLines(Axis, Count);
+    return false;
+  }
+  CheckTableShape(rows_ + (Axis.Columns ? 0 : Count), cols_ + (Axis.Columns ? Count : 0));
+  return true;
+}
+
+// The common steps of AppendRow and AppendCol; AddLines builds the row records or column
+// objects of the new lines. An open editor stays open.
+void TCustomQelGrid::AppendLines(const TGridAxis& Axis, int Count, bool CopyFormat,
+                                 const std::function<void()>& AddLines) {
+  const int n = LineCount(Axis);
+  if (GetRealRow() >= 0) RestoreFocus();
+  OpenLines(Axis, n, Count);
+  AddLines();
+  RelayOut(Axis);
+  FormatNewLines(Axis, n, Count, n - 1, CopyFormat);
+  RepaintFromLine(Axis, n - 1);
+  UpdateControlPos();
 }
 
 // The common steps of InsertRow and InsertCol once Line lies inside the table; AddLines builds
