@@ -27,7 +27,8 @@ constexpr int kMergeRows = 10000;
 enum class SheetKind { Plain, Formatted, Merged };
 
 void FillPlain(TCellInfo* cell, int r, int c) {
-  cell->SetText(c % 3 == 0 ? QStringLiteral("商品%1").arg(r) : QString::number(r * 1.25 + c, 'f', 2));
+  cell->SetText(c % 3 == 0 ? QStringLiteral("商品%1").arg(r)
+                           : QString::number(r * 1.25 + c, 'f', 2));
   cell->SetAlignment(c % 3 == 0 ? taLeftJustify : taRightJustify);
   if (c % 5 == 0) cell->SetBackColor(0xF0F0FF);
 }

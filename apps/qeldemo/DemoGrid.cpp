@@ -1,11 +1,13 @@
-// Demo section: an invoice-look grid with title rows, formatted columns, numbers and Chinese
-// text, saved as the window shows it. With --show (and a display) it then opens in a Qt main
-// window, hosted there as an application would host it, and scrolls with the bars and the wheel
-// and zooms with Ctrl+wheel until the window is closed.
+// Demo section: an invoice-look grid with title rows, framed cells, number and currency
+// formats, a ledger column, a barcode and a rotated stamp, saved as the window shows it. With
+// --show (and a display) it then opens in a Qt main window, hosted there as an application
+// would host it, and scrolls with the bars and the wheel and zooms with Ctrl+wheel until the
+// window is closed.
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
 #include <memory>
+#include <vector>
 
 #include "DemoSection.h"
 #include "grid/model/CellInfo.h"
@@ -18,41 +20,67 @@ namespace {
 
 using namespace qel;
 
+constexpr int kCols = 6;
+constexpr int kLedgerCol = 4;  // the amount again, one digit per ruled column
+constexpr int kStampCol = 5;
+constexpr int kFirstLine = 3;
+
 struct Line {
   const char* item;
   int quantity;
   double price;
 };
 
-void FillInvoice(TQelGrid& grid) {
-  const QStringList heads = {QStringLiteral("品名 Item"), QStringLiteral("数量 Qty"),
-                             QStringLiteral("单价 Price"), QStringLiteral("金额 Amount")};
-  const Line lines[] = {{"钢笔 Pen", 12, 3.5},       {"笔记本 Notebook", 5, 12.8},
-                        {"文件夹 Folder", 20, 1.25}, {"计算器 Calculator", 1, 89.0},
-                        {"订书机 Stapler", 2, 23.4}, {"墨水 Ink", 6, 7.9}};
-  grid.SetCols(4);
-  grid.SetRows(3 + static_cast<int>(std::size(lines)) + 1);
-  grid.SetColWidth(0, 150);
-  for (int c = 1; c < 4; ++c) grid.SetColWidth(c, 90);
+// Frames on every side of the block of rows and columns, the outline twice as wide.
+void FrameBlock(TQelGrid& grid, int top, int bottom, int left, int right) {
+  for (int r = top; r <= bottom; ++r) {
+    for (int c = left; c <= right; ++c) {
+      TCellInfo* cell = grid.Cells(r, c);
+      for (TCellSide side : {csLeft, csTop, csRight, csBottom}) cell->SetFrame(side, true);
+      if (c == left) cell->SetFrameWidth(csLeft, 2);
+      if (c == right) cell->SetFrameWidth(csRight, 2);
+      if (r == top) cell->SetFrameWidth(csTop, 2);
+      if (r == bottom) cell->SetFrameWidth(csBottom, 2);
+    }
+  }
+}
+
+void FillTitle(TQelGrid& grid) {
   grid.SetRowHeight(0, 34);
+  grid.SetRowHeight(1, 40);
   grid.SetTitleRows(2);
   TCellInfo* title = grid.Cells(0, 0);
   title->SetText(QStringLiteral("销售发票 Sales invoice"));
   title->Font()->SetSize(14);
   title->Font()->SetStyle(FontStyleBit(fsBold));
-  title->SetCols(4);
+  title->SetCols(kCols);
   title->SetAlignment(taCenter);
   TCellInfo* number = grid.Cells(1, 0);
   number->SetText(QStringLiteral("No. 2026-0412   客户: 华东文具"));
-  number->SetCols(4);
-  for (int c = 0; c < 4; ++c) {
+  number->SetCols(kLedgerCol);
+  TCellInfo* code = grid.Cells(1, kLedgerCol);
+  code->SetText(QStringLiteral("20260412"));
+  code->SetValueType(vtBarCode);
+  code->SetBarCode_Typ(bcCode128C);
+  code->SetBarCode_Modul(2);
+  code->SetCols(2);
+}
+
+void FillHeads(TQelGrid& grid) {
+  const QStringList heads = {QStringLiteral("品名 Item"), QStringLiteral("数量 Qty"),
+                             QStringLiteral("单价 Price"), QStringLiteral("金额 Amount"),
+                             QStringLiteral("千百十元角分"), QString()};
+  for (int c = 0; c < kCols; ++c) {
     TCellInfo* head = grid.Cells(2, c);
     head->SetText(heads[c]);
     head->SetBackColor(RGB(220, 230, 245));
     head->SetAlignment(taCenter);
   }
+}
+
+void FillLines(TQelGrid& grid, const std::vector<Line>& lines) {
   double total = 0;
-  int row = 3;
+  int row = kFirstLine;
   for (const Line& line : lines) {
     const double amount = line.quantity * line.price;
     total += amount;
@@ -60,14 +88,53 @@ void FillInvoice(TQelGrid& grid) {
     grid.Cells(row, 1)->SetText(QString::number(line.quantity));
     grid.Cells(row, 2)->SetText(QString::number(line.price, 'f', 2));
     grid.Cells(row, 3)->SetText(QString::number(amount, 'f', 2));
-    for (int c = 1; c < 4; ++c) grid.Cells(row, c)->SetAlignment(taRightJustify);
+    grid.Cells(row, kLedgerCol)->SetText(QString::number(amount, 'f', 2));
     ++row;
   }
   grid.Cells(row, 0)->SetText(QStringLiteral("合计 Total"));
-  TCellInfo* sum = grid.Cells(row, 3);
-  sum->SetText(QString::number(total, 'f', 2));
-  sum->SetAlignment(taRightJustify);
-  sum->SetBackColor(RGB(255, 245, 200));
+  for (int c : {3, kLedgerCol}) {
+    TCellInfo* sum = grid.Cells(row, c);
+    sum->SetText(QString::number(total, 'f', 2));
+    sum->SetBackColor(RGB(255, 245, 200));
+  }
+  TCellInfo* stamp = grid.Cells(kFirstLine, kStampCol);
+  stamp->SetText(QStringLiteral("已付 PAID"));
+  stamp->Font()->SetColor(clRed);
+  stamp->Font()->SetStyle(FontStyleBit(fsBold));
+  stamp->SetFontAngle(60);
+  stamp->SetAlignment(taCenter);
+  stamp->SetVerAlignment(vtaCenter);
+  stamp->SetRows(static_cast<int>(lines.size()));
+}
+
+// Quantities as integers, prices in the currency, amounts with thousands and two decimals,
+// and the ledger column ruled digit by digit.
+void FormatColumns(TQelGrid& grid) {
+  grid.Columns(1)->SetValueType(vtInteger);
+  grid.Columns(2)->SetValueType(vtCurrency);
+  grid.Columns(3)->SetValueType(vtFloat);
+  grid.Columns(3)->SetThousandSeparators(true);
+  grid.Columns(kLedgerCol)->SetValueType(vtCurrency);
+  grid.Columns(kLedgerCol)->SetShowCurrencyLine(true);
+  for (int c = 1; c <= kLedgerCol; ++c) grid.Columns(c)->SetAlignment(taRightJustify);
+}
+
+void FillInvoice(TQelGrid& grid) {
+  const std::vector<Line> lines = {
+      {"钢笔 Pen", 12, 3.5},           {"笔记本 Notebook", 5, 12.8}, {"文件夹 Folder", 20, 1.25},
+      {"计算器 Calculator", 1, 1289.0}, {"订书机 Stapler", 2, 23.4},  {"墨水 Ink", 6, 7.9}};
+  grid.SetCols(kCols);
+  grid.SetRows(kFirstLine + static_cast<int>(lines.size()) + 1);
+  grid.SetColWidth(0, 150);
+  grid.SetColWidth(1, 60);
+  for (int c = 2; c < 4; ++c) grid.SetColWidth(c, 90);
+  grid.SetColWidth(kLedgerCol, 150);
+  grid.SetColWidth(kStampCol, 70);
+  FormatColumns(grid);
+  FillTitle(grid);
+  FillHeads(grid);
+  FillLines(grid, lines);
+  FrameBlock(grid, 2, grid.Rows() - 1, 0, kCols - 1);
 }
 
 void SetUpGrid(TQelGrid& grid) {
@@ -84,7 +151,7 @@ void ShowGrid() {
   host->SetControl(grid);
   SetUpGrid(*grid);
   window.setCentralWidget(host);
-  window.resize(560, 340);
+  window.resize(760, 380);
   window.show();
   QApplication::exec();
 }
@@ -92,7 +159,7 @@ void ShowGrid() {
 void WriteGrid(DemoContext& context) {
   auto form = std::make_unique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("QelLib grid"));
-  form->SetBounds(40, 40, 560, 340);
+  form->SetBounds(40, 40, 760, 380);
   auto* grid = new TQelGrid(form.get());
   grid->SetParent(form.get());
   grid->SetAlign(alClient);
@@ -103,7 +170,9 @@ void WriteGrid(DemoContext& context) {
   QImage image(form->Width(), form->Height(), QImage::Format_RGB32);
   form->PaintTo(image, 0, 0);
   if (image.save(context.path("grid.png")))
-    context.wrote("grid.png", "an invoice-look grid with title rows, numbers and Chinese text");
+    context.wrote("grid.png",
+                  "an invoice-look grid: frames, number and currency formats, a ledger column, "
+                  "a barcode and a rotated stamp");
 
   form->Hide();
   if (context.show) ShowGrid();

@@ -54,7 +54,8 @@ std::pair<int, int> SpanWithin(int Count, int Low, int High, ExtentOf Extent) {
       positions, [&](int i) { return Extent(i).second < Low; });
   const auto end = std::ranges::partition_point(
       positions, [&](int i) { return Extent(i).first <= High; });
-  return {static_cast<int>(first - positions.begin()), static_cast<int>(end - positions.begin()) - 1};
+  return {static_cast<int>(first - positions.begin()),
+          static_cast<int>(end - positions.begin()) - 1};
 }
 
 // The corners of a position, for the arms that meet there.
