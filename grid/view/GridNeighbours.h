@@ -8,21 +8,12 @@
 #include <vector>
 
 #include "grid/model/GridServices.h"
+#include "grid/view/FormulaReferences.h"
 
 namespace qel {
 
 class TFont;
 class TMemoryStream;
-
-// How the table changed, for the formula neighbour's reference rewrite: rows or columns from
-// an index on were inserted or deleted.
-enum TShapeChange : std::uint8_t {
-  scNone = 0,
-  scRowsInserted = 1,
-  scColsInserted = 2,
-  scRowsDeleted = 3,
-  scColsDeleted = 4,
-};
 
 class IGridNeighbours {
  public:
@@ -70,10 +61,10 @@ class IGridNeighbours {
   virtual void UpdateFormula(bool) {}
   virtual void UpdateFormulaFromCell(int, int) {}
   virtual void ClearVisitedCells() {}
-  // Rewrites the cell references of every formula after Count rows or columns from Index on
-  // were inserted or deleted; ClampToBody keeps references inside the bound body instead,
-  // Recalc recalculates when a reference moved.
-  virtual void ResetFormula(int, int, TShapeChange, bool, bool) {}
+  // Rewrites the cell references of every formula (ShiftFormulaReferences) after Count rows or
+  // columns from Index on were inserted or deleted; ClampToBody keeps references inside the
+  // bound body instead, Recalc recalculates when a reference moved.
+  virtual void ResetFormula(int, int, TFormulaShift, bool, bool) {}
 
   // ---- grouping and automatic heights ----
   virtual void SetGroupedFalse() {}

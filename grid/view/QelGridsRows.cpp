@@ -111,7 +111,7 @@ void TCustomQelGrid::InsertLines(const TGridAxis& Axis, int Line, int Count, boo
   const int formatLine = Line == 0 ? 1 : Line - 1;
   const int frameLine = Line == 0 ? Line + Count : Line - 1;
   FormatNewLines(Axis, Line, Count, CopyFormat ? formatLine : frameLine, CopyFormat);
-  Side().ResetFormula(Line, Count, Axis.Columns ? scColsInserted : scRowsInserted, false, true);
+  Side().ResetFormula(Line, Count, Axis.Columns ? fsColsInserted : fsRowsInserted, false, true);
   UpdateTitlePanelSize();
   CalViewRegion();
   GetPages();
@@ -196,7 +196,7 @@ void TCustomQelGrid::RemoveLine(const TGridAxis& Axis, int Line) {
   CalMergeCell();
   RelayOut(Axis);
   const bool scrolled = Position(bar) != position;
-  Side().ResetFormula(Line, 1, Axis.Columns ? scColsDeleted : scRowsDeleted, false, true);
+  Side().ResetFormula(Line, 1, Axis.Columns ? fsColsDeleted : fsRowsDeleted, false, true);
   CalViewRegion();
   GetPages();
   LowerUpdateCount();

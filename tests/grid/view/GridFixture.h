@@ -33,14 +33,15 @@ struct RecordingNeighbours : IGridNeighbours {
   int LastGroupedRow() const override { return LastGrouped; }
   WideString BoundCellText(int, int) override { return BoundText; }
   void SelectRow() override { Log << "SelectRow"; }
-  void ResetFormula(int Index, int Count, TShapeChange Change, bool ClampToBody,
+  struct ShapeCall {
+    int Index, Count;
+    TFormulaShift Change;
+    bool ClampToBody, Recalc;
+  };
+  std::vector<ShapeCall> ShapeCalls;
+  void ResetFormula(int Index, int Count, TFormulaShift Change, bool ClampToBody,
                     bool Recalc) override {
-    Log << QStringLiteral("ResetFormula %1,%2,%3,%4,%5")
-               .arg(Index)
-               .arg(Count)
-               .arg(int(Change))
-               .arg(ClampToBody)
-               .arg(Recalc);
+    ShapeCalls.push_back({Index, Count, Change, ClampToBody, Recalc});
   }
   void ShowEditor() override { Log << "ShowEditor"; }
   bool ReadOnlyCells = false;

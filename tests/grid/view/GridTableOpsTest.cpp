@@ -30,10 +30,15 @@ struct OpsFixture : BasicGridFixture<TOpsGrid> {
     grid->PlaceFocus(4, 1);
     side.Log.clear();
   }
-  QString FormulaCall() const {
-    for (const QString& entry : side.Log)
-      if (entry.startsWith(QLatin1String("ResetFormula"))) return entry;
-    return {};
+  // A formula naming one cell of each of three rows and columns, as the formula neighbour
+  // rewrites it after the calls the grid made.
+  WideString Rewritten(WideString Formula = QStringLiteral("=A1+B3*C5")) const {
+    for (const RecordingNeighbours::ShapeCall& call : side.ShapeCalls) {
+      EXPECT_FALSE(call.ClampToBody);
+      EXPECT_TRUE(call.Recalc);
+      Formula = ShiftFormulaReferences(Formula, call.Index, call.Count, call.Change);
+    }
+    return Formula;
   }
 };
 
@@ -44,74 +49,74 @@ struct ShapeCase {
   const char* name;
   std::function<void(TCustomQelGrid&)> op;
   const char* picture;
-  const char* formula;  // the formula neighbour's call, empty when none
+  const char16_t* formula;  // =A1+B3*C5 as the formula neighbour's rewrite leaves it
 };
 
 const ShapeCase kShapeCases[] = {
     {"InsertRowInTheMiddle", [](TCustomQelGrid& g) { g.InsertRow(2, 1, false); },
      "a0 a1 a2/b0 b1 b2/. . ./c0 c1 c2/d0 d1 d2/e0 e1 e2 | 3,1:2x2 | 5,1 | Total@5,2 | R0,0 B1,0 G5,2",
-     "ResetFormula 2,1,1,0,1"},
+     u"=A1+B4*C6"},
     {"InsertRowInsideAnAreaWidensIt", [](TCustomQelGrid& g) { g.InsertRow(3, 1, false); },
      "a0 a1 a2/b0 b1 b2/c0 c1 c2/. . ./d0 d1 d2/e0 e1 e2 | 2,1:3x2 | 5,1 | Total@5,2 | R0,0 B1,0 G5,2",
-     "ResetFormula 3,1,1,0,1"},
+     u"=A1+B3*C6"},
     {"InsertRowPastTheEndGoesBeforeTheLastRow", [](TCustomQelGrid& g) { g.InsertRow(99, 1, false); },
      "a0 a1 a2/b0 b1 b2/c0 c1 c2/d0 d1 d2/. . ./e0 e1 e2 | 2,1:2x2 | 5,1 | Total@5,2 | R0,0 B1,0 G5,2",
-     "ResetFormula 4,1,1,0,1"},
+     u"=A1+B3*C6"},
     {"InsertRowBeforeTheStartGoesFirst", [](TCustomQelGrid& g) { g.InsertRow(-5, 1, false); },
      ". . ./a0 a1 a2/b0 b1 b2/c0 c1 c2/d0 d1 d2/e0 e1 e2 | 3,1:2x2 | 5,1 | Total@5,2 | R1,0 B2,0 G5,2",
-     "ResetFormula 0,1,1,0,1"},
+     u"=A2+B4*C6"},
     {"InsertRowAtZeroCopiesTheOldFirstRow", [](TCustomQelGrid& g) { g.InsertRow(0, 1, true); },
      ". . ./a0 a1 a2/b0 b1 b2/c0 c1 c2/d0 d1 d2/e0 e1 e2 | 3,1:2x2 | 5,1 | Total@5,2 | R0,0 R1,0 B2,0 G5,2",
-     "ResetFormula 0,1,1,0,1"},
+     u"=A2+B4*C6"},
     {"InsertRowsCopyTheRowAbove", [](TCustomQelGrid& g) { g.InsertRow(2, 2, true); },
      "a0 a1 a2/b0 b1 b2/. . ./. . ./c0 c1 c2/d0 d1 d2/e0 e1 e2 | 4,1:2x2 | 6,1 | Total@6,2 | "
      "R0,0 B1,0 B2,0 B3,0 G6,2",
-     "ResetFormula 2,2,1,0,1"},
+     u"=A1+B5*C7"},
     {"InsertRowsWithFormatInsideAnAreaWidenItOnce", [](TCustomQelGrid& g) { g.InsertRow(3, 2, true); },
      "a0 a1 a2/b0 b1 b2/c0 c1 c2/. . ./. . ./d0 d1 d2/e0 e1 e2 | 2,1:4x2 | 6,1 | Total@6,2 | R0,0 B1,0 G6,2",
-     "ResetFormula 3,2,1,0,1"},
+     u"=A1+B3*C7"},
     {"InsertRowCountBelowOneDoesNothing", [](TCustomQelGrid& g) { g.InsertRow(2, 0, true); }, kStart,
-     ""},
+     u"=A1+B3*C5"},
     {"AppendRow", [](TCustomQelGrid& g) { g.AppendRow(); },
-     "a0 a1 a2/b0 b1 b2/c0 c1 c2/d0 d1 d2/e0 e1 e2/. . . | 2,1:2x2 | 4,1 | Total@4,2 | R0,0 B1,0 G4,2", ""},
+     "a0 a1 a2/b0 b1 b2/c0 c1 c2/d0 d1 d2/e0 e1 e2/. . . | 2,1:2x2 | 4,1 | Total@4,2 | R0,0 B1,0 G4,2", u"=A1+B3*C5"},
     {"AppendRowsCopyTheLastRowButNotItsName", [](TCustomQelGrid& g) { g.AppendRow(2, true); },
      "a0 a1 a2/b0 b1 b2/c0 c1 c2/d0 d1 d2/e0 e1 e2/. . ./. . . | 2,1:2x2 | 4,1 | Total@4,2 | "
      "R0,0 B1,0 G4,2 G5,2 G6,2",
-     ""},
+     u"=A1+B3*C5"},
     {"AppendColCopiesTheLastColumn", [](TCustomQelGrid& g) { g.AppendCol(1, true); },
      "a0 a1 a2 ./b0 b1 b2 ./c0 c1 c2 ./d0 d1 d2 ./e0 e1 e2 . | 2,1:2x2 | 4,1 | Total@4,2 | R0,0 B1,0 G4,2 G4,3",
-     ""},
+     u"=A1+B3*C5"},
     {"InsertColCopiesTheColumnOnTheLeft", [](TCustomQelGrid& g) { g.InsertCol(1, 1); },
      "a0 . a1 a2/b0 . b1 b2/c0 . c1 c2/d0 . d1 d2/e0 . e1 e2 | 2,2:2x2 | 4,2 | Total@4,3 | "
      "R0,0 R0,1 B1,0 B1,1 G4,3",
-     "ResetFormula 1,1,2,0,1"},
+     u"=A1+C3*D5"},
     {"InsertColInsideAnAreaWidensIt", [](TCustomQelGrid& g) { g.InsertCol(2, 1); },
      "a0 a1 . a2/b0 b1 . b2/c0 c1 . c2/d0 d1 . d2/e0 e1 . e2 | 2,1:2x3 | 4,1 | Total@4,3 | R0,0 B1,0 G4,3",
-     "ResetFormula 2,1,2,0,1"},
+     u"=A1+B3*D5"},
     {"InsertColsPastTheEndGoBeforeTheLastColumn", [](TCustomQelGrid& g) { g.InsertCol(99, 2); },
      "a0 a1 . . a2/b0 b1 . . b2/c0 c1 . . c2/d0 d1 . . d2/e0 e1 . . e2 | 2,1:2x4 | 4,1 | Total@4,4 | "
      "R0,0 B1,0 G4,4",
-     "ResetFormula 2,2,2,0,1"},
-    {"DeleteRowPastTheEndDoesNothing", [](TCustomQelGrid& g) { g.DeleteRow(999); }, kStart, ""},
-    {"DeleteRowBeforeTheStartDoesNothing", [](TCustomQelGrid& g) { g.DeleteRow(-1); }, kStart, ""},
+     u"=A1+B3*E5"},
+    {"DeleteRowPastTheEndDoesNothing", [](TCustomQelGrid& g) { g.DeleteRow(999); }, kStart, u"=A1+B3*C5"},
+    {"DeleteRowBeforeTheStartDoesNothing", [](TCustomQelGrid& g) { g.DeleteRow(-1); }, kStart, u"=A1+B3*C5"},
     {"DeleteTheOwnerRowHandsTheAreaOn", [](TCustomQelGrid& g) { g.DeleteRow(2); },
      "a0 a1 a2/b0 b1 b2/d0 d1 d2/e0 e1 e2 | 2,1:1x2 | 3,1 | Total@3,2 | R0,0 B1,0 G3,2",
-     "ResetFormula 2,1,3,0,1"},
+     u"=A1+#REF!*C4"},
     {"DeleteTheSecondRowOfAnAreaShortensIt", [](TCustomQelGrid& g) { g.DeleteRow(3); },
      "a0 a1 a2/b0 b1 b2/c0 c1 c2/e0 e1 e2 | 2,1:1x2 | 3,1 | Total@3,2 | R0,0 B1,0 G3,2",
-     "ResetFormula 3,1,3,0,1"},
+     u"=A1+B3*C4"},
     {"DeleteTheFocusedLastRowMovesTheFocusUp", [](TCustomQelGrid& g) { g.DeleteRow(4); },
-     "a0 a1 a2/b0 b1 b2/c0 c1 c2/d0 d1 d2 | 2,1:2x2 | 3,1 |  | R0,0 B1,0", "ResetFormula 4,1,3,0,1"},
+     "a0 a1 a2/b0 b1 b2/c0 c1 c2/d0 d1 d2 | 2,1:2x2 | 3,1 |  | R0,0 B1,0", u"=A1+B3*#REF!"},
     {"DeleteTheFirstRow", [](TCustomQelGrid& g) { g.DeleteRow(0); },
      "b0 b1 b2/c0 c1 c2/d0 d1 d2/e0 e1 e2 | 1,1:2x2 | 3,1 | Total@3,2 | B0,0 G3,2",
-     "ResetFormula 0,1,3,0,1"},
+     u"=#REF!+B2*C4"},
     {"DeleteTheOwnerColumnHandsTheAreaOn", [](TCustomQelGrid& g) { g.DeleteCol(1); },
      "a0 a2/b0 b2/c0 c2/d0 d2/e0 e2 | 2,1:2x1 | 4,1 | Total@4,1 | R0,0 B1,0 G4,1",
-     "ResetFormula 1,1,4,0,1"},
+     u"=A1+#REF!*B5"},
     {"DeleteTheLastColumnShortensTheArea", [](TCustomQelGrid& g) { g.DeleteCol(2); },
-     "a0 a1/b0 b1/c0 c1/d0 d1/e0 e1 | 2,1:2x1 | 4,1 |  | R0,0 B1,0", "ResetFormula 2,1,4,0,1"},
-    {"DeleteColPastTheEndDoesNothing", [](TCustomQelGrid& g) { g.DeleteCol(3); }, kStart, ""},
-    {"DeleteColBeforeTheStartDoesNothing", [](TCustomQelGrid& g) { g.DeleteCol(-1); }, kStart, ""},
+     "a0 a1/b0 b1/c0 c1/d0 d1/e0 e1 | 2,1:2x1 | 4,1 |  | R0,0 B1,0", u"=A1+B3*#REF!"},
+    {"DeleteColPastTheEndDoesNothing", [](TCustomQelGrid& g) { g.DeleteCol(3); }, kStart, u"=A1+B3*C5"},
+    {"DeleteColBeforeTheStartDoesNothing", [](TCustomQelGrid& g) { g.DeleteCol(-1); }, kStart, u"=A1+B3*C5"},
 };
 
 void PrintTo(const ShapeCase& shape, std::ostream* os) { *os << shape.name; }
@@ -123,7 +128,8 @@ TEST_P(GridShapeChange, CellsMergesNamesFocusAndFormulasFollow) {
   ASSERT_EQ(TablePicture(*f.grid), QString::fromUtf8(kStart));
   GetParam().op(*f.grid);
   EXPECT_EQ(TablePicture(*f.grid), QString::fromUtf8(GetParam().picture));
-  EXPECT_EQ(f.FormulaCall(), QString::fromUtf8(GetParam().formula));
+  EXPECT_LE(f.side.ShapeCalls.size(), 1u);
+  EXPECT_EQ(f.Rewritten(), QString::fromUtf16(GetParam().formula));
   ExpectMergesConsistent(*f.grid);
   EXPECT_EQ(f.grid->CellList()->Count(), f.grid->Rows() * f.grid->Cols());
   EXPECT_EQ(f.grid->RowRecordCount(), f.grid->Rows());
@@ -156,7 +162,7 @@ TEST(GridShapeChangeRefusal, GroupedGridRefusesInsertsAndDeletesWithTheirMessage
     EXPECT_EQ(MessageBoxService().Log()[0].Text, QString::fromUtf8(refusal.text));
     EXPECT_EQ(MessageBoxService().Log()[0].Caption, LoadResString(SErrorCaption));
     EXPECT_EQ(MessageBoxService().Log()[0].Flags, MB_ICONINFORMATION);
-    EXPECT_EQ(f.FormulaCall(), QString());
+    EXPECT_TRUE(f.side.ShapeCalls.empty());
   }
   // Appending has no refusal.
   OpsFixture f;
