@@ -910,6 +910,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TCellInfo* CellOn(const TGridAxis& Axis, int Line, int Across);
   TCellInfo* PeekOn(const TGridAxis& Axis, int Line, int Across) const;
   void ClearMergeCells();
+  void CalMergeCellAround(const TGridAxis& Axis, int Line);
+  void ReapplyMerges(const std::function<bool(const TCellInfo*)>& Affected);
   void SplitMergesForRemoval(const TGridAxis& Axis, int First, int Count);
   void HandOverMergeArea(const TGridAxis& Axis, TCellInfo* Owner, int At, int Span);
   void SplitMergesAtBoundary(const TGridAxis& Axis, int Line, int Count);

@@ -3,6 +3,7 @@
 // re-applies every area where its owner now stands, and before rows or columns go away the
 // areas crossing them are split so that no area loses its owner.
 #include <algorithm>
+#include <functional>
 
 #include "grid/model/CellInfo.h"
 #include "grid/view/GridAxis.h"
@@ -78,9 +79,24 @@ void TCustomQelGrid::ClearMergeCells() {
 }
 
 void TCustomQelGrid::CalMergeCell() {
+  ReapplyMerges([](const TCellInfo*) { return true; });
+}
+
+// After lines were inserted or deleted at Line, the areas on either side of it only moved, and
+// moving the cells moved their marks with them; only the areas that reach the line (widened or
+// split) are applied again.
+void TCustomQelGrid::CalMergeCellAround(const TGridAxis& Axis, int Line) {
+  ReapplyMerges([&](const TCellInfo* Owner) {
+    const int start = Axis.Line(Owner);
+    return start <= Line && start + Axis.Span(Owner) >= Line;
+  });
+}
+
+void TCustomQelGrid::ReapplyMerges(const std::function<bool(const TCellInfo*)>& Affected) {
   for (int i = mergeList_.Count() - 1; i >= 0; --i) {
     if (i >= mergeList_.Count()) continue;  // a setter below dropped more than its own entry
     TCellInfo* owner = MergeCellAt(i);
+    if (!Affected(owner)) continue;
     if (owner->Rows() == 1 && owner->Cols() == 1) {
       DeleteMergeCell(owner);
       continue;

@@ -104,7 +104,7 @@ void TCustomQelGrid::InsertLines(const TGridAxis& Axis, int Line, int Count, boo
   // Copying formats widens the areas the new lines fall into; without it they widen here, so
   // that the cells pushed on stay inside their area.
   if (!CopyFormat) WidenMergesAcross(Axis, Line, Count);
-  CalMergeCell();
+  CalMergeCellAround(Axis, Line);
   RelayOut(Axis);
   // The formats come from the line before the new ones (at 0, from the line after the first
   // new one); the frames to re-apply are those of the line next to them.
@@ -193,7 +193,7 @@ void TCustomQelGrid::RemoveLine(const TGridAxis& Axis, int Line) {
   CalTotalWH(Axis.Columns ? 2 : 1, Line);
   const bool focusMoved = FollowFocusAfterRemoval(Axis, Line);
   IncUpdateCount();
-  CalMergeCell();
+  CalMergeCellAround(Axis, Line);
   RelayOut(Axis);
   const bool scrolled = Position(bar) != position;
   Side().ResetFormula(Line, 1, Axis.Columns ? fsColsDeleted : fsRowsDeleted, false, true);
@@ -334,9 +334,11 @@ void TCustomQelGrid::OpenLines(const TGridAxis& Axis, int Line, int Count) {
 // name, since an owner moves with the cells it covers. Only the cells' own positions change:
 // the caller moves the store's slots.
 void TCustomQelGrid::ShiftCellLines(const TGridAxis& Axis, int First, int Delta) {
-  const int begin = Axis.Columns ? 0 : First * cols_;
-  for (int i = begin; i < cellStore_.Count(); ++i) {
-    TCellInfo* cell = cellStore_.Get(i);
+  // Straight over the store's array: most slots of a large table are empty, and this runs
+  // over half the table on every insert or delete.
+  void** items = cellStore_.List();
+  for (int i = Axis.Columns ? 0 : First * cols_; i < cellStore_.Count(); ++i) {
+    auto* cell = static_cast<TCellInfo*>(items[i]);
     if (!cell) continue;
     if (Axis.Line(cell) >= First) Axis.SetLine(cell, Axis.Line(cell) + Delta);
     if (TCellRec* rec = cell->Rec(); rec && Axis.MergeField(*rec) >= First)

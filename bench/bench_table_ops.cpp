@@ -1,0 +1,63 @@
+// Inserting and deleting rows one at a time in the middle of a large filled table: 20 columns,
+// texts in two of them on every row, and a merged area of two cells every 10 rows. Each run
+// does 1,000 operations at the middle row, on tables of 10,000, 50,000 and 100,000 rows, so
+// that the cost per operation can be compared across sizes (the goal: at most 10 ms each, and
+// growing with the table no faster than linearly). Every operation moves half the cell store
+// and renumbers the cells below the middle, so once the table outgrows the processor's cache
+// the cost per row rises by a constant factor. Formula cells are left out: the formula
+// neighbour that rewrites their references is not part of these benchmarks.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "grid/model/CellInfo.h"
+#include "grid/view/QelGrids.h"
+
+namespace {
+
+using qel::TQelGrid;
+
+constexpr int kCols = 20;
+constexpr int kOperations = 1000;
+
+// A grid of the benchmark's shape; it is never shown, so changing it paints nothing.
+std::unique_ptr<TQelGrid> MakeGrid(int Rows) {
+  auto grid = std::make_unique<TQelGrid>(nullptr);
+  grid->SetCols(kCols);
+  grid->SetRows(Rows);
+  grid->BeginUpdate();
+  for (int row = 0; row < Rows; ++row) {
+    grid->Cells(row, 0)->SetText(QString::number(row));
+    grid->Cells(row, 5)->SetText(QStringLiteral("项目 %1").arg(row));
+    if (row % 10 == 0) grid->MergeCells(row, 10, row, 11);
+  }
+  grid->EndUpdate();
+  return grid;
+}
+
+void BM_InsertRowInTheMiddle(benchmark::State& state) {
+  auto grid = MakeGrid(int(state.range(0)));
+  for (auto _ : state) grid->InsertRow(grid->Rows() / 2, 1, false);
+  state.counters["merges"] = grid->MergeCellCount();
+}
+
+void BM_DeleteRowInTheMiddle(benchmark::State& state) {
+  auto grid = MakeGrid(int(state.range(0)));
+  for (auto _ : state) grid->DeleteRow(grid->Rows() / 2);
+  state.counters["merges"] = grid->MergeCellCount();
+}
+
+}  // namespace
+
+BENCHMARK(BM_InsertRowInTheMiddle)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Iterations(kOperations)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteRowInTheMiddle)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Iterations(kOperations)
+    ->Unit(benchmark::kMillisecond);
