@@ -124,13 +124,10 @@ void WriteCells(DemoContext& context) {
   form->Show();
   Application()->ProcessMessages();
 
-  QImage image(form->Width(), form->Height(), QImage::Format_RGB32);
-  form->PaintTo(image, 0, 0);
-  if (image.save(context.path("cells.png")))
-    context.wrote("cells.png",
-                  "every kind of cell content: rotated, vertical, wrapped and shrunk text, ledger "
-                  "cells, a diagonal header, a barcode, hatched and picture backgrounds");
-  form->Hide();
+  SaveFormPicture(*form, context, QStringLiteral("cells.png"),
+                  QStringLiteral("every kind of cell content: rotated, vertical, wrapped and "
+                                 "shrunk text, ledger cells, a diagonal header, a barcode, "
+                                 "hatched and picture backgrounds"));
 }
 
 const DemoSection section(62, "Cells", WriteCells);

@@ -1,6 +1,5 @@
 // Demo section: a form with a graphic button (its mouse-over image showing), a flat combo box
 // with the mouse over it, a font combo and a flat edit with the focus, saved as the user sees it.
-#include <QImage>
 #include <memory>
 
 #include "DemoSection.h"
@@ -70,11 +69,8 @@ void WriteControls(DemoContext& context) {
   combo->Perform(CM_MOUSEENTER, 0, 0);
   Application()->ProcessMessages();
 
-  QImage image(form->Width(), form->Height(), QImage::Format_RGB32);
-  form->PaintTo(image, 0, 0);
-  if (image.save(context.path("controls.png")))
-    context.wrote("controls.png", "a graphic button, flat combo boxes and flat edits");
-  form->Hide();
+  SaveFormPicture(*form, context, QStringLiteral("controls.png"),
+                  QStringLiteral("a graphic button, flat combo boxes and flat edits"));
 }
 
 const DemoSection section(40, "Controls", WriteControls);

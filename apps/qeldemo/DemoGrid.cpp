@@ -4,7 +4,6 @@
 // would host it, and scrolls with the bars and the wheel and zooms with Ctrl+wheel until the
 // window is closed.
 #include <QApplication>
-#include <QImage>
 #include <QMainWindow>
 #include <memory>
 #include <vector>
@@ -175,14 +174,9 @@ void WriteGrid(DemoContext& context) {
   form->Show();
   Application()->ProcessMessages();
 
-  QImage image(form->Width(), form->Height(), QImage::Format_RGB32);
-  form->PaintTo(image, 0, 0);
-  if (image.save(context.path("grid.png")))
-    context.wrote("grid.png",
-                  "an invoice-look grid: frames, number and currency formats, a ledger column, "
-                  "a barcode and a rotated stamp");
-
-  form->Hide();
+  SaveFormPicture(*form, context, QStringLiteral("grid.png"),
+                  QStringLiteral("an invoice-look grid: frames, number and currency formats, a "
+                                 "ledger column, a barcode and a rotated stamp"));
   if (context.show) ShowGrid();
 }
 

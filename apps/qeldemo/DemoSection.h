@@ -3,6 +3,10 @@
 #include <QString>
 #include <functional>
 
+namespace qel {
+class TForm;
+}
+
 namespace qeldemo {
 
 struct DemoContext {
@@ -15,6 +19,11 @@ struct DemoContext {
 };
 
 using DemoFunction = std::function<void(DemoContext&)>;
+
+// Saves what the shown form paints into fileName, records it with its description and hides
+// the form.
+void SaveFormPicture(qel::TForm& form, DemoContext& context, const QString& fileName,
+                     const QString& what);
 
 // Registers a section; sections run in ascending order of their key.
 struct DemoSection {

@@ -1,6 +1,5 @@
 // Demo section: a form with a panel and a control that paints itself, saved from the form's
 // surface as the user would see it.
-#include <QImage>
 #include <memory>
 
 #include "DemoSection.h"
@@ -55,10 +54,8 @@ void writeForm(DemoContext& context) {
   form->Show();
   Application()->ProcessMessages();
 
-  QImage image(form->Width(), form->Height(), QImage::Format_RGB32);
-  form->PaintTo(image, 0, 0);
-  if (image.save(context.path("form.png"))) context.wrote("form.png", "a form with a panel and a painted control");
-  form->Hide();
+  SaveFormPicture(*form, context, QStringLiteral("form.png"),
+                  QStringLiteral("a form with a panel and a painted control"));
 }
 
 const DemoSection section(20, "Windows", writeForm);
