@@ -75,6 +75,8 @@ inline void ExpectMergesConsistent(TCustomQelGrid& Grid) {
     const int top = owner->Row(), left = owner->Col();
     ASSERT_EQ(StoredCell(Grid, top, left), owner) << "owner not in the store at its position";
     EXPECT_TRUE(owner->NeedDraw());
+    EXPECT_EQ(owner->MergeRow(), -1) << "an owner names no owner";
+    EXPECT_EQ(owner->MergeCol(), -1);
     EXPECT_TRUE(owner->Rows() > 1 || owner->Cols() > 1);
     ASSERT_LE(top + owner->Rows(), rows);
     ASSERT_LE(left + owner->Cols(), cols);
