@@ -848,7 +848,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void ResetInteraction();
   void ClearSelection() { selection_ = TGridRect{}; }
   void FreeCells();
-  void CheckTableShape(int Rows, int Cols) const;
+  void CheckTableShape(qint64 Rows, qint64 Cols) const;
   void SizeCellStore();
   TRowRecord NewRow(int BaseHeight) const;
   std::unique_ptr<TQelColumn> NewColumn(int Index, int BaseWidth);

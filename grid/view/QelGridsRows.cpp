@@ -74,7 +74,7 @@ bool TCustomQelGrid::StartGrowing(const TGridAxis& Axis, int Count) {
     RebuildEmptyLines(Axis, Count);
     return false;
   }
-  CheckTableShape(rows_ + (Axis.Columns ? 0 : Count), cols_ + (Axis.Columns ? Count : 0));
+  CheckTableShape(qint64(rows_) + (Axis.Columns ? 0 : Count), qint64(cols_) + (Axis.Columns ? Count : 0));
   return true;
 }
 

@@ -73,8 +73,8 @@ void TCustomQelGrid::SetRows(int Value) {
 
 // A shape the cell store cannot hold is refused before anything changes, so that the table
 // stays as it was; new rows and columns are built before the old ones go for the same reason.
-void TCustomQelGrid::CheckTableShape(int Rows, int Cols) const {
-  if (qint64(Rows) * Cols <= MaxCells) return;
+void TCustomQelGrid::CheckTableShape(qint64 Rows, qint64 Cols) const {
+  if (Rows <= 0 || Cols <= 0 || Rows <= MaxCells / Cols) return;
   throw EListError(QStringLiteral("A table of %1 rows and %2 columns is too large: a table holds "
                                   "at most %3 cells")
                        .arg(Rows)

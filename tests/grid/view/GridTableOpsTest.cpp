@@ -2,10 +2,12 @@
 // areas, names, the focus and the formula rewrite follow their cells.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "TableChecks.h"
 #include "foundation/QelConsts.h"
+#include "platform/core/Exceptions.h"
 #include "platform/services/MessageBoxes.h"
 
 namespace qel::testing {
@@ -339,6 +341,21 @@ TEST(GridShapeChangeEmpty, DeletingTheOnlyRowClearsAndAppendingRebuilds) {
   EXPECT_EQ(f.grid->Cols(), 2);
   EXPECT_EQ(f.grid->CellList()->Count(), 6);
   EXPECT_EQ(f.grid->GetColsW(1), 120);
+}
+
+TEST(GridShapeChangeLimits, GrowingPastTheLargestTableIsRefusedAndKeepsTheTable) {
+  OpsFixture f;
+  const std::function<void(TCustomQelGrid&)> ops[] = {
+      [](TCustomQelGrid& g) { g.AppendRow(INT_MAX, true); },
+      [](TCustomQelGrid& g) { g.AppendCol(INT_MAX, false); },
+      [](TCustomQelGrid& g) { g.InsertRow(2, INT_MAX, false); },
+      [](TCustomQelGrid& g) { g.InsertCol(1, TCustomQelGrid::MaxCells / 5); },
+  };
+  for (const auto& op : ops) {
+    EXPECT_THROW(op(*f.grid), EListError);
+    EXPECT_EQ(TablePicture(*f.grid), QString::fromUtf8(kStart));
+    EXPECT_EQ(f.grid->CellList()->Count(), 15);
+  }
 }
 
 }  // namespace
