@@ -54,6 +54,21 @@ TLogFont CreateRotatedFont(const TFont* Font, int Angle, int Zoom);
 void GetRotatedFontWidthHeight(int& Width, int& Height, int Angle, int& OffsetY, int& OffsetX);
 void GetRotatedFontWidthHeight2(int Width, int Height, int Angle, int& OffsetY, int& OffsetX);
 
+// Keeps a canvas's clip as it was, whichever way the drawing in between ends.
+class TClipKeeper {
+ public:
+  explicit TClipKeeper(TCanvas* Canvas) : canvas_(Canvas) { had_ = canvas_->GetClipRgn(saved_); }
+  TClipKeeper(const TClipKeeper&) = delete;
+  TClipKeeper& operator=(const TClipKeeper&) = delete;
+  ~TClipKeeper() { Restore(); }
+  void Restore() { canvas_->SelectClipRgn(had_ > 0 ? &saved_ : nullptr); }
+
+ private:
+  TCanvas* canvas_;
+  TRegion saved_;
+  int had_ = 0;
+};
+
 // Text at (X, Y); the pen position moves to (X + text width, Y).
 void CanvasTextOut(TCanvas* Canvas, int X, int Y, const WideString& Text);
 // Text at (X, Y) clipped to Rect, which is filled with the brush unless the brush is clear.

@@ -34,6 +34,22 @@ void TCellData::SetCellDataAdapter(std::shared_ptr<ICellDataAdapter> Adapter) {
   if (adapter_) adapter_->Attach(this);
 }
 
+void TCellData::ApplyFont(TFont& Font) const {
+  if (TestSet(cdFontSize)) Font.SetSize(FontSize());
+  TFontStyles style = Font.Style();
+  const auto setStyle = [&style](TFontStyle bit, bool on) {
+    style = on ? (style | FontStyleBit(bit)) : (style & ~FontStyleBit(bit));
+  };
+  if (TestSet(cdFontBold)) setStyle(fsBold, FontBold());
+  if (TestSet(cdFontItalic)) setStyle(fsItalic, FontItalic());
+  if (TestSet(cdUnderline)) setStyle(fsUnderline, Underline());
+  if (TestSet(cdFontStrikethrough)) setStyle(fsStrikeOut, FontStrikethrough());
+  Font.SetStyle(style);
+  if (TestSet(cdFontCharset)) Font.SetCharset(FontCharset());
+  if (TestSet(cdFontName)) Font.SetName(AnsiToWide(FontName()));
+  if (TestSet(cdFontColor)) Font.SetColor(FontColor());
+}
+
 void TCellData::InitFromCell(TCellInfo* Cell, const TFont& Font) {
   Init();
   if (!Cell) return;

@@ -60,6 +60,9 @@ class TCellData : public TObject {
   void InitFromCell(TCellInfo* Cell, const TFont& Font);
   // Whether attribute Index was set since the last Init; false for any index outside 0..127.
   bool TestSet(int Index) const;
+  // Gives Font the font attributes this record set: size, the four styles, character set,
+  // name and colour.
+  void ApplyFont(TFont& Font) const;
 
   ICellDataAdapter* CellDataAdapter() const { return adapter_.get(); }
   void SetCellDataAdapter(std::shared_ptr<ICellDataAdapter> Adapter);

@@ -74,19 +74,7 @@ void ApplyCellData(TMeasureAttrs& a, TFont& font, const TCellData& d) {
   if (d.TestSet(cdTextRMargin)) a.RMargin = d.TextRMargin();
   if (d.TestSet(cdWordWrap)) a.WordWrap = d.WordWrap();
   if (d.TestSet(cdShowCurrencyLine)) a.ShowCurrencyLine = d.ShowCurrencyLine();
-  if (d.TestSet(cdFontSize)) font.SetSize(d.FontSize());
-  TFontStyles style = font.Style();
-  const auto setStyle = [&style](TFontStyle bit, bool on) {
-    style = on ? (style | FontStyleBit(bit)) : (style & ~FontStyleBit(bit));
-  };
-  if (d.TestSet(cdFontBold)) setStyle(fsBold, d.FontBold());
-  if (d.TestSet(cdFontItalic)) setStyle(fsItalic, d.FontItalic());
-  if (d.TestSet(cdUnderline)) setStyle(fsUnderline, d.Underline());
-  if (d.TestSet(cdFontStrikethrough)) setStyle(fsStrikeOut, d.FontStrikethrough());
-  font.SetStyle(style);
-  if (d.TestSet(cdFontCharset)) font.SetCharset(d.FontCharset());
-  if (d.TestSet(cdFontName)) font.SetName(AnsiToWide(d.FontName()));
-  if (d.TestSet(cdFontColor)) font.SetColor(d.FontColor());
+  d.ApplyFont(font);
 }
 
 }  // namespace

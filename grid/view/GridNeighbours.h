@@ -43,6 +43,9 @@ class IGridNeighbours {
   virtual void SaveRichEditorStart() {}
   // Opens the in-place editor on the focus cell.
   virtual void ShowEditor() {}
+  // The modal style dialog for one cell, or for a column's defaults.
+  virtual void EditCellStyle(int, int) {}
+  virtual void EditColumnStyle(TQelColumn*) {}
 
   // ---- documents: objects anchored to cells ----
   virtual void UpdateControlPos() {}
@@ -66,7 +69,7 @@ class IGridNeighbours {
   // bound body instead, Recalc recalculates when a reference moved.
   virtual void ResetFormula(int, int, TFormulaShift, bool, bool) {}
 
-  // ---- grouping and automatic heights ----
+  // ---- grouping ----
   virtual void SetGroupedFalse() {}
   virtual bool Grouped() const { return false; }
   // Selects the current row whole (row selection mode).
@@ -75,7 +78,6 @@ class IGridNeighbours {
   virtual int LastGroupedRow() const { return -1; }
   virtual bool Expanded(int) { return true; }
   virtual void ReGroup() {}
-  virtual bool CalAutoHeight_Col(int) { return false; }
 
   // ---- data binding ----
   // Whether the grid is bound to an active data set that has records: its rows then come

@@ -52,6 +52,10 @@ struct TRowRecord {
 // Sender the grid, Canvas its canvas, Rect the client (background) or the page (foreground).
 using TDrawGridRectEvent = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect)>;
 
+// Sender the grid; HorzAlign and VertAlign come preset with the position's own alignments.
+using TGetAlignmentEvent = std::function<void(TObject* Sender, int Row, int Col,
+                                              TAlignment& HorzAlign, TVerAlignment& VertAlign)>;
+
 // Sender the grid; BKColor the colour a cell is about to be painted in.
 using TDrawCellColorEvent =
     std::function<void(TObject* Sender, int Row, int Col, TColor& BKColor)>;
@@ -617,6 +621,48 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
                        const WideString& Symbol, const WideString& Text, double Value,
                        char PasswordChar, bool Chinese);
 
+  // ---- wrapped and vertical text, automatic row height ----
+  // The alignments a position's text is drawn with: Align and VAlign come preset from the cell
+  // or column, OnGetAlignment may change them, and what PaintCellData set wins.
+  void ResolveAlignment(int Row, int Col, TAlignment& Align, TVerAlignment& VAlign);
+  // Word-wrapped text of a cell in R less its text margins and ButtonWidth. On the grid's own
+  // canvas a cell with AutoHeight whose text needs a height other than its row's resizes the
+  // row instead of drawing and answers true: the caller stops painting, the layout changed.
+  bool DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, const TRect& R, int ButtonWidth);
+  // The same for a position without a cell object, from Column's defaults; Alignment is the
+  // position's own. The offsets are the painter's and do not move R.
+  bool DrawEmptyCellAutoText(TCanvas* Canvas, int Row, int Col, const TQelColumn* Column,
+                             const WideString& Text, const TRect& R, TAlignment Alignment,
+                             int ButtonWidth, int OffsetX, int OffsetY);
+  // Characters stacked top to bottom in columns 2 pixels apart, Space pixels between two
+  // characters, the block placed in R by the alignments and clipped to R. Brackets and colons
+  // are turned to stand along the column.
+  void DrawVerticalText(int Space, TCanvas* Canvas, const TRect& R, const WideString& Text,
+                        TAlignment Alignment, TVerAlignment VerAlignment);
+  // The height in displayed pixels the position needs for Text, never below the default row
+  // height at the view scale.
+  int GetRowAutoHeight(int Row, int Col, const WideString& Text);
+  // Fits one row to its auto-height positions, once until its height is set again; true when
+  // the height changed. Hidden rows are left alone.
+  bool CalAutoHeight_Row(int Row);
+  // Fits every shown row to its auto-height position in Col, the other columns unasked; true
+  // when a height changed. The caller repaints.
+  bool CalAutoHeight_Col(int Col) override;
+  // Fits every shown row and repaints.
+  void CalAutoHeight();
+  // The column of Row whose position needs the greatest height, the leftmost of equals; -1
+  // when no position of the row is fitted automatically.
+  int GetMaxRowAutoHeightIndex(int Row);
+  // The size read-outs shown while a line is dragged, in the grid's unit and in pixels.
+  WideString WidthInfo(int Width) const;
+  WideString HeightInfo(int Height) const;
+  // Open the style dialog of a cell or of a column; nothing for a bad position.
+  void CellSetting(int Row, int Col);
+  void ColumnSetting(int Col);
+  // Whether Text is a formula: "=" and more, but not "==".
+  static bool IsFormulaText(const WideString& Text);
+  TGetAlignmentEvent OnGetAlignment;
+
   // ---- scrolling ----
   void SetScrollBars(TScrollStyle Value);
 
@@ -669,7 +715,6 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TPoint PageOrigin() const override { return Point(pageOriginX_, pageOriginY_); }
   int GetMinColsW(int Col) override;
   int GetMinRowsH(int Row) override;
-  bool CalAutoHeight_Col(int Col) override { return Side().CalAutoHeight_Col(Col); }
   void GetPages() override;
   void UpdateControlPos() override { Side().UpdateControlPos(); }
   void ClearRowMeasured(int Row) override;
@@ -905,6 +950,14 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool PartialScrollAllowed(int Bar);
   void InvalidateAfterScroll(int Bar);
   void RebuildBlendedBackGround();
+  TCanvas* MeasureCanvas();
+  int MeasuredTextHeight(int Row, int Col, const TCellInfo* Cell, const WideString& Text, int Width);
+  void BaseArea(int Row, int Col, int& Width, int& OtherRows);
+  int LargestAutoHeight(int Row, const std::function<bool(int Col)>& Measured, int& Column);
+  bool FitsAutoHeight(int Row, int Col);
+  bool FitRows(int Col);
+  bool WrappedText(TCanvas* Canvas, int Row, int Col, const WideString& Text, TRect TR,
+                   TAlignment Align, TVerAlignment VAlign, bool AutoHeight);
 
   // ---- table operations: one body for rows and columns (TGridAxis) ----
   TCellInfo* CellOn(const TGridAxis& Axis, int Line, int Across);
@@ -1051,6 +1104,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   std::unique_ptr<TCellData> cellData_;
   std::unique_ptr<TCellData> paintCellData_;
   std::unique_ptr<TCellData> lookupCellData_;
+  std::unique_ptr<TBitmap> measureBitmap_;
 };
 
 // The grid component applications create; see TCustomQelGrid for how to use it.

@@ -30,21 +30,6 @@ TRect Intersect(const TRect& a, const TRect& b) {
 
 bool Meets(const TRect& a, const TRect& b) { return !IsEmpty(Intersect(a, b)); }
 
-// Keeps a canvas's clip as it was, whichever way the drawing in between ends.
-class TClipKeeper {
- public:
-  explicit TClipKeeper(TCanvas* Canvas) : canvas_(Canvas) { had_ = canvas_->GetClipRgn(saved_); }
-  TClipKeeper(const TClipKeeper&) = delete;
-  TClipKeeper& operator=(const TClipKeeper&) = delete;
-  ~TClipKeeper() { Restore(); }
-  void Restore() { canvas_->SelectClipRgn(had_ > 0 ? &saved_ : nullptr); }
-
- private:
-  TCanvas* canvas_;
-  TRegion saved_;
-  int had_ = 0;
-};
-
 unsigned TextFormat(TAlignment Align, TVerAlignment VAlign) {
   unsigned format = DT_NOPREFIX | DT_SINGLELINE;
   format |= Align == taRightJustify ? DT_RIGHT : Align == taCenter ? DT_CENTER : DT_LEFT;

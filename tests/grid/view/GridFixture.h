@@ -47,6 +47,12 @@ struct RecordingNeighbours : IGridNeighbours {
   bool ReadOnlyCells = false;
   bool GetCellReadOnly(int, int) override { return ReadOnlyCells; }
   void ShowBlob() override { Log << "ShowBlob"; }
+  void EditCellStyle(int Row, int Col) override {
+    Log << QStringLiteral("EditCellStyle %1,%2").arg(Row).arg(Col);
+  }
+  void EditColumnStyle(TQelColumn* Column) override {
+    Log << QStringLiteral("EditColumnStyle %1").arg(Column ? Column->Index() : -1);
+  }
   bool HasEmbeddedObjects() const override { return Embedded; }
   bool GetPagesRect(std::vector<TRect>& List) override {
     if (PrintLinked) List = Pages;

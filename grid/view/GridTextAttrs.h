@@ -1,0 +1,47 @@
+#pragma once
+// What the text painters and the row-height measurer of the grid share: the text margins of a
+// position and the characters of vertical text as they are measured.
+#include <vector>
+
+#include "grid/model/CellData.h"
+#include "platform/core/Geometry.h"
+#include "platform/drawing/Canvas.h"
+
+namespace qel {
+
+class TCanvas;
+
+// The DrawText flag of a horizontal alignment.
+inline unsigned HorizontalFlag(TAlignment Align) {
+  return Align == taRightJustify ? DT_RIGHT : Align == taCenter ? DT_CENTER : DT_LEFT;
+}
+
+struct TTextMargins {
+  int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  // R less the margins, its right edge also less ButtonWidth.
+  TRect Inside(const TRect& R, int ButtonWidth) const {
+    return TRect(R.Left + Left, R.Top + Top, R.Right - Right - ButtonWidth, R.Bottom - Bottom);
+  }
+};
+
+// The text margins of a cell or column; those Data set win.
+template <typename Source>
+TTextMargins TextMarginsOf(const Source& S, const TCellData& Data) {
+  return {Data.TestSet(cdTextLMargin) ? Data.TextLMargin() : S.TextLMargin(),
+          Data.TestSet(cdTextTMargin) ? Data.TextTMargin() : S.TextTMargin(),
+          Data.TestSet(cdTextRMargin) ? Data.TextRMargin() : S.TextRMargin(),
+          Data.TestSet(cdTextBMargin) ? Data.TextBMargin() : S.TextBMargin()};
+}
+
+// One character of vertical text. Brackets and colons are turned to run along the column:
+// Size is then the box of the turned character and Origin where its text origin lies in that
+// box. A space stands 1 pixel high.
+struct TVerticalChar {
+  WideString Text;
+  TSize Size;
+  TPoint Origin;
+  bool Turned = false;
+};
+std::vector<TVerticalChar> VerticalChars(TCanvas* Canvas, const WideString& Text);
+
+}  // namespace qel
