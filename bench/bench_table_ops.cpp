@@ -6,6 +6,9 @@
 // and renumbers the cells below the middle, so once the table outgrows the processor's cache
 // the cost per row rises by a constant factor. Formula cells are left out: the formula
 // neighbour that rewrites their references is not part of these benchmarks.
+//
+// Moving a row carries it a quarter of the table up, so that each move shifts a quarter of the
+// rows; every tenth row holds a formula, and the move rewrites all of them in the grid itself.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -47,6 +50,16 @@ void BM_DeleteRowInTheMiddle(benchmark::State& state) {
   state.counters["merges"] = grid->MergeCellCount();
 }
 
+void BM_MoveRow(benchmark::State& state) {
+  auto grid = MakeGrid(int(state.range(0)));
+  grid->BeginUpdate();
+  for (int row = 1; row < grid->Rows(); row += 10)
+    grid->Cells(row, 2)->SetText(QStringLiteral("=A%1*2+A%2").arg(row).arg(row + 2));
+  grid->EndUpdate();
+  for (auto _ : state) grid->MoveRow(grid->Rows() / 2, 1, grid->Rows() / 4);
+  state.counters["merges"] = grid->MergeCellCount();
+}
+
 }  // namespace
 
 BENCHMARK(BM_InsertRowInTheMiddle)
@@ -56,6 +69,12 @@ BENCHMARK(BM_InsertRowInTheMiddle)
     ->Iterations(kOperations)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DeleteRowInTheMiddle)
+    ->Arg(10000)
+    ->Arg(50000)
+    ->Arg(100000)
+    ->Iterations(kOperations)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveRow)
     ->Arg(10000)
     ->Arg(50000)
     ->Arg(100000)

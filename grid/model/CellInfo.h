@@ -413,6 +413,9 @@ class TCellInfo {
   WideString Text() const;
   // The stored text, without editors or data binding.
   const WideString& StoredText() const { return text_; }
+  // Replaces the stored text alone: no events, repaint or formula bookkeeping. The grid's
+  // reference rewrite uses it and registers the formula's references itself.
+  void SetStoredText(const WideString& Value) { text_ = Value; }
   bool Checked() const;
   WideString Mask() const;
   int ItemIndex() const;

@@ -5,6 +5,7 @@
 #include "grid/view/FormulaReferences.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <vector>
 
@@ -15,47 +16,54 @@ namespace qel {
 
 namespace {
 
-// A cell reference of a formula text: where it stands and what it names (0-based).
+// A cell reference of a formula text: where it stands and what it names (0-based). A
+// reference joined to the one before it by ":" belongs to the same range.
 struct TReference {
   qsizetype Start = 0;
   qsizetype Length = 0;
   int Row = 0;
   int Col = 0;
+  bool JoinsPrevious = false;
 };
 
-// References that stand together: a lone one, or the items of a range A1:B4 (or A1:A3:C2).
-using TRange = std::vector<TReference>;
-
-// Maps the indexes of one range in place; false when the range no longer names any cell.
+// Maps the indexes of one range (a lone reference, or the items of A1:B4 or A1:A3:C2) in
+// place; false when the range no longer names any cell.
 using TRangeMap = std::function<bool(std::vector<int>& Indexes)>;
 
 bool IsOperator(QChar C) {
-  static const WideString operators = QStringLiteral("!%&()*+,-/:^");
-  return operators.contains(C);
+  switch (C.unicode()) {
+    case u'!': case u'%': case u'&': case u'(': case u')': case u'*':
+    case u'+': case u',': case u'-': case u'/': case u':': case u'^':
+      return true;
+    default:
+      return false;
+  }
 }
 
 bool IsAsciiLetter(QChar C) { return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z'); }
 bool IsAsciiDigit(QChar C) { return C >= u'0' && C <= u'9'; }
 
-// The reference that the piece Start .. End of Text holds once its blanks are trimmed.
+// The reference that the piece Start .. End of Text holds once its blanks are trimmed: letters
+// for the column, then digits for the row from 1, each within the int range.
 bool ReadReference(const WideString& Text, qsizetype Start, qsizetype End, TReference& Ref) {
   while (Start < End && Text[Start].isSpace()) ++Start;
   while (End > Start && Text[End - 1].isSpace()) --End;
-  for (qsizetype i = Start; i < End; ++i)
-    if (!IsAsciiLetter(Text[i]) && !IsAsciiDigit(Text[i])) return false;
-  const AnsiString piece = Text.mid(Start, End - Start).toLatin1();
-  if (!IsAlphaAndNum(piece)) return false;
-  int col = -1, row = -1;
-  ParseColRow(piece, col, row);
-  if (col < 0 || row < 1) return false;
-  Ref = TReference{Start, End - Start, row - 1, col};
+  qint64 col = 0, row = 0;
+  qsizetype i = Start;
+  for (; i < End && IsAsciiLetter(Text[i]) && col <= INT_MAX; ++i)
+    col = col * 26 + (Text[i].toUpper().unicode() - u'A' + 1);
+  const qsizetype digits = i;
+  for (; i < End && IsAsciiDigit(Text[i]) && row <= INT_MAX; ++i)
+    row = row * 10 + (Text[i].unicode() - u'0');
+  if (i != End || digits == Start || digits == End || row < 1 || row > INT_MAX || col - 1 > INT_MAX)
+    return false;
+  Ref = TReference{Start, End - Start, static_cast<int>(row - 1), static_cast<int>(col - 1)};
   return true;
 }
 
 // Cuts a formula text (its "=" included) into pieces at the operators, stepping over quoted
-// literals whole, and gathers the pieces that are references into ranges.
-std::vector<TRange> FindReferences(const WideString& Text) {
-  std::vector<TRange> ranges;
+// literals whole, and lists the pieces that are references.
+void FindReferences(const WideString& Text, std::vector<TReference>& Refs) {
   bool joinNext = false;  // the piece before ended at ":" and was a reference
   qsizetype start = 1;
   bool quoted = false;  // the piece holds a literal, so it is no reference
@@ -69,37 +77,49 @@ std::vector<TRange> FindReferences(const WideString& Text) {
     if (i < Text.size() && !IsOperator(Text[i])) continue;
     TReference ref;
     const bool isReference = !quoted && ReadReference(Text, start, i, ref);
-    if (isReference && joinNext)
-      ranges.back().push_back(ref);
-    else if (isReference)
-      ranges.push_back({ref});
+    if (isReference) {
+      ref.JoinsPrevious = joinNext;
+      Refs.push_back(ref);
+    }
     joinNext = isReference && i < Text.size() && Text[i] == u':';
     start = i + 1;
     quoted = false;
   }
-  return ranges;
 }
 
-// Applies Map to the row (Rows) or column indexes of every range of a formula text.
+// Rewrites the range Refs[First, Last) of Text by Map, into Result.
+void RewriteRange(const TReference* First, const TReference* Last, bool Rows,
+                  const TRangeMap& Map, std::vector<int>& Indexes, WideString& Result) {
+  Indexes.clear();
+  for (const TReference* ref = First; ref != Last; ++ref) Indexes.push_back(Rows ? ref->Row : ref->Col);
+  if (!Map(Indexes)) {
+    const qsizetype start = First->Start;
+    Result.replace(start, Last[-1].Start + Last[-1].Length - start, InvalidReference);
+    return;
+  }
+  for (auto k = Last - First; k-- > 0;) {
+    const TReference& ref = First[k];
+    if (Indexes[k] == (Rows ? ref.Row : ref.Col)) continue;
+    Result.replace(ref.Start, ref.Length,
+                   Rows ? GetCellLabel(Indexes[k], ref.Col) : GetCellLabel(ref.Row, Indexes[k]));
+  }
+}
+
+// Applies Map to the row (Rows) or column indexes of every range of a formula text, from the
+// last range back, so that the places of the ranges before stay valid.
 WideString RewriteReferences(const WideString& Text, bool Rows, const TRangeMap& Map) {
   if (!IsFormulaText(Text)) return Text;
+  // Scratch lists kept between calls: a table operation rewrites every formula of the grid.
+  thread_local std::vector<TReference> refs;
+  thread_local std::vector<int> indexes;
+  refs.clear();
+  FindReferences(Text, refs);
   WideString result = Text;
-  const std::vector<TRange> ranges = FindReferences(Text);
-  for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) {
-    std::vector<int> indexes;
-    for (const TReference& ref : *range) indexes.push_back(Rows ? ref.Row : ref.Col);
-    if (!Map(indexes)) {
-      const qsizetype start = range->front().Start;
-      result.replace(start, range->back().Start + range->back().Length - start, InvalidReference);
-      continue;
-    }
-    for (size_t k = range->size(); k-- > 0;) {
-      const TReference& ref = (*range)[k];
-      if (indexes[k] == (Rows ? ref.Row : ref.Col)) continue;
-      const WideString label =
-          Rows ? GetCellLabel(indexes[k], ref.Col) : GetCellLabel(ref.Row, indexes[k]);
-      result.replace(ref.Start, ref.Length, label);
-    }
+  for (auto end = refs.size(); end > 0;) {
+    auto begin = end - 1;
+    while (refs[begin].JoinsPrevious) --begin;
+    RewriteRange(refs.data() + begin, refs.data() + end, Rows, Map, indexes, result);
+    end = begin;
   }
   return result;
 }

@@ -255,6 +255,19 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // sorting or grouping would tear them.
   bool FindErrorMerge();
 
+  // ---- moving rows and columns ----
+  // Moves the rows From .. From + Count - 1 with their cells, row records, merged areas and the
+  // formula references to them: moving up the block starts at row To, moving down it ends
+  // there. False, changing nothing, for a count below 1, a destination inside the block or a
+  // row outside the table; true without change when From = To. OnRowMoved follows a move.
+  bool MoveRow(int From, int Count, int To);
+  bool MoveCol(int From, int Count, int To);
+  // Where row (column) Index stands after such a move.
+  void GetToNewRow(int From, int Count, int To, int& Index) const;
+  void GetToNewCol(int From, int Count, int To, int& Index) const;
+  TChangeEvent OnRowMoved;  // Index is From
+  TChangeEvent OnColMoved;
+
   // ---- geometry ----
   int GetColsW(int Col) override;
   int GetRowsH(int Row);
@@ -996,6 +1009,16 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void RelayOut(const TGridAxis& Axis);
   void RepaintFromLine(const TGridAxis& Axis, int Line);
   void ReopenEditor();
+
+  // ---- moving rows and columns ----
+  bool CanMoveLines(const TGridAxis& Axis, int From, int Count, int To) const;
+  void MoveLines(const TGridAxis& Axis, int From, int Count, int To);
+  void RotateLines(const TGridAxis& Axis, int From, int Count, int To);
+  void RenumberMovedCells(const TGridAxis& Axis, int First, int Last);
+  void RemergeMovedArea(const TGridAxis& Axis, TCellInfo* Owner, int Line, int Span, int From,
+                        int Count, int To);
+  void ReapplyMovedFrames(const TGridAxis& Axis, int First, int Last, int Boundary);
+  void RewriteFormulaTexts(const std::function<WideString(const WideString&)>& Rewrite);
 
   IGridNeighbours* neighbours_ = nullptr;
   bool destroying_ = false;
