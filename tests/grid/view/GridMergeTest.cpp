@@ -112,7 +112,7 @@ TEST(GridMerge, SortRangeWithUnevenAreasIsAnError) {
   EXPECT_TRUE(f.grid->FindErrorMerge());
 }
 
-// Any sequence of merges, inserts, appends and deletes leaves every area whole, and the
+// Any sequence of merges, inserts, appends, deletes and moves leaves every area whole, and the
 // registry holding exactly the owners.
 TEST(GridMerge, AreasStayConsistentThroughRandomTableOperations) {
   std::mt19937 random(20261212);
@@ -122,7 +122,7 @@ TEST(GridMerge, AreasStayConsistentThroughRandomTableOperations) {
     TCustomQelGrid& g = *f.grid;
     const int rows = g.Rows(), cols = g.Cols();
     const int row = pick(-1, rows), col = pick(-1, cols);
-    const int op = pick(0, 8);
+    const int op = pick(0, 10);
     switch (op) {
       case 0:
       case 1: {
@@ -138,9 +138,11 @@ TEST(GridMerge, AreasStayConsistentThroughRandomTableOperations) {
       case 7:
         if (rows > 3) g.DeleteRow(row);
         break;
-      default:
+      case 8:
         if (cols > 3) g.DeleteCol(col);
         break;
+      case 9: g.MoveRow(pick(0, rows - 2), pick(1, 2), pick(0, rows - 1)); break;
+      default: g.MoveCol(pick(0, cols - 2), pick(1, 2), pick(0, cols - 1)); break;
     }
     SCOPED_TRACE(QStringLiteral("step %1 op %2 at %3,%4").arg(step).arg(op).arg(row).arg(col).toStdString());
     ExpectMergesConsistent(g);
