@@ -52,17 +52,17 @@ void FillTitle(TQelGrid& grid) {
   title->SetText(QStringLiteral("销售发票 Sales invoice"));
   title->Font()->SetSize(14);
   title->Font()->SetStyle(FontStyleBit(fsBold));
-  title->SetCols(kCols);
+  grid.MergeCells(0, 0, 0, kCols - 1);
   title->SetAlignment(taCenter);
   TCellInfo* number = grid.Cells(1, 0);
   number->SetText(QStringLiteral("No. 2026-0412   客户: 华东文具"));
-  number->SetCols(kLedgerCol);
+  grid.MergeCells(1, 0, 1, kLedgerCol - 1);
   TCellInfo* code = grid.Cells(1, kLedgerCol);
   code->SetText(QStringLiteral("20260412"));
   code->SetValueType(vtBarCode);
   code->SetBarCode_Typ(bcCode128C);
   code->SetBarCode_Modul(2);
-  code->SetCols(2);
+  grid.MergeCells(1, kLedgerCol, 1, kLedgerCol + 1);
 }
 
 void FillHeads(TQelGrid& grid) {
@@ -103,7 +103,8 @@ void FillLines(TQelGrid& grid, const std::vector<Line>& lines) {
   stamp->SetFontAngle(60);
   stamp->SetAlignment(taCenter);
   stamp->SetVerAlignment(vtaCenter);
-  stamp->SetRows(static_cast<int>(lines.size()));
+  grid.MergeCells(kFirstLine, kStampCol, kFirstLine + static_cast<int>(lines.size()) - 1,
+                  kStampCol);
 }
 
 // Quantities as integers, prices in the currency, amounts with thousands and two decimals,
@@ -122,8 +123,10 @@ void FillInvoice(TQelGrid& grid) {
   const std::vector<Line> lines = {
       {"钢笔 Pen", 12, 3.5},           {"笔记本 Notebook", 5, 12.8}, {"文件夹 Folder", 20, 1.25},
       {"计算器 Calculator", 1, 1289.0}, {"订书机 Stapler", 2, 23.4},  {"墨水 Ink", 6, 7.9}};
+  // The blank form holds the titles, the heads, one item line and the total; the other item
+  // lines go in before the total with the look of the first, and a note is appended below.
   grid.SetCols(kCols);
-  grid.SetRows(kFirstLine + static_cast<int>(lines.size()) + 1);
+  grid.SetRows(kFirstLine + 2);
   grid.SetColWidth(0, 150);
   grid.SetColWidth(1, 60);
   for (int c = 2; c < 4; ++c) grid.SetColWidth(c, 90);
@@ -132,8 +135,13 @@ void FillInvoice(TQelGrid& grid) {
   FormatColumns(grid);
   FillTitle(grid);
   FillHeads(grid);
+  grid.InsertRow(kFirstLine + 1, static_cast<int>(lines.size()) - 1, true);
   FillLines(grid, lines);
   FrameBlock(grid, 2, grid.Rows() - 1, 0, kCols - 1);
+  grid.AppendRow();
+  const int note = grid.Rows() - 1;
+  grid.Cells(note, 0)->SetText(QStringLiteral("备注 Note: 请于30日内付款 Payment due within 30 days"));
+  grid.MergeCells(note, 0, note, kCols - 1);
 }
 
 void SetUpGrid(TQelGrid& grid) {
