@@ -182,10 +182,14 @@ WideString ShiftFormulaReferences(const WideString& Text, int Index, int Count, 
 WideString MoveFormulaReferences(const WideString& Text, int From, int Count, int To, bool Rows) {
   const auto moved = [&](int Index) { return MovedIndex(From, Count, To, Index); };
   return RewriteReferences(Text, Rows, [&](std::vector<int>& Indexes) {
-    const std::vector<int> old = Indexes;
-    for (size_t k = 0; k < old.size(); ++k) {
-      const int other = k > 0 ? old[k - 1] : old.size() > 1 ? old[1] : old[0];
-      Indexes[k] = MovedEnd(old[k], other, moved);
+    // Each end is weighed against the old place of the end before it (the first end against
+    // the second), so the old place of the end just rewritten is kept aside.
+    int before = Indexes[0];
+    for (size_t k = 0; k < Indexes.size(); ++k) {
+      const int self = Indexes[k];
+      const int other = k > 0 ? before : Indexes.size() > 1 ? Indexes[1] : self;
+      before = self;
+      Indexes[k] = MovedEnd(self, other, moved);
     }
     return true;
   });

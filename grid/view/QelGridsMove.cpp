@@ -161,12 +161,13 @@ void TCustomQelGrid::RenumberMovedCells(const TGridAxis& Axis, int First, int La
   }
 }
 
-// Writes the frames again where new neighbours meet: the first and last line of the moved
-// range, the line of the block next to the lines that shifted, and the two outer cells of every
-// line of the range.
+// Writes the frames again where new neighbours meet: the lines on both sides of the moved
+// range, its first and last line, the line of the block next to the lines that shifted, and
+// the two outer cells of every line of the range. The lines beside the range carry their
+// frames onto the lines that moved in next to them.
 void TCustomQelGrid::ReapplyMovedFrames(const TGridAxis& Axis, int First, int Last, int Boundary) {
   const int across = Axis.Columns ? rows_ : cols_;
-  for (int line : {First, Last, Boundary})
+  for (int line : {First - 1, First, Last, Last + 1, Boundary})
     for (int a = 0; a < across; ++a) ResetCellFrame(PeekOn(Axis, line, a));
   for (int line = First; line <= Last; ++line) {
     ResetCellFrame(PeekOn(Axis, line, 0));

@@ -108,6 +108,18 @@ TEST(GridMoveEvents, MovedEventsFireOnceWithTheFirstLineMoved) {
   EXPECT_EQ(f.grid->UpdateCount(), 0);
 }
 
+TEST(GridMoveFrames, RowsBesideTheMoveCarryTheirFramesOntoTheRowsMovedInNextToThem) {
+  MoveFixture f;
+  f.grid->Cells(0, 0)->SetBottomFrame(true);
+  f.grid->Cells(5, 0)->SetTopFrame(true);
+  f.grid->MoveRow(4, 1, 1);  // e moves up under a; d comes down onto f
+  EXPECT_TRUE(f.grid->Cells(1, 0)->TopFrame());
+  EXPECT_EQ(f.grid->Cells(1, 0)->StoredText(), QStringLiteral("e0"));
+  f.grid->MoveRow(1, 1, 4);  // e back down; d lies above f again
+  EXPECT_TRUE(f.grid->Cells(4, 0)->BottomFrame());
+  EXPECT_EQ(f.grid->Cells(4, 0)->StoredText(), QStringLiteral("e0"));
+}
+
 TEST(GridMoveFormulas, RichTextCellKeepsItsFormulaText) {
   MoveFixture f;
   // Marked rich text directly: converting the text needs the editing side's rich editors.
