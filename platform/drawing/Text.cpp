@@ -1,11 +1,14 @@
 // Text on the canvas: fonts made from their system description, text output and measuring,
 // and DrawText with our word-break rule.
 #include <QFontMetrics>
+#include <QHash>
 #include <QImage>
 #include <QPainterPath>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <memory>
 #include <optional>
 
 #include "platform/drawing/Canvas.h"
@@ -127,6 +130,54 @@ struct TextLine {
   int length = 0;
 };
 
+// The widths DrawText needs, remembered per font: wrapping tries the same pieces of text on
+// every repaint and every fitting pass, and shaping a text is what measuring costs.
+class TextWidths {
+ public:
+  explicit TextWidths(const QFont& font) : metrics_(font), memo_(MemoOf(font.key())) {}
+  TextWidths(const TextWidths&) = delete;
+  TextWidths& operator=(const TextWidths&) = delete;
+  const QFontMetrics& Metrics() const { return metrics_; }
+  int Width(const QString& text) {
+    if (const auto it = memo_->texts.constFind(text); it != memo_->texts.cend()) return *it;
+    if (memo_->texts.size() >= kMostTexts) memo_->texts.clear();
+    const int width = metrics_.horizontalAdvance(text);
+    memo_->texts.insert(text, width);
+    return width;
+  }
+  // A character's own advance, which is what a line of it costs but for kerning.
+  int CharWidth(QChar c) {
+    if (c.unicode() >= memo_->chars.size()) return metrics_.horizontalAdvance(c);
+    int& width = memo_->chars[c.unicode()];
+    if (width < 0) width = metrics_.horizontalAdvance(c);
+    return width;
+  }
+
+ private:
+  static constexpr qsizetype kMostTexts = 20000;
+  static constexpr qsizetype kMostFonts = 64;
+  struct Memo {
+    QHash<QString, int> texts;
+    std::array<int, 256> chars;
+    Memo() { chars.fill(-1); }
+  };
+  static std::shared_ptr<Memo> MemoOf(const QString& fontKey) {
+    static QHash<QString, std::shared_ptr<Memo>> memos;
+    std::shared_ptr<Memo>& memo = memos[fontKey];
+    if (!memo) {
+      if (memos.size() > kMostFonts) {
+        memos.clear();
+        return MemoOf(fontKey);
+      }
+      memo = std::make_shared<Memo>();
+    }
+    return memo;
+  }
+
+  QFontMetrics metrics_;
+  std::shared_ptr<Memo> memo_;
+};
+
 // Ideographs, kana, Hangul and full-width forms break between any two characters.
 bool IsCjk(QChar c) {
   const char16_t u = c.unicode();
@@ -146,19 +197,37 @@ int TrimmedEnd(const QString& text, int start, int end) {
   return end;
 }
 
+// The end of the longest start of text[pos, end) no wider than width. A longer start is never
+// narrower, so the search tries where the characters' own advances end the line and its
+// neighbour, and halves what is left between them only when kerning moved the end further.
+int LongestFit(const QString& text, int pos, int end, int width, TextWidths& widths) {
+  int guess = pos;
+  for (int run = 0; guess < end && run + widths.CharWidth(text[guess]) <= width; ++guess)
+    run += widths.CharWidth(text[guess]);
+  int fitEnd = pos, last = end;
+  const auto probe = [&](int i) {
+    if (i <= fitEnd || i > last) return;
+    if (widths.Width(text.mid(pos, TrimmedEnd(text, pos, i) - pos)) <= width) {
+      fitEnd = i;
+    } else {
+      last = i - 1;
+    }
+  };
+  probe(guess);
+  probe(fitEnd == guess ? guess + 1 : guess - 1);
+  while (fitEnd < last) probe(fitEnd + (last - fitEnd + 1) / 2);
+  return fitEnd;
+}
+
 // Breaks text[start, end) into lines no wider than width: at spaces, between CJK characters,
 // and inside a word only when the word alone is wider than the line.
-void WrapParagraph(const QString& text, int start, int end, int width,
-                   const QFontMetrics& metrics, std::vector<TextLine>& lines) {
+void WrapParagraph(const QString& text, int start, int end, int width, TextWidths& widths,
+                   std::vector<TextLine>& lines) {
   int pos = start;
   do {
-    int fitEnd = pos, lastBreak = -1;
-    for (int i = pos + 1; i <= end; ++i) {
-      const int lineEnd = TrimmedEnd(text, pos, i);
-      if (metrics.horizontalAdvance(text.mid(pos, lineEnd - pos)) > width) break;
-      fitEnd = i;
-      if (i == end || CanBreakBefore(text, i)) lastBreak = i;
-    }
+    const int fitEnd = LongestFit(text, pos, end, width, widths);
+    int lastBreak = fitEnd;
+    while (lastBreak > pos && lastBreak != end && !CanBreakBefore(text, lastBreak)) --lastBreak;
     int next;
     if (fitEnd == end) {
       next = end;
@@ -177,7 +246,7 @@ void WrapParagraph(const QString& text, int start, int end, int width,
 }
 
 std::vector<TextLine> LayoutLines(const QString& text, int width, unsigned format,
-                                  const QFontMetrics& metrics) {
+                                  TextWidths& widths) {
   std::vector<TextLine> lines;
   if (format & DT_SINGLELINE) {
     lines.push_back({0, int(text.size())});
@@ -188,7 +257,7 @@ std::vector<TextLine> LayoutLines(const QString& text, int width, unsigned forma
     int end = start;
     while (end < text.size() && text[end] != u'\n' && text[end] != u'\r') ++end;
     if ((format & DT_WORDBREAK) && end > start) {
-      WrapParagraph(text, start, end, width, metrics, lines);
+      WrapParagraph(text, start, end, width, widths, lines);
     } else {
       lines.push_back({start, end - start});
     }
@@ -233,8 +302,8 @@ std::vector<QString> DrawTextLines(TCanvas* dc, const QString& text, int width, 
   if (!dc) return result;
   int underlined = -1;
   const QString plain = (format & DT_NOPREFIX) ? text : StripPrefixes(text, underlined);
-  const QFontMetrics metrics(LogFontToQFont(dc->CurrentLogFont()));
-  for (const TextLine& line : LayoutLines(plain, width, format, metrics)) {
+  TextWidths widths(LogFontToQFont(dc->CurrentLogFont()));
+  for (const TextLine& line : LayoutLines(plain, width, format, widths)) {
     result.push_back(plain.mid(line.start, line.length));
   }
   return result;
@@ -244,16 +313,17 @@ int DrawText(TCanvas* dc, const QString& text, TRect& rect, unsigned format) {
   if (!dc) return 0;
   int underlined = -1;
   const QString plain = (format & DT_NOPREFIX) ? text : StripPrefixes(text, underlined);
-  const QFontMetrics metrics(LogFontToQFont(dc->CurrentLogFont()));
+  TextWidths widths(LogFontToQFont(dc->CurrentLogFont()));
+  const QFontMetrics& metrics = widths.Metrics();
   const int lineHeight = metrics.height();
-  const auto lines = LayoutLines(plain, rect.Width(), format, metrics);
+  const auto lines = LayoutLines(plain, rect.Width(), format, widths);
   const int textHeight = int(lines.size()) * lineHeight;
 
   if (format & DT_CALCRECT) {
     if (!(format & DT_WORDBREAK) || lines.size() == 1) {
       int widest = 0;
       for (const TextLine& line : lines) {
-        widest = std::max(widest, metrics.horizontalAdvance(plain.mid(line.start, line.length)));
+        widest = std::max(widest, widths.Width(plain.mid(line.start, line.length)));
       }
       rect.Right = rect.Left + widest;
     }
@@ -272,7 +342,7 @@ int DrawText(TCanvas* dc, const QString& text, TRect& rect, unsigned format) {
     // An edit control shows no partly visible line below the first.
     if ((format & DT_EDITCONTROL) && drawn > 0 && y + lineHeight > rect.Bottom) break;
     const QString part = plain.mid(line.start, line.length);
-    const int width = metrics.horizontalAdvance(part);
+    const int width = widths.Width(part);
     int x = rect.Left;
     if (format & DT_CENTER) x = rect.Left + (rect.Width() - width) / 2;
     if (format & DT_RIGHT) x = rect.Right - width;

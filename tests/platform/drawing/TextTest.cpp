@@ -133,6 +133,30 @@ TEST_F(TextTest, WordBreakTable) {
   }
 }
 
+// Kerned pairs make a line narrower than its characters' own advances; widths measured for
+// one font never stand for another.
+TEST_F(TextTest, EveryBrokenLineIsTheLongestThatFitsInEachFont) {
+  const QString text = QStringLiteral("AVAVAVTaToWAVEAVAVAVTaTyAVAV");
+  for (const char* family : {"DejaVu Sans", "DejaVu Serif"}) {
+    for (int height : {-12, -20}) {
+      canvas.Font().SetName(QString::fromLatin1(family));
+      canvas.Font().SetHeight(height);
+      for (int width : {40, 57, 90}) {
+        const std::vector<QString> lines = DrawTextLines(&canvas, text, width, DT_WORDBREAK | DT_NOPREFIX);
+        ASSERT_GT(lines.size(), 1u);
+        qsizetype at = 0;
+        for (const QString& line : lines) {
+          at += line.size();
+          EXPECT_LE(canvas.TextWidth(line), width) << family << height << " " << line.toStdString();
+          if (at < text.size()) {
+            EXPECT_GT(canvas.TextWidth(line + text[at]), width) << family << height;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(TextTest, CalcRectHeightIsTheDrawnHeight) {
   const QString text = u"Wrapping text with 中文字符 and a verylongwordthatbreaks\nnext"_qs;
   const unsigned format = DT_WORDBREAK | DT_EDITCONTROL | DT_NOPREFIX;
