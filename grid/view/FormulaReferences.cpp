@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/QelObjList.h"
 #include "foundation/QelUtils.h"
 #include "grid/view/QelGrids.h"
 
@@ -44,7 +45,8 @@ bool IsAsciiLetter(QChar C) { return (C >= u'a' && C <= u'z') || (C >= u'A' && C
 bool IsAsciiDigit(QChar C) { return C >= u'0' && C <= u'9'; }
 
 // The reference that the piece Start .. End of Text holds once its blanks are trimmed: letters
-// for the column, then digits for the row from 1, each within the int range.
+// for the column, then digits for the row from 1. A row or column past the largest table is
+// no cell's, so shifting such a text never overflows.
 bool ReadReference(const WideString& Text, qsizetype Start, qsizetype End, TReference& Ref) {
   while (Start < End && Text[Start].isSpace()) ++Start;
   while (End > Start && Text[End - 1].isSpace()) --End;
@@ -55,7 +57,8 @@ bool ReadReference(const WideString& Text, qsizetype Start, qsizetype End, TRefe
   const qsizetype digits = i;
   for (; i < End && IsAsciiDigit(Text[i]) && row <= INT_MAX; ++i)
     row = row * 10 + (Text[i].unicode() - u'0');
-  if (i != End || digits == Start || digits == End || row < 1 || row > INT_MAX || col - 1 > INT_MAX)
+  if (i != End || digits == Start || digits == End || row < 1 || row > MaxListSize ||
+      col > MaxListSize)
     return false;
   Ref = TReference{Start, End - Start, static_cast<int>(row - 1), static_cast<int>(col - 1)};
   return true;
@@ -204,8 +207,12 @@ WideString ClampFormulaRows(const WideString& Text, int LastRow) {
 
 WideString IncFormulaRow(const WideString& Text, int Offset) {
   return RewriteReferences(Text, true, [&](std::vector<int>& Indexes) {
-    for (int& v : Indexes) v += Offset;
-    return *std::min_element(Indexes.begin(), Indexes.end()) >= 0;
+    for (int& v : Indexes) {
+      const qint64 row = qint64(v) + Offset;
+      if (row < 0 || row >= MaxListSize) return false;
+      v = static_cast<int>(row);
+    }
+    return true;
   });
 }
 

@@ -63,9 +63,10 @@ void TCustomQelGrid::GetToNewCol(int From, int Count, int To, int& Index) const 
 }
 
 bool TCustomQelGrid::CanMoveLines(const TGridAxis& Axis, int From, int Count, int To) const {
-  if (Count < 1 || (From <= To && To <= From + Count - 1)) return false;
   const auto bad = [&](int Line) { return Axis.Columns ? ErrorCol(Line) : ErrorRow(Line); };
-  return !bad(From) && !bad(From + Count - 1) && !bad(To);
+  // The count is weighed against the lines left after From first, so that no sum overflows.
+  if (Count < 1 || bad(From) || bad(To) || Count > LineCount(Axis) - From) return false;
+  return To < From || To > From + Count - 1;
 }
 
 // The body of MoveRow and MoveCol once the move is accepted, inside one update.

@@ -1,6 +1,7 @@
 // Formula texts after inserts, deletes, moves, clamping and row offsets: one table.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "grid/view/FormulaReferences.h"
@@ -38,6 +39,7 @@ const RewriteCase kRewriteCases[] = {
     {"AboveAndBelowUntouched", u"=Sum(Above)+Sum(Below)", kInsertRows, u"=Sum(Above)+Sum(Below)"},
     {"NoReferenceShapes", u"=$A$5+A0+5A+A5B", kInsertRows, u"=$A$5+A0+5A+A5B"},
     {"PlainTextUnchanged", u"A5", kInsertRows, u"A5"},
+    {"PastAnyTableUntouched", u"=A2147483647+XFD134217728", kInsertRows, u"=A2147483647+XFD134217728"},
     {"DoubleEqualsIsText", u"==A5", kInsertRows, u"==A5"},
     {"InsertColumns", u"=B1*C2+A1:C1", Shift(1, 1, fsColsInserted), u"=C1*D2+A1:D1"},
     {"DeleteRowClosesGap", u"=A5+A3", kDeleteRow4, u"=A4+A3"},
@@ -64,6 +66,8 @@ const RewriteCase kRewriteCases[] = {
      u"=Sum(A2:A4)"},
     {"OffsetBeforeFirstRow", u"=A1+B3", [](const WideString& T) { return IncFormulaRow(T, -1); },
      u"=#REF!+B2"},
+    {"OffsetPastAnyTable", u"=A1+B2", [](const WideString& T) { return IncFormulaRow(T, INT_MAX); },
+     u"=#REF!+#REF!"},
     {"OffsetPlainText", u"A1", [](const WideString& T) { return IncFormulaRow(T, 1); }, u"A1"},
 };
 

@@ -2,6 +2,7 @@
 // after each move, the refusals, the events and the bound grid's title rows.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <random>
 
@@ -77,6 +78,7 @@ const MoveCase kMoveCases[] = {
     {"CountBelowOneRefused", [](TCustomQelGrid& g) { return g.MoveRow(1, 0, 3); }, false, kStart},
     {"RowBeforeTableRefused", [](TCustomQelGrid& g) { return g.MoveRow(-1, 1, 3); }, false, kStart},
     {"BlockPastTableRefused", [](TCustomQelGrid& g) { return g.MoveRow(5, 2, 0); }, false, kStart},
+    {"HugeCountRefused", [](TCustomQelGrid& g) { return g.MoveRow(1, INT_MAX, 0); }, false, kStart},
     {"DestinationPastTableRefused", [](TCustomQelGrid& g) { return g.MoveCol(0, 1, 3); }, false,
      kStart},
 };
