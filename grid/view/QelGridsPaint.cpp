@@ -386,6 +386,8 @@ void TCustomQelGrid::DrawTo(TCanvas* Canvas, int X, int Y, bool BlackWhite) {
   const auto pass = [&](const TGridRect& Range, int FromRow, int ToRow) {
     return DrawPass(Canvas, Range, FromRow, ToRow, clipBox, own, X, Y, BlackWhite);
   };
+  // Rows are fitted to their auto-height text before they are drawn.
+  for (int r = 0; fr && r <= lastFrozenRow; ++r) CalAutoHeight_Row(r);
   if (fr && fc && pass({0, 0, lastFrozenRow, lastFrozenCol}, 0, lastFrozenRow)) return;
   // Scrolled cells stay clear of the frozen part's closing grid lines, drawn at the last
   // frozen row's bottom edge and the last frozen column's right edge.
@@ -404,6 +406,7 @@ void TCustomQelGrid::DrawTo(TCanvas* Canvas, int X, int Y, bool BlackWhite) {
   const TGridRect body{firstVisibleRow_, firstVisibleCol_, lastVisibleRow_, lastVisibleCol_};
   const TGridRect frozenCols{firstVisibleRow_, 0, lastVisibleRow_, lastFrozenCol};
   for (int r = body.Top; r <= body.Bottom; ++r) {
+    CalAutoHeight_Row(r);
     if (pass(body, r, r)) return;
     if (fc && pass(frozenCols, r, r)) return;
   }

@@ -119,6 +119,22 @@ TEST(AutoHeight, FitsTheGridAColumnAndARow) {
   EXPECT_FALSE(f.grid->CalAutoHeight_Col(5));
 }
 
+TEST(AutoHeight, PaintingFitsTheRowsItShows) {
+  GridFixture f;
+  Metrics m;
+  f.grid->SetRows(3);
+  f.grid->SetCols(3);
+  f.grid->SetFixRowCount(1);
+  f.grid->SetColWidth(1, m.Width(QStringLiteral("word")) + 3 + 4 + 4);
+  for (int r : {0, 2}) {
+    f.grid->Cells(r, 1)->SetText(kThreeWords);
+    f.grid->Cells(r, 1)->SetAutoHeight(true);
+  }
+  f.driver.pump();
+  EXPECT_EQ(f.grid->RowRecord(0).Height, 3 * m.Line() + 4);  // a frozen row
+  EXPECT_EQ(f.grid->RowRecord(2).Height, 3 * m.Line() + 4);
+}
+
 // Rows the user or a filter hid stay hidden whatever is re-fitted.
 TEST(AutoHeight, HiddenRowsStayHidden) {
   HeightFixture f;

@@ -135,7 +135,7 @@ TEST(AutoText, GrowsTheRowOnlyOnTheGridsOwnCanvasAndPastTwoPixels) {
   const int needed = 3 * f.line;
   const int fitted = f.grid->GetRowAutoHeight(1, 1, QStringLiteral("word word word"));
   ASSERT_EQ(fitted, needed + 4);
-  const int before = f.grid->RowRecord(1).Height;
+  const int before = 18;
   struct Case {
     bool OwnCanvas;
     int TextHeight;
