@@ -43,6 +43,8 @@ class IGridNeighbours {
   virtual void SaveRichEditorStart() {}
   // Opens the in-place editor on the focus cell.
   virtual void ShowEditor() {}
+  // Whether Wnd is one of the in-place editors (text, rich text, memo) or the auto-fill panel.
+  virtual bool OwnsWindow(HWND) const { return false; }
   // The modal style dialog for one cell, or for a column's defaults.
   virtual void EditCellStyle(int, int) {}
   virtual void EditColumnStyle(TQelColumn*) {}

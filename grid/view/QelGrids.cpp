@@ -240,6 +240,24 @@ void TCustomQelGrid::EndUpdate(const TRect& Rect) {
     InvalidateRect(Rect, false);
 }
 
+// Repaints Rect, clipped to the client area (the whole window for none), with the focus mark
+// redrawn; false when nothing of Rect is on screen.
+bool TCustomQelGrid::InternalUpdate(const TRect* Rect) {
+  if (!TWinControl::HandleAllocated()) return false;
+  noFocusRect_ = true;
+  bool shown = true;
+  if (!Rect || IsRectEmpty(*Rect)) {
+    qel::InvalidateRect(Handle(), nullptr, false);
+  } else {
+    const TRect r = GetRectInClient(*Rect);
+    shown = !IsRectEmpty(r);
+    if (shown) qel::InvalidateRect(Handle(), &r, false);
+  }
+  DrawFocusRect();
+  noFocusRect_ = false;
+  return shown;
+}
+
 // What was only stored while updates were locked is laid out once.
 void TCustomQelGrid::LayOutAfterUpdate() {
   if (rowHeightsChanged_) {
@@ -312,28 +330,6 @@ TRect TCustomQelGrid::GetSelRect() {
     return RegionRect(selection_.Top, selection_.Left, selection_.Bottom, selection_.Right);
   if (Row() >= 0 && Col() >= 0) return CellRect(Row(), Col());
   return TRect(0, 0, 0, 0);
-}
-
-TGridRect TCustomQelGrid::InternalGetSelection2(int Row1, int Col1, int Row2, int Col2, bool) {
-  TGridRect r{std::min(Row1, Row2), std::min(Col1, Col2), std::max(Row1, Row2),
-              std::max(Col1, Col2)};
-  // Grow until no merged area sticks out: each growth may reach further merges.
-  for (bool grown = true; grown;) {
-    grown = false;
-    for (int i = 0; i < mergeList_.Count(); ++i) {
-      auto* owner = static_cast<TCellInfo*>(mergeList_.Get(i));
-      const int top = owner->Row(), left = owner->Col();
-      const int bottom = top + std::max(1, owner->Rows()) - 1;
-      const int right = left + std::max(1, owner->Cols()) - 1;
-      if (top > r.Bottom || bottom < r.Top || left > r.Right || right < r.Left) continue;
-      if (top < r.Top || left < r.Left || bottom > r.Bottom || right > r.Right) {
-        r = {std::min(r.Top, top), std::min(r.Left, left), std::max(r.Bottom, bottom),
-             std::max(r.Right, right)};
-        grown = true;
-      }
-    }
-  }
-  return r;
 }
 
 void TCustomQelGrid::PostGridMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {

@@ -679,6 +679,30 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // ---- scrolling ----
   void SetScrollBars(TScrollStyle Value);
 
+  // ---- selection ----
+  // The rectangle two corners span, grown until it cuts no merged area; with qgoRowSelect it
+  // reaches across all columns (InternalGetSelection2 only when RowSelect is honoured).
+  TGridRect InternalGetSelection(int Row1, int Col1, int Row2, int Col2);
+  // Makes that rectangle the selection; nothing when a corner lies outside the table. A focus
+  // outside the new selection moves to its top-left cell without any enter or leave event.
+  void SelectCells(int Row1, int Col1, int Row2, int Col2);
+  // Removes the selection and repaints where it was; the corners last given are kept.
+  void ClearSelection();
+  void InternalClearSelection() { ClearSelection(); }
+  // The selection as a rectangle whose Left, Top, Right and Bottom carry the top row, the left
+  // column, the bottom row and the right column.
+  TRect GetSelectionArea() const;
+  // Repaints the selection's pixels, the background left as it is.
+  void UpdateSelection();
+  TPoint SelectionAnchor() const { return selectionAnchor_; }  // X the column, Y the row
+  TPoint SelectionEnd() const { return selectionEnd_; }
+  // Whether the keyboard focus is on the grid or one of its editors.
+  bool IsSelectionActive();
+  // Whether another grid nested with this one (its parent or a child) has the keyboard focus.
+  bool IsOtherGridActive();
+  // Ends a drag: a sizing line shown is taken off again.
+  void CancelMode();
+
   // ---- drag auto-fill ----
   // The mode chosen in the auto-fill options menu: -1 none yet, 0 copy cells, 1 fill series,
   // 2 fill formats only, 3 fill without formatting.
@@ -904,7 +928,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void FinishUpdate();
   void LayOutAfterUpdate();
   void ResetInteraction();
-  void ClearSelection() { selection_ = TGridRect{}; }
+  bool InternalUpdate(const TRect* Rect);
+  bool FocusedInside(const TWinControl* Control, HWND Focus) const;
   void FreeCells();
   void CheckTableShape(qint64 Rows, qint64 Cols) const;
   void SizeCellStore();
@@ -1081,7 +1106,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // interaction
   int focusRow_ = -1, focusCol_ = -1, currentIndex_ = -1;
   TGridRect selection_;
+  TPoint selectionAnchor_{-1, -1};
+  TPoint selectionEnd_{-1, -1};
   TState dragState_ = gsNormal;
+  bool noFocusRect_ = false;
   bool editing_ = false;
   int updateCount_ = 0;
   bool deferEvents_ = true;

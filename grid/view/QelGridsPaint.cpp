@@ -322,6 +322,11 @@ void TCustomQelGrid::WndProc(TMessage& Message) {
       BackGroundChange(nullptr);
       if (Showing()) UpdateScrollRange();
       return;
+    case WM_CANCELMODE:
+      TCustomControl::WndProc(Message);
+      if (!destroying_) CancelMode();
+      return;
+    case CM_CANCELMODE: CancelMode(); return;
     case WM_VSCROLL: HandleScroll(Message, SB_VERT); return;
     case WM_HSCROLL: HandleScroll(Message, SB_HORZ); return;
     case WM_SIZE:

@@ -1,0 +1,126 @@
+// TCustomQelGrid: the selection, one rectangle of cells that never cuts through a merged area;
+// which window counts as holding the grid's focus; ending a drag when the system cancels it.
+#include <algorithm>
+
+#include "grid/model/CellInfo.h"
+#include "grid/view/QelGrids.h"
+#include "platform/windows/Forms.h"
+#include "platform/windows/WinApi.h"
+
+namespace qel {
+namespace {
+
+// The selection's frame reaches past the cells it outlines.
+constexpr int kFrameReach = 3;
+
+}  // namespace
+
+TGridRect TCustomQelGrid::InternalGetSelection(int Row1, int Col1, int Row2, int Col2) {
+  return InternalGetSelection2(Row1, Col1, Row2, Col2, false);
+}
+
+TGridRect TCustomQelGrid::InternalGetSelection2(int Row1, int Col1, int Row2, int Col2,
+                                                bool IgnoreRowSelect) {
+  TGridRect r{std::min(Row1, Row2), std::min(Col1, Col2), std::max(Row1, Row2),
+              std::max(Col1, Col2)};
+  // Grow until no merged area sticks out: each growth may reach further merges.
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (int i = 0; i < mergeList_.Count() && !grown; ++i) {
+      auto* owner = static_cast<TCellInfo*>(mergeList_.Get(i));
+      const int top = owner->Row(), left = owner->Col();
+      const int bottom = top + std::max(1, owner->Rows()) - 1;
+      const int right = left + std::max(1, owner->Cols()) - 1;
+      if (top > r.Bottom || bottom < r.Top || left > r.Right || right < r.Left) continue;
+      const TGridRect grownRect{std::min(r.Top, top), std::min(r.Left, left),
+                                std::max(r.Bottom, bottom), std::max(r.Right, right)};
+      grown = !(grownRect == r);
+      r = grownRect;
+    }
+  }
+  if (!IgnoreRowSelect && (options_ & GridOptionBit(qgoRowSelect))) {
+    r.Left = 0;
+    r.Right = cols_ - 1;
+  }
+  return r;
+}
+
+void TCustomQelGrid::SelectCells(int Row1, int Col1, int Row2, int Col2) {
+  if (ErrorRowCol(Row1, Col1) || ErrorRowCol(Row2, Col2)) return;
+  const TGridRect r = InternalGetSelection(Row1, Col1, Row2, Col2);
+  if (r == selection_) return;
+  RestoreSelectionHotRect();
+  RestoreSelectionFocusRect();
+  HideEditor();
+  selectionAnchor_ = Point(Col1, Row1);
+  selectionEnd_ = Point(Col2, Row2);
+  RestoreFocus();
+  ClearSelection();
+  if (focusRow_ < r.Top || focusRow_ > r.Bottom || focusCol_ < r.Left || focusCol_ > r.Right) {
+    PlaceFocus(r.Top, r.Left);
+    if (const int record = Side().GetDBNo(r.Top, r.Left);
+        record >= 0 && !Side().MasterDBField(r.Top, r.Left))
+      Side().SetActiveRecord(record);
+  }
+  PlaceSelection(r);
+  TRect area = GetSelRect();
+  InflateRect(area, kFrameReach, kFrameReach);
+  InternalUpdate(&area);
+}
+
+void TCustomQelGrid::ClearSelection() {
+  if (selection_ == TGridRect{}) return;
+  const TRect area = GetSelRect();
+  selection_ = TGridRect{};
+  dragState_ = gsNormal;
+  InvalidateRect(area, false);
+}
+
+TRect TCustomQelGrid::GetSelectionArea() const {
+  return TRect(selection_.Top, selection_.Left, selection_.Bottom, selection_.Right);
+}
+
+void TCustomQelGrid::UpdateSelection() { InvalidateRect(GetSelRect(), false); }
+
+// ---------------------------------------------------------------------------------------------
+// Which window has the focus
+
+bool TCustomQelGrid::IsSelectionActive() {
+  const HWND focus = GetFocus();
+  if (!focus) return false;
+  if (TWinControl::HandleAllocated() && focus == Handle()) return true;
+  return Side().OwnsWindow(focus);
+}
+
+bool TCustomQelGrid::IsOtherGridActive() {
+  const HWND focus = GetFocus();
+  if (!focus) return false;
+  if (auto* parent = dynamic_cast<TCustomQelGrid*>(Parent())) {
+    if (parent->TWinControl::HandleAllocated() && parent->Handle() == focus) return true;
+    if (FocusedInside(parent, focus)) return true;
+  }
+  return FocusedInside(this, focus);
+}
+
+// Searches Control's children, and theirs, for another grid whose window has the focus.
+bool TCustomQelGrid::FocusedInside(const TWinControl* Control, HWND Focus) const {
+  for (int i = 0; i < Control->ControlCount(); ++i) {
+    auto* child = dynamic_cast<TWinControl*>(Control->Controls(i));
+    if (!child || child == this) continue;
+    auto* grid = dynamic_cast<TCustomQelGrid*>(child);
+    if (grid && grid->TWinControl::HandleAllocated() && grid->Handle() == Focus) return true;
+    if (FocusedInside(child, Focus)) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cancel mode
+
+void TCustomQelGrid::CancelMode() {
+  const bool sizing = dragState_ == gsRowSizing || dragState_ == gsColSizing;
+  dragState_ = gsNormal;
+  if (sizing) qel::SetCursor(Screen()->Cursors(crCross));
+}
+
+}  // namespace qel
