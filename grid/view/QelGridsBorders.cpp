@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
-#include <ranges>
 #include <utility>
 
 #include "grid/model/CellData.h"
@@ -44,18 +43,28 @@ constexpr TCellSide kSides[] = {csLeft, csTop, csRight, csBottom};
 // line ends at a crossing.
 constexpr int kSideReach = 8;
 
+// The first of Count positions where Holds is false; it holds for a leading run only.
+template <typename Predicate>
+int FirstWhereFalse(int Count, Predicate Holds) {
+  int low = 0, high = Count;
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (Holds(middle))
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
+}
+
 // The first and last of Count consecutive positions whose extent [near, far] (Extent(i), in
 // growing order) meets [Low, High]; first > last when none does. Positions of a merged area
 // lie in order, so a binary search finds them without visiting the others.
 template <typename ExtentOf>
 std::pair<int, int> SpanWithin(int Count, int Low, int High, ExtentOf Extent) {
-  const auto positions = std::views::iota(0, Count);
-  const auto first = std::ranges::partition_point(
-      positions, [&](int i) { return Extent(i).second < Low; });
-  const auto end = std::ranges::partition_point(
-      positions, [&](int i) { return Extent(i).first <= High; });
-  return {static_cast<int>(first - positions.begin()),
-          static_cast<int>(end - positions.begin()) - 1};
+  const int first = FirstWhereFalse(Count, [&](int i) { return Extent(i).second < Low; });
+  const int end = FirstWhereFalse(Count, [&](int i) { return Extent(i).first <= High; });
+  return {first, end - 1};
 }
 
 // The corners of a position, for the arms that meet there.
