@@ -150,7 +150,7 @@ void PrepareScaleText(TCanvas* Canvas, const WideString& Text, const TRect& Rect
 }
 
 void ChangeRTFLineSpace(HWND Handle, int Spacing) {
-  TParaFormat2 format;
+  PARAFORMAT2 format;
   format.dwMask = PFM_LINESPACING;
   format.dyLineSpacing = Spacing;
   format.bLineSpacingRule = Spacing == 0 ? 0 : 3;

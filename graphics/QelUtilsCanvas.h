@@ -7,6 +7,7 @@
 #include "foundation/QelUtils.h"
 #include "platform/drawing/Canvas.h"
 #include "platform/drawing/Regions.h"
+#include "platform/richtext/RichEditMessages.h"
 #include "platform/windows/Controls.h"
 #include "platform/windows/Messages.h"
 
@@ -80,17 +81,8 @@ void SetTextOfEdit(HWND Handle, const char16_t* Text);
 // Shrinks the canvas font until Text fits Rect (with a margin of one pixel each side).
 void PrepareScaleText(TCanvas* Canvas, const WideString& Text, const TRect& Rect);
 
-// The paragraph format a rich edit window takes with EM_SETPARAFORMAT (only the line spacing
-// is ever set through it here).
-inline constexpr UINT EM_SETPARAFORMAT = WM_USER + 71;
-inline constexpr std::uint32_t PFM_LINESPACING = 0x00000100;
-struct TParaFormat2 {
-  UINT cbSize = 188;
-  std::uint32_t dwMask = 0;
-  std::int32_t dyLineSpacing = 0;  // twips
-  std::uint8_t bLineSpacingRule = 0;  // 0 single spacing, 3 dyLineSpacing
-};
-// Sets the line spacing of a rich edit window to Spacing twips, or single spacing for 0.
+// Sets the line spacing of the selected paragraphs of a rich edit window to at least Spacing
+// twips, or single spacing for 0.
 void ChangeRTFLineSpace(HWND Handle, int Spacing);
 
 // The hint mark of a cell: a small red triangle in the top-right corner of Rect.

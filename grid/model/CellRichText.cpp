@@ -57,19 +57,6 @@ void WriteRichTextField(IGridServices& grid, int row, int col, TMemoryStream& so
   });
 }
 
-// Reads the cell's bound BLOB field into Into; false when the cell has no such field.
-bool ReadRichTextField(IGridServices& grid, int row, int col, TMemoryStream& into) {
-  const auto target = RichTextField(grid, row, col);
-  if (!target) return false;
-  into.Clear();
-  OnFieldRecord(grid, *target, false, [&] { grid.SaveFieldToStream(target->Field, &into); });
-  into.SetPosition(0);
-  return true;
-}
-
-// Device pixels to twips, 1440 per inch.
-int ToTwips(int pixels, int pixelsPerInch) { return pixels * 1440 / pixelsPerInch; }
-
 // Loads rich text bytes into a control; no bytes empty it.
 void LoadInto(TCustomRichEdit& edit, TMemoryStream* bytes) {
   if (bytes == nullptr || bytes->Size() == 0) {
@@ -92,24 +79,23 @@ bool LoadBoundRichText(TCellInfo& cell, TCustomRichEdit& edit) {
   return true;
 }
 
-// A control lent by the grid's measuring pool, given back however the work ends.
-class TLentRichEdit {
- public:
-  explicit TLentRichEdit(IGridServices& grid)
-      : grid_(grid), edit_(grid.GetRichEdt(TLentRichEdit::PoolLimit)) {}
-  ~TLentRichEdit() { grid_.ReleaseRichEdt(edit_); }
-  TLentRichEdit(const TLentRichEdit&) = delete;
-  TLentRichEdit& operator=(const TLentRichEdit&) = delete;
-  TBaseRichEdit* operator->() const { return edit_; }
-  TBaseRichEdit* get() const { return edit_; }
-
- private:
-  static constexpr int PoolLimit = 3;
-  IGridServices& grid_;
-  TBaseRichEdit* edit_;
-};
-
 }  // namespace
+
+bool ReadRichTextField(IGridServices& Grid, int Row, int Col, TMemoryStream& Into) {
+  const auto target = RichTextField(Grid, Row, Col);
+  if (!target) return false;
+  Into.Clear();
+  OnFieldRecord(Grid, *target, false, [&] { Grid.SaveFieldToStream(target->Field, &Into); });
+  Into.SetPosition(0);
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TLentRichEdit
+
+TLentRichEdit::TLentRichEdit(IGridServices& Grid) : TLentRichEdit(Grid, Grid.GetRichEdt(MeasureLimit)) {}
+
+TLentRichEdit::~TLentRichEdit() { grid_.ReleaseRichEdt(edit_); }
 
 // ---------------------------------------------------------------------------------------------
 // TBaseRichEdit
@@ -127,14 +113,7 @@ void TBaseRichEdit::PaintToCanvas(TCanvas* Canvas, const TRect& R) {
     TCanvas* canvas;
     ~Unlock() { canvas->Unlock(); }
   } unlock{Canvas};
-  const int ppiX = GetDeviceCaps(Canvas, LOGPIXELSX);
-  const int ppiY = GetDeviceCaps(Canvas, LOGPIXELSY);
-  FORMATRANGE range;
-  range.hdc = Canvas;
-  range.hdcTarget = Canvas;
-  range.rc = Rect(ToTwips(R.Left, ppiX), ToTwips(R.Top, ppiY), ToTwips(R.Right, ppiX),
-                  ToTwips(R.Bottom, ppiY));
-  range.rcPage = range.rc;
+  FORMATRANGE range = CanvasFormatRange(Canvas, R);
   const TRect rc = range.rc;
   const int length = GetTextLen();
   Perform(EM_FORMATRANGE, 0, 0);

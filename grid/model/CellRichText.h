@@ -8,6 +8,7 @@
 namespace qel {
 
 class IGridServices;
+class TMemoryStream;
 
 class TBaseRichEdit : public TRichEdit {
  public:
@@ -34,6 +35,29 @@ class TBaseRichEdit : public TRichEdit {
   bool inUse_ = false;
   bool freeAfterUse_ = false;
   bool poolMade_ = false;
+};
+
+// Reads the bytes of the BLOB field bound to a position (the master cell's field, else the
+// field of the record the body position shows) into Into, from its start; false when the
+// position has no such field.
+bool ReadRichTextField(IGridServices& Grid, int Row, int Col, TMemoryStream& Into);
+
+// A control lent by a pool of the grid (by default its measuring pool), given back however the
+// work ends.
+class TLentRichEdit {
+ public:
+  static constexpr int MeasureLimit = 3;
+  explicit TLentRichEdit(IGridServices& Grid);
+  TLentRichEdit(IGridServices& Grid, TBaseRichEdit* Edit) : grid_(Grid), edit_(Edit) {}
+  ~TLentRichEdit();
+  TLentRichEdit(const TLentRichEdit&) = delete;
+  TLentRichEdit& operator=(const TLentRichEdit&) = delete;
+  TBaseRichEdit* operator->() const { return edit_; }
+  TBaseRichEdit* get() const { return edit_; }
+
+ private:
+  IGridServices& grid_;
+  TBaseRichEdit* edit_;
 };
 
 }  // namespace qel

@@ -10,6 +10,7 @@
 #include "platform/core/SysUtils.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Picture.h"
+#include "platform/richtext/RichDocumentCache.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/WinApi.h"
@@ -85,10 +86,14 @@ TCustomQelGrid::TCustomQelGrid(TComponent* AOwner)
   pageWidth_ = GetGridWidth();
   pageHeight_ = GetGridHeight();
   UpdateTitlePanelSize();
+  ReleaseRichEdt(GetRichEdt(richPaintList_, RichPaintMax));
+  ReleaseRichEdt(GetRichEdt(richMeasureList_, RichMeasureMax));
 }
 
 TCustomQelGrid::~TCustomQelGrid() {
   destroying_ = true;
+  ClearRichList(richPaintList_);
+  ClearRichList(richMeasureList_);
   FreeCells();
   FreeColumns();
 }

@@ -22,12 +22,16 @@
 #include "platform/drawing/Picture.h"
 #include "platform/windows/Controls.h"
 
+class QTextDocument;
+
 namespace qel {
 
 class TBitmap;
 class TCanvas;
 class TCellData;
 class TRegion;
+class TRichDocumentCache;
+class TStream;
 class TTimer;
 struct TGridAxis;
 enum TCellSide : std::uint8_t;
@@ -676,6 +680,44 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   static bool IsFormulaText(const WideString& Text);
   TGetAlignmentEvent OnGetAlignment;
 
+  // ---- rich text in cells ----
+  // The grid keeps hidden rich edits in two pools: one for painting (at most RichPaintMax
+  // members) and one for conversions and measuring (at most RichMeasureMax). Each pool starts
+  // with one member and never shrinks while the grid lives.
+  static constexpr int RichPaintMax = 5;
+  static constexpr int RichMeasureMax = 3;
+  TObjList& RichPaintList() { return richPaintList_; }
+  TObjList& RichMeasureList() { return richMeasureList_; }
+  // Hands out the first free control of List; while List holds fewer than MaxCount a new pooled
+  // one, else a temporary one that ReleaseRichEdt frees. A control is never handed out twice
+  // at once; each comes with WordWrap off.
+  TBaseRichEdit* GetRichEdt(TObjList& List, int MaxCount);
+  // Frees every control of List and empties it.
+  void ClearRichList(TObjList& List);
+  // Loads the rich text a position shows into RichEdit: the uncommitted content of the rich
+  // editor open on it, else its bound BLOB field, else its cell's rich text. Missing or
+  // unreadable content leaves RichEdit empty. Nothing for a nil RichEdit.
+  void AssignToRich(int Row, int Col, TBaseRichEdit* RichEdit);
+  // Renders the rich text a position shows into TextRect of Canvas, clipped to it, laid out
+  // at TextRect's width and wrapped when WordWrap is set; the background is left as it is.
+  // Content that is missing or cannot be read draws nothing. Unchanged content is read once:
+  // later paints reuse what was read.
+  void DrawCellRichText(TCanvas* Canvas, int Row, int Col, const TRect& TextRect, bool WordWrap);
+  // The rich editor while it is open and showing, else nil.
+  TBaseRichEdit* GetRichEdit();
+  // Handler of the rich editor's OnSelectionChange: passes it on while that editor is open.
+  void RichEditSelectionChange(TObject* Sender);
+  TNotifyEvent OnRichEditSelectionChange;
+  // The bytes of Stream from its start, read as ANSI text; empty for nil.
+  static WideString GetRichString(TStream* Stream);
+  // The height in pixels that RichEdit's loaded rich text needs at its width, wrapped (the
+  // control's font size added as a margin); DefaultRowHeight when it cannot be measured.
+  int GetRTFHeight(TBaseRichEdit* RichEdit);
+  // Line spacing of every rich-text cell in millimetres, with the at-least rule; 0 single.
+  double RTFLineSpace() const { return rtfLineSpace_; }
+  int RTFLineSpaceTwips() const { return rtfLineSpaceTwips_; }
+  void SetRTFLineSpace(double Value);
+
   // ---- scrolling ----
   void SetScrollBars(TScrollStyle Value);
 
@@ -819,8 +861,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void HideEditor() override;
   TRect CellEditRect(int Row, int Col) override { return CellRect(Row, Col); }
   TRect CellRect(int Row, int Col) override;
-  TBaseRichEdit* GetRichEdt(int Limit) override { return Side().GetRichEdt(Limit); }
-  void ReleaseRichEdt(TBaseRichEdit* R) override { Side().ReleaseRichEdt(R); }
+  TBaseRichEdit* GetRichEdt(int Limit) override { return GetRichEdt(richMeasureList_, Limit); }
+  void ReleaseRichEdt(TBaseRichEdit* RichEdit) override;
   WideString RichEditText(TBaseRichEdit* R) override { return Side().RichEditText(R); }
   void SaveRichEditorStart() override { Side().SaveRichEditorStart(); }
   void AddFormulaCell(TCellInfo* Cell) override;
@@ -996,6 +1038,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool FitRows(int Col);
   bool WrappedText(TCanvas* Canvas, int Row, int Col, const WideString& Text, TRect TR,
                    TAlignment Align, TVerAlignment VAlign, bool AutoHeight);
+  QByteArray PositionRichText(int Row, int Col);
+  QTextDocument* RichDocument(int Row, int Col);
 
   // ---- table operations: one body for rows and columns (TGridAxis) ----
   TCellInfo* CellOn(const TGridAxis& Axis, int Line, int Across);
@@ -1147,6 +1191,13 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   std::unique_ptr<TPicture> scroll18Bitmap_ = std::make_unique<TPicture>();
   bool showPagesLine_ = false;
   std::vector<TRect> pagesList_;
+
+  // rich text
+  TObjList richPaintList_;
+  TObjList richMeasureList_;
+  std::unique_ptr<TRichDocumentCache> richDocuments_;
+  double rtfLineSpace_ = 0;
+  int rtfLineSpaceTwips_ = 0;
 
   // owned objects
   TTimer* spinTimer_ = nullptr;

@@ -124,6 +124,18 @@ void PaintLines(QTextDocument& document, const LineSpan& span, TCanvas& canvas, 
 
 }  // namespace
 
+FORMATRANGE CanvasFormatRange(TCanvas* Canvas, const TRect& R) {
+  const int ppiX = std::max(Canvas->DeviceCaps(LOGPIXELSX), 1);
+  const int ppiY = std::max(Canvas->DeviceCaps(LOGPIXELSY), 1);
+  const auto twips = [](int pixels, int ppi) { return int(qint64(pixels) * TwipsPerInch / ppi); };
+  FORMATRANGE range;
+  range.hdc = Canvas;
+  range.hdcTarget = Canvas;
+  range.rc = TRect(twips(R.Left, ppiX), twips(R.Top, ppiY), twips(R.Right, ppiX), twips(R.Bottom, ppiY));
+  range.rcPage = range.rc;
+  return range;
+}
+
 int RichTextLength(const QTextDocument& document) { return std::max(document.characterCount() - 1, 0); }
 
 void LayoutRichDocument(QTextDocument& document, int width, bool wrap) {

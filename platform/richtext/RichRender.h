@@ -26,6 +26,10 @@ struct FORMATRANGE {
   CHARRANGE chrg;
 };
 
+// The record that formats all characters into rectangle R (device pixels) of Canvas: R in twips
+// of the canvas's resolution (truncated) as both the area and the page, the canvas as both devices.
+FORMATRANGE CanvasFormatRange(TCanvas* Canvas, const TRect& R);
+
 // The characters of a document as rich edit positions count them: a paragraph end is one.
 int RichTextLength(const QTextDocument& document);
 

@@ -255,10 +255,10 @@ TEST(Controls, ShiftStateToMouseKeyFlags) {
 }
 
 TEST(Controls, LineSpacingGoesToTheRichEditWindow) {
-  std::vector<TParaFormat2> received;
+  std::vector<PARAFORMAT2> received;
   HWND window = AllocateHWnd([&](TMessage& message) {
     if (message.Msg == EM_SETPARAFORMAT)
-      received.push_back(*reinterpret_cast<const TParaFormat2*>(message.LParam));
+      received.push_back(*reinterpret_cast<const PARAFORMAT2*>(message.LParam));
   });
   ChangeRTFLineSpace(window, 360);
   ChangeRTFLineSpace(window, 0);
