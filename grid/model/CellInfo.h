@@ -580,8 +580,6 @@ class TCellInfo {
 
  private:
   struct Extras;
-  // Cells borrow at most this many controls from the grid's measuring pool.
-  static constexpr int RichEditPoolLimit = 3;
 
   Extras& NeedExtras();
   // Hides the grid's auto-fill options button unless a custom copy is running.

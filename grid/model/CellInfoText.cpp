@@ -6,6 +6,7 @@
 #include "foundation/QelNameList.h"
 #include "foundation/QelUtils.h"
 #include "grid/model/CellInfo.h"
+#include "grid/model/CellRichText.h"
 #include "grid/model/QelColumn.h"
 #include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
@@ -153,16 +154,16 @@ void TCellInfo::WriteBoundText(const WideString& Value) {
 // ---------------------------------------------------------------------------------------------
 // Rich text as plain text and back
 
-// The plain text of the cell's rich text, read through a control lent by the grid.
+// The plain text of the cell's rich text, read through a control lent by the grid; rich text
+// that cannot be read has none.
 WideString TCellInfo::RichPlainText() {
-  TBaseRichEdit* edit = grid_->GetRichEdt(RichEditPoolLimit);
-  struct GiveBack {
-    IGridServices* grid;
-    TBaseRichEdit* edit;
-    ~GiveBack() { grid->ReleaseRichEdt(edit); }
-  } giveBack{grid_, edit};
-  AssignToRich(edit);
-  return grid_->RichEditText(edit);
+  TLentRichEdit edit(*grid_);
+  try {
+    AssignToRich(edit.get());
+  } catch (const EOutOfResources&) {
+    return {};
+  }
+  return grid_->RichEditText(edit.get());
 }
 
 // A rich-text cell keeps its text as rich text; the rich editor open on it shows the text and

@@ -37,7 +37,6 @@ class IGridNeighbours {
   virtual TMemoryStream* EditStartRichText() { return nullptr; }
   virtual TBaseRichEdit* RichEditor() { return nullptr; }
   virtual void SetEditorPickList(const TQelStrings&) {}
-  virtual WideString RichEditText(TBaseRichEdit*) { return {}; }
   virtual void SaveRichEditorStart() {}
   // Opens the in-place editor on the focus cell.
   virtual void ShowEditor() {}

@@ -863,7 +863,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TRect CellRect(int Row, int Col) override;
   TBaseRichEdit* GetRichEdt(int Limit) override { return GetRichEdt(richMeasureList_, Limit); }
   void ReleaseRichEdt(TBaseRichEdit* RichEdit) override;
-  WideString RichEditText(TBaseRichEdit* R) override { return Side().RichEditText(R); }
+  WideString RichEditText(TBaseRichEdit* RichEdit) override;
   void SaveRichEditorStart() override { Side().SaveRichEditorStart(); }
   void AddFormulaCell(TCellInfo* Cell) override;
   void DeleteFormulaCell(TCellInfo* Cell) override;

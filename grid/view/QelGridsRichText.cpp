@@ -143,6 +143,10 @@ void TCustomQelGrid::RichEditSelectionChange(TObject*) {
   if (OnRichEditSelectionChange && GetRichEdit()) OnRichEditSelectionChange(this);
 }
 
+WideString TCustomQelGrid::RichEditText(TBaseRichEdit* RichEdit) {
+  return RichEdit ? RichEdit->Text() : WideString();
+}
+
 WideString TCustomQelGrid::GetRichString(TStream* Stream) {
   if (Stream == nullptr) return {};
   Stream->SetPosition(0);
