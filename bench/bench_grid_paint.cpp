@@ -13,7 +13,9 @@
 #include <memory>
 
 #include "grid/model/CellInfo.h"
+#include "grid/model/CellRichText.h"
 #include "grid/view/QelGrids.h"
+#include "platform/core/Streams.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Messages.h"
 
@@ -99,5 +101,61 @@ BENCHMARK_CAPTURE(BM_FullRepaint, formatted, SheetKind::Formatted)
     ->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FullRepaint, merged, SheetKind::Merged)
     ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Rich text: the plain sheet with a rich-text cell in column 1 of every row on screen.
+//   BM_FullRepaint/rich_sheet  a full repaint of that sheet (ms per frame; goal: at most 3x
+//                              BM_FullRepaint/plain);
+//   BM_RichCells/kept          the rich-text cells of one screen rendered as painting renders
+//                              them, from what the grid kept of each cell's content;
+//   BM_RichCells/read          the same cells read anew into a rich edit for every paint, as
+//                              painting would without keeping them.
+// Goal: kept well below read, since unchanged rich text is not read again.
+
+struct RichSheet : Sheet {
+  explicit RichSheet(int rows) : Sheet(rows, SheetKind::Plain) {
+    for (int r = grid->FirstVisibleRow(); r <= grid->LastVisibleRow(); ++r) {
+      TCellInfo* cell = grid->Cells(r, 1);
+      cell->SetCellType(ctRichEdit);
+      const QByteArray rtf = QStringLiteral(
+          "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red200\\green0\\blue0;}"
+          "\\f0\\fs18 Item \\b %1\\b0  \\cf1 due\\cf0\\par}").arg(r).toLatin1();
+      TStringStream stream(rtf);
+      cell->LoadRichTextFromStream(&stream);
+    }
+  }
+  TRect TextRect(int row) const { return grid->GetCellRect(row, 1); }
+};
+
+void BM_RichSheetRepaint(benchmark::State& state) {
+  RichSheet sheet(static_cast<int>(state.range(0)));
+  for (auto _ : state) sheet.grid->Repaint();
+}
+BENCHMARK(BM_RichSheetRepaint)->Name("BM_FullRepaint/rich_sheet")->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_RichCellsKept(benchmark::State& state) {
+  RichSheet sheet(1000);
+  TCanvas* canvas = sheet.grid->Canvas();
+  for (auto _ : state)
+    for (int r = sheet.grid->FirstVisibleRow(); r <= sheet.grid->LastVisibleRow(); ++r)
+      sheet.grid->DrawCellRichText(canvas, r, 1, sheet.TextRect(r), false);
+}
+BENCHMARK(BM_RichCellsKept)->Name("BM_RichCells/kept")->Unit(benchmark::kMillisecond);
+
+void BM_RichCellsReadAnew(benchmark::State& state) {
+  RichSheet sheet(1000);
+  TCanvas* canvas = sheet.grid->Canvas();
+  TObjList& pool = sheet.grid->RichPaintList();
+  for (auto _ : state) {
+    for (int r = sheet.grid->FirstVisibleRow(); r <= sheet.grid->LastVisibleRow(); ++r) {
+      TLentRichEdit edit(*sheet.grid, sheet.grid->GetRichEdt(pool, TCustomQelGrid::RichPaintMax));
+      sheet.grid->AssignToRich(r, 1, edit.get());
+      FORMATRANGE range = CanvasFormatRange(canvas, sheet.TextRect(r));
+      edit->Perform(EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&range));
+      edit->Perform(EM_FORMATRANGE, 0, 0);
+    }
+  }
+}
+BENCHMARK(BM_RichCellsReadAnew)->Name("BM_RichCells/read")->Unit(benchmark::kMillisecond);
 
 }  // namespace

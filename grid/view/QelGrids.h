@@ -713,6 +713,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // The height in pixels that RichEdit's loaded rich text needs at its width, wrapped (the
   // control's font size added as a margin); DefaultRowHeight when it cannot be measured.
   int GetRTFHeight(TBaseRichEdit* RichEdit);
+  // The height the rich text a position shows needs at Width pixels, wrapped, by GetRTFHeight.
+  int RichTextHeight(int Row, int Col, int Width);
   // Line spacing of every rich-text cell in millimetres, with the at-least rule; 0 single.
   double RTFLineSpace() const { return rtfLineSpace_; }
   int RTFLineSpaceTwips() const { return rtfLineSpaceTwips_; }

@@ -97,6 +97,8 @@ int TCustomQelGrid::GetRowAutoHeight(int Row, int Col, const WideString& Text) {
   if (rect.Width() <= 0 || rect.Height() <= 0) return least;
   int width = 0, otherRows = 0;
   BaseArea(Row, Col, width, otherRows);
+  if ((cell ? cell->CellType() : Columns(Col)->CellType()) == ctRichEdit)
+    return std::max(Scaled(RichTextHeight(Row, Col, width)), least);
   return std::max(Scaled(MeasuredTextHeight(Row, Col, cell, Text, width) - otherRows), least);
 }
 

@@ -170,6 +170,14 @@ int TCustomQelGrid::GetRTFHeight(TBaseRichEdit* RichEdit) {
   return RichEdit->Font().Size() + info.nMax;
 }
 
+int TCustomQelGrid::RichTextHeight(int Row, int Col, int Width) {
+  TLentRichEdit edit(*this, GetRichEdt(richMeasureList_, RichMeasureMax));
+  edit->SetWidth(Width);
+  edit->SetWordWrap(true);
+  AssignToRich(Row, Col, edit.get());
+  return GetRTFHeight(edit.get());
+}
+
 namespace {
 
 // Sets the spacing of every paragraph of a rich edit, keeping its caret where it was.

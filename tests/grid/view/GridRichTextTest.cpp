@@ -229,6 +229,18 @@ TEST(GridRichText, RtfHeightGrowsWithLinesAndSpacing) {
   EXPECT_NEAR(spaced, 3 * 37.8, 3);
 }
 
+TEST(GridRichText, AutoHeightFitsARowToItsRichText) {
+  GridFixture f;
+  TCellInfo* cell = f.grid->Cells(1, 1);
+  LoadRich(cell, "{\\rtf1\\fs20 one\\par two\\par three\\par four\\par five\\par}");
+  cell->SetAutoHeight(true);
+  const int lines5 = f.grid->RichTextHeight(1, 1, f.grid->GetColWidth(1));
+  f.grid->CalAutoHeight();
+  EXPECT_GT(lines5, 4 * f.grid->DefaultRowHeight());
+  EXPECT_EQ(f.grid->GetRowHeight(1), lines5);
+  EXPECT_EQ(f.grid->GetRowAutoHeight(1, 1, QString()), lines5);
+}
+
 TEST(GridRichText, LineSpacingIsAppliedToEveryRichTextCell) {
   GridFixture f;
   LoadRich(f.grid->Cells(0, 1), kRich);
