@@ -106,6 +106,8 @@ class IGridNeighbours {
   virtual void SaveFieldToStream(TField*, TMemoryStream*) {}
   virtual void EditField(TField*) {}
   virtual void PostField(TField*) {}
+  // Makes the record that a body row shows the data set's current one.
+  virtual void MakeRowRecordCurrent(int) {}
   virtual int ActiveRecord() { return 0; }
   virtual void SetActiveRecord(int) {}
   // Whether a cell may not be edited: fixed, read-only, a read-only field, a group row.

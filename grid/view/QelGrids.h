@@ -72,6 +72,9 @@ struct TCrossArm {
   int Width = -2;
 };
 
+// Sender the grid; clearing CanSelect keeps the focus where it is.
+using TSelectCellEvent = std::function<void(TObject* Sender, int Row, int Col, bool& CanSelect)>;
+
 // What a drag is doing.
 enum TState : std::uint8_t { gsNormal, gsRowSizing, gsColSizing, gsSelecting, gsSelection };
 
@@ -271,6 +274,56 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void GetToNewCol(int From, int Count, int To, int& Index) const;
   TChangeEvent OnRowMoved;  // Index is From
   TChangeEvent OnColMoved;
+
+  // ---- focus cell and navigation ----
+  // Whether the cell at a store index can take the focus: inside the table and not hidden
+  // (wider and higher than one pixel). With FireEvent, OnBeforeEnterCell may refuse it.
+  bool CellCanSetFocus(int Index, bool FireEvent);
+  // A fixed cell, or a cell covered by the merged area of a fixed owner; the finders skip them.
+  bool CellFixed(TCellInfo* Cell);
+  // Whether two store indexes lie in the same merged area (have the same rectangle).
+  bool EqualCellRect(int Index1, int Index2);
+  // The next cell to enter from StartRow, StartCol in one direction, past hidden, fixed and
+  // covered cells; with qgoAutoNextRowCol the search goes on through the following rows
+  // (columns). True when one was found, which then stands in StartRow, StartCol.
+  bool FindLeftEnterCell(int& StartRow, int& StartCol);
+  bool FindRightEnterCell(int& StartRow, int& StartCol);
+  bool FindTopEnterCell(int& StartRow, int& StartCol);
+  bool FindBottomEnterCell(int& StartRow, int& StartCol);
+  // Moves the focus to a cell: OnLeaveCell for the old one, OnBeforeEnterCell (which may
+  // refuse), the move and its repaint, then OnAfterEnterCell. A bad cell does nothing.
+  void SetFocusCell(int NewRow, int NewCol);
+  // Moves the focus to the next cell on the right (Tab).
+  void SelectNext();
+  // The Row and Col properties: -1 removes the focus; other values outside the table are
+  // ignored.
+  void SetRow(int Value);
+  void SetCol(int Value);
+  // Takes the focus from the current index again and redraws the focus mark.
+  void InternalSetRow(bool Redraw);
+  // Moves the focus off a hidden row (downward) or column (rightward).
+  void GetNearSelectCell(bool SetIndex);
+  // A covered cell becomes its merged area's owner; other cells stay.
+  void GetRealRowCol(int& Row, int& Col);
+  // The focus cell's object (created when missing), or its merged area's owner; nullptr
+  // without a focus cell.
+  TCellInfo* GetSelCell();
+  bool Navigating() const { return navigating_; }
+  bool DeferEvents() const { return deferEvents_; }
+  void SetDeferEvents(bool Value) { deferEvents_ = Value; }
+  TGridEvent OnLeaveCell;
+  TSelectCellEvent OnBeforeEnterCell;
+
+  // ---- bringing a cell into view ----
+  // Scrolls so that the cell lies beside the frozen rows and columns; true when it scrolled.
+  // A bad row scrolls sideways only, a bad column up or down only.
+  bool ShowCell(int Row, int Col);
+  bool ShowingCell() const { return showingCell_; }
+  // The column (IsCol) or row whose span holds Pos, searched between First and Last (below 0:
+  // the first and the last); a position on the far edge belongs to the next one. -1 when
+  // none. InternalFirstCell measures in page coordinates, GetFirstCell in the client.
+  int InternalFirstCell(int Pos, bool IsCol, int First, int Last);
+  int GetFirstCell(int Pos, bool IsCol, int First, int Last);
 
   // ---- geometry ----
   int GetColsW(int Col) override;
@@ -807,7 +860,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void RestoreSelectionHotRect() override {}
   void RestoreSelectionFocusRect() override {}
   void DrawSelectionFocusRect() override {}
-  void RestoreFocus() override {}
+  void RestoreFocus() override;
   void DrawFocusRect() override {}
   void InvalidateRect(const TRect& Rect, bool Erase) override;
   void Invalidate() override { TWinControl::Invalidate(); }
@@ -961,6 +1014,18 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
     int fixRows_, fixCols_;
   };
 
+  // Holds a flag of the grid set while it lives, and clears it however the scope is left.
+  class TFlagScope {
+   public:
+    explicit TFlagScope(bool& Flag) : flag_(Flag) { flag_ = true; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+    ~TFlagScope() { flag_ = false; }
+
+   private:
+    bool& flag_;
+  };
+
   IGridNeighbours& Side() const;
   int Scaled(int Value) const;
   int Unscaled(int Value) const;
@@ -1028,6 +1093,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int PageStep(int Bar, bool Forward);
   bool TableEndInside(int Bar);
   int SnapPosition(int Bar, int Pos);
+  void GrowScrollRange(int Pos, int Bar);
   void SetPositionWithGrowth(int Pos, int Bar);
   bool PartialScrollAllowed(int Bar);
   void InvalidateAfterScroll(int Bar);
@@ -1080,6 +1146,24 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void RelayOut(const TGridAxis& Axis);
   void RepaintFromLine(const TGridAxis& Axis, int Line);
   void ReopenEditor();
+
+  // ---- focus cell and navigation ----
+  TCellInfo* AreaOwner(int Row, int Col) const;
+  TRect AreaRect(int Index);
+  bool BeforeEnterCell(int Row, int Col);
+  bool CanEnter(int StartIndex, int Row, int Col);
+  bool FindEnterCell(int& StartRow, int& StartCol, bool AlongRow, bool Forward);
+  bool WrapFindEnterCell(int& StartRow, int& StartCol, bool AlongRow, bool Forward);
+  bool EnterCell(int NewRow, int NewCol);
+  void RemoveSelectionMarks();
+  bool EditorShowsFocus(TQelGridOptions Options);
+  void ScrollFocusFromRightEdge();
+  void EnteredCell();
+  void UpdateNow();
+  void FireAfterEnterCell();
+  bool ShowCellAlong(bool Vertical, int Index, const TRect& R);
+  void ScrollToPosition(int Bar, int Pos);
+  int FirstCellAt(int Pos, bool IsCol, int First, int Last, bool InClient);
 
   // ---- moving rows and columns ----
   bool CanMoveLines(const TGridAxis& Axis, int From, int Count, int To) const;
@@ -1151,6 +1235,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
 
   // interaction
   int focusRow_ = -1, focusCol_ = -1, currentIndex_ = -1;
+  int focusMarkIndex_ = -1;
+  bool restoringFocus_ = false;
+  bool navigating_ = false;
+  bool showingCell_ = false;
   TGridRect selection_;
   TPoint selectionAnchor_{-1, -1};
   TPoint selectionEnd_{-1, -1};

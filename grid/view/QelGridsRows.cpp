@@ -244,13 +244,16 @@ bool TCustomQelGrid::FollowFocusAfterRemoval(const TGridAxis& Axis, int Line) {
 void TCustomQelGrid::AfterFocusFollowed() {
   Side().SelectRow();
   if (GetRealRow() < 0 || GetRealCol() < 0) return;
-  if (OnAfterEnterCell) {
-    if (deferEvents_)
-      PostGridMessage(kAfterEnterCellMessage, WPARAM(focusRow_), LPARAM(focusCol_));
-    else
-      OnAfterEnterCell(this, focusRow_, focusCol_);
-  }
+  FireAfterEnterCell();
   Side().ShowBlob();
+}
+
+void TCustomQelGrid::FireAfterEnterCell() {
+  if (!OnAfterEnterCell) return;
+  if (deferEvents_)
+    PostGridMessage(kAfterEnterCellMessage, WPARAM(focusRow_), LPARAM(focusCol_));
+  else
+    OnAfterEnterCell(this, focusRow_, focusCol_);
 }
 
 // ---------------------------------------------------------------------------------------------

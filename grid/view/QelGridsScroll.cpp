@@ -112,27 +112,21 @@ int TCustomQelGrid::SnapPosition(int Bar, int Pos) {
   const int saved = origin;
   origin = space - Pos;
   const int edge = vert ? GetTSpace() : GetLSpace();
-  const int count = vert ? rows_ : cols_;
-  int found = 0;
-  for (int i = 0; i < count; ++i) {
-    const TRect r = InternalCellRect(vert ? i : 0, vert ? 0 : i);
-    const int lo = vert ? r.Top : r.Left, hi = vert ? r.Bottom : r.Right;
-    if (lo <= edge && edge < hi) {
-      found = i;
-      break;
-    }
-  }
+  const int found = std::max(InternalFirstCell(edge, !vert, -1, -1), 0);
   const TRect r = InternalCellRect(vert ? found : 0, vert ? 0 : found);
   origin = saved;
   return Pos + (vert ? r.Top : r.Left) - edge;
 }
 
+void TCustomQelGrid::GrowScrollRange(int Pos, int Bar) {
+  if (gridType_ == gtInvoice || Pos <= RealRange(Bar)) return;
+  const bool allowed = Bar == SB_VERT ? scrollBars_ == ssVertical || scrollBars_ == ssBoth
+                                      : scrollBars_ == ssHorizontal || scrollBars_ == ssBoth;
+  if (allowed) SetScrollRange(Handle(), Bar, 0, Pos, Bar == SB_VERT);
+}
+
 void TCustomQelGrid::SetPositionWithGrowth(int Pos, int Bar) {
-  if (gridType_ != gtInvoice && Pos > RealRange(Bar)) {
-    const bool allowed = Bar == SB_VERT ? scrollBars_ == ssVertical || scrollBars_ == ssBoth
-                                        : scrollBars_ == ssHorizontal || scrollBars_ == ssBoth;
-    if (allowed) SetScrollRange(Handle(), Bar, 0, Pos, Bar == SB_VERT);
-  }
+  GrowScrollRange(Pos, Bar);
   SetPosition(Pos, Bar);
 }
 
