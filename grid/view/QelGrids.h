@@ -1155,6 +1155,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool FindEnterCell(int& StartRow, int& StartCol, bool AlongRow, bool Forward);
   bool WrapFindEnterCell(int& StartRow, int& StartCol, bool AlongRow, bool Forward);
   bool EnterCell(int NewRow, int NewCol);
+  void LeaveForSetter();
   void RemoveSelectionMarks();
   bool EditorShowsFocus(TQelGridOptions Options);
   void ScrollFocusFromRightEdge();

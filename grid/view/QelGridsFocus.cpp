@@ -235,12 +235,17 @@ void TCustomQelGrid::UpdateNow() {
   if (colTitlePanel_) colTitlePanel_->Update();
 }
 
-void TCustomQelGrid::SetRow(int Value) {
-  if (rows_ <= 0 || cols_ <= 0 || Value < -1 || Value > rows_ - 1 || Value == focusRow_) return;
+// The Row and Col setters close the editor and leave the cell before asking the new one.
+void TCustomQelGrid::LeaveForSetter() {
   RemoveSelectionMarks();
-  TFlagScope navigating(navigating_);
   HideEditor();
   if (Row() >= 0 && Col() >= 0 && OnLeaveCell) OnLeaveCell(this, Row(), Col());
+}
+
+void TCustomQelGrid::SetRow(int Value) {
+  if (rows_ <= 0 || cols_ <= 0 || Value < -1 || Value > rows_ - 1 || Value == focusRow_) return;
+  TFlagScope navigating(navigating_);
+  LeaveForSetter();
   if (Value >= 0 && focusCol_ >= 0 && !BeforeEnterCell(Value, focusCol_)) return;
   if (Value >= 0 && focusCol_ >= 0 && Side().IsBodyDBCell(Value, focusCol_) &&
       !Side().MasterDBField(Value, focusCol_))
@@ -256,10 +261,8 @@ void TCustomQelGrid::SetRow(int Value) {
 
 void TCustomQelGrid::SetCol(int Value) {
   if (rows_ <= 0 || cols_ <= 0 || Value < -1 || Value > cols_ - 1 || Value == focusCol_) return;
-  RemoveSelectionMarks();
   TFlagScope navigating(navigating_);
-  HideEditor();
-  if (Row() >= 0 && Col() >= 0 && OnLeaveCell) OnLeaveCell(this, Row(), Col());
+  LeaveForSetter();
   if (focusRow_ >= 0 && Value >= 0 && !BeforeEnterCell(focusRow_, Value)) {
     DrawSelectionFocusRect();
     return;
