@@ -314,6 +314,13 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TGridEvent OnLeaveCell;
   TSelectCellEvent OnBeforeEnterCell;
 
+  // ---- keyboard ----
+  // The navigation keys: arrows (Shift+Tab as Left), Tab, the page and end keys, Down past
+  // the last row appending one when the grid may. ByEnter: the key replays Enter.
+  void DoKeyDown(WORD& Key, TShiftState Shift, bool ByEnter);
+  // Whether Tab leaves the grid from this cell: nothing can take the focus after it.
+  bool IsLastTabCell(int Row, int Col);
+
   // ---- bringing a cell into view ----
   // Scrolls so that the cell lies beside the frozen rows and columns; true when it scrolled.
   // A bad row scrolls sideways only, a bad column up or down only.
@@ -989,6 +996,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void CreateParams(TCreateParams& Params) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void WndProc(TMessage& Message) override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
   void Paint() override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
@@ -1156,6 +1164,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool WrapFindEnterCell(int& StartRow, int& StartCol, bool AlongRow, bool Forward);
   bool EnterCell(int NewRow, int NewCol);
   void LeaveForSetter();
+  void ArrowMove(WORD Key, bool ByEnter);
+  void LineScrollAfterMove(WORD Key);
+  bool JumpByTab();
   void RemoveSelectionMarks();
   bool EditorShowsFocus(TQelGridOptions Options);
   void ScrollFocusFromRightEdge();
@@ -1240,6 +1251,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool restoringFocus_ = false;
   bool navigating_ = false;
   bool showingCell_ = false;
+  bool keyHandling_ = false;
   TGridRect selection_;
   TPoint selectionAnchor_{-1, -1};
   TPoint selectionEnd_{-1, -1};

@@ -329,6 +329,13 @@ void TCustomQelGrid::WndProc(TMessage& Message) {
     case CM_CANCELMODE: CancelMode(); return;
     case WM_VSCROLL: HandleScroll(Message, SB_VERT); return;
     case WM_HSCROLL: HandleScroll(Message, SB_HORZ); return;
+    case WM_GETDLGCODE: {
+      // Tab stays in the grid except from the last cell, where it moves on to the next control.
+      const bool tabDown = GetKeyState(VK_TAB) < 0;
+      Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+      if (!tabDown || !IsLastTabCell(focusRow_, focusCol_)) Message.Result |= DLGC_WANTTAB;
+      return;
+    }
     case WM_SIZE:
       TCustomControl::WndProc(Message);
       CalViewRegion();
