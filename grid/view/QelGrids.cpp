@@ -330,13 +330,6 @@ void TCustomQelGrid::InvalidateRect(const TRect& Rect, bool Erase) {
   qel::InvalidateRect(Handle(), &area, Erase);
 }
 
-TRect TCustomQelGrid::GetSelRect() {
-  if (selection_.Top != -1)
-    return RegionRect(selection_.Top, selection_.Left, selection_.Bottom, selection_.Right);
-  if (Row() >= 0 && Col() >= 0) return CellRect(Row(), Col());
-  return TRect(0, 0, 0, 0);
-}
-
 void TCustomQelGrid::PostGridMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
   EnsureHandle();
   if (TWinControl::HandleAllocated()) PostMessage(Handle(), Msg, WParam, LParam);

@@ -806,6 +806,16 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool IsOtherGridActive();
   // Ends a drag: a sizing line shown is taken off again.
   void CancelMode();
+  // The dotted frame around the cells a fill drag will cover, drawn inverted (once; a second
+  // call only records the area) and taken off again by RestoreSelectionHotRect.
+  void DrawSelectionHotRect(int Top, int Left, int Bottom, int Right);
+  TGridRect AutoFillArea() const { return autoFillArea_; }
+  // Where the selection frame was last drawn; its bottom-right corner is the fill handle.
+  TRect SelectionFrameRect() const { return selectionFrameRect_; }
+  bool SelectionFrameHidden() const { return selectionFrameHidden_; }
+  bool AutoFillFrameHidden() const { return autoFillFrameHidden_; }
+  // The dotted guide line of a dragged row or column line; drawing it again erases it.
+  void DrawMovingLine(const TPoint& P1, const TPoint& P2);
 
   // ---- drag auto-fill ----
   // The mode chosen in the auto-fill options menu: -1 none yet, 0 copy cells, 1 fill series,
@@ -864,9 +874,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool Selected(int Row, int Col) override;
   TGridRect Selection() const override { return selection_; }
   void LineTo(TPoint, TPoint, int, TColor, int) override {}
-  void RestoreSelectionHotRect() override {}
-  void RestoreSelectionFocusRect() override {}
-  void DrawSelectionFocusRect() override {}
+  void RestoreSelectionHotRect() override;
+  void RestoreSelectionFocusRect() override;
+  void DrawSelectionFocusRect() override;
   void RestoreFocus() override;
   void DrawFocusRect() override {}
   void InvalidateRect(const TRect& Rect, bool Erase) override;
@@ -1047,6 +1057,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void ResetInteraction();
   bool InternalUpdate(const TRect* Rect);
   bool FocusedInside(const TWinControl* Control, HWND Focus) const;
+  bool FramePrevented();
+  void ScrolledCorner(int& Top, int& Left) const;
   void FreeCells();
   void CheckTableShape(qint64 Rows, qint64 Cols) const;
   void SizeCellStore();
@@ -1257,6 +1269,11 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TPoint selectionEnd_{-1, -1};
   TState dragState_ = gsNormal;
   bool noFocusRect_ = false;
+  TRect selectionFrameRect_;
+  bool selectionFrameHidden_ = true;
+  TGridRect autoFillArea_;
+  TRect autoFillFrameRect_;
+  bool autoFillFrameHidden_ = true;
   bool editing_ = false;
   int updateCount_ = 0;
   bool deferEvents_ = true;

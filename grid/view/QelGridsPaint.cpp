@@ -303,6 +303,9 @@ void TCustomQelGrid::Paint() {
   if (cellStore_.Count() == 0) return;
   DrawTo(canvas, 0, 0, false);
   DrawPagesLine(canvas);
+  // Painting covered the inverted frames; the selection frame goes on top again.
+  selectionFrameHidden_ = autoFillFrameHidden_ = true;
+  DrawSelectionFocusRect();
 }
 
 // While updates are locked the paint is declined: the window keeps its update region and

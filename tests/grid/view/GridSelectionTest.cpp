@@ -4,6 +4,9 @@
 
 #include "GridFixture.h"
 #include "TableChecks.h"
+#include "grid/model/CellInfo.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/testing/Images.h"
 #include "platform/windows/Messages.h"
 #include "platform/windows/WinApi.h"
 
@@ -145,6 +148,86 @@ TEST(GridSelection, ActiveWindowsOfNestedGrids) {
   f.driver.focus(f.grid);
   EXPECT_TRUE(inner->IsOtherGridActive());
   EXPECT_FALSE(f.grid->IsOtherGridActive());
+}
+
+}  // namespace
+}  // namespace qel::testing
+
+namespace qel::testing {
+namespace {
+
+// The inverted marks: drawn once, taken off leaving the pixels as they were.
+struct FramesFixture : MergedFixture {
+  QImage Shot() { return driver.surface(grid).copy(); }
+};
+
+TEST(GridSelectionFrames, SelectionFrameIsDrawnOnceAndRemovedExactly) {
+  FramesFixture f;
+  EXPECT_EQ(f.grid->GetSelRect(), TRect(0, 0, 0, 0));  // neither selection nor current cell
+  const QImage blank = f.Shot();
+  f.grid->DrawSelectionFocusRect();
+  EXPECT_TRUE(f.grid->SelectionFrameHidden());
+
+  f.grid->SelectCells(6, 6, 8, 7);
+  f.driver.pump();  // the paint puts the frame on
+  EXPECT_FALSE(f.grid->SelectionFrameHidden());
+  EXPECT_EQ(f.grid->SelectionFrameRect(), f.grid->GetSelRect());
+  const QImage framed = f.Shot();
+  EXPECT_FALSE(SameImage(framed, blank));
+  f.grid->DrawSelectionFocusRect();  // already on screen: not drawn again
+  EXPECT_TRUE(SameImage(f.Shot(), framed));
+  f.grid->RestoreSelectionFocusRect();
+  f.grid->RestoreSelectionFocusRect();
+  EXPECT_TRUE(f.grid->SelectionFrameHidden());
+  const QImage removed = f.Shot();
+  f.grid->Invalidate();  // the cells alone, painted afresh, with the frame taken off again
+  f.driver.pump();
+  f.grid->RestoreSelectionFocusRect();
+  EXPECT_TRUE(SameImage(f.Shot(), removed));
+  EXPECT_EQ(f.grid->GetSelRect(), f.grid->RegionRect(6, 6, 8, 7));
+}
+
+TEST(GridSelectionFrames, AutoFillFrameAndMovingLineLeaveThePixelsAsBefore) {
+  FramesFixture f;
+  const QImage before = f.Shot();
+  f.grid->DrawSelectionHotRect(1, 1, 3, 5);
+  EXPECT_EQ(f.grid->AutoFillArea(), (TGridRect{1, 1, 3, 5}));
+  const QImage framed = f.Shot();
+  EXPECT_FALSE(SameImage(framed, before));
+  f.grid->DrawSelectionHotRect(1, 1, 4, 5);  // on screen already: only the area is recorded
+  EXPECT_TRUE(SameImage(f.Shot(), framed));
+  EXPECT_EQ(f.grid->AutoFillArea(), (TGridRect{1, 1, 4, 5}));
+  f.grid->RestoreSelectionHotRect();
+  f.grid->RestoreSelectionHotRect();
+  EXPECT_TRUE(SameImage(f.Shot(), before));
+
+  const TPenMode mode = f.grid->Canvas()->Pen().Mode();
+  f.grid->DrawMovingLine(Point(20, 40), Point(300, 40));
+  EXPECT_FALSE(SameImage(f.Shot(), before));
+  f.grid->DrawMovingLine(Point(20, 40), Point(300, 40));
+  EXPECT_TRUE(SameImage(f.Shot(), before));
+  EXPECT_EQ(f.grid->Canvas()->Pen().Mode(), mode);  // the pen is given back
+}
+
+TEST(GridSelectionFrames, NoFrameAroundAFixedCellNorOverAnAlwaysOpenEditor) {
+  FramesFixture f;
+  f.grid->Cells(7, 7)->SetFixCell(true);
+  f.grid->PlaceFocus(7, 7);
+  f.grid->Invalidate();
+  f.driver.pump();
+  EXPECT_TRUE(f.grid->SelectionFrameHidden());
+  f.grid->PlaceFocus(7, 8);  // a position without a cell object shows the frame
+  f.grid->SetOptions(f.grid->Options() | GridOptionBit(qgoAlwaysShowEditor));
+  f.grid->Invalidate();
+  f.driver.pump();
+  EXPECT_FALSE(f.grid->SelectionFrameHidden());
+  f.grid->RestoreSelectionFocusRect();
+  f.grid->Cells(7, 8);  // an edit cell under the always open editor shows none
+  f.grid->DrawSelectionFocusRect();
+  EXPECT_TRUE(f.grid->SelectionFrameHidden());
+  f.grid->Cells(7, 8)->SetCellType(ctCheckBox);
+  f.grid->DrawSelectionFocusRect();
+  EXPECT_FALSE(f.grid->SelectionFrameHidden());
 }
 
 }  // namespace
