@@ -8,6 +8,27 @@
 #include "platform/drawing/Canvas.h"
 
 namespace qel {
+namespace {
+
+using TFrameDrawer = void (*)(TCanvas*, const TRect&);
+
+// Puts an inverted frame on at R unless it is on screen already.
+void ShowFrame(TCustomQelGrid* Grid, TFrameDrawer Draw, const TRect& R, TRect& Where,
+               bool& Hidden) {
+  if (!Hidden || IsRectEmpty(R)) return;
+  Where = R;
+  Draw(Grid->Canvas(), R);
+  Hidden = false;
+}
+
+// Takes an inverted frame off by drawing it once more where it was drawn.
+void HideFrame(TCustomQelGrid* Grid, TFrameDrawer Draw, const TRect& Where, bool& Hidden) {
+  if (Hidden || IsRectEmpty(Where)) return;
+  Draw(Grid->Canvas(), Where);
+  Hidden = true;
+}
+
+}  // namespace
 
 // A range starting in rows (columns) scrolled away under the frozen ones is shown from the
 // first scrolled row (column) on screen.
@@ -38,17 +59,11 @@ bool TCustomQelGrid::FramePrevented() {
 
 void TCustomQelGrid::DrawSelectionFocusRect() {
   if (FramePrevented() || !selectionFrameHidden_) return;
-  const TRect r = GetSelRect();
-  if (IsRectEmpty(r)) return;
-  selectionFrameRect_ = r;
-  DrawFocusRectLine(Canvas(), r);
-  selectionFrameHidden_ = false;
+  ShowFrame(this, DrawFocusRectLine, GetSelRect(), selectionFrameRect_, selectionFrameHidden_);
 }
 
 void TCustomQelGrid::RestoreSelectionFocusRect() {
-  if (selectionFrameHidden_ || IsRectEmpty(selectionFrameRect_)) return;
-  DrawFocusRectLine(Canvas(), selectionFrameRect_);
-  selectionFrameHidden_ = true;
+  HideFrame(this, DrawFocusRectLine, selectionFrameRect_, selectionFrameHidden_);
 }
 
 void TCustomQelGrid::DrawSelectionHotRect(int Top, int Left, int Bottom, int Right) {
@@ -56,17 +71,12 @@ void TCustomQelGrid::DrawSelectionHotRect(int Top, int Left, int Bottom, int Rig
   autoFillArea_ = {Top, Left, Bottom, Right};
   if (!autoFillFrameHidden_) return;
   ScrolledCorner(Top, Left);
-  const TRect r = RegionRect(Top, Left, Bottom, Right);
-  if (IsRectEmpty(r)) return;
-  autoFillFrameRect_ = r;
-  DrawFocusRectHotLine(Canvas(), r);
-  autoFillFrameHidden_ = false;
+  ShowFrame(this, DrawFocusRectHotLine, RegionRect(Top, Left, Bottom, Right),
+            autoFillFrameRect_, autoFillFrameHidden_);
 }
 
 void TCustomQelGrid::RestoreSelectionHotRect() {
-  if (autoFillFrameHidden_ || IsRectEmpty(autoFillFrameRect_)) return;
-  DrawFocusRectHotLine(Canvas(), autoFillFrameRect_);
-  autoFillFrameHidden_ = true;
+  HideFrame(this, DrawFocusRectHotLine, autoFillFrameRect_, autoFillFrameHidden_);
 }
 
 void TCustomQelGrid::DrawMovingLine(const TPoint& P1, const TPoint& P2) {
