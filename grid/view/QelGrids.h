@@ -32,6 +32,7 @@ class TCellData;
 class TRegion;
 class TRichDocumentCache;
 class TStream;
+struct TCellLook;
 class TTimer;
 struct TGridAxis;
 enum TCellSide : std::uint8_t;
@@ -63,6 +64,11 @@ using TGetAlignmentEvent = std::function<void(TObject* Sender, int Row, int Col,
 // Sender the grid; BKColor the colour a cell is about to be painted in.
 using TDrawCellColorEvent =
     std::function<void(TObject* Sender, int Row, int Col, TColor& BKColor)>;
+
+// Sender the grid; Rect the inside of the position's grid lines. A handler that sets Handled
+// leaves the grid to draw only the background, the borders, the hint mark and the buttons.
+using TDrawCellEvent = std::function<void(TObject* Sender, int Row, int Col, TCanvas* Canvas,
+                                          const TRect& Rect, bool& Handled)>;
 
 // One arm of a line crossing: a side of one position ending at the crossing. A position
 // outside the table has no line, no frame and width -2.
@@ -105,6 +111,9 @@ int TextToCol(const WideString& Text);
 WideString GetCellLabel(int Row, int Col);
 // A Width x Height box placed in Rect by the two alignments.
 TRect GetDrawRect(const TRect& Rect, int Width, int Height, TAlignment Align, TVerAlignment VAlign);
+// The box of a text's lines (each turned by Angle degrees) placed in Rect by the alignments.
+TRect GetTextRect(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TAlignment Align,
+                  TVerAlignment VAlign, int Angle);
 
 // The screen rectangle of a window's scroll bar: Bar 0 the horizontal one, 1 the vertical one,
 // 3 the size box between them; empty when the window has no such bar.
@@ -558,6 +567,19 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TDrawGridRectEvent OnDrawGridForeground;
   // Asked for the background of cells in ordinary data rows; BKColor comes preset.
   TDrawCellColorEvent OnDrawCellColor;
+  // Fired for every painted position before its content; see TDrawCellEvent.
+  TDrawCellEvent OnDrawCell;
+  // The background a painter gives a cell: mixed toward FocusColor while it lies in a
+  // selected range (a current cell alone is not tinted).
+  TColor BrushColor(TColor Color, bool Selected) const;
+  // Base mixed half-way toward Tint, lifted toward a light grey and, with Darken, pushed away
+  // from the middle grey.
+  static TColor LightenColor(TColor Base, TColor Tint, bool Darken);
+  // The width of the in-cell buttons: the system's vertical scroll-bar width.
+  int VertScrollBarWidth() const { return vertScrollBarWidth_; }
+  // The in-cell button at R's right edge, and the pair of spin buttons there.
+  void PaintButton(TCanvas* Canvas, const TRect& R, TEditStyle Style, bool Pressed);
+  void PaintSpinButton(TCanvas* Canvas, const TRect& R, bool UpPressed, bool DownPressed);
 
   // ---- borders as painting sees them ----
   // Whether a side of a position shows a grid line, a frame, and the frame's width: merged
@@ -1101,11 +1123,35 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TColor NeighbourColor(int Row, int Col);
   TPoint PaintShift(TCanvas* Canvas, int X, int Y);
   void PrepareCellPens(TCanvas* Canvas, TColor Back, bool BlackWhite);
-  void PaintCellBackground(TCanvas* Canvas, const TRect& R, TPoint Offset, bool BlackWhite,
-                           bool Selected);
-  void PaintCellText(TCanvas* Canvas, const TRect& R, const TFont& Font, const WideString& Text,
-                     TAlignment Align, TVerAlignment VAlign, bool BlackWhite);
   void FetchPaintCellData(int Row, int Col);
+  // ---- the layers both cell painters draw, in this order ----
+  void PlaceLook(TCellLook& Look, TCanvas* Canvas, const TRect& Rect, int X, int Y,
+                 bool BlackWhite);
+  void ResolveCellLook(TCellLook& Look, TCellInfo* Cell);
+  void ResolveEmptyLook(TCellLook& Look);
+  TCellType EmptyCellKind(int Row, int Col);
+  int CellButtonWidth(TCellType Type) const;
+  void FollowEditor(int Row, int Col);
+  bool PaintLayers(TCanvas* Canvas, const TCellLook& Look);
+  void SetCellFont(TCanvas* Canvas, const TCellLook& Look);
+  void PaintBackgroundLayer(TCanvas* Canvas, const TCellLook& Look, bool TintFocused);
+  bool PaintOwnerDrawn(TCanvas* Canvas, const TCellLook& Look);
+  void Paint3DLook(TCanvas* Canvas, const TCellLook& Look);
+  void PaintBordersLayer(TCanvas* Canvas, const TCellLook& Look);
+  void PaintHintLayer(TCanvas* Canvas, const TCellLook& Look);
+  void PaintDiagonalLayer(TCanvas* Canvas, const TCellLook& Look);
+  bool PaintTextLayer(TCanvas* Canvas, const TCellLook& Look);
+  bool PaintWrappedText(TCanvas* Canvas, const TCellLook& Look, const WideString& Text);
+  void ResolveAlignment(const TCellLook& Look, TAlignment& Align, TVerAlignment& VAlign);
+  void PaintBarCodeLayer(TCanvas* Canvas, const TCellLook& Look, const WideString& Text);
+  void PaintHorizontalText(TCanvas* Canvas, const TCellLook& Look, WideString Text, TRect RT,
+                           TAlignment Align, TVerAlignment VAlign);
+  TRect LedgerRuleRect(const TCellLook& Look);
+  void PaintButtonsLayer(TCanvas* Canvas, const TCellLook& Look);
+  // The text a position without a cell object shows; Painted adds the currency symbol.
+  WideString EmptyCellText(int Row, int Col, bool Ledger, bool Painted);
+  bool CheckBoxBodyPosition(int Row, int Col);
+  bool CheckBoxDataCell(const TCellInfo& Cell);
   bool WheelStep(TShiftState Shift, TPoint MousePos, bool Down);
   bool ScrollMessage(int Bar, int Code, int TrackPos);
   void HandleScroll(TMessage& Message, int Bar);

@@ -119,22 +119,6 @@ bool IsLedger(TValueType Type, bool ShowCurrencyLine) {
   return (Type == vtCurrency && ShowCurrencyLine) || Type == vtChineseCurrency;
 }
 
-// A position of the bound body whose column shows its field as a check box.
-bool IsCheckBoxBodyPosition(TCustomQelGrid& Grid, int Row, int Col) {
-  if (!Grid.IsBodyDBCell(Row, Col)) return false;
-  const TQelColumn* column = Grid.Columns(Col);
-  TField* field = Grid.ColumnField(Col);
-  return (field && Grid.FieldKind(field) == fkBoolean) ||
-         (column && column->ValueChecked() != column->ValueUnChecked());
-}
-
-// A cell whose data value is shown as a check box, and so has no text.
-bool IsCheckBoxDataCell(TCustomQelGrid& Grid, const TCellInfo& Cell) {
-  if (TField* master = Grid.MasterDBField(Cell.Row(), Cell.Col())) {
-    return Grid.FieldKind(master) == fkBoolean || Cell.ValueChecked() != Cell.ValueUnChecked();
-  }
-  return IsCheckBoxBodyPosition(Grid, Cell.Row(), Cell.Col());
-}
 
 template <typename T>
 bool Store(T& Field, const T& Value) {
@@ -175,6 +159,23 @@ void TCustomQelGrid::SetCurrencyThousandSeparatorColor(TColor Value) {
 // ---------------------------------------------------------------------------------------------
 // Display texts
 
+// A position of the bound body whose column shows its field as a check box.
+bool TCustomQelGrid::CheckBoxBodyPosition(int Row, int Col) {
+  if (!IsBodyDBCell(Row, Col)) return false;
+  const TQelColumn* column = Columns(Col);
+  TField* field = ColumnField(Col);
+  return (field && FieldKind(field) == fkBoolean) ||
+         (column && column->ValueChecked() != column->ValueUnChecked());
+}
+
+// A cell whose data value is shown as a check box, and so has no text.
+bool TCustomQelGrid::CheckBoxDataCell(const TCellInfo& Cell) {
+  if (TField* master = MasterDBField(Cell.Row(), Cell.Col())) {
+    return FieldKind(master) == fkBoolean || Cell.ValueChecked() != Cell.ValueUnChecked();
+  }
+  return CheckBoxBodyPosition(Cell.Row(), Cell.Col());
+}
+
 bool TCustomQelGrid::CellTextCanDraw(int Row, int Col) {
   if (!Side().Grouped()) return true;
   const TRowGroup group = RowGroup(Row);
@@ -194,7 +195,7 @@ WideString TCustomQelGrid::PrepareCellText(TCellInfo* Cell, TCellTextUse Use) {
   // The painters draw a ledger cell digit by digit, unformatted and unmasked.
   const bool ledger = Use != ctuMeasure && IsLedger(Cell->ValueType(), showCurrencyLine);
 
-  WideString text = Use == ctuPaint && IsCheckBoxDataCell(*this, *Cell) ? WideString() : Cell->Text();
+  WideString text = Use == ctuPaint && CheckBoxDataCell(*Cell) ? WideString() : Cell->Text();
   text = IsFormulaText(text) ? FormulaText(Cell->FormulaValue()) : ConvertCellText(text);
   if (OnGetTextEvent) OnGetTextEvent(this, row, col, text);
   if (!ledger) AddThousandSept(Cell, text, data);
@@ -213,13 +214,22 @@ WideString TCustomQelGrid::CellDisplayText(int Row, int Col) {
   if (ErrorRowCol(Row, Col)) return {};
   if (TCellInfo* cell = cellStore_.Get(Row * cols_ + Col)) return PrepareCellText(cell, ctuMeasure);
   const TQelColumn* column = Columns(Col);
+  if (!column) return {};
+  return EmptyCellText(Row, Col, column->ValueType() == vtCurrency && column->ShowCurrencyLine(),
+                       false);
+}
+
+// The painter draws a ledger position digit by digit, unformatted and unmasked; only it puts
+// the currency symbol before an amount.
+WideString TCustomQelGrid::EmptyCellText(int Row, int Col, bool Ledger, bool Painted) {
+  const TQelColumn* column = Columns(Col);
   if (!column || !CellTextCanDraw(Row, Col)) return {};
-  WideString text = IsCheckBoxBodyPosition(*this, Row, Col) ? WideString() : Side().BoundCellText(Row, Col);
+  WideString text = CheckBoxBodyPosition(Row, Col) ? WideString() : Side().BoundCellText(Row, Col);
   if (OnGetTextEvent) OnGetTextEvent(this, Row, Col, text);
-  if (!text.isEmpty() && !(column->ValueType() == vtCurrency && column->ShowCurrencyLine())) {
-    AddEmptyCellThousandSept(Row, Col, column, text, nullptr);
-    AddEmptyCellPassWord(column, text);
-  }
+  if (text.isEmpty() || Ledger) return text;
+  AddEmptyCellThousandSept(Row, Col, column, text, nullptr);
+  if (Painted && column->ValueType() == vtCurrency) text = currencySymbol_ + text;
+  AddEmptyCellPassWord(column, text);
   return text;
 }
 

@@ -8,6 +8,7 @@
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumnTitle.h"
+#include "grid/view/CellPainting.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/Types.h"
 #include "platform/drawing/Bitmap.h"
@@ -29,19 +30,6 @@ TRect Intersect(const TRect& a, const TRect& b) {
 }
 
 bool Meets(const TRect& a, const TRect& b) { return !IsEmpty(Intersect(a, b)); }
-
-unsigned TextFormat(TAlignment Align, TVerAlignment VAlign) {
-  unsigned format = DT_NOPREFIX | DT_SINGLELINE;
-  format |= Align == taRightJustify ? DT_RIGHT : Align == taCenter ? DT_CENTER : DT_LEFT;
-  format |= VAlign == vtaCenter ? DT_VCENTER : VAlign == vtaBottom ? DT_BOTTOM : DT_TOP;
-  return format;
-}
-
-// Cell text keeps this far from the grid lines.
-constexpr int kTextInset = 2;
-
-// The inside of a cell's left and top grid lines.
-TRect CellInside(const TRect& R) { return TRect(R.Left + 1, R.Top + 1, R.Right, R.Bottom); }
 
 }  // namespace
 
@@ -110,6 +98,23 @@ void TCustomQelGrid::AlphaBlendColor(TBitmap* Bitmap) const {
       p[2] = blend(p[2], focusColorRGB_[0]);
     }
   }
+}
+
+TColor TCustomQelGrid::BrushColor(TColor Color, bool Selected) const {
+  return Selected && selection_.Top != -1 ? LightenColor(Color, focusColor_, true) : Color;
+}
+
+TColor TCustomQelGrid::LightenColor(TColor Base, TColor Tint, bool Darken) {
+  const TColor b = ColorToRGB(Base), f = ColorToRGB(Tint);
+  TColor result = 0;
+  for (int shift : {0, 8, 16}) {
+    const double own = (b >> shift) & 0xFF, tint = (f >> shift) & 0xFF;
+    double c = own + (tint - own) * 0.5;
+    c += (225 - c) * 0.6;
+    if (Darken) c -= (122 - c) * 0.25;
+    result |= TColor(std::clamp(static_cast<int>(std::nearbyint(c)), 0, 255)) << shift;
+  }
+  return result;
 }
 
 void TCustomQelGrid::RebuildBlendedBackGround() {
@@ -447,83 +452,10 @@ void TCustomQelGrid::PrepareCellPens(TCanvas* Canvas, TColor Back, bool BlackWhi
   Canvas->Brush().SetColor(BlackWhite ? clWhite : Back);
 }
 
-// Offset is what R was moved by from its place in the client area; the background picture is
-// taken from that place.
-void TCustomQelGrid::PaintCellBackground(TCanvas* Canvas, const TRect& R, TPoint Offset,
-                                         bool BlackWhite, bool Selected) {
-  const TRect inner = CellInside(R);
-  if (IsEmpty(inner)) return;
-  const TRect placed(inner.Left + Offset.X, inner.Top + Offset.Y, inner.Right + Offset.X,
-                     inner.Bottom + Offset.Y);
-  const bool onScreen = Canvas == TCustomControl::Canvas();
-  if (HasBackGround() && !(BlackWhite && !onScreen)) {
-    if (Meets(placed, TRect(0, 0, ClientWidth(), ClientHeight())) || !onScreen)
-      CopyBackGround(Canvas, placed, inner, !BlackWhite && Selected && onScreen);
-  } else {
-    Canvas->FillRect(inner);
-  }
-}
-
-void TCustomQelGrid::PaintCellText(TCanvas* Canvas, const TRect& R, const TFont& Font,
-                                   const WideString& Text, TAlignment Align, TVerAlignment VAlign,
-                                   bool BlackWhite) {
-  const TRect inner = CellInside(R);
-  if (Text.isEmpty() || IsEmpty(inner)) return;
-  Canvas->Font().Assign(Font);
-  Canvas->Font().SetSize(std::max(1, MulDiv(Font.Size(), viewScale_, 100)));
-  if (BlackWhite) Canvas->Font().SetColor(clBlack);
-  Canvas->Brush().SetStyle(bsClear);
-  TClipKeeper keeper(Canvas);
-  Canvas->IntersectClipRect(inner);
-  TRect box(inner.Left + kTextInset, inner.Top, inner.Right - kTextInset, inner.Bottom);
-  DrawText(Canvas, Text, box, TextFormat(Align, VAlign));
-  Canvas->Brush().SetStyle(bsSolid);
-}
-
 // The record OnGetCellData fills for the position being painted; the borders read it.
 void TCustomQelGrid::FetchPaintCellData(int Row, int Col) {
   paintCellData_->Init();
   if (OnGetCellDataEvent) OnGetCellDataEvent(this, Row, Col, paintCellData_.get());
-}
-
-bool TCustomQelGrid::DrawCell(TCanvas* Canvas, TCellInfo* Cell, int X, int Y, bool BlackWhite,
-                              bool) {
-  // A covered cell paints as its merge owner.
-  if (!Cell->NeedDraw() && Cell->MergeRow() >= 0) {
-    Cell = cellStore_.Get(Cell->MergeRow() * cols_ + Cell->MergeCol());
-    if (!Cell) return false;
-  }
-  const int row = Cell->Row(), col = Cell->Col();
-  TRect r;
-  Cell->GetRect(r);
-  const TPoint shift = PaintShift(Canvas, X, Y);
-  r = TRect(r.Left - shift.X, r.Top - shift.Y, r.Right - shift.X, r.Bottom - shift.Y);
-  const bool selected = Selected(row, col), focused = row == focusRow_ && col == focusCol_;
-  FetchPaintCellData(row, col);
-  const TColor back = Cell->BackColor();
-  PrepareCellPens(Canvas, back, BlackWhite);
-  PaintCellBackground(Canvas, r, shift, BlackWhite, selected);
-  Rectangle(Canvas, r, row * cols_ + col, X, Y, false, BlackWhite, selected, focused, back);
-  const TFont* own = Cell->OwnFont();
-  PaintCellText(Canvas, r, own ? *own : TControl::Font(), Cell->Text(), Cell->Alignment(),
-                Cell->VerAlignment(), BlackWhite);
-  return false;
-}
-
-bool TCustomQelGrid::DrawEmptyCell(TCanvas* Canvas, int Row, int Col, int X, int Y,
-                                   bool IsSelected, bool BlackWhite) {
-  const TRect cell = GetCellRect(Row, Col);
-  const TPoint shift = PaintShift(Canvas, X, Y);
-  const TRect r(cell.Left - shift.X, cell.Top - shift.Y, cell.Right - shift.X,
-                cell.Bottom - shift.Y);
-  const TQelColumn* column = Columns(Col);
-  const TColor back = column ? column->BackColor() : Color();
-  FetchPaintCellData(Row, Col);
-  PrepareCellPens(Canvas, back, BlackWhite);
-  PaintCellBackground(Canvas, r, shift, BlackWhite, IsSelected);
-  RectangleEmptyCell(Canvas, r, Row, Col, true, true, X, Y, false, BlackWhite, IsSelected,
-                     Row == focusRow_ && Col == focusCol_, back);
-  return false;
 }
 
 // ---------------------------------------------------------------------------------------------

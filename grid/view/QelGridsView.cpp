@@ -2,7 +2,10 @@
 // columns, the cell under a point, column letters and cell labels.
 #include <algorithm>
 
+#include <QRegularExpression>
+
 #include "foundation/QelUtils.h"
+#include "graphics/QelUtilsCanvas.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 
@@ -33,6 +36,22 @@ TRect GetDrawRect(const TRect& Rect, int Width, int Height, TAlignment Align,
   if (VAlign == vtaBottom) top = Rect.Bottom - Height;
   if (VAlign == vtaCenter) top = Rect.Top + std::max((Rect.Height() - Height) / 2, 0);
   return TRect(left, top, left + Width, top + Height);
+}
+
+TRect GetTextRect(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TAlignment Align,
+                  TVerAlignment VAlign, int Angle) {
+  int width = 0, height = 0;
+  for (const QString& line : Text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+    if (line.isEmpty()) continue;
+    int w = CanvasTextWidth(Canvas, line), h = CanvasTextHeight(Canvas, line);
+    if (Angle % 360 != 0) {
+      int offsetY = 0, offsetX = 0;
+      GetRotatedFontWidthHeight(w, h, Angle, offsetY, offsetX);
+    }
+    width = std::max(width, w);
+    height += h;
+  }
+  return GetDrawRect(Rect, width, height, Align, VAlign);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -442,4 +442,15 @@ constexpr unsigned DFCS_BUTTONCHECK = 0x0000, DFCS_BUTTONRADIO = 0x0004, DFCS_BU
                    DFCS_FLAT = 0x4000;
 bool DrawFrameControl(TCanvas* dc, const TRect& rect, unsigned type, unsigned state);
 
+// The buttons an editable grid cell shows at its right edge, in the classic look: a face in
+// the button colour with a light top-left and a shadowed bottom-right edge (swapped while
+// pressed). esPickList carries a small down arrow, esEllipsis three dots of side
+// max(1, button width div 8); esSimple a plain face.
+enum TEditStyle : std::uint8_t { esSimple, esEllipsis, esPickList };
+// button is the whole button; the face is drawn one pixel inside it and one more above its
+// bottom edge.
+void DrawCellButton(TCanvas* dc, const TRect& button, TEditStyle style, bool pressed);
+// An up and a down button, each half of button, with arrows pointing their way.
+void DrawSpinButtons(TCanvas* dc, const TRect& button, bool upPressed, bool downPressed);
+
 }  // namespace qel

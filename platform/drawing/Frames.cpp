@@ -139,4 +139,86 @@ bool DrawFrameControl(TCanvas* dc, const TRect& rect, unsigned type, unsigned st
   return true;
 }
 
+// ---- in-cell buttons ----
+
+namespace {
+
+constexpr TColor kButtonLight = 0xC0C0C0;
+
+// Saves the pen and brush of a canvas and gives them back.
+class TToolsKeeper {
+ public:
+  explicit TToolsKeeper(TCanvas& dc) : dc_(dc) {
+    pen_.Assign(dc.Pen());
+    brush_.Assign(dc.Brush());
+  }
+  TToolsKeeper(const TToolsKeeper&) = delete;
+  TToolsKeeper& operator=(const TToolsKeeper&) = delete;
+  ~TToolsKeeper() {
+    dc_.Pen().Assign(pen_);
+    dc_.Brush().Assign(brush_);
+  }
+
+ private:
+  TCanvas& dc_;
+  TPen pen_;
+  TBrush brush_;
+};
+
+// The face inside a button, filled and edged; answers the face.
+TRect DrawButtonFace(TCanvas& dc, const TRect& button, bool pressed) {
+  const TRect face(button.Left + 1, button.Top + 1, button.Right - 1, button.Bottom - 2);
+  if (IsRectEmpty(face)) return face;
+  FillWith(dc, face, clBtnFace);
+  const TColor topLeft = pressed ? clBtnShadow : kButtonLight;
+  const TColor bottomRight = pressed ? kButtonLight : clBtnShadow;
+  FillWith(dc, Rect(face.Left, face.Top, face.Right, face.Top + 1), topLeft);
+  FillWith(dc, Rect(face.Left, face.Top, face.Left + 1, face.Bottom), topLeft);
+  FillWith(dc, Rect(face.Left, face.Bottom - 1, face.Right, face.Bottom), bottomRight);
+  FillWith(dc, Rect(face.Right - 1, face.Top, face.Right, face.Bottom), bottomRight);
+  return face;
+}
+
+// A black triangle Size rows high, 2 x Size - 1 wide at its base, centred in face (shifted a
+// pixel down and right while pressed).
+void DrawArrow(TCanvas& dc, const TRect& face, int size, bool down, bool pressed) {
+  const int shift = pressed ? 1 : 0;
+  const int left = face.Left + (face.Width() - (2 * size - 1)) / 2 + shift;
+  const int top = face.Top + (face.Height() - size) / 2 + shift;
+  for (int i = 0; i < size; ++i) {
+    const int row = down ? i : size - 1 - i;
+    FillWith(dc, Rect(left + i, top + row, left + 2 * size - 1 - i, top + row + 1), clBlack);
+  }
+}
+
+void DrawEllipsisDots(TCanvas& dc, const TRect& face, int side) {
+  const int x = face.Left + (face.Width() - side) / 2, y = face.Top + (face.Height() - side) / 2;
+  for (int dx : {-2 * side, 0, 2 * side}) FillWith(dc, Bounds(x + dx, y, side, side), clBlack);
+}
+
+}  // namespace
+
+void DrawCellButton(TCanvas* dc, const TRect& button, TEditStyle style, bool pressed) {
+  if (!dc || IsRectEmpty(button)) return;
+  const TToolsKeeper keeper(*dc);
+  const TRect face = DrawButtonFace(*dc, button, pressed);
+  if (IsRectEmpty(face)) return;
+  if (style == esPickList) DrawArrow(*dc, face, 4, true, pressed);
+  if (style == esEllipsis) {
+    const int side = std::max(1, button.Width() / 8);
+    const int shift = pressed ? 1 : 0;
+    DrawEllipsisDots(*dc, Rect(face.Left + shift, face.Top + shift, face.Right + shift, face.Bottom + shift), side);
+  }
+}
+
+void DrawSpinButtons(TCanvas* dc, const TRect& button, bool upPressed, bool downPressed) {
+  if (!dc || IsRectEmpty(button)) return;
+  const TToolsKeeper keeper(*dc);
+  const int middle = button.Top + button.Height() / 2;
+  const TRect up(button.Left, button.Top, button.Right, middle + 1);
+  const TRect down(button.Left, middle - 1, button.Right, button.Bottom);
+  DrawArrow(*dc, DrawButtonFace(*dc, up, upPressed), 3, false, upPressed);
+  DrawArrow(*dc, DrawButtonFace(*dc, down, downPressed), 3, true, downPressed);
+}
+
 }  // namespace qel

@@ -88,4 +88,25 @@ struct BasicGridFixture {
 
 using GridFixture = BasicGridFixture<TQelGrid>;
 
+// A shown grid of Rows x Cols positions, each Width x Height pixels, repainted on demand.
+struct SizedGridFixture : GridFixture {
+  SizedGridFixture(int rows, int cols, int width, int height) : GridFixture(true, 460, 300) {
+    grid->SetRows(rows);
+    grid->SetCols(cols);
+    for (int c = 0; c < cols; ++c) grid->SetColWidth(c, width);
+    for (int r = 0; r < rows; ++r) grid->SetRowHeight(r, height);
+    driver.pump();
+  }
+  const QImage& Paint() {
+    grid->Invalidate();
+    driver.pump();
+    return driver.surface(grid);
+  }
+  // The inside of a position's grid lines on the window.
+  TRect Inside(int row, int col) {
+    const TRect r = grid->GetCellRect(row, col);
+    return TRect(r.Left + 1, r.Top + 1, r.Right, r.Bottom);
+  }
+};
+
 }  // namespace qel::testing
