@@ -7,6 +7,7 @@
 #include "grid/model/CellData.h"
 #include "grid/model/GridTypes.h"
 #include "graphics/QelUtilsCanvas.h"
+#include "grid/view/GridTextAttrs.h"
 #include "grid/view/QelGrids.h"
 #include "platform/drawing/Canvas.h"
 #include "platform/drawing/Regions.h"
@@ -36,18 +37,16 @@ struct TCellLook {
   const TFont* BaseFont = nullptr;
   bool Ctl3D = false;
   WideString Hint;
-  int TextLMargin = 0, TextTMargin = 0, TextRMargin = 0, TextBMargin = 0;
+  TTextMargins TextMargins;
   int GraphicLMargin = 0, GraphicTMargin = 0, GraphicRMargin = 0, GraphicBMargin = 0;
   bool WordWrap = false, ShrinkToFit = false, VerticalText = false, AutoHeight = false;
   bool ShowCurrencyLine = false;
   int FontAngle = 0;
   char PasswordChar = 0;
-  // The alignments before OnGetAlignment, and what OnGetCellData set to follow it.
+  // The alignments before OnGetAlignment and OnGetCellData have their say.
   TAlignment Alignment = taLeftJustify;
   TVerAlignment VerAlignment = vtaTop;
   int VerticalTextSpace = 0;
-  std::optional<TAlignment> AlignmentSet;
-  std::optional<TVerAlignment> VerAlignmentSet;
   // The diagonal split of a cell: its two texts and its line.
   WideString LeftText, RightText;
   TBiasDirection BiasDirection = bdDown;
@@ -73,10 +72,7 @@ void ResolveCommonLook(TCellLook& L, const Source& S, const TCellData& cd) {
   L.AutoHeight = S.AutoHeight();
   L.BrushStyle = cd.TestSet(cdBrushStyle) ? cd.BrushStyle() : S.BrushStyle();
   L.Hint = cd.TestSet(cdHint) ? cd.Hint() : WideString(S.Hint());
-  L.TextLMargin = cd.TestSet(cdTextLMargin) ? cd.TextLMargin() : S.TextLMargin();
-  L.TextTMargin = cd.TestSet(cdTextTMargin) ? cd.TextTMargin() : S.TextTMargin();
-  L.TextRMargin = cd.TestSet(cdTextRMargin) ? cd.TextRMargin() : S.TextRMargin();
-  L.TextBMargin = cd.TestSet(cdTextBMargin) ? cd.TextBMargin() : S.TextBMargin();
+  L.TextMargins = TextMarginsOf(S, cd);
   L.GraphicLMargin = cd.TestSet(cdGraphicLMargin) ? cd.GraphicLMargin() : S.GraphicLMargin();
   L.GraphicTMargin = cd.TestSet(cdGraphicTMargin) ? cd.GraphicTMargin() : S.GraphicTMargin();
   L.GraphicRMargin = cd.TestSet(cdGraphicRMargin) ? cd.GraphicRMargin() : S.GraphicRMargin();
@@ -89,8 +85,6 @@ void ResolveCommonLook(TCellLook& L, const Source& S, const TCellData& cd) {
       cd.TestSet(cdShowCurrencyLine) ? cd.ShowCurrencyLine() : S.ShowCurrencyLine();
   L.Alignment = S.Alignment();
   L.VerAlignment = S.VerAlignment();
-  if (cd.TestSet(cdAlignment)) L.AlignmentSet = cd.Alignment();
-  if (cd.TestSet(cdVerAlignment)) L.VerAlignmentSet = cd.VerAlignment();
   L.VerticalTextSpace =
       cd.TestSet(cdVerticalTextSpace) ? cd.VerticalTextSpace() : S.VerticalTextSpace();
   TBarCodeInfo& b = L.BarCode;

@@ -1142,7 +1142,6 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void PaintDiagonalLayer(TCanvas* Canvas, const TCellLook& Look);
   bool PaintTextLayer(TCanvas* Canvas, const TCellLook& Look);
   bool PaintWrappedText(TCanvas* Canvas, const TCellLook& Look, const WideString& Text);
-  void ResolveAlignment(const TCellLook& Look, TAlignment& Align, TVerAlignment& VAlign);
   void PaintBarCodeLayer(TCanvas* Canvas, const TCellLook& Look, const WideString& Text);
   void PaintHorizontalText(TCanvas* Canvas, const TCellLook& Look, WideString Text, TRect RT,
                            TAlignment Align, TVerAlignment VAlign);

@@ -26,23 +26,6 @@ bool HasRoom(const TRect& r) { return r.Width() - 1 > 0 && r.Height() - 1 > 0; }
 // The canvas's font at the view scale.
 TLogFont ZoomedFont(TCanvas* Canvas, int Zoom) { return CreateRotatedFont(&Canvas->Font(), 0, Zoom); }
 
-void ApplyFontOverrides(TFont& Font, const TCellData& cd) {
-  if (cd.TestSet(cdFontSize)) Font.SetSize(cd.FontSize());
-  if (cd.TestSet(cdFontName)) Font.SetName(cd.FontName());
-  if (cd.TestSet(cdFontCharset)) Font.SetCharset(cd.FontCharset());
-  if (cd.TestSet(cdFontColor)) Font.SetColor(cd.FontColor());
-  TFontStyles style = Font.Style();
-  const auto apply = [&](TCellDataAttr attr, bool on, TFontStyle bit) {
-    if (!cd.TestSet(attr)) return;
-    style = on ? style | FontStyleBit(bit) : style & ~FontStyleBit(bit);
-  };
-  apply(cdFontBold, cd.FontBold(), fsBold);
-  apply(cdFontItalic, cd.FontItalic(), fsItalic);
-  apply(cdFontStrikethrough, cd.FontStrikethrough(), fsStrikeOut);
-  apply(cdUnderline, cd.Underline(), fsUnderline);
-  Font.SetStyle(style);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -161,7 +144,7 @@ bool TCustomQelGrid::PaintLayers(TCanvas* Canvas, const TCellLook& Look) {
 void TCustomQelGrid::SetCellFont(TCanvas* Canvas, const TCellLook& Look) {
   TFont& font = Canvas->Font();
   font.Assign(*Look.BaseFont);
-  ApplyFontOverrides(font, *paintCellData_);
+  paintCellData_->ApplyFont(font);
   if (Look.CellType == ctHyperLink) font.SetColor(0xFF0000);
   if (Look.BlackWhite) font.SetColor(clBlack);
 }
@@ -254,9 +237,9 @@ void TCustomQelGrid::PaintDiagonalLayer(TCanvas* Canvas, const TCellLook& Look) 
   const int leftHeight = CanvasTextHeight(Canvas, Look.LeftText);
   const int rightWidth = CanvasTextWidth(Canvas, Look.RightText);
   const int rightHeight = CanvasTextHeight(Canvas, Look.RightText);
-  const int left = r.Left + Look.TextLMargin;
-  const int right = r.Right - Look.TextRMargin - Look.ButtonWidth;
-  const int bottom = r.Bottom - Look.TextBMargin, top = r.Top + Look.TextTMargin;
+  const int left = r.Left + Look.TextMargins.Left;
+  const int right = r.Right - Look.TextMargins.Right - Look.ButtonWidth;
+  const int bottom = r.Bottom - Look.TextMargins.Bottom, top = r.Top + Look.TextMargins.Top;
   const TRect leftBox = down ? TRect(left, bottom - leftHeight, r.Right, bottom)
                              : TRect(left, top, r.Right, r.Bottom);
   const TRect rightBox = down ? TRect(right - rightWidth, top, right, r.Bottom)
@@ -274,18 +257,15 @@ bool TCustomQelGrid::PaintTextLayer(TCanvas* Canvas, const TCellLook& Look) {
   const WideString text = Look.Cell ? PrepareCellText(Look.Cell, ctuPaint)
                                     : EmptyCellText(Look.Row, Look.Col, Look.Ledger(), true);
   if (wraps) return !text.isEmpty() && PaintWrappedText(Canvas, Look, text);
-  const TRect rt(Look.R.Left + Look.TextLMargin, Look.R.Top + Look.TextTMargin,
-                 Look.R.Right - Look.TextRMargin - Look.ButtonWidth,
-                 Look.R.Bottom - Look.TextBMargin);
+  const TRect rt = Look.TextMargins.Inside(Look.R, Look.ButtonWidth);
   if (!HasRoom(rt)) return false;
-  TAlignment align = taLeftJustify;
-  TVerAlignment valign = vtaTop;
-  ResolveAlignment(Look, align, valign);
+  TAlignment align = Look.Alignment;
+  TVerAlignment valign = Look.VerAlignment;
+  ResolveAlignment(Look.Row, Look.Col, align, valign);
   if (Look.ValueType == vtBarCode) {
     if (!text.isEmpty()) PaintBarCodeLayer(Canvas, Look, text);
   } else if (Look.VerticalText && !Look.ShrinkToFit) {
-    // TODO(textout): DrawVerticalText
-    PaintHorizontalText(Canvas, Look, text, rt, align, valign);
+    DrawVerticalText(Look.VerticalTextSpace, Canvas, rt, text, align, valign);
   } else {
     PaintHorizontalText(Canvas, Look, text, rt, align, valign);
   }
@@ -296,24 +276,10 @@ bool TCustomQelGrid::PaintTextLayer(TCanvas* Canvas, const TCellLook& Look) {
 // shows none.
 bool TCustomQelGrid::PaintWrappedText(TCanvas* Canvas, const TCellLook& Look,
                                       const WideString& Text) {
-  if (Look.Cell && CheckBoxDataCell(*Look.Cell)) return false;
-  // TODO(textout): DrawAutoText / DrawEmptyCellAutoText
-  const WideString text = Look.Cell ? PrepareCellText(Look.Cell, ctuAutoText) : Text;
-  TRect rt(Look.R.Left + Look.TextLMargin, Look.R.Top + Look.TextTMargin,
-           Look.R.Right - Look.TextRMargin - Look.ButtonWidth, Look.R.Bottom - Look.TextBMargin);
-  const TClipKeeper clip(Canvas);
-  Canvas->IntersectClipRect(rt);
-  DrawText(Canvas, text, rt, DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
-  return false;
-}
-
-void TCustomQelGrid::ResolveAlignment(const TCellLook& Look, TAlignment& Align,
-                                      TVerAlignment& VAlign) {
-  Align = Look.Alignment;
-  VAlign = Look.VerAlignment;
-  if (OnGetAlignment) OnGetAlignment(this, Look.Row, Look.Col, Align, VAlign);
-  if (Look.AlignmentSet) Align = *Look.AlignmentSet;
-  if (Look.VerAlignmentSet) VAlign = *Look.VerAlignmentSet;
+  if (!Look.Cell)
+    return DrawEmptyCellAutoText(Canvas, Look.Row, Look.Col, Columns(Look.Col), Text, Look.R,
+                                 Look.Alignment, Look.ButtonWidth, Look.X, Look.Y);
+  return !CheckBoxDataCell(*Look.Cell) && DrawAutoText(Canvas, Look.Cell, Look.R, Look.ButtonWidth);
 }
 
 // The barcode fills the graphic area, turned with its angle; data the symbology refuses

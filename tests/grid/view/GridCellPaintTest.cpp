@@ -170,6 +170,24 @@ TEST(GridCellPaint, BarcodeCellsReadBackAsTheirText) {
   EXPECT_GT(turned.Height(), 100);
 }
 
+// Painting a wrapped auto-height cell fits its row; the painter then answers true, so that the
+// walk over the cells stops for the new layout.
+TEST(GridCellPaint, WrappedAutoHeightCellsFitTheirRowWhenPainted) {
+  CellPaintFixture f;
+  const QString text = QStringLiteral("word word word word word");
+  TCellInfo* cell = f.TextCell(1, 1, text);
+  cell->SetAutoHeight(true);
+  f.Paint();
+  const int fitted = f.grid->GetRowAutoHeight(1, 1, text);
+  EXPECT_NE(fitted, 40);
+  EXPECT_EQ(f.grid->RowRecord(1).Height, fitted);
+  f.grid->SetRowHeight(1, fitted + 30);
+  EXPECT_TRUE(f.grid->DrawCell(f.grid->Canvas(), cell, 0, 0, false, false));
+  EXPECT_EQ(f.grid->RowRecord(1).Height, fitted);
+  EXPECT_FALSE(f.grid->DrawCell(f.grid->Canvas(), cell, 0, 0, false, false));
+  EXPECT_GT(f.Count(1, 1, clRed), 0);
+}
+
 TEST(GridCellPaint, HyperlinksAreBlueWhateverColourTheOverridesGive) {
   CellPaintFixture f;
   f.TextCell(1, 1, QStringLiteral("WWW"))->SetCellType(ctHyperLink);
