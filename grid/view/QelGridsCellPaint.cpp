@@ -250,6 +250,12 @@ void TCustomQelGrid::PaintDiagonalLayer(TCanvas* Canvas, const TCellLook& Look) 
 
 // Answers true when wrapped text changed the row's height instead of drawing.
 bool TCustomQelGrid::PaintTextLayer(TCanvas* Canvas, const TCellLook& Look) {
+  if (Look.CellType == ctRichEdit) {
+    const TRect rt = Look.TextMargins.Inside(Look.R, Look.ButtonWidth);
+    if (CellTextCanDraw(Look.Row, Look.Col))
+      DrawCellRichText(Canvas, Look.Row, Look.Col, rt, Look.AutoHeight || Look.WordWrap);
+    return false;
+  }
   const bool wraps = !Look.ShrinkToFit && Look.FontAngle % 360 == 0 && !Look.Ledger() &&
                      Look.ValueType != vtBarCode &&
                      ((Look.AutoHeight && !Look.VerticalText) || Look.WordWrap);
