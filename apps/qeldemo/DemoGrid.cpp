@@ -74,6 +74,7 @@ void FillHeads(TQelGrid& grid) {
     head->SetText(heads[c]);
     head->SetBackColor(RGB(220, 230, 245));
     head->SetAlignment(taCenter);
+    head->SetValueType(vtString);  // a heading, not an amount
   }
 }
 
@@ -111,6 +112,7 @@ void FillLines(TQelGrid& grid, const std::vector<Line>& lines) {
 // and the ledger column ruled digit by digit.
 void FormatColumns(TQelGrid& grid) {
   grid.Columns(1)->SetValueType(vtInteger);
+  grid.Columns(2)->SetShowCurrencyLine(false);
   grid.Columns(2)->SetValueType(vtCurrency);
   grid.Columns(3)->SetValueType(vtFloat);
   grid.Columns(3)->SetThousandSeparators(true);
