@@ -617,14 +617,7 @@ class TCellInfo {
   // Runs Access with the data link's active record moved to Record, and moves it back after.
   template <typename Access>
   auto OnRecord(int Record, Access access) const {
-    const int active = grid_->ActiveRecord();
-    grid_->SetActiveRecord(Record);
-    struct Restore {
-      IGridServices* grid;
-      int active;
-      ~Restore() { grid->SetActiveRecord(active); }
-    } restore{grid_, active};
-    return access();
+    return qel::OnRecord(*grid_, Record, access);
   }
 
   IGridServices* grid_;

@@ -298,4 +298,18 @@ class IGridServices {
   virtual void ReGroup() = 0;
 };
 
+// Runs Access with the grid's active data record moved to Record, and moves it back after,
+// also when Access raises.
+template <typename Access>
+auto OnRecord(IGridServices& Grid, int Record, Access access) {
+  const int active = Grid.ActiveRecord();
+  Grid.SetActiveRecord(Record);
+  struct Restore {
+    IGridServices& grid;
+    int active;
+    ~Restore() { grid.SetActiveRecord(active); }
+  } restore{Grid, active};
+  return access();
+}
+
 }  // namespace qel

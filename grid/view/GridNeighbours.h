@@ -5,10 +5,12 @@
 // is attached, its operations have nothing to act on, so every default here does nothing and
 // answers "none".
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "grid/model/GridServices.h"
 #include "grid/view/FormulaReferences.h"
+#include "platform/drawing/Graphics.h"
 
 namespace qel {
 
@@ -114,6 +116,9 @@ class IGridNeighbours {
   virtual bool GetCellReadOnly(int, int) { return false; }
   // Shows the focus cell's BLOB field in the viewer when the grid asks for that.
   virtual void ShowBlob() {}
+  // The picture of the graphic field bound to a position, made for the caller; null when the
+  // position shows none. It may raise while the field is read.
+  virtual std::unique_ptr<TGraphic> GetDBCellGraphic(int, int) { return nullptr; }
 
   // ---- printing ----
   // Fills Pages with the page rectangles of the linked print component, measured from the

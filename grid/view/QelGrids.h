@@ -36,6 +36,7 @@ struct TCellLook;
 class TTimer;
 struct TGridAxis;
 enum TCellSide : std::uint8_t;
+struct TGraphicAttrs;
 
 // One row of the table.
 struct TRowRecord {
@@ -563,6 +564,37 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
                         bool Further);
   virtual bool DrawEmptyCell(TCanvas* Canvas, int Row, int Col, int X, int Y, bool Selected,
                              bool BlackWhite);
+  // ---- the graphic part of a position: check box, radio items or picture ----
+  // Draws the graphic part of Cell into R less the graphic margins and ButtonWidth (the room of
+  // an in-cell button) at the right: a check box, radio items, or a picture (the cell's or the
+  // column's, else a bound field's, else the image list's). GraphicRect gets what was drawn,
+  // relative to R's top-left corner. True when a bound field's picture was drawn. Nothing is
+  // drawn when R is empty.
+  bool DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRect& R, TRect& GraphicRect,
+                   int ButtonWidth);
+  // The same for a position without a cell object, from its column and bound field; answers
+  // the position's cell kind and sets FieldPicture when a bound field's picture
+  // was drawn.
+  TCellType DrawEmptyCellGraphic(TCanvas* Canvas, int Row, int Col, const TRect& R,
+                                 bool& FieldPicture, TRect& GraphicRect, int ButtonWidth);
+  // Radio items in the canvas's font, in one row when they fit R's width, else in columns from
+  // the top; ItemIndex is drawn chosen. Answers the width used.
+  int DrawRadioButton(TCanvas* Canvas, const TRect& R, int ItemIndex, const TStrings& Items);
+  // The radio item under a client point as painted (merged areas, overrides of OnGetCellData
+  // and the view scale taken into account); -1 for none.
+  int GetRadioButton(int Row, int Col, const TPoint& P);
+  // A check box in the largest square centred in R: themed, or flat with a grey border.
+  static void DrawCellCheckBox(HWND Window, TCanvas* DC, const TRect& R, bool Checked);
+  // Covers R with copies of Graphic, each stretched to TileWidth x TileHeight.
+  static void DrawTiledGraphic(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, int TileWidth,
+                               int TileHeight);
+  // The side of a check box or radio button at the view scale: 17 pixels at 100 % in the
+  // themed look, 11 in the classic one.
+  int ButtonSize() const;
+  // Whether positions without a picture of their own show the picture of a bound graphic field.
+  bool AutoShowBlobField() const { return autoShowBlobField_; }
+  void SetAutoShowBlobField(bool Value);
+
   TDrawGridRectEvent OnDrawGridBackground;
   TDrawGridRectEvent OnDrawGridForeground;
   // Asked for the background of cells in ordinary data rows; BKColor comes preset.
@@ -1151,6 +1183,19 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   WideString EmptyCellText(int Row, int Col, bool Ledger, bool Painted);
   bool CheckBoxBodyPosition(int Row, int Col);
   bool CheckBoxDataCell(const TCellInfo& Cell);
+  HWND ThemeWindow();
+  bool EmptyCellChecked(int Row, int Col);
+  int EmptyCellItemIndex(int Row, int Col);
+  TRect DrawCheckBoxPart(TCanvas* Canvas, const TRect& R, const TRect& Area,
+                         const TGraphicAttrs& Attrs, bool Checked);
+  TRect DrawRadioPart(TCanvas* Canvas, const TRect& R, const TRect& Area, const TFont& Font,
+                      int ItemIndex, const TQelStrings* Items);
+  std::unique_ptr<TGraphic> FieldGraphic(int Row, int Col);
+  bool DrawPicturePart(TCanvas* Canvas, int Row, int Col, const TRect& R, const TRect& Area,
+                       const TGraphicAttrs& Attrs, const TPicture* Picture, int ImageIndex,
+                       TRect& GraphicRect);
+  TRect PlacePicture(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, const TRect& Area,
+                     const TGraphicAttrs& Attrs, TSize Drawn);
   bool WheelStep(TShiftState Shift, TPoint MousePos, bool Down);
   bool ScrollMessage(int Bar, int Code, int TrackPos);
   void HandleScroll(TMessage& Message, int Bar);
@@ -1351,6 +1396,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool tileBackGround_ = false;
   bool lockBackGround_ = true;
   TImageList* images_ = nullptr;
+  bool autoShowBlobField_ = false;
   TChangeLink imageChangeLink_;
   std::unique_ptr<TPicture> scroll16Bitmap_ = std::make_unique<TPicture>();
   std::unique_ptr<TPicture> scroll18Bitmap_ = std::make_unique<TPicture>();

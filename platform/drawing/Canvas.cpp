@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <limits>
 #include <atomic>
 #include <mutex>
@@ -23,6 +24,20 @@
 namespace qel {
 
 // ---- colours and modes ----
+
+QPalette SystemColorPalette() {
+  const std::pair<QPalette::ColorRole, TColor> roles[] = {
+      {QPalette::Window, clBtnFace},        {QPalette::Button, clBtnFace},
+      {QPalette::Light, clBtnHighlight},    {QPalette::Midlight, cl3DLight},
+      {QPalette::Dark, clBtnShadow},        {QPalette::Mid, clBtnShadow},
+      {QPalette::Shadow, cl3DDkShadow},     {QPalette::ButtonText, clBtnText},
+      {QPalette::WindowText, clBtnText},    {QPalette::Base, clWindow},
+      {QPalette::Text, clWindowText},       {QPalette::Highlight, clHighlight},
+  };
+  QPalette palette;
+  for (const auto& [role, color] : roles) palette.setColor(role, ToQColor(color));
+  return palette;
+}
 
 QRgb ColorToQRgb(TColor color) {
   const TColor rgb = ColorToRGB(color);

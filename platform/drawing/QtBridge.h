@@ -2,6 +2,7 @@
 // Conversions between the library's drawing values and Qt's, for code inside platform/ only.
 #include <QColor>
 #include <QFont>
+#include <QPalette>
 #include <QPainter>
 #include <QRect>
 
@@ -25,6 +26,10 @@ inline TRect FromQRect(const QRect& r) { return {r.left(), r.top(), r.left() + r
 QRect LogicalRect(const QImage& image);
 QRect DeviceRect(const QImage& image, const QRect& logical);
 QImage CopyLogical(const QImage& image, const QRect& logical);
+
+// The system colours as a widget style's palette, so that what a style draws (scroll bars,
+// themed check boxes) matches the frames and cells around it.
+QPalette SystemColorPalette();
 
 // The brush of a style: solid, or an 8 x 8 hatch cell with a transparent background.
 QBrush BrushToQBrush(TBrushStyle style, TColor color);

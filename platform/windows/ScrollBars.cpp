@@ -109,21 +109,6 @@ QStyle* BarStyle() {
   return style;
 }
 
-// The system colours as the style's palette, so that the bars match the frames.
-QPalette BarPalette() {
-  QPalette palette;
-  palette.setColor(QPalette::Button, ToQColor(clBtnFace));
-  palette.setColor(QPalette::Window, ToQColor(clBtnFace));
-  palette.setColor(QPalette::Light, ToQColor(clBtnHighlight));
-  palette.setColor(QPalette::Midlight, ToQColor(cl3DLight));
-  palette.setColor(QPalette::Dark, ToQColor(clBtnShadow));
-  palette.setColor(QPalette::Mid, ToQColor(clBtnShadow));
-  palette.setColor(QPalette::Shadow, ToQColor(cl3DDkShadow));
-  palette.setColor(QPalette::ButtonText, ToQColor(clBtnText));
-  palette.setColor(QPalette::WindowText, ToQColor(clBtnText));
-  return palette;
-}
-
 }  // namespace
 
 void DrawScrollBar(QPainter& Painter, const QRect& Area, const TScrollBarValues& Values, bool Vertical, int Shown) {
@@ -142,7 +127,7 @@ void DrawScrollBar(QPainter& Painter, const QRect& Area, const TScrollBarValues&
                     : QRect(Area.left() + start, Area.top(), end - start, Area.height());
   };
   QStyleOptionSlider option;
-  option.palette = BarPalette();
+  option.palette = SystemColorPalette();
   option.orientation = Vertical ? Qt::Vertical : Qt::Horizontal;
   option.state = QStyle::State_Enabled | (Vertical ? QStyle::State_None : QStyle::State_Horizontal);
   option.minimum = Values.Min();
