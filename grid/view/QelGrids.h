@@ -82,6 +82,9 @@ struct TCrossArm {
 // Sender the grid; clearing CanSelect keeps the focus where it is.
 using TSelectCellEvent = std::function<void(TObject* Sender, int Row, int Col, bool& CanSelect)>;
 
+// Sender the grid; clearing CanChange keeps the row or column at its size.
+using TSizeChangeEvent = std::function<void(TObject* Sender, int Index, bool& CanChange)>;
+
 // What a drag is doing.
 enum TState : std::uint8_t { gsNormal, gsRowSizing, gsColSizing, gsSelecting, gsSelection };
 
@@ -879,6 +882,25 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // The texts of the new cells of one dragged line, in this grid's mode (see AutoFillSeries.h).
   bool GetAutoCellValueList(TStrings* List, int Count);
 
+  // ---- the mouse: grabbing row and column lines ----
+  // The row in whose band column lines can be grabbed, and the column in whose band row lines
+  // can; a negative value is taken as 0.
+  int ResizeColOnRow() const { return resizeColOnRow_; }
+  void SetResizeColOnRow(int Value);
+  int ResizeRowOnCol() const { return resizeRowOnCol_; }
+  void SetResizeRowOnCol(int Value);
+  // Whether a client point lies within 2 pixels of a column's right line (a row's bottom line)
+  // that may be dragged; Col (Row) gets the column (row) the drag sizes, -1 when none.
+  // OnBeforeColumnWidthChange (OnBeforeRowHeightChange) may refuse; the index is still given.
+  bool ToMoveCol(const TPoint& P, int& Col);
+  bool ToMoveRow(const TPoint& P, int& Row);
+  // Which column a grab at X near the right edge of (Row, Col) sizes: past the edge the last
+  // of the zero-width columns behind it, so that collapsed columns can be pulled open again.
+  int MoveColIndex(int X, int Col, int Row);
+  int MoveRowIndex(int Y, int Row, int Col);
+  TSizeChangeEvent OnBeforeColumnWidthChange;
+  TSizeChangeEvent OnBeforeRowHeightChange;
+
   // ---- events ----
   TChangeEvent OnRowVisibleChanged;
   TChangeEvent OnRowHeightChanged;
@@ -1279,6 +1301,15 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void ScrollToPosition(int Bar, int Pos);
   int FirstCellAt(int Pos, bool IsCol, int First, int Last, bool InClient);
 
+  // ---- the mouse ----
+  bool ToMoveLine(const TGridAxis& Axis, const TPoint& P, int& Line);
+  bool ScanLineEdges(const TGridAxis& Axis, const TPoint& P, int Start, int Stop, int& Line);
+  bool InGrabBand(const TGridAxis& Axis, const TPoint& P);
+  int MoveLineIndex(const TGridAxis& Axis, int Pos, int Line, int Across);
+  bool LineShown(const TGridAxis& Axis, int Line) const;
+  int LineSize(const TGridAxis& Axis, int Line);
+  bool LineSizable(const TGridAxis& Axis, int Line);
+
   // ---- moving rows and columns ----
   bool CanMoveLines(const TGridAxis& Axis, int From, int Count, int To) const;
   void MoveLines(const TGridAxis& Axis, int From, int Count, int To);
@@ -1368,6 +1399,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int updateCount_ = 0;
   bool deferEvents_ = true;
   int customCopyMode_ = -1;
+
+  // the mouse
+  int resizeColOnRow_ = 0;
+  int resizeRowOnCol_ = 0;
 
   // ledger cells
   WideString currencySymbol_;
