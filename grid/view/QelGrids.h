@@ -1191,6 +1191,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void PaintBackgroundLayer(TCanvas* Canvas, const TCellLook& Look, bool TintFocused);
   bool PaintOwnerDrawn(TCanvas* Canvas, const TCellLook& Look);
   void Paint3DLook(TCanvas* Canvas, const TCellLook& Look);
+  bool PaintGraphicLayer(TCanvas* Canvas, const TCellLook& Look);
   void PaintBordersLayer(TCanvas* Canvas, const TCellLook& Look);
   void PaintHintLayer(TCanvas* Canvas, const TCellLook& Look);
   void PaintDiagonalLayer(TCanvas* Canvas, const TCellLook& Look);

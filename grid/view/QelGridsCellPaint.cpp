@@ -1,6 +1,6 @@
 // TCustomQelGrid: the cell painter, and the layers it shares with the painter of positions
 // without a cell object: background (colour, hatch or picture), owner drawing, 3D look,
-// borders, hint mark, text (plain, rotated, shrunk, vertical, wrapped, ledger, barcode, the
+// graphic (check box, radio items or picture), borders, hint mark, text (plain, rotated, shrunk, vertical, wrapped, ledger, barcode, the
 // two texts of a diagonal split) and the in-cell buttons.
 #include <algorithm>
 
@@ -124,12 +124,14 @@ bool TCustomQelGrid::PaintLayers(TCanvas* Canvas, const TCellLook& Look) {
     return false;
   }
   if (Look.Ctl3D) Paint3DLook(Canvas, Look);
+  const bool graphicOnly = PaintGraphicLayer(Canvas, Look);
   // A position painted from its column in the 3D look shows no grid lines.
   if (Look.Cell || !Look.Ctl3D) PaintBordersLayer(Canvas, Look);
   const TLogFont zoomed = ZoomedFont(Canvas, viewScale_);
   const TFontSelection selection(Canvas, &zoomed);
   PaintHintLayer(Canvas, Look);
-  if (Look.CellType == ctRadioButton) return false;
+  // Radio items and a bound field's picture are the whole content.
+  if (graphicOnly || Look.CellType == ctRadioButton) return false;
   // The text goes over the background; the brush fills again afterwards.
   Canvas->Brush().SetStyle(bsClear);
   const bool diagonal = !Look.LeftText.isEmpty() || !Look.RightText.isEmpty();
@@ -202,6 +204,24 @@ void TCustomQelGrid::Paint3DLook(TCanvas* Canvas, const TCellLook& Look) {
   if (PrecedingRow3D(Look.Row, Look.Col)) ++r.Top;
   if (PrecedingCol3D(Look.Row, Look.Col)) ++r.Left;
   Draw3DBackColor(Canvas, r, Canvas->Brush().Color());
+}
+
+// The check box, radio items or picture; answers true when a bound field's picture was drawn.
+bool TCustomQelGrid::PaintGraphicLayer(TCanvas* Canvas, const TCellLook& Look) {
+  // The borders that follow fill with the brush the graphic may have changed.
+  TBrush& brush = Canvas->Brush();
+  const TColor color = brush.Color();
+  const TBrushStyle style = brush.Style();
+  TRect drawn;
+  bool fieldPicture = false;
+  if (Look.Cell)
+    fieldPicture = DrawGraphic(Canvas, Look.Cell, Look.R, drawn, Look.ButtonWidth);
+  else
+    DrawEmptyCellGraphic(Canvas, Look.Row, Look.Col, Look.R, fieldPicture, drawn,
+                         Look.ButtonWidth);
+  brush.SetColor(color);
+  brush.SetStyle(style);
+  return fieldPicture;
 }
 
 void TCustomQelGrid::PaintBordersLayer(TCanvas* Canvas, const TCellLook& Look) {

@@ -264,12 +264,12 @@ TEST(GridGraphic, GetRadioButtonAnswersTheItemUnderThePointAsPainted) {
 // ---------------------------------------------------------------------------------------------
 // Pictures
 
-// A black picture of Width x Height with a red pixel at its top-left corner.
-std::unique_ptr<TPicture> MarkedPicture(int Width, int Height) {
+// A black (or Fill) picture of Width x Height with a red pixel at its top-left corner.
+std::unique_ptr<TPicture> MarkedPicture(int Width, int Height, TColor Fill = clBlack) {
   auto picture = std::make_unique<TPicture>();
   TBitmap bitmap;
   bitmap.SetSize(Width, Height);
-  bitmap.Canvas()->Brush().SetColor(clBlack);
+  bitmap.Canvas()->Brush().SetColor(Fill);
   bitmap.Canvas()->FillRect(Rect(0, 0, Width, Height));
   bitmap.Canvas()->SetPixel(0, 0, clRed);
   picture->SetGraphic(&bitmap);
@@ -372,6 +372,15 @@ TEST(GridGraphic, TransparencyIsAppliedWhenDrawingOnly) {
             Bounds(0, 0, 20, 10));
 }
 
+// What a bound picture field holds: 8 x 8 red pixels.
+std::unique_ptr<TGraphic> RedFieldPicture() {
+  auto bitmap = std::make_unique<TBitmap>();
+  bitmap->SetSize(8, 8);
+  bitmap->Canvas()->Brush().SetColor(clRed);
+  bitmap->Canvas()->FillRect(Rect(0, 0, 8, 8));
+  return bitmap;
+}
+
 // A data side that binds column 0 to a Boolean field: row 1 shows record 7, whose value is
 // true, and a picture field that may fail to read.
 struct BoundSide : RecordingNeighbours {
@@ -387,11 +396,7 @@ struct BoundSide : RecordingNeighbours {
   void SetActiveRecord(int Record) override { Active = Record; }
   std::unique_ptr<TGraphic> GetDBCellGraphic(int, int) override {
     if (PictureFails) throw EQelError("the field cannot be read");
-    auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetSize(8, 8);
-    bitmap->Canvas()->Brush().SetColor(clRed);
-    bitmap->Canvas()->FillRect(Rect(0, 0, 8, 8));
-    return bitmap;
+    return RedFieldPicture();
   }
 };
 
@@ -424,6 +429,94 @@ TEST(GridGraphic, BoundPositionsReadTheirRecordAndShowTheFieldPicture) {
   EXPECT_EQ(drawPicture(), 0) << "a field that cannot be read shows nothing";
   EXPECT_FALSE(fieldPicture);
   f.grid->SetNeighbours(&f.side);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Through the painters
+
+constexpr TColor kLine = 0xC0C0C0;
+
+// A painted grid whose text is blue; column 1 is the one under test.
+struct PaintedGraphicFixture : SizedGridFixture {
+  TQelColumn* column;
+  PaintedGraphicFixture() : SizedGridFixture(4, 3, 80, 40), column(grid->Columns(1)) {
+    grid->Font()->SetColor(clBlue);
+  }
+  // Row 1 of column 1 as a cell object or as a position painted from its column.
+  void Show(bool CellObject, const QString& Text) {
+    if (CellObject)
+      grid->Cells(1, 1)->SetText(Text);
+    else
+      side.BoundText = Text;
+  }
+  int Count(TColor Color) { return CountColor(Paint(), Inside(1, 1), Color); }
+};
+
+// Both painters draw the graphic part first: the grid lines and the text go over it, and a
+// handled owner drawing leaves it out.
+TEST(GridGraphic, PaintersDrawPicturesUnderTheGridLinesAndTheText) {
+  for (const bool cellObject : {true, false}) {
+    SCOPED_TRACE(cellObject ? "cell object" : "empty position");
+    PaintedGraphicFixture f;
+    const auto picture = MarkedPicture(40, 20, clYellow);
+    f.column->SetGraphic(picture.get());
+    f.column->SetStretch(true);
+    f.column->SetGraphicLMargin(0);
+    f.column->SetGraphicTMargin(0);
+    f.Show(cellObject, QStringLiteral("WWW"));
+    const QImage& s = f.Paint();
+    const TRect r = f.grid->GetCellRect(1, 1), in = f.Inside(1, 1);
+    EXPECT_GT(CountColor(s, in, clYellow), in.Width() * in.Height() / 2);
+    EXPECT_GT(CountColor(s, in, clBlue), 0);
+    EXPECT_EQ(PixelColor(s, r.Left, (r.Top + r.Bottom) / 2), kLine);
+    EXPECT_EQ(PixelColor(s, (r.Left + r.Right) / 2, r.Top), kLine);
+    f.grid->OnDrawCell = [](TObject*, int, int, TCanvas*, const TRect&, bool& Handled) {
+      Handled = true;
+    };
+    EXPECT_EQ(f.Count(clYellow), 0);
+  }
+}
+
+TEST(GridGraphic, PaintersDrawCheckBoxesAndRadioItems) {
+  for (const bool cellObject : {true, false}) {
+    SCOPED_TRACE(cellObject ? "cell object" : "empty position");
+    PaintedGraphicFixture f;
+    f.column->SetCellType(ctCheckBox);
+    f.grid->Columns(2)->SetCellType(ctRadioButton);
+    TStringList items;
+    items.SetText(QStringLiteral("A\nB"));
+    f.grid->Columns(2)->SetItems(&items);
+    f.Show(cellObject, QString());
+    if (cellObject) f.grid->Cells(1, 1)->SetChecked(true);
+    const QImage& s = f.Paint();
+    const TColor shadow = ColorToRGB(clBtnShadow);
+    EXPECT_EQ(CountColor(s, f.Inside(1, 1), shadow), 40) << "a flat box";
+    EXPECT_EQ(CountColor(s, f.Inside(1, 1), ColorToRGB(clWindowText)) > 0, cellObject);
+    EXPECT_GT(CountColor(s, f.Inside(1, 2), shadow), 0) << "radio buttons";
+    EXPECT_GT(CountColor(s, f.Inside(1, 2), clBlue), 0) << "their texts";
+  }
+}
+
+// A data side whose every field holds an 8 x 8 red picture.
+struct PictureSide : RecordingNeighbours {
+  std::unique_ptr<TGraphic> GetDBCellGraphic(int, int) override { return RedFieldPicture(); }
+};
+
+TEST(GridGraphic, ABoundFieldsPictureIsThePositionsWholeContent) {
+  for (const bool cellObject : {true, false}) {
+    SCOPED_TRACE(cellObject ? "cell object" : "empty position");
+    PaintedGraphicFixture f;
+    PictureSide side;
+    f.grid->SetNeighbours(&side);
+    f.side.BoundText = side.BoundText = QStringLiteral("WWW");
+    f.Show(cellObject, QStringLiteral("WWW"));
+    EXPECT_EQ(f.Count(clRed), 0);
+    EXPECT_GT(f.Count(clBlue), 0);
+    f.grid->SetAutoShowBlobField(true);
+    EXPECT_EQ(f.Count(clRed), 64);
+    EXPECT_EQ(f.Count(clBlue), 0) << "no text";
+    f.grid->SetNeighbours(&f.side);
+  }
 }
 
 }  // namespace
