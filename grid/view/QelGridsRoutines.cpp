@@ -13,10 +13,14 @@
 namespace qel {
 namespace {
 
-// Room beside the bars for the digits that EAN and UPC print outside the guard bars.
-int ExtraLeft(TzvbBarcodeType Typ) { return Typ == bcCodeEAN13 || Typ == bcCodeUPC_A ? 8 : 0; }
-int ExtraRight(TzvbBarcodeType Typ) {
-  return Typ == bcCodeUPC_A || Typ == bcCodeUPC_E0 || Typ == bcCodeUPC_E1 ? 9 : 0;
+// Room beside the bars for the digits that EAN and UPC print outside the guard bars. Those
+// digits stand a number of narrow modules away from the bars, so the room grows with the
+// module width: a fixed room would cut the leading digit of a wider symbol.
+int ExtraLeft(TzvbBarcodeType Typ, int Narrow) {
+  return Typ == bcCodeEAN13 || Typ == bcCodeUPC_A ? 8 * Narrow : 0;
+}
+int ExtraRight(TzvbBarcodeType Typ, int Narrow) {
+  return Typ == bcCodeUPC_A || Typ == bcCodeUPC_E0 || Typ == bcCodeUPC_E1 ? 9 * Narrow : 0;
 }
 
 std::unique_ptr<TQelBarcode> MakeBarcode(const TFont* Font, const TBarCodeInfo& Info) {
@@ -37,12 +41,13 @@ std::unique_ptr<TQelBarcode> MakeBarcode(const TFont* Font, const TBarCodeInfo& 
 // The rectangle the bars go into: the symbol's own width plus its side room along the bars,
 // moved by the room its text needs on the side the angle turns it to.
 TRect BarcodeTarget(TQelBarcode& Barcode, TCanvas& Canvas, const TBarCodeInfo& Info, int Length) {
+  const int narrow = Barcode.Modules()[0];
   const bool horizontal = Info.Angle == 0 || Info.Angle == 180;
   const int w = horizontal ? Length : Info.Height;
   const int h = horizontal ? Info.Height : Length;
   int offA = 0, offB = 0;
   Barcode.GetOff(Canvas, Info.ShowText, offA, offB);
-  TRect r(ExtraLeft(Info.Typ), 0, w - ExtraRight(Info.Typ), h);
+  TRect r(ExtraLeft(Info.Typ, narrow), 0, w - ExtraRight(Info.Typ, narrow), h);
   switch (static_cast<int>(Round(Info.Angle))) {
     case 0: r.Left += offA; r.Right += offA; break;
     case 90: r.Top += offB; r.Bottom += offB; break;
@@ -62,7 +67,9 @@ bool DrawBarCodeEx(const TFont* Font, TGraphic* Graphic, TCanvas* Canvas, const 
   const TBarCodeInfo info = Info;
   const std::unique_ptr<TQelBarcode> barcode = MakeBarcode(Font, info);
   try {
-    const int length = barcode->Width() + ExtraLeft(info.Typ) + ExtraRight(info.Typ);
+    const int bars = barcode->Width();  // also settles the module widths
+    const int narrow = barcode->Modules()[0];
+    const int length = bars + ExtraLeft(info.Typ, narrow) + ExtraRight(info.Typ, narrow);
     const bool horizontal = info.Angle == 0 || info.Angle == 180;
     Graphic->SetWidth(horizontal ? info.Width : info.Height);
     Graphic->SetHeight(horizontal ? info.Height : info.Width);

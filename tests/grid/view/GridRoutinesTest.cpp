@@ -59,6 +59,33 @@ TEST(GridBarcode, BarsSitInsideTheSideRoomOfTheirSymbology) {
   }
 }
 
+// The digit that EAN-13 and UPC-A print before their bars moves out with wider modules; the
+// room beside the bars grows with it, so the digit is never cut at the graphic's edge.
+TEST(GridBarcode, TheDigitBeforeTheBarsIsWholeAtEveryModuleWidth) {
+  struct Case {
+    TzvbBarcodeType Typ;
+    const char* Text;
+  };
+  for (const Case c : {Case{bcCodeEAN13, "6901234567892"}, Case{bcCodeUPC_A, "636000291452"}}) {
+    for (const int modul : {1, 2, 3}) {
+      SCOPED_TRACE(::testing::Message() << c.Text << " module " << modul);
+      TFont font;
+      TBarCodeInfo info = Info(c.Typ, c.Text, 400, 80);
+      info.Modul = modul;
+      info.ShowText = true;
+      TBitmap bitmap;
+      ASSERT_TRUE(DrawBarCodeEx(&font, &bitmap, bitmap.Canvas(), info));
+      const QImage drawn = bitmap.ToImage();
+      const int firstBar = BoundingBox(drawn.copy(0, 0, drawn.width(), 1), clBlack).Left;
+      TBitmap alone;
+      alone.SetSize(40, 40);
+      alone.Canvas()->Font().Assign(font);
+      alone.Canvas()->TextOut(10, 10, QStringLiteral("6"));
+      EXPECT_EQ(CountColor(drawn, TRect(0, 0, firstBar, 80), clBlack), CountColor(alone.ToImage(), clBlack));
+    }
+  }
+}
+
 TEST(GridBarcode, TurnedBarcodeSwapsTheGraphicsSides) {
   TBitmap bitmap;
   TFont font;
