@@ -2,7 +2,8 @@
 // formats, a ledger column, a barcode and a rotated stamp, saved as the window shows it. With
 // --show (and a display) it then opens in a Qt main window, hosted there as an application
 // would host it, and scrolls with the bars and the wheel and zooms with Ctrl+wheel until the
-// window is closed.
+// window is closed; the keyboard moves the focus cell there (arrows, Tab, Enter, the page keys)
+// and Shift with an arrow, or Ctrl+A, selects.
 #include <QApplication>
 #include <QMainWindow>
 #include <memory>
@@ -162,6 +163,8 @@ void ShowGrid() {
   window.setCentralWidget(host);
   window.resize(760, 380);
   window.show();
+  grid->SetFocus();
+  grid->SetFocusCell(kFirstLine, 0);
   QApplication::exec();
 }
 

@@ -11,6 +11,7 @@
 #include "grid/model/GridServices.h"
 #include "grid/view/FormulaReferences.h"
 #include "platform/drawing/Graphics.h"
+#include "platform/windows/Controls.h"
 
 namespace qel {
 
@@ -47,6 +48,23 @@ class IGridNeighbours {
   // The modal style dialog for one cell, or for a column's defaults.
   virtual void EditCellStyle(int, int) {}
   virtual void EditColumnStyle(TQelColumn*) {}
+  // Starts editing the focus cell; ShowEditorChar opens the editor with a typed character.
+  virtual void Edit() {}
+  virtual void ShowEditorChar(char16_t) {}
+  // Gives the open editor back the content it had when editing began.
+  virtual void RestoreEditStart() {}
+  // Re-creates, fills and places the editor of the focus cell.
+  virtual void UpdateEdit() {}
+  // Clears the selected cells.
+  virtual void DeleteSelection() {}
+  // Whether a cell may not be edited by typing into it.
+  virtual bool CellReadOnly(TCellInfo*) { return false; }
+  // The keys of the dropped-down pick list; CloseUp closes it, keeping its choice on Accept.
+  virtual void DoPopupListKeyDown(WORD&, TShiftState) {}
+  virtual void DoPopupListKeyUp(WORD&, TShiftState) {}
+  virtual void CloseUp(bool) {}
+  // Hides the date cell's calendar when it is dropped down.
+  virtual void HidePopupCalendar() {}
 
   // ---- documents: objects anchored to cells ----
   virtual void UpdateControlPos() {}
@@ -55,6 +73,10 @@ class IGridNeighbours {
   // Whether OLE objects, hosted controls or charts sit on the grid: a scroll then repaints
   // the whole window, since they are not part of the cells' pixels.
   virtual bool HasEmbeddedObjects() const { return false; }
+  // The clipboard: copy or cut the selection, paste at the focus cell.
+  virtual void CopyToClipBoard() {}
+  virtual void CutToClipBoard() {}
+  virtual void PasteFromClipBoard(bool) {}
 
   // ---- formulas ----
   virtual void AddFormulaCell(TCellInfo*) {}
@@ -80,10 +102,35 @@ class IGridNeighbours {
   virtual bool Expanded(int) { return true; }
   virtual void ReGroup() {}
 
+  // ---- find ----
+  virtual void ShowFindDialog() {}
+
   // ---- data binding ----
   // Whether the grid is bound to an active data set that has records: its rows then come
   // from the data.
   virtual bool BoundToRecords() { return false; }
+  // Whether the grid is bound to an active data set, with records or without.
+  virtual bool BoundToDataSet() { return false; }
+  // Whether a row shows a record of the body data set.
+  virtual bool InDBBody(int) { return false; }
+  // The body data set: whether it may be changed; whether it holds an inserted record that
+  // nobody has changed yet; what the keys do to it.
+  virtual bool DataSetCanModify() { return false; }
+  virtual bool UnmodifiedInsert() { return false; }
+  virtual void PostDataSet() {}
+  virtual void InsertRecord() {}
+  virtual void AppendRecord() {}
+  virtual void DeleteRecord() {}
+  virtual void CancelDataSet() {}
+  // The data link's flag that keeps Down on the last body row from cancelling an unmodified
+  // insert, and its end-of-data answer.
+  virtual bool LinkKeepsInsert() { return false; }
+  virtual bool LinkEOF() { return false; }
+  // Cancels the data set behind a cell: the master field's, or the column field's for a body
+  // cell; false when the cell has none.
+  virtual bool CancelCellDataSet(int, int) { return false; }
+  // Cancels the data source's data set while it edits or inserts.
+  virtual void CancelDataSourceEdit() {}
   // Lays the bound data out again after TitleRows or FooterRows changed.
   virtual void InternalDataChanged(int, int) {}
   virtual TField* MasterDBField(int, int) { return nullptr; }

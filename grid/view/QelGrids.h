@@ -328,11 +328,30 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TSelectCellEvent OnBeforeEnterCell;
 
   // ---- keyboard ----
-  // The navigation keys: arrows (Shift+Tab as Left), Tab, the page and end keys, Down past
-  // the last row appending one when the grid may. ByEnter: the key replays Enter.
+  // The key table: arrows (Shift+Tab as Left, Shift+arrow extends the selection), Tab, the
+  // page and end keys, Down past the last row appending one when the grid may, Esc, Insert,
+  // Delete, Ctrl+Delete, Ctrl+A/C/X/V/F and F2. A modifier set must match exactly (Ctrl+Shift+C
+  // copies nothing). ByEnter: the key replays Enter.
   void DoKeyDown(WORD& Key, TShiftState Shift, bool ByEnter);
   // Whether Tab leaves the grid from this cell: nothing can take the focus after it.
   bool IsLastTabCell(int Row, int Col);
+  // What Enter does: mdNone opens or closes the editor in place, the others move the focus.
+  TMoveDirectory MoveDirEnter() const { return moveDirEnter_; }
+  void SetMoveDirEnter(TMoveDirectory Value) { moveDirEnter_ = Value; }
+  // Asks before Ctrl+Delete removes the focus row (with qgoConfirmDelete); true when it may.
+  bool ConfirmRowDelete();
+  bool KeyHandling() const { return keyHandling_; }
+  bool KillingFocus() const { return killingFocus_; }
+  // What the editing side reports: its editor shows; its pick list is dropped down (keys then
+  // go to it); a key closed a drop-down, so the next arrow or key press is swallowed once.
+  void SetEditing(bool Value) { editing_ = Value; }
+  bool PopupListOpen() const { return popupListOpen_; }
+  void SetPopupListOpen(bool Value) { popupListOpen_ = Value; }
+  void SetSkipNextArrow(bool Value) { skipNextArrow_ = Value; }
+  void SetSkipNextKeyPress(bool Value) { skipNextKeyPress_ = Value; }
+  // The designer's working copy of a grid: its fixed cells may be typed into.
+  bool DesignerCopy() const { return designerCopy_; }
+  void SetDesignerCopy(bool Value) { designerCopy_ = Value; }
 
   // ---- bringing a cell into view ----
   // Scrolls so that the cell lies beside the frozen rows and columns; true when it scrolled.
@@ -1083,6 +1102,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void WndProc(TMessage& Message) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char16_t& Key) override;
   void Paint() override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
@@ -1287,11 +1308,31 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool CanEnter(int StartIndex, int Row, int Col);
   bool FindEnterCell(int& StartRow, int& StartCol, bool AlongRow, bool Forward);
   bool WrapFindEnterCell(int& StartRow, int& StartCol, bool AlongRow, bool Forward);
-  bool EnterCell(int NewRow, int NewCol);
+  bool EnterCell(int NewRow, int NewCol, WORD ArrowKey = 0);
   void LeaveForSetter();
   void ArrowMove(WORD Key, bool ByEnter);
   void LineScrollAfterMove(WORD Key);
   bool JumpByTab();
+  // ---- keyboard ----
+  void ControlKey(WORD Key, bool Valid);
+  TCellInfo* FocusObject() const;
+  bool StepRadioItem(WORD Key);
+  bool DownPastTheEnd();
+  void CancelUnmodifiedInsert(WORD Key);
+  void ExtendSelection(WORD Key);
+  void EnterByDirection(char16_t& Key);
+  void CancelKey();
+  void CancelEditor();
+  void NewRowKey();
+  void DeleteRowKey();
+  bool BodyRow(int Row) const;
+  bool MayChangeCells();
+  void WMChar(TMessage& Message);
+  TCellInfo* TypingCell();
+  void WMSetFocus(HWND Previous);
+  void WMKillFocus(HWND Next);
+  void HideEditorForNestedGrid();
+  void HideOtherGridEditors(TWinControl* Container);
   void RemoveSelectionMarks();
   bool EditorShowsFocus(TQelGridOptions Options);
   void ScrollFocusFromRightEdge();
@@ -1386,6 +1427,12 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool navigating_ = false;
   bool showingCell_ = false;
   bool keyHandling_ = false;
+  bool killingFocus_ = false;
+  bool popupListOpen_ = false;
+  bool skipNextArrow_ = false;
+  bool skipNextKeyPress_ = false;
+  bool designerCopy_ = false;
+  TMoveDirectory moveDirEnter_ = mdBottom;
   TGridRect selection_;
   TPoint selectionAnchor_{-1, -1};
   TPoint selectionEnd_{-1, -1};

@@ -154,16 +154,18 @@ void TCustomQelGrid::RemoveSelectionMarks() {
 
 // The steps every move shares: leave the old cell, ask the new one, then take the focus over
 // with the selection cleared, the bound record following the row and the editor closed. False
-// when OnBeforeEnterCell refused; nothing has changed then.
-bool TCustomQelGrid::EnterCell(int NewRow, int NewCol) {
+// when OnBeforeEnterCell refused; nothing has changed then. ArrowKey: the arrow that moves.
+bool TCustomQelGrid::EnterCell(int NewRow, int NewCol, WORD ArrowKey) {
   const int oldRow = Row(), oldCol = Col();
   if (oldRow >= 0 && oldCol >= 0 && OnLeaveCell) OnLeaveCell(this, oldRow, oldCol);
   if (!BeforeEnterCell(NewRow, NewCol)) return false;
   ClearSelection();
   if (currentIndex_ >= 0) RestoreFocus();
   if (NewRow != oldRow && Side().IsBodyDBCell(NewRow, NewCol) &&
-      !Side().MasterDBField(NewRow, NewCol))
+      !Side().MasterDBField(NewRow, NewCol)) {
+    CancelUnmodifiedInsert(ArrowKey);
     Side().MakeRowRecordCurrent(NewRow);
+  }
   if (NewRow * cols_ + NewCol != currentIndex_) HideEditor();
   RemoveSelectionMarks();
   PlaceFocus(NewRow, NewCol);

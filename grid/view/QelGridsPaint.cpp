@@ -337,6 +337,15 @@ void TCustomQelGrid::WndProc(TMessage& Message) {
     case CM_CANCELMODE: CancelMode(); return;
     case WM_VSCROLL: HandleScroll(Message, SB_VERT); return;
     case WM_HSCROLL: HandleScroll(Message, SB_HORZ); return;
+    case WM_CHAR: WMChar(Message); return;
+    case WM_SETFOCUS:
+      TCustomControl::WndProc(Message);
+      if (!destroying_) WMSetFocus(reinterpret_cast<HWND>(Message.WParam));
+      return;
+    case WM_KILLFOCUS:
+      TCustomControl::WndProc(Message);
+      if (!destroying_) WMKillFocus(reinterpret_cast<HWND>(Message.WParam));
+      return;
     case WM_GETDLGCODE: {
       // Tab stays in the grid except from the last cell, where it moves on to the next control.
       const bool tabDown = GetKeyState(VK_TAB) < 0;

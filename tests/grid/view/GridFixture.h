@@ -61,6 +61,43 @@ struct RecordingNeighbours : IGridNeighbours {
   void InternalDataChanged(int TitleRows, int FooterRows) override {
     Log << QStringLiteral("InternalDataChanged %1,%2").arg(TitleRows).arg(FooterRows);
   }
+  // What the keyboard hands on to the editing, clipboard, find and data sides.
+  void Edit() override { Log << "Edit"; }
+  void ShowEditorChar(char16_t Ch) override { Log << QStringLiteral("ShowEditorChar %1").arg(QChar(Ch)); }
+  void RestoreEditStart() override { Log << "RestoreEditStart"; }
+  void UpdateEdit() override { Log << "UpdateEdit"; }
+  void DeleteSelection() override { Log << "DeleteSelection"; }
+  bool CellReadOnly(TCellInfo*) override { return ReadOnlyCells; }
+  void DoPopupListKeyDown(WORD& Key, TShiftState) override { Log << QStringLiteral("PopupListKeyDown %1").arg(Key); }
+  void CloseUp(bool Accept) override { Log << QStringLiteral("CloseUp %1").arg(Accept); }
+  HWND EditorWindow = nullptr;
+  bool OwnsWindow(HWND Wnd) const override { return Wnd && Wnd == EditorWindow; }
+  void CopyToClipBoard() override { Log << "CopyToClipBoard"; }
+  void CutToClipBoard() override { Log << "CutToClipBoard"; }
+  void PasteFromClipBoard(bool Flag) override { Log << QStringLiteral("PasteFromClipBoard %1").arg(Flag); }
+  void ShowFindDialog() override { Log << "ShowFindDialog"; }
+  // A bound data set whose records the rows FirstBodyRow..LastBodyRow show.
+  bool DataSetActive = false, CanModify = false, PendingInsert = false, KeepsInsert = false,
+       AtEOF = false;
+  int FirstBodyRow = 0, LastBodyRow = -1;
+  bool BoundToDataSet() override { return DataSetActive; }
+  bool InDBBody(int Row) override { return DataSetActive && Row >= FirstBodyRow && Row <= LastBodyRow; }
+  bool IsBodyDBCell(int Row, int) override { return InDBBody(Row); }
+  bool DataSetCanModify() override { return CanModify; }
+  bool UnmodifiedInsert() override { return PendingInsert; }
+  bool LinkKeepsInsert() override { return KeepsInsert; }
+  bool LinkEOF() override { return AtEOF; }
+  void PostDataSet() override { Log << "PostDataSet"; }
+  void InsertRecord() override { Log << "InsertRecord"; }
+  void AppendRecord() override { Log << "AppendRecord"; }
+  void DeleteRecord() override { Log << "DeleteRecord"; }
+  void CancelDataSet() override { Log << "CancelDataSet"; }
+  bool CancelCellDataSet(int Row, int) override {
+    Log << "CancelCellDataSet";
+    return InDBBody(Row);
+  }
+  void CancelDataSourceEdit() override { Log << "CancelDataSourceEdit"; }
+  void MakeRowRecordCurrent(int Row) override { Log << QStringLiteral("MakeRowRecordCurrent %1").arg(Row); }
   int Count(const QString& prefix) const {
     int n = 0;
     for (const QString& entry : Log) n += entry.startsWith(prefix);
