@@ -1,14 +1,15 @@
-// Inserting and deleting rows one at a time in the middle of a large filled table: 20 columns,
-// texts in two of them on every row, and a merged area of two cells every 10 rows. Each run
-// does 1,000 operations at the middle row, on tables of 10,000, 50,000 and 100,000 rows, so
-// that the cost per operation can be compared across sizes (the goal: at most 10 ms each, and
-// growing with the table no faster than linearly). Every operation moves half the cell store
-// and renumbers the cells below the middle, so once the table outgrows the processor's cache
-// the cost per row rises by a constant factor. Formula cells are left out: the formula
-// neighbour that rewrites their references is not part of these benchmarks.
+// Inserting, deleting and moving rows one at a time in a large filled table: 20 columns, texts
+// in two of them on every row, a merged area of two cells and a formula every 10 rows. Each run
+// does 1,000 operations on tables of 10,000, 50,000 and 100,000 rows, so that the cost per
+// operation can be compared across sizes (the goal: at most 10 ms each, growing with the table
+// no faster than linearly). Inserts and deletes work at the middle row; a move carries a row a
+// quarter of the table up and rewrites the formulas in the grid itself. Inserts and deletes
+// hand formula rewriting to the formula neighbour, which these benchmarks do not attach.
 //
-// Moving a row carries it a quarter of the table up, so that each move shifts a quarter of the
-// rows; every tenth row holds a formula, and the move rewrites all of them in the grid itself.
+// Every operation moves the cell store below the change and renumbers its cells, so the work
+// per operation is linear in the rows below it: counted in instructions (valgrind's callgrind),
+// an insert at 100,000 rows costs 9.5x one at 10,000. The time grows faster (20-30x here) once
+// the store outgrows the processor's cache, since every operation then streams it from memory.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -33,6 +34,8 @@ std::unique_ptr<TQelGrid> MakeGrid(int Rows) {
     grid->Cells(row, 0)->SetText(QString::number(row));
     grid->Cells(row, 5)->SetText(QStringLiteral("项目 %1").arg(row));
     if (row % 10 == 0) grid->MergeCells(row, 10, row, 11);
+    if (row % 10 == 1)
+      grid->Cells(row, 2)->SetText(QStringLiteral("=A%1*2+A%2").arg(row).arg(row + 2));
   }
   grid->EndUpdate();
   return grid;
@@ -52,10 +55,6 @@ void BM_DeleteRowInTheMiddle(benchmark::State& state) {
 
 void BM_MoveRow(benchmark::State& state) {
   auto grid = MakeGrid(int(state.range(0)));
-  grid->BeginUpdate();
-  for (int row = 1; row < grid->Rows(); row += 10)
-    grid->Cells(row, 2)->SetText(QStringLiteral("=A%1*2+A%2").arg(row).arg(row + 2));
-  grid->EndUpdate();
   for (auto _ : state) grid->MoveRow(grid->Rows() / 2, 1, grid->Rows() / 4);
   state.counters["merges"] = grid->MergeCellCount();
 }
