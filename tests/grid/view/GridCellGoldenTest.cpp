@@ -6,11 +6,15 @@
 
 #include "BarcodeDecoding.h"
 #include "GridFixture.h"
+#include "foundation/Ux_Theme.h"
+#include "graphics/QelMetafile.h"
+#include "graphics/gif/GIFPicture.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
 #include "platform/core/Streams.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
+#include "platform/drawing/Icons.h"
 #include "platform/drawing/Picture.h"
 #include "platform/testing/Images.h"
 
@@ -34,6 +38,23 @@ struct SheetFixture : SizedGridFixture {
     bitmap.SetSize(w, h);
     grid->DrawPrn(bitmap.Canvas(), w, h, 0, 0, false);
     return bitmap.Canvas()->Surface()->copy();
+  }
+  // An empty and a ticked check box in the first two cells of the first row.
+  void CheckBoxes() {
+    for (int col = 0; col < 2; ++col) {
+      TCellInfo* box = grid->Cells(0, col);
+      box->SetCellType(ctCheckBox);
+      box->SetGraphicHorAlignment(taCenter);
+      box->SetGraphicVerAlignment(vtaCenter);
+      box->SetChecked(col == 1);
+    }
+  }
+  TCellInfo* RadioItems(int row, int col, const QString& items, int chosen) {
+    TCellInfo* cell = grid->Cells(row, col);
+    cell->SetCellType(ctRadioButton);
+    cell->Items()->SetText(items);
+    cell->SetItemIndex(chosen);
+    return cell;
   }
   ::testing::AssertionResult MatchesGolden(const QString& name) {
     return qel::testing::MatchesGolden(Page(), kGoldenDir, name);
@@ -222,8 +243,54 @@ TEST(GridCellGolden, HintMarksOnTheWindow) {
   EXPECT_TRUE(qel::testing::MatchesGolden(window, kGoldenDir, QStringLiteral("hints")));
 }
 
+// A 24 x 16 picture: a red disc on yellow inside a blue border, so that its placement, its
+// scaling and its edges all show.
+void DrawDisc(TCanvas& Canvas, int Width, int Height) {
+  Canvas.Brush().SetColor(clYellow);
+  Canvas.Pen().SetColor(clBlue);
+  Canvas.Rectangle(0, 0, Width, Height);
+  Canvas.Brush().SetColor(clRed);
+  Canvas.Pen().SetColor(clMaroon);
+  Canvas.Ellipse(Width / 4, Height / 8, Width * 3 / 4, Height * 7 / 8);
+}
+
+std::unique_ptr<TPicture> Holding(TGraphic& Graphic) {
+  auto picture = std::make_unique<TPicture>();
+  picture->SetGraphic(&Graphic);
+  return picture;
+}
+
+std::unique_ptr<TPicture> DiscPicture(int Width = 24, int Height = 16) {
+  TBitmap bitmap;
+  bitmap.SetSize(Width, Height);
+  DrawDisc(*bitmap.Canvas(), Width, Height);
+  return Holding(bitmap);
+}
+
+// The disc as a one-frame GIF and as an enhanced metafile.
+std::unique_ptr<TPicture> GifDisc() {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(24, 16);
+  DrawDisc(*bitmap.Canvas(), 24, 16);
+  TGIFPicture gif;
+  gif.Add(&bitmap);
+  return Holding(gif);
+}
+
+std::unique_ptr<TPicture> MetafileDisc() {
+  TMetafileEn metafile;
+  metafile.SetWidth(24);
+  metafile.SetHeight(16);
+  {
+    TMetafileCanvasEn recorder(metafile, nullptr);
+    DrawDisc(recorder, 24, 16);
+  }
+  return Holding(metafile);
+}
+
 TEST(GridCellGolden, PositionsWithoutCellsFromTheirColumns) {
-  SheetFixture f(2, 4);
+  SheetFixture f(2, 6, 100, 50);
   f.grid->SetOptions(f.grid->Options() | GridOptionBit(qgoAlwaysShowButton));
   f.side.BoundText = QStringLiteral("9876.5");
   TQelColumn* ledger = f.grid->Columns(0);
@@ -238,6 +305,12 @@ TEST(GridCellGolden, PositionsWithoutCellsFromTheirColumns) {
   combo->SetCellType(ctCombo);
   combo->SetBrushStyle(bsHorizontal);
   f.grid->Columns(3)->SetCellType(ctSpinEdit);
+  // A check-box column keeps its text clear of the box; the picture stands right of the text.
+  f.grid->Columns(4)->SetCellType(ctCheckBox);
+  const auto disc = DiscPicture();
+  TQelColumn* picture = f.grid->Columns(5);
+  picture->SetGraphic(disc.get());
+  picture->SetGraphicHorAlignment(taRightJustify);
   EXPECT_TRUE(f.MatchesGolden(QStringLiteral("columns")));
 }
 
@@ -270,6 +343,72 @@ TEST(GridCellGolden, RichTextCells) {
   }
   f.grid->Cells(0, 1)->SetBackColor(0xE0F0FF);
   EXPECT_TRUE(f.MatchesGolden(QStringLiteral("richtext")));
+}
+
+struct PictureCase {
+  int Row, Col;
+  bool Stretch, Fine, Tile;
+  TAlignment Hor;
+  TVerAlignment Ver;
+};
+
+TEST(GridCellGolden, CheckBoxesRadioItemsAndPictures) {
+  SheetFixture f(3, 5, 90, 50);
+  f.grid->SetRowHeight(0, 70);
+  f.CheckBoxes();
+  f.RadioItems(0, 2, QStringLiteral("甲\n乙\n丙"), 1)->SetCols(2);
+  f.RadioItems(0, 4, QStringLiteral("one\ntwo\nthree"), 2);
+
+  const auto disc = DiscPicture(), large = DiscPicture(120, 70);
+  const PictureCase pictures[] = {{1, 0, false, false, false, taLeftJustify, vtaTop},
+                                  {1, 1, true, false, false, taCenter, vtaCenter},
+                                  {1, 2, true, true, false, taCenter, vtaCenter},
+                                  {1, 3, false, false, true, taLeftJustify, vtaTop},
+                                  {1, 4, false, false, false, taRightJustify, vtaBottom}};
+  for (const PictureCase& c : pictures) {
+    TCellInfo* cell = f.grid->Cells(c.Row, c.Col);
+    cell->SetGraphic(disc.get());
+    cell->SetStretch(c.Stretch);
+    cell->SetStretchFine(c.Fine);
+    cell->SetTileGraphic(c.Tile);
+    cell->SetGraphicHorAlignment(c.Hor);
+    cell->SetGraphicVerAlignment(c.Ver);
+  }
+  TCellInfo* oversized = f.grid->Cells(2, 0);
+  oversized->SetGraphic(large.get());
+  oversized->SetGraphicHorAlignment(taCenter);
+  oversized->SetGraphicVerAlignment(vtaCenter);
+  // Yellow shows the cell's green through it.
+  TCellInfo* transparent = f.grid->Cells(2, 1);
+  transparent->SetGraphic(disc.get());
+  transparent->SetTransparent(true);
+  transparent->SetTransparentColor(clYellow);
+  transparent->SetBackColor(0xC0FFC0);
+  const auto gif = GifDisc(), emf = MetafileDisc();
+  for (const auto& [col, picture] : {std::pair{2, gif.get()}, std::pair{3, emf.get()}}) {
+    TCellInfo* cell = f.grid->Cells(2, col);
+    cell->SetGraphic(picture);
+    cell->SetStretch(true);
+    cell->SetStretchFine(true);
+  }
+  TImageList images;
+  images.SetSize(24, 16);
+  images.Add(disc->Bitmap(), nullptr);
+  f.grid->SetImages(&images);
+  TCellInfo* fromList = f.Put(2, 4, QStringLiteral("with text"));
+  fromList->SetImageIndex(0);
+  fromList->SetVerAlignment(vtaBottom);
+  EXPECT_TRUE(f.MatchesGolden(QStringLiteral("graphics")));
+}
+
+TEST(GridCellGolden, ThemedCheckBoxesAndRadioItems) {
+  SetThemedLook(true);
+  SheetFixture f(1, 3, 90, 40);
+  f.CheckBoxes();
+  f.RadioItems(0, 2, QStringLiteral("A\nB"), 0);
+  const QImage page = f.Page();
+  SetThemedLook(false);
+  EXPECT_TRUE(qel::testing::MatchesGolden(page, kGoldenDir, QStringLiteral("themed")));
 }
 
 }  // namespace
