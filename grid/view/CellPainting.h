@@ -27,6 +27,7 @@ struct TCellLook {
   bool BlackWhite = false;
   bool Selected = false;
   bool Focused = false;
+  bool TintFocused = false;  // the current cell is tinted with the rest when Selected
 
   // ---- attributes ----
   TCellType CellType = ctEdit;

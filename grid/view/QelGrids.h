@@ -586,6 +586,12 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
                         bool Further);
   virtual bool DrawEmptyCell(TCanvas* Canvas, int Row, int Col, int X, int Y, bool Selected,
                              bool BlackWhite);
+  // Repaints a cell object at once in the state Selected while the selection changes, as the
+  // window shows it (the rectangle moved by X, Y alone). While a range is selected the current
+  // cell stays untinted; without one it is tinted when Selected. Nothing before the window
+  // exists. True when a row height changed.
+  virtual bool DrawFocusSelectCell(TCanvas* Canvas, TCellInfo* Cell, bool Selected, int X,
+                                   int Y);
   // ---- the graphic part of a position: check box, radio items or picture ----
   // Draws the graphic part of Cell into R less the graphic margins and ButtonWidth (the room of
   // an in-cell button) at the right: a check box, radio items, or a picture (the cell's or the
@@ -624,7 +630,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // Fired for every painted position before its content; see TDrawCellEvent.
   TDrawCellEvent OnDrawCell;
   // The background a painter gives a cell: mixed toward FocusColor while it lies in a
-  // selected range (a current cell alone is not tinted).
+  // selected range (a current cell alone is not tinted), untouched while another nested grid
+  // has the focus.
   TColor BrushColor(TColor Color, bool Selected) const;
   // Base mixed half-way toward Tint, lifted toward a light grey and, with Darken, pushed away
   // from the middle grey.
@@ -879,7 +886,19 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // Whether the keyboard focus is on the grid or one of its editors.
   bool IsSelectionActive();
   // Whether another grid nested with this one (its parent or a child) has the keyboard focus.
-  bool IsOtherGridActive();
+  bool IsOtherGridActive() const;
+  // A selecting drag begins at (Row, Col): the anchor, the end and the range on screen are
+  // that one cell.
+  void StartSelection(int Row, int Col);
+  // The drag reached (RowNo, ColNo) (Cell, when given, is the cell object there): the
+  // selection spans from the anchor to there, and only the positions whose state changed are
+  // repainted, with the current cell; with Ctrl held every selected position in the scrolled
+  // part. Nothing for a bad position or without an anchor.
+  void DrawSelection(TCellInfo* Cell, int RowNo, int ColNo);
+  // Records the focus mark at the current cell and draws the page-break lines again.
+  void DrawFocusRect(TCanvas* Canvas);
+  // The store index of the cell the focus mark was last recorded at; -1 for none.
+  int FocusMarkIndex() const { return focusMarkIndex_; }
   // Ends a drag: a sizing line shown is taken off again.
   void CancelMode();
   // The dotted frame around the cells a fill drag will cover, drawn inverted (once; a second
@@ -973,7 +992,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void RestoreSelectionFocusRect() override;
   void DrawSelectionFocusRect() override;
   void RestoreFocus() override;
-  void DrawFocusRect() override {}
+  void DrawFocusRect() override;
   void InvalidateRect(const TRect& Rect, bool Erase) override;
   void Invalidate() override { TWinControl::Invalidate(); }
   bool HasColumnTitlePanel() const override { return colTitlePanel_ != nullptr; }
@@ -1154,6 +1173,11 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void ResetInteraction();
   bool InternalUpdate(const TRect* Rect);
   bool FocusedInside(const TWinControl* Control, HWND Focus) const;
+  TGridRect DragSelection(TCellInfo* Cell, int RowNo, int ColNo) const;
+  bool RepaintSelectionRange(const TGridRect& Range, bool IsSelected,
+                             const std::function<bool(int, int, bool)>& Wanted);
+  bool RepaintSelected(int Row, int Col, bool IsSelected);
+  bool FocusAreaHidden(bool ColsToo);
   bool FramePrevented();
   void ScrolledCorner(int& Top, int& Left) const;
   void FreeCells();
@@ -1203,6 +1227,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void PlaceLook(TCellLook& Look, TCanvas* Canvas, const TRect& Rect, int X, int Y,
                  bool BlackWhite);
   void ResolveCellLook(TCellLook& Look, TCellInfo* Cell);
+  TCellInfo* PaintingCell(TCellInfo* Cell);
+  void PlaceCellLook(TCellLook& Look, TCanvas* Canvas, TCellInfo* Cell, int X, int Y,
+                     bool BlackWhite);
+  bool SpansFocus(const TCellInfo& Cell) const;
   void ResolveEmptyLook(TCellLook& Look);
   TCellType EmptyCellKind(int Row, int Col);
   int CellButtonWidth(TCellType Type) const;
@@ -1434,6 +1462,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool designerCopy_ = false;
   TMoveDirectory moveDirEnter_ = mdBottom;
   TGridRect selection_;
+  TGridRect paintedSelection_;  // the range as DrawSelection last painted it
   TPoint selectionAnchor_{-1, -1};
   TPoint selectionEnd_{-1, -1};
   TState dragState_ = gsNormal;

@@ -83,27 +83,57 @@ void TCustomQelGrid::FollowEditor(int Row, int Col) {
 // ---------------------------------------------------------------------------------------------
 // The cell painter
 
+// A covered cell paints as its merge owner; null when the owner's slot is empty.
+TCellInfo* TCustomQelGrid::PaintingCell(TCellInfo* Cell) {
+  if (Cell->NeedDraw()) return Cell;
+  if (Cell->MergeRow() < 0) return nullptr;
+  return cellStore_.Get(Cell->MergeRow() * cols_ + Cell->MergeCol());
+}
+
+void TCustomQelGrid::PlaceCellLook(TCellLook& Look, TCanvas* Canvas, TCellInfo* Cell, int X,
+                                   int Y, bool BlackWhite) {
+  Look.Row = Cell->Row();
+  Look.Col = Cell->Col();
+  TRect rect;
+  Cell->GetRect(rect);
+  PlaceLook(Look, Canvas, rect, X, Y, BlackWhite);
+}
+
+// Whether the current cell lies in the cell's merged area.
+bool TCustomQelGrid::SpansFocus(const TCellInfo& Cell) const {
+  const int row = Row(), col = Col();
+  return row >= Cell.Row() && row < Cell.Row() + std::max(1, Cell.Rows()) &&
+         col >= Cell.Col() && col < Cell.Col() + std::max(1, Cell.Cols());
+}
+
 bool TCustomQelGrid::DrawCell(TCanvas* Canvas, TCellInfo* Cell, int X, int Y, bool BlackWhite,
                               bool) {
   if (!Cell || (Canvas == TCustomControl::Canvas() && updateCount_ > 0)) return false;
-  // A covered cell paints as its merge owner.
-  if (!Cell->NeedDraw()) {
-    if (Cell->MergeRow() < 0) return false;
-    Cell = cellStore_.Get(Cell->MergeRow() * cols_ + Cell->MergeCol());
-    if (!Cell) return false;
-  }
+  Cell = PaintingCell(Cell);
+  if (!Cell) return false;
   TCellLook look;
-  look.Row = Cell->Row();
-  look.Col = Cell->Col();
-  TRect rect;
-  Cell->GetRect(rect);
-  PlaceLook(look, Canvas, rect, X, Y, BlackWhite);
-  const int row = Row(), col = Col();
-  look.Focused = look.OnScreen && row >= look.Row && row < look.Row + std::max(1, Cell->Rows()) &&
-                 col >= look.Col && col < look.Col + std::max(1, Cell->Cols());
-  look.Selected = Selected(look.Row, look.Col) || look.Focused;
+  PlaceCellLook(look, Canvas, Cell, X, Y, BlackWhite);
+  look.Focused = look.OnScreen && SpansFocus(*Cell);
+  look.Selected = (Selected(look.Row, look.Col) || look.Focused) && !IsOtherGridActive();
   FetchPaintCellData(look.Row, look.Col);
   FollowEditor(look.Row, look.Col);
+  ResolveCellLook(look, Cell);
+  return PaintLayers(Canvas, look);
+}
+
+bool TCustomQelGrid::DrawFocusSelectCell(TCanvas* Canvas, TCellInfo* Cell, bool Selected, int X,
+                                         int Y) {
+  if (!TWinControl::HandleAllocated() || !Cell) return false;
+  Cell = PaintingCell(Cell);
+  if (!Cell) return false;
+  TCellLook look;
+  // Laid out and tinted as on the window whatever the canvas: the state asked for decides.
+  PlaceCellLook(look, TCustomControl::Canvas(), Cell, X, Y, false);
+  look.Focused = SpansFocus(*Cell);
+  const bool focusCell = Cell->Row() == Row() && Cell->Col() == Col();
+  look.Selected = Selected && !(focusCell && selection_.Top != -1) && !IsOtherGridActive();
+  look.TintFocused = true;
+  FetchPaintCellData(look.Row, look.Col);
   ResolveCellLook(look, Cell);
   return PaintLayers(Canvas, look);
 }
@@ -116,7 +146,7 @@ bool TCustomQelGrid::PaintLayers(TCanvas* Canvas, const TCellLook& Look) {
   PrepareCellPens(Canvas, Look.BackColor, Look.BlackWhite);
   SetCellFont(Canvas, Look);
   // Without owner drawing the current cell of a cell object keeps its own colour.
-  PaintBackgroundLayer(Canvas, Look, OnDrawCell || !Look.Cell);
+  PaintBackgroundLayer(Canvas, Look, Look.TintFocused || OnDrawCell || !Look.Cell);
   if (OnDrawCell && PaintOwnerDrawn(Canvas, Look)) {
     PaintBordersLayer(Canvas, Look);
     PaintHintLayer(Canvas, Look);

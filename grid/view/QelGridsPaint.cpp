@@ -101,7 +101,8 @@ void TCustomQelGrid::AlphaBlendColor(TBitmap* Bitmap) const {
 }
 
 TColor TCustomQelGrid::BrushColor(TColor Color, bool Selected) const {
-  return Selected && selection_.Top != -1 ? LightenColor(Color, focusColor_, true) : Color;
+  if (!Selected || selection_.Top == -1 || IsOtherGridActive()) return Color;
+  return LightenColor(Color, focusColor_, true);
 }
 
 TColor TCustomQelGrid::LightenColor(TColor Base, TColor Tint, bool Darken) {
@@ -307,6 +308,8 @@ void TCustomQelGrid::Paint() {
   }
   if (cellStore_.Count() == 0) return;
   DrawTo(canvas, 0, 0, false);
+  focusMarkIndex_ = -1;
+  if (!noFocusRect_ && !FocusAreaHidden(true)) DrawFocusRect(canvas);
   DrawPagesLine(canvas);
   // Painting covered the inverted frames; the selection frame goes on top again.
   selectionFrameHidden_ = autoFillFrameHidden_ = true;

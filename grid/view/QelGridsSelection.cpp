@@ -63,6 +63,7 @@ void TCustomQelGrid::SelectCells(int Row1, int Col1, int Row2, int Col2) {
       Side().SetActiveRecord(record);
   }
   PlaceSelection(r);
+  paintedSelection_ = r;
   TRect area = GetSelRect();
   InflateRect(area, kFrameReach, kFrameReach);
   InternalUpdate(&area);
@@ -71,7 +72,7 @@ void TCustomQelGrid::SelectCells(int Row1, int Col1, int Row2, int Col2) {
 void TCustomQelGrid::ClearSelection() {
   if (selection_ == TGridRect{}) return;
   const TRect area = GetSelRect();
-  selection_ = TGridRect{};
+  selection_ = paintedSelection_ = TGridRect{};
   dragState_ = gsNormal;
   InvalidateRect(area, false);
 }
@@ -92,7 +93,7 @@ bool TCustomQelGrid::IsSelectionActive() {
   return Side().OwnsWindow(focus);
 }
 
-bool TCustomQelGrid::IsOtherGridActive() {
+bool TCustomQelGrid::IsOtherGridActive() const {
   const HWND focus = GetFocus();
   if (!focus) return false;
   if (auto* parent = dynamic_cast<TCustomQelGrid*>(Parent())) {
