@@ -1,6 +1,7 @@
 // The cell painter: background colour, hatch and overrides, owner drawing, radio cells,
 // diagonal splits, in-cell buttons, hyperlinks and off-screen drawing.
 #include <QPainter>
+#include <QTransform>
 #include <gtest/gtest.h>
 
 #include "BarcodeDecoding.h"
@@ -143,31 +144,39 @@ TEST(GridCellPaint, DiagonalSplitDrawsTheLineAndTheTwoTextsButNotTheCellsText) {
   }
 }
 
-// The barcode fills the graphic area and reads back as the cell's text; turned by 90 degrees
-// its bars run across the cell.
+// The barcode fills the graphic area and reads back as the cell's text, upright and turned by
+// 90 degrees; turned, its bars run across the cell for the length they have upright.
 TEST(GridCellPaint, BarcodeCellsReadBackAsTheirText) {
   CellPaintFixture f;
   f.grid->SetColWidth(1, 240);
-  f.grid->SetRowHeight(1, 60);
-  f.grid->SetRowHeight(2, 200);
+  f.grid->SetRowHeight(0, 10);
+  f.grid->SetRowHeight(1, 40);
+  f.grid->SetRowHeight(2, 150);
   for (const int row : {1, 2}) {
     TCellInfo* cell = f.Cell(row, 1);
     cell->SetValueType(vtBarCode);
     cell->SetBarCode_Typ(bcCode128);
-    cell->SetBarCode_Modul(2);
     cell->SetBarCode_Angle(row == 1 ? 0 : 90);
     cell->SetText(QStringLiteral("QEL-42"));
   }
   const QImage& s = f.Paint();
-  const TRect r = f.grid->GetCellRect(1, 1);
-  // The cell's inside on a white page: the reader wants a quiet zone.
-  QImage page(r.Width() + 40, r.Height() + 40, QImage::Format_RGB32);
-  page.fill(Qt::white);
-  QPainter(&page).drawImage(20, 20, s.copy(r.Left + 1, r.Top + 1, r.Width() - 1, r.Height() - 1));
-  EXPECT_EQ(Decode(page), "QEL-42");
-  const TRect turned = BoundingBox(s.copy(f.Inside(2, 1).Left, f.Inside(2, 1).Top, 240, 200), clBlack);
-  EXPECT_GT(turned.Height(), 2 * turned.Width() / 3);
-  EXPECT_GT(turned.Height(), 100);
+  TRect bars[3];
+  for (const int row : {1, 2}) {
+    SCOPED_TRACE(row);
+    const TRect in = f.Inside(row, 1);
+    // Only what the window shows: a copy reaching past it comes back black.
+    const QRect shown(in.Left, in.Top, in.Width(), in.Height());
+    ASSERT_TRUE(s.rect().contains(shown));
+    QImage inside = s.copy(shown);
+    bars[row] = BoundingBox(inside, clBlack);
+    if (row == 2) inside = inside.transformed(QTransform().rotate(90));
+    // On a white page: the reader wants a quiet zone.
+    QImage page(inside.width() + 40, inside.height() + 40, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter(&page).drawImage(20, 20, inside);
+    EXPECT_EQ(Decode(page), "QEL-42");
+  }
+  EXPECT_NEAR(bars[2].Height(), bars[1].Width(), 1);
 }
 
 // Painting a wrapped auto-height cell fits its row; the painter then answers true, so that the

@@ -229,6 +229,19 @@ TEST(GridRichText, RtfHeightGrowsWithLinesAndSpacing) {
   EXPECT_NEAR(spaced, 3 * 37.8, 3);
 }
 
+// On the window rich text is its cell's whole content: no in-cell button follows it.
+TEST(GridRichText, PaintedRichTextIsItsCellsWholeContent) {
+  SizedGridFixture f(3, 3, 160, 50);
+  f.grid->SetOptions(f.grid->Options() | GridOptionBit(qgoAlwaysShowButton));
+  LoadRich(f.grid->Cells(1, 1), kRich);
+  const TColor red = 0x0000C8, face = ColorToRGB(clBtnFace);
+  const TRect r = f.grid->GetCellRect(1, 1);
+  const TRect buttonStrip(r.Right - f.grid->VertScrollBarWidth(), r.Top + 1, r.Right, r.Bottom);
+  const QImage& s = f.Paint();
+  EXPECT_GT(CountColor(s, f.Inside(1, 1), red), 0);
+  EXPECT_EQ(CountColor(s, buttonStrip, face), 0);
+}
+
 TEST(GridRichText, AutoHeightFitsARowToItsRichText) {
   GridFixture f;
   TCellInfo* cell = f.grid->Cells(1, 1);
