@@ -229,6 +229,43 @@ TEST(GridRichText, RtfHeightGrowsWithLinesAndSpacing) {
   EXPECT_NEAR(spaced, 3 * 37.8, 3);
 }
 
+// A cell's text becomes rich text and back through a control the grid lends, whether or not
+// an editing side is attached and whether or not the grid has a window, or a form, yet.
+void TurnToRichTextAndBack(TCustomQelGrid& Grid) {
+  TCellInfo* cell = Grid.Cells(1, 1);
+  cell->SetText(QStringLiteral("plain words"));
+  Grid.Cells(2, 0)->SetText(QStringLiteral("in a column"));
+  cell->SetCellType(ctRichEdit);
+  Grid.Columns(0)->SetCellType(ctRichEdit);
+  for (TCellInfo* rich : {cell, Grid.Cells(2, 0)}) {
+    ASSERT_TRUE(rich->RichTextStream());
+    EXPECT_GT(rich->RichTextStream()->Size(), 0);
+  }
+  const auto texts = [&] { return std::pair(cell->Text(), Grid.Cells(2, 0)->Text()); };
+  const auto expected = std::pair(QStringLiteral("plain words"), QStringLiteral("in a column"));
+  EXPECT_EQ(texts(), expected);
+  cell->SetCellType(ctEdit);
+  Grid.Columns(0)->SetCellType(ctEdit);
+  EXPECT_EQ(texts(), expected);
+}
+
+TEST(GridRichText, CellsTurnToRichTextAndBackWithoutAnEditingSide) {
+  for (const bool shown : {true, false}) {
+    for (const bool side : {true, false}) {
+      SCOPED_TRACE(std::string(shown ? "shown" : "not shown") + (side ? ", recorder" : ", no side"));
+      GridFixture f(shown);
+      if (!side) f.grid->SetNeighbours(nullptr);
+      TurnToRichTextAndBack(*f.grid);
+    }
+  }
+  SCOPED_TRACE("no form");
+  Driver driver;
+  TQelGrid alone(nullptr);
+  alone.SetRows(3);
+  alone.SetCols(3);
+  TurnToRichTextAndBack(alone);
+}
+
 // On the window rich text is its cell's whole content: no in-cell button follows it.
 TEST(GridRichText, PaintedRichTextIsItsCellsWholeContent) {
   SizedGridFixture f(3, 3, 160, 50);
