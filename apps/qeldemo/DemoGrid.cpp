@@ -1,5 +1,6 @@
 // Demo section: an invoice-look grid with title rows, framed cells, number and currency
-// formats, a ledger column, a barcode and a rotated stamp, saved as the window shows it. With
+// formats, a ledger column, a barcode and a rotated stamp, its item and note rows as high as
+// their wrapped texts need, saved as the window shows it. With
 // --show (and a display) it then opens in a Qt main window, hosted there as an application
 // would host it, and scrolls with the bars and the wheel and zooms with Ctrl+wheel until the
 // window is closed; the keyboard moves the focus cell there (arrows, Tab, Enter, the page keys)
@@ -85,7 +86,9 @@ void FillLines(TQelGrid& grid, const std::vector<Line>& lines) {
   for (const Line& line : lines) {
     const double amount = line.quantity * line.price;
     total += amount;
-    grid.Cells(row, 0)->SetText(QString::fromUtf8(line.item));
+    TCellInfo* item = grid.Cells(row, 0);
+    item->SetText(QString::fromUtf8(line.item));
+    item->SetAutoHeight(true);
     grid.Cells(row, 1)->SetText(QString::number(line.quantity));
     grid.Cells(row, 2)->SetText(QString::number(line.price, 'f', 2));
     grid.Cells(row, 3)->SetText(QString::number(amount, 'f', 2));
@@ -124,8 +127,12 @@ void FormatColumns(TQelGrid& grid) {
 
 void FillInvoice(TQelGrid& grid) {
   const std::vector<Line> lines = {
-      {"钢笔 Pen", 12, 3.5},           {"笔记本 Notebook", 5, 12.8}, {"文件夹 Folder", 20, 1.25},
-      {"计算器 Calculator", 1, 1289.0}, {"订书机 Stapler", 2, 23.4},  {"墨水 Ink", 6, 7.9}};
+      {"钢笔 Pen", 12, 3.5},
+      {"笔记本 Notebook", 5, 12.8},
+      {"文件夹 Folder, A4, twenty clear pockets", 20, 1.25},
+      {"计算器 Calculator", 1, 1289.0},
+      {"订书机 Stapler", 2, 23.4},
+      {"墨水 Ink", 6, 7.9}};
   // The blank form holds the titles, the heads, one item line and the total; the other item
   // lines go in before the total with the look of the first, and a note is appended below.
   grid.SetCols(kCols);
@@ -143,8 +150,13 @@ void FillInvoice(TQelGrid& grid) {
   FrameBlock(grid, 2, grid.Rows() - 1, 0, kCols - 1);
   grid.AppendRow();
   const int note = grid.Rows() - 1;
-  grid.Cells(note, 0)->SetText(QStringLiteral("备注 Note: 请于30日内付款 Payment due within 30 days"));
+  TCellInfo* remark = grid.Cells(note, 0);
+  remark->SetText(QStringLiteral("备注 Note: 请于30日内付款，逾期每日加收万分之五 Payment due within "
+                                 "30 days; each day late adds 0.05 % of the amount"));
+  remark->SetAutoHeight(true);
   grid.MergeCells(note, 0, note, kCols - 1);
+  // Rows of auto-height cells take the height their wrapped text needs.
+  grid.CalAutoHeight();
 }
 
 void SetUpGrid(TQelGrid& grid) {
@@ -181,7 +193,8 @@ void WriteGrid(DemoContext& context) {
 
   SaveFormPicture(*form, context, QStringLiteral("grid.png"),
                   QStringLiteral("an invoice-look grid: frames, number and currency formats, a "
-                                 "ledger column, a barcode and a rotated stamp"));
+                                 "ledger column, a barcode, a rotated stamp and rows fitted to "
+                                 "their wrapped text"));
   if (context.show) ShowGrid();
 }
 
