@@ -171,6 +171,11 @@ class IGridNeighbours {
   // Fills Pages with the page rectangles of the linked print component, measured from the
   // page's margin origin; false when no print component is linked.
   virtual bool GetPagesRect(std::vector<TRect>&) { return false; }
+
+  // ---- editing, reached by the mouse ----
+  // While a formula is typed, a click on a cell hands its label (such as "B3") here: the
+  // editor takes back what follows the last operator before the caret and puts it there.
+  virtual void InsertFormulaReference(const WideString&) {}
 };
 
 }  // namespace qel

@@ -88,6 +88,34 @@ using TSizeChangeEvent = std::function<void(TObject* Sender, int Index, bool& Ca
 // What a drag is doing.
 enum TState : std::uint8_t { gsNormal, gsRowSizing, gsColSizing, gsSelecting, gsSelection };
 
+// Where a press, its drag and its release stand. Cells are given as (column, row) points;
+// (-1, -1) is none.
+struct TGridMouseState {
+  int SizingCol = -1, SizingRow = -1;         // the line a sizing drag moves
+  TPoint SizeStartPoint{-1, -1};              // the press of a sizing drag
+  TPoint MovingLinePoint{-1, -1};             // where the guide line was last drawn
+  TPoint SelAnchor{-1, -1};                   // the cell a selecting drag began in
+  TPoint DragCell{-1, -1};                    // the cell the selecting drag has reached
+  TPoint DragPoint{-1, -1};                   // the pointer at the last auto-scroll step
+  TPoint TimerStartPoint{-1, -1};             // the press, until the auto-scroll first acts
+  TPoint MouseDownPoint{-1, -1};
+  int SavedHorzPos = 0, SavedVertPos = 0;     // scroll positions at the press
+  bool ClickPending = false;                  // the release raises OnClick
+  bool PanArmed = false;                      // a left drag may pan the view
+  bool FillDragArmed = false;                 // the press took the fill handle
+  TPoint FillDragStart{-1, -1};
+  bool PressedOnCurrent = false;              // the press hit the cell already current
+  int PressedCellIndex = -1;
+  TPoint LastPressedCell{-1, -1};             // the cell the last press entered
+  TPoint PendingToggle{-1, -1};               // the check box or radio cell the release sets
+  bool PendingChecked = false;
+  int PendingRadioIndex = -1;
+  bool ButtonPressed = false;                 // an in-cell button is drawn pressed
+  TPoint ButtonCell{-1, -1};
+  bool SpinUpPressed = false, SpinDownPressed = false;
+  bool AutoScrollBusy = false;                // an auto-scroll or fill-area step is running
+};
+
 // A strip of row or column titles beside the cells of the spreadsheet looks.
 class TTitlePanel : public TCustomControl {
  public:
@@ -920,6 +948,19 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // The texts of the new cells of one dragged line, in this grid's mode (see AutoFillSeries.h).
   bool GetAutoCellValueList(TStrings* List, int Count);
 
+  // ---- the mouse: presses and releases ----
+  // Whether P lies in the cell's rectangle (its whole merged area) or in a title band.
+  bool CheckMouseDown(int Row, int Col, const TPoint& P);
+  // Whether P lies in the column or the row title band of the spreadsheet looks.
+  bool MouseInTitle(int Row, int Col, const TPoint& P);
+  // Set on the copy of a grid that the cell designer edits: its fixed cells can be selected.
+  bool DesignerCopy() const { return designerCopy_; }
+  void SetDesignerCopy(bool Value) { designerCopy_ = Value; }
+  const TGridMouseState& MouseState() const { return mouse_; }
+  // The timer of a selecting drag: one auto-scroll step every 60 ms while the button is held.
+  static constexpr std::uintptr_t SelectTimerId = 1;
+  static constexpr UINT SelectTimerInterval = 60;
+
   // ---- the mouse: grabbing row and column lines ----
   // The row in whose band column lines can be grabbed, and the column in whose band row lines
   // can; a negative value is taken as 0.
@@ -1124,6 +1165,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void KeyUp(WORD& Key, TShiftState Shift) override;
   void KeyPress(char16_t& Key) override;
   void Paint() override;
+  // The editing side marks the grid editing while an in-place editor is open.
+  void SetEditing(bool Value) { editing_ = Value; }
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
@@ -1372,6 +1417,23 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int FirstCellAt(int Pos, bool IsCol, int First, int Last, bool InClient);
 
   // ---- the mouse ----
+  void ArmPress(TShiftState Shift, int X, int Y);
+  bool FormulaPress();
+  bool TakeFocusForPress();
+  bool InSelection(int Row, int Col) const;
+  bool ShiftClick(TMouseButton Button, TShiftState Shift, int Row, int Col, bool Formula);
+  void PressCell(TMouseButton Button, TShiftState Shift, const TPoint& P, bool Formula);
+  bool PressCurrentCell(TMouseButton Button, TShiftState Shift, const TPoint& P);
+  void MouseDownInCell(TMouseButton Button, TShiftState Shift, const TPoint& P, int Row, int Col,
+                       bool Formula);
+  void EnterPressedCell(TMouseButton Button, TShiftState Shift, const TPoint& P, int Row,
+                        int Col);
+  bool PressNoEdit(int Row, int Col, TCellInfo* Cell);
+  void EditDecision(TMouseButton Button, TShiftState Shift, const TPoint& P, int Row, int Col);
+  void StartSelecting(int Row, int Col, const TPoint& P);
+  void StartSelectTimer(TMouseButton Button, TShiftState Shift);
+  void EndSelecting(const TPoint& P, TMouseButton Button);
+  bool IsFixedPress(TCellInfo* Cell) const;
   bool ToMoveLine(const TGridAxis& Axis, const TPoint& P, int& Line);
   bool ScanLineEdges(const TGridAxis& Axis, const TPoint& P, int Start, int Stop, int& Line);
   bool InGrabBand(const TGridAxis& Axis, const TPoint& P);
@@ -1480,6 +1542,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // the mouse
   int resizeColOnRow_ = 0;
   int resizeRowOnCol_ = 0;
+  bool designerCopy_ = false;
+  TGridMouseState mouse_;
 
   // ledger cells
   WideString currencySymbol_;
