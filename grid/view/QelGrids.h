@@ -953,9 +953,6 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool CheckMouseDown(int Row, int Col, const TPoint& P);
   // Whether P lies in the column or the row title band of the spreadsheet looks.
   bool MouseInTitle(int Row, int Col, const TPoint& P);
-  // Set on the copy of a grid that the cell designer edits: its fixed cells can be selected.
-  bool DesignerCopy() const { return designerCopy_; }
-  void SetDesignerCopy(bool Value) { designerCopy_ = Value; }
   const TGridMouseState& MouseState() const { return mouse_; }
   // The timer of a selecting drag: one auto-scroll step every 60 ms while the button is held.
   static constexpr std::uintptr_t SelectTimerId = 1;
@@ -1165,8 +1162,6 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void KeyUp(WORD& Key, TShiftState Shift) override;
   void KeyPress(char16_t& Key) override;
   void Paint() override;
-  // The editing side marks the grid editing while an in-place editor is open.
-  void SetEditing(bool Value) { editing_ = Value; }
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
@@ -1542,7 +1537,6 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // the mouse
   int resizeColOnRow_ = 0;
   int resizeRowOnCol_ = 0;
-  bool designerCopy_ = false;
   TGridMouseState mouse_;
 
   // ledger cells

@@ -39,6 +39,8 @@ void TCustomQelGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   mouse_.PendingChecked = false;
   mouse_.PendingRadioIndex = -1;
   mouse_.PendingToggle = {-1, -1};
+  Side().HidePopupCalendar();
+  if (popupListOpen_) Side().CloseUp(false);
   if (!Shift.Contains(ssDouble)) ArmPress(Shift, X, Y);
   mouse_.MouseDownPoint = p;
   mouse_.SavedVertPos = Position(SB_VERT);
@@ -192,7 +194,7 @@ void TCustomQelGrid::EnterPressedCell(TMouseButton Button, TShiftState Shift, co
 bool TCustomQelGrid::PressNoEdit(int Row, int Col, TCellInfo* Cell) {
   const bool buttonsOnly = options_ & GridOptionBit(qgoAlwaysShowButton);
   if (Cell)
-    return Side().GetCellReadOnly(Row, Col) ||
+    return Side().CellReadOnly(Cell) ||
            (!Cell->DirectInput() && Cell->CellType() != ctCheckBox && buttonsOnly);
   const TQelColumn* column = Columns(Col);
   return (!column->DirectInput() && column->CellType() != ctCheckBox && buttonsOnly) ||

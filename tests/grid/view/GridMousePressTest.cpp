@@ -97,6 +97,7 @@ TEST(GridMousePress, ALeftPressStartsASelectingDragWithItsTimer) {
 TEST(GridMousePress, ClickingACellWhileAFormulaIsTypedHandsOnItsReference) {
   MouseFixture f;
   f.grid->SetFocusCell(0, 0);
+  f.driver.focus(f.grid);
   f.grid->SetEditing(true);
   f.mouseSide.Editor = QStringLiteral("=A1+");
   f.Take();

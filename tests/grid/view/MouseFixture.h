@@ -7,12 +7,6 @@
 
 namespace qel::testing {
 
-class TMouseGrid : public TQelGrid {
- public:
-  using TQelGrid::TQelGrid;
-  using TCustomQelGrid::SetEditing;
-};
-
 struct MouseNeighbours : RecordingNeighbours {
   WideString Editor;  // what the open editor holds
   WideString EditorText(TGridEditorKind) override { return Editor; }
@@ -21,12 +15,12 @@ struct MouseNeighbours : RecordingNeighbours {
   }
 };
 
-struct MouseFixture : BasicGridFixture<TMouseGrid> {
+struct MouseFixture : GridFixture {
   MouseNeighbours mouseSide;
 
   // Rows x Cols cells of Width x Height pixels on an invoice page.
   MouseFixture(int rows = 12, int cols = 6, int width = 60, int height = 20)
-      : BasicGridFixture(true, 460, 300) {
+      : GridFixture(true, 460, 300) {
     grid->SetNeighbours(&mouseSide);
     grid->SetDeferEvents(false);
     grid->SetRows(rows);
