@@ -5,7 +5,8 @@
 // Sheets:
 //   plain      texts and a background colour in every fifth column;
 //   formatted  frames on every cell, number, currency and percent formats, ledger columns;
-//   merged     the formatted sheet with a merged area of 10,000 rows crossing the view.
+//   merged     the formatted sheet with a merged area of 10,000 rows crossing the view;
+//   rich_sheet and graphic_sheet, further below.
 // Report: the time per iteration is the time of one frame (ms). Goals: 1,000,000 rows cost at
 // most 1.2x what 1,000 rows cost; merged at most 1.2x formatted; formatted at most 2x plain.
 #include <benchmark/benchmark.h>
@@ -16,6 +17,8 @@
 #include "grid/model/CellRichText.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/Streams.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Picture.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Messages.h"
 
@@ -157,5 +160,45 @@ void BM_RichCellsReadAnew(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_RichCellsReadAnew)->Name("BM_RichCells/read")->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Check boxes, radio items and pictures: the plain sheet with, in every row on screen, a check
+// box (checked in every other row), three radio items, a picture at its natural size, one
+// stretched and one tiled.
+//   BM_FullRepaint/graphic_sheet  a full repaint (ms per frame; goal: at most 3x
+//                                 BM_FullRepaint/plain).
+
+struct GraphicSheet : Sheet {
+  TPicture picture;
+
+  explicit GraphicSheet(int rows) : Sheet(rows, SheetKind::Plain) {
+    TBitmap bitmap;
+    bitmap.SetSize(16, 16);
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) bitmap.Canvas()->SetPixel(x, y, RGB(16 * x, 16 * y, 128));
+    picture.SetGraphic(&bitmap);
+    for (int r = grid->FirstVisibleRow(); r <= grid->LastVisibleRow(); ++r) {
+      TCellInfo* check = grid->Cells(r, 2);
+      check->SetCellType(ctCheckBox);
+      check->SetChecked(r % 2 == 0);
+      TCellInfo* radio = grid->Cells(r, 7);
+      radio->SetCellType(ctRadioButton);
+      radio->Items()->SetText(QStringLiteral("A\nB\nC"));
+      radio->SetItemIndex(r % 3);
+      for (const int c : {4, 5, 8}) grid->Cells(r, c)->SetGraphic(&picture);
+      grid->Cells(r, 5)->SetStretch(true);
+      grid->Cells(r, 8)->SetTileGraphic(true);
+    }
+  }
+};
+
+void BM_GraphicSheetRepaint(benchmark::State& state) {
+  GraphicSheet sheet(static_cast<int>(state.range(0)));
+  for (auto _ : state) sheet.grid->Repaint();
+}
+BENCHMARK(BM_GraphicSheetRepaint)
+    ->Name("BM_FullRepaint/graphic_sheet")
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

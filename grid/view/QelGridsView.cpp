@@ -40,8 +40,10 @@ TRect GetDrawRect(const TRect& Rect, int Width, int Height, TAlignment Align,
 
 TRect GetTextRect(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TAlignment Align,
                   TVerAlignment VAlign, int Angle) {
+  // Compiled once: every painted cell measures its text through here.
+  static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
   int width = 0, height = 0;
-  for (const QString& line : Text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")))) {
+  for (const QString& line : Text.split(breaks)) {
     if (line.isEmpty()) continue;
     int w = CanvasTextWidth(Canvas, line), h = CanvasTextHeight(Canvas, line);
     if (Angle % 360 != 0) {
