@@ -106,6 +106,37 @@ BENCHMARK_CAPTURE(BM_FullRepaint, merged, SheetKind::Merged)
     ->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------------------------
+// Arrow key held: Down pressed from the top of the screen in the middle of the formatted sheet
+// of 1,000,000 rows, each press with its repaint. Time per iteration: one step (ms); goal: at
+// most 2 ms.
+//   BM_ArrowKeyHeld/in_view  40 presses that stay on screen: the two cells whose focus changed;
+//   BM_ArrowKeyHeld/through  1,000 presses, most of them scrolling a row: a scroll repaints
+//                            everything below the frozen rows, so these steps cost about what
+//                            BM_FullRepaint/formatted costs.
+
+void BM_ArrowKeyHeld(benchmark::State& state) {
+  const auto presses = static_cast<int>(state.max_iterations);
+  Sheet sheet(1000000, SheetKind::Formatted);
+  const int first = sheet.grid->FirstVisibleRow();
+  for (int r = sheet.grid->LastVisibleRow() + 1; r <= first + presses + 100; ++r) {
+    for (int c = 0; c < kCols; ++c) {
+      TCellInfo* cell = sheet.grid->Cells(r, c);
+      FillPlain(cell, r, c);
+      Format(cell, c);
+    }
+  }
+  sheet.grid->SetFocusCell(first, 1);
+  Application()->ProcessMessages();
+  for (auto _ : state) {
+    sheet.grid->Perform(WM_KEYDOWN, VK_DOWN, 1);
+    Application()->ProcessMessages();
+  }
+  state.counters["focus_row"] = sheet.grid->FocusRow() - first;
+}
+BENCHMARK(BM_ArrowKeyHeld)->Name("BM_ArrowKeyHeld/in_view")->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrowKeyHeld)->Name("BM_ArrowKeyHeld/through")->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
 // Rich text: the plain sheet with a rich-text cell in column 1 of every row on screen.
 //   BM_FullRepaint/rich_sheet  a full repaint of that sheet (ms per frame; goal: at most 3x
 //                              BM_FullRepaint/plain);

@@ -363,9 +363,12 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void DoKeyDown(WORD& Key, TShiftState Shift, bool ByEnter);
   // Whether Tab leaves the grid from this cell: nothing can take the focus after it.
   bool IsLastTabCell(int Row, int Col);
-  // What Enter does: mdNone opens or closes the editor in place, the others move the focus.
+  // What Enter does: mdNone opens or closes the editor in place, the others move the focus. A
+  // value outside the enumeration is ignored.
   TMoveDirectory MoveDirEnter() const { return moveDirEnter_; }
-  void SetMoveDirEnter(TMoveDirectory Value) { moveDirEnter_ = Value; }
+  void SetMoveDirEnter(TMoveDirectory Value) {
+    if (Value <= mdBottom) moveDirEnter_ = Value;
+  }
   // Asks before Ctrl+Delete removes the focus row (with qgoConfirmDelete); true when it may.
   bool ConfirmRowDelete();
   bool KeyHandling() const { return keyHandling_; }

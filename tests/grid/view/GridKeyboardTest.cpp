@@ -292,11 +292,24 @@ TEST(GridKeys, EnterFollowsMoveDirEnter) {
 
 TEST(GridKeys, EnterOnTheLastRowNeverAppends) {
   KeyFixture f;
+  f.grid->SetMoveDirEnter(static_cast<TMoveDirectory>(9));  // ignored: Enter still moves down
+  EXPECT_EQ(f.grid->MoveDirEnter(), mdBottom);
   f.grid->SetOptions(f.grid->Options() | Append);
   f.grid->PlaceFocus(3, 0);
   f.driver.key(VK_RETURN);
   EXPECT_EQ(f.grid->Rows(), 4);
   EXPECT_EQ(f.grid->FocusRow(), 3);
+}
+
+TEST(GridKeys, EscBringsTheFocusCellBackIntoView) {
+  KeyFixture f;
+  f.grid->SetRows(100);
+  f.grid->PlaceFocus(1, 1);
+  for (int i = 0; i < 5; ++i) f.driver.scroll(f.grid, SB_VERT, SB_PAGEDOWN);
+  ASSERT_GT(f.grid->Position(SB_VERT), 0);
+  f.driver.key(VK_ESCAPE);
+  EXPECT_GE(f.grid->GetCellRect(1, 1).Top, 0);
+  EXPECT_LE(f.grid->GetCellRect(1, 1).Bottom, f.grid->ClientHeight());
 }
 
 TEST(GridKeys, UpAndDownStepARadioCellsItems) {
