@@ -2,6 +2,7 @@
 // in any of them fails here with a diff image; a wanted change is reviewed by eye and written
 // with QEL_UPDATE_GOLDEN=1.
 #include <QPainter>
+#include <QTransform>
 #include <gtest/gtest.h>
 
 #include "BarcodeDecoding.h"
@@ -175,22 +176,27 @@ TEST(GridCellGolden, LedgerNumberSplitAndLinkCells) {
 }
 
 TEST(GridCellGolden, BarcodesReadBack) {
-  SheetFixture f(2, 2, 240, 70);
+  SheetFixture f(3, 2, 240, 70);
+  f.grid->SetRowHeight(2, 230);
   struct Case {
     int row, col;
     TzvbBarcodeType typ;
     int modul;
     const char* text;
+    double angle;
   };
-  const Case cases[] = {{0, 0, bcCode128, 1, "QEL-7"},
-                        {0, 1, bcCodeEAN13, 2, "6901234567892"},
-                        {1, 0, bcCodeUPC_A, 2, "036000291452"},
-                        {1, 1, bcCode39, 1, "QEL 39"}};
+  const Case cases[] = {{0, 0, bcCode128, 1, "QEL-7", 0},
+                        {0, 1, bcCodeEAN13, 2, "6901234567892", 0},
+                        {1, 0, bcCodeUPC_A, 2, "036000291452", 0},
+                        {1, 1, bcCode39, 1, "QEL 39", 0},
+                        {2, 0, bcCode128, 2, "QEL-90", 90},
+                        {2, 1, bcCodeEAN8, 2, "96385074", 270}};
   for (const Case& c : cases) {
     TCellInfo* cell = f.Put(c.row, c.col, QString::fromLatin1(c.text));
     cell->SetValueType(vtBarCode);
     cell->SetBarCode_Typ(c.typ);
     cell->SetBarCode_Modul(c.modul);
+    cell->SetBarCode_Angle(c.angle);
     cell->SetBarCode_ShowText(true);
   }
   const QImage page = f.Page();
@@ -198,12 +204,14 @@ TEST(GridCellGolden, BarcodesReadBack) {
   const TRect first = f.grid->InternalCellRect(0, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    // The cell's inside on a white page: the reader wants a quiet zone.
+    // The cell's inside, turned upright, on a white page: the reader wants a quiet zone.
     const TRect r = f.grid->InternalCellRect(c.row, c.col);
-    QImage white(r.Width() + 40, r.Height() + 40, QImage::Format_RGB32);
+    const QImage inside = page.copy(r.Left - first.Left + 1, r.Top - first.Top + 1, r.Width() - 1,
+                                    r.Height() - 1)
+                              .transformed(QTransform().rotate(c.angle));
+    QImage white(inside.width() + 40, inside.height() + 40, QImage::Format_RGB32);
     white.fill(Qt::white);
-    QPainter(&white).drawImage(20, 20, page.copy(r.Left - first.Left + 1, r.Top - first.Top + 1,
-                                                r.Width() - 1, r.Height() - 1));
+    QPainter(&white).drawImage(20, 20, inside);
     EXPECT_EQ(Decode(white), c.text);
   }
 }
