@@ -497,6 +497,22 @@ TEST(GridGraphic, PaintersDrawCheckBoxesAndRadioItems) {
   }
 }
 
+// Positions of a bound Boolean field show their record's state as a check box and no text.
+TEST(GridGraphic, BoundBooleanPositionsShowACheckBoxAndNoText) {
+  PaintedGraphicFixture f;
+  BoundSide side;
+  side.BoundText = QStringLiteral("WWW");
+  f.grid->SetNeighbours(&side);
+  const QImage& s = f.Paint();
+  const TColor shadow = ColorToRGB(clBtnShadow), mark = ColorToRGB(clWindowText);
+  EXPECT_EQ(CountColor(s, f.Inside(1, 0), shadow), 40);
+  EXPECT_GT(CountColor(s, f.Inside(1, 0), mark), 0) << "record 7 is checked";
+  EXPECT_EQ(CountColor(s, f.Inside(2, 0), mark), 0) << "no record: unchecked";
+  for (const int row : {1, 2}) EXPECT_EQ(CountColor(s, f.Inside(row, 0), clBlue), 0);
+  EXPECT_GT(CountColor(s, f.Inside(1, 1), clBlue), 0) << "an unbound position shows its text";
+  f.grid->SetNeighbours(&f.side);
+}
+
 // A data side whose every field holds an 8 x 8 red picture.
 struct PictureSide : RecordingNeighbours {
   std::unique_ptr<TGraphic> GetDBCellGraphic(int, int) override { return RedFieldPicture(); }
