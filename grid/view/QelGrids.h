@@ -799,7 +799,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void AddThousandSept(TCellInfo* Cell, WideString& Text, TCellData* CellData);
   void AddEmptyCellThousandSept(int Row, int Col, const TQelColumn* Column, WideString& Text,
                                 TCellData* CellData);
-  // One PasswordChar per character; nothing for #0.
+  // The text going back into an editor: a numeric cell with thousand separators loses its ",".
+  void DeleteThousandSept(TCellInfo* Cell, WideString& Text);
+  // One PasswordChar per character (a surrogate pair is one character); nothing for #0.
   static void AddPassWord(char PasswordChar, WideString& Text);
   static void AddEmptyCellPassWord(const TQelColumn* Column, WideString& Text);
   // A money cell as a ledger: one character of Text per digit column from TextRect's right

@@ -266,8 +266,15 @@ void TCustomQelGrid::AddEmptyCellThousandSept(int Row, int Col, const TQelColumn
   Text = FormatNumber(Text, type, Overridden(own, *CellData));
 }
 
+void TCustomQelGrid::DeleteThousandSept(TCellInfo* Cell, WideString& Text) {
+  if (Cell && Cell->ValueType() != vtString && Cell->ThousandSeparators()) Text.remove(u',');
+}
+
 void TCustomQelGrid::AddPassWord(char PasswordChar, WideString& Text) {
-  if (PasswordChar != 0) Text = WideString(Text.size(), QChar(static_cast<unsigned char>(PasswordChar)));
+  if (PasswordChar == 0) return;
+  // Counted in characters, not UTF-16 units: an emoji is one masked character.
+  const qsizetype characters = Text.toUcs4().size();
+  Text = WideString(characters, QChar(static_cast<unsigned char>(PasswordChar)));
 }
 
 void TCustomQelGrid::AddEmptyCellPassWord(const TQelColumn* Column, WideString& Text) {

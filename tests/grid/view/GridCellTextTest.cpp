@@ -170,6 +170,50 @@ TEST(CellText, EmptyPositionsShowTheirBoundTextInTheColumnsFormat) {
   EXPECT_EQ(f.grid->CellDisplayText(0, 99), QString());
 }
 
+// The three conversions between a stored text and what is shown or edited, each on its own.
+TEST(CellText, SeparatorsComeAndGoAndPasswordsMaskEachCharacterOnce) {
+  enum Routine { Add, Delete, Password };
+  struct Case {
+    Routine Use;
+    TValueType Type;
+    int Digits;
+    bool Thousands;
+    bool TrimZero;
+    const char16_t* Input;
+    const char16_t* Output;
+  };
+  const Case cases[] = {
+      {Add, vtChineseDate, 2, true, false, u"2008-10-01", u"二○○八年十月一日"},
+      {Add, vtChineseDate, 2, true, false, u"", u""},
+      {Add, vtWord, 2, true, false, u"70000", u"70000"},  // out of range: as entered
+      {Add, vtWord, 2, false, false, u"70000", u"70000"},
+      {Add, vtInteger, 2, true, false, u"abc", u"abc"},  // not a number: as entered, not 0
+      {Add, vtPercent, 3, true, false, u"0.125", u"12.5%"},
+      {Add, vtFloat, 0, true, true, u"1200", u"1,200"},
+      {Add, vtFloat, 3, true, true, u"1234.5", u"1,234.5"},
+      {Add, vtFloat, 3, true, true, u"12", u"12"},
+      {Add, vtFloat, 2, false, false, u"1234.5", u"1234.50"},
+      {Delete, vtFloat, 2, true, false, u"1,234,567", u"1234567"},
+      {Delete, vtInteger, 2, false, false, u"1,234", u"1,234"},
+      {Delete, vtString, 2, true, false, u"1,234,567", u"1,234,567"},
+      {Password, vtString, 2, true, false, u"abc", u"***"},
+      {Password, vtString, 2, true, false, u"😀汉字", u"***"},
+  };
+  GridFixture f(false);
+  TCellInfo* cell = f.grid->Cells(0, 0);
+  for (const Case& c : cases) {
+    cell->SetValueType(c.Type);
+    cell->SetDigits(c.Digits);
+    cell->SetThousandSeparators(c.Thousands);
+    cell->SetTrimZero(c.TrimZero);
+    WideString text = QString::fromUtf16(c.Input);
+    if (c.Use == Add) f.grid->AddThousandSept(cell, text, nullptr);
+    else if (c.Use == Delete) f.grid->DeleteThousandSept(cell, text);
+    else TCustomQelGrid::AddPassWord('*', text);
+    EXPECT_EQ(text, QString::fromUtf16(c.Output)) << int(c.Use) << " " << QString::fromUtf16(c.Input).toStdString();
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Ledger cells
 
