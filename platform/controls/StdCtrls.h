@@ -4,9 +4,12 @@
 // of that frame comes from WM_NCCALCSIZE (LParam: the TRect* to shrink, in window
 // coordinates) and the frame is drawn in answer to WM_NCPAINT, which they send after painting.
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/core/Lists.h"
 #include "platform/windows/Controls.h"
@@ -16,6 +19,15 @@ namespace qel {
 // Letter case an editor forces on typed text; cell and column records store it as a byte.
 enum TEditCharCase : std::uint8_t { ecNormal, ecUpperCase, ecLowerCase };
 
+// An edit control. It holds UTF-16 text: a surrogate pair and a CR LF line break count as one
+// character for caret moves, Backspace and Delete, and a high surrogate typed alone waits for
+// its low half. Its behaviour follows the window style it was created with (ES_MULTILINE,
+// ES_AUTOHSCROLL, ES_LEFT/RIGHT/CENTER, ...): a multi-line edit without ES_AUTOHSCROLL wraps
+// its lines, a single-line one without it takes no more text than it can show. Every change of
+// the text, typed or set, goes to the parent as WM_COMMAND with EN_CHANGE in the high word and
+// the edit's window in LParam; the parent reflects it back, and CN_COMMAND raises Change.
+// Editing runs in the window procedure (DefaultHandler), after KeyDown and KeyPress had their
+// say, so a descendant swallows a key by clearing it.
 class TCustomEdit : public TCustomControl {
  public:
   explicit TCustomEdit(TComponent* AOwner);
@@ -32,6 +44,22 @@ class TCustomEdit : public TCustomControl {
   void SetBorderStyle(TBorderStyle Value);
   QChar PasswordChar() const { return passwordChar_; }
   void SetPasswordChar(QChar Value);
+  // Typed and pasted letters change to this case.
+  TEditCharCase CharCase() const { return charCase_; }
+  void SetCharCase(TEditCharCase Value);
+  // Whether the selection disappears while the edit does not have the focus.
+  bool HideSelection() const { return hideSelection_; }
+  void SetHideSelection(bool Value);
+  // Whether the user changed the text since it was last set.
+  bool Modified() const { return modified_; }
+  void SetModified(bool Value) { modified_ = Value; }
+  // The selection in UTF-16 units; setting SelStart moves the caret there and selects nothing.
+  int SelStart() const { return std::min(anchor_, caret_); }
+  void SetSelStart(int Value) { SetSel(Value, Value); }
+  int SelLength() const { return std::abs(caret_ - anchor_); }
+  void SetSelLength(int Value) { SetSel(SelStart(), SelStart() + Value); }
+  QString SelText() const { return Text().mid(SelStart(), SelLength()); }
+  void SelectAll() { SetSel(0, -1); }
   // The text area: the client area less the frame a descendant keeps (WM_NCCALCSIZE).
   TRect EditRect();
 
@@ -40,18 +68,64 @@ class TCustomEdit : public TCustomControl {
  protected:
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
-  void KeyPress(char16_t& Key) override;
   void Dispatch(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+  void DoEnter() override;
   virtual void Change();
+  // Selects from Start to End with the caret at End (EM_SETSEL); -1 for End is the text's end.
+  void SetSel(int Start, int End);
 
  private:
-  void Edit(const QString& NewText);
+  struct Line {
+    int Start = 0;
+    int End = 0;  // before the line break, or where the next wrapped line begins
+  };
+  DWORD Style();
+  bool Multiline() { return Style() & ES_MULTILINE; }
+  TCanvas* MeasuringCanvas();
+  int LineHeight();
+  TRect FormatRect();
+  TRect TextArea();
+  std::vector<Line> Lines();
+  int LineOf(const std::vector<Line>& Lines, int Index) const;
+  int Advance(int From, int To);
+  int LineLeft(const Line& L);
+  TPoint PosOf(int Index);
+  int CharAt(TPoint P);
+  int NextIndex(int Index) const;
+  int PriorIndex(int Index) const;
+  void MoveCaret(int Index, bool Extend);
+  void ScrollToCaret();
+  void Replace(int Start, int End, QString Insert);
+  void TypeChar(char16_t Key);
+  void KeyCommand(WORD Key);
+  void EraseBack();
+  void EraseForward();
+  void CopySelection();
+  void Paste();
+  void ClearSel();
+  void NotifyParent(WORD Code);
+  void MouseSelect(UINT Msg, int X, int Y);
+  void PaintSelection(TCanvas* C, const Line& L, int Y);
   bool readOnly_ = false;
   int maxLength_ = 0;
   bool autoSelect_ = true;
   bool autoSize_ = true;
   TBorderStyle borderStyle_ = bsSingle;
   QChar passwordChar_;
+  TEditCharCase charCase_ = ecNormal;
+  bool hideSelection_ = true;
+  bool modified_ = false;
+  bool editing_ = false;  // the text changes by the user's hand, not by SetText
+  int anchor_ = 0;
+  int caret_ = 0;
+  int scrollX_ = 0;
+  int topLine_ = 0;
+  bool formatRectSet_ = false;
+  TRect formatRect_;
+  int leftMargin_ = 0;
+  int rightMargin_ = 0;
+  char16_t pendingHigh_ = 0;
 };
 
 enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odComboBoxEdit };
@@ -82,8 +156,6 @@ constexpr WORD CBN_SELCHANGE = 1;
 constexpr WORD CBN_DROPDOWN = 7;
 constexpr WORD CBN_CLOSEUP = 8;
 constexpr WORD CBN_SELENDOK = 9;
-constexpr UINT CN_BASE = 0xBC00;
-constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
 
 // A drop-down combo box with owner-drawn items of one height. The edit part shows the
 // selected item. Its drop-down state is kept here; the items draw through DrawItem on
@@ -160,7 +232,6 @@ class TCustomComboBox : public TCustomControl {
   TRect editRect_;
 };
 
-constexpr UINT EM_SETREADONLY = 0x00CF;
 constexpr UINT WM_NCCALCSIZE = 0x0083;
 constexpr UINT WM_PRINT = 0x0317;
 constexpr UINT WM_PRINTCLIENT = 0x0318;

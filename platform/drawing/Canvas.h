@@ -408,6 +408,8 @@ constexpr unsigned DT_TOP = 0x0000, DT_LEFT = 0x0000, DT_CENTER = 0x0001, DT_RIG
 int DrawText(TCanvas* dc, const QString& text, TRect& rect, unsigned format);
 // The lines DrawText writes for text in a rectangle of width pixels (prefixes removed).
 std::vector<QString> DrawTextLines(TCanvas* dc, const QString& text, int width, unsigned format);
+// Where in text each of those lines starts, for text without prefixes.
+std::vector<int> DrawTextLineStarts(TCanvas* dc, const QString& text, int width, unsigned format);
 
 // Edges of DrawEdge.
 constexpr unsigned BDR_RAISEDOUTER = 0x0001, BDR_SUNKENOUTER = 0x0002, BDR_RAISEDINNER = 0x0004,

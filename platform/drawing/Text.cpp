@@ -309,6 +309,14 @@ std::vector<QString> DrawTextLines(TCanvas* dc, const QString& text, int width, 
   return result;
 }
 
+std::vector<int> DrawTextLineStarts(TCanvas* dc, const QString& text, int width, unsigned format) {
+  std::vector<int> starts;
+  if (!dc) return starts;
+  TextWidths widths(LogFontToQFont(dc->CurrentLogFont()));
+  for (const TextLine& line : LayoutLines(text, width, format, widths)) starts.push_back(line.start);
+  return starts;
+}
+
 int DrawText(TCanvas* dc, const QString& text, TRect& rect, unsigned format) {
   if (!dc) return 0;
   int underlined = -1;

@@ -10,10 +10,6 @@
 
 namespace qel {
 
-constexpr UINT EM_GETSEL = 0x00B0;
-constexpr UINT EM_SETSEL = 0x00B1;
-constexpr UINT EM_GETLINECOUNT = 0x00BA;
-constexpr UINT EM_REPLACESEL = 0x00C2;  // LParam: const QString*
 constexpr UINT EM_EXGETSEL = WM_USER + 52;  // LParam: CHARRANGE*
 constexpr UINT EM_EXSETSEL = WM_USER + 55;  // LParam: const CHARRANGE*
 constexpr UINT EM_FORMATRANGE = WM_USER + 57;  // WParam: render; LParam: const FORMATRANGE* or 0

@@ -98,6 +98,10 @@ constexpr UINT WM_MOUSELAST = 0x020A;
 constexpr UINT WM_CAPTURECHANGED = 0x0215;
 constexpr UINT WM_IME_CHAR = 0x0286;
 constexpr UINT WM_MOUSELEAVE = 0x02A3;
+constexpr UINT WM_CUT = 0x0300;
+constexpr UINT WM_COPY = 0x0301;
+constexpr UINT WM_PASTE = 0x0302;
+constexpr UINT WM_CLEAR = 0x0303;
 constexpr UINT WM_USER = 0x0400;
 
 // WM_SIZE kinds.
@@ -229,6 +233,33 @@ constexpr WORD EN_MAXTEXT = 0x0501;
 constexpr WORD EN_HSCROLL = 0x0601;
 constexpr WORD EN_VSCROLL = 0x0602;
 
+// Edit-control messages. EM_GETSEL and EM_SETSEL count UTF-16 units; EM_SETSEL's start -1
+// deselects, an end of -1 means the text's end. EM_CHARFROMPOS answers the character index
+// in the low word and the line in the high word.
+constexpr UINT EM_GETSEL = 0x00B0;
+constexpr UINT EM_SETSEL = 0x00B1;
+constexpr UINT EM_GETRECT = 0x00B2;     // LParam: TRect*
+constexpr UINT EM_SETRECT = 0x00B3;     // LParam: const TRect*, or 0 for the default
+constexpr UINT EM_SETRECTNP = 0x00B4;   // the same without repainting
+constexpr UINT EM_GETMODIFY = 0x00B8;
+constexpr UINT EM_SETMODIFY = 0x00B9;
+constexpr UINT EM_GETLINECOUNT = 0x00BA;
+constexpr UINT EM_REPLACESEL = 0x00C2;  // LParam: const QString*
+constexpr UINT EM_SETREADONLY = 0x00CF;
+constexpr UINT EM_SETMARGINS = 0x00D3;  // WParam: EC_ flags; LParam: left and right margin
+constexpr UINT EM_GETMARGINS = 0x00D4;
+constexpr UINT EM_POSFROMCHAR = 0x00D6;
+constexpr UINT EM_CHARFROMPOS = 0x00D7;
+constexpr WPARAM EC_LEFTMARGIN = 0x0001;
+constexpr WPARAM EC_RIGHTMARGIN = 0x0002;
+
+// Edit-control styles (the low word of the window style).
+constexpr DWORD ES_LEFT = 0x0000;
+constexpr DWORD ES_CENTER = 0x0001;
+constexpr DWORD ES_RIGHT = 0x0002;
+constexpr DWORD ES_MULTILINE = 0x0004;
+constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+
 // Window styles, extended styles and class styles.
 constexpr DWORD WS_POPUP = 0x80000000u;
 constexpr DWORD WS_CHILD = 0x40000000u;
@@ -325,5 +356,10 @@ constexpr UINT CM_SHOWHINTCHANGED = CM_BASE + 34;
 constexpr UINT CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
 constexpr UINT CM_HINTSHOW = CM_BASE + 48;
 constexpr UINT CM_CONTROLCHANGE = CM_BASE + 54;
+
+// Notifications a parent reflects to the child control that sent them (WM_COMMAND from a child
+// arrives at the child as CN_COMMAND).
+constexpr UINT CN_BASE = 0xBC00;
+constexpr UINT CN_COMMAND = CN_BASE + WM_COMMAND;
 
 }  // namespace qel

@@ -621,6 +621,13 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_ENTER:
       DoEnter();
       return;
+    case WM_COMMAND:
+      // A child's notification goes back to the child, which handles its own events.
+      if (TWinControl* child = FindControl(reinterpret_cast<HWND>(Message.LParam)); child && child != this)
+        Message.Result = child->Perform(CN_COMMAND, Message.WParam, Message.LParam);
+      else
+        DefaultHandler(Message);
+      return;
     case CM_EXIT:
       DoExit();
       return;
