@@ -277,10 +277,14 @@ void TCustomEdit::Replace(int Start, int End, QString Insert) {
   if (!Multiline() && !(Style() & ES_AUTOHSCROLL) &&
       MeasuringCanvas()->TextWidth(changed) > TextArea().Width())
     return;
-  anchor_ = caret_ = Start + int(Insert.size());
+  ChangeText(changed, Start + int(Insert.size()));
+}
+
+void TCustomEdit::ChangeText(const QString& Value, int Caret) {
+  anchor_ = caret_ = Caret;
   modified_ = true;
   editing_ = true;
-  SetText(changed);
+  SetText(Value);
   editing_ = false;
 }
 
@@ -289,15 +293,13 @@ void TCustomEdit::TypeChar(char16_t Key) {
   const int start = SelStart(), end = start + SelLength();
   switch (Key) {
     case 0x03:  // Ctrl+C
-      CopySelection();
+      Perform(WM_COPY, 0, 0);
       return;
     case 0x16:  // Ctrl+V
-      Paste();
+      Perform(WM_PASTE, 0, 0);
       return;
-    case 0x18:  // Ctrl+X: only what can go from the text goes to the clipboard
-      if (!passwordChar_.isNull() || readOnly_) return;
-      CopySelection();
-      ClearSel();
+    case 0x18:  // Ctrl+X
+      Perform(WM_CUT, 0, 0);
       return;
     case VK_BACK:
       EraseBack();
@@ -364,12 +366,12 @@ void TCustomEdit::KeyCommand(WORD Key) {
       return;
     }
     case VK_DELETE:
-      if (shift) TypeChar(0x18);
+      if (shift) Perform(WM_CUT, 0, 0);
       else EraseForward();
       return;
     case VK_INSERT:
-      if (shift) Paste();
-      else if (ctrl) CopySelection();
+      if (shift) Perform(WM_PASTE, 0, 0);
+      else if (ctrl) Perform(WM_COPY, 0, 0);
       return;
     default:
       return;
@@ -542,7 +544,10 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
       Message.Result = DLGC_WANTCHARS | DLGC_WANTARROWS | DLGC_HASSETSEL | (Multiline() ? DLGC_WANTALLKEYS : 0);
       return;
     case WM_CUT:
-      TypeChar(0x18);
+      // Only what can go from the text goes to the clipboard.
+      if (!passwordChar_.isNull() || readOnly_) return;
+      CopySelection();
+      ClearSel();
       return;
     case WM_COPY:
       CopySelection();

@@ -27,7 +27,8 @@ enum TEditCharCase : std::uint8_t { ecNormal, ecUpperCase, ecLowerCase };
 // the text, typed or set, goes to the parent as WM_COMMAND with EN_CHANGE in the high word and
 // the edit's window in LParam; the parent reflects it back, and CN_COMMAND raises Change.
 // Editing runs in the window procedure (DefaultHandler), after KeyDown and KeyPress had their
-// say, so a descendant swallows a key by clearing it.
+// say, so a descendant swallows a key by clearing it; the clipboard keys send WM_CUT, WM_COPY
+// and WM_PASTE, so a descendant that handles those sees every way of cutting and pasting.
 class TCustomEdit : public TCustomControl {
  public:
   explicit TCustomEdit(TComponent* AOwner);
@@ -74,6 +75,8 @@ class TCustomEdit : public TCustomControl {
   virtual void Change();
   // Selects from Start to End with the caret at End (EM_SETSEL); -1 for End is the text's end.
   void SetSel(int Start, int End);
+  // The text changes as by the user's hand: Modified, the caret at Caret, EN_CHANGE.
+  void ChangeText(const QString& Value, int Caret);
 
  private:
   struct Line {

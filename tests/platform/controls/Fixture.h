@@ -1,6 +1,7 @@
 #pragma once
 // An edit on a shown form, the styles a test gives it, and a driver.
 #include <QString>
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -27,15 +28,16 @@ class StyledEdit : public TCustomEdit {
   }
 };
 
-// The form at (100, 50), 300 x 200, shown; the edit at (10, 10), 120 x 21 on it.
-struct EditFixture {
-  explicit EditFixture(DWORD added = 0, DWORD removed = 0) {
+// The form at (100, 50), 300 x 200, shown; an edit at (10, 10), 120 x 21 on it, prepared by
+// the test before it joins the form.
+template <typename Edit>
+struct EditOnForm {
+  explicit EditOnForm(const std::function<void(Edit*)>& prepare = {}) {
     form = std::make_unique<TForm>(nullptr);
     form->SetBounds(100, 50, 300, 200);
     form->Show();
-    edit = new StyledEdit(form.get());
-    edit->Added = added;
-    edit->Removed = removed;
+    edit = new Edit(form.get());
+    if (prepare) prepare(edit);
     edit->SetParent(form.get());
     edit->SetBounds(10, 10, 120, 21);
     driver.pump();
@@ -48,7 +50,15 @@ struct EditFixture {
   }
   Driver driver;
   std::unique_ptr<TForm> form;
-  StyledEdit* edit;
+  Edit* edit;
+};
+
+struct EditFixture : EditOnForm<StyledEdit> {
+  explicit EditFixture(DWORD added = 0, DWORD removed = 0)
+      : EditOnForm([=](StyledEdit* e) {
+          e->Added = added;
+          e->Removed = removed;
+        }) {}
 };
 
 }  // namespace qel::testing
