@@ -188,10 +188,13 @@ void TCustomQelGrid::ArrowMove(WORD Key, bool ByEnter) {
 }
 
 // Up and Down on a radio cell choose the item above or below instead of moving; true when the
-// key was spent so.
+// key was spent so. A cell that may not be edited keeps its choice, as it does under the mouse,
+// and the key moves on.
 bool TCustomQelGrid::StepRadioItem(WORD Key) {
   TCellInfo* cell = FocusObject();
-  if (!cell || cell->CellType() != ctRadioButton || cell->Items()->Count() == 0) return false;
+  if (!cell || cell->CellType() != ctRadioButton || cell->Items()->Count() == 0 ||
+      Side().CellReadOnly(cell))
+    return false;
   const int index = cell->ItemIndex();
   if (Key == VK_DOWN && index + 1 < cell->Items()->Count())
     cell->SetItemIndex(index + 1);
@@ -283,7 +286,8 @@ void TCustomQelGrid::EnterByDirection(char16_t& Key) {
     } else if (!cell || !cell->FixCell()) {
       Side().Edit();
     }
-    if (cell && cell->CellType() == ctCheckBox) cell->SetChecked(!cell->Checked());
+    if (cell && cell->CellType() == ctCheckBox && !Side().CellReadOnly(cell))
+      cell->SetChecked(!cell->Checked());
     Key = 0;
     return;
   }

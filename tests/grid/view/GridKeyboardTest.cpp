@@ -288,6 +288,14 @@ TEST(GridKeys, EnterFollowsMoveDirEnter) {
     if (f.grid->Cells(1, 1)->Checked()) done << "checked";
     EXPECT_EQ(done.join(u'|').toStdString(), c.expected) << c.dir << " " << c.editing << " " << c.type;
   }
+  // Enter does not tick a check box that may not be edited.
+  KeyFixture f;
+  f.grid->PlaceFocus(1, 1);
+  f.grid->Cells(1, 1)->SetCellType(ctCheckBox);
+  f.grid->SetMoveDirEnter(mdNone);
+  f.side.ReadOnlyCells = true;
+  f.driver.key(VK_RETURN);
+  EXPECT_FALSE(f.grid->Cells(1, 1)->Checked());
 }
 
 TEST(GridKeys, EnterOnTheLastRowNeverAppends) {
@@ -330,6 +338,12 @@ TEST(GridKeys, UpAndDownStepARadioCellsItems) {
   f.driver.key(VK_UP);
   EXPECT_EQ(cell->ItemIndex(), 0);
   f.driver.key(VK_RETURN);  // Enter's Down moves on
+  EXPECT_EQ(f.grid->FocusRow(), 2);
+  // A cell that may not be edited keeps its item; the key moves on instead.
+  f.side.ReadOnlyCells = true;
+  f.grid->PlaceFocus(1, 1);
+  f.driver.key(VK_DOWN);
+  EXPECT_EQ(cell->ItemIndex(), 0);
   EXPECT_EQ(f.grid->FocusRow(), 2);
 }
 
