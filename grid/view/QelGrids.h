@@ -34,6 +34,7 @@ class TRichDocumentCache;
 class TStream;
 struct TCellLook;
 class TTimer;
+class THintPanel;
 struct TGridAxis;
 enum TCellSide : std::uint8_t;
 struct TGraphicAttrs;
@@ -959,6 +960,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // Whether P lies in the column or the row title band of the spreadsheet looks.
   bool MouseInTitle(int Row, int Col, const TPoint& P);
   const TGridMouseState& MouseState() const { return mouse_; }
+  // The panel that reads out the size of a dragged line, on the grid's top-level window;
+  // CheckHintPanel makes it on first use.
+  THintPanel* SizeHintPanel() const { return sizeHintPanel_; }
+  void CheckHintPanel();
   // The timer of a selecting drag: one auto-scroll step every 60 ms while the button is held.
   static constexpr std::uintptr_t SelectTimerId = 1;
   static constexpr UINT SelectTimerInterval = 60;
@@ -1169,6 +1174,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void Paint() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
@@ -1434,6 +1440,16 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void StartSelectTimer(TMouseButton Button, TShiftState Shift);
   void EndSelecting(const TPoint& P, TMouseButton Button);
   bool IsFixedPress(TCellInfo* Cell) const;
+  bool StartSizing(const TPoint& P);
+  const TGridAxis& SizingAxis() const;
+  int SizingLine() const;
+  int DraggedSize(const TPoint& P);
+  void DrawGuideLine(const TPoint& P);
+  void FollowSizingDrag(const TPoint& P);
+  void CommitSizing(const TPoint& P);
+  void ShowSizeReadOut(const TPoint& P);
+  void HideSizeReadOut();
+  void Pan(const TPoint& P);
   bool ToMoveLine(const TGridAxis& Axis, const TPoint& P, int& Line);
   bool ScanLineEdges(const TGridAxis& Axis, const TPoint& P, int Start, int Stop, int& Line);
   bool InGrabBand(const TGridAxis& Axis, const TPoint& P);
@@ -1543,6 +1559,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int resizeColOnRow_ = 0;
   int resizeRowOnCol_ = 0;
   TGridMouseState mouse_;
+  THintPanel* sizeHintPanel_ = nullptr;
 
   // ledger cells
   WideString currencySymbol_;

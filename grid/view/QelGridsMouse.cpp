@@ -59,6 +59,7 @@ void TCustomQelGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   }
   if (Button == mbRight && InSelection(row, col)) return;
   if (ShiftClick(Button, Shift, row, col, formula)) return;
+  if (Button == mbLeft && !formula && StartSizing(p)) return;
   PressCell(Button, Shift, p, formula);
 }
 
@@ -272,6 +273,19 @@ bool TCustomQelGrid::MouseInTitle(int, int, const TPoint& P) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Moving
+
+void TCustomQelGrid::MouseMove(TShiftState Shift, int X, int Y) {
+  const TPoint p{X, Y};
+  if (dragState_ == gsRowSizing || dragState_ == gsColSizing)
+    FollowSizingDrag(p);
+  else if (mouse_.PanArmed && Shift.Contains(ssLeft) && !editing_ &&
+           !(options_ & GridOptionBit(qgoMultiSelect)))
+    Pan(p);
+  TCustomControl::MouseMove(Shift, X, Y);
+}
+
+// ---------------------------------------------------------------------------------------------
 // The release
 
 void TCustomQelGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -280,8 +294,13 @@ void TCustomQelGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
   const bool clickPending = mouse_.ClickPending;
   mouse_.ClickPending = false;
   KillTimer(Handle(), SelectTimerId);
+  HideSizeReadOut();
   mouse_.PanArmed = false;
-  if (clickPending) Click();
+  Canvas()->Pen().SetMode(pmCopy);
+  if (dragState_ == gsRowSizing || dragState_ == gsColSizing)
+    CommitSizing(p);
+  else if (clickPending)
+    Click();
   EndSelecting(p, Button);
   mouse_.PressedCellIndex = -1;
   mouse_.LastPressedCell = {-1, -1};

@@ -120,7 +120,11 @@ bool TCustomQelGrid::FocusedInside(const TWinControl* Control, HWND Focus) const
 
 void TCustomQelGrid::CancelMode() {
   const bool sizing = dragState_ == gsRowSizing || dragState_ == gsColSizing;
+  if (sizing && mouse_.MovingLinePoint.X != -1) DrawGuideLine(mouse_.MovingLinePoint);
   dragState_ = gsNormal;
+  mouse_.MovingLinePoint = mouse_.SizeStartPoint = {-1, -1};
+  mouse_.SizingCol = mouse_.SizingRow = -1;
+  HideSizeReadOut();
   if (sizing) qel::SetCursor(Screen()->Cursors(crCross));
 }
 

@@ -1,18 +1,23 @@
-// TCustomQelGrid: grabbing row and column lines with the mouse. A line can be grabbed 2 pixels
-// either side of it, within the band of one row (for column lines) or one column (for row
-// lines). One body serves both directions through TGridAxis.
+// TCustomQelGrid: sizing rows and columns with the mouse, and panning. A line can be grabbed 2
+// pixels either side of it, within the band of one row (for column lines) or one column (for
+// row lines); while it is dragged an inverted guide line follows the pointer and a panel reads
+// out the size the release will give it. One body serves both directions through TGridAxis.
 #include <algorithm>
 #include <cstdlib>
 
 #include "grid/model/CellInfo.h"
 #include "grid/view/GridAxis.h"
+#include "grid/view/HintPanel.h"
 #include "grid/view/QelGrids.h"
+#include "platform/windows/WinApi.h"
 
 namespace qel {
 namespace {
 
 // How far from a line a press still grabs it.
 constexpr int kGrabReach = 2;
+// The size read-out stands this far above the pointer.
+constexpr int kReadOutLift = 10;
 
 int Along(const TGridAxis& Axis, const TPoint& P) { return Axis.Columns ? P.X : P.Y; }
 int Lead(const TGridAxis& Axis, const TRect& R) { return Axis.Columns ? R.Left : R.Top; }
@@ -146,6 +151,110 @@ int TCustomQelGrid::MoveLineIndex(const TGridAxis& Axis, int Pos, int Line, int 
   for (int prior = Line - 1; prior >= 0; --prior)
     if (LineShown(Axis, prior) && LineSize(Axis, prior) > 0) return prior;
   return Line;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The sizing drag
+
+bool TCustomQelGrid::StartSizing(const TPoint& P) {
+  int line = -1;
+  if ((options_ & GridOptionBit(qgoColSizing)) && ToMoveCol(P, line)) {
+    dragState_ = gsColSizing;
+    mouse_.SizingCol = line;
+  } else if ((options_ & GridOptionBit(qgoRowSizing)) && ToMoveRow(P, line)) {
+    dragState_ = gsRowSizing;
+    mouse_.SizingRow = line;
+  } else {
+    return false;
+  }
+  mouse_.SizeStartPoint = mouse_.MovingLinePoint = P;
+  DrawGuideLine(P);
+  if (designerCopy_ || (options_ & GridOptionBit(qgoShowSizeInfo))) ShowSizeReadOut(P);
+  return true;
+}
+
+const TGridAxis& TCustomQelGrid::SizingAxis() const {
+  return dragState_ == gsColSizing ? ColAxis : RowAxis;
+}
+
+int TCustomQelGrid::SizingLine() const {
+  return dragState_ == gsColSizing ? mouse_.SizingCol : mouse_.SizingRow;
+}
+
+// The size at view scale 100 that the dragged line gets when released at P; the read-out
+// shows the same, so that what it says is what the release applies at every view scale.
+int TCustomQelGrid::DraggedSize(const TPoint& P) {
+  const TGridAxis& axis = SizingAxis();
+  const int delta = Along(axis, P) - Along(axis, mouse_.SizeStartPoint);
+  return std::max(0, Unscaled(LineSize(axis, SizingLine()) + delta));
+}
+
+// Across the page's drawing area, at P's x (a column line) or y (a row line).
+void TCustomQelGrid::DrawGuideLine(const TPoint& P) {
+  const int shadow = GetShadowWidth();
+  if (dragState_ == gsColSizing)
+    DrawMovingLine({P.X, pageOriginY_ + topMargin_},
+                   {P.X, pageOriginY_ + pageHeight_ - shadow - bottomMargin_});
+  else
+    DrawMovingLine({pageOriginX_ + leftMargin_, P.Y},
+                   {pageOriginX_ + pageWidth_ - shadow - rightMargin_, P.Y});
+}
+
+void TCustomQelGrid::FollowSizingDrag(const TPoint& P) {
+  DrawGuideLine(mouse_.MovingLinePoint);
+  DrawGuideLine(P);
+  mouse_.MovingLinePoint = P;
+  if (!sizeHintPanel_ || !sizeHintPanel_->Visible()) return;
+  const int size = DraggedSize(P);
+  sizeHintPanel_->SetHintText(SizingAxis().Columns ? WidthInfo(size) : HeightInfo(size));
+}
+
+void TCustomQelGrid::CommitSizing(const TPoint& P) {
+  const int line = SizingLine();
+  if (line >= 0 && line < LineCount(SizingAxis())) {
+    DrawGuideLine(mouse_.MovingLinePoint);
+    mouse_.MovingLinePoint = {-1, -1};
+    const int size = DraggedSize(P);
+    if (SizingAxis().Columns)
+      SetColWidth(line, size);
+    else
+      SetRowHeight(line, size);
+  }
+  Side().SelectRow();
+}
+
+void TCustomQelGrid::CheckHintPanel() {
+  if (!sizeHintPanel_) sizeHintPanel_ = new THintPanel(this);
+}
+
+// The panel lives on the grid's top-level window, so that a grid without a form (hosted by a
+// widget of the application) shows it too, on itself.
+void TCustomQelGrid::ShowSizeReadOut(const TPoint& P) {
+  TWinControl* top = this;
+  while (top->Parent()) top = top->Parent();
+  CheckHintPanel();
+  const TGridAxis& axis = SizingAxis();
+  const int size = Unscaled(LineSize(axis, SizingLine()));
+  sizeHintPanel_->SetParent(top);
+  sizeHintPanel_->SetHintText(axis.Columns ? WidthInfo(size) : HeightInfo(size));
+  const TPoint at = top->ScreenToClient(ClientToScreen(P));
+  sizeHintPanel_->SetBounds(at.X, at.Y - sizeHintPanel_->Height() - kReadOutLift,
+                            sizeHintPanel_->Width(), sizeHintPanel_->Height());
+  sizeHintPanel_->BringToFront();
+  sizeHintPanel_->SetVisible(true);
+}
+
+void TCustomQelGrid::HideSizeReadOut() {
+  if (sizeHintPanel_) sizeHintPanel_->SetVisible(false);
+}
+
+// A left drag outside any line moves the view with the pointer: dragging down shows the rows
+// further up.
+void TCustomQelGrid::Pan(const TPoint& P) {
+  SetPosition(mouse_.MouseDownPoint.Y - P.Y + mouse_.SavedVertPos, SB_VERT);
+  Perform(WM_VSCROLL, ReapplyScrollPosition, 0);
+  SetPosition(mouse_.MouseDownPoint.X - P.X + mouse_.SavedHorzPos, SB_HORZ);
+  Perform(WM_HSCROLL, ReapplyScrollPosition, 0);
 }
 
 }  // namespace qel

@@ -1,8 +1,12 @@
 // Grabbing row and column lines: the reach either side of a line, the band a line can be
 // grabbed in, zero-width and hidden columns, and the handler that refuses a size change.
+// Dragging them: the guide line, the size read-out and the size applied at every view scale;
+// panning the view with a left drag.
 #include <gtest/gtest.h>
 
-#include "GridFixture.h"
+#include "MouseFixture.h"
+#include "grid/view/HintPanel.h"
+#include "platform/windows/ScrollBars.h"
 
 namespace qel::testing {
 namespace {
@@ -87,6 +91,86 @@ TEST(GridSizing, TheBeforeChangeHandlerCanRefuseButStillHearsTheIndex) {
   allow = true;
   EXPECT_EQ(f.ColGrab(f.ColEdge(2), f.MidY(0)), 2);
   EXPECT_EQ(asked.join(u'|'), QStringLiteral("col 2|row 3|col 2"));
+}
+
+TEST(GridSizing, DraggingALineReadsOutAndAppliesTheSizeAtEveryViewScale) {
+  const struct {
+    bool columns;
+    int scale, baseSize, drag, applied;
+  } cases[] = {
+      {true, 100, 60, 20, 80}, {true, 200, 50, 50, 75}, {false, 100, 20, 13, 33},
+      {false, 200, 20, -10, 15}, {true, 100, 60, -200, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale * (c.columns ? 1 : -1) + c.drag);
+    MouseFixture f(12, 6, c.columns ? c.baseSize : 60, c.columns ? 20 : c.baseSize);
+    f.grid->SetViewScale(c.scale);
+    f.driver.pump();
+    QStringList changed;
+    f.grid->OnColWidthChangedEvent = [&](TObject*, int i) { changed << QStringLiteral("col %1").arg(i); };
+    f.grid->OnRowHeightChanged = [&](TObject*, int i) { changed << QStringLiteral("row %1").arg(i); };
+    const TRect cell = f.grid->GetCellRect(1, 1);
+    const TPoint start = c.columns ? TPoint{cell.Right, f.Center(0, 1).Y} : TPoint{f.Center(1, 0).X, cell.Bottom};
+    const TPoint end = c.columns ? TPoint{start.X + c.drag, start.Y} : TPoint{start.X, start.Y + c.drag};
+    f.Take();
+    f.driver.press(f.grid, start.X, start.Y);
+    EXPECT_EQ(f.grid->DragState(), c.columns ? gsColSizing : gsRowSizing);
+    f.driver.move(f.grid, end.X, end.Y);
+    THintPanel* panel = f.grid->SizeHintPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->Visible());
+    EXPECT_EQ(panel->Caption(), c.columns ? f.grid->WidthInfo(c.applied) : f.grid->HeightInfo(c.applied));
+    EXPECT_EQ(panel->Parent(), &f.form);
+    const TPoint pressed = f.form.ScreenToClient(f.grid->ClientToScreen(start));
+    EXPECT_EQ(panel->Left(), pressed.X);
+    EXPECT_EQ(panel->Top() + panel->Height(), pressed.Y - 10);
+    f.driver.release(f.grid, end.X, end.Y);
+    EXPECT_FALSE(panel->Visible());
+    EXPECT_EQ(c.columns ? f.grid->GetColWidth(1) : f.grid->GetRowHeight(1), c.applied);
+    EXPECT_EQ(changed.join(u'|'), QStringLiteral("%1 1").arg(c.columns ? "col" : "row"));
+    EXPECT_EQ(f.Take(), "up");  // no OnMouseDown and no OnClick
+    EXPECT_EQ(f.grid->DragState(), gsNormal);
+  }
+}
+
+// Whether any pixel of column X differs between the two pictures.
+bool ColumnDiffers(const QImage& a, const QImage& b, int x) {
+  for (int y = 0; y < a.height(); ++y)
+    if (a.pixel(x, y) != b.pixel(x, y)) return true;
+  return false;
+}
+
+TEST(GridSizing, TheGuideLineFollowsThePointerAndLeavesNothingBehind) {
+  MouseFixture f;
+  f.grid->SetOptions(f.grid->Options() & ~GridOptionBit(qgoShowSizeInfo));
+  const QImage before = f.driver.surface(f.grid).copy();
+  const int x = f.grid->GetCellRect(0, 2).Right, y = f.Center(0, 2).Y;
+  f.driver.press(f.grid, x, y);
+  EXPECT_TRUE(ColumnDiffers(f.driver.surface(f.grid), before, x));
+  f.driver.move(f.grid, x + 15, y);
+  EXPECT_FALSE(ColumnDiffers(f.driver.surface(f.grid), before, x));
+  EXPECT_TRUE(ColumnDiffers(f.driver.surface(f.grid), before, x + 15));
+  EXPECT_EQ(f.grid->SizeHintPanel(), nullptr);  // no read-out without the option
+  f.grid->Perform(WM_CANCELMODE, 0, 0);
+  EXPECT_EQ(f.driver.surface(f.grid), before);
+  EXPECT_EQ(f.grid->DragState(), gsNormal);
+  f.driver.release(f.grid, x + 15, y);
+  EXPECT_EQ(f.grid->GetColWidth(2), 60);
+}
+
+TEST(GridSizing, ALeftDragPansTheViewUnlessCellsAreSelectedByDragging) {
+  for (const bool multiSelect : {false, true}) {
+    SCOPED_TRACE(multiSelect);
+    MouseFixture f(60, 20);
+    if (!multiSelect) f.grid->SetOptions(f.grid->Options() & ~GridOptionBit(qgoMultiSelect));
+    f.grid->SetPosition(100, SB_VERT);
+    f.grid->SetPosition(100, SB_HORZ);
+    f.driver.pump();
+    const int vert = f.grid->Position(SB_VERT), horz = f.grid->Position(SB_HORZ);
+    f.driver.drag(f.grid, {{200, 150}, {190, 140}, {170, 110}});
+    EXPECT_EQ(f.grid->Position(SB_VERT), multiSelect ? vert : vert + 40);
+    EXPECT_EQ(f.grid->Position(SB_HORZ), multiSelect ? horz : horz + 30);
+  }
 }
 
 }  // namespace

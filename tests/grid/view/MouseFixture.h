@@ -1,6 +1,7 @@
 #pragma once
 // A shown grid driven with the mouse, logging its events and what it hands to its neighbours
 // in one list, in order.
+#include <algorithm>
 #include <string>
 
 #include "GridFixture.h"
@@ -61,13 +62,14 @@ struct MouseFixture : GridFixture {
     const TPoint p = Center(row, col);
     driver.release(grid, p.X, p.Y, button, shift);
   }
-  // The log without the calls every move makes (row selection, BLOB viewer, closing an editor
-  // that may not be open); emptied.
+  // The log without the calls every move or change makes (row selection, BLOB viewer, closing
+  // an editor or the fill options that may not be open, formulas); emptied.
   std::string Take() {
+    static const QStringList noise{"SelectRow", "ShowBlob", "HideEditor", "HideCustomCopyPanel",
+                                   "UpdateFormula"};
     QStringList kept;
     for (const QString& entry : mouseSide.Log)
-      if (entry != QLatin1String("SelectRow") && entry != QLatin1String("ShowBlob") &&
-          entry != QLatin1String("HideEditor"))
+      if (std::none_of(noise.begin(), noise.end(), [&](const QString& n) { return entry.startsWith(n); }))
         kept << entry;
     mouseSide.Log.clear();
     return kept.join(u'|').toStdString();
