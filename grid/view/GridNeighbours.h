@@ -176,6 +176,12 @@ class IGridNeighbours {
   // While a formula is typed, a click on a cell hands its label (such as "B3") here: the
   // editor takes back what follows the last operator before the caret and puts it there.
   virtual void InsertFormulaReference(const WideString&) {}
+  // The in-cell buttons: the pick list of a combo cell dropped down; the calendar of a date
+  // cell, below the cell's screen rectangle (above it where the screen ends); one step of a
+  // spin cell up or down.
+  virtual void DropDownPickList(int, int) {}
+  virtual void DropDownCalendar(int, int, const TRect&) {}
+  virtual void SpinStep(int, int, bool) {}
 };
 
 }  // namespace qel

@@ -960,6 +960,12 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // Whether P lies in the column or the row title band of the spreadsheet looks.
   bool MouseInTitle(int Row, int Col, const TPoint& P);
   const TGridMouseState& MouseState() const { return mouse_; }
+  // The kind of cell a position is for its in-cell button (a bound check box or date field
+  // included), with its rectangle.
+  TCellType TestCellType(int Row, int Col, TRect& R);
+  // Raised when an in-cell ellipsis button is clicked, or the drop-down arrow of a combo cell
+  // without items of its own.
+  TGridEvent OnButtonClick;
   // The panel that reads out the size of a dragged line, on the grid's top-level window;
   // CheckHintPanel makes it on first use.
   THintPanel* SizeHintPanel() const { return sizeHintPanel_; }
@@ -1440,6 +1446,17 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void StartSelectTimer(TMouseButton Button, TShiftState Shift);
   void EndSelecting(const TPoint& P, TMouseButton Button);
   bool IsFixedPress(TCellInfo* Cell) const;
+  static bool IsEditorType(TCellType Type);
+  bool ReleaseOnPressedCell(TMouseButton Button, TShiftState Shift, const TPoint& P);
+  void CurrentCellAction(TShiftState Shift, const TPoint& P, int Row, int Col);
+  void ReleaseOnEnteredCell(TMouseButton Button, TShiftState Shift, const TPoint& P);
+  void OpenCellLink(int Row, int Col, WideString Text);
+  TRect CellButtonRect(const TRect& R) const;
+  bool CellCanEdit(int Row, int Col);
+  void PaintCellButton(TCellType Type, const TRect& R, bool Pressed);
+  void PressCellButton(const TPoint& P);
+  bool ReleaseCellButton(const TPoint& P);
+  void RaiseButtonClick(int Row, int Col);
   bool StartSizing(const TPoint& P);
   const TGridAxis& SizingAxis() const;
   int SizingLine() const;

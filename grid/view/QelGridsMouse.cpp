@@ -18,7 +18,9 @@ namespace {
 // How far from the selection frame's corner a press still takes the fill handle.
 constexpr int kFillHandleReach = 2;
 
-bool IsEditorType(TCellType Type) {
+}  // namespace
+
+bool TCustomQelGrid::IsEditorType(TCellType Type) {
   switch (Type) {
     case ctEdit:
     case ctCombo:
@@ -30,8 +32,6 @@ bool IsEditorType(TCellType Type) {
     default: return false;
   }
 }
-
-}  // namespace
 
 void TCustomQelGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   const TPoint p{X, Y};
@@ -108,19 +108,23 @@ bool TCustomQelGrid::ShiftClick(TMouseButton Button, TShiftState Shift, int Row,
   return true;
 }
 
+// The pressed cell, then the in-cell button under the pointer.
 void TCustomQelGrid::PressCell(TMouseButton Button, TShiftState Shift, const TPoint& P,
                                bool Formula) {
   InternalClearSelection();
   mouse_.ButtonPressed = mouse_.SpinUpPressed = mouse_.SpinDownPressed = false;
-  if (!Formula && PressCurrentCell(Button, Shift, P)) return;
-  int row = -1, col = -1;
-  InternalCellFromPoint(P, row, col);
-  if (row == -1 || !CheckMouseDown(row, col, P)) {
-    TCustomControl::MouseDown(Button, Shift, P.X, P.Y);
-    return;
+  bool hit = true;
+  if (Formula || !PressCurrentCell(Button, Shift, P)) {
+    int row = -1, col = -1;
+    InternalCellFromPoint(P, row, col);
+    hit = row != -1 && CheckMouseDown(row, col, P);
+    if (hit) {
+      mouse_.LastPressedCell = {col, row};
+      MouseDownInCell(Button, Shift, P, row, col, Formula);
+    }
   }
-  mouse_.LastPressedCell = {col, row};
-  MouseDownInCell(Button, Shift, P, row, col, Formula);
+  if (Button == mbLeft && (options_ & GridOptionBit(qgoAlwaysShowButton))) PressCellButton(P);
+  if (!hit) TCustomControl::MouseDown(Button, Shift, P.X, P.Y);
 }
 
 // A fixed cell takes no press, except on the cell designer's copy.
@@ -283,48 +287,6 @@ void TCustomQelGrid::MouseMove(TShiftState Shift, int X, int Y) {
            !(options_ & GridOptionBit(qgoMultiSelect)))
     Pan(p);
   TCustomControl::MouseMove(Shift, X, Y);
-}
-
-// ---------------------------------------------------------------------------------------------
-// The release
-
-void TCustomQelGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  const TPoint p{X, Y};
-  navigating_ = false;
-  const bool clickPending = mouse_.ClickPending;
-  mouse_.ClickPending = false;
-  KillTimer(Handle(), SelectTimerId);
-  HideSizeReadOut();
-  mouse_.PanArmed = false;
-  Canvas()->Pen().SetMode(pmCopy);
-  if (dragState_ == gsRowSizing || dragState_ == gsColSizing)
-    CommitSizing(p);
-  else if (clickPending)
-    Click();
-  EndSelecting(p, Button);
-  mouse_.PressedCellIndex = -1;
-  mouse_.LastPressedCell = {-1, -1};
-  TCustomControl::MouseUp(Button, Shift, X, Y);
-}
-
-// A selecting drag released in its anchor cell selected nothing; released elsewhere the range
-// stays selected.
-void TCustomQelGrid::EndSelecting(const TPoint& P, TMouseButton Button) {
-  const TPoint anchor = mouse_.SelAnchor;
-  if ((dragState_ == gsSelecting || dragState_ == gsSelection) && !ErrorRowCol(anchor.Y, anchor.X)) {
-    if (PtInRect(PositionRect(anchor.Y, anchor.X), P)) {
-      dragState_ = gsNormal;
-      selectionEnd_ = Point(-1, -1);
-    } else {
-      dragState_ = gsSelection;
-    }
-    mouse_.DragCell = anchor;
-  } else if (Button == mbLeft) {
-    mouse_.SizingCol = mouse_.SizingRow = -1;
-    selectionEnd_ = anchor;
-    mouse_.SizeStartPoint = mouse_.MovingLinePoint = {-1, -1};
-    dragState_ = gsNormal;
-  }
 }
 
 }  // namespace qel

@@ -20,9 +20,9 @@ TEST(GridMousePress, EventsOfCommonClicks) {
       {"another cell", 0, false, false, 2, 3, "leave 0,0|before 2,3|after 2,3|down", "click|up"},
       {"always an editor", GridOptionBit(qgoAlwaysShowEditor), false, false, 2, 3,
        "leave 0,0|before 2,3|ShowEditor|after 2,3|click|down", "click|up"},
-      {"the current cell", 0, false, false, 0, 0, "down", "click|up"},
+      {"the current cell", 0, false, false, 0, 0, "down", "click|ShowEditor|up"},
       {"refused", 0, true, false, 2, 3, "leave 0,0|before 2,3|after 0,0", "click|up"},
-      {"second press of a double click", 0, false, true, 2, 3, "dblclick|down", "up"},
+      {"second press of a double click", 0, false, true, 2, 3, "dblclick|down", "ShowEditor|up"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -14,6 +14,15 @@ struct MouseNeighbours : RecordingNeighbours {
   void InsertFormulaReference(const WideString& Reference) override {
     Log << QStringLiteral("reference ") + Reference;
   }
+  void DropDownPickList(int Row, int Col) override {
+    Log << QStringLiteral("pick list %1,%2").arg(Row).arg(Col);
+  }
+  void DropDownCalendar(int Row, int Col, const TRect& R) override {
+    Log << QStringLiteral("calendar %1,%2 at %3,%4").arg(Row).arg(Col).arg(R.Left).arg(R.Bottom);
+  }
+  void SpinStep(int Row, int Col, bool Up) override {
+    Log << QStringLiteral("spin %1,%2 %3").arg(Row).arg(Col).arg(Up ? "up" : "down");
+  }
 };
 
 struct MouseFixture : GridFixture {
