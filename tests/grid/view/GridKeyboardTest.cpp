@@ -309,6 +309,23 @@ TEST(GridKeys, EnterOnTheLastRowNeverAppends) {
   EXPECT_EQ(f.grid->FocusRow(), 3);
 }
 
+TEST(GridKeys, PageAndEndKeysScrollWhateverModifiersAreHeld) {
+  for (const TShiftState shift : {TShiftState{}, TShiftState{ssShift}, TShiftState{ssCtrl}}) {
+    KeyFixture f;
+    f.grid->SetRows(100);
+    f.grid->PlaceFocus(1, 1);
+    f.driver.key(VK_NEXT, shift);
+    const int page = f.grid->Position(SB_VERT);
+    EXPECT_GT(page, 0);
+    f.driver.key(VK_END, shift);
+    EXPECT_GT(f.grid->Position(SB_VERT), page);
+    f.driver.key(VK_HOME, shift);
+    EXPECT_EQ(f.grid->Position(SB_VERT), 0);
+    EXPECT_EQ(f.grid->Selection(), TGridRect{});
+    EXPECT_EQ(f.grid->FocusRow(), 1);
+  }
+}
+
 TEST(GridKeys, EscBringsTheFocusCellBackIntoView) {
   KeyFixture f;
   f.grid->SetRows(100);
