@@ -175,7 +175,7 @@ void ShowGrid() {
   window.setCentralWidget(host);
   window.resize(760, 380);
   window.show();
-  grid->SetFocus();
+  host->setFocus();  // keys reach the grid without a click first
   grid->SetFocusCell(kFirstLine, 0);
   QApplication::exec();
 }
