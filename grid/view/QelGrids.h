@@ -35,6 +35,7 @@ class TStream;
 struct TCellLook;
 class TTimer;
 class THintPanel;
+class THintWindow;
 struct TGridAxis;
 enum TCellSide : std::uint8_t;
 struct TGraphicAttrs;
@@ -85,6 +86,10 @@ using TSelectCellEvent = std::function<void(TObject* Sender, int Row, int Col, b
 
 // Sender the grid; clearing CanChange keeps the row or column at its size.
 using TSizeChangeEvent = std::function<void(TObject* Sender, int Index, bool& CanChange)>;
+
+// Sender the grid; Rect the cell's rectangle, X and Y the pointer; Cursor comes preset.
+using TSetCursorEvent = std::function<void(TObject* Sender, int Row, int Col, const TRect& Rect,
+                                           int X, int Y, TCursor& Cursor)>;
 
 // What a drag is doing.
 enum TState : std::uint8_t { gsNormal, gsRowSizing, gsColSizing, gsSelecting, gsSelection };
@@ -974,6 +979,17 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   static constexpr std::uintptr_t SelectTimerId = 1;
   static constexpr UINT SelectTimerInterval = 60;
 
+  // ---- the mouse: hints and cursors ----
+  // The cell whose hint a client point shows, with its row and column (the owner's for a
+  // merged area); nil without a cell object there, -1 and -1 outside the table.
+  TCellInfo* HintCellFromPoint(const TPoint& P, int& Row, int& Col);
+  // The balloon that shows cell hints; made on first use.
+  THintWindow* CellHint();
+  // The cell whose hint shows, as (column, row); (-1, -1) for none.
+  TPoint HintCell() const { return hintCell_; }
+  // Asked for the cursor over a cell, after the cell's own choice.
+  TSetCursorEvent OnSetCursor;
+
   // ---- the mouse: grabbing row and column lines ----
   // The row in whose band column lines can be grabbed, and the column in whose band row lines
   // can; a negative value is taken as 0.
@@ -1457,6 +1473,12 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void PressCellButton(const TPoint& P);
   bool ReleaseCellButton(const TPoint& P);
   void RaiseButtonClick(int Row, int Col);
+  void WMSetCursor(TMessage& Message);
+  bool CursorOverGrid(HWND Wnd);
+  bool TrackHint(const TPoint& P, int Row, int Col, TCellInfo* Cell, WideString& Text);
+  void CancelCellHint();
+  TRect HintSymbolRect(int Row, int Col);
+  TCursor CellCursor(const TPoint& P, int Row, int Col, TCellInfo* Cell);
   bool StartSizing(const TPoint& P);
   const TGridAxis& SizingAxis() const;
   int SizingLine() const;
@@ -1577,6 +1599,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int resizeRowOnCol_ = 0;
   TGridMouseState mouse_;
   THintPanel* sizeHintPanel_ = nullptr;
+  THintWindow* cellHint_ = nullptr;
+  TPoint hintCell_{-1, -1};
 
   // ledger cells
   WideString currencySymbol_;

@@ -338,6 +338,9 @@ void TCustomQelGrid::WndProc(TMessage& Message) {
       if (!destroying_) CancelMode();
       return;
     case CM_CANCELMODE: CancelMode(); return;
+    case WM_SETCURSOR: WMSetCursor(Message); return;
+    // Cell hints show in the grid's own balloon, never in the framework's hint window.
+    case CM_HINTSHOW: Message.Result = 1; return;
     case WM_VSCROLL: HandleScroll(Message, SB_VERT); return;
     case WM_HSCROLL: HandleScroll(Message, SB_HORZ); return;
     case WM_CHAR: WMChar(Message); return;
