@@ -35,6 +35,10 @@ struct TGridAxis {
     else
       Cell->SetRow(Value);
   }
+  // A point's coordinate along the axis's lines, and a rectangle's edges before and after it.
+  int Along(const TPoint& P) const { return Columns ? P.X : P.Y; }
+  int Lead(const TRect& R) const { return Columns ? R.Left : R.Top; }
+  int Trail(const TRect& R) const { return Columns ? R.Right : R.Bottom; }
   // The row and the column of the position at (Line, Across).
   int Row(int Line, int Across) const { return Columns ? Across : Line; }
   int Col(int Line, int Across) const { return Columns ? Line : Across; }

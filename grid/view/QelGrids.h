@@ -979,6 +979,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   static constexpr std::uintptr_t SelectTimerId = 1;
   static constexpr UINT SelectTimerInterval = 60;
 
+  // One step of a selecting drag, run by the drag's window timer.
+  void Timer(TObject* Sender);
+
   // ---- the mouse: hints and cursors ----
   // The cell whose hint a client point shows, with its row and column (the owner's for a
   // merged area); nil without a cell object there, -1 and -1 outside the table.
@@ -1479,6 +1482,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void CancelCellHint();
   TRect HintSymbolRect(int Row, int Col);
   TCursor CellCursor(const TPoint& P, int Row, int Col, TCellInfo* Cell);
+  int DragStep(const TPoint& P);
+  TCellInfo* DragTargetCell(const TPoint& P, int& Row, int& Col);
+  bool LeaveFrozenLines(const TPoint& P, const TPoint& Last);
+  bool ScrollLineToward(const TGridAxis& Axis, const TRect& Target);
   bool StartSizing(const TPoint& P);
   const TGridAxis& SizingAxis() const;
   int SizingLine() const;

@@ -251,7 +251,7 @@ void TCustomQelGrid::EditDecision(TMouseButton Button, TShiftState Shift, const 
 
 void TCustomQelGrid::StartSelecting(int Row, int Col, const TPoint& P) {
   mouse_.SelAnchor = mouse_.DragCell = {Col, Row};
-  selectionAnchor_ = selectionEnd_ = Point(Col, Row);
+  StartSelection(Row, Col);
   dragState_ = gsSelecting;
   mouse_.TimerStartPoint = mouse_.DragPoint = P;
 }

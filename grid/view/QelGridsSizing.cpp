@@ -19,9 +19,6 @@ constexpr int kGrabReach = 2;
 // The size read-out stands this far above the pointer.
 constexpr int kReadOutLift = 10;
 
-int Along(const TGridAxis& Axis, const TPoint& P) { return Axis.Columns ? P.X : P.Y; }
-int Lead(const TGridAxis& Axis, const TRect& R) { return Axis.Columns ? R.Left : R.Top; }
-int Trail(const TGridAxis& Axis, const TRect& R) { return Axis.Columns ? R.Right : R.Bottom; }
 
 }  // namespace
 
@@ -100,7 +97,7 @@ bool TCustomQelGrid::InGrabBand(const TGridAxis& Axis, const TPoint& P) {
   const int from = edge(grab - 1) + marginAcross + offsetAcross;
   const int to = onTitles ? Scaled(titleAcross) : edge(nextShown) + marginAcross + offsetAcross;
   const int clientAlong = Axis.Columns ? ClientWidth() : ClientHeight();
-  const int along = Along(Axis, P), crossing = Along(across, P);
+  const int along = Axis.Along(P), crossing = across.Along(P);
   return along >= marginAlong + offsetAlong && along < clientAlong && crossing >= from &&
          crossing < to;
 }
@@ -112,11 +109,11 @@ bool TCustomQelGrid::ScanLineEdges(const TGridAxis& Axis, const TPoint& P, int S
   const bool frozen = Axis.Columns ? CheckFixColCount() : CheckFixRowCount();
   const int fixCount = Axis.Columns ? fixColCount_ : fixRowCount_;
   const int last = LineCount(Axis) - 1;
-  const int pos = Along(Axis, P);
+  const int pos = Axis.Along(P);
   const auto rect = [&](int L) { return GetCellRect(Axis.Row(L, 0), Axis.Col(L, 0)); };
   for (int c = Start; c >= Stop; --c) {
     const bool ownEdge = (frozen && c == fixCount - 1) || c == last;
-    const int edge = ownEdge ? Trail(Axis, rect(c)) : Lead(Axis, rect(c + 1));
+    const int edge = ownEdge ? Axis.Trail(rect(c)) : Axis.Lead(rect(c + 1));
     if (std::abs(pos - edge) > kGrabReach) continue;
     int found = c;
     if (!LineShown(Axis, found) && !(options_ & GridOptionBit(qgoHiddenSizing))) {
@@ -136,7 +133,7 @@ bool TCustomQelGrid::ScanLineEdges(const TGridAxis& Axis, const TPoint& P, int S
 }
 
 int TCustomQelGrid::MoveLineIndex(const TGridAxis& Axis, int Pos, int Line, int Across) {
-  const int edge = Trail(Axis, GetCellRect(Axis.Row(Line, Across), Axis.Col(Line, Across)));
+  const int edge = Axis.Trail(GetCellRect(Axis.Row(Line, Across), Axis.Col(Line, Across)));
   if (std::abs(Pos - edge) > kGrabReach) return Line;
   const int count = LineCount(Axis);
   if (Pos > edge) {
@@ -185,7 +182,7 @@ int TCustomQelGrid::SizingLine() const {
 // shows the same, so that what it says is what the release applies at every view scale.
 int TCustomQelGrid::DraggedSize(const TPoint& P) {
   const TGridAxis& axis = SizingAxis();
-  const int delta = Along(axis, P) - Along(axis, mouse_.SizeStartPoint);
+  const int delta = axis.Along(P) - axis.Along(mouse_.SizeStartPoint);
   return std::max(0, Unscaled(LineSize(axis, SizingLine()) + delta));
 }
 
