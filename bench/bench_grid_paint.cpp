@@ -81,7 +81,10 @@ struct Sheet {
     grid->SetPosition(grid->GetRowsH(middle - 1), SB_VERT);
     grid->CalViewRegion();
     if (kind == SheetKind::Merged) grid->Cells(middle - kMergeRows / 2, 3)->SetRows(kMergeRows);
-    for (int r = grid->FirstVisibleRow(); r <= grid->LastVisibleRow(); ++r) {
+    Fill(grid->FirstVisibleRow(), grid->LastVisibleRow(), kind);
+  }
+  void Fill(int FromRow, int ToRow, SheetKind kind) {
+    for (int r = FromRow; r <= ToRow; ++r) {
       for (int c = 0; c < kCols; ++c) {
         TCellInfo* cell = grid->Cells(r, c);
         FillPlain(cell, r, c);
@@ -110,21 +113,16 @@ BENCHMARK_CAPTURE(BM_FullRepaint, merged, SheetKind::Merged)
 // of 1,000,000 rows, each press with its repaint. Time per iteration: one step (ms); goal: at
 // most 2 ms.
 //   BM_ArrowKeyHeld/in_view  40 presses that stay on screen: the two cells whose focus changed;
-//   BM_ArrowKeyHeld/through  1,000 presses, most of them scrolling a row: a scroll repaints
-//                            everything below the frozen rows, so these steps cost about what
-//                            BM_FullRepaint/formatted costs.
+//   BM_ArrowKeyHeld/through  1,000 presses, most of them scrolling a row: the pixels that stay
+//                            on screen move, and the row that comes into view is painted.
+// Selecting a block: 1,000 rows x 20 columns from the current cell, with its repaint, which
+// covers the whole screen (BM_SelectBlock, ms per selection; goal: at most 20 ms).
 
 void BM_ArrowKeyHeld(benchmark::State& state) {
   const auto presses = static_cast<int>(state.max_iterations);
   Sheet sheet(1000000, SheetKind::Formatted);
   const int first = sheet.grid->FirstVisibleRow();
-  for (int r = sheet.grid->LastVisibleRow() + 1; r <= first + presses + 100; ++r) {
-    for (int c = 0; c < kCols; ++c) {
-      TCellInfo* cell = sheet.grid->Cells(r, c);
-      FillPlain(cell, r, c);
-      Format(cell, c);
-    }
-  }
+  sheet.Fill(sheet.grid->LastVisibleRow() + 1, first + presses + 100, SheetKind::Formatted);
   sheet.grid->SetFocusCell(first, 1);
   Application()->ProcessMessages();
   for (auto _ : state) {
@@ -135,6 +133,23 @@ void BM_ArrowKeyHeld(benchmark::State& state) {
 }
 BENCHMARK(BM_ArrowKeyHeld)->Name("BM_ArrowKeyHeld/in_view")->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArrowKeyHeld)->Name("BM_ArrowKeyHeld/through")->Iterations(1000)->Unit(benchmark::kMillisecond);
+
+void BM_SelectBlock(benchmark::State& state) {
+  constexpr int kBlockRows = 1000, kBlockCols = 20;
+  Sheet sheet(1000000, SheetKind::Formatted);
+  const int first = sheet.grid->FirstVisibleRow();
+  sheet.grid->SetFocusCell(first, 1);
+  Application()->ProcessMessages();
+  for (auto _ : state) {
+    state.PauseTiming();
+    sheet.grid->ClearSelection();
+    Application()->ProcessMessages();
+    state.ResumeTiming();
+    sheet.grid->SelectCells(first, 1, first + kBlockRows - 1, kBlockCols);
+    Application()->ProcessMessages();
+  }
+}
+BENCHMARK(BM_SelectBlock)->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------------------------
 // Rich text: the plain sheet with a rich-text cell in column 1 of every row on screen.

@@ -1354,7 +1354,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void GrowScrollRange(int Pos, int Bar);
   void SetPositionWithGrowth(int Pos, int Bar);
   bool PartialScrollAllowed(int Bar);
-  void InvalidateAfterScroll(int Bar);
+  void InvalidateAfterScroll(int Bar, int Moved);
+  bool MoveScrolledPixels(bool Vert, int Moved, const TRect& Band);
   void RebuildBlendedBackGround();
   TCanvas* MeasureCanvas();
   int MeasuredTextHeight(int Row, int Col, const TCellInfo* Cell, const WideString& Text, int Width);

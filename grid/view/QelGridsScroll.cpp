@@ -1,8 +1,10 @@
 // TCustomQelGrid: the scroll bars' messages (line and page steps measured in rows and
 // columns, thumb, top and bottom, growth past the end in the spreadsheet looks) and the wheel.
 #include <algorithm>
+#include <cstdlib>
 
 #include "grid/view/QelGrids.h"
+#include "platform/drawing/Canvas.h"
 #include "platform/windows/WinApi.h"
 
 namespace qel {
@@ -193,7 +195,8 @@ void TCustomQelGrid::HandleScroll(TMessage& Message, int Bar) {
   if ((Bar == SB_VERT ? pageOriginY_ : pageOriginX_) == before) return;
   CalViewRegion();
   scrolling_ = true;
-  if (updateCount_ == 0 && (Bar == SB_VERT || Visible())) InvalidateAfterScroll(Bar);
+  const int moved = (Bar == SB_VERT ? pageOriginY_ : pageOriginX_) - before;
+  if (updateCount_ == 0 && (Bar == SB_VERT || Visible())) InvalidateAfterScroll(Bar, moved);
   UpdateControlPos();
   scrolling_ = false;
 }
@@ -206,14 +209,15 @@ bool TCustomQelGrid::PartialScrollAllowed(int Bar) {
   return gridType_ == gtInvoice || !Side().HasEmbeddedObjects();
 }
 
-void TCustomQelGrid::InvalidateAfterScroll(int Bar) {
+void TCustomQelGrid::InvalidateAfterScroll(int Bar, int Moved) {
   if (!PartialScrollAllowed(Bar)) {
     Invalidate();
     return;
   }
   const bool vert = Bar == SB_VERT;
+  const bool frozen = vert ? CheckFixRowCount() : CheckFixColCount();
   int from = 0;
-  if (vert ? CheckFixRowCount() : CheckFixColCount())
+  if (frozen)
     from = vert ? GetCellRect(fixRowCount_ - 1, 0).Bottom - 1
                 : GetCellRect(0, fixColCount_ - 1).Right - 1;
   else if (gridType_ != gtInvoice && (vert ? colTitlePanel_ : rowTitlePanel_))
@@ -224,7 +228,31 @@ void TCustomQelGrid::InvalidateAfterScroll(int Bar) {
   }
   const TRect r = vert ? TRect(0, from, ClientWidth(), ClientHeight())
                        : TRect(from, 0, ClientWidth(), ClientHeight());
-  qel::InvalidateRect(Handle(), &r, false);
+  // The scrolled cells begin past the frozen part's closing grid line.
+  TRect cells = r;
+  (vert ? cells.Top : cells.Left) += frozen ? 2 : 0;
+  if (!MoveScrolledPixels(vert, Moved, cells)) qel::InvalidateRect(Handle(), &r, false);
+}
+
+// Pixels that only moved need no painting: while nothing in Band waits to be painted, what it
+// shows is moved by Moved and only what comes into view is painted. The frames are taken off
+// before and the selection frame put back after, as around any repaint of cells. A picture that stays put under moving cells, or whatever the
+// background and foreground events draw, is painted afresh instead. False when the pixels
+// were left alone.
+bool TCustomQelGrid::MoveScrolledPixels(bool Vert, int Moved, const TRect& Band) {
+  const int length = Vert ? Band.Height() : Band.Width();
+  if (Moved == 0 || std::abs(Moved) >= length || !Showing()) return false;
+  if (OnDrawGridBackground || OnDrawGridForeground) return false;
+  if (HasBackGround() && lockBackGround_ && gridType_ != gtInvoice) return false;
+  TRect pending;
+  if (GetUpdateRect(Handle(), &pending, false)) return false;
+  RestoreSelectionHotRect();
+  RestoreSelectionFocusRect();
+  TRect shown;
+  ScrollDC(Canvas(), Vert ? 0 : Moved, Vert ? Moved : 0, Band, Band, &shown);
+  qel::InvalidateRect(Handle(), &shown, false);
+  DrawSelectionFocusRect();
+  return true;
 }
 
 void TCustomQelGrid::SetScrollBars(TScrollStyle Value) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <limits>
 #include <atomic>
@@ -882,6 +883,36 @@ bool StretchBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* sou
   if (needsSource && (!source || !source->Surface())) return false;
   const QImage block = needsSource ? CopyLogical(*source->Surface(), QRect(sx, sy, sw, sh)) : QImage();
   dest->DrawImage(Bounds(x, y, width, height), block, Rect(0, 0, sw, sh), rop);
+  return true;
+}
+
+// Rows move in place, in the order that never reads a row already written; a surface of
+// another pixel ratio moves through a copy.
+bool ScrollDC(TCanvas* dc, int dx, int dy, const TRect& scroll, const TRect& clip, TRect* update) {
+  if (!dc || !dc->HandleAllocated()) return false;
+  QImage& image = *dc->Surface();
+  const QRect all = LogicalRect(image);
+  const QRect area = ToQRect(clip) & all;
+  const QRect dest = (ToQRect(scroll) & all).translated(dx, dy) & area;
+  if (update) *update = FromQRect(QRegion(area).subtracted(QRegion(dest)).boundingRect());
+  if (dest.isEmpty()) return true;
+  if (image.devicePixelRatio() != 1) {
+    const QImage block = CopyLogical(image, dest.translated(-dx, -dy));
+    dc->DrawImage(FromQRect(dest), block, Rect(0, 0, dest.width(), dest.height()), SRCCOPY);
+    return true;
+  }
+  const int pixel = image.depth() / 8;
+  const qsizetype line = image.bytesPerLine();
+  uchar* bits = image.bits();
+  const auto move = [&](int y) {
+    std::memmove(bits + y * line + dest.left() * pixel,
+                 bits + (y - dy) * line + (dest.left() - dx) * pixel,
+                 size_t(dest.width()) * size_t(pixel));
+  };
+  if (dy > 0)
+    for (int y = dest.bottom(); y >= dest.top(); --y) move(y);
+  else
+    for (int y = dest.top(); y <= dest.bottom(); ++y) move(y);
   return true;
 }
 

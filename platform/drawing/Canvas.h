@@ -431,6 +431,9 @@ bool BitBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source,
             TCopyMode rop);
 bool StretchBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source, int sx,
                 int sy, int sw, int sh, TCopyMode rop);
+// Moves the pixels of scroll by (dx, dy) within the canvas, writing only inside clip; update
+// gets the part of clip that no moved pixel covers (left as it was). False without a surface.
+bool ScrollDC(TCanvas* dc, int dx, int dy, const TRect& scroll, const TRect& clip, TRect* update);
 // Copies source where mask is clear and keeps the destination where the mask is set (white);
 // the mask bitmap is read at (mx, my) on, the same size as the block.
 bool MaskBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source, int sx, int sy,

@@ -302,6 +302,37 @@ TEST_F(CanvasTest, BitBltCopiesBetweenCanvasesAndWithinOne) {
   EXPECT_FALSE(BitBlt(&canvas, 0, 0, 3, 3, &detached, 0, 0, SRCCOPY));
 }
 
+// Every pixel of the band shows what lay (dx, dy) before it, or stays as it was where nothing
+// moved in; outside the band nothing changes.
+TEST_F(CanvasTest, ScrollDCMovesPixelsInPlaceAndNamesWhatItUncovered) {
+  struct Case {
+    int dx, dy;
+    TRect uncovered;
+  };
+  const TRect band = Rect(5, 5, 35, 25);
+  const Case cases[] = {{0, -4, Rect(5, 21, 35, 25)}, {0, 3, Rect(5, 5, 35, 8)},
+                        {-6, 0, Rect(29, 5, 35, 25)}, {2, 0, Rect(5, 5, 7, 25)},
+                        {0, 20, band}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x, y, 7));
+    const QImage before = image.copy();
+    TRect update;
+    ASSERT_TRUE(ScrollDC(&canvas, c.dx, c.dy, band, band, &update));
+    EXPECT_EQ(update, c.uncovered);
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        const bool moved = PtInRect(band, Point(x, y)) && PtInRect(band, Point(x - c.dx, y - c.dy));
+        const QRgb expected = moved ? before.pixel(x - c.dx, y - c.dy) : before.pixel(x, y);
+        ASSERT_EQ(image.pixel(x, y), expected) << x << "," << y;
+      }
+    }
+  }
+  TCanvas detached;
+  EXPECT_FALSE(ScrollDC(&detached, 0, 1, band, band, nullptr));
+}
+
 TEST_F(CanvasTest, RaisedEdgeUsesTheButtonColoursAndAdjusts) {
   TRect r = Rect(2, 2, 12, 12);
   ASSERT_TRUE(DrawEdge(&canvas, r, EDGE_RAISED, BF_RECT | BF_ADJUST));
