@@ -236,6 +236,45 @@ TEST(GridScrollRepaint, OnlyTheScrolledStripIsRepaintedAndMatchesAFullRepaint) {
   }
 }
 
+// The pixels that stay on screen move, with the selection frame taken off and put back: the
+// window then looks as after a full repaint, up and down, past frozen rows or none, also
+// when part of the window was waiting to be painted.
+TEST(GridScrollRepaint, MovedPixelsMatchAFullRepaint) {
+  struct Case {
+    const char* name;
+    int bar, code;
+    bool frozen, pending;
+  };
+  const Case cases[] = {{"down", SB_VERT, SB_LINEDOWN, true, false},
+                        {"up", SB_VERT, SB_LINEUP, true, false},
+                        {"page down", SB_VERT, SB_PAGEDOWN, false, false},
+                        {"right", SB_HORZ, SB_LINEDOWN, false, false},
+                        {"left", SB_HORZ, SB_LINEUP, true, false},
+                        {"waiting", SB_VERT, SB_LINEDOWN, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FrozenFixture f;
+    f.grid->SetCols(20);
+    if (!c.frozen) f.grid->SetFixRowCount(0);
+    f.grid->SetPosition(60, c.bar);
+    f.grid->CalViewRegion();
+    f.grid->SelectCells(5, 1, 6, 2);
+    f.FullRepaint();
+    if (c.pending) {
+      f.grid->Cells(8, 1)->Font()->SetColor(clRed);  // waits for the message loop
+      const TRect r = f.grid->GetCellRect(8, 1);
+      f.grid->InvalidateRect(r, false);
+    }
+    f.driver.scroll(f.grid, c.bar, c.code);
+    f.driver.pump();
+    // As the window shows, the title strips over the grid's own pixels.
+    const QImage scrolled = f.driver.screenshot(f.grid);
+    EXPECT_FALSE(f.grid->SelectionFrameHidden());
+    f.FullRepaint();
+    EXPECT_TRUE(SameImage(f.driver.screenshot(f.grid), scrolled));
+  }
+}
+
 TEST(GridScrollRepaint, MergesAcrossTheFrozenRowsOrEmbeddedObjectsRepaintEverything) {
   for (const bool merged : {true, false}) {
     FrozenFixture f;
