@@ -29,6 +29,8 @@ namespace qel {
 class TBitmap;
 class TCanvas;
 class TCellData;
+class TGridDocument;
+struct TGridSettings;
 class TRegion;
 class TRichDocumentCache;
 class TStream;
@@ -1025,6 +1027,35 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TChangeEvent OnColWidthChangedEvent;
   TChangeEvent OnColVisibleChangedEvent;
 
+  // ---- documents (grid/documents) ----
+  // Writes the whole grid as a document from the start of Stream, which then holds exactly
+  // the document. Without SaveData the body rows and their cells are left out.
+  void SaveToStream(TStream* Stream, bool Compress, bool SaveData);
+  // Replaces the grid's content by the document in Stream, read whole from its start. A
+  // damaged document raises EReadError and leaves the grid as it was; bytes of some other
+  // kind show a message and change nothing.
+  void LoadFromStream(TStream* Stream);
+  // Saves compressed; the file is replaced only once the new document is written whole.
+  void SaveToFile(const WideString& FileName, bool SaveData);
+  // A missing file loads nothing.
+  void LoadFromFile(const WideString& FileName);
+  // Whether the position must be saved: a cell that carries more than the defaults, or a
+  // position whose text comes from elsewhere. Cell may be nil.
+  bool CellChanged(TCellInfo* Cell, int Row, int Col);
+  // Fired for every cell position the saving examines: Count is the highest store index.
+  std::function<void(TObject* Sender, int Count, int Pos)> OnSaveProgress;
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle Value);
+  TFont* ColumnTitleFont() { return &columnTitleFont_; }
+  // Direction of the last sort, and settings kept for grouping and data binding.
+  bool SortingColASC() const { return sortDirection_ > 0; }
+  bool KeepColumnCaptions() const { return keepColumnCaptions_; }
+  void SetKeepColumnCaptions(bool Value) { keepColumnCaptions_ = Value; }
+  bool IncludeHiddenData() const { return includeHiddenData_; }
+  void SetIncludeHiddenData(bool Value) { includeHiddenData_ = Value; }
+  bool ShowGroupFooter() const { return showGroupFooter_; }
+  void SetShowGroupFooter(bool Value) { showGroupFooter_ = Value; }
+
   // ================= IGridServices =================
   TObject* Sender() override { return this; }
   int Rows() const override { return rows_; }
@@ -1075,14 +1106,16 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void DeleteMergeCell(TCellInfo* Cell) override;
   void CalMergeCell() override;
   TGridRect InternalGetSelection2(int Row1, int Col1, int Row2, int Col2, bool Flag) override;
-  bool IsLoading() const override { return ComponentState().Contains(csLoading); }
+  bool IsLoading() const override {
+    return documentLoading_ || ComponentState().Contains(csLoading);
+  }
   bool CellBlockLoading() const override { return false; }
   bool Destroying() const override { return destroying_; }
   bool HoldOff() const override { return false; }
   bool KeepTexts() const override { return false; }
   bool PostEvents() const override { return deferEvents_; }
   void PostGridMessage(UINT Msg, WPARAM WParam, LPARAM LParam) override;
-  int DocumentVersion() const override { return 719; }
+  int DocumentVersion() const override { return documentVersion_; }
   const TGridEvent& OnChange() const override { return OnChangeEvent; }
   const TGridEvent& OnUpdateData() const override { return OnUpdateDataEvent; }
   const TTextEvent& OnSetText() const override { return OnSetTextEvent; }
@@ -1235,6 +1268,17 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
    private:
     bool& flag_;
   };
+
+  // ---- documents ----
+  void CaptureDocument(TGridDocument& Doc, bool SaveData);
+  void CaptureRows(TGridDocument& Doc, bool SaveData);
+  void CaptureCells(TGridDocument& Doc, bool SaveData);
+  void CaptureSettings(TGridSettings& S);
+  void ApplyDocument(const TGridDocument& Doc);
+  void ApplyRows(const TGridDocument& Doc);
+  void ApplyCells(const TGridDocument& Doc);
+  void ApplySettings(const TGridSettings& S);
+  void ApplyFinish();
 
   IGridNeighbours& Side() const;
   int Scaled(int Value) const;
@@ -1539,6 +1583,18 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int sortDirection_ = 1;
   int sortBeginRow_ = 0;
   int sortEndRow_ = -1;
+
+  // documents
+  int documentVersion_ = 719;
+  bool documentLoading_ = false;
+  TFont columnTitleFont_;
+  bool keepColumnCaptions_ = false;
+  bool includeHiddenData_ = false;
+  bool showGroupFooter_ = false;
+  bool groupedSetting_ = false;
+  int groupBeginRow_ = 0, groupEndRow_ = 0;
+  // Print settings and embedded objects of a loaded document, written back as they came.
+  std::vector<QByteArray> keptBlocks_;
 
   // geometry
   int defaultRowHeight_ = 18;

@@ -1,0 +1,364 @@
+#include "grid/documents/GridDocument.h"
+
+#include <QtEndian>
+#include <cmath>
+#include <type_traits>
+
+#include "foundation/QelObjList.h"
+#include "foundation/QelZLib.h"
+#include "grid/model/CellStream.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Streams.h"
+
+namespace qel {
+namespace {
+
+constexpr char kMagic[5] = "QELG";
+constexpr char kRowTag[5] = "RowD";
+constexpr char kPlainTrailer[] = "Decrypt";
+constexpr char kPackedTrailer[] = "Encrypt";
+constexpr int kTrailerBytes = 7;
+// The least a column record takes in the header: its length and its tag.
+constexpr int kLeastColumnRecord = 8;
+// Without a trailer, a first int32 above this is the length of a compressed document.
+constexpr std::int32_t kLastUntrailedPlainVersion = 10;
+
+[[noreturn]] void Damaged(const QString& Fault) {
+  throw EReadError(QStringLiteral("Damaged grid document: %1").arg(Fault));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Field kinds of the settings. Reserved fields are written empty and read past.
+
+struct TReservedText {};
+struct TReservedByte {};
+template <typename Bits>
+struct TOptionSet {
+  Bits& Set;
+};
+
+void Put(TRecordWriter& Out, std::uint8_t V) { Out.Byte(V); }
+void Put(TRecordWriter& Out, bool V) { Out.Boolean(V); }
+void Put(TRecordWriter& Out, std::int32_t V) { Out.Int32(V); }
+void Put(TRecordWriter& Out, double V) { Out.Double(V); }
+void Put(TRecordWriter& Out, const WideString& V) { Out.Text(V); }
+void Put(TRecordWriter& Out, const QByteArray& V) { Out.Blob(V); }
+void Put(TRecordWriter& Out, TReservedText) { Out.Text({}); }
+void Put(TRecordWriter& Out, TReservedByte) { Out.Byte(0); }
+void Put(TRecordWriter& Out, TOptionSet<const std::uint32_t> V) {
+  Out.Int32(4);
+  Out.Int32(static_cast<std::int32_t>(V.Set));
+}
+void Put(TRecordWriter& Out, const TStoredFont& V) {
+  Out.Text(V.Name);
+  Out.Int32(V.Size);
+  Out.Byte(V.Charset);
+  Out.Int32(V.Color);
+  Out.Bytes(V.Styles, 4);
+}
+
+bool Take(TRecordReader& In, std::uint8_t& V) { return In.TryByte(V); }
+bool Take(TRecordReader& In, bool& V) { return In.TryBoolean(V); }
+bool Take(TRecordReader& In, std::int32_t& V) { return In.TryInt32(V); }
+bool Take(TRecordReader& In, double& V) { return In.TryDouble(V); }
+bool Take(TRecordReader& In, WideString& V) { return In.TryText(V); }
+bool Take(TRecordReader& In, QByteArray& V) { return In.TryBlob(V); }
+bool Take(TRecordReader& In, TReservedText) {
+  WideString ignored;
+  return In.TryText(ignored);
+}
+bool Take(TRecordReader& In, TReservedByte) {
+  std::uint8_t ignored;
+  return In.TryByte(ignored);
+}
+bool Take(TRecordReader& In, TOptionSet<std::uint32_t> V) {
+  std::int32_t count;
+  if (!In.TryInt32(count)) return false;
+  if (count != 4) Damaged(QStringLiteral("an option set of %1 bytes").arg(count));
+  std::int32_t bits;
+  if (!In.TryInt32(bits)) return false;
+  V.Set = static_cast<std::uint32_t>(bits);
+  return true;
+}
+bool Take(TRecordReader& In, TStoredFont& V) {
+  TStoredFont read;
+  QByteArray styles;
+  if (!In.TryText(read.Name) || !In.TryInt32(read.Size) || !In.TryByte(read.Charset) ||
+      !In.TryInt32(read.Color) || !In.TryBytes(4, styles))
+    return false;
+  for (int i = 0; i < 4; ++i) read.Styles[i] = static_cast<std::uint8_t>(styles[i]);
+  V = read;
+  return true;
+}
+
+void CheckOrdinal(std::uint8_t Value, int Count, const char* Name) {
+  if (Value >= Count) Damaged(QStringLiteral("%1 of %2").arg(QLatin1String(Name)).arg(Value));
+}
+
+std::int32_t Int32At(const QByteArray& Bytes, qsizetype At) {
+  return qFromLittleEndian<std::int32_t>(Bytes.constData() + At);
+}
+
+// A memory stream holding a copy of Bytes, at its start.
+std::unique_ptr<TMemoryStream> StreamOf(const QByteArray& Bytes) {
+  auto stream = std::make_unique<TMemoryStream>();
+  stream->WriteBuffer(Bytes.constData(), Bytes.size());
+  stream->SetPosition(0);
+  return stream;
+}
+
+QByteArray BytesOf(TMemoryStream& Stream) {
+  return QByteArray(static_cast<const char*>(Stream.Memory()), Stream.Size());
+}
+
+// Reads exactly Count bytes or raises, naming What.
+QByteArray TakeExactly(TRecordReader& In, std::int32_t Count, const QString& What) {
+  if (Count < 0 || Count > In.Left())
+    Damaged(QStringLiteral("%1 of %2 bytes with %3 left").arg(What).arg(Count).arg(In.Left()));
+  QByteArray bytes;
+  In.TryBytes(Count, bytes);
+  return bytes;
+}
+
+std::int32_t TakeInt32(TRecordReader& In, const QString& What) {
+  std::int32_t value;
+  if (!In.TryInt32(value)) Damaged(QStringLiteral("it ends inside %1").arg(What));
+  return value;
+}
+
+// Inflates a zlib stream that must give exactly Count bytes. The buffer grows with what the
+// data gives, so a lying count allocates nothing the data does not back.
+QByteArray InflateExactly(const QByteArray& Packed, std::int32_t Count) {
+  if (Count < 0) Damaged(QStringLiteral("a compressed length of %1").arg(Count));
+  auto source = StreamOf(Packed);
+  TDecompressionStream inflater(source.get());
+  QByteArray plain;
+  constexpr std::int32_t kChunk = 1 << 20;
+  try {
+    while (plain.size() < Count) {
+      const auto step = std::min<std::int32_t>(kChunk, Count - static_cast<std::int32_t>(plain.size()));
+      const qsizetype at = plain.size();
+      plain.resize(at + step);
+      inflater.ReadBuffer(plain.data() + at, step);
+    }
+  } catch (const EZlibError& e) {
+    Damaged(QStringLiteral("its compressed data does not give %1 bytes (%2)").arg(Count).arg(e.Message()));
+  }
+  char extra;
+  bool longer = true;
+  try {
+    inflater.ReadBuffer(&extra, 1);
+  } catch (const EZlibError&) {
+    longer = false;
+  }
+  if (longer) Damaged(QStringLiteral("its compressed data gives more than %1 bytes").arg(Count));
+  return plain;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Settings
+
+template <typename Self, typename Visit>
+void TGridSettings::Fields(Self& S, Visit&& V) {
+  V(S.GridType), V(S.Color), V(S.Ctl3D), V(S.FixRowCount), V(S.FixColCount), V(S.LeftMargin),
+      V(S.TopMargin), V(S.RightMargin), V(S.BottomMargin), V(S.BackColor), V(S.LineColor),
+      V(S.BorderStyle), V(S.LeftSpace), V(S.TopSpace), V(S.RightSpace), V(S.BottomSpace),
+      V(S.ShadowColor), V(S.ResizeColOnRow), V(S.ResizeRowOnCol), V(TOptionSet<std::remove_reference_t<decltype((S.Options))>>{S.Options}),
+      V(S.ColumnTitles), V(S.ColumnTitleAlign), V(S.ColumnTitleFont), V(S.SortBeginRow),
+      V(S.SortEndRow), V(S.ShowHint), V(S.Font), V(S.FooterRows), V(S.TitleRows),
+      V(S.SortingColIndex), V(S.SortingColASC), V(TReservedText{}), V(TReservedText{}),
+      V(TReservedByte{}), V(S.DefaultRowHeight), V(S.DefaultColWidth), V(S.RTFLineSpace),
+      V(S.ShowGroupFooter), V(S.ShowPagesLine), V(S.AutoShowBlobField), V(S.BackGround),
+      V(TReservedText{}), V(TReservedText{}), V(TReservedByte{}), V(S.KeepColumnCaptions),
+      V(S.IncludeHiddenData), V(S.Grouped), V(S.GroupBeginRow), V(S.GroupEndRow),
+      V(S.CurrencySymbol), V(S.CurrencyCellWidth), V(S.CurrencyDigits),
+      V(S.CurrencyDecimalSeparatorColor), V(S.CurrencyThousandSeparatorColor), V(S.TitleColor),
+      V(S.TitleHeight), V(S.TitleWidth), V(S.CurrencySeparatorColor), V(S.TileBackGround),
+      V(S.FocusColor), V(S.LockBackGround), V(S.HorzScrollTracking), V(S.VertScrollTracking),
+      V(S.MoveDirEnter), V(S.TitleLineColor), V(S.UnitType), V(S.PhyLeftMargin),
+      V(S.PhyRightMargin), V(S.PhyTopMargin), V(S.PhyBottomMargin), V(S.ViewScale);
+}
+
+void TGridSettings::Write(TRecordWriter& Out) const {
+  Fields(*this, [&Out](const auto& Value) { Put(Out, Value); });
+}
+
+void TGridSettings::Read(TRecordReader& In) {
+  bool whole = true;
+  int read = 0;
+  auto take = [&](auto&& Value) {
+    if (whole && (whole = Take(In, Value))) ++read;
+  };
+  Fields(*this, take);
+  FieldsRead = read;
+  if (!Has(fKeepColumnCaptions)) KeepColumnCaptions = true;
+  CheckOrdinal(GridType, 3, "a grid type");
+  CheckOrdinal(BorderStyle, 2, "a border style");
+  CheckOrdinal(ColumnTitleAlign, 3, "a column title alignment");
+  CheckOrdinal(MoveDirEnter, 5, "an Enter direction");
+  CheckOrdinal(UnitType, 3, "a unit");
+  for (double margin : {PhyLeftMargin, PhyRightMargin, PhyTopMargin, PhyBottomMargin, RTFLineSpace})
+    if (!std::isfinite(margin)) Damaged(QStringLiteral("a margin or spacing that is no number"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+QByteArray TGridDocument::PlainBytes() const {
+  TMemoryStream header;
+  TRecordWriter h(&header);
+  h.Int32(Rows);
+  h.Int32(Cols);
+  for (const TDocumentRow& row : RowImages) {
+    h.Int32(row.Index);
+    h.Tag(kRowTag);
+    h.Bytes(row.Image.constData(), row.Image.size());
+  }
+  for (const QByteArray& record : ColumnRecords) h.Bytes(record.constData(), record.size());
+  Settings.Write(h);
+
+  TMemoryStream plain;
+  TRecordWriter out(&plain);
+  out.Int32(Version);
+  out.Tag(kMagic);
+  out.Blob(BytesOf(header));
+  for (const TDocumentBlock& block : Blocks) {
+    out.Int32(block.Index);
+    out.Blob(block.Payload);
+  }
+  return BytesOf(plain);
+}
+
+QByteArray TGridDocument::Pack(const QByteArray& Plain, bool Compress) {
+  if (!Compress) return Plain + QByteArray(kPlainTrailer, kTrailerBytes);
+  QByteArray packed;
+  int packedBytes = 0;
+  CompressBuf(Plain.constData(), static_cast<int>(Plain.size()), packed, packedBytes);
+  TMemoryStream stored;
+  TRecordWriter out(&stored);
+  out.Int32(static_cast<std::int32_t>(Plain.size()));
+  out.Bytes(packed.constData(), packedBytes);
+  out.Bytes(kPackedTrailer, kTrailerBytes);
+  return BytesOf(stored);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+QByteArray TGridDocument::Unpack(const QByteArray& Stored) {
+  const QByteArray trailer = Stored.right(kTrailerBytes);
+  const bool trailed = trailer == kPlainTrailer || trailer == kPackedTrailer;
+  const QByteArray body = trailed ? Stored.chopped(kTrailerBytes) : Stored;
+  bool packed = trailer == kPackedTrailer;
+  if (!trailed) {
+    if (body.size() < 4) Damaged(QStringLiteral("it holds only %1 bytes").arg(body.size()));
+    packed = Int32At(body, 0) > kLastUntrailedPlainVersion;
+  }
+  if (!packed) return body;
+  if (body.size() < 4) Damaged(QStringLiteral("it ends before its compressed length"));
+  return InflateExactly(body.mid(4), Int32At(body, 0));
+}
+
+bool TGridDocument::HasMagic(const QByteArray& Plain) { return Plain.mid(4, 4) == kMagic; }
+
+TGridDocument TGridDocument::Parse(const QByteArray& Plain) {
+  if (!HasMagic(Plain)) Damaged(QStringLiteral("it has no document magic"));
+  TGridDocument doc;
+  doc.Version = Int32At(Plain, 0);
+  if (doc.Version != CurrentVersion)
+    throw EReadError(QStringLiteral("Grid documents of version %1 cannot be read").arg(doc.Version));
+  auto stream = StreamOf(Plain);
+  TRecordReader in(stream.get(), doc.Version);
+  in.Skip(8);
+  const QByteArray header = TakeExactly(in, TakeInt32(in, QStringLiteral("the header length")),
+                                        QStringLiteral("a header"));
+  auto headerStream = StreamOf(header);
+  TRecordReader h(headerStream.get(), doc.Version);
+  doc.ParseHeader(h);
+  doc.ParseBlocks(in);
+  return doc;
+}
+
+void TGridDocument::ParseHeader(TRecordReader& In) {
+  Rows = TakeInt32(In, QStringLiteral("the row count"));
+  Cols = TakeInt32(In, QStringLiteral("the column count"));
+  if (Rows < 0 || Cols < 0 || Rows > MaxRows ||
+      std::int64_t{Rows} * Cols > MaxListSize)
+    Damaged(QStringLiteral("a table of %1 rows and %2 columns").arg(Rows).arg(Cols));
+  ParseRows(In);
+  ParseColumns(In);
+  Settings.Read(In);
+}
+
+void TGridDocument::ParseRows(TRecordReader& In) {
+  while (In.Left() >= 8) {
+    const std::int64_t at = In.Stream()->Position();
+    const std::int32_t index = TakeInt32(In, QStringLiteral("a row record"));
+    QByteArray tag;
+    In.TryTag(tag);
+    if (tag != kRowTag) {
+      In.Stream()->SetPosition(at);
+      return;
+    }
+    if (index < 0 || index >= Rows)
+      Damaged(QStringLiteral("a row record for row %1 of %2").arg(index).arg(Rows));
+    RowImages.push_back({index, TakeExactly(In, TDocumentRow::ImageBytes, QStringLiteral("a row image"))});
+  }
+}
+
+void TGridDocument::ParseColumns(TRecordReader& In) {
+  if (Cols > In.Left() / kLeastColumnRecord)
+    Damaged(QStringLiteral("%1 columns in a header of %2 bytes").arg(Cols).arg(In.Left()));
+  ColumnRecords.reserve(static_cast<size_t>(Cols));
+  for (int col = 0; col < Cols; ++col) {
+    const std::int32_t length = TakeInt32(In, QStringLiteral("a column record"));
+    QByteArray record(reinterpret_cast<const char*>(&length), 4);
+    record += TakeExactly(In, length, QStringLiteral("the record of column %1").arg(col));
+    ColumnRecords.push_back(record);
+  }
+}
+
+void TGridDocument::ParseBlocks(TRecordReader& In) {
+  while (In.Left() > 0) {
+    TDocumentBlock block;
+    block.Index = TakeInt32(In, QStringLiteral("a block index"));
+    block.Payload = TakeExactly(In, TakeInt32(In, QStringLiteral("a block length")),
+                                QStringLiteral("a block"));
+    CheckBlock(block);
+    Blocks.push_back(std::move(block));
+  }
+}
+
+void TGridDocument::CheckBlock(const TDocumentBlock& Block) const {
+  const QByteArray tag = Block.Tag();
+  if (tag == "Cell" || tag == "Cel_") {
+    if (Block.Index < 0 || std::int64_t{Block.Index} >= std::int64_t{Rows} * Cols)
+      Damaged(QStringLiteral("a cell at index %1 of a %2 x %3 table")
+                  .arg(Block.Index).arg(Rows).arg(Cols));
+  } else if (tag == "OleD" || tag == "ChtD") {
+    CheckObjectBlock(Block);
+  }
+}
+
+// An embedded object: tag, its own stream, fixed flag, two offsets, name, then size and anchor
+// cell. Fields may be missing at the end, but no length may run past the payload, and the
+// anchor is a cell of the table or (-1, -1).
+void TGridDocument::CheckObjectBlock(const TDocumentBlock& Block) const {
+  auto stream = StreamOf(Block.Payload);
+  TRecordReader in(stream.get(), Version);
+  in.Skip(4);
+  const QString what = QStringLiteral("an embedded object's data");
+  TakeExactly(in, TakeInt32(in, what), what);
+  std::int32_t nameBytes, ignored, row, col;
+  if (!in.Skip(9) || !in.TryInt32(nameBytes)) return;
+  TakeExactly(in, nameBytes, QStringLiteral("an embedded object's name"));
+  if (!in.TryInt32(ignored) || !in.TryInt32(ignored) || !in.TryInt32(row) || !in.TryInt32(col))
+    return;
+  const bool none = row == -1 && col == -1;
+  if (!none && (row < 0 || row >= Rows || col < 0 || col >= Cols))
+    Damaged(QStringLiteral("an embedded object anchored at row %1, column %2").arg(row).arg(col));
+}
+
+}  // namespace qel

@@ -1,0 +1,149 @@
+#pragma once
+// The grid document (".qld") in memory: the plain bytes of a stored grid taken apart into its
+// shape, row images, column records, grid settings and blocks, every count, length and index
+// checked against the data. A grid is filled from a document only once the whole of it has
+// been read, and a grid is saved by building its document and writing it out.
+#include <QByteArray>
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/AnsiText.h"
+
+namespace qel {
+
+class TRecordReader;
+class TRecordWriter;
+
+// A font as the settings store it: name, size, charset, colour and the four style bytes.
+struct TStoredFont {
+  WideString Name;
+  std::int32_t Size = 0;
+  std::uint8_t Charset = 0;
+  std::int32_t Color = 0;
+  std::uint8_t Styles[4] = {};  // bold, italic, underline, strike-out
+};
+
+// The grid settings that close the header, in their stored order.
+struct TGridSettings {
+  // Field numbers in stored order, counted from 1; a header that ends early holds the fields
+  // before the first one it could not hold whole.
+  enum Field : int {
+    fGridType = 1, fColor, fCtl3D, fFixRowCount, fFixColCount, fLeftMargin, fTopMargin,
+    fRightMargin, fBottomMargin, fBackColor, fLineColor, fBorderStyle, fLeftSpace, fTopSpace,
+    fRightSpace, fBottomSpace, fShadowColor, fResizeColOnRow, fResizeRowOnCol, fOptions,
+    fColumnTitles, fColumnTitleAlign, fColumnTitleFont, fSortBeginRow, fSortEndRow, fShowHint,
+    fFont, fFooterRows, fTitleRows, fSortingColIndex, fSortingColASC, fReservedText1,
+    fReservedText2, fReservedByte1, fDefaultRowHeight, fDefaultColWidth, fRTFLineSpace,
+    fShowGroupFooter, fShowPagesLine, fAutoShowBlobField, fBackGround, fReservedText3,
+    fReservedText4, fReservedByte2, fKeepColumnCaptions, fIncludeHiddenData, fGrouped,
+    fGroupBeginRow, fGroupEndRow, fCurrencySymbol, fCurrencyCellWidth, fCurrencyDigits,
+    fCurrencyDecimalSeparatorColor, fCurrencyThousandSeparatorColor, fTitleColor, fTitleHeight,
+    fTitleWidth, fCurrencySeparatorColor, fTileBackGround, fFocusColor, fLockBackGround,
+    fHorzScrollTracking, fVertScrollTracking, fMoveDirEnter, fTitleLineColor, fUnitType,
+    fPhyLeftMargin, fPhyRightMargin, fPhyTopMargin, fPhyBottomMargin, fViewScale,
+  };
+
+  std::uint8_t GridType = 0;
+  std::int32_t Color = 0;
+  bool Ctl3D = false;
+  std::int32_t FixRowCount = 0, FixColCount = 0;
+  std::int32_t LeftMargin = 0, TopMargin = 0, RightMargin = 0, BottomMargin = 0;
+  std::int32_t BackColor = 0, LineColor = 0;
+  std::uint8_t BorderStyle = 0;
+  std::int32_t LeftSpace = 0, TopSpace = 0, RightSpace = 0, BottomSpace = 0;
+  std::int32_t ShadowColor = 0, ResizeColOnRow = 0, ResizeRowOnCol = 0;
+  std::uint32_t Options = 0;
+  WideString ColumnTitles;
+  std::uint8_t ColumnTitleAlign = 0;
+  TStoredFont ColumnTitleFont;
+  std::int32_t SortBeginRow = 0, SortEndRow = 0;
+  bool ShowHint = false;
+  TStoredFont Font;
+  std::int32_t FooterRows = 0, TitleRows = 0, SortingColIndex = -1;
+  bool SortingColASC = true;
+  std::int32_t DefaultRowHeight = 0, DefaultColWidth = 0;
+  double RTFLineSpace = 0;
+  bool ShowGroupFooter = false, ShowPagesLine = false, AutoShowBlobField = false;
+  QByteArray BackGround;
+  bool KeepColumnCaptions = true, IncludeHiddenData = false, Grouped = false;
+  std::int32_t GroupBeginRow = 0, GroupEndRow = 0;
+  WideString CurrencySymbol;
+  std::int32_t CurrencyCellWidth = 0, CurrencyDigits = 0;
+  std::int32_t CurrencyDecimalSeparatorColor = 0, CurrencyThousandSeparatorColor = 0;
+  std::int32_t TitleColor = 0, TitleHeight = 0, TitleWidth = 0, CurrencySeparatorColor = 0;
+  bool TileBackGround = false;
+  std::int32_t FocusColor = 0;
+  bool LockBackGround = false, HorzScrollTracking = false, VertScrollTracking = false;
+  std::uint8_t MoveDirEnter = 0;
+  std::int32_t TitleLineColor = 0;
+  std::uint8_t UnitType = 0;
+  double PhyLeftMargin = 0, PhyRightMargin = 0, PhyTopMargin = 0, PhyBottomMargin = 0;
+  std::int32_t ViewScale = 100;
+
+  // How many fields, from the first, the header held whole.
+  int FieldsRead = 0;
+  bool Has(Field F) const { return F <= FieldsRead; }
+
+  void Write(TRecordWriter& Out) const;
+  // Reads fields until the header ends; a value out of its range raises EReadError.
+  void Read(TRecordReader& In);
+
+ private:
+  template <typename Self, typename Visit>
+  static void Fields(Self& S, Visit&& V);
+};
+
+// One row the document carries: its index and its stored 64-byte image.
+struct TDocumentRow {
+  static constexpr int ImageBytes = 64;
+  std::int32_t Index = 0;
+  QByteArray Image;
+};
+
+// A block after the header: its index and its payload, whose first four bytes are its tag.
+struct TDocumentBlock {
+  std::int32_t Index = 0;
+  QByteArray Payload;
+  QByteArray Tag() const { return Payload.left(4); }
+};
+
+class TGridDocument {
+ public:
+  static constexpr std::int32_t CurrentVersion = 15;
+  // The most rows a document may carry. Rows are few bytes each in a document but a row
+  // record each in the grid, so the count is bounded before anything is allocated.
+  static constexpr std::int32_t MaxRows = 1 << 22;
+
+  std::int32_t Version = CurrentVersion;
+  std::int32_t Rows = 0, Cols = 0;
+  std::vector<TDocumentRow> RowImages;
+  // Each column's record as stored: int32 length, then the record.
+  std::vector<QByteArray> ColumnRecords;
+  TGridSettings Settings;
+  // The blocks in stored order: print settings, cells, embedded objects.
+  std::vector<TDocumentBlock> Blocks;
+
+  // The plain document (version, magic, header, blocks), without trailer.
+  QByteArray PlainBytes() const;
+  // The stored form: the plain bytes and "Decrypt", or int32 N, the zlib stream of the N plain
+  // bytes and "Encrypt".
+  static QByteArray Pack(const QByteArray& Plain, bool Compress);
+  // The plain bytes of a stored document, by its trailer (or, without one, by its first
+  // int32). Compressed data that does not inflate to exactly N bytes raises EReadError.
+  static QByteArray Unpack(const QByteArray& Stored);
+  // Whether plain bytes carry the document magic "QELG" behind their version.
+  static bool HasMagic(const QByteArray& Plain);
+  // Takes a plain document of the current version apart. Anything malformed raises EReadError
+  // naming the fault.
+  static TGridDocument Parse(const QByteArray& Plain);
+
+ private:
+  void ParseHeader(TRecordReader& In);
+  void ParseRows(TRecordReader& In);
+  void ParseColumns(TRecordReader& In);
+  void ParseBlocks(TRecordReader& In);
+  void CheckBlock(const TDocumentBlock& Block) const;
+  void CheckObjectBlock(const TDocumentBlock& Block) const;
+};
+
+}  // namespace qel

@@ -1,0 +1,539 @@
+// Saving and loading a whole grid as a document: the grid's side of TGridDocument.
+#include <QtEndian>
+#include <cstring>
+
+#include "foundation/QelConsts.h"
+#include "grid/documents/GridDocument.h"
+#include "grid/model/CellInfo.h"
+#include "grid/model/CellStream.h"
+#include "grid/view/QelGrids.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Files.h"
+#include "platform/core/Streams.h"
+#include "platform/services/MessageBoxes.h"
+
+namespace qel {
+namespace {
+
+using F = TGridSettings::Field;
+
+// Offsets of the fields of a stored row image.
+enum RowImage : int {
+  riHeight = 0, riBottom = 4, riBaseHeight = 8, riVisible = 12, riRecNo = 16, riKind = 20,
+  riLevel = 24, riFlags = 28, riNodeEnd = 32, riPhyHeight = 40, riSavedPhyHeight = 48,
+};
+
+template <typename T>
+void PutAt(QByteArray& Image, int At, T Value) {
+  qToLittleEndian(Value, Image.data() + At);
+}
+template <typename T>
+T GetAt(const QByteArray& Image, int At) {
+  return qFromLittleEndian<T>(Image.constData() + At);
+}
+void PutDouble(QByteArray& Image, int At, double Value) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &Value, sizeof bits);
+  PutAt(Image, At, bits);
+}
+double GetDouble(const QByteArray& Image, int At) {
+  const auto bits = GetAt<std::uint64_t>(Image, At);
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+QByteArray RowImageOf(const TRowRecord& R) {
+  QByteArray image(TDocumentRow::ImageBytes, '\0');
+  PutAt<std::int32_t>(image, riHeight, R.Height);
+  PutAt<std::int32_t>(image, riBottom, R.Bottom);
+  PutAt<std::int32_t>(image, riBaseHeight, R.BaseHeight);
+  image[riVisible] = R.Visible ? 1 : 0;
+  PutAt<std::int32_t>(image, riKind, R.Kind);
+  PutAt<std::int32_t>(image, riLevel, R.GroupLevel);
+  PutAt<std::int32_t>(image, riFlags, R.GroupFlags);
+  PutAt<std::int32_t>(image, riNodeEnd, R.CloseLevel);
+  PutDouble(image, riPhyHeight, R.PhyHeight);
+  PutDouble(image, riSavedPhyHeight, R.SavedPhyHeight);
+  return image;
+}
+
+[[noreturn]] void BadRow(int Row, const QString& Fault) {
+  throw EReadError(QStringLiteral("Damaged grid document: row %1 has %2").arg(Row).arg(Fault));
+}
+
+// The row record a stored image describes, checked field by field.
+TRowRecord RowRecordOf(const TDocumentRow& Row, TUnitType Unit) {
+  const QByteArray& image = Row.Image;
+  TRowRecord r;
+  r.Height = GetAt<std::int32_t>(image, riHeight);
+  r.BaseHeight = GetAt<std::int32_t>(image, riBaseHeight);
+  r.Visible = image[riVisible] != 0;
+  r.Kind = GetAt<std::int32_t>(image, riKind);
+  r.GroupLevel = GetAt<std::int32_t>(image, riLevel);
+  r.GroupFlags = GetAt<std::int32_t>(image, riFlags);
+  r.CloseLevel = GetAt<std::int32_t>(image, riNodeEnd);
+  r.PhyHeight = GetDouble(image, riPhyHeight);
+  r.SavedPhyHeight = GetDouble(image, riSavedPhyHeight);
+  if (r.Height < 0 || r.BaseHeight < 0)
+    BadRow(Row.Index, QStringLiteral("a height of %1 (%2 as set)").arg(r.Height).arg(r.BaseHeight));
+  if (r.Kind < 0 || r.Kind > 3) BadRow(Row.Index, QStringLiteral("a kind of %1").arg(r.Kind));
+  try {
+    CheckStoredPhysicalSize(r.PhyHeight, Unit);
+    CheckStoredPhysicalSize(r.SavedPhyHeight, Unit);
+  } catch (const EReadError&) {
+    BadRow(Row.Index, QStringLiteral("a physical height that cannot be"));
+  }
+  return r;
+}
+
+TStoredFont StoredFontOf(const TFont& Font) {
+  TStoredFont f;
+  f.Name = Font.Name();
+  f.Size = Font.Size();
+  f.Charset = Font.Charset();
+  f.Color = static_cast<std::int32_t>(Font.Color());
+  static constexpr TFontStyle kStyles[4] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
+  for (int i = 0; i < 4; ++i) f.Styles[i] = (Font.Style() & FontStyleBit(kStyles[i])) ? 1 : 0;
+  return f;
+}
+
+void ApplyStoredFont(TFont& Font, const TStoredFont& Stored) {
+  Font.SetName(Stored.Name);
+  Font.SetSize(Stored.Size);
+  Font.SetCharset(Stored.Charset);
+  Font.SetColor(static_cast<TColor>(Stored.Color));
+  static constexpr TFontStyle kStyles[4] = {fsBold, fsItalic, fsUnderline, fsStrikeOut};
+  TFontStyles styles = 0;
+  for (int i = 0; i < 4; ++i)
+    if (Stored.Styles[i]) styles |= FontStyleBit(kStyles[i]);
+  Font.SetStyle(styles);
+}
+
+QByteArray StreamBytes(TMemoryStream& Stream) {
+  return QByteArray(static_cast<const char*>(Stream.Memory()), Stream.Size());
+}
+
+void LoadFromBytes(const QByteArray& Bytes, const std::function<void(TStream*)>& Load) {
+  TMemoryStream stream;
+  stream.WriteBuffer(Bytes.constData(), Bytes.size());
+  stream.SetPosition(0);
+  Load(&stream);
+}
+
+QByteArray ReadWhole(TStream* Stream) {
+  const std::int64_t size = Stream->Size();
+  if (size > std::numeric_limits<int>::max())
+    throw EReadError(QStringLiteral("A grid document of %1 bytes is too large").arg(size));
+  QByteArray bytes(static_cast<qsizetype>(size), Qt::Uninitialized);
+  Stream->SetPosition(0);
+  Stream->ReadBuffer(bytes.data(), size);
+  return bytes;
+}
+
+// The document version published to the nested readers and the document-loading flag, for
+// as long as one load runs.
+class TLoadScope {
+ public:
+  TLoadScope(int& Version, bool& Loading, int DocumentVersion)
+      : version_(Version), loading_(Loading), oldVersion_(Version), oldLoading_(Loading) {
+    version_ = DocumentVersion;
+    loading_ = true;
+  }
+  TLoadScope(const TLoadScope&) = delete;
+  TLoadScope& operator=(const TLoadScope&) = delete;
+  ~TLoadScope() {
+    version_ = oldVersion_;
+    loading_ = oldLoading_;
+  }
+
+ private:
+  int& version_;
+  bool& loading_;
+  int oldVersion_;
+  bool oldLoading_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Saving
+
+void TCustomQelGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveData) {
+  TGridDocument doc;
+  CaptureDocument(doc, SaveData);
+  const QByteArray stored = TGridDocument::Pack(doc.PlainBytes(), Compress);
+  Stream->SetPosition(0);
+  Stream->WriteBuffer(stored.constData(), stored.size());
+  Stream->SetSize(stored.size());
+}
+
+void TCustomQelGrid::SaveToFile(const WideString& FileName, bool SaveData) {
+  AtomicReplaceFile(FileName, [&](TStream& Stream) { SaveToStream(&Stream, true, SaveData); });
+}
+
+void TCustomQelGrid::SetBorderStyle(TBorderStyle Value) {
+  if (Value == borderStyle_) return;
+  borderStyle_ = Value;
+  Invalidate();
+}
+
+void TCustomQelGrid::CaptureDocument(TGridDocument& Doc, bool SaveData) {
+  titleRows_ = std::clamp(titleRows_, 0, rows_);
+  footerRows_ = std::clamp(footerRows_, 0, rows_ - titleRows_);
+  Doc.Rows = SaveData ? rows_ : titleRows_ + footerRows_;
+  Doc.Cols = cols_;
+  CaptureRows(Doc, SaveData);
+  for (int col = 0; col < cols_; ++col) {
+    TMemoryStream record;
+    Columns(col)->SaveToStream(&record);
+    Doc.ColumnRecords.push_back(StreamBytes(record));
+  }
+  CaptureSettings(Doc.Settings);
+  for (const QByteArray& kept : keptBlocks_)
+    if (kept.startsWith("PrnD")) Doc.Blocks.push_back({0, kept});
+  CaptureCells(Doc, SaveData);
+  for (const char* tag : {"OleD", "ChtD"}) {
+    int index = 0;
+    for (const QByteArray& kept : keptBlocks_)
+      if (kept.startsWith(tag)) Doc.Blocks.push_back({index++, kept});
+  }
+}
+
+// The rows saved: the title rows, the body rows with SaveData, then the footer rows, which
+// follow the title rows directly when the body is left out.
+void TCustomQelGrid::CaptureRows(TGridDocument& Doc, bool SaveData) {
+  const int footerStart = rows_ - footerRows_;
+  const int footerShift = SaveData ? 0 : footerStart - titleRows_;
+  for (int row = 0; row < rows_; ++row) {
+    const bool body = row >= titleRows_ && row < footerStart;
+    if (body && !SaveData) continue;
+    const TRowRecord& r = rowRecords_[static_cast<size_t>(row)];
+    if (unitType_ == utPixel && r.Height == defaultRowHeight_ && r.Kind == 0) continue;
+    Doc.RowImages.push_back({row >= footerStart ? row - footerShift : row, RowImageOf(r)});
+  }
+}
+
+void TCustomQelGrid::CaptureCells(TGridDocument& Doc, bool SaveData) {
+  const int count = rows_ * cols_;
+  const int bodyStart = titleRows_ * cols_;
+  const int footerStart = count - footerRows_ * cols_;
+  const int footerShift = SaveData ? 0 : footerStart - bodyStart;
+  TMemoryStream record;
+  for (int index = 0; index < count; ++index) {
+    if (!SaveData && index >= bodyStart && index < footerStart) continue;
+    if (OnSaveProgress) OnSaveProgress(this, count - 1, index);
+    TCellInfo* cell = cellStore_.Get(index);
+    if (!cell || !CellChanged(cell, GetRowByIndex(index), GetColByIndex(index))) continue;
+    cell->SaveToStream(&record);
+    Doc.Blocks.push_back({index >= footerStart ? index - footerShift : index, StreamBytes(record)});
+  }
+}
+
+void TCustomQelGrid::CaptureSettings(TGridSettings& S) {
+  S.GridType = gridType_;
+  S.Color = static_cast<std::int32_t>(TControl::Color());
+  S.Ctl3D = Ctl3D();
+  S.FixRowCount = fixRowCount_;
+  S.FixColCount = fixColCount_;
+  S.LeftMargin = leftMargin_;
+  S.TopMargin = topMargin_;
+  S.RightMargin = rightMargin_;
+  S.BottomMargin = bottomMargin_;
+  S.BackColor = static_cast<std::int32_t>(backColor_);
+  S.LineColor = static_cast<std::int32_t>(lineColor_);
+  S.BorderStyle = borderStyle_ == bsSingle ? 1 : 0;
+  S.LeftSpace = leftSpace_;
+  S.TopSpace = topSpace_;
+  S.RightSpace = rightSpace_;
+  S.BottomSpace = bottomSpace_;
+  S.ShadowColor = static_cast<std::int32_t>(shadowColor_);
+  S.ResizeColOnRow = resizeColOnRow_;
+  S.ResizeRowOnCol = resizeRowOnCol_;
+  S.Options = options_;
+  S.ColumnTitles.clear();
+  for (int i = 0; i < ColumnTitles()->Count(); ++i)
+    S.ColumnTitles += ColumnTitles()->Strings(i) + QStringLiteral("\r\n");
+  S.ColumnTitleAlign = columnTitleAlign_;
+  S.ColumnTitleFont = StoredFontOf(columnTitleFont_);
+  S.SortBeginRow = sortBeginRow_;
+  S.SortEndRow = sortEndRow_;
+  S.ShowHint = ShowHint();
+  S.Font = StoredFontOf(TControl::Font());
+  S.FooterRows = footerRows_;
+  S.TitleRows = titleRows_;
+  S.SortingColIndex = sortColumn_;
+  S.SortingColASC = SortingColASC();
+  S.DefaultRowHeight = defaultRowHeight_;
+  S.DefaultColWidth = defaultColWidth_;
+  S.RTFLineSpace = rtfLineSpace_;
+  S.ShowGroupFooter = showGroupFooter_;
+  S.ShowPagesLine = showPagesLine_;
+  S.AutoShowBlobField = autoShowBlobField_;
+  S.BackGround = StoredPictureBytes(*backGround_);
+  S.KeepColumnCaptions = keepColumnCaptions_;
+  S.IncludeHiddenData = includeHiddenData_;
+  S.Grouped = groupedSetting_;
+  S.GroupBeginRow = groupBeginRow_;
+  S.GroupEndRow = groupEndRow_;
+  S.CurrencySymbol = currencySymbol_;
+  S.CurrencyCellWidth = currencyCellWidth_;
+  S.CurrencyDigits = currencyDigits_;
+  S.CurrencyDecimalSeparatorColor = static_cast<std::int32_t>(currencyDecimalSeparatorColor_);
+  S.CurrencyThousandSeparatorColor = static_cast<std::int32_t>(currencyThousandSeparatorColor_);
+  S.TitleColor = static_cast<std::int32_t>(titleColor_);
+  S.TitleHeight = titleHeight_;
+  S.TitleWidth = titleWidth_;
+  S.CurrencySeparatorColor = static_cast<std::int32_t>(currencySeparatorColor_);
+  S.TileBackGround = tileBackGround_;
+  S.FocusColor = static_cast<std::int32_t>(focusColor_);
+  S.LockBackGround = lockBackGround_;
+  S.HorzScrollTracking = horzScrollTracking_;
+  S.VertScrollTracking = vertScrollTracking_;
+  S.MoveDirEnter = moveDirEnter_;
+  S.TitleLineColor = static_cast<std::int32_t>(titleLineColor_);
+  S.UnitType = unitType_;
+  S.PhyLeftMargin = phyLeftMargin_;
+  S.PhyRightMargin = phyRightMargin_;
+  S.PhyTopMargin = phyTopMargin_;
+  S.PhyBottomMargin = phyBottomMargin_;
+  S.ViewScale = viewScale_;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+void TCustomQelGrid::LoadFromFile(const WideString& FileName) {
+  if (!FileExists(FileName)) return;
+  TFileStream file(FileName, fmOpenRead | fmShareDenyNone);
+  LoadFromStream(&file);
+}
+
+void TCustomQelGrid::LoadFromStream(TStream* Stream) {
+  HideCustomCopyPanel();
+  if (Side().BoundToRecords()) {
+    MessageBox(LoadResString(SLinkDataError), LoadResString(SErrorCaption), MB_ICONINFORMATION);
+    return;
+  }
+  const QByteArray plain = TGridDocument::Unpack(ReadWhole(Stream));
+  if (!TGridDocument::HasMagic(plain)) {
+    MessageBox(LoadResString(SInvalidDataType), LoadResString(SErrorCaption), MB_ICONINFORMATION);
+    return;
+  }
+  const TGridDocument doc = TGridDocument::Parse(plain);
+  // The whole document goes into a grid of its own first: whatever it holds that the records'
+  // readers refuse is found there, before this grid loses anything.
+  try {
+    TQelGrid staging(nullptr);
+    staging.SetUnitType(unitType_);
+    staging.SetViewScale(viewScale_);
+    staging.ApplyDocument(doc);
+  } catch (const EReadError&) {
+    throw;
+  } catch (const EQelError& e) {
+    throw EReadError(QStringLiteral("Damaged grid document: %1").arg(e.Message()));
+  }
+  ApplyDocument(doc);
+}
+
+void TCustomQelGrid::ApplyDocument(const TGridDocument& Doc) {
+  if (editing_) HideEditor();
+  TLoadScope scope(documentVersion_, documentLoading_, Doc.Version);
+  cellNames_.Clear();
+  columnNames_.Clear();
+  BeginUpdate();
+  Clear();
+  InternalSetRows(Doc.Rows);
+  InternalSetCols(Doc.Cols);
+  ClearItem();
+  SizeCellStore();
+  for (int col = 0; col < Doc.Cols; ++col)
+    LoadFromBytes(Doc.ColumnRecords[static_cast<size_t>(col)],
+                  [&](TStream* S) { Columns(col)->LoadFromStream(S); });
+  ApplySettings(Doc.Settings);
+  ApplyRows(Doc);
+  ApplyCells(Doc);
+  documentLoading_ = false;
+  ApplyFinish();
+  EndUpdate();
+  UpdatePanel(1);
+  UpdatePanel(2);
+  if (OnLeftTopChange) OnLeftTopChange(this);
+}
+
+void TCustomQelGrid::ApplyRows(const TGridDocument& Doc) {
+  const TUnitType unit = unitType_;
+  std::int64_t total = 0;
+  for (const TDocumentRow& row : Doc.RowImages) {
+    TRowRecord r = RowRecordOf(row, unit);
+    r.Bottom = 0;
+    rowRecords_[static_cast<size_t>(row.Index)] = r;
+  }
+  for (const TRowRecord& r : rowRecords_) total += r.Height;
+  if (total > std::numeric_limits<int>::max())
+    throw EReadError(QStringLiteral("Damaged grid document: its rows are %1 pixels high").arg(total));
+  CalTotalWH(1, 0);
+}
+
+// Cells with an attribute record of their own go first: the sides they set reach their
+// neighbours, and a neighbour that already exists would take a record it never had.
+void TCustomQelGrid::ApplyCells(const TGridDocument& Doc) {
+  keptBlocks_.clear();
+  for (const char* tag : {"Cell", "Cel_"}) {
+    for (const TDocumentBlock& block : Doc.Blocks) {
+      if (block.Tag() != tag) continue;
+      TCellInfo* cell = Cells(GetRowByIndex(block.Index), GetColByIndex(block.Index));
+      LoadFromBytes(block.Payload, [&](TStream* S) { cell->InternalLoadFromStream2(S, false); });
+    }
+  }
+  for (const TDocumentBlock& block : Doc.Blocks) {
+    const QByteArray tag = block.Tag();
+    if (tag == "PrnD" || tag == "OleD" || tag == "ChtD") keptBlocks_.push_back(block.Payload);
+  }
+}
+
+void TCustomQelGrid::ApplySettings(const TGridSettings& S) {
+  auto has = [&S](F Field) { return S.Has(Field); };
+  if (has(F::fGridType)) SetGridType(static_cast<TGridType>(S.GridType));
+  if (has(F::fColor)) SetColor(static_cast<TColor>(S.Color));
+  if (has(F::fCtl3D)) SetCtl3D(S.Ctl3D);
+  if (has(F::fFixRowCount)) SetFixRowCount(S.FixRowCount);
+  if (has(F::fFixColCount)) SetFixColCount(S.FixColCount);
+  if (has(F::fLeftMargin)) SetLeftMargin(S.LeftMargin);
+  if (has(F::fTopMargin)) SetTopMargin(S.TopMargin);
+  if (has(F::fRightMargin)) SetRightMargin(S.RightMargin);
+  if (has(F::fBottomMargin)) SetBottomMargin(S.BottomMargin);
+  if (has(F::fBackColor)) SetBackColor(static_cast<TColor>(S.BackColor));
+  if (has(F::fLineColor)) SetLineColor(static_cast<TColor>(S.LineColor));
+  if (has(F::fBorderStyle)) SetBorderStyle(S.BorderStyle ? bsSingle : bsNone);
+  if (has(F::fLeftSpace)) SetLeftSpace(S.LeftSpace);
+  if (has(F::fTopSpace)) SetTopSpace(S.TopSpace);
+  if (has(F::fRightSpace)) SetRightSpace(S.RightSpace);
+  if (has(F::fBottomSpace)) SetBottomSpace(S.BottomSpace);
+  if (has(F::fShadowColor)) SetShadowColor(static_cast<TColor>(S.ShadowColor));
+  if (has(F::fResizeColOnRow)) SetResizeColOnRow(S.ResizeColOnRow);
+  if (has(F::fResizeRowOnCol)) SetResizeRowOnCol(S.ResizeRowOnCol);
+  if (has(F::fOptions)) SetOptions(S.Options);
+  if (has(F::fColumnTitles)) {
+    ColumnTitles()->Clear();
+    ColumnTitles()->SetText(S.ColumnTitles);
+  }
+  if (has(F::fColumnTitleAlign)) SetColumnTitleAlign(static_cast<TAlignment>(S.ColumnTitleAlign));
+  if (has(F::fColumnTitleFont)) ApplyStoredFont(columnTitleFont_, S.ColumnTitleFont);
+  if (has(F::fSortBeginRow)) sortBeginRow_ = S.SortBeginRow;
+  if (has(F::fSortEndRow)) sortEndRow_ = S.SortEndRow;
+  if (has(F::fShowHint)) SetShowHint(S.ShowHint);
+  if (has(F::fFont)) ApplyStoredFont(TControl::Font(), S.Font);
+  if (has(F::fFooterRows)) SetFooterRows(S.FooterRows);
+  if (has(F::fTitleRows)) SetTitleRows(S.TitleRows);
+  if (has(F::fSortingColIndex)) sortColumn_ = S.SortingColIndex;
+  if (has(F::fSortingColASC)) sortDirection_ = S.SortingColASC ? 1 : -1;
+  if (has(F::fDefaultRowHeight)) SetDefaultRowHeight(S.DefaultRowHeight);
+  if (has(F::fDefaultColWidth)) defaultColWidth_ = S.DefaultColWidth;
+  if (has(F::fRTFLineSpace)) SetRTFLineSpace(S.RTFLineSpace);
+  if (has(F::fShowGroupFooter)) showGroupFooter_ = S.ShowGroupFooter;
+  if (has(F::fShowPagesLine)) showPagesLine_ = S.ShowPagesLine;
+  if (has(F::fAutoShowBlobField)) autoShowBlobField_ = S.AutoShowBlobField;
+  if (has(F::fBackGround) && !S.BackGround.isEmpty()) LoadStoredPicture(*backGround_, S.BackGround);
+  keepColumnCaptions_ = S.KeepColumnCaptions;
+  if (has(F::fIncludeHiddenData)) includeHiddenData_ = S.IncludeHiddenData;
+  if (has(F::fGrouped)) groupedSetting_ = S.Grouped;
+  if (has(F::fGroupBeginRow)) groupBeginRow_ = S.GroupBeginRow;
+  if (has(F::fGroupEndRow)) groupEndRow_ = S.GroupEndRow;
+  if (!has(F::fCurrencySymbol)) return;
+  currencySymbol_ = S.CurrencySymbol;
+  if (has(F::fCurrencyCellWidth)) currencyCellWidth_ = S.CurrencyCellWidth;
+  if (has(F::fCurrencyDigits)) currencyDigits_ = S.CurrencyDigits;
+  if (has(F::fCurrencyDecimalSeparatorColor))
+    currencyDecimalSeparatorColor_ = static_cast<TColor>(S.CurrencyDecimalSeparatorColor);
+  if (has(F::fCurrencyThousandSeparatorColor))
+    currencyThousandSeparatorColor_ = static_cast<TColor>(S.CurrencyThousandSeparatorColor);
+  if (has(F::fTitleColor)) titleColor_ = static_cast<TColor>(S.TitleColor);
+  if (has(F::fTitleHeight)) titleHeight_ = S.TitleHeight;
+  if (has(F::fTitleWidth)) titleWidth_ = S.TitleWidth;
+  if (has(F::fCurrencySeparatorColor))
+    currencySeparatorColor_ = static_cast<TColor>(S.CurrencySeparatorColor);
+  if (has(F::fTileBackGround)) tileBackGround_ = S.TileBackGround;
+  if (has(F::fFocusColor)) focusColor_ = static_cast<TColor>(S.FocusColor);
+  if (has(F::fLockBackGround)) lockBackGround_ = S.LockBackGround;
+  if (has(F::fHorzScrollTracking)) horzScrollTracking_ = S.HorzScrollTracking;
+  if (has(F::fVertScrollTracking)) vertScrollTracking_ = S.VertScrollTracking;
+  if (has(F::fMoveDirEnter)) moveDirEnter_ = static_cast<TMoveDirectory>(S.MoveDirEnter);
+  if (has(F::fTitleLineColor)) titleLineColor_ = static_cast<TColor>(S.TitleLineColor);
+  if (has(F::fUnitType)) unitType_ = static_cast<TUnitType>(S.UnitType);
+  if (has(F::fPhyLeftMargin)) phyLeftMargin_ = S.PhyLeftMargin;
+  if (has(F::fPhyRightMargin)) phyRightMargin_ = S.PhyRightMargin;
+  if (has(F::fPhyTopMargin)) phyTopMargin_ = S.PhyTopMargin;
+  if (has(F::fPhyBottomMargin)) phyBottomMargin_ = S.PhyBottomMargin;
+  if (has(F::fViewScale)) viewScale_ = S.ViewScale;
+  ChangeTitleWH();
+  if (unitType_ != utPixel) {
+    SetPhyLeftMargin(phyLeftMargin_);
+    SetPhyTopMargin(phyTopMargin_);
+    SetPhyRightMargin(phyRightMargin_);
+    SetPhyBottomMargin(phyBottomMargin_);
+  }
+  BackGroundChange(this);
+}
+
+void TCustomQelGrid::ApplyFinish() {
+  pageWidth_ = GetColsW(cols_ - 1) + leftMargin_ + rightMargin_ + GetShadowWidth();
+  pageHeight_ = GetRowsH(rows_ - 1) + topMargin_ + bottomMargin_ + GetShadowWidth();
+  pageOriginX_ = leftSpace_;
+  pageOriginY_ = topSpace_;
+  CalMergeCell();
+  UpdateTitlePanelSize();
+  UpdateScrollRange();
+  CalViewRegion();
+  if (showPagesLine_) GetPages();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Which cells are saved
+
+bool TCustomQelGrid::CellChanged(TCellInfo* Cell, int Row, int Col) {
+  if (!Cell) return MasterDBField(Row, Col) || IsBodyDBCell(Row, Col) || OnGetTextEvent;
+  const TCellInfo& c = *Cell;
+  // Whatever a cell holds of its own is kept, even where it equals a default below.
+  if (c.HasRecord() || (c.RichTextStream() && c.RichTextStream()->Size() > 0)) return true;
+  const TPicture* picture = c.OwnGraphic();
+  const TGraphic* graphic = picture ? picture->Graphic() : nullptr;
+  if (c.PeekFont() || (c.OwnItems() && c.OwnItems()->Count() > 0) ||
+      (graphic && (graphic->Width() != 0 || graphic->Height() != 0)))
+    return true;
+  if (c.ReadOnly() || !CellDisplayText(Row, Col).isEmpty() || c.Alignment() != taLeftJustify ||
+      c.BackColor() != TControl::Color() || c.Rows() != 1 || c.Cols() != 1 || c.FixCell())
+    return true;
+  if (!c.LeftText().isEmpty() || !c.RightText().isEmpty() || c.WordWrap() || !c.Name().isEmpty() ||
+      !c.Mask().isEmpty() || c.AutoHeight() || c.CellType() != ctEdit || c.BiasColor() != 0 ||
+      c.Checked())
+    return true;
+  if (!c.InternalBottomLine() || !c.InternalTopLine() || !c.LeftLine() || !c.RightLine() ||
+      c.ValueType() != vtString || c.Digits() != 2 || !c.ThousandSeparators() ||
+      c.PasswordChar() != 0 || c.MaxLength() != 0 || !c.DirectInput())
+    return true;
+  for (TCellSide side : {csLeft, csTop, csRight, csBottom})
+    if (c.Frame(side) || c.FrameWidth(side) != 1 || c.FrameColor(side) != 0 ||
+        c.FrameStyle(side) != 0)
+      return true;
+  if (c.TileGraphic() || c.Stretch() || c.StretchFine() || !c.Tag().isEmpty() || c.VerticalText() ||
+      c.BiasDirection() != bdDown || c.BiasWidth() != 1 || c.BiasStyle() != 0)
+    return true;
+  if (c.VerAlignment() != vtaCenter || c.TransparentColor() != 0 || c.Transparent() ||
+      c.ComboItemHeight() != 13 || c.GraphicHorAlignment() != 0 || c.GraphicVerAlignment() != 2)
+    return true;
+  if (c.TextLMargin() != 3 || c.TextTMargin() != 2 || c.TextRMargin() != 4 || c.TextBMargin() != 2 ||
+      c.GraphicLMargin() != 4 || c.GraphicTMargin() != 4 || c.GraphicRMargin() != 4 ||
+      c.GraphicBMargin() != 4)
+    return true;
+  if (c.ImageIndex() != -1 || c.Ctl3D() || c.Cursor() != 0 || !c.Hint().isEmpty() ||
+      c.ItemIndex() != -1 || c.Increment() != 1.0 || c.BrushStyle() != 0 ||
+      !c.ValueChecked().isEmpty() || !c.ValueUnChecked().isEmpty() || c.FontAngle() != 0 ||
+      c.TrimZero())
+    return true;
+  return c.BarCode_Modul() != 1 || c.BarCode_Ratio() != 2.0 || c.BarCode_Typ() != 15 ||
+         c.BarCode_Checksum() || c.BarCode_CheckSumMethod() != 1 || c.BarCode_Angle() != 0.0 ||
+         c.BarCode_Color() != 0xFFFFFF || c.BarCode_ColorBar() != 0 || !c.BarCode_ShowText();
+}
+
+}  // namespace qel

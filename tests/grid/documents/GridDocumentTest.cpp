@@ -1,0 +1,401 @@
+// Grid documents: the stored bytes, saving and loading, and damaged documents.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <cstring>
+
+#include "grid/model/CellInfo.h"
+#include "grid/view/QelGrids.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Streams.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Picture.h"
+#include "platform/services/MessageBoxes.h"
+#include "GridFixture.h"
+
+namespace qel::testing {
+namespace {
+
+// Little-endian bytes, built field by field.
+struct Bytes {
+  QByteArray b;
+  Bytes& i32(std::int32_t v) {
+    char raw[4];
+    qToLittleEndian(v, raw);
+    b.append(raw, 4);
+    return *this;
+  }
+  Bytes& u8(int v) {
+    b.append(static_cast<char>(v));
+    return *this;
+  }
+  Bytes& f64(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, 8);
+    char raw[8];
+    qToLittleEndian(bits, raw);
+    b.append(raw, 8);
+    return *this;
+  }
+  Bytes& raw(const QByteArray& v) {
+    b.append(v);
+    return *this;
+  }
+  Bytes& text(const QString& v) {
+    i32(static_cast<std::int32_t>(v.size() * 2));
+    for (QChar c : v) i32(c.unicode()).b.chop(2);
+    return *this;
+  }
+  Bytes& font(const QString& name, int size, int charset, std::int32_t color, int bold) {
+    return text(name).i32(size).u8(charset).i32(color).u8(bold).u8(0).u8(0).u8(0);
+  }
+};
+
+// Where two documents first differ, with the bytes around it; empty when they are equal.
+QString Difference(const QByteArray& a, const QByteArray& b) {
+  qsizetype at = 0;
+  while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+  if (at == a.size() && at == b.size()) return {};
+  return QStringLiteral("at %1 of %2/%3: %4 vs %5")
+      .arg(at).arg(a.size()).arg(b.size())
+      .arg(QString::fromLatin1(a.mid(at - 8, 24).toHex()), QString::fromLatin1(b.mid(at - 8, 24).toHex()));
+}
+
+QByteArray Saved(TCustomQelGrid& grid, bool compress, bool saveData = true) {
+  TMemoryStream stream;
+  grid.SaveToStream(&stream, compress, saveData);
+  return QByteArray(static_cast<const char*>(stream.Memory()), stream.Size());
+}
+
+void Load(TCustomQelGrid& grid, const QByteArray& bytes) {
+  TMemoryStream stream;
+  stream.WriteBuffer(bytes.constData(), bytes.size());
+  grid.LoadFromStream(&stream);
+}
+
+QByteArray ColumnRecord(TCustomQelGrid& grid, int col) {
+  TMemoryStream stream;
+  grid.Columns(col)->SaveToStream(&stream);
+  return QByteArray(static_cast<const char*>(stream.Memory()), stream.Size());
+}
+
+QByteArray CellRecord(TCellInfo* cell) {
+  TMemoryStream stream;
+  cell->SaveToStream(&stream);
+  return QByteArray(static_cast<const char*>(stream.Memory()), stream.Size());
+}
+
+std::unique_ptr<TPicture> RedPicture(int width, int height) {
+  auto picture = std::make_unique<TPicture>();
+  TBitmap bitmap;
+  bitmap.SetSize(width, height);
+  bitmap.Canvas()->Brush().SetColor(clRed);
+  bitmap.Canvas()->FillRect(Rect(0, 0, width, height));
+  picture->SetGraphic(&bitmap);
+  return picture;
+}
+
+// A small grid: 3 rows, 2 columns, a taller first row, one text cell.
+struct SmallGrid {
+  TQelGrid grid{nullptr};
+  SmallGrid() {
+    grid.SetRows(3);
+    grid.SetCols(2);
+    grid.SetRowHeight(0, 30);
+    grid.Cells(1, 1)->SetText(QStringLiteral("a1"));
+  }
+};
+
+TEST(GridDocument, PlainBytesFollowTheFieldTable) {
+  SmallGrid s;
+  TQelGrid& g = s.grid;
+  Bytes row0;
+  row0.i32(30).i32(30).i32(30).u8(1).u8(0).u8(0).u8(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0)
+      .f64(g.GetPhyRowHeight(0)).f64(g.RowRecord(0).SavedPhyHeight).i32(0).i32(0);
+  ASSERT_EQ(row0.b.size(), 64);
+  const TFont& font = *g.Font();
+  // The grid properties, in stored order.
+  Bytes props;
+  props.u8(1).i32(static_cast<std::int32_t>(clWhite)).u8(g.Ctl3D()).i32(0).i32(0)
+      .i32(30).i32(30).i32(30).i32(30)                        // margins
+      .i32(static_cast<std::int32_t>(g.BackColor())).i32(0xC0C0C0).u8(1)
+      .i32(10).i32(10).i32(10).i32(10)                        // spaces
+      .i32(0).i32(0).i32(0)                                   // shadow, resize bands
+      .i32(4).i32(static_cast<std::int32_t>(g.Options()))
+      .text({}).u8(2).font(g.ColumnTitleFont()->Name(), g.ColumnTitleFont()->Size(),
+                            g.ColumnTitleFont()->Charset(), 0, 0)
+      .i32(0).i32(-1).u8(g.ShowHint())
+      .font(font.Name(), font.Size(), font.Charset(), 0, 0)
+      .i32(0).i32(0).i32(-1).u8(1)                            // footer, title, sort column, ascending
+      .text({}).text({}).u8(0)
+      .i32(18).i32(60).f64(0).u8(0).u8(0).u8(0)
+      .i32(0)                                                 // no background
+      .text({}).text({}).u8(0)
+      .u8(0).u8(0).u8(0).i32(0).i32(0)                        // captions, hidden data, grouping
+      .text({}).i32(12).i32(2).i32(0x0000FF).i32(0x008000)
+      .i32(static_cast<std::int32_t>(clBtnFace)).i32(g.TitleHeight()).i32(g.TitleWidth())
+      .i32(0xC0C0C0).u8(0).i32(static_cast<std::int32_t>(clHighlight)).u8(1).u8(0).u8(0).u8(4)
+      .i32(static_cast<std::int32_t>(clBtnShadow)).u8(0)
+      .f64(30).f64(30).f64(30).f64(30).i32(100);
+  Bytes header;
+  header.i32(3).i32(2).i32(0).raw("RowD").raw(row0.b).raw(ColumnRecord(g, 0))
+      .raw(ColumnRecord(g, 1)).raw(props.b);
+  const QByteArray cell = CellRecord(g.Cells(1, 1));
+  Bytes doc;
+  doc.i32(15).raw("QELG").i32(static_cast<std::int32_t>(header.b.size())).raw(header.b)
+      .i32(3).i32(static_cast<std::int32_t>(cell.size())).raw(cell).raw("Decrypt");
+  EXPECT_EQ(Difference(Saved(g, false), doc.b).toStdString(), "");
+}
+
+TEST(GridDocument, CompressedFormInflatesToThePlainBytes) {
+  SmallGrid s;
+  const QByteArray plain = Saved(s.grid, false).chopped(7);
+  const QByteArray packed = Saved(s.grid, true);
+  ASSERT_TRUE(packed.endsWith("Encrypt"));
+  EXPECT_EQ(qFromLittleEndian<std::int32_t>(packed.constData()), plain.size());
+  EXPECT_EQ(packed.mid(4, 2).toHex(), "78da");
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("doc.qld"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(packed);
+  file.close();
+  QProcess python;
+  python.start(QStringLiteral("python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import sys, zlib; d = open(sys.argv[1], 'rb').read(); "
+                               "sys.stdout.buffer.write(zlib.decompress(d[4:-7]))"),
+                path});
+  ASSERT_TRUE(python.waitForFinished());
+  EXPECT_EQ(python.exitCode(), 0);
+  EXPECT_EQ(python.readAllStandardOutput(), plain);
+}
+
+// A grid with something of everything the main road carries: row heights, a hidden row,
+// title and footer rows, texts, fonts, a merged area, a cell picture and a background.
+struct FullGrid {
+  TQelGrid grid{nullptr};
+  FullGrid() {
+    grid.SetRows(6);
+    grid.SetCols(3);
+    grid.SetTitleRows(1);
+    grid.SetFooterRows(1);
+    grid.SetRowHeight(2, 40);
+    grid.SetRowVisible(3, false);
+    grid.SetColWidth(1, 90);
+    grid.Cells(0, 0)->SetText(QStringLiteral("标题 title"));
+    grid.Cells(0, 0)->Font()->SetSize(14);
+    grid.Cells(2, 1)->SetText(QStringLiteral("12.5"));
+    grid.Cells(2, 2)->SetBackColor(clYellow);
+    grid.Cells(5, 2)->SetText(QStringLiteral("footer"));
+    grid.MergeCells(4, 0, 4, 1);
+    grid.Cells(1, 2)->SetGraphic(RedPicture(5, 4).get());
+    grid.SetBackGround(RedPicture(8, 8).get());
+    grid.SetLeftMargin(12);
+    grid.SetCurrencySymbol(QStringLiteral("¥"));
+  }
+};
+
+TEST(GridDocument, SaveLoadSaveGivesTheSameBytes) {
+  for (bool compress : {false, true}) {
+    for (bool saveData : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "compress " << compress << " saveData " << saveData);
+      FullGrid source;
+      const QByteArray first = Saved(source.grid, compress, saveData);
+      TQelGrid copy(nullptr);
+      Load(copy, first);
+      EXPECT_EQ(copy.Rows(), saveData ? 6 : 2);
+      EXPECT_EQ(Difference(Saved(copy, compress, saveData), first).toStdString(), "");
+    }
+  }
+}
+
+TEST(GridDocument, LoadedGridShowsWhatWasSaved) {
+  FullGrid source;
+  TQelGrid copy(nullptr);
+  Load(copy, Saved(source.grid, true));
+  EXPECT_EQ(copy.Cols(), 3);
+  EXPECT_EQ(copy.RowRecord(2).Height, 40);
+  EXPECT_FALSE(copy.RowVisible(3));
+  EXPECT_EQ(copy.GetColWidth(1), 90);
+  EXPECT_EQ(copy.Cells(0, 0)->Text(), QStringLiteral("标题 title"));
+  EXPECT_EQ(copy.Cells(0, 0)->Font()->Size(), 14);
+  EXPECT_EQ(copy.Cells(2, 2)->BackColor(), clYellow);
+  EXPECT_EQ(copy.Cells(4, 0)->Cols(), 2);
+  ASSERT_TRUE(copy.Cells(1, 2)->PeekGraphic());
+  EXPECT_EQ(copy.Cells(1, 2)->Graphic()->Graphic()->Width(), 5);
+  ASSERT_NE(copy.BackGround()->Graphic(), nullptr);
+  EXPECT_EQ(copy.BackGround()->Graphic()->Width(), 8);
+  EXPECT_EQ(copy.LeftMargin(), 12);
+  EXPECT_EQ(copy.CurrencySymbol(), QStringLiteral("¥"));
+  EXPECT_EQ(copy.TitleRows(), 1);
+  EXPECT_EQ(copy.FooterRows(), 1);
+}
+
+TEST(GridDocument, WithoutDataRowsFootersFollowTheTitles) {
+  FullGrid source;
+  TQelGrid copy(nullptr);
+  Load(copy, Saved(source.grid, false, false));
+  EXPECT_EQ(copy.Rows(), 2);
+  EXPECT_EQ(copy.Cells(0, 0)->Text(), QStringLiteral("标题 title"));
+  EXPECT_EQ(copy.Cells(1, 2)->Text(), QStringLiteral("footer"));
+}
+
+// Damage done to a saved plain document: each must raise EReadError and change nothing.
+struct Damage {
+  const char* name;
+  std::function<QByteArray(QByteArray)> apply;
+};
+
+QByteArray SetInt32(QByteArray doc, qsizetype at, std::int32_t value) {
+  qToLittleEndian(value, doc.data() + at);
+  return doc;
+}
+
+// Where the parts of a saved FullGrid document begin.
+struct Layout {
+  qsizetype header = 12, headerEnd = 0, firstBlock = 0;
+};
+Layout LayoutOf(const QByteArray& doc) {
+  Layout l;
+  l.headerEnd = l.header + qFromLittleEndian<std::int32_t>(doc.constData() + 8);
+  l.firstBlock = l.headerEnd;
+  return l;
+}
+
+TEST(GridDocument, DamagedDocumentsRaiseAndLeaveTheGridAsItWas) {
+  FullGrid source;
+  const QByteArray good = Saved(source.grid, false);
+  const Layout l = LayoutOf(good);
+  const qsizetype blockLength = l.firstBlock + 4;
+  const std::vector<Damage> damages = {
+      {"cut in the header", [&](QByteArray d) { return d.left(l.header + 20) + "Decrypt"; }},
+      {"cut in the settings", [&](QByteArray d) { return d.left(l.headerEnd - 30) + "Decrypt"; }},
+      {"cut in a block", [&](QByteArray d) { return d.left(l.firstBlock + 20) + "Decrypt"; }},
+      {"cut inside a block's index", [&](QByteArray d) { return d.left(l.firstBlock + 2) + "Decrypt"; }},
+      {"cut without trailer", [&](QByteArray d) { return d.left(d.size() - 30); }},
+      {"header longer than the document", [&](QByteArray d) { return SetInt32(d, 8, 1 << 30); }},
+      {"negative header length", [&](QByteArray d) { return SetInt32(d, 8, -5); }},
+      {"negative rows", [&](QByteArray d) { return SetInt32(d, l.header, -1); }},
+      {"huge rows", [&](QByteArray d) { return SetInt32(d, l.header, 0x7FFFFFFF); }},
+      {"huge columns", [&](QByteArray d) { return SetInt32(d, l.header + 4, 0x7FFFFFFF); }},
+      {"rows times columns too large",
+       [&](QByteArray d) { return SetInt32(SetInt32(d, l.header, 1 << 20), l.header + 4, 1 << 10); }},
+      {"row index outside", [&](QByteArray d) { return SetInt32(d, l.header + 8, 6); }},
+      {"block longer than the rest", [&](QByteArray d) { return SetInt32(d, blockLength, 1 << 28); }},
+      {"negative block length", [&](QByteArray d) { return SetInt32(d, blockLength, -1); }},
+      {"cell index outside", [&](QByteArray d) { return SetInt32(d, l.firstBlock, 18); }},
+      {"negative cell index", [&](QByteArray d) { return SetInt32(d, l.firstBlock, -1); }},
+      {"cell text longer than its record",
+       [&](QByteArray d) { return SetInt32(d, l.firstBlock + 12, 0x10000000); }},
+      {"object data longer than its block", [&](QByteArray d) {
+         return d.chopped(7) + Bytes().i32(0).i32(8).raw("OleD").i32(50).b + "Decrypt";
+       }},
+      {"object name longer than its block", [&](QByteArray d) {
+         return d.chopped(7) + Bytes().i32(0).i32(21).raw("ChtD").i32(0).u8(0).i32(0).i32(0).i32(9).b +
+                "Decrypt";
+       }},
+      {"object anchored outside the table", [&](QByteArray d) {
+         Bytes object;
+         object.raw("OleD").i32(0).u8(0).i32(0).i32(0).i32(0).i32(10).i32(10).i32(6).i32(0);
+         return d.chopped(7) + Bytes().i32(0).i32(static_cast<std::int32_t>(object.b.size())).b +
+                object.b + "Decrypt";
+       }},
+      {"corrupt zlib", [&](QByteArray) {
+         QByteArray packed = Saved(source.grid, true);
+         packed[12] = static_cast<char>(packed[12] ^ 0x55);
+         packed[20] = static_cast<char>(packed[20] ^ 0x55);
+         return packed;
+       }},
+      {"compressed length lying high", [&](QByteArray) {
+         return SetInt32(Saved(source.grid, true), 0, good.size() + 100);
+       }},
+      {"compressed length lying low", [&](QByteArray) {
+         return SetInt32(Saved(source.grid, true), 0, good.size() - 100);
+       }},
+      {"compressed length huge", [&](QByteArray) {
+         return SetInt32(Saved(source.grid, true), 0, 0x7FFFFFF0);
+       }},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    FullGrid target;
+    target.grid.Cells(0, 1)->SetText(QStringLiteral("kept"));
+    const QByteArray before = Saved(target.grid, false);
+    const QByteArray bad = damage.apply(good);
+    EXPECT_THROW(Load(target.grid, bad), EReadError);
+    EXPECT_EQ(Difference(Saved(target.grid, false), before).toStdString(), "");
+  }
+}
+
+TEST(GridDocument, RefusedLoadsShowWhyAndChangeNothing) {
+  FullGrid source;
+  const QByteArray good = Saved(source.grid, false);
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool bound;
+    QString message;
+  } cases[] = {
+      {"not a grid document", SetInt32(good, 4, 0x47474747), false, QStringLiteral("无效的数据格式")},
+      {"bound to records", good, true, QStringLiteral("连接数据库时不可以加载数据。")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridFixture f(false);
+    f.grid->Cells(0, 0)->SetText(QStringLiteral("kept"));
+    f.side.Bound = c.bound;
+    const QByteArray before = Saved(*f.grid, false);
+    MessageBoxService().Reset();
+    Load(*f.grid, c.bytes);
+    ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+    EXPECT_EQ(MessageBoxService().Log()[0].Text, c.message);
+    EXPECT_EQ(MessageBoxService().Log()[0].Caption, QStringLiteral("提示"));
+    EXPECT_EQ(Difference(Saved(*f.grid, false), before).toStdString(), "");
+  }
+}
+
+TEST(GridDocument, BlocksOfUnknownKindsAreSkipped) {
+  FullGrid source;
+  QByteArray doc = Saved(source.grid, false).chopped(7);
+  doc += Bytes().i32(0).i32(6).raw("Xtra").u8(1).u8(2).b;
+  doc += Bytes().i32(2).i32(8).raw("OleD").i32(0).b;  // ends before its fields: kept as it came
+  TQelGrid copy(nullptr);
+  Load(copy, doc + "Decrypt");
+  EXPECT_EQ(copy.Cells(5, 2)->Text(), QStringLiteral("footer"));
+  const QByteArray resaved = Saved(copy, false);
+  EXPECT_FALSE(resaved.contains("Xtra"));
+  EXPECT_TRUE(resaved.endsWith(Bytes().i32(0).i32(8).raw("OleD").i32(0).b + "Decrypt"));
+}
+
+TEST(GridDocument, FailingSaveToFileKeepsTheOldFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("grid.qld"));
+  FullGrid source;
+  source.grid.SaveToFile(path, true);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray old = file.readAll();
+  file.close();
+  source.grid.OnSaveProgress = [](TObject*, int, int Pos) {
+    if (Pos == 5) throw EWriteError(QStringLiteral("disk full"));
+  };
+  EXPECT_THROW(source.grid.SaveToFile(path, true), EWriteError);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), old);
+  file.close();
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("grid.qld")});
+
+  TQelGrid copy(nullptr);
+  copy.LoadFromFile(path);
+  EXPECT_EQ(copy.Cells(5, 2)->Text(), QStringLiteral("footer"));
+  copy.LoadFromFile(dir.filePath(QStringLiteral("missing.qld")));
+  EXPECT_EQ(copy.Rows(), 6);
+}
+
+}  // namespace
+}  // namespace qel::testing
