@@ -136,13 +136,16 @@ QByteArray InflateExactly(const QByteArray& Packed, std::int32_t Count) {
   constexpr std::int32_t kChunk = 1 << 20;
   try {
     while (plain.size() < Count) {
-      const auto step = std::min<std::int32_t>(kChunk, Count - static_cast<std::int32_t>(plain.size()));
+      const auto step =
+          std::min<std::int32_t>(kChunk, Count - static_cast<std::int32_t>(plain.size()));
       const qsizetype at = plain.size();
       plain.resize(at + step);
       inflater.ReadBuffer(plain.data() + at, step);
     }
   } catch (const EZlibError& e) {
-    Damaged(QStringLiteral("its compressed data does not give %1 bytes (%2)").arg(Count).arg(e.Message()));
+    Damaged(QStringLiteral("its compressed data does not give %1 bytes (%2)")
+                .arg(Count)
+                .arg(e.Message()));
   }
   char extra;
   bool longer = true;
@@ -165,20 +168,21 @@ void TGridSettings::Fields(Self& S, Visit&& V) {
   V(S.GridType), V(S.Color), V(S.Ctl3D), V(S.FixRowCount), V(S.FixColCount), V(S.LeftMargin),
       V(S.TopMargin), V(S.RightMargin), V(S.BottomMargin), V(S.BackColor), V(S.LineColor),
       V(S.BorderStyle), V(S.LeftSpace), V(S.TopSpace), V(S.RightSpace), V(S.BottomSpace),
-      V(S.ShadowColor), V(S.ResizeColOnRow), V(S.ResizeRowOnCol), V(TOptionSet<std::remove_reference_t<decltype((S.Options))>>{S.Options}),
-      V(S.ColumnTitles), V(S.ColumnTitleAlign), V(S.ColumnTitleFont), V(S.SortBeginRow),
-      V(S.SortEndRow), V(S.ShowHint), V(S.Font), V(S.FooterRows), V(S.TitleRows),
-      V(S.SortingColIndex), V(S.SortingColASC), V(TReservedText{}), V(TReservedText{}),
-      V(TReservedByte{}), V(S.DefaultRowHeight), V(S.DefaultColWidth), V(S.RTFLineSpace),
-      V(S.ShowGroupFooter), V(S.ShowPagesLine), V(S.AutoShowBlobField), V(S.BackGround),
-      V(TReservedText{}), V(TReservedText{}), V(TReservedByte{}), V(S.KeepColumnCaptions),
-      V(S.IncludeHiddenData), V(S.Grouped), V(S.GroupBeginRow), V(S.GroupEndRow),
-      V(S.CurrencySymbol), V(S.CurrencyCellWidth), V(S.CurrencyDigits),
-      V(S.CurrencyDecimalSeparatorColor), V(S.CurrencyThousandSeparatorColor), V(S.TitleColor),
-      V(S.TitleHeight), V(S.TitleWidth), V(S.CurrencySeparatorColor), V(S.TileBackGround),
-      V(S.FocusColor), V(S.LockBackGround), V(S.HorzScrollTracking), V(S.VertScrollTracking),
-      V(S.MoveDirEnter), V(S.TitleLineColor), V(S.UnitType), V(S.PhyLeftMargin),
-      V(S.PhyRightMargin), V(S.PhyTopMargin), V(S.PhyBottomMargin), V(S.ViewScale);
+      V(S.ShadowColor), V(S.ResizeColOnRow), V(S.ResizeRowOnCol),
+      V(TOptionSet<std::remove_reference_t<decltype((S.Options))>>{S.Options}), V(S.ColumnTitles),
+      V(S.ColumnTitleAlign), V(S.ColumnTitleFont), V(S.SortBeginRow), V(S.SortEndRow),
+      V(S.ShowHint), V(S.Font), V(S.FooterRows), V(S.TitleRows), V(S.SortingColIndex),
+      V(S.SortingColASC), V(TReservedText{}), V(TReservedText{}), V(TReservedByte{}),
+      V(S.DefaultRowHeight), V(S.DefaultColWidth), V(S.RTFLineSpace), V(S.ShowGroupFooter),
+      V(S.ShowPagesLine), V(S.AutoShowBlobField), V(S.BackGround), V(TReservedText{}),
+      V(TReservedText{}), V(TReservedByte{}), V(S.KeepColumnCaptions), V(S.IncludeHiddenData),
+      V(S.Grouped), V(S.GroupBeginRow), V(S.GroupEndRow), V(S.CurrencySymbol),
+      V(S.CurrencyCellWidth), V(S.CurrencyDigits), V(S.CurrencyDecimalSeparatorColor),
+      V(S.CurrencyThousandSeparatorColor), V(S.TitleColor), V(S.TitleHeight), V(S.TitleWidth),
+      V(S.CurrencySeparatorColor), V(S.TileBackGround), V(S.FocusColor), V(S.LockBackGround),
+      V(S.HorzScrollTracking), V(S.VertScrollTracking), V(S.MoveDirEnter), V(S.TitleLineColor),
+      V(S.UnitType), V(S.PhyLeftMargin), V(S.PhyRightMargin), V(S.PhyTopMargin),
+      V(S.PhyBottomMargin), V(S.ViewScale);
 }
 
 void TGridSettings::Write(TRecordWriter& Out) const {
@@ -268,7 +272,8 @@ TGridDocument TGridDocument::Parse(const QByteArray& Plain) {
   TGridDocument doc;
   doc.Version = Int32At(Plain, 0);
   if (doc.Version != CurrentVersion)
-    throw EReadError(QStringLiteral("Grid documents of version %1 cannot be read").arg(doc.Version));
+    throw EReadError(
+        QStringLiteral("Grid documents of version %1 cannot be read").arg(doc.Version));
   auto stream = StreamOf(Plain);
   TRecordReader in(stream.get(), doc.Version);
   in.Skip(8);
@@ -284,8 +289,7 @@ TGridDocument TGridDocument::Parse(const QByteArray& Plain) {
 void TGridDocument::ParseHeader(TRecordReader& In) {
   Rows = TakeInt32(In, QStringLiteral("the row count"));
   Cols = TakeInt32(In, QStringLiteral("the column count"));
-  if (Rows < 0 || Cols < 0 || Rows > MaxRows ||
-      std::int64_t{Rows} * Cols > MaxListSize)
+  if (Rows < 0 || Cols < 0 || Rows > MaxRows || std::int64_t{Rows} * Cols > MaxListSize)
     Damaged(QStringLiteral("a table of %1 rows and %2 columns").arg(Rows).arg(Cols));
   ParseRows(In);
   ParseColumns(In);
@@ -304,7 +308,8 @@ void TGridDocument::ParseRows(TRecordReader& In) {
     }
     if (index < 0 || index >= Rows)
       Damaged(QStringLiteral("a row record for row %1 of %2").arg(index).arg(Rows));
-    RowImages.push_back({index, TakeExactly(In, TDocumentRow::ImageBytes, QStringLiteral("a row image"))});
+    RowImages.push_back(
+        {index, TakeExactly(In, TDocumentRow::ImageBytes, QStringLiteral("a row image"))});
   }
 }
 
@@ -324,8 +329,8 @@ void TGridDocument::ParseBlocks(TRecordReader& In) {
   while (In.Left() > 0) {
     TDocumentBlock block;
     block.Index = TakeInt32(In, QStringLiteral("a block index"));
-    block.Payload = TakeExactly(In, TakeInt32(In, QStringLiteral("a block length")),
-                                QStringLiteral("a block"));
+    block.Payload =
+        TakeExactly(In, TakeInt32(In, QStringLiteral("a block length")), QStringLiteral("a block"));
     CheckBlock(block);
     Blocks.push_back(std::move(block));
   }
@@ -336,7 +341,9 @@ void TGridDocument::CheckBlock(const TDocumentBlock& Block) const {
   if (tag == "Cell" || tag == "Cel_") {
     if (Block.Index < 0 || std::int64_t{Block.Index} >= std::int64_t{Rows} * Cols)
       Damaged(QStringLiteral("a cell at index %1 of a %2 x %3 table")
-                  .arg(Block.Index).arg(Rows).arg(Cols));
+                  .arg(Block.Index)
+                  .arg(Rows)
+                  .arg(Cols));
   } else if (tag == "OleD" || tag == "ChtD") {
     CheckObjectBlock(Block);
   }

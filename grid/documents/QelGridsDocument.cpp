@@ -19,8 +19,17 @@ using F = TGridSettings::Field;
 
 // Offsets of the fields of a stored row image.
 enum RowImage : int {
-  riHeight = 0, riBottom = 4, riBaseHeight = 8, riVisible = 12, riRecNo = 16, riKind = 20,
-  riLevel = 24, riFlags = 28, riNodeEnd = 32, riPhyHeight = 40, riSavedPhyHeight = 48,
+  riHeight = 0,
+  riBottom = 4,
+  riBaseHeight = 8,
+  riVisible = 12,
+  riRecNo = 16,
+  riKind = 20,
+  riLevel = 24,
+  riFlags = 28,
+  riNodeEnd = 32,
+  riPhyHeight = 40,
+  riSavedPhyHeight = 48,
 };
 
 template <typename T>
@@ -230,7 +239,50 @@ void TCustomQelGrid::CaptureCells(TGridDocument& Doc, bool SaveData) {
   }
 }
 
+// The settings kept as plain values, without side effects when they are loaded.
+template <typename Settings, typename Visit>
+void TCustomQelGrid::VisitStoredSettings(Settings& S, Visit&& V) {
+  V(F::fSortBeginRow, S.SortBeginRow, sortBeginRow_);
+  V(F::fSortEndRow, S.SortEndRow, sortEndRow_);
+  V(F::fSortingColIndex, S.SortingColIndex, sortColumn_);
+  V(F::fDefaultColWidth, S.DefaultColWidth, defaultColWidth_);
+  V(F::fShowGroupFooter, S.ShowGroupFooter, showGroupFooter_);
+  V(F::fShowPagesLine, S.ShowPagesLine, showPagesLine_);
+  V(F::fAutoShowBlobField, S.AutoShowBlobField, autoShowBlobField_);
+  V(F::fIncludeHiddenData, S.IncludeHiddenData, includeHiddenData_);
+  V(F::fGrouped, S.Grouped, groupedSetting_);
+  V(F::fGroupBeginRow, S.GroupBeginRow, groupBeginRow_);
+  V(F::fGroupEndRow, S.GroupEndRow, groupEndRow_);
+  V(F::fCurrencySymbol, S.CurrencySymbol, currencySymbol_);
+  V(F::fCurrencyCellWidth, S.CurrencyCellWidth, currencyCellWidth_);
+  V(F::fCurrencyDigits, S.CurrencyDigits, currencyDigits_);
+  V(F::fCurrencyDecimalSeparatorColor, S.CurrencyDecimalSeparatorColor,
+    currencyDecimalSeparatorColor_);
+  V(F::fCurrencyThousandSeparatorColor, S.CurrencyThousandSeparatorColor,
+    currencyThousandSeparatorColor_);
+  V(F::fTitleColor, S.TitleColor, titleColor_);
+  V(F::fTitleHeight, S.TitleHeight, titleHeight_);
+  V(F::fTitleWidth, S.TitleWidth, titleWidth_);
+  V(F::fCurrencySeparatorColor, S.CurrencySeparatorColor, currencySeparatorColor_);
+  V(F::fTileBackGround, S.TileBackGround, tileBackGround_);
+  V(F::fFocusColor, S.FocusColor, focusColor_);
+  V(F::fLockBackGround, S.LockBackGround, lockBackGround_);
+  V(F::fHorzScrollTracking, S.HorzScrollTracking, horzScrollTracking_);
+  V(F::fVertScrollTracking, S.VertScrollTracking, vertScrollTracking_);
+  V(F::fMoveDirEnter, S.MoveDirEnter, moveDirEnter_);
+  V(F::fTitleLineColor, S.TitleLineColor, titleLineColor_);
+  V(F::fUnitType, S.UnitType, unitType_);
+  V(F::fPhyLeftMargin, S.PhyLeftMargin, phyLeftMargin_);
+  V(F::fPhyRightMargin, S.PhyRightMargin, phyRightMargin_);
+  V(F::fPhyTopMargin, S.PhyTopMargin, phyTopMargin_);
+  V(F::fPhyBottomMargin, S.PhyBottomMargin, phyBottomMargin_);
+  V(F::fViewScale, S.ViewScale, viewScale_);
+}
+
 void TCustomQelGrid::CaptureSettings(TGridSettings& S) {
+  VisitStoredSettings(S, [](F, auto& Stored, auto& Own) {
+    Stored = static_cast<std::remove_reference_t<decltype(Stored)>>(Own);
+  });
   S.GridType = gridType_;
   S.Color = static_cast<std::int32_t>(TControl::Color());
   S.Ctl3D = Ctl3D();
@@ -256,48 +308,15 @@ void TCustomQelGrid::CaptureSettings(TGridSettings& S) {
     S.ColumnTitles += ColumnTitles()->Strings(i) + QStringLiteral("\r\n");
   S.ColumnTitleAlign = columnTitleAlign_;
   S.ColumnTitleFont = StoredFontOf(columnTitleFont_);
-  S.SortBeginRow = sortBeginRow_;
-  S.SortEndRow = sortEndRow_;
   S.ShowHint = ShowHint();
   S.Font = StoredFontOf(TControl::Font());
   S.FooterRows = footerRows_;
   S.TitleRows = titleRows_;
-  S.SortingColIndex = sortColumn_;
   S.SortingColASC = SortingColASC();
   S.DefaultRowHeight = defaultRowHeight_;
-  S.DefaultColWidth = defaultColWidth_;
   S.RTFLineSpace = rtfLineSpace_;
-  S.ShowGroupFooter = showGroupFooter_;
-  S.ShowPagesLine = showPagesLine_;
-  S.AutoShowBlobField = autoShowBlobField_;
   S.BackGround = StoredPictureBytes(*backGround_);
   S.KeepColumnCaptions = keepColumnCaptions_;
-  S.IncludeHiddenData = includeHiddenData_;
-  S.Grouped = groupedSetting_;
-  S.GroupBeginRow = groupBeginRow_;
-  S.GroupEndRow = groupEndRow_;
-  S.CurrencySymbol = currencySymbol_;
-  S.CurrencyCellWidth = currencyCellWidth_;
-  S.CurrencyDigits = currencyDigits_;
-  S.CurrencyDecimalSeparatorColor = static_cast<std::int32_t>(currencyDecimalSeparatorColor_);
-  S.CurrencyThousandSeparatorColor = static_cast<std::int32_t>(currencyThousandSeparatorColor_);
-  S.TitleColor = static_cast<std::int32_t>(titleColor_);
-  S.TitleHeight = titleHeight_;
-  S.TitleWidth = titleWidth_;
-  S.CurrencySeparatorColor = static_cast<std::int32_t>(currencySeparatorColor_);
-  S.TileBackGround = tileBackGround_;
-  S.FocusColor = static_cast<std::int32_t>(focusColor_);
-  S.LockBackGround = lockBackGround_;
-  S.HorzScrollTracking = horzScrollTracking_;
-  S.VertScrollTracking = vertScrollTracking_;
-  S.MoveDirEnter = moveDirEnter_;
-  S.TitleLineColor = static_cast<std::int32_t>(titleLineColor_);
-  S.UnitType = unitType_;
-  S.PhyLeftMargin = phyLeftMargin_;
-  S.PhyRightMargin = phyRightMargin_;
-  S.PhyTopMargin = phyTopMargin_;
-  S.PhyBottomMargin = phyBottomMargin_;
-  S.ViewScale = viewScale_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -371,7 +390,8 @@ void TCustomQelGrid::ApplyRows(const TGridDocument& Doc) {
   }
   for (const TRowRecord& r : rowRecords_) total += r.Height;
   if (total > std::numeric_limits<int>::max())
-    throw EReadError(QStringLiteral("Damaged grid document: its rows are %1 pixels high").arg(total));
+    throw EReadError(
+        QStringLiteral("Damaged grid document: its rows are %1 pixels high").arg(total));
   CalTotalWH(1, 0);
 }
 
@@ -420,52 +440,19 @@ void TCustomQelGrid::ApplySettings(const TGridSettings& S) {
   }
   if (has(F::fColumnTitleAlign)) SetColumnTitleAlign(static_cast<TAlignment>(S.ColumnTitleAlign));
   if (has(F::fColumnTitleFont)) ApplyStoredFont(columnTitleFont_, S.ColumnTitleFont);
-  if (has(F::fSortBeginRow)) sortBeginRow_ = S.SortBeginRow;
-  if (has(F::fSortEndRow)) sortEndRow_ = S.SortEndRow;
   if (has(F::fShowHint)) SetShowHint(S.ShowHint);
   if (has(F::fFont)) ApplyStoredFont(TControl::Font(), S.Font);
   if (has(F::fFooterRows)) SetFooterRows(S.FooterRows);
   if (has(F::fTitleRows)) SetTitleRows(S.TitleRows);
-  if (has(F::fSortingColIndex)) sortColumn_ = S.SortingColIndex;
   if (has(F::fSortingColASC)) sortDirection_ = S.SortingColASC ? 1 : -1;
   if (has(F::fDefaultRowHeight)) SetDefaultRowHeight(S.DefaultRowHeight);
-  if (has(F::fDefaultColWidth)) defaultColWidth_ = S.DefaultColWidth;
   if (has(F::fRTFLineSpace)) SetRTFLineSpace(S.RTFLineSpace);
-  if (has(F::fShowGroupFooter)) showGroupFooter_ = S.ShowGroupFooter;
-  if (has(F::fShowPagesLine)) showPagesLine_ = S.ShowPagesLine;
-  if (has(F::fAutoShowBlobField)) autoShowBlobField_ = S.AutoShowBlobField;
   if (has(F::fBackGround) && !S.BackGround.isEmpty()) LoadStoredPicture(*backGround_, S.BackGround);
   keepColumnCaptions_ = S.KeepColumnCaptions;
-  if (has(F::fIncludeHiddenData)) includeHiddenData_ = S.IncludeHiddenData;
-  if (has(F::fGrouped)) groupedSetting_ = S.Grouped;
-  if (has(F::fGroupBeginRow)) groupBeginRow_ = S.GroupBeginRow;
-  if (has(F::fGroupEndRow)) groupEndRow_ = S.GroupEndRow;
+  VisitStoredSettings(S, [&S](F Field, auto& Stored, auto& Own) {
+    if (S.Has(Field)) Own = static_cast<std::remove_reference_t<decltype(Own)>>(Stored);
+  });
   if (!has(F::fCurrencySymbol)) return;
-  currencySymbol_ = S.CurrencySymbol;
-  if (has(F::fCurrencyCellWidth)) currencyCellWidth_ = S.CurrencyCellWidth;
-  if (has(F::fCurrencyDigits)) currencyDigits_ = S.CurrencyDigits;
-  if (has(F::fCurrencyDecimalSeparatorColor))
-    currencyDecimalSeparatorColor_ = static_cast<TColor>(S.CurrencyDecimalSeparatorColor);
-  if (has(F::fCurrencyThousandSeparatorColor))
-    currencyThousandSeparatorColor_ = static_cast<TColor>(S.CurrencyThousandSeparatorColor);
-  if (has(F::fTitleColor)) titleColor_ = static_cast<TColor>(S.TitleColor);
-  if (has(F::fTitleHeight)) titleHeight_ = S.TitleHeight;
-  if (has(F::fTitleWidth)) titleWidth_ = S.TitleWidth;
-  if (has(F::fCurrencySeparatorColor))
-    currencySeparatorColor_ = static_cast<TColor>(S.CurrencySeparatorColor);
-  if (has(F::fTileBackGround)) tileBackGround_ = S.TileBackGround;
-  if (has(F::fFocusColor)) focusColor_ = static_cast<TColor>(S.FocusColor);
-  if (has(F::fLockBackGround)) lockBackGround_ = S.LockBackGround;
-  if (has(F::fHorzScrollTracking)) horzScrollTracking_ = S.HorzScrollTracking;
-  if (has(F::fVertScrollTracking)) vertScrollTracking_ = S.VertScrollTracking;
-  if (has(F::fMoveDirEnter)) moveDirEnter_ = static_cast<TMoveDirectory>(S.MoveDirEnter);
-  if (has(F::fTitleLineColor)) titleLineColor_ = static_cast<TColor>(S.TitleLineColor);
-  if (has(F::fUnitType)) unitType_ = static_cast<TUnitType>(S.UnitType);
-  if (has(F::fPhyLeftMargin)) phyLeftMargin_ = S.PhyLeftMargin;
-  if (has(F::fPhyRightMargin)) phyRightMargin_ = S.PhyRightMargin;
-  if (has(F::fPhyTopMargin)) phyTopMargin_ = S.PhyTopMargin;
-  if (has(F::fPhyBottomMargin)) phyBottomMargin_ = S.PhyBottomMargin;
-  if (has(F::fViewScale)) viewScale_ = S.ViewScale;
   ChangeTitleWH();
   if (unitType_ != utPixel) {
     SetPhyLeftMargin(phyLeftMargin_);
@@ -522,9 +509,9 @@ bool TCustomQelGrid::CellChanged(TCellInfo* Cell, int Row, int Col) {
   if (c.VerAlignment() != vtaCenter || c.TransparentColor() != 0 || c.Transparent() ||
       c.ComboItemHeight() != 13 || c.GraphicHorAlignment() != 0 || c.GraphicVerAlignment() != 2)
     return true;
-  if (c.TextLMargin() != 3 || c.TextTMargin() != 2 || c.TextRMargin() != 4 || c.TextBMargin() != 2 ||
-      c.GraphicLMargin() != 4 || c.GraphicTMargin() != 4 || c.GraphicRMargin() != 4 ||
-      c.GraphicBMargin() != 4)
+  if (c.TextLMargin() != 3 || c.TextTMargin() != 2 || c.TextRMargin() != 4 ||
+      c.TextBMargin() != 2 || c.GraphicLMargin() != 4 || c.GraphicTMargin() != 4 ||
+      c.GraphicRMargin() != 4 || c.GraphicBMargin() != 4)
     return true;
   if (c.ImageIndex() != -1 || c.Ctl3D() || c.Cursor() != 0 || !c.Hint().isEmpty() ||
       c.ItemIndex() != -1 || c.Increment() != 1.0 || c.BrushStyle() != 0 ||

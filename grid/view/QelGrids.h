@@ -1274,6 +1274,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void CaptureRows(TGridDocument& Doc, bool SaveData);
   void CaptureCells(TGridDocument& Doc, bool SaveData);
   void CaptureSettings(TGridSettings& S);
+  template <typename Settings, typename Visit>
+  void VisitStoredSettings(Settings& S, Visit&& V);
   void ApplyDocument(const TGridDocument& Doc);
   void ApplyRows(const TGridDocument& Doc);
   void ApplyCells(const TGridDocument& Doc);

@@ -8,6 +8,7 @@
 #include <QtEndian>
 #include <cstring>
 
+#include "GridFixture.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/Exceptions.h"
@@ -15,7 +16,6 @@
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Picture.h"
 #include "platform/services/MessageBoxes.h"
-#include "GridFixture.h"
 
 namespace qel::testing {
 namespace {
@@ -61,8 +61,11 @@ QString Difference(const QByteArray& a, const QByteArray& b) {
   while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
   if (at == a.size() && at == b.size()) return {};
   return QStringLiteral("at %1 of %2/%3: %4 vs %5")
-      .arg(at).arg(a.size()).arg(b.size())
-      .arg(QString::fromLatin1(a.mid(at - 8, 24).toHex()), QString::fromLatin1(b.mid(at - 8, 24).toHex()));
+      .arg(at)
+      .arg(a.size())
+      .arg(b.size())
+      .arg(QString::fromLatin1(a.mid(at - 8, 24).toHex()),
+           QString::fromLatin1(b.mid(at - 8, 24).toHex()));
 }
 
 QByteArray Saved(TCustomQelGrid& grid, bool compress, bool saveData = true) {
@@ -114,40 +117,119 @@ TEST(GridDocument, PlainBytesFollowTheFieldTable) {
   SmallGrid s;
   TQelGrid& g = s.grid;
   Bytes row0;
-  row0.i32(30).i32(30).i32(30).u8(1).u8(0).u8(0).u8(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0)
-      .f64(g.GetPhyRowHeight(0)).f64(g.RowRecord(0).SavedPhyHeight).i32(0).i32(0);
+  row0.i32(30)
+      .i32(30)
+      .i32(30)
+      .u8(1)
+      .u8(0)
+      .u8(0)
+      .u8(0)
+      .i32(0)
+      .i32(0)
+      .i32(0)
+      .i32(0)
+      .i32(0)
+      .i32(0)
+      .f64(g.GetPhyRowHeight(0))
+      .f64(g.RowRecord(0).SavedPhyHeight)
+      .i32(0)
+      .i32(0);
   ASSERT_EQ(row0.b.size(), 64);
   const TFont& font = *g.Font();
   // The grid properties, in stored order.
   Bytes props;
-  props.u8(1).i32(static_cast<std::int32_t>(clWhite)).u8(g.Ctl3D()).i32(0).i32(0)
-      .i32(30).i32(30).i32(30).i32(30)                        // margins
-      .i32(static_cast<std::int32_t>(g.BackColor())).i32(0xC0C0C0).u8(1)
-      .i32(10).i32(10).i32(10).i32(10)                        // spaces
-      .i32(0).i32(0).i32(0)                                   // shadow, resize bands
-      .i32(4).i32(static_cast<std::int32_t>(g.Options()))
-      .text({}).u8(2).font(g.ColumnTitleFont()->Name(), g.ColumnTitleFont()->Size(),
-                            g.ColumnTitleFont()->Charset(), 0, 0)
-      .i32(0).i32(-1).u8(g.ShowHint())
+  props.u8(1)
+      .i32(static_cast<std::int32_t>(clWhite))
+      .u8(g.Ctl3D())
+      .i32(0)
+      .i32(0)
+      .i32(30)
+      .i32(30)
+      .i32(30)
+      .i32(30)  // margins
+      .i32(static_cast<std::int32_t>(g.BackColor()))
+      .i32(0xC0C0C0)
+      .u8(1)
+      .i32(10)
+      .i32(10)
+      .i32(10)
+      .i32(10)  // spaces
+      .i32(0)
+      .i32(0)
+      .i32(0)  // shadow, resize bands
+      .i32(4)
+      .i32(static_cast<std::int32_t>(g.Options()))
+      .text({})
+      .u8(2)
+      .font(g.ColumnTitleFont()->Name(), g.ColumnTitleFont()->Size(),
+            g.ColumnTitleFont()->Charset(), 0, 0)
+      .i32(0)
+      .i32(-1)
+      .u8(g.ShowHint())
       .font(font.Name(), font.Size(), font.Charset(), 0, 0)
-      .i32(0).i32(0).i32(-1).u8(1)                            // footer, title, sort column, ascending
-      .text({}).text({}).u8(0)
-      .i32(18).i32(60).f64(0).u8(0).u8(0).u8(0)
-      .i32(0)                                                 // no background
-      .text({}).text({}).u8(0)
-      .u8(0).u8(0).u8(0).i32(0).i32(0)                        // captions, hidden data, grouping
-      .text({}).i32(12).i32(2).i32(0x0000FF).i32(0x008000)
-      .i32(static_cast<std::int32_t>(clBtnFace)).i32(g.TitleHeight()).i32(g.TitleWidth())
-      .i32(0xC0C0C0).u8(0).i32(static_cast<std::int32_t>(clHighlight)).u8(1).u8(0).u8(0).u8(4)
-      .i32(static_cast<std::int32_t>(clBtnShadow)).u8(0)
-      .f64(30).f64(30).f64(30).f64(30).i32(100);
+      .i32(0)
+      .i32(0)
+      .i32(-1)
+      .u8(1)  // footer, title, sort column, ascending
+      .text({})
+      .text({})
+      .u8(0)
+      .i32(18)
+      .i32(60)
+      .f64(0)
+      .u8(0)
+      .u8(0)
+      .u8(0)
+      .i32(0)  // no background
+      .text({})
+      .text({})
+      .u8(0)
+      .u8(0)
+      .u8(0)
+      .u8(0)
+      .i32(0)
+      .i32(0)  // captions, hidden data, grouping
+      .text({})
+      .i32(12)
+      .i32(2)
+      .i32(0x0000FF)
+      .i32(0x008000)
+      .i32(static_cast<std::int32_t>(clBtnFace))
+      .i32(g.TitleHeight())
+      .i32(g.TitleWidth())
+      .i32(0xC0C0C0)
+      .u8(0)
+      .i32(static_cast<std::int32_t>(clHighlight))
+      .u8(1)
+      .u8(0)
+      .u8(0)
+      .u8(4)
+      .i32(static_cast<std::int32_t>(clBtnShadow))
+      .u8(0)
+      .f64(30)
+      .f64(30)
+      .f64(30)
+      .f64(30)
+      .i32(100);
   Bytes header;
-  header.i32(3).i32(2).i32(0).raw("RowD").raw(row0.b).raw(ColumnRecord(g, 0))
-      .raw(ColumnRecord(g, 1)).raw(props.b);
+  header.i32(3)
+      .i32(2)
+      .i32(0)
+      .raw("RowD")
+      .raw(row0.b)
+      .raw(ColumnRecord(g, 0))
+      .raw(ColumnRecord(g, 1))
+      .raw(props.b);
   const QByteArray cell = CellRecord(g.Cells(1, 1));
   Bytes doc;
-  doc.i32(15).raw("QELG").i32(static_cast<std::int32_t>(header.b.size())).raw(header.b)
-      .i32(3).i32(static_cast<std::int32_t>(cell.size())).raw(cell).raw("Decrypt");
+  doc.i32(15)
+      .raw("QELG")
+      .i32(static_cast<std::int32_t>(header.b.size()))
+      .raw(header.b)
+      .i32(3)
+      .i32(static_cast<std::int32_t>(cell.size()))
+      .raw(cell)
+      .raw("Decrypt");
   EXPECT_EQ(Difference(Saved(g, false), doc.b).toStdString(), "");
 }
 
@@ -276,7 +358,8 @@ TEST(GridDocument, DamagedDocumentsRaiseAndLeaveTheGridAsItWas) {
       {"cut in the header", [&](QByteArray d) { return d.left(l.header + 20) + "Decrypt"; }},
       {"cut in the settings", [&](QByteArray d) { return d.left(l.headerEnd - 30) + "Decrypt"; }},
       {"cut in a block", [&](QByteArray d) { return d.left(l.firstBlock + 20) + "Decrypt"; }},
-      {"cut inside a block's index", [&](QByteArray d) { return d.left(l.firstBlock + 2) + "Decrypt"; }},
+      {"cut inside a block's index",
+       [&](QByteArray d) { return d.left(l.firstBlock + 2) + "Decrypt"; }},
       {"cut without trailer", [&](QByteArray d) { return d.left(d.size() - 30); }},
       {"header longer than the document", [&](QByteArray d) { return SetInt32(d, 8, 1 << 30); }},
       {"negative header length", [&](QByteArray d) { return SetInt32(d, 8, -5); }},
@@ -284,42 +367,46 @@ TEST(GridDocument, DamagedDocumentsRaiseAndLeaveTheGridAsItWas) {
       {"huge rows", [&](QByteArray d) { return SetInt32(d, l.header, 0x7FFFFFFF); }},
       {"huge columns", [&](QByteArray d) { return SetInt32(d, l.header + 4, 0x7FFFFFFF); }},
       {"rows times columns too large",
-       [&](QByteArray d) { return SetInt32(SetInt32(d, l.header, 1 << 20), l.header + 4, 1 << 10); }},
+       [&](QByteArray d) {
+         return SetInt32(SetInt32(d, l.header, 1 << 20), l.header + 4, 1 << 10);
+       }},
       {"row index outside", [&](QByteArray d) { return SetInt32(d, l.header + 8, 6); }},
-      {"block longer than the rest", [&](QByteArray d) { return SetInt32(d, blockLength, 1 << 28); }},
+      {"block longer than the rest",
+       [&](QByteArray d) { return SetInt32(d, blockLength, 1 << 28); }},
       {"negative block length", [&](QByteArray d) { return SetInt32(d, blockLength, -1); }},
       {"cell index outside", [&](QByteArray d) { return SetInt32(d, l.firstBlock, 18); }},
       {"negative cell index", [&](QByteArray d) { return SetInt32(d, l.firstBlock, -1); }},
       {"cell text longer than its record",
        [&](QByteArray d) { return SetInt32(d, l.firstBlock + 12, 0x10000000); }},
-      {"object data longer than its block", [&](QByteArray d) {
+      {"object data longer than its block",
+       [&](QByteArray d) {
          return d.chopped(7) + Bytes().i32(0).i32(8).raw("OleD").i32(50).b + "Decrypt";
        }},
-      {"object name longer than its block", [&](QByteArray d) {
-         return d.chopped(7) + Bytes().i32(0).i32(21).raw("ChtD").i32(0).u8(0).i32(0).i32(0).i32(9).b +
-                "Decrypt";
+      {"object name longer than its block",
+       [&](QByteArray d) {
+         return d.chopped(7) +
+                Bytes().i32(0).i32(21).raw("ChtD").i32(0).u8(0).i32(0).i32(0).i32(9).b + "Decrypt";
        }},
-      {"object anchored outside the table", [&](QByteArray d) {
+      {"object anchored outside the table",
+       [&](QByteArray d) {
          Bytes object;
          object.raw("OleD").i32(0).u8(0).i32(0).i32(0).i32(0).i32(10).i32(10).i32(6).i32(0);
          return d.chopped(7) + Bytes().i32(0).i32(static_cast<std::int32_t>(object.b.size())).b +
                 object.b + "Decrypt";
        }},
-      {"corrupt zlib", [&](QByteArray) {
+      {"corrupt zlib",
+       [&](QByteArray) {
          QByteArray packed = Saved(source.grid, true);
          packed[12] = static_cast<char>(packed[12] ^ 0x55);
          packed[20] = static_cast<char>(packed[20] ^ 0x55);
          return packed;
        }},
-      {"compressed length lying high", [&](QByteArray) {
-         return SetInt32(Saved(source.grid, true), 0, good.size() + 100);
-       }},
-      {"compressed length lying low", [&](QByteArray) {
-         return SetInt32(Saved(source.grid, true), 0, good.size() - 100);
-       }},
-      {"compressed length huge", [&](QByteArray) {
-         return SetInt32(Saved(source.grid, true), 0, 0x7FFFFFF0);
-       }},
+      {"compressed length lying high",
+       [&](QByteArray) { return SetInt32(Saved(source.grid, true), 0, good.size() + 100); }},
+      {"compressed length lying low",
+       [&](QByteArray) { return SetInt32(Saved(source.grid, true), 0, good.size() - 100); }},
+      {"compressed length huge",
+       [&](QByteArray) { return SetInt32(Saved(source.grid, true), 0, 0x7FFFFFF0); }},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.name);
@@ -341,7 +428,8 @@ TEST(GridDocument, RefusedLoadsShowWhyAndChangeNothing) {
     bool bound;
     QString message;
   } cases[] = {
-      {"not a grid document", SetInt32(good, 4, 0x47474747), false, QStringLiteral("无效的数据格式")},
+      {"not a grid document", SetInt32(good, 4, 0x47474747), false,
+       QStringLiteral("无效的数据格式")},
       {"bound to records", good, true, QStringLiteral("连接数据库时不可以加载数据。")},
   };
   for (const Case& c : cases) {
