@@ -164,6 +164,14 @@ void SetUpGrid(TQelGrid& grid) {
   FillInvoice(grid);
 }
 
+// Quantities, prices and amounts of three item lines selected from the first quantity: the
+// block tinted toward the focus colour, the current cell in its own colour and the selection
+// frame with the fill handle at its bottom-right corner.
+void SelectFigures(TQelGrid& grid) {
+  grid.SetFocusCell(kFirstLine, 1);
+  grid.SelectCells(kFirstLine, 1, kFirstLine + 2, 3);
+}
+
 // Runs Qt's event loop until the user closes the window: it sleeps while nothing happens.
 void ShowGrid() {
   QMainWindow window;
@@ -176,7 +184,7 @@ void ShowGrid() {
   window.resize(760, 380);
   window.show();
   host->setFocus();  // keys reach the grid without a click first
-  grid->SetFocusCell(kFirstLine, 0);
+  SelectFigures(*grid);
   QApplication::exec();
 }
 
@@ -195,6 +203,12 @@ void WriteGrid(DemoContext& context) {
                   QStringLiteral("an invoice-look grid: frames, number and currency formats, a "
                                  "ledger column, a barcode, a rotated stamp and rows fitted to "
                                  "their wrapped text"));
+  form->Show();
+  SelectFigures(*grid);
+  Application()->ProcessMessages();
+  SaveFormPicture(*form, context, QStringLiteral("selection.png"),
+                  QStringLiteral("the invoice with a block of figures selected: the tint, the "
+                                 "current cell and the frame with its fill handle"));
   if (context.show) ShowGrid();
 }
 
