@@ -38,6 +38,8 @@ enum TFieldKind : std::uint8_t {
   fkBoolean,
   fkInteger,  // small integer, integer or word
   fkDate,     // date, time or date-time
+  fkFloat,
+  fkCurrency,
 };
 
 // Group bookkeeping of one row.

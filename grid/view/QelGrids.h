@@ -384,6 +384,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // What the editing side reports: its editor shows; its pick list is dropped down (keys then
   // go to it); a key closed a drop-down, so the next arrow or key press is swallowed once.
   void SetEditing(bool Value) { editing_ = Value; }
+  // Editing began with a typed character: the line editor then hands Left, Right, Up and Down
+  // back to the grid; a click into the editor clears it.
+  bool TypedEntry() const { return typedEntry_; }
+  void SetTypedEntry(bool Value) { typedEntry_ = Value; }
   bool PopupListOpen() const { return popupListOpen_; }
   void SetPopupListOpen(bool Value) { popupListOpen_ = Value; }
   void SetSkipNextArrow(bool Value) { skipNextArrow_ = Value; }
@@ -1218,6 +1222,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // Recomputes the total height from a row on, and what follows from it.
   void CalHeight(int Row);
 
+ private:
+  // The line editor hands keys, wheel turns and double clicks to the grid's own handlers.
+  friend class TInplaceEditor;
+
  protected:
   // The grid's own operations carry the focus and the selection with the cells they move;
   // these place them without events or repaints.
@@ -1656,6 +1664,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TRect autoFillFrameRect_;
   bool autoFillFrameHidden_ = true;
   bool editing_ = false;
+  bool typedEntry_ = false;
   int updateCount_ = 0;
   bool deferEvents_ = true;
   int customCopyMode_ = -1;

@@ -61,6 +61,8 @@ class TCustomEdit : public TCustomControl {
   void SetSelLength(int Value) { SetSel(SelStart(), SelStart() + Value); }
   QString SelText() const { return Text().mid(SelStart(), SelLength()); }
   void SelectAll() { SetSel(0, -1); }
+  // Where the caret stands, in client coordinates.
+  TPoint CaretPos() { return PosOf(caret_); }
   // The text area: the client area less the frame a descendant keeps (WM_NCCALCSIZE).
   TRect EditRect();
 
