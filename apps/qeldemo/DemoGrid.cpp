@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "DemoSection.h"
@@ -188,21 +189,46 @@ void ShowGrid() {
   QApplication::exec();
 }
 
-void WriteGrid(DemoContext& context) {
+std::unique_ptr<TForm> GridForm(TQelGrid*& grid) {
   auto form = std::make_unique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("QelLib grid"));
   form->SetBounds(40, 40, 760, 380);
-  auto* grid = new TQelGrid(form.get());
+  grid = new TQelGrid(form.get());
   grid->SetParent(form.get());
   grid->SetAlign(alClient);
+  return form;
+}
+
+// The invoice saved as a document and loaded into a second grid must look the same.
+void WriteReloadedGrid(DemoContext& context, const QImage& original) {
+  const QString document = QStringLiteral("invoice.qld");
+  TQelGrid* grid = nullptr;
+  auto form = GridForm(grid);
+  grid->LoadFromFile(context.path(document));
+  form->Show();
+  Application()->ProcessMessages();
+  const QImage reloaded =
+      SaveFormPicture(*form, context, QStringLiteral("grid-reloaded.png"),
+                      QStringLiteral("the invoice loaded back from invoice.qld"));
+  if (reloaded != original)
+    throw std::runtime_error("the grid loaded from invoice.qld does not look as the one saved");
+}
+
+void WriteGrid(DemoContext& context) {
+  TQelGrid* grid = nullptr;
+  auto form = GridForm(grid);
   SetUpGrid(*grid);
   form->Show();
   Application()->ProcessMessages();
 
-  SaveFormPicture(*form, context, QStringLiteral("grid.png"),
-                  QStringLiteral("an invoice-look grid: frames, number and currency formats, a "
-                                 "ledger column, a barcode, a rotated stamp and rows fitted to "
-                                 "their wrapped text"));
+  const QImage picture =
+      SaveFormPicture(*form, context, QStringLiteral("grid.png"),
+                      QStringLiteral("an invoice-look grid: frames, number and currency formats, a "
+                                     "ledger column, a barcode, a rotated stamp and rows fitted to "
+                                     "their wrapped text"));
+  grid->SaveToFile(context.path(QStringLiteral("invoice.qld")), true);
+  context.wrote(QStringLiteral("invoice.qld"), QStringLiteral("the invoice grid as a document"));
+  WriteReloadedGrid(context, picture);
   form->Show();
   SelectFigures(*grid);
   Application()->ProcessMessages();

@@ -1,5 +1,6 @@
 #pragma once
 // A demo section writes its files into the output folder and reports each one it wrote.
+#include <QImage>
 #include <QString>
 #include <functional>
 
@@ -20,9 +21,9 @@ struct DemoContext {
 
 using DemoFunction = std::function<void(DemoContext&)>;
 
-// Saves what the shown form paints into fileName, records it with its description and hides
-// the form.
-void SaveFormPicture(qel::TForm& form, DemoContext& context, const QString& fileName,
+// Saves what the shown form paints into fileName, records it with its description, hides the
+// form and answers the picture.
+QImage SaveFormPicture(qel::TForm& form, DemoContext& context, const QString& fileName,
                      const QString& what);
 
 // Registers a section; sections run in ascending order of their key.

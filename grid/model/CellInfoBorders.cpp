@@ -146,6 +146,9 @@ void TCellInfo::SetFrameStyle(TCellSide Side, TPenStyle Value) {
 // the value differs from its default, so resetting a border never creates cells.
 void TCellInfo::WriteSide(TCellSide Side, void (*Store)(TCellRec&, TCellSide, int), int Value,
                           bool CreateNeighbour) {
+  // A grid document holds every cell's own sides: copying them across while it is read would
+  // let one cell's record overwrite what its neighbour stored.
+  if (Loading() && grid_->IsLoading()) return;
   const int rows = rec_->Rows;
   const int cols = rec_->Cols;
   const bool vertical = Side == csLeft || Side == csRight;

@@ -318,6 +318,25 @@ TEST(GridDocument, LoadedGridShowsWhatWasSaved) {
   EXPECT_EQ(copy.FooterRows(), 1);
 }
 
+// Each cell's record holds its own sides. A row appended below a wide frame does not share it,
+// and loading the cells one after another must not make either take the other's.
+TEST(GridDocument, LoadedCellsKeepTheirOwnSides) {
+  TQelGrid grid(nullptr);
+  grid.SetRows(1);
+  grid.SetCols(1);
+  grid.Cells(0, 0)->SetFrame(csBottom, true);
+  grid.Cells(0, 0)->SetFrameWidth(csBottom, 2);
+  grid.AppendRow();
+  grid.Cells(1, 0)->SetBackColor(clYellow);
+  ASSERT_EQ(grid.Cells(1, 0)->TopFrameWidth(), 1);
+  const QByteArray saved = Saved(grid, false);
+  TQelGrid copy(nullptr);
+  Load(copy, saved);
+  EXPECT_EQ(copy.Cells(0, 0)->BottomFrameWidth(), 2);
+  EXPECT_EQ(copy.Cells(1, 0)->TopFrameWidth(), 1);
+  EXPECT_EQ(Difference(Saved(copy, false), saved).toStdString(), "");
+}
+
 TEST(GridDocument, WithoutDataRowsFootersFollowTheTitles) {
   FullGrid source;
   TQelGrid copy(nullptr);
