@@ -544,7 +544,8 @@ class TWmfWriter : public TEmfSink {
   std::int16_t Y(int y) const {
     return std::int16_t(Bounded((double(y) - source_.Top) * scaleY_, WordLimit));
   }
-  int Length(int v) const { return Bounded(v * (scaleX_ + scaleY_) / 2, WordLimit); }
+  // A pen's width is measured along the x axis, as the reader maps it back.
+  int Length(int v) const { return Bounded(v * scaleX_, WordLimit); }
   void Begin(std::uint16_t function) {
     lastFunction_ = function;
     start_ = body_.Size();

@@ -48,6 +48,20 @@ TEST(WmfConversion, BitsReadAndWrittenAgainStayTheSame) {
   EXPECT_EQ(GetWinMetaFileBits(*back, {SceneWidth, SceneHeight}).toHex(), bits.toHex());
 }
 
+// A window stretched along one axis only: a pen's width comes back as wide as it was written,
+// so the bits stay the same however often they are read and written.
+TEST(WmfConversion, PenWidthsSurviveAWindowStretchedAlongOneAxis) {
+  const auto widePen = [](TCanvas& c) {
+    c.Pen().SetWidth(6);
+    c.MoveTo(5, 5);
+    c.LineTo(30, 20);
+  };
+  const TSize stretched{4 * 40, 40};
+  const QByteArray bits = GetWinMetaFileBits(*Record(widePen, 40, 40), stretched);
+  const HENHMETAFILE back = SetWinMetaFileBits(bits, Rect(0, 0, 40, 40), 96);
+  EXPECT_EQ(GetWinMetaFileBits(*back, stretched).toHex(), bits.toHex());
+}
+
 TEST(WmfPlaceableHeader, ChecksumIsTheXorOfTheFirstTenWords) {
   TPlaceableHeader header;
   header.Box = Rect(0, 0, 1000, 500);
