@@ -3,8 +3,7 @@
 // does 1,000 operations on tables of 10,000, 50,000 and 100,000 rows, so that the cost per
 // operation can be compared across sizes (the goal: at most 10 ms each, growing with the table
 // no faster than linearly). Inserts and deletes work at the middle row; a move carries a row a
-// quarter of the table up and rewrites the formulas in the grid itself. Inserts and deletes
-// hand formula rewriting to the formula neighbour, which these benchmarks do not attach.
+// quarter of the table up. Every operation rewrites the references of the table's formulas.
 //
 // Every operation moves the cell store below the change and renumbers its cells, so the work
 // per operation is linear in the rows below it: counted in instructions (valgrind's callgrind),

@@ -36,7 +36,7 @@ TCellInfo::~TCellInfo() {
     }
   }
   // The grid frees its name table after its cells, so the name can always be removed.
-  if (rec_ && !rec_->Name.isEmpty()) grid_->CellNames()->Delete(AnsiUpperCase(WideToAnsi(rec_->Name)));
+  if (rec_ && !rec_->Name.isEmpty()) grid_->CellNames()->Delete(CellNameKey(rec_->Name));
   if (extras_) {
     // No change handler may run on a dying cell.
     if (extras_->Font) extras_->Font->OnChange = nullptr;

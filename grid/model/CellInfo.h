@@ -189,6 +189,8 @@ struct TCellNameBlock {
 };
 // The dispose procedure the grid gives its table of named cells.
 void DisposeCellNameBlock(void* Block);
+// The key of a cell name in the grid's table of named cells: the upper-cased name.
+AnsiString CellNameKey(const WideString& Name);
 
 // The four sides of a cell.
 enum TCellSide : std::uint8_t { csLeft, csTop, csRight, csBottom };

@@ -17,9 +17,9 @@ namespace {
 
 constexpr int MB_ICONINFORMATION = 0x40;
 
-AnsiString NameKey(const WideString& name) { return AnsiUpperCase(WideToAnsi(name)); }
-
 }  // namespace
+
+AnsiString CellNameKey(const WideString& Name) { return AnsiUpperCase(WideToAnsi(Name)); }
 
 // ---------------------------------------------------------------------------------------------
 // Events
@@ -194,7 +194,7 @@ void TCellInfo::SetName(const WideString& Value) {
   if (Value == old) return;
   TNameList* names = grid_->CellNames();
   if (!Value.isEmpty()) {
-    const AnsiString key = NameKey(Value);
+    const AnsiString key = CellNameKey(Value);
     void* found = nullptr;
     if (names->Find(key, found)) {
       if (!loading_) {
@@ -206,11 +206,11 @@ void TCellInfo::SetName(const WideString& Value) {
       static_cast<TCellNameBlock*>(found)->Cell->SetName(WideString());
     }
     const WideString current = Name();
-    if (!current.isEmpty()) names->Delete(NameKey(current));
+    if (!current.isEmpty()) names->Delete(CellNameKey(current));
     auto block = std::make_unique<TCellNameBlock>(TCellNameBlock{this});
     if (names->Insert(key, block.get())) block.release();
   } else {
-    names->Delete(NameKey(old));
+    names->Delete(CellNameKey(old));
   }
   CheckNil();
   rec_->Name = Value;

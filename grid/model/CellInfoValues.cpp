@@ -1,5 +1,6 @@
 // Typed views of the cell's text, the number mark, the spin step, the formula result and the
 // selected item of combo and radio-button cells.
+#include "foundation/QelUtils.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
 #include "platform/core/SysUtils.h"
@@ -62,7 +63,8 @@ void TCellInfo::SetFormulaValue(const Variant& Value) {
 }
 
 void TCellInfo::EvaluateFormula() {
-  SetFormulaValue(grid_->EvaluateFormula(row_, col_, text_));
+  if (CellType() == ctRichEdit || !IsFormulaText(text_)) return;
+  grid_->EvaluateFormula(this);
 }
 
 // ---------------------------------------------------------------------------------------------

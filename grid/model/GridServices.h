@@ -253,8 +253,8 @@ class IGridServices {
   virtual void DeleteFormulaCell(TCellInfo* Cell) = 0;
   virtual void AddFormulaCellList(int Row, int Col, const WideString& Text) = 0;
   virtual void DeleteFormulaCellList(int Row, int Col, const WideString& Text) = 0;
-  // The value of a formula text evaluated for the cell at (Row, Col).
-  virtual Variant EvaluateFormula(int Row, int Col, const WideString& Text) = 0;
+  // Evaluates the formula text of Cell into its formula value and number mark.
+  virtual void EvaluateFormula(TCellInfo* Cell) = 0;
   virtual void UpdateFormula(bool All) = 0;
   virtual void UpdateFormulaFromCell(int Row, int Col) = 0;
   virtual void ClearVisitedCells() = 0;

@@ -18,6 +18,29 @@ namespace qel {
 class TFont;
 class TMemoryStream;
 
+// IGridFormulas: the formula side of the grid (evaluation, the dependants of each cell,
+// recalculation and the rewriting of references). The grid makes its own when it is created;
+// a test may attach another in its place.
+class IGridFormulas {
+ public:
+  virtual ~IGridFormulas() = default;
+  virtual void AddFormulaCell(TCellInfo*) {}
+  virtual void DeleteFormulaCell(TCellInfo*) {}
+  virtual void AddFormulaCellList(int, int, const WideString&) {}
+  virtual void DeleteFormulaCellList(int, int, const WideString&) {}
+  // Evaluates the cell's formula text into its formula value.
+  virtual void EvaluateFormula(TCellInfo*) {}
+  virtual void UpdateFormula(bool) {}
+  virtual void UpdateFormulaFromCell(int, int) {}
+  virtual void ClearVisitedCells() {}
+  // Rewrites the cell references of every formula (ShiftFormulaReferences) after Count rows or
+  // columns from Index on were inserted or deleted; ClampToBody keeps references inside the
+  // bound body instead, Recalc recalculates when a reference moved.
+  virtual void ResetFormula(int, int, TFormulaShift, bool, bool) {}
+  // The value of an expression over this grid's cells, without storing anything.
+  virtual Variant Evaluate(const WideString&) { return Variant(0); }
+};
+
 class IGridNeighbours {
  public:
   virtual ~IGridNeighbours() = default;
@@ -77,20 +100,6 @@ class IGridNeighbours {
   virtual void CopyToClipBoard() {}
   virtual void CutToClipBoard() {}
   virtual void PasteFromClipBoard(bool) {}
-
-  // ---- formulas ----
-  virtual void AddFormulaCell(TCellInfo*) {}
-  virtual void DeleteFormulaCell(TCellInfo*) {}
-  virtual void AddFormulaCellList(int, int, const WideString&) {}
-  virtual void DeleteFormulaCellList(int, int, const WideString&) {}
-  virtual Variant EvaluateFormula(int, int, const WideString&) { return {}; }
-  virtual void UpdateFormula(bool) {}
-  virtual void UpdateFormulaFromCell(int, int) {}
-  virtual void ClearVisitedCells() {}
-  // Rewrites the cell references of every formula (ShiftFormulaReferences) after Count rows or
-  // columns from Index on were inserted or deleted; ClampToBody keeps references inside the
-  // bound body instead, Recalc recalculates when a reference moved.
-  virtual void ResetFormula(int, int, TFormulaShift, bool, bool) {}
 
   // ---- grouping ----
   virtual void SetGroupedFalse() {}

@@ -56,6 +56,8 @@ TCustomQelGrid::TCustomQelGrid(TComponent* AOwner)
       paintCellData_(std::make_unique<TCellData>()),
       lookupCellData_(std::make_unique<TCellData>()) {
   EnsureGridUnit();
+  ownFormulas_ = CreateGridFormulas(*this);
+  formulas_ = ownFormulas_.get();
   spinTimer_ = new TTimer(this);
   spinTimer_->SetInterval(100);
   spinTimer_->SetEnabled(false);
@@ -350,12 +352,12 @@ TRect TCustomQelGrid::CellRect(int Row, int Col) {
 
 void TCustomQelGrid::AddFormulaCell(TCellInfo* Cell) {
   if (Cell && formulaCells_.IndexOf(Cell) < 0) formulaCells_.Add(Cell);
-  Side().AddFormulaCell(Cell);
+  Formulas().AddFormulaCell(Cell);
 }
 
 void TCustomQelGrid::DeleteFormulaCell(TCellInfo* Cell) {
   formulaCells_.Remove(Cell);
-  Side().DeleteFormulaCell(Cell);
+  Formulas().DeleteFormulaCell(Cell);
 }
 
 TAlignment TCustomQelGrid::GetDefaultAlignment(int, int Col) {

@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "foundation/QelExpr.h"
 #include "foundation/QelNameList.h"
 #include "foundation/QelObjList.h"
 #include "graphics/barcode/BarcodeEncoder.h"
@@ -162,6 +163,9 @@ TRect GetScrollBarRect(HWND Wnd, int Bar);
 class TCustomQelGrid;
 class TGraphic;
 
+// The grid's own formula side, made by its constructor.
+std::unique_ptr<IGridFormulas> CreateGridFormulas(TCustomQelGrid& Grid);
+
 // The barcode settings a cell or column hands to the barcode drawing routines. Width and
 // Height are the target area in pixels.
 struct TBarCodeInfo {
@@ -215,6 +219,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
 
   // The neighbours (editing, documents, data, printing) once they attach; null detaches.
   void SetNeighbours(IGridNeighbours* Value) { neighbours_ = Value; }
+  // Another formula side in place of the grid's own; null gives the grid's own back.
+  void SetFormulas(IGridFormulas* Value) { formulas_ = Value ? Value : ownFormulas_.get(); }
 
   // ---- reset ----
   void Init();
@@ -268,6 +274,34 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SetSortBeginRow(int Value);
   int SortEndRow() const { return sortEndRow_; }
   void SetSortEndRow(int Value);
+
+  // ---- formulas ----
+  // Whether formula ranges and references read hidden rows and columns too.
+  bool IncludeHiddenData() const { return includeHiddenData_; }
+  void SetIncludeHiddenData(bool Value);
+  // Whether the rows are grouped; formulas then read hidden rows and columns as well.
+  bool Grouped() const { return Side().Grouped(); }
+  // The value of an expression (no leading "=") over this grid's cells; 0 when its
+  // references cannot be read. Nothing is stored.
+  Variant Evaluate(const WideString& Text);
+  // Names the evaluator cannot compute go to OnEvaluate; Done starts false.
+  void DoEvaluate(TObject* Sender, const WideString& Eval, std::span<const Variant> Args,
+                  int ArgCount, Variant& Value, bool& Done);
+  TOnEvaluate OnEvaluate;
+  // Recalculates every formula, whatever qgoAutoCalFormula says.
+  void RefreshFormula() { UpdateFormula(true); }
+  // Rewrites the references of every formula after Count rows or columns from Index on were
+  // inserted or deleted.
+  void ResetFormula(int Index, int Count, TFormulaShift Change, bool ClampToBody, bool Recalc) {
+    Formulas().ResetFormula(Index, Count, Change, ClampToBody, Recalc);
+  }
+  // The cell or column given that name (letter case ignored); null when none.
+  TCellInfo* CellByName(const WideString& Name);
+  TQelColumn* ColumnByName(const WideString& Name);
+  // The text of a position: its cell's, else what its bound field or OnGetText gives.
+  WideString GetCellText(int Row, int Col);
+  // The cells holding a formula, in the order they became formulas; entries may be null.
+  TObjList& FormulaCells() { return formulaCells_; }
 
   // ---- growing and shrinking a filled table ----
   // Cells keep their contents, formats, merged areas and names; the formula neighbour
@@ -1164,17 +1198,15 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void AddFormulaCell(TCellInfo* Cell) override;
   void DeleteFormulaCell(TCellInfo* Cell) override;
   void AddFormulaCellList(int Row, int Col, const WideString& Text) override {
-    Side().AddFormulaCellList(Row, Col, Text);
+    Formulas().AddFormulaCellList(Row, Col, Text);
   }
   void DeleteFormulaCellList(int Row, int Col, const WideString& Text) override {
-    Side().DeleteFormulaCellList(Row, Col, Text);
+    Formulas().DeleteFormulaCellList(Row, Col, Text);
   }
-  Variant EvaluateFormula(int Row, int Col, const WideString& Text) override {
-    return Side().EvaluateFormula(Row, Col, Text);
-  }
-  void UpdateFormula(bool All) override { Side().UpdateFormula(All); }
-  void UpdateFormulaFromCell(int Row, int Col) override { Side().UpdateFormulaFromCell(Row, Col); }
-  void ClearVisitedCells() override { Side().ClearVisitedCells(); }
+  void EvaluateFormula(TCellInfo* Cell) override { Formulas().EvaluateFormula(Cell); }
+  void UpdateFormula(bool All) override { Formulas().UpdateFormula(All); }
+  void UpdateFormulaFromCell(int Row, int Col) override { Formulas().UpdateFormulaFromCell(Row, Col); }
+  void ClearVisitedCells() override { Formulas().ClearVisitedCells(); }
   TAlignment GetDefaultAlignment(int Row, int Col) override;
   TCellType GetDefaultCellType(int Row, int Col) override;
   TField* MasterDBField(int Row, int Col) override { return Side().MasterDBField(Row, Col); }
@@ -1291,6 +1323,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void ApplyFinish();
 
   IGridNeighbours& Side() const;
+  IGridFormulas& Formulas() const { return *formulas_; }
   int Scaled(int Value) const;
   int Unscaled(int Value) const;
   double ToUnitX(int Pixels) const;
@@ -1570,6 +1603,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void RewriteFormulaTexts(const std::function<WideString(const WideString&)>& Rewrite);
 
   IGridNeighbours* neighbours_ = nullptr;
+  std::unique_ptr<IGridFormulas> ownFormulas_;
+  IGridFormulas* formulas_ = nullptr;
+  bool includeHiddenData_ = false;
   bool destroying_ = false;
 
   // table shape

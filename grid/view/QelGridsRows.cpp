@@ -111,11 +111,12 @@ void TCustomQelGrid::InsertLines(const TGridAxis& Axis, int Line, int Count, boo
   const int formatLine = Line == 0 ? 1 : Line - 1;
   const int frameLine = Line == 0 ? Line + Count : Line - 1;
   FormatNewLines(Axis, Line, Count, CopyFormat ? formatLine : frameLine, CopyFormat);
-  Side().ResetFormula(Line, Count, Axis.Columns ? fsColsInserted : fsRowsInserted, false, true);
   UpdateTitlePanelSize();
   CalViewRegion();
   GetPages();
   LowerUpdateCount();
+  // Rewritten once the table stands, so that a recalculation it asks for is not held back.
+  ResetFormula(Line, Count, Axis.Columns ? fsColsInserted : fsRowsInserted, false, true);
   RepaintFromLine(Axis, Line);
   UpdateControlPos();
   ReopenEditor();
@@ -196,10 +197,10 @@ void TCustomQelGrid::RemoveLine(const TGridAxis& Axis, int Line) {
   CalMergeCellAround(Axis, Line);
   RelayOut(Axis);
   const bool scrolled = Position(bar) != position;
-  Side().ResetFormula(Line, 1, Axis.Columns ? fsColsDeleted : fsRowsDeleted, false, true);
   CalViewRegion();
   GetPages();
   LowerUpdateCount();
+  ResetFormula(Line, 1, Axis.Columns ? fsColsDeleted : fsRowsDeleted, false, true);
   UpdateTitlePanelSize();
   if (focusMoved) AfterFocusFollowed();
   if (scrolled) {

@@ -312,9 +312,9 @@ void FakeGrid::DeleteFormulaCellList(int Row, int Col, const WideString& Text) {
   Note(QStringLiteral("DeleteFormulaCellList %1 ").arg(Pos(Row, Col)) + Text);
 }
 
-Variant FakeGrid::EvaluateFormula(int Row, int Col, const WideString& Text) {
-  Note(QStringLiteral("EvaluateFormula %1 ").arg(Pos(Row, Col)) + Text);
-  return FormulaResult;
+void FakeGrid::EvaluateFormula(TCellInfo* Cell) {
+  Note(QStringLiteral("EvaluateFormula %1 ").arg(Pos(Cell->Row(), Cell->Col())) + Cell->StoredText());
+  Cell->SetFormulaValue(FormulaResult);
 }
 
 void FakeGrid::UpdateFormula(bool All) { Note(QStringLiteral("UpdateFormula %1").arg(All)); }

@@ -249,7 +249,7 @@ class FakeGrid : public TObject, public IGridServices {
   void DeleteFormulaCell(TCellInfo* Cell) override;
   void AddFormulaCellList(int Row, int Col, const WideString& Text) override;
   void DeleteFormulaCellList(int Row, int Col, const WideString& Text) override;
-  Variant EvaluateFormula(int Row, int Col, const WideString& Text) override;
+  void EvaluateFormula(TCellInfo* Cell) override;
   void UpdateFormula(bool All) override;
   void UpdateFormulaFromCell(int Row, int Col) override;
   void ClearVisitedCells() override {}

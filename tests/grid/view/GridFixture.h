@@ -3,13 +3,14 @@
 // by a recorder.
 #include <QStringList>
 
+#include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/testing/Harness.h"
 #include "platform/windows/Forms.h"
 
 namespace qel::testing {
 
-struct RecordingNeighbours : IGridNeighbours {
+struct RecordingNeighbours : IGridNeighbours, IGridFormulas {
   QStringList Log;
   bool Bound = false;
   bool IsGrouped = false;
@@ -27,6 +28,8 @@ struct RecordingNeighbours : IGridNeighbours {
     Log << QStringLiteral("UpdateFormulaFromCell %1,%2").arg(Row).arg(Col);
   }
   void UpdateFormula(bool All) override { Log << QStringLiteral("UpdateFormula %1").arg(All); }
+  // Computes nothing: a formula cell holds no value.
+  void EvaluateFormula(TCellInfo* Cell) override { Cell->SetFormulaValue(Variant()); }
   bool BoundToRecords() override { return Bound; }
   bool Grouped() const override { return IsGrouped; }
   int FirstGroupedRow() const override { return FirstGrouped; }
@@ -118,9 +121,13 @@ struct BasicGridFixture {
     grid->SetParent(&form);
     grid->SetBounds(0, 0, width, height);
     grid->SetNeighbours(&side);
+    grid->SetFormulas(&side);
     if (show) form.Show();
   }
-  ~BasicGridFixture() { grid->SetNeighbours(nullptr); }
+  ~BasicGridFixture() {
+    grid->SetNeighbours(nullptr);
+    grid->SetFormulas(nullptr);
+  }
 };
 
 using GridFixture = BasicGridFixture<TQelGrid>;

@@ -1,0 +1,75 @@
+// Formula recalculation.
+//   full_chain     a full recalculation of a chain of 100,000 formulas (A1 a number, A2 =A1+1,
+//                  A3 =A2+1, ...);
+//   edit_chain     A1 changed, so that the whole chain recalculates;
+//   edit_sheet     one edit on a sheet of 1,000 or 10,000 rows of 100 columns that touches
+//                  1,000 dependants (B1..B1000 read A1); every row also holds a formula of its
+//                  own that the edit does not reach.
+// Goals: full_chain and edit_chain at most 200 ms; edit_sheet at most 5 ms on 1,000 rows and
+// at most 1.2x that on 10,000 rows, since the walk follows the dependants, not the sheet.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "grid/model/CellInfo.h"
+#include "grid/view/QelGrids.h"
+
+namespace {
+
+using qel::TQelGrid;
+
+constexpr int kChain = 100000;
+constexpr int kDependants = 1000;
+constexpr int kSheetCols = 100;
+
+// Grids are never shown, so recalculating them paints nothing.
+std::unique_ptr<TQelGrid> MakeChain() {
+  auto grid = std::make_unique<TQelGrid>(nullptr);
+  grid->SetCols(1);
+  grid->SetRows(kChain);
+  grid->BeginUpdate();
+  grid->Cells(0, 0)->SetText(QStringLiteral("1"));
+  for (int row = 1; row < kChain; ++row)
+    grid->Cells(row, 0)->SetText(QStringLiteral("=A%1+1").arg(row));
+  grid->EndUpdate();
+  return grid;
+}
+
+std::unique_ptr<TQelGrid> MakeSheet(int Rows) {
+  auto grid = std::make_unique<TQelGrid>(nullptr);
+  grid->SetCols(kSheetCols);
+  grid->SetRows(Rows);
+  grid->BeginUpdate();
+  grid->Cells(0, 0)->SetText(QStringLiteral("1"));
+  for (int row = 0; row < Rows; ++row) {
+    for (int col = 3; col < kSheetCols; ++col)
+      grid->Cells(row, col)->SetText(QString::number(row + col));
+    grid->Cells(row, 2)->SetText(QStringLiteral("=D%1*2").arg(row + 1));
+    if (row < kDependants) grid->Cells(row, 1)->SetText(QStringLiteral("=A1*%1").arg(row + 1));
+  }
+  grid->EndUpdate();
+  return grid;
+}
+
+void BM_FullChain(benchmark::State& state) {
+  auto grid = MakeChain();
+  for (auto _ : state) grid->RefreshFormula();
+}
+
+void BM_EditChain(benchmark::State& state) {
+  auto grid = MakeChain();
+  int value = 1;
+  for (auto _ : state) grid->Cells(0, 0)->SetText(QString::number(++value));
+}
+
+void BM_EditSheet(benchmark::State& state) {
+  auto grid = MakeSheet(int(state.range(0)));
+  int value = 1;
+  for (auto _ : state) grid->Cells(0, 0)->SetText(QString::number(++value));
+}
+
+}  // namespace
+
+BENCHMARK(BM_FullChain)->Name("full_chain")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditChain)->Name("edit_chain")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditSheet)->Name("edit_sheet")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

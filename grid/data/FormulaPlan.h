@@ -1,0 +1,73 @@
+#pragma once
+// How a formula is read before its value is computed: its text cut into the pieces that stay
+// as written, the single cell references and the cell ranges, each of which the evaluation
+// replaces by cell values. Planning reads no cell.
+//
+// A reference is letters (the column, "A" first) followed by digits (the row, from 1), nothing
+// else; "A0" is a reference to no row. A range is two or more references joined by ":" that
+// stand alone between the argument delimiters "(", ")" and ",". The words Above and Below stand
+// for the part of the formula cell's column above or below it. Quoted literals are kept whole.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "grid/model/GridTypes.h"
+#include "platform/core/AnsiText.h"
+
+namespace qel {
+
+// A cell position as one hash key.
+using TCellKey = std::uint64_t;
+inline TCellKey CellKey(int Row, int Col) {
+  return (std::uint64_t(std::uint32_t(Row)) << 32) | std::uint32_t(Col);
+}
+
+struct TCellPos {
+  int Row = 0;
+  int Col = 0;
+  friend bool operator==(const TCellPos&, const TCellPos&) = default;
+};
+
+struct TFormulaPart {
+  enum TKind : std::uint8_t { fpText, fpReference, fpRange };
+  TKind Kind = fpText;
+  WideString Text;   // fpText: the piece as it enters the expression
+  int Row = 0;       // fpReference
+  int Col = 0;
+  TGridRect Area;    // fpRange: its rectangle, grown over merged areas
+};
+
+struct TFormulaPlan {
+  enum TState : std::uint8_t {
+    fpsAbandoned,         // a range that cannot be read: the formula has no value
+    fpsInvalidReference,  // the formula holds a reference to a deleted cell
+    fpsReady,
+  };
+  TState State = fpsAbandoned;
+  std::vector<TFormulaPart> Parts;
+};
+
+// What planning needs of the grid.
+struct TFormulaContext {
+  // The formula cell, for Above and Below; -1 when the words are not recognised.
+  int Row = -1;
+  int Col = -1;
+  int Rows = 0;
+  int TitleRows = 0;
+  int FooterRows = 0;
+  // A rectangle of several rows and columns grown over the merged areas it touches.
+  std::function<TGridRect(const TGridRect&)> Widen;
+};
+
+// Plans Text (the formula without its "=", or an expression).
+TFormulaPlan PlanFormula(const WideString& Text, const TFormulaContext& Context);
+
+// Whether the text of a formula names Above or Below (letter case ignored).
+bool NamesAboveOrBelow(const WideString& Text);
+
+// The index of the double quote that closes the literal opened at Open; the last index when
+// it is not closed.
+qsizetype LiteralEnd(const WideString& Text, qsizetype Open);
+
+}  // namespace qel

@@ -1,0 +1,196 @@
+// Formula dependencies: for every cell some formula reads, the formula cells that depend on
+// it; recalculation of a cell's dependants, transitively, on an explicit work stack; full
+// recalculation; and the rewriting of every formula after rows or columns were inserted or
+// deleted.
+#include <algorithm>
+
+#include "foundation/QelUtils.h"
+#include "grid/data/GridFormulas.h"
+#include "grid/model/CellInfo.h"
+#include "platform/core/Exceptions.h"
+
+namespace qel {
+
+void TGridFormulas::GetFormulaCellList(TCellInfo* Cell, const WideString& Text,
+                                       std::vector<TCellPos>& List) {
+  if (!Cell || Cell->CellType() == ctRichEdit || !IsFormulaText(Text)) return;
+  const TFormulaPlan plan = PlanOf(Cell, Text);
+  if (plan.State != TFormulaPlan::fpsReady) return;
+  for (const TFormulaPart& part : plan.Parts) {
+    if (part.Kind == TFormulaPart::fpReference) List.push_back({part.Row, part.Col});
+    if (part.Kind != TFormulaPart::fpRange) continue;
+    // Hidden and group rows are registered too: they are read once they show again.
+    const int bottom = std::min(part.Area.Bottom, grid_.Rows() - 1);
+    const int right = std::min(part.Area.Right, grid_.Cols() - 1);
+    for (int row = std::max(part.Area.Top, 0); row <= bottom; ++row)
+      for (int col = std::max(part.Area.Left, 0); col <= right; ++col) List.push_back({row, col});
+  }
+}
+
+void TGridFormulas::AddFormulaCellList(int Row, int Col, const WideString& Text) {
+  if (!InGrid(Row, Col) || !grid_.PeekCell(Row, Col)) return;
+  std::vector<TCellPos> referenced;
+  GetFormulaCellList(grid_.Cells(Row, Col), Text, referenced);
+  const TCellPos self{Row, Col};
+  for (const TCellPos& pos : referenced) {
+    std::vector<TCellPos>& list = dependants_[CellKey(pos.Row, pos.Col)];
+    if (std::find(list.begin(), list.end(), self) == list.end()) list.push_back(self);
+  }
+}
+
+void TGridFormulas::DeleteFormulaCellList(int Row, int Col, const WideString& Text, bool Clean) {
+  if (!InGrid(Row, Col) || !grid_.PeekCell(Row, Col)) return;
+  std::vector<TCellPos> referenced;
+  GetFormulaCellList(grid_.Cells(Row, Col), Text, referenced);
+  const TCellPos self{Row, Col};
+  for (const TCellPos& pos : referenced) {
+    const auto found = dependants_.find(CellKey(pos.Row, pos.Col));
+    if (found == dependants_.end()) continue;
+    std::vector<TCellPos>& list = found->second;
+    for (auto i = list.size(); i-- > 0;) {
+      const TCellPos entry = list[i];
+      if (entry == self) {
+        list.erase(list.begin() + i);
+        if (!Clean) break;
+        continue;
+      }
+      if (Clean && !StillReads(entry, pos)) list.erase(list.begin() + i);
+    }
+    if (list.empty()) dependants_.erase(found);
+  }
+}
+
+// Whether the formula cell at Entry still refers to Referenced.
+bool TGridFormulas::StillReads(const TCellPos& Entry, const TCellPos& Referenced) {
+  if (!InGrid(Entry.Row, Entry.Col) || !grid_.PeekCell(Entry.Row, Entry.Col)) return false;
+  TCellInfo* cell = grid_.Cells(Entry.Row, Entry.Col);
+  std::vector<TCellPos> now;
+  GetFormulaCellList(cell, cell->StoredText(), now);
+  return std::find(now.begin(), now.end(), Referenced) != now.end();
+}
+
+const std::vector<TCellPos>* TGridFormulas::Dependants(int Row, int Col) const {
+  const auto found = dependants_.find(CellKey(Row, Col));
+  return found == dependants_.end() ? nullptr : &found->second;
+}
+
+// Each frame is a cell whose dependants are being recalculated, walked from the last entry
+// to the first; a dependant just evaluated gets a frame of its own before the walk goes on.
+void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
+  struct TFrame {
+    TCellKey Key;
+    size_t Next;  // entries before this one remain
+  };
+  std::vector<TFrame> frames;
+  // A dependant another formula read first is evaluated already, but its own dependants are
+  // still to recalculate; each cell's dependants are walked once per call.
+  std::unordered_set<TCellKey> walked;
+  const auto enter = [&](int R, int C) {
+    const TCellKey key = CellKey(R, C);
+    const auto found = dependants_.find(key);
+    if (inProgress_.count(key) || found == dependants_.end() || !walked.insert(key).second) return;
+    inProgress_.insert(key);
+    frames.push_back({key, found->second.size()});
+  };
+  try {
+    enter(Row, Col);
+    while (!frames.empty()) {
+      TFrame& top = frames.back();
+      const auto found = dependants_.find(top.Key);
+      if (found == dependants_.end() || found->second.empty() || top.Next == 0) {
+        inProgress_.erase(top.Key);
+        frames.pop_back();
+        continue;
+      }
+      std::vector<TCellPos>& list = found->second;
+      const size_t i = std::min(--top.Next, list.size() - 1);
+      const TCellPos entry = list[i];
+      if (!InGrid(entry.Row, entry.Col)) continue;
+      TCellInfo* cell = grid_.PeekCell(entry.Row, entry.Col) ? grid_.Cells(entry.Row, entry.Col) : nullptr;
+      if (!HasFormula(cell)) {
+        list.erase(list.begin() + i);
+        continue;
+      }
+      const TCellKey key = CellKey(entry.Row, entry.Col);
+      if (!done_.count(key)) {
+        EvaluateTree(cell);
+        done_.insert(key);
+      }
+      enter(entry.Row, entry.Col);
+    }
+  } catch (...) {
+    for (const TFrame& frame : frames) inProgress_.erase(frame.Key);
+    throw;
+  }
+}
+
+void TGridFormulas::RemoveFormulaAt(int Index, TCellInfo* Cell) {
+  grid_.FormulaCells().Delete(Index);
+  DeleteFormulaCellList(Cell->Row(), Cell->Col(), Cell->StoredText(), false);
+}
+
+void TGridFormulas::UpdateFormula(bool Force) {
+  if (grid_.UpdateCount() > 0) return;
+  if (!Force && !(grid_.Options() & GridOptionBit(qgoAutoCalFormula))) return;
+  done_.clear();
+  TObjList& list = grid_.FormulaCells();
+  for (int i = list.Count() - 1; i >= 0; --i) {
+    if (i >= list.Count()) continue;
+    auto* cell = static_cast<TCellInfo*>(list.Get(i));
+    if (!cell) {
+      list.Delete(i);
+      continue;
+    }
+    if (!HasFormula(cell)) {
+      RemoveFormulaAt(i, cell);
+      continue;
+    }
+    const TCellKey key = CellKey(cell->Row(), cell->Col());
+    if (done_.count(key)) continue;
+    try {
+      EvaluateTree(cell);
+      done_.insert(key);
+    } catch (const EQelError&) {
+      // A formula that cannot be computed leaves the list until its text is set again.
+      RemoveFormulaAt(i, cell);
+    }
+  }
+  done_.clear();
+}
+
+void TGridFormulas::ResetFormula(int Index, int Count, TFormulaShift Change, bool ClampToBody,
+                                 bool Recalc) {
+  bool changed = false;
+  TObjList& list = grid_.FormulaCells();
+  const bool deletion = Change == fsRowsDeleted || Change == fsColsDeleted;
+  const int lastBodyRow = grid_.Rows() - grid_.FooterRows() - 1;
+  for (int i = list.Count() - 1; i >= 0; --i) {
+    auto* cell = static_cast<TCellInfo*>(list.Get(i));
+    if (!cell) {
+      list.Delete(i);
+      continue;
+    }
+    if (!HasFormula(cell)) continue;
+    const WideString old = cell->StoredText();
+    if (NamesAboveOrBelow(old.mid(1))) changed = true;
+    const WideString text = ClampToBody ? ClampFormulaRows(old, lastBodyRow)
+                                        : ShiftFormulaReferences(old, Index, Count, Change);
+    if (text == old) continue;
+    changed = changed || (deletion && !ClampToBody);
+    cell->SetStoredText(text);
+  }
+  // The cells stand elsewhere now, so every registration is made again from the texts.
+  RebuildDependencies();
+  if (changed && Recalc) grid_.UpdateFormula(false);
+}
+
+void TGridFormulas::RebuildDependencies() {
+  dependants_.clear();
+  TObjList& list = grid_.FormulaCells();
+  for (int i = 0; i < list.Count(); ++i) {
+    auto* cell = static_cast<TCellInfo*>(list.Get(i));
+    if (HasFormula(cell)) AddFormulaCellList(cell->Row(), cell->Col(), cell->StoredText());
+  }
+}
+
+}  // namespace qel

@@ -1,0 +1,90 @@
+#pragma once
+// TGridFormulas: the grid's formula side. It turns formula texts into values (every cell
+// reference and range replaced by the values of the cells it names, the result computed by the
+// grid's one expression evaluator), keeps for each referenced cell the formula cells that
+// depend on it, recalculates them when the cell changes, and rewrites the references of every
+// formula when rows or columns are inserted or deleted.
+//
+// Nested evaluations and recalculations walk an explicit work stack, so a chain of formulas of
+// any length costs no native stack.
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "grid/data/FormulaPlan.h"
+#include "grid/view/QelGrids.h"
+
+namespace qel {
+
+class TGridFormulas : public IGridFormulas {
+ public:
+  explicit TGridFormulas(TCustomQelGrid& Grid);
+  ~TGridFormulas() override;
+
+  // ---- IGridFormulas ----
+  void DeleteFormulaCell(TCellInfo* Cell) override;
+  void AddFormulaCellList(int Row, int Col, const WideString& Text) override;
+  void DeleteFormulaCellList(int Row, int Col, const WideString& Text) override {
+    DeleteFormulaCellList(Row, Col, Text, false);
+  }
+  void EvaluateFormula(TCellInfo* Cell) override;
+  void UpdateFormula(bool Force) override;
+  void UpdateFormulaFromCell(int Row, int Col) override;
+  void ClearVisitedCells() override { done_.clear(); }
+  void ResetFormula(int Index, int Count, TFormulaShift Change, bool ClampToBody,
+                    bool Recalc) override;
+  Variant Evaluate(const WideString& Text) override;
+
+  // The cells the formula Text of Cell refers to, appended to List in scan order; nothing for
+  // a null or rich-text cell, a text that is no formula, or a formula whose ranges cannot be
+  // read.
+  void GetFormulaCellList(TCellInfo* Cell, const WideString& Text, std::vector<TCellPos>& List);
+  // With Clean, dependants met on the way that no longer refer to the cell are dropped too.
+  void DeleteFormulaCellList(int Row, int Col, const WideString& Text, bool Clean);
+  // The grid's expression evaluator; its Text is the last expression computed.
+  TQelExpression& Evaluator() { return *evaluator_; }
+  // The formula cells registered as depending on (Row, Col); null when none.
+  const std::vector<TCellPos>* Dependants(int Row, int Col) const;
+
+ private:
+  struct TEvaluation;
+
+  TFormulaPlan PlanOf(TCellInfo* Cell, const WideString& Text) const;
+  // Evaluates Cell after the formula cells it reads that this pass has not evaluated yet,
+  // innermost first.
+  void EvaluateTree(TCellInfo* Cell);
+  void EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan);
+  // The formula cells Plan reads whose value this pass has not computed yet.
+  void PendingCells(const TFormulaPlan& Plan, std::vector<TCellInfo*>& Pending);
+  // Whether a position's value enters an expression; Cell is its cell object, null when none.
+  bool Readable(int Row, int Col, TCellInfo*& Cell);
+  template <typename Visit>
+  void ForEachRangeCell(const TFormulaPart& Range, Visit visit);
+  Variant Substitute(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result);
+  void ValueText(int Row, int Col, bool Stored, TEvaluation& Result);
+  Variant Compute(const WideString& Expression, TEvaluation& Result);
+  bool IsError(TCellInfo* Cell) const { return errors_.count(Cell) != 0; }
+  bool StillReads(const TCellPos& Entry, const TCellPos& Referenced);
+  void RebuildDependencies();
+  void RemoveFormulaAt(int Index, TCellInfo* Cell);
+  bool HasFormula(const TCellInfo* Cell) const;
+  bool InGrid(int Row, int Col) const;
+
+  TCustomQelGrid& grid_;
+  std::unique_ptr<TQelExpression> evaluator_;
+  // The cells whose evaluation is under way, innermost last.
+  std::vector<TCellInfo*> stack_;
+  std::unordered_set<TCellInfo*> onStack_;
+  // Formula cells whose value is an error text rather than a computed result.
+  std::unordered_set<const TCellInfo*> errors_;
+  // Formula cells already evaluated in the current pass.
+  std::unordered_set<TCellKey> done_;
+  // Cells whose dependants are being recalculated.
+  std::unordered_set<TCellKey> inProgress_;
+  // For each referenced cell, the formula cells that refer to it.
+  std::unordered_map<TCellKey, std::vector<TCellPos>> dependants_;
+};
+
+}  // namespace qel

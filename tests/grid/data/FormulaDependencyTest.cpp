@@ -1,0 +1,172 @@
+// Recalculation: dependants follow the cells they read, full passes, update locking, and the
+// references rewritten when the table's rows and columns change.
+#include <gtest/gtest.h>
+
+#include "FormulaFixture.h"
+#include "platform/core/Exceptions.h"
+
+namespace qel::testing {
+namespace {
+
+TEST(FormulaDependencies, ChangesReachEveryDependant) {
+  FormulaFixture f;
+  // A chain B1 -> C1 -> D1 and a diamond A1 -> (B2, C2) -> D2.
+  f.Set({{"A1", u"1"}, {"B1", u"=A1+1"}, {"C1", u"=B1*2"}, {"D1", u"=C1+B1"}, {"B2", u"=A1*10"},
+         {"C2", u"=A1+B1"}, {"D2", u"=B2+C2"}});
+  f.Set("A1", QStringLiteral("5"));
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("6"));
+  EXPECT_EQ(f.Value("C1"), QStringLiteral("12"));
+  EXPECT_EQ(f.Value("D1"), QStringLiteral("18"));
+  EXPECT_EQ(f.Value("D2"), QStringLiteral("61"));
+}
+
+TEST(FormulaDependencies, FormulaTurnedIntoTextIsLeftAlone) {
+  FormulaFixture f;
+  f.Set({{"A1", u"1"}, {"B1", u"=A1+1"}});
+  f.Set("B1", QStringLiteral("total"));
+  f.Set("A1", QStringLiteral("7"));
+  EXPECT_EQ(f.Text("B1"), QStringLiteral("total"));
+  EXPECT_EQ(f.formulas->Dependants(0, 0), nullptr);
+  EXPECT_EQ(f.grid->FormulaCells().Count(), 0);
+}
+
+TEST(FormulaDependencies, BlankInRangeRegistersNothing) {
+  FormulaFixture f;
+  f.Set({{"B1", u"=Sum(A1 :A3)+A4"}});
+  for (int row = 0; row < 4; ++row) EXPECT_EQ(f.formulas->Dependants(row, 0), nullptr) << row;
+}
+
+TEST(FormulaDependencies, FullPassDropsFailingFormula) {
+  FormulaFixture f;
+  f.grid->BeginUpdate();
+  f.Set({{"A1", u"2"}, {"B1", u"=A1*(3"}, {"C1", u"=A1*4"}});
+  f.grid->EndUpdate();
+  EXPECT_EQ(f.Value("C1"), QStringLiteral("8"));
+  EXPECT_EQ(f.grid->FormulaCells().Count(), 1) << "the failing formula left the list";
+  EXPECT_EQ(f.grid->FormulaCells().Get(0), f.Cell("C1"));
+}
+
+TEST(FormulaDependencies, AutomaticPassFollowsOptionRefreshAlwaysRuns) {
+  FormulaFixture f;
+  f.grid->SetOptions(f.grid->Options() & ~GridOptionBit(qgoAutoCalFormula));
+  f.grid->BeginUpdate();
+  f.Set({{"A1", u"2"}, {"B1", u"=A1*3"}});
+  f.grid->EndUpdate();
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("0"));
+  f.grid->UpdateFormula(false);
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("0"));
+  f.grid->RefreshFormula();
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("6"));
+}
+
+TEST(FormulaDependencies, NothingWhileUpdatesAreLocked) {
+  FormulaFixture f;
+  f.Set({{"A1", u"2"}, {"B1", u"=A1*3"}});
+  f.grid->BeginUpdate();
+  f.Set({{"A1", u"5"}, {"C1", u"=B1+1"}});
+  f.grid->RefreshFormula();
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("6"));
+  EXPECT_EQ(f.Value("C1"), QStringLiteral("0"));
+  f.grid->EndUpdate();
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("15"));
+  EXPECT_EQ(f.Value("C1"), QStringLiteral("16"));
+}
+
+TEST(FormulaDependencies, LongChainRecalculates) {
+  constexpr int kLength = 100000;
+  FormulaFixture f(kLength, 1);
+  f.grid->BeginUpdate();
+  f.grid->Cells(0, 0)->SetText(QStringLiteral("1"));
+  for (int row = 1; row < kLength; ++row)
+    f.grid->Cells(row, 0)->SetText(QStringLiteral("=A%1+1").arg(row));
+  f.grid->EndUpdate();
+  EXPECT_EQ(f.grid->Cells(kLength - 1, 0)->FormulaValue().ToString(), QString::number(kLength));
+  f.grid->Cells(0, 0)->SetText(QStringLiteral("2"));
+  EXPECT_EQ(f.grid->Cells(kLength - 1, 0)->FormulaValue().ToString(), QString::number(kLength + 1));
+}
+
+TEST(FormulaDependencies, CircularChainReportedOnChange) {
+  FormulaFixture f;
+  f.Set({{"A1", u"1"}, {"B1", u"=A1+C1"}});
+  EXPECT_THROW(f.Set("C1", QStringLiteral("=B1")), EQelError);
+  f.Set("C1", QStringLiteral("3"));
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("4")) << "nothing left in progress";
+}
+
+TEST(FormulaNames, CellAndColumnFoundWhateverTheCase) {
+  FormulaFixture f;
+  f.Cell("B2")->SetName(QStringLiteral("Total"));
+  f.grid->Columns(2)->SetName(QStringLiteral("Amount"));
+  EXPECT_EQ(f.grid->CellByName(QStringLiteral("total")), f.Cell("B2"));
+  EXPECT_EQ(f.grid->ColumnByName(QStringLiteral("AMOUNT")), f.grid->Columns(2));
+  EXPECT_EQ(f.grid->CellByName(QStringLiteral("none")), nullptr);
+}
+
+// The grid's inserts and deletes rewrite the formulas and keep their values.
+struct ShapeCase {
+  const char* Name;
+  std::function<void(TQelGrid&)> Change;
+  const char16_t* Before;
+  const char16_t* After;
+  const char16_t* Value;  // of the formula after the change
+};
+
+// Column A holds 1..6 (A1 = 1); the formula stands in D1.
+const ShapeCase kShapeCases[] = {
+    {"InsertRows", [](TQelGrid& g) { g.InsertRow(2, 2, false); }, u"=A5+A2", u"=A7+A2", u"7"},
+    {"InsertRowsGrowRange", [](TQelGrid& g) { g.InsertRow(2, 2, false); }, u"=Sum(A1:A4)",
+     u"=Sum(A1:A6)", u"10"},
+    {"InsertRowsBlanksKept", [](TQelGrid& g) { g.InsertRow(2, 2, false); }, u"=A1 + A5",
+     u"=A1 + A7", u"6"},
+    {"InsertRowsLiteralsKept", [](TQelGrid& g) { g.InsertRow(0, 1, false); },
+     u"=\"合计 A1 😀\"&A1", u"=\"合计 A1 😀\"&A2", u"#VALUE!"},
+    {"InsertRowsAmpersand", [](TQelGrid& g) { g.InsertRow(0, 1, false); }, u"=\"n\"&A1&A2",
+     u"=\"n\"&A2&A3", u"n12"},
+    {"InsertColumn", [](TQelGrid& g) { g.InsertCol(0, 1); }, u"=A3*2", u"=B3*2", u"6"},
+    {"DeleteRowClosesGap", [](TQelGrid& g) { g.DeleteRow(1); }, u"=A5+A1", u"=A4+A1", u"6"},
+    {"DeleteReferencedRow", [](TQelGrid& g) { g.DeleteRow(3); }, u"=A4*2", u"=#REF!*2", u"#REF!"},
+    {"DeleteRowInsideRange", [](TQelGrid& g) { g.DeleteRow(2); }, u"=Sum(A2:A4)",
+     u"=Sum(A2:A3)", u"6"},
+    {"DeleteColumn", [](TQelGrid& g) { g.DeleteCol(0); }, u"=A1+1", u"=#REF!+1", u"#REF!"},
+    {"MoveRow", [](TQelGrid& g) { g.MoveRow(0, 1, 2); }, u"=A1*10+A3", u"=A3*10+A2", u"13"},
+    {"MoveRowAmpersand", [](TQelGrid& g) { g.MoveRow(0, 1, 2); }, u"=\"n\"&A1&A3",
+     u"=\"n\"&A3&A2", u"n13"},
+};
+
+class FormulaShapes : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(FormulaShapes, RewriteAndRecalculate) {
+  const ShapeCase& c = GetParam();
+  FormulaFixture f(8, 4);
+  for (int row = 0; row < 6; ++row) f.grid->Cells(row, 0)->SetText(QString::number(row + 1));
+  TCellInfo* formula = f.Cell("D1");
+  formula->SetText(QString::fromUtf16(c.Before));
+  c.Change(*f.grid);
+  EXPECT_EQ(formula->StoredText(), QString::fromUtf16(c.After));
+  f.grid->RefreshFormula();
+  EXPECT_EQ(formula->FormulaValue().ToString(), QString::fromUtf16(c.Value));
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FormulaShapes, ::testing::ValuesIn(kShapeCases),
+                         [](const auto& test) { return std::string(test.param.Name); });
+
+TEST(FormulaShapes, DeletedReferenceReachesDependants) {
+  FormulaFixture f;
+  f.Set({{"A1", u"1"}, {"A2", u"2"}, {"B1", u"=A2*2"}, {"C1", u"=B1+1"}});
+  f.grid->DeleteRow(1);
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("#REF!"));
+  EXPECT_EQ(f.Value("C1"), QStringLiteral("#REF!"));
+}
+
+TEST(FormulaShapes, DependantsFollowInsertedRows) {
+  FormulaFixture f;
+  f.Set({{"A2", u"2"}, {"B2", u"=A2*2"}});
+  f.grid->InsertRow(0, 2, false);
+  f.Set("A4", QStringLiteral("5"));
+  EXPECT_EQ(f.Value("B4"), QStringLiteral("10"));
+  f.Set("A2", QStringLiteral("7"));
+  EXPECT_EQ(f.Value("B4"), QStringLiteral("10")) << "the old position is no longer read";
+}
+
+}  // namespace
+}  // namespace qel::testing

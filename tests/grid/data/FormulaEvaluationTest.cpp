@@ -1,0 +1,137 @@
+// Formula values: what each formula hands to the evaluator and the value it gets back.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "FormulaFixture.h"
+#include "platform/core/Exceptions.h"
+
+namespace qel::testing {
+namespace {
+
+using Setup = std::function<void(FormulaFixture&)>;
+
+struct EvaluationCase {
+  const char* Name;
+  std::initializer_list<std::pair<const char*, const char16_t*>> Cells;
+  const char* At;            // where the formula stands
+  const char16_t* Formula;
+  const char16_t* Expression;  // what the evaluator receives; empty when it is not called
+  const char16_t* Value;
+  Setup Before = nullptr;
+};
+
+const Setup kHideRows1To3 = [](FormulaFixture& f) {
+  for (int r = 0; r < 3; ++r) f.grid->SetRowVisible(r, false);
+};
+const Setup kTwoTitleRows = [](FormulaFixture& f) { f.grid->SetTitleRows(2); };
+
+const EvaluationCase kCases[] = {
+    {"NegativeInBrackets", {{"A1", u"2"}, {"B1", u"-3"}}, "C1", u"=A1+B1", u"2+(-3)", u"-1"},
+    {"EmptyCellInRange", {{"A1", u"1"}, {"A3", u"3"}}, "B1", u"=Sum(A1:A3)", u"Sum(1,00,3)", u"4"},
+    {"TextInRange", {{"A1", u"1"}, {"A2", u"x"}, {"A3", u"3"}}, "B1", u"=Sum(A1:A3)",
+     u"Sum(1,[x],3)", u"4"},
+    {"EmptyAmongTexts", {{"A1", u"x"}, {"A3", u"y"}}, "B1", u"=A1&A2&A3", u"[x]+[]+[y]", u"xy"},
+    {"HiddenRowsGiveEmptyBrackets", {{"A1", u"1"}, {"A2", u"2"}, {"A3", u"3"}}, "B1",
+     u"=Sum(A1:A3)", u"", u"0", kHideRows1To3},
+    {"HiddenRowsIncluded", {{"A1", u"1"}, {"A2", u"2"}, {"A3", u"3"}}, "B1", u"=Sum(A1:A3)",
+     u"Sum(1,2,3)", u"6",
+     [](FormulaFixture& f) {
+       kHideRows1To3(f);
+       f.grid->SetIncludeHiddenData(true);
+     }},
+    {"AboveInFirstRow", {}, "A1", u"=Sum(Above)", u"Sum(0)", u"0"},
+    {"AboveInFirstBodyRowSumsTitles", {{"A1", u"1"}, {"A2", u"2"}}, "A3", u"=Sum(Above)",
+     u"Sum(1,2)", u"3", kTwoTitleRows},
+    {"AboveInBody", {{"A1", u"1"}, {"A2", u"2"}, {"A3", u"4"}}, "A4", u"=Sum(above)", u"Sum(4)",
+     u"4", kTwoTitleRows},
+    {"BelowInLastRow", {}, "A6", u"=Sum(Below)", u"Sum(0)", u"0"},
+    {"Below", {{"A5", u"5"}, {"A6", u"6"}}, "A4", u"=Sum(Below)", u"Sum(5,6)", u"11"},
+    {"AboveInsideLiteralIsText", {{"A1", u"1"}}, "A2", u"=\"Above\"&A1", u"[Above]+1", u"Above1"},
+    {"LowerCaseReference", {{"A1", u"4"}}, "B1", u"=a1*2", u"4*2", u"8"},
+    {"ThousandsSeparators", {{"A1", u"1,234.5"}}, "B1", u"=A1", u"1234.5", u"1234.5"},
+    {"BlankInRangeAbandons", {{"A1", u"1"}}, "B1", u"=Sum(A1 : A3)", u"", u"0"},
+    {"RangeOutsideArgumentsAbandons", {{"A1", u"1"}}, "B1", u"=A1:A3", u"", u"0"},
+    {"RangeOfRowsAndColumns", {{"A1", u"1"}, {"B1", u"2"}, {"A2", u"3"}, {"B2", u"4"}}, "C1",
+     u"=Sum(A1:B2)", u"Sum(1,2,3,4)", u"10"},
+    {"RowZeroAndPastLastRowEmpty", {}, "B1", u"=A0+A99+1", u"00+00+1", u"1"},
+    {"ColumnPastLastEmpty", {}, "B1", u"=Z1+1", u"00+1", u"1"},
+    {"LiteralKeepsBlanksAndOperators", {{"A1", u"2"}}, "B1", u"=\"x - A1\"&A1",
+     u"[x - A1]+2", u"x - A12"},
+    {"WideLiteral", {{"A1", u"5"}}, "B1", u"=\"合计\"&A1", u"[合计]+5", u"合计5"},
+    {"LiteralBeyondCodePage", {{"A1", u"5"}}, "B1", u"=\"😀\"&A1", u"", u"#VALUE!"},
+    {"InvalidReference", {{"A1", u"5"}}, "B1", u"=#REF!*2", u"", u"#REF!"},
+    {"InvalidReferenceInLiteralIsText", {}, "B1", u"=\"#REF!\"&1", u"[#REF!]+1", u"#REF!1"},
+    {"PlainTextInvalidReferenceIsNoError", {{"A1", u"#REF!"}}, "B1", u"=A1&1", u"[#REF!]+1",
+     u"#REF!1"},
+    {"ErrorOfReadFormulaPropagates", {{"A1", u"=#REF!+1"}}, "B1", u"=A1*2", u"", u"#REF!"},
+    {"NegativeFormulaValue", {{"A1", u"=0-2.5"}}, "B1", u"=A1*2", u"(-2.5)*2", u"-5"},
+};
+
+class FormulaEvaluation : public ::testing::TestWithParam<EvaluationCase> {};
+
+TEST_P(FormulaEvaluation, SendsExpressionAndStoresValue) {
+  const EvaluationCase& c = GetParam();
+  FormulaFixture f;
+  if (c.Before) c.Before(f);
+  f.Set(c.Cells);
+  f.formulas->Evaluator().SetText({});
+  f.Set(c.At, QString::fromUtf16(c.Formula));
+  EXPECT_EQ(f.LastExpression(), QString::fromUtf16(c.Expression));
+  EXPECT_EQ(f.Value(c.At), QString::fromUtf16(c.Value));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FormulaEvaluation, ::testing::ValuesIn(kCases),
+                         [](const auto& test) { return std::string(test.param.Name); });
+
+TEST(FormulaValue, NumberMarkFollowsTheExpression) {
+  FormulaFixture f;
+  f.Set({{"A1", u"2"}, {"A2", u"x"}, {"B1", u"=A1*3"}, {"B2", u"=A2&A1"}});
+  EXPECT_TRUE(f.Cell("B1")->IsNumber());
+  EXPECT_FALSE(f.Cell("B2")->IsNumber());
+}
+
+TEST(FormulaValue, DoubleEqualsIsPlainText) {
+  FormulaFixture f;
+  f.formulas->Evaluator().SetText({});
+  f.Set("A1", QStringLiteral("==1+1"));
+  EXPECT_EQ(f.LastExpression(), QString());
+  EXPECT_EQ(f.grid->FormulaCells().Count(), 0);
+}
+
+TEST(FormulaValue, CircularReferenceRaisesAndLeavesNothingUnderWay) {
+  FormulaFixture f;
+  f.Set("A1", QStringLiteral("=B1+1"));
+  try {
+    f.Set("B1", QStringLiteral("=A1"));
+    FAIL() << "no circular reference reported";
+  } catch (const EQelError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("循环引用"));
+  }
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("0"));
+  EXPECT_THROW(f.Set("C1", QStringLiteral("=C1")), EQelError) << "a cell reading itself";
+  f.Set("D1", QStringLiteral("=2*3"));
+  EXPECT_EQ(f.Value("D1"), QStringLiteral("6")) << "nothing left on the evaluation stack";
+}
+
+TEST(FormulaValue, EvaluateReadsCellsAndStoresNothing) {
+  FormulaFixture f;
+  f.Set({{"A1", u"2"}, {"A2", u"=A1*10"}});
+  EXPECT_EQ(f.grid->Evaluate(QStringLiteral("A1+A2+A3")).ToString(), QStringLiteral("22"));
+  EXPECT_EQ(f.grid->Evaluate(QStringLiteral("Sum(A1 : A2)")).ToString(), QStringLiteral("0"));
+}
+
+TEST(FormulaValue, UnknownNamesGoToOnEvaluate) {
+  FormulaFixture f;
+  f.grid->OnEvaluate = [](TObject*, const WideString& Eval, std::span<const Variant> Args, int,
+                          Variant& Value, bool& Done) {
+    if (Eval.compare(QStringLiteral("Twice"), Qt::CaseInsensitive) != 0) return;
+    Value = Variant(Args[0].ToDouble() * 2);
+    Done = true;
+  };
+  f.Set({{"A1", u"21"}, {"B1", u"=Twice(A1)"}});
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("42"));
+}
+
+}  // namespace
+}  // namespace qel::testing
