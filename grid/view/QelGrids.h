@@ -1089,8 +1089,6 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool SortingColASC() const { return sortDirection_ > 0; }
   bool KeepColumnCaptions() const { return keepColumnCaptions_; }
   void SetKeepColumnCaptions(bool Value) { keepColumnCaptions_ = Value; }
-  bool IncludeHiddenData() const { return includeHiddenData_; }
-  void SetIncludeHiddenData(bool Value) { includeHiddenData_ = Value; }
   bool ShowGroupFooter() const { return showGroupFooter_; }
   void SetShowGroupFooter(bool Value) { showGroupFooter_ = Value; }
 
@@ -1605,7 +1603,6 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   IGridNeighbours* neighbours_ = nullptr;
   std::unique_ptr<IGridFormulas> ownFormulas_;
   IGridFormulas* formulas_ = nullptr;
-  bool includeHiddenData_ = false;
   bool destroying_ = false;
 
   // table shape
