@@ -339,6 +339,8 @@ void TColumnRecord::Read(TRecordReader& in, TValues& v, bool oldRecord) {
       at(F::PhyWidth, in.TryDouble(v.phyWidth)) && at(F::ShowCurrencyLine, boolean(d.ShowCurrencyLine)) &&
       at(F::DropDownCount, number(d.DropDownCount)) &&
       at(F::CharCase, ordinal(d.CharCase, ecLowerCase + 1)) && ReadBarcode(in, v);
+  // A cell's diagonal is 0 to 3 pixels wide, and cells take their column's default.
+  d.BiasWidth = std::clamp(d.BiasWidth, 0, 3);
 }
 
 // The barcode fields come as a group: taken only when the whole group is there.

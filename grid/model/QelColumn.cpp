@@ -128,6 +128,9 @@ void TQelColumn::SetBiasStyle(TPenStyle Value) {
   SetCellDefault(&TColumnDefaults::BiasStyle, Value, TPush::Batched, Style(sbBiasStyle));
 }
 void TQelColumn::SetBiasWidth(int Value) {
+  // The same widths as a cell's own (TCellInfo::SetBiasWidth), which cells copy.
+  if (Value < 0) return;
+  Value = std::min(Value, 3);
   SetCellDefault(&TColumnDefaults::BiasWidth, Value, TPush::Batched, Member(&TCellRec::BiasWidth));
 }
 void TQelColumn::SetBrushStyle(TBrushStyle Value) {

@@ -337,6 +337,22 @@ TEST(GridDocument, LoadedCellsKeepTheirOwnSides) {
   EXPECT_EQ(Difference(Saved(copy, false), saved).toStdString(), "");
 }
 
+// A column's default diagonal width is one a cell can hold: cells copy it into their records.
+TEST(GridDocument, ColumnDiagonalWidthsFitTheCells) {
+  for (int width : {-1, 0, 3, 129}) {
+    SCOPED_TRACE(width);
+    TQelGrid grid(nullptr);
+    grid.Columns(1)->SetBiasWidth(width);
+    EXPECT_EQ(grid.Columns(1)->BiasWidth(), width < 0 ? 1 : std::min(width, 3));
+    grid.Cells(0, 1)->SetBackColor(clYellow);
+    const QByteArray saved = Saved(grid, false);
+    TQelGrid copy(nullptr);
+    Load(copy, saved);
+    EXPECT_EQ(copy.Cells(0, 1)->BiasWidth(), grid.Columns(1)->BiasWidth());
+    EXPECT_EQ(Difference(Saved(copy, false), saved).toStdString(), "");
+  }
+}
+
 TEST(GridDocument, WithoutDataRowsFootersFollowTheTitles) {
   FullGrid source;
   TQelGrid copy(nullptr);

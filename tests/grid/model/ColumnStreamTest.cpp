@@ -312,7 +312,7 @@ ColumnValues RandomValues(std::uint32_t seed) {
   v.Items = flip() ? QString("x\r\n") : QString();
   v.ValueType = Random(vtBarCode + 1);
   v.Edit.Digits = Random(8);
-  v.Look.BiasWidth = 1 + Random(5);
+  v.Look.BiasWidth = 1 + Random(3);  // a diagonal is at most 3 pixels wide
   v.Look.BiasStyle = Random(psInsideFrame + 1);
   for (int i = 0; i < 4; ++i) {
     v.Look.TextMargin[i] = Random(50);
