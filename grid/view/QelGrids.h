@@ -3,11 +3,13 @@
 // objects, the cell store), lays it out on a page (sizes at 100 %, displayed at ViewScale,
 // physical in UnitType), answers rectangles and hits, and is the host the cells and columns
 // talk to through IGridServices. TQelGrid is its published face.
+#include <QByteArray>
 #include <QString>
 #include <array>
 #include <functional>
 #include <memory>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "foundation/QelExpr.h"
@@ -38,6 +40,9 @@ class TStream;
 struct TCellLook;
 class TTimer;
 class THintPanel;
+class TPanel;
+class TGraphButton;
+class TPopupMenu;
 class THintWindow;
 struct TGridAxis;
 enum TCellSide : std::uint8_t;
@@ -89,6 +94,21 @@ using TSelectCellEvent = std::function<void(TObject* Sender, int Row, int Col, b
 
 // Sender the grid; clearing CanChange keeps the row or column at its size.
 using TSizeChangeEvent = std::function<void(TObject* Sender, int Index, bool& CanChange)>;
+
+// Posted by the auto-fill options button to its grid: pop the menu of fill modes up.
+constexpr UINT WM_QEL_CUSTOMCOPYMENU = WM_USER + 119;
+
+// The last drag auto-fill: its areas and direction (0 down, 1 right, 2 up, 3 left), and the
+// destination cells as they were before its first fill, so that another mode starts from them.
+struct TAutoFillState {
+  TGridRect Source, Dest;
+  int Direction = -1;
+  std::vector<std::pair<TPoint, QByteArray>> Saved;  // (column, row) and the cell's record
+  TPoint Target{-1, -1};     // the cell under the pointer at the last update of the area
+  TPoint LastPoint{-1, -1};  // the pointer then
+  bool HoldOptionsButton = false;
+  bool FillCopying = false;  // records loaded now bring their format only
+};
 
 // Sender the grid; Rect the cell's rectangle, X and Y the pointer; Cursor comes preset.
 using TSetCursorEvent = std::function<void(TObject* Sender, int Row, int Col, const TRect& Rect,
@@ -998,6 +1018,19 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SetCustomCopyMode(int Value) { customCopyMode_ = Value; }
   // The texts of the new cells of one dragged line, in this grid's mode (see AutoFillSeries.h).
   bool GetAutoCellValueList(TStrings* List, int Count);
+  // Fills the last fill's destination from its source in CustomCopyMode: the first fill keeps
+  // the destination cells as they were, later fills start from them again. Then the options
+  // button shows beside the destination.
+  void DoCustomCopy();
+  void ClearCustomOldCellStream();
+  const TAutoFillState& AutoFill() const { return autoFill_; }
+  // The options button and its menu of fill modes (each item's Tag is its mode); nil until the
+  // first fill.
+  TPanel* CustomCopyPanel() const { return customCopyPanel_; }
+  TGraphButton* CustomCopyButton() const { return customCopyButton_; }
+  TPopupMenu* CustomCopyMenu() const { return customCopyMenu_; }
+  // A menu item's OnClick: redoes the fill in the item's mode.
+  void CustomCopyClickMenu(TObject* Sender);
 
   // ---- the mouse: presses and releases ----
   // Whether P lies in the cell's rectangle (its whole merged area) or in a title band.
@@ -1137,7 +1170,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void Invalidate() override { TWinControl::Invalidate(); }
   bool HasColumnTitlePanel() const override { return colTitlePanel_ != nullptr; }
   void InvalidateColumnTitlePanel() override { UpdatePanel(2); }
-  void HideCustomCopyPanel() override { Side().HideCustomCopyPanel(); }
+  void HideCustomCopyPanel() override;
   void AddMergeCell(TCellInfo* Cell) override;
   void DeleteMergeCell(TCellInfo* Cell) override;
   void CalMergeCell() override;
@@ -1147,8 +1180,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   }
   bool CellBlockLoading() const override { return false; }
   bool Destroying() const override { return destroying_; }
-  bool HoldOff() const override { return false; }
-  bool KeepTexts() const override { return false; }
+  bool HoldOff() const override { return autoFill_.HoldOptionsButton; }
+  bool KeepTexts() const override { return autoFill_.FillCopying; }
   bool PostEvents() const override { return deferEvents_; }
   void PostGridMessage(UINT Msg, WPARAM WParam, LPARAM LParam) override;
   int DocumentVersion() const override { return documentVersion_; }
@@ -1535,6 +1568,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
 
   // ---- the mouse ----
   void ArmPress(TShiftState Shift, int X, int Y);
+  bool OnFillHandle(int X, int Y) const;
   bool FormulaPress();
   bool TakeFocusForPress();
   bool InSelection(int Row, int Col) const;
@@ -1572,6 +1606,14 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TCellInfo* DragTargetCell(const TPoint& P, int& Row, int& Col);
   bool LeaveFrozenLines(const TPoint& P, const TPoint& Last);
   bool ScrollLineToward(const TGridAxis& Axis, const TRect& Target);
+  int ScrollTowardCell(TCellInfo* Cell, int Row, int Col);
+  void SetCopyArea();
+  TGridRect FillSource() const;
+  TGridRect DraggedFillArea(const TGridRect& Source, const TPoint& P, int Row, int Col);
+  void EndFillDrag();
+  void FillLine(int Line, int Direction, bool FirstRun);
+  void CreateCustomCopyPanel(int Row, int Col);
+  void PopUpCustomCopyMenu();
   bool StartSizing(const TPoint& P);
   const TGridAxis& SizingAxis() const;
   int SizingLine() const;
@@ -1709,6 +1751,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   THintPanel* sizeHintPanel_ = nullptr;
   THintWindow* cellHint_ = nullptr;
   TPoint hintCell_{-1, -1};
+  TAutoFillState autoFill_;
+  TPanel* customCopyPanel_ = nullptr;
+  TGraphButton* customCopyButton_ = nullptr;
+  TPopupMenu* customCopyMenu_ = nullptr;
 
   // ledger cells
   WideString currencySymbol_;

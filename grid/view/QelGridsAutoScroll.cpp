@@ -53,15 +53,20 @@ int TCustomQelGrid::DragStep(const TPoint& P) {
     UpdatePanel(1);
     UpdatePanel(2);
   }
-  TRect target;
-  if (cell)
-    cell->GetFR(target);
-  else
-    target = GetCellRect(row, col);
-  const int moved = (ScrollLineToward(RowAxis, target) ? 1 : 0) |
-                    (ScrollLineToward(ColAxis, target) ? 2 : 0);
+  const int moved = ScrollTowardCell(cell, row, col);
   mouse_.DragPoint = P;
   return moved;
+}
+
+// One row and one column further toward the cell at (Row, Col) where it lies beyond an edge;
+// answers the bars moved (1 the vertical, 2 the horizontal).
+int TCustomQelGrid::ScrollTowardCell(TCellInfo* Cell, int Row, int Col) {
+  TRect target;
+  if (Cell)
+    Cell->GetFR(target);
+  else
+    target = GetCellRect(Row, Col);
+  return (ScrollLineToward(RowAxis, target) ? 1 : 0) | (ScrollLineToward(ColAxis, target) ? 2 : 0);
 }
 
 // The cell a drag to P reaches: P is kept on the table, fixed cells of the frozen rows and

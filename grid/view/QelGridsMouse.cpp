@@ -67,10 +67,14 @@ void TCustomQelGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 void TCustomQelGrid::ArmPress(TShiftState Shift, int X, int Y) {
   mouse_.ClickPending = true;
   mouse_.PanArmed = true;
-  mouse_.FillDragArmed = !selectionFrameHidden_ && Shift.Contains(ssLeft) &&
-                         std::abs(X - selectionFrameRect_.Right) <= kFillHandleReach &&
-                         std::abs(Y - selectionFrameRect_.Bottom) <= kFillHandleReach;
+  mouse_.FillDragArmed = Shift.Contains(ssLeft) && OnFillHandle(X, Y);
   if (mouse_.FillDragArmed) mouse_.FillDragStart = {X, Y};
+}
+
+// The fill handle: a small square on the selection frame's bottom-right corner.
+bool TCustomQelGrid::OnFillHandle(int X, int Y) const {
+  return !selectionFrameHidden_ && std::abs(X - selectionFrameRect_.Right) <= kFillHandleReach &&
+         std::abs(Y - selectionFrameRect_.Bottom) <= kFillHandleReach;
 }
 
 // While a formula is being typed, a click names a cell instead of moving to it.
@@ -281,8 +285,11 @@ bool TCustomQelGrid::MouseInTitle(int, int, const TPoint& P) {
 
 void TCustomQelGrid::MouseMove(TShiftState Shift, int X, int Y) {
   const TPoint p{X, Y};
+  if (OnFillHandle(X, Y)) qel::SetCursor(Screen()->Cursors(crCross));
   if (dragState_ == gsRowSizing || dragState_ == gsColSizing)
     FollowSizingDrag(p);
+  else if (mouse_.FillDragArmed && Shift.Contains(ssLeft))
+    SetCopyArea();
   else if (mouse_.PanArmed && Shift.Contains(ssLeft) && !editing_ &&
            !(options_ & GridOptionBit(qgoMultiSelect)))
     Pan(p);

@@ -340,6 +340,7 @@ void TCustomQelGrid::WndProc(TMessage& Message) {
     case CM_CANCELMODE: CancelMode(); return;
     case WM_SETCURSOR: WMSetCursor(Message); return;
     case WM_TIMER: Timer(nullptr); return;
+    case WM_QEL_CUSTOMCOPYMENU: PopUpCustomCopyMenu(); return;
     // Cell hints show in the grid's own balloon, never in the framework's hint window.
     case CM_HINTSHOW: Message.Result = 1; return;
     case WM_VSCROLL: HandleScroll(Message, SB_VERT); return;

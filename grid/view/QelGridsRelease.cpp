@@ -24,6 +24,7 @@ bool IsButtonType(TCellType Type) {
 
 void TCustomQelGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   const TPoint p{X, Y};
+  if (mouse_.FillDragArmed) EndFillDrag();
   navigating_ = false;
   const bool clickPending = mouse_.ClickPending;
   mouse_.ClickPending = false;
