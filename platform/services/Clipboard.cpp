@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include "platform/core/AnsiText.h"
 #include "platform/core/Exceptions.h"
 #include "platform/drawing/Picture.h"
 
@@ -40,6 +41,30 @@ TClipboardFormat FormatOfMime(const QString& mime) {
   const QString rest = mime.mid(prefix.size());
   if (rest.startsWith(QStringLiteral("format-"))) return rest.mid(7).toUInt();
   return RegisterClipboardFormat(QUrl::fromPercentEncoding(rest.toLatin1()));
+}
+
+bool IsTextFormat(TClipboardFormat format) { return format == CF_TEXT || format == CF_UNICODETEXT; }
+
+// The text formats hold what programs of the other system put there: UTF-16LE text
+// (CF_UNICODETEXT) or code-page text (CF_TEXT), each ending in a NUL. On the system clipboard
+// both travel as text/plain, so other programs here read and offer them as ordinary text.
+QByteArray TextFormatBytes(TClipboardFormat format, const QString& text) {
+  if (format == CF_TEXT) return WideToAnsi(text).append('\0');
+  QByteArray bytes;
+  bytes.reserve((text.size() + 1) * 2);
+  for (const QChar c : text) bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+  return bytes.append(2, '\0');
+}
+
+QString TextOfFormatBytes(TClipboardFormat format, const QByteArray& bytes) {
+  if (format == CF_TEXT) return AnsiToWide(bytes.left(bytes.indexOf('\0')));
+  QString text;
+  for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+    const char16_t unit = char16_t(uchar(bytes[i]) | uchar(bytes[i + 1]) << 8);
+    if (unit == 0) break;
+    text.append(QChar(unit));
+  }
+  return text;
 }
 
 QClipboard* SystemClipboard() {
@@ -141,10 +166,13 @@ void TClipboard::SetAsText(const QString& text) {
 
 QByteArray TClipboard::GetBuffer(TClipboardFormat format) const {
   const QMimeData* data = Current();
-  return data ? data->data(MimeType(format)) : QByteArray();
+  if (!data) return {};
+  if (IsTextFormat(format)) return data->hasText() ? TextFormatBytes(format, data->text()) : QByteArray();
+  return data->data(MimeType(format));
 }
 
 void TClipboard::SetBuffer(TClipboardFormat format, const QByteArray& data) {
+  if (IsTextFormat(format)) return SetAsText(TextOfFormatBytes(format, data));
   Open();
   Writable()->setData(MimeType(format), data);
   Close();

@@ -37,7 +37,8 @@ class TClipboard : public TPersistent {
   bool HasFormat(TClipboardFormat format) const;
   std::vector<TClipboardFormat> Formats() const;
 
-  // Text is offered as CF_TEXT and CF_UNICODETEXT at once; read and write it as text.
+  // Text is offered as CF_TEXT and CF_UNICODETEXT at once; read and write it as text. As
+  // buffers the two hold their own bytes, each ending in a NUL: code-page text and UTF-16LE.
   QString AsText() const;
   void SetAsText(const QString& text);
   // The bytes of a format; empty when the clipboard does not hold it.

@@ -1,4 +1,7 @@
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -94,6 +97,43 @@ TEST(ClipboardTest, FormatsTextAndPrivateDataGoTogether) {
   EXPECT_FALSE(clipboard->HasFormat(grid));
   clipboard->Clear();
   EXPECT_FALSE(clipboard->HasFormat(CF_TEXT));
+}
+
+// UTF-16LE bytes of a text with the closing NUL, as CF_UNICODETEXT holds them.
+QByteArray Utf16Bytes(const QString& text) {
+  QByteArray bytes;
+  for (const QChar c : text) bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+  return bytes.append(2, '\0');
+}
+
+TEST(ClipboardTest, TextFormatsHoldTheirOwnBytesAndTravelAsPlainText) {
+  ASSERT_NE(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), nullptr);
+  const TClipboardFormat grid = RegisterClipboardFormat(QStringLiteral("QelGridFormat"));
+  const TClipboardFormat csv = RegisterClipboardFormat(QStringLiteral("CSV"));
+  const QString text = QStringLiteral("\U0001F600\u6C49\tx\r\n");
+  TClipboard* clipboard = Clipboard();
+  clipboard->Open();
+  clipboard->Clear();
+  clipboard->SetBuffer(grid, QByteArray("Cells", 5));
+  clipboard->SetBuffer(csv, QByteArray("a,\"b\"\"\"\r\n"));
+  clipboard->SetBuffer(CF_UNICODETEXT, Utf16Bytes(text) + QByteArray("junk after the NUL"));
+  clipboard->Close();
+
+  EXPECT_EQ(clipboard->GetBuffer(grid), QByteArray("Cells", 5));
+  EXPECT_EQ(clipboard->GetBuffer(csv), QByteArray("a,\"b\"\"\"\r\n"));
+  EXPECT_EQ(clipboard->GetBuffer(CF_UNICODETEXT), Utf16Bytes(text));
+  EXPECT_EQ(clipboard->GetBuffer(CF_TEXT), QByteArray("?\xBA\xBA\tx\r\n", 7).append('\0'));
+  const QMimeData* seen = QGuiApplication::clipboard()->mimeData();
+  EXPECT_EQ(seen->data("text/plain"), text.toUtf8());
+  EXPECT_EQ(seen->data("application/x-qel-QelGridFormat"), QByteArray("Cells", 5));
+  EXPECT_EQ(seen->data("application/x-qel-CSV"), QByteArray("a,\"b\"\"\"\r\n"));
+
+  QGuiApplication::clipboard()->setText(QStringLiteral("\u5916\u90E8"));
+  EXPECT_FALSE(clipboard->HasFormat(grid));
+  EXPECT_TRUE(clipboard->HasFormat(CF_UNICODETEXT));
+  EXPECT_EQ(clipboard->GetBuffer(CF_UNICODETEXT), Utf16Bytes(QStringLiteral("\u5916\u90E8")));
+  clipboard->SetBuffer(CF_TEXT, QByteArray("\xCD\xE2\0tail", 7));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("\u5916"));
 }
 
 TEST(ClipboardTest, PicturesTravelAsDeviceIndependentBitmaps) {
