@@ -6,11 +6,36 @@
 
 #include "foundation/QelObjList.h"
 #include "foundation/QelZLib.h"
+#include "grid/documents/DocumentReading.h"
 #include "grid/model/CellStream.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
 
 namespace qel {
+namespace docread {
+
+[[noreturn]] void Damaged(const QString& Fault) {
+  throw EReadError(QStringLiteral("Damaged grid document: %1").arg(Fault));
+}
+
+QByteArray TakeExactly(TRecordReader& In, std::int32_t Count, const QString& What) {
+  if (Count < 0 || Count > In.Left())
+    Damaged(QStringLiteral("%1 of %2 bytes with %3 left").arg(What).arg(Count).arg(In.Left()));
+  QByteArray bytes;
+  In.TryBytes(Count, bytes);
+  return bytes;
+}
+
+std::int32_t TakeInt32(TRecordReader& In, const QString& What) {
+  std::int32_t value;
+  if (!In.TryInt32(value)) Damaged(QStringLiteral("it ends inside %1").arg(What));
+  return value;
+}
+
+}  // namespace docread
+
+using namespace docread;
+
 namespace {
 
 constexpr char kMagic[5] = "QELG";
@@ -22,10 +47,6 @@ constexpr int kTrailerBytes = 7;
 constexpr int kLeastColumnRecord = 8;
 // Without a trailer, a first int32 above this is the length of a compressed document.
 constexpr std::int32_t kLastUntrailedPlainVersion = 10;
-
-[[noreturn]] void Damaged(const QString& Fault) {
-  throw EReadError(QStringLiteral("Damaged grid document: %1").arg(Fault));
-}
 
 // ---------------------------------------------------------------------------------------------
 // Field kinds of the settings. Reserved fields are written empty and read past.
@@ -71,7 +92,16 @@ bool Take(TRecordReader& In, TReservedByte) {
   std::uint8_t ignored;
   return In.TryByte(ignored);
 }
+// Before version 7 the option set is two bytes, the first sixteen options.
+constexpr int kFourByteOptionsVersion = 7;
+
 bool Take(TRecordReader& In, TOptionSet<std::uint32_t> V) {
+  if (In.Version() < kFourByteOptionsVersion) {
+    std::int16_t bits;
+    if (!In.TryInt16(bits)) return false;
+    V.Set = static_cast<std::uint16_t>(bits);
+    return true;
+  }
   std::int32_t count;
   if (!In.TryInt32(count)) return false;
   if (count != 4) Damaged(QStringLiteral("an option set of %1 bytes").arg(count));
@@ -109,21 +139,6 @@ std::unique_ptr<TMemoryStream> StreamOf(const QByteArray& Bytes) {
 
 QByteArray BytesOf(TMemoryStream& Stream) {
   return QByteArray(static_cast<const char*>(Stream.Memory()), Stream.Size());
-}
-
-// Reads exactly Count bytes or raises, naming What.
-QByteArray TakeExactly(TRecordReader& In, std::int32_t Count, const QString& What) {
-  if (Count < 0 || Count > In.Left())
-    Damaged(QStringLiteral("%1 of %2 bytes with %3 left").arg(What).arg(Count).arg(In.Left()));
-  QByteArray bytes;
-  In.TryBytes(Count, bytes);
-  return bytes;
-}
-
-std::int32_t TakeInt32(TRecordReader& In, const QString& What) {
-  std::int32_t value;
-  if (!In.TryInt32(value)) Damaged(QStringLiteral("it ends inside %1").arg(What));
-  return value;
 }
 
 // Inflates a zlib stream that must give exactly Count bytes. The buffer grows with what the
@@ -198,6 +213,9 @@ void TGridSettings::Read(TRecordReader& In) {
   Fields(*this, take);
   FieldsRead = read;
   if (!Has(fKeepColumnCaptions)) KeepColumnCaptions = true;
+  // The old system font stands for Arial, whatever the version.
+  if (Has(fFont) && Font.Name == QStringLiteral("MS Sans Serif")) Font.Name = QStringLiteral("Arial");
+  if (In.Version() < TGridDocument::CurrentVersion) BringUpToDate(In.Version());
   CheckOrdinal(GridType, 3, "a grid type");
   CheckOrdinal(BorderStyle, 2, "a border style");
   CheckOrdinal(ColumnTitleAlign, 3, "a column title alignment");
@@ -271,29 +289,43 @@ TGridDocument TGridDocument::Parse(const QByteArray& Plain) {
   if (!HasMagic(Plain)) Damaged(QStringLiteral("it has no document magic"));
   TGridDocument doc;
   doc.Version = Int32At(Plain, 0);
-  if (doc.Version != CurrentVersion)
+  if (doc.Version < FirstVersion || doc.Version > CurrentVersion)
     throw EReadError(
         QStringLiteral("Grid documents of version %1 cannot be read").arg(doc.Version));
   auto stream = StreamOf(Plain);
   TRecordReader in(stream.get(), doc.Version);
   in.Skip(8);
-  const QByteArray header = TakeExactly(in, TakeInt32(in, QStringLiteral("the header length")),
-                                        QStringLiteral("a header"));
-  auto headerStream = StreamOf(header);
-  TRecordReader h(headerStream.get(), doc.Version);
-  doc.ParseHeader(h);
+  if (doc.Version < HeaderVersion) {
+    // The oldest documents have no header of their own: the shape follows the magic.
+    doc.ParseHeader(in);
+  } else {
+    const QByteArray header = TakeExactly(in, TakeInt32(in, QStringLiteral("the header length")),
+                                          QStringLiteral("a header"));
+    auto headerStream = StreamOf(header);
+    TRecordReader h(headerStream.get(), doc.Version);
+    doc.ParseHeader(h);
+  }
   doc.ParseBlocks(in);
   return doc;
 }
 
 void TGridDocument::ParseHeader(TRecordReader& In) {
+  ParseShape(In);
+  if (Version < ColumnRecordVersion) {
+    ParseRowSizes(In);
+    ParseColumnSizes(In);
+  } else {
+    ParseRows(In);
+    ParseColumns(In);
+  }
+  if (Version >= HeaderVersion) Settings.Read(In);
+}
+
+void TGridDocument::ParseShape(TRecordReader& In) {
   Rows = TakeInt32(In, QStringLiteral("the row count"));
   Cols = TakeInt32(In, QStringLiteral("the column count"));
   if (Rows < 0 || Cols < 0 || Rows > MaxRows || std::int64_t{Rows} * Cols > MaxListSize)
     Damaged(QStringLiteral("a table of %1 rows and %2 columns").arg(Rows).arg(Cols));
-  ParseRows(In);
-  ParseColumns(In);
-  Settings.Read(In);
 }
 
 void TGridDocument::ParseRows(TRecordReader& In) {
@@ -308,8 +340,8 @@ void TGridDocument::ParseRows(TRecordReader& In) {
     }
     if (index < 0 || index >= Rows)
       Damaged(QStringLiteral("a row record for row %1 of %2").arg(index).arg(Rows));
-    RowImages.push_back(
-        {index, TakeExactly(In, TDocumentRow::ImageBytes, QStringLiteral("a row image"))});
+    RowImages.push_back({index, CompleteRowImage(TakeExactly(In, RowImageBytes(),
+                                                             QStringLiteral("a row image")))});
   }
 }
 

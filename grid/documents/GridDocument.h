@@ -138,24 +138,39 @@ struct TGridSettings {
   double PhyLeftMargin = 0, PhyRightMargin = 0, PhyTopMargin = 0, PhyBottomMargin = 0;
   std::int32_t ViewScale = 100;
 
+  // False when the document's physical margins are not its own (before version 12): they
+  // follow the pixel margins.
+  bool PhyMarginsStored = true;
+
   // How many fields, from the first, the header held whole.
   int FieldsRead = 0;
   bool Has(Field F) const { return F <= FieldsRead; }
 
   void Write(TRecordWriter& Out) const;
-  // Reads fields until the header ends; a value out of its range raises EReadError.
+  // Reads fields until the header ends, by the rules of the reader's document version; a
+  // value out of its range raises EReadError.
   void Read(TRecordReader& In);
 
  private:
   template <typename Self, typename Visit>
   static void Fields(Self& S, Visit&& V);
+  // Gives the settings of an older document what its version left out or meant otherwise.
+  void BringUpToDate(int Version);
 };
 
-// One row the document carries: its index and its stored 64-byte image.
+// One row the document carries: its index and its 64-byte image (an older, shorter image
+// completed).
 struct TDocumentRow {
   static constexpr int ImageBytes = 64;
   std::int32_t Index = 0;
   QByteArray Image;
+};
+
+// A column of a document before version 5, which stores only its sizes.
+struct TDocumentColumn {
+  static constexpr int ImageBytes = 16;
+  std::int32_t Width = 0, BaseWidth = 0;
+  bool Visible = true;
 };
 
 // A block after the header: its index and its payload, whose first four bytes are its tag.
@@ -168,6 +183,15 @@ struct TDocumentBlock {
 class TGridDocument {
  public:
   static constexpr std::int32_t CurrentVersion = 15;
+  static constexpr std::int32_t FirstVersion = 1;
+  // Where the layout changed: the header got its length and the grid settings (4); rows got
+  // an index and a tag, columns their own records (5); rows their grouping fields and
+  // physical heights, and cell fonts stopped naming the old system font (6); physical sizes
+  // became values of their own (12).
+  static constexpr std::int32_t HeaderVersion = 4;
+  static constexpr std::int32_t ColumnRecordVersion = 5;
+  static constexpr std::int32_t RowImageVersion = 6;
+  static constexpr std::int32_t PhysicalSizeVersion = 12;
   // The most rows a document may carry. Rows are few bytes each in a document but a row
   // record each in the grid, so the count is bounded before anything is allocated.
   static constexpr std::int32_t MaxRows = 1 << 22;
@@ -177,6 +201,8 @@ class TGridDocument {
   std::vector<TDocumentRow> RowImages;
   // Each column's record as stored: int32 length, then the record.
   std::vector<QByteArray> ColumnRecords;
+  // Before version 5, each column's sizes instead of its record.
+  std::vector<TDocumentColumn> ColumnSizes;
   TGridSettings Settings;
   // The blocks in stored order: print settings, cells, embedded objects.
   std::vector<TDocumentBlock> Blocks;
@@ -191,14 +217,21 @@ class TGridDocument {
   static QByteArray Unpack(const QByteArray& Stored);
   // Whether plain bytes carry the document magic "QELG" behind their version.
   static bool HasMagic(const QByteArray& Plain);
-  // Takes a plain document of the current version apart. Anything malformed raises EReadError
+  // Takes a plain document of any version from the first to the current one apart. Anything malformed raises EReadError
   // naming the fault.
   static TGridDocument Parse(const QByteArray& Plain);
 
  private:
   void ParseHeader(TRecordReader& In);
+  void ParseShape(TRecordReader& In);
   void ParseRows(TRecordReader& In);
   void ParseColumns(TRecordReader& In);
+  // The layouts of older documents: every row and column as 16 bytes of sizes (before
+  // version 5), and row images shorter than the current one.
+  void ParseRowSizes(TRecordReader& In);
+  void ParseColumnSizes(TRecordReader& In);
+  int RowImageBytes() const;
+  QByteArray CompleteRowImage(const QByteArray& Stored) const;
   void ParseBlocks(TRecordReader& In);
   void CheckBlock(const TDocumentBlock& Block) const;
   void CheckObjectBlock(const TDocumentBlock& Block) const;

@@ -366,10 +366,15 @@ void TCustomQelGrid::ApplyDocument(const TGridDocument& Doc) {
   InternalSetCols(Doc.Cols);
   ClearItem();
   SizeCellStore();
-  for (int col = 0; col < Doc.Cols; ++col)
-    LoadFromBytes(Doc.ColumnRecords[static_cast<size_t>(col)],
-                  [&](TStream* S) { Columns(col)->LoadFromStream(S); });
+  if (Doc.Version < TGridDocument::ColumnRecordVersion) {
+    ApplyColumnSizes(Doc);
+  } else {
+    for (int col = 0; col < Doc.Cols; ++col)
+      LoadFromBytes(Doc.ColumnRecords[static_cast<size_t>(col)],
+                    [&](TStream* S) { Columns(col)->LoadFromStream(S); });
+  }
   ApplySettings(Doc.Settings);
+  if (Doc.Version == TGridDocument::HeaderVersion) ApplyColumnTitleList(Doc.Settings);
   ApplyRows(Doc);
   ApplyCells(Doc);
   documentLoading_ = false;
@@ -384,9 +389,15 @@ void TCustomQelGrid::ApplyRows(const TGridDocument& Doc) {
   const TUnitType unit = unitType_;
   std::int64_t total = 0;
   for (const TDocumentRow& row : Doc.RowImages) {
+    TRowRecord& held = rowRecords_[static_cast<size_t>(row.Index)];
     TRowRecord r = RowRecordOf(row, unit);
+    // Rows of the oldest documents carry no physical heights: they keep those they have.
+    if (Doc.Version < TGridDocument::RowImageVersion) {
+      r.PhyHeight = held.PhyHeight;
+      r.SavedPhyHeight = held.SavedPhyHeight;
+    }
     r.Bottom = 0;
-    rowRecords_[static_cast<size_t>(row.Index)] = r;
+    held = r;
   }
   for (const TRowRecord& r : rowRecords_) total += r.Height;
   if (total > std::numeric_limits<int>::max())
@@ -404,6 +415,7 @@ void TCustomQelGrid::ApplyCells(const TGridDocument& Doc) {
       if (block.Tag() != tag) continue;
       TCellInfo* cell = Cells(GetRowByIndex(block.Index), GetColByIndex(block.Index));
       LoadFromBytes(block.Payload, [&](TStream* S) { cell->InternalLoadFromStream2(S, false); });
+      if (Doc.Version < TGridDocument::RowImageVersion) RenameOldCellFont(*cell);
     }
   }
   for (const TDocumentBlock& block : Doc.Blocks) {
@@ -454,6 +466,7 @@ void TCustomQelGrid::ApplySettings(const TGridSettings& S) {
   });
   if (!has(F::fCurrencySymbol)) return;
   ChangeTitleWH();
+  if (!S.PhyMarginsStored) PhyMarginsFromPixels();
   if (unitType_ != utPixel) {
     SetPhyLeftMargin(phyLeftMargin_);
     SetPhyTopMargin(phyTopMargin_);

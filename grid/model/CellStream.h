@@ -64,6 +64,7 @@ class TRecordReader {
   TRecordReader(TStream* stream, int version) : stream_(stream), version_(version) {}
 
   TStream* Stream() const { return stream_; }
+  int Version() const { return version_; }
   std::int64_t Left() const;
   bool Skip(std::int64_t count);
   bool TryBytes(int count, QByteArray& bytes);

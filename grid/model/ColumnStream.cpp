@@ -151,6 +151,16 @@ void TColumnRecord::Save(const TQelColumn& column, TStream* stream) {
 
 void TQelColumn::LoadFromStream(TStream* Stream) { TColumnRecord::Load(*this, Stream); }
 
+// Documents measured the physical width in pixels until they stored it, so the width read
+// stands for it.
+void TQelColumn::LoadSizes(int Width, int BaseWidth, bool Visible) {
+  CheckStoredPhysicalSize(Width, grid_->UnitType());
+  width_ = Width;
+  baseWidth_ = BaseWidth;
+  visible_ = Visible;
+  phyWidth_ = Width;
+}
+
 // A column record as read and checked. The plain values start as the column's own, so that
 // the fields a short record lacks keep them; what goes through the column's setters is taken
 // only when the record holds it.

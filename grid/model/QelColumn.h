@@ -153,6 +153,9 @@ class TQelColumn : public TObject {
   // The column record of grid documents.
   void SaveToStream(TStream* Stream) const;
   void LoadFromStream(TStream* Stream);
+  // The sizes alone that the oldest documents store for a column, as read; a width that the
+  // grid's unit cannot hold raises EReadError.
+  void LoadSizes(int Width, int BaseWidth, bool Visible);
 
   IGridServices* Grid() const { return grid_; }
   int Index() const { return index_; }

@@ -1352,6 +1352,11 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void ApplyCells(const TGridDocument& Doc);
   void ApplySettings(const TGridSettings& S);
   void ApplyFinish();
+  // What documents of older versions store otherwise (GridDocumentOlder.cpp).
+  void ApplyColumnSizes(const TGridDocument& Doc);
+  void ApplyColumnTitleList(const TGridSettings& S);
+  static void RenameOldCellFont(TCellInfo& Cell);
+  void PhyMarginsFromPixels();
 
   IGridNeighbours& Side() const;
   IGridFormulas& Formulas() const { return *formulas_; }
