@@ -13,6 +13,7 @@
 #include "platform/richtext/RichDocumentCache.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/windows/ExtCtrls.h"
+#include "platform/windows/Forms.h"
 #include "platform/windows/WinApi.h"
 
 namespace qel {
@@ -72,6 +73,7 @@ TCustomQelGrid::TCustomQelGrid(TComponent* AOwner)
   SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csOpaque, csDoubleClicks,
                                 csReplicatable});
   SetTabStop(true);
+  Screen()->SetCursors(crCross, CrossCursor());
   SetShowHint(true);
   SetColor(clWhite);
   backGround_ = std::make_unique<TPicture>();
@@ -326,10 +328,13 @@ void TCustomQelGrid::InvalidateRect(const TRect& Rect, bool Erase) {
   RestoreSelectionFocusRect();
   RestoreFocus();
   TRect area;
-  if (!UnionRect(area, Rect, GetSelRect())) return;
+  if (UnionRect(area, Rect, GetSelRect())) InvalidateFramed(area, Erase);
+}
+
+void TCustomQelGrid::InvalidateFramed(TRect Area, bool Erase) {
   constexpr int kFrameReach = 3;
-  InflateRect(area, kFrameReach, kFrameReach);
-  qel::InvalidateRect(Handle(), &area, Erase);
+  InflateRect(Area, kFrameReach, kFrameReach);
+  qel::InvalidateRect(Handle(), &Area, Erase);
 }
 
 void TCustomQelGrid::PostGridMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {

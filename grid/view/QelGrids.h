@@ -145,14 +145,21 @@ struct TGridMouseState {
   bool AutoScrollBusy = false;                // an auto-scroll or fill-area step is running
 };
 
-// A strip of row or column titles beside the cells of the spreadsheet looks.
+class TCustomQelGrid;
+
+// A strip of row or column titles beside the cells of the spreadsheet looks. The grid chooses
+// the cursor over it as over its own cells, so that title lines show the sizing arrows.
 class TTitlePanel : public TCustomControl {
  public:
   // Kind 1 the row titles, 0 the column titles.
-  TTitlePanel(TComponent* AOwner, int Kind) : TCustomControl(AOwner), kind_(Kind) {}
+  TTitlePanel(TCustomQelGrid* Grid, int Kind);
   int Kind() const { return kind_; }
 
+ protected:
+  void WndProc(TMessage& Message) override;
+
  private:
+  TCustomQelGrid* grid_;
   int kind_;
 };
 
@@ -180,7 +187,6 @@ TRect GetTextRect(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TA
 // 3 the size box between them; empty when the window has no such bar.
 TRect GetScrollBarRect(HWND Wnd, int Bar);
 
-class TCustomQelGrid;
 class TGraphic;
 
 // The grid's own formula side, made by its constructor.
@@ -1065,6 +1071,15 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TPoint HintCell() const { return hintCell_; }
   // Asked for the cursor over a cell, after the cell's own choice.
   TSetCursorEvent OnSetCursor;
+  // The grid's two crosses: the white one stands for the screen's crCross (every grid
+  // registers it), the black one shows over the fill handle. Made once and kept for the life
+  // of the program, since the screen's table may still name the first after a grid is gone.
+  static HCURSOR CrossCursor();
+  static HCURSOR BlackCrossCursor();
+  // The screen point of the last hit test the grid or one of its title panels answered; the
+  // cursor is chosen for that point.
+  TPoint HitTestPoint() const { return hitTestPoint_; }
+  void SetHitTestPoint(const TPoint& Value) { hitTestPoint_ = Value; }
 
   // ---- the mouse: grabbing row and column lines ----
   // The row in whose band column lines can be grabbed, and the column in whose band row lines
@@ -1601,6 +1616,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void PressCellButton(const TPoint& P);
   bool ReleaseCellButton(const TPoint& P);
   void RaiseButtonClick(int Row, int Col);
+  // Invalidates Area and the few pixels around it that the selection frame reaches.
+  void InvalidateFramed(TRect Area, bool Erase = false);
   void WMSetCursor(TMessage& Message);
   bool CursorOverGrid(HWND Wnd);
   bool TrackHint(const TPoint& P, int Row, int Col, TCellInfo* Cell, WideString& Text);
@@ -1756,6 +1773,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   THintPanel* sizeHintPanel_ = nullptr;
   THintWindow* cellHint_ = nullptr;
   TPoint hintCell_{-1, -1};
+  TPoint hitTestPoint_{-1, -1};
   TAutoFillState autoFill_;
   TPanel* customCopyPanel_ = nullptr;
   TGraphButton* customCopyButton_ = nullptr;

@@ -7,6 +7,7 @@
 #include "grid/model/CellInfo.h"
 #include "grid/view/CellHintBalloon.h"
 #include "grid/view/QelGrids.h"
+#include "platform/services/Resources.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/WinApi.h"
 
@@ -17,6 +18,30 @@ namespace {
 constexpr int kHintSymbolSize = 7;
 
 }  // namespace
+
+TTitlePanel::TTitlePanel(TCustomQelGrid* Grid, int Kind)
+    : TCustomControl(Grid), grid_(Grid), kind_(Kind) {}
+
+// The panel's hit tests are the grid's to remember, and its cursor is the grid's to choose.
+void TTitlePanel::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_SETCURSOR) {
+    Message.Result = grid_->Perform(WM_SETCURSOR, Message.WParam, Message.LParam);
+    return;
+  }
+  TCustomControl::WndProc(Message);
+  if (Message.Msg == WM_NCHITTEST)
+    grid_->SetHitTestPoint({GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
+}
+
+HCURSOR TCustomQelGrid::CrossCursor() {
+  static const HCURSOR cursor = LoadCursorResource(QStringLiteral("CROSS"));
+  return cursor;
+}
+
+HCURSOR TCustomQelGrid::BlackCrossCursor() {
+  static const HCURSOR cursor = LoadCursorResource(QStringLiteral("CUR_BLACKCROSS"));
+  return cursor;
+}
 
 THintWindow* TCustomQelGrid::CellHint() {
   if (!cellHint_) cellHint_ = CreateCellHintBalloon(this);
@@ -54,8 +79,7 @@ void TCustomQelGrid::WMSetCursor(TMessage& Message) {
     TCustomControl::WndProc(Message);
     return;
   }
-  TPoint screen;
-  GetCursorPos(&screen);
+  const TPoint screen = hitTestPoint_;
   const TPoint p = ScreenToClient(screen);
   TCursor cursor = crDefault;
   WideString hint;

@@ -285,7 +285,7 @@ bool TCustomQelGrid::MouseInTitle(int, int, const TPoint& P) {
 
 void TCustomQelGrid::MouseMove(TShiftState Shift, int X, int Y) {
   const TPoint p{X, Y};
-  if (OnFillHandle(X, Y)) qel::SetCursor(Screen()->Cursors(crCross));
+  if (OnFillHandle(X, Y)) qel::SetCursor(BlackCrossCursor());
   if (dragState_ == gsRowSizing || dragState_ == gsColSizing)
     FollowSizingDrag(p);
   else if (mouse_.FillDragArmed && Shift.Contains(ssLeft))

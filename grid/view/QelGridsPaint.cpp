@@ -339,6 +339,10 @@ void TCustomQelGrid::WndProc(TMessage& Message) {
       return;
     case CM_CANCELMODE: CancelMode(); return;
     case WM_SETCURSOR: WMSetCursor(Message); return;
+    case WM_NCHITTEST:
+      TCustomControl::WndProc(Message);
+      hitTestPoint_ = {GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+      return;
     case WM_TIMER: Timer(nullptr); return;
     case WM_QEL_CUSTOMCOPYMENU: PopUpCustomCopyMenu(); return;
     // Cell hints show in the grid's own balloon, never in the framework's hint window.

@@ -81,7 +81,12 @@ TRect TCustomQelGrid::GetSelectionArea() const {
   return TRect(selection_.Top, selection_.Left, selection_.Bottom, selection_.Right);
 }
 
-void TCustomQelGrid::UpdateSelection() { InvalidateRect(GetSelRect(), false); }
+// Only the tint of the selected cells changes (with the focus): the frames stay on screen, and
+// the paint puts back what of them it covers, so that a press that brought the focus still
+// finds the fill handle where it showed.
+void TCustomQelGrid::UpdateSelection() {
+  if (TWinControl::HandleAllocated()) InvalidateFramed(GetSelRect());
+}
 
 // ---------------------------------------------------------------------------------------------
 // Which window has the focus

@@ -86,5 +86,22 @@ TEST(GridAutoFill, DraggingUpReadsTheSourceFromTheBottom) {
   EXPECT_EQ(f.Column(3, 3, 6), "-1|0|1|2");
 }
 
+
+TEST(GridAutoFill, AFirstPressOnAnUnfocusedGridTakesTheFillHandle) {
+  FillFixture f;
+  auto* other = new TQelGrid(&f.form);
+  other->SetParent(&f.form);
+  other->SetBounds(0, 310, 100, 50);
+  f.driver.focus(other);
+  f.grid->Cells(2, 1)->SetText(QStringLiteral("1"));
+  f.grid->SetFocusCell(2, 1);
+  f.driver.pump();
+  const TRect frame = f.grid->SelectionFrameRect();
+  const TPoint to = f.Center(4, 1);
+  f.driver.drag(f.grid, {{frame.Right, frame.Bottom}, {to.X, to.Y - 5}, to});
+  EXPECT_TRUE(f.grid->Focused());
+  EXPECT_EQ(f.Column(1, 2, 4), "1|1|1");
+}
+
 }  // namespace
 }  // namespace qel::testing

@@ -7,6 +7,7 @@
 #include "grid/model/CellInfo.h"
 #include "platform/windows/Cursors.h"
 #include "platform/windows/Forms.h"
+#include "platform/services/Resources.h"
 #include "platform/windows/HintWindow.h"
 
 namespace qel::testing {
@@ -50,6 +51,60 @@ TEST(GridMouseHint, CursorByPosition) {
   f.driver.move(f.grid, cases[0].at.X + 40, cases[0].at.Y + 60);
   EXPECT_EQ(StandardCursorId(f.driver.cursor()), crHSplit);  // all through the drag
   f.driver.release(f.grid, cases[0].at.X + 40, cases[0].at.Y + 60);
+}
+
+// The picture a cursor shows; empty for a standard cursor.
+QImage CursorPicture(HCURSOR Cursor) {
+  QImage image;
+  TPoint hotSpot;
+  CursorImage(Cursor, image, hotSpot);
+  return image;
+}
+
+QImage ResourcePicture(const char* Name) {
+  const HCURSOR cursor = LoadCursorResource(QString::fromLatin1(Name));
+  QImage image = CursorPicture(cursor);
+  DestroyCursor(cursor);
+  return image;
+}
+
+TEST(GridMouseHint, TheGridsOwnCrosses) {
+  {
+    MouseFixture f;
+    f.driver.focus(f.grid);
+    f.grid->SetFocusCell(3, 2);
+    f.driver.pump();
+    const TRect frame = f.grid->SelectionFrameRect();
+    f.driver.move(f.grid, frame.Right + 1, frame.Bottom - 1);
+    EXPECT_EQ(CursorPicture(f.driver.cursor()), ResourcePicture("CUR_BLACKCROSS"));
+    f.driver.move(f.grid, frame.Right - 8, frame.Bottom - 8);
+    EXPECT_NE(CursorPicture(f.driver.cursor()), ResourcePicture("CUR_BLACKCROSS"));
+  }
+  // Every control that shows crCross shows the grid's white cross, also once the grid is gone.
+  EXPECT_EQ(CursorPicture(Screen()->Cursors(crCross)), ResourcePicture("CROSS"));
+}
+
+TEST(GridMouseHint, TitleLinesShowTheSizingArrows) {
+  MouseFixture f;
+  f.grid->SetGridType(gtExcel);
+  f.driver.pump();
+  const TRect line = f.grid->GetCellRect(2, 2);
+  const int titleMiddleY = f.grid->TitleHeight() / 2, titleMiddleX = f.grid->TitleWidth() / 2;
+  const struct {
+    const char* name;
+    TPoint at;
+    TCursor cursor;
+  } cases[] = {
+      {"column title line", {line.Right + 1, titleMiddleY}, crHSplit},
+      {"row title line", {titleMiddleX, line.Bottom - 1}, crVSplit},
+      {"column title", {line.Right - 20, titleMiddleY}, StandardCursorId(Screen()->Cursors(crDefault))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    f.driver.move(f.grid, c.at.X, c.at.Y);
+    EXPECT_EQ(StandardCursorId(f.driver.cursor()), c.cursor);
+    EXPECT_EQ(f.grid->HitTestPoint(), f.grid->ClientToScreen(c.at));
+  }
 }
 
 TEST(GridMouseHint, HintsInSymbolAndQuickMode) {
