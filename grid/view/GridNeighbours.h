@@ -90,6 +90,8 @@ class IGridNeighbours {
   virtual void HidePopupCalendar() {}
 
   // ---- documents: objects anchored to cells ----
+  // Puts the objects anchored to cells back on their cells (the grid places its own options
+  // button itself).
   virtual void UpdateControlPos() {}
   virtual void ClearOleObject() {}
   virtual void ClearChart() {}

@@ -108,6 +108,8 @@ struct TAutoFillState {
   TPoint LastPoint{-1, -1};  // the pointer then
   bool HoldOptionsButton = false;
   bool FillCopying = false;  // records loaded now bring their format only
+  TPoint ButtonCell{-1, -1};  // the cell under the options button's corner
+  TPoint ButtonOffset;        // the corner's distance from that cell's top-left corner
 };
 
 // Sender the grid; Rect the cell's rectangle, X and Y the pointer; Cursor comes preset.
@@ -1169,7 +1171,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int GetMinColsW(int Col) override;
   int GetMinRowsH(int Row) override;
   void GetPages() override;
-  void UpdateControlPos() override { Side().UpdateControlPos(); }
+  void UpdateControlPos() override;
   void ClearRowMeasured(int Row) override;
   void UpdateCell(TCellInfo* Cell) override;
   void UpdateEmptyCell(int Row, int Col, bool Selected) override;
@@ -1630,6 +1632,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool ScrollLineToward(const TGridAxis& Axis, const TRect& Target);
   int ScrollTowardCell(TCellInfo* Cell, int Row, int Col);
   void SetCopyArea();
+  void AnchorCustomCopyPanel(const TPoint& P);
+  void PlaceCustomCopyPanel();
   TGridRect FillSource() const;
   TGridRect DraggedFillArea(const TGridRect& Source, const TPoint& P, int Row, int Col);
   void EndFillDrag();

@@ -13,7 +13,7 @@
 #include "platform/core/Lists.h"
 #include "platform/core/Streams.h"
 #include "platform/drawing/Bitmap.h"
-#include "platform/drawing/Canvas.h"
+#include "platform/services/Resources.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Menus.h"
 #include "platform/windows/WinApi.h"
@@ -51,17 +51,19 @@ int FillDirection(const TGridRect& Source, const TGridRect& Dest) {
   return -1;
 }
 
-// The options button's face: a small sheet with a filled corner.
-void PaintOptionsFace(TBitmap* Bitmap, TColor Back) {
-  Bitmap->SetSize(kOptionsButtonSize, kOptionsButtonSize);
-  TCanvas* canvas = Bitmap->Canvas();
-  canvas->Brush().SetColor(Back);
-  canvas->FillRect(TRect(0, 0, kOptionsButtonSize, kOptionsButtonSize));
-  canvas->Brush().SetColor(clWhite);
-  canvas->Pen().SetColor(clBtnShadow);
-  canvas->Rectangle(4, 3, 14, 15);
-  canvas->Brush().SetColor(clHighlight);
-  canvas->FillRect(TRect(9, 9, 16, 17));
+// The options button in its up, down and hot looks.
+void LoadOptionsFaces(TGraphButton* Button) {
+  const struct {
+    const char* name;
+    void (TGraphButton::*set)(TBitmap*);
+  } faces[] = {{"CUSTOMCOPY_NORMAL", &TGraphButton::SetUpImage},
+               {"CUSTOMCOPY_DOWN", &TGraphButton::SetDownImage},
+               {"CUSTOMCOPY_HOT", &TGraphButton::SetMouseOverImage}};
+  for (const auto& face : faces) {
+    TBitmap bitmap;
+    LoadBitmapResource(QString::fromLatin1(face.name), bitmap);
+    (Button->*face.set)(&bitmap);
+  }
 }
 
 }  // namespace
@@ -206,9 +208,7 @@ void TCustomQelGrid::CreateCustomCopyPanel(int Row, int Col) {
     customCopyButton_ = new TGraphButton(customCopyPanel_);
     customCopyButton_->SetParent(customCopyPanel_);
     customCopyButton_->SetBounds(0, 0, kOptionsButtonSize, kOptionsButtonSize);
-    TBitmap face;
-    PaintOptionsFace(&face, clBtnFace);
-    customCopyButton_->SetUpImage(&face);
+    LoadOptionsFaces(customCopyButton_);
     customCopyButton_->SetHint(LoadResString(SCustomFillOptions));
     customCopyButton_->SetShowHint(true);
     customCopyButton_->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
@@ -225,10 +225,38 @@ void TCustomQelGrid::CreateCustomCopyPanel(int Row, int Col) {
       item->OnClick = [this](TObject* Sender) { CustomCopyClickMenu(Sender); };
       customCopyMenu_->Items()->Add(item);
     }
+    // The title strips stay in front of the button when its cell scrolls under them.
+    rowTitlePanel_->BringToFront();
+    colTitlePanel_->BringToFront();
   }
-  customCopyPanel_->SetBounds(r.Left + kOptionsButtonInset, r.Top + kOptionsButtonInset,
-                              kOptionsButtonSize, kOptionsButtonSize);
+  AnchorCustomCopyPanel({r.Left + kOptionsButtonInset, r.Top + kOptionsButtonInset});
   customCopyPanel_->SetVisible(true);
+}
+
+// The button stays with the cell under its corner while the view scrolls or lines change
+// size; over no cell it stays where it is put.
+void TCustomQelGrid::AnchorCustomCopyPanel(const TPoint& P) {
+  customCopyPanel_->SetBounds(P.X, P.Y, kOptionsButtonSize, kOptionsButtonSize);
+  int row = -1, col = -1;
+  InternalCellFromPoint(P, row, col);
+  autoFill_.ButtonCell = {col, row};
+  if (row == -1) return;
+  const TRect cell = PositionRect(row, col);
+  autoFill_.ButtonOffset = {P.X - cell.Left, P.Y - cell.Top};
+}
+
+void TCustomQelGrid::PlaceCustomCopyPanel() {
+  const TPoint anchor = autoFill_.ButtonCell;
+  if (!customCopyPanel_ || ErrorRowCol(anchor.Y, anchor.X)) return;
+  const TRect cell = PositionRect(anchor.Y, anchor.X);
+  customCopyPanel_->SetBounds(cell.Left + autoFill_.ButtonOffset.X,
+                              cell.Top + autoFill_.ButtonOffset.Y, kOptionsButtonSize,
+                              kOptionsButtonSize);
+}
+
+void TCustomQelGrid::UpdateControlPos() {
+  if (!IsLoading()) PlaceCustomCopyPanel();
+  Side().UpdateControlPos();
 }
 
 void TCustomQelGrid::HideCustomCopyPanel() {

@@ -103,5 +103,24 @@ TEST(GridAutoFill, AFirstPressOnAnUnfocusedGridTakesTheFillHandle) {
   EXPECT_EQ(f.Column(1, 2, 4), "1|1|1");
 }
 
+TEST(GridAutoFill, TheOptionsButtonStaysWithItsCellWhileTheViewScrolls) {
+  FillFixture f;
+  f.grid->SetRows(40);
+  f.grid->SetCols(20);
+  f.grid->Cells(2, 1)->SetText(QStringLiteral("1"));
+  f.DragHandle(2, 1, 2, 1, 4, 1);
+  TPanel* button = f.grid->CustomCopyPanel();
+  for (const int bar : {SB_VERT, SB_HORZ}) {
+    SCOPED_TRACE(bar);
+    const TRect before = f.grid->GetCellRect(5, 2);
+    f.driver.scroll(f.grid, bar, SB_LINEDOWN);
+    f.driver.pump();
+    const TRect cell = f.grid->GetCellRect(5, 2);
+    EXPECT_NE((TPoint{cell.Left, cell.Top}), (TPoint{before.Left, before.Top}));
+    EXPECT_EQ((TPoint{button->Left(), button->Top()}), (TPoint{cell.Left + 3, cell.Top + 3}));
+    EXPECT_TRUE(button->Visible());
+  }
+}
+
 }  // namespace
 }  // namespace qel::testing
