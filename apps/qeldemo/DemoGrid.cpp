@@ -1,6 +1,7 @@
 // Demo section: an invoice-look grid with title rows, framed cells, number and currency
 // formats, a ledger column, a barcode and a rotated stamp, its item and note rows as high as
-// their wrapped texts need, saved as the window shows it. With
+// their wrapped texts need, its amounts and total computed by formulas, saved as the window
+// shows it; formulas.txt lists the formulas as a row insert and a row delete rewrite them. With
 // --show (and a display) it then opens in a Qt main window, hosted there as an application
 // would host it, and scrolls with the bars and the wheel and zooms with Ctrl+wheel until the
 // window is closed; the keyboard moves the focus cell there (arrows, Tab, Enter, the page keys)
@@ -14,6 +15,7 @@
 #include "DemoSection.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
+#include "platform/core/Lists.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/QelHostWidget.h"
 
@@ -81,25 +83,25 @@ void FillHeads(TQelGrid& grid) {
   }
 }
 
+// Each amount is the line's quantity times its price, written again in the ledger column, and
+// the total sums the amounts: all of them formulas the grid computes.
+void FillLine(TQelGrid& grid, int row, const Line& line) {
+  TCellInfo* item = grid.Cells(row, 0);
+  item->SetText(QString::fromUtf8(line.item));
+  item->SetAutoHeight(true);
+  grid.Cells(row, 1)->SetText(QString::number(line.quantity));
+  grid.Cells(row, 2)->SetText(QString::number(line.price, 'f', 2));
+  grid.Cells(row, 3)->SetText(QStringLiteral("=B%1*C%1").arg(row + 1));
+  grid.Cells(row, kLedgerCol)->SetText(QStringLiteral("=D%1").arg(row + 1));
+}
+
 void FillLines(TQelGrid& grid, const std::vector<Line>& lines) {
-  double total = 0;
   int row = kFirstLine;
-  for (const Line& line : lines) {
-    const double amount = line.quantity * line.price;
-    total += amount;
-    TCellInfo* item = grid.Cells(row, 0);
-    item->SetText(QString::fromUtf8(line.item));
-    item->SetAutoHeight(true);
-    grid.Cells(row, 1)->SetText(QString::number(line.quantity));
-    grid.Cells(row, 2)->SetText(QString::number(line.price, 'f', 2));
-    grid.Cells(row, 3)->SetText(QString::number(amount, 'f', 2));
-    grid.Cells(row, kLedgerCol)->SetText(QString::number(amount, 'f', 2));
-    ++row;
-  }
+  for (const Line& line : lines) FillLine(grid, row++, line);
   grid.Cells(row, 0)->SetText(QStringLiteral("合计 Total"));
   for (int c : {3, kLedgerCol}) {
     TCellInfo* sum = grid.Cells(row, c);
-    sum->SetText(QString::number(total, 'f', 2));
+    sum->SetText(QStringLiteral("=Sum(%1:%2)").arg(GetCellLabel(kFirstLine, c), GetCellLabel(row - 1, c)));
     sum->SetBackColor(RGB(255, 245, 200));
   }
   TCellInfo* stamp = grid.Cells(kFirstLine, kStampCol);
@@ -214,6 +216,51 @@ void WriteReloadedGrid(DemoContext& context, const QImage& original) {
     throw std::runtime_error("the grid loaded from invoice.qld does not look as the one saved");
 }
 
+// Every formula of the grid, row by row: where it stands, its text and its value.
+void AddFormulaLines(TQelGrid& grid, TStringList& report, const QString& heading) {
+  report.Add(QString());
+  report.Add(heading);
+  for (int r = 0; r < grid.Rows(); ++r) {
+    for (int c = 0; c < grid.Cols(); ++c) {
+      if (!grid.PeekCell(r, c)) continue;
+      const TCellInfo* cell = grid.Cells(r, c);
+      if (!TCustomQelGrid::IsFormulaText(cell->StoredText())) continue;
+      report.Add(QStringLiteral("  %1  %2  ->  %3")
+                     .arg(GetCellLabel(r, c), -4)
+                     .arg(cell->StoredText(), -14)
+                     .arg(cell->FormulaValue().ToString()));
+    }
+  }
+}
+
+// The invoice's formulas and values as built, after an item line is inserted among the others
+// and after the calculator's line is deleted. The calculator's share of the total, in the
+// total row, reads that line directly and is left with an invalid reference.
+void WriteFormulas(DemoContext& context) {
+  TQelGrid* grid = nullptr;
+  auto form = GridForm(grid);
+  SetUpGrid(*grid);
+  const int calculator = kFirstLine + 3, ink = kFirstLine + 5, total = kFirstLine + 6;
+  grid->Cells(total, kStampCol)
+      ->SetText(QStringLiteral("=D%1*100/D%2").arg(calculator + 1).arg(total + 1));
+  TStringList report;
+  report.Add(QStringLiteral("The invoice's formulas (cell, text, value); %1 is the calculator's "
+                            "share of the total in per cent")
+                 .arg(GetCellLabel(total, kStampCol)));
+  AddFormulaLines(*grid, report, QStringLiteral("As built"));
+  grid->InsertRow(ink, 1, true);
+  FillLine(*grid, ink, {"胶带 Tape", 3, 2.5});
+  AddFormulaLines(*grid, report,
+                  QStringLiteral("After the line 胶带 Tape was inserted as row %1").arg(ink + 1));
+  grid->DeleteRow(calculator);
+  AddFormulaLines(*grid, report,
+                  QStringLiteral("After the calculator's line, row %1, was deleted").arg(calculator + 1));
+  report.SaveToFile(context.path(QStringLiteral("formulas.txt")));
+  context.wrote(QStringLiteral("formulas.txt"),
+                QStringLiteral("the invoice's formulas and values as built, after a row is "
+                               "inserted and after a referenced row is deleted"));
+}
+
 void WriteGrid(DemoContext& context) {
   TQelGrid* grid = nullptr;
   auto form = GridForm(grid);
@@ -229,6 +276,7 @@ void WriteGrid(DemoContext& context) {
   grid->SaveToFile(context.path(QStringLiteral("invoice.qld")), true);
   context.wrote(QStringLiteral("invoice.qld"), QStringLiteral("the invoice grid as a document"));
   WriteReloadedGrid(context, picture);
+  WriteFormulas(context);
   form->Show();
   SelectFigures(*grid);
   Application()->ProcessMessages();

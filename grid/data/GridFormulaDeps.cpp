@@ -124,8 +124,8 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
   }
 }
 
-void TGridFormulas::RemoveFormulaAt(int Index, TCellInfo* Cell) {
-  grid_.FormulaCells().Delete(Index);
+void TGridFormulas::RemoveFormula(TCellInfo* Cell) {
+  grid_.DeleteFormulaCell(Cell);
   DeleteFormulaCellList(Cell->Row(), Cell->Col(), Cell->StoredText(), false);
 }
 
@@ -133,16 +133,13 @@ void TGridFormulas::UpdateFormula(bool Force) {
   if (grid_.UpdateCount() > 0) return;
   if (!Force && !(grid_.Options() & GridOptionBit(qgoAutoCalFormula))) return;
   done_.clear();
-  TObjList& list = grid_.FormulaCells();
-  for (int i = list.Count() - 1; i >= 0; --i) {
-    if (i >= list.Count()) continue;
-    auto* cell = static_cast<TCellInfo*>(list.Get(i));
-    if (!cell) {
-      list.Delete(i);
-      continue;
-    }
+  const std::vector<TCellInfo*> cells = grid_.FormulaCells().Cells();
+  for (auto at = cells.rbegin(); at != cells.rend(); ++at) {
+    TCellInfo* cell = *at;
+    // A formula evaluated before may have changed the list through the application's events.
+    if (!grid_.FormulaCells().Contains(cell)) continue;
     if (!HasFormula(cell)) {
-      RemoveFormulaAt(i, cell);
+      RemoveFormula(cell);
       continue;
     }
     const TCellKey key = CellKey(cell->Row(), cell->Col());
@@ -152,7 +149,7 @@ void TGridFormulas::UpdateFormula(bool Force) {
       done_.insert(key);
     } catch (const EQelError&) {
       // A formula that cannot be computed leaves the list until its text is set again.
-      RemoveFormulaAt(i, cell);
+      RemoveFormula(cell);
     }
   }
   done_.clear();
@@ -160,37 +157,43 @@ void TGridFormulas::UpdateFormula(bool Force) {
 
 void TGridFormulas::ResetFormula(int Index, int Count, TFormulaShift Change, bool ClampToBody,
                                  bool Recalc) {
-  bool changed = false;
-  TObjList& list = grid_.FormulaCells();
   const bool deletion = Change == fsRowsDeleted || Change == fsColsDeleted;
   const int lastBodyRow = grid_.Rows() - grid_.FooterRows() - 1;
-  for (int i = list.Count() - 1; i >= 0; --i) {
-    auto* cell = static_cast<TCellInfo*>(list.Get(i));
-    if (!cell) {
-      list.Delete(i);
-      continue;
-    }
-    if (!HasFormula(cell)) continue;
-    const WideString old = cell->StoredText();
-    if (NamesAboveOrBelow(old.mid(1))) changed = true;
-    const WideString text = ClampToBody ? ClampFormulaRows(old, lastBodyRow)
-                                        : ShiftFormulaReferences(old, Index, Count, Change);
-    if (text == old) continue;
-    changed = changed || (deletion && !ClampToBody);
-    cell->SetStoredText(text);
-  }
-  // The cells stand elsewhere now, so every registration is made again from the texts.
-  RebuildDependencies();
+  bool changed = false;
+  const bool rewritten = RewriteFormulas([&](const WideString& Text) {
+    if (NamesAboveOrBelow(Text.mid(1))) changed = true;
+    return ClampToBody ? ClampFormulaRows(Text, lastBodyRow)
+                       : ShiftFormulaReferences(Text, Index, Count, Change);
+  });
+  changed = changed || (rewritten && deletion && !ClampToBody);
   if (changed && Recalc) grid_.UpdateFormula(false);
 }
 
-void TGridFormulas::RebuildDependencies() {
-  dependants_.clear();
-  TObjList& list = grid_.FormulaCells();
-  for (int i = 0; i < list.Count(); ++i) {
-    auto* cell = static_cast<TCellInfo*>(list.Get(i));
-    if (HasFormula(cell)) AddFormulaCellList(cell->Row(), cell->Col(), cell->StoredText());
+void TGridFormulas::MoveFormulas(int From, int Count, int To, bool Rows) {
+  RewriteFormulas([&](const WideString& Text) {
+    return MoveFormulaReferences(Text, From, Count, To, Rows);
+  });
+}
+
+// Rewrites the text of every formula cell as it stands (no events fire), and then registers
+// every formula again: the table changed shape, so the cells read and the formula cells
+// themselves may stand elsewhere, whether their texts changed or not. True when a text changed.
+bool TGridFormulas::RewriteFormulas(const std::function<WideString(const WideString&)>& Rewrite) {
+  bool rewritten = false;
+  const std::vector<TCellInfo*> cells = grid_.FormulaCells().Cells();
+  for (auto at = cells.rbegin(); at != cells.rend(); ++at) {
+    TCellInfo* cell = *at;
+    if (!HasFormula(cell)) continue;
+    const WideString old = cell->StoredText();
+    const WideString text = Rewrite(old);
+    if (text == old) continue;
+    rewritten = true;
+    cell->SetStoredText(text);
   }
+  dependants_.clear();
+  for (TCellInfo* cell : cells)
+    if (HasFormula(cell)) AddFormulaCellList(cell->Row(), cell->Col(), cell->StoredText());
+  return rewritten;
 }
 
 }  // namespace qel

@@ -356,7 +356,7 @@ TRect TCustomQelGrid::CellRect(int Row, int Col) {
 }
 
 void TCustomQelGrid::AddFormulaCell(TCellInfo* Cell) {
-  if (Cell && formulaCells_.IndexOf(Cell) < 0) formulaCells_.Add(Cell);
+  formulaCells_.Add(Cell);
   Formulas().AddFormulaCell(Cell);
 }
 

@@ -19,6 +19,7 @@
 #include "grid/model/CellList.h"
 #include "grid/model/GridServices.h"
 #include "grid/model/QelColumn.h"
+#include "grid/view/FormulaCellList.h"
 #include "grid/view/GridNeighbours.h"
 #include "platform/core/AnsiText.h"
 #include "platform/drawing/Icons.h"
@@ -328,8 +329,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TQelColumn* ColumnByName(const WideString& Name);
   // The text of a position: its cell's, else what its bound field or OnGetText gives.
   WideString GetCellText(int Row, int Col);
-  // The cells holding a formula, in the order they became formulas; entries may be null.
-  TObjList& FormulaCells() { return formulaCells_; }
+  // The cells holding a formula, in the order they became formulas; AddFormulaCell and
+  // DeleteFormulaCell change it.
+  const TFormulaCellList& FormulaCells() const { return formulaCells_; }
 
   // ---- growing and shrinking a filled table ----
   // Cells keep their contents, formats, merged areas and names; the formula neighbour
@@ -1666,7 +1668,6 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void RemergeMovedArea(const TGridAxis& Axis, TCellInfo* Owner, int Line, int Span, int From,
                         int Count, int To);
   void ReapplyMovedFrames(const TGridAxis& Axis, int First, int Last, int Boundary);
-  void RewriteFormulaTexts(const std::function<WideString(const WideString&)>& Rewrite);
 
   IGridNeighbours* neighbours_ = nullptr;
   std::unique_ptr<IGridFormulas> ownFormulas_;
@@ -1680,7 +1681,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TObjList columnList_;
   TCellList cellStore_;
   TObjList mergeList_;
-  TObjList formulaCells_;
+  TFormulaCellList formulaCells_;
   TNameList cellNames_;
   TNameList columnNames_;
   std::unique_ptr<TQelStrings> columnTitleList_;

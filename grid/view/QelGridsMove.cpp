@@ -3,7 +3,6 @@
 // block; rows and columns share one body (TGridAxis). The block and the lines it passes are
 // rotated in place, so a move costs one pass over the lines between its ends.
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 #include "foundation/QelUtils.h"
@@ -104,9 +103,7 @@ void TCustomQelGrid::MoveLines(const TGridAxis& Axis, int From, int Count, int T
     pageOriginY_ = topSpace_;
   CalViewRegion();
   if (showPagesLine_) GetPages();
-  RewriteFormulaTexts([&](const WideString& Text) {
-    return MoveFormulaReferences(Text, From, Count, To, !Axis.Columns);
-  });
+  Formulas().MoveFormulas(From, Count, To, !Axis.Columns);
   UpdateFormula(false);
   if (HasColumnTitlePanel()) InvalidateColumnTitlePanel();
 }
@@ -173,22 +170,6 @@ void TCustomQelGrid::ReapplyMovedFrames(const TGridAxis& Axis, int First, int La
   for (int line = First; line <= Last; ++line) {
     ResetCellFrame(PeekOn(Axis, line, 0));
     ResetCellFrame(PeekOn(Axis, line, across - 1));
-  }
-}
-
-// Rewrites the text of every formula cell (rich text cells keep theirs), keeping the
-// registration of its references in step. The text is stored as it stands: no events fire.
-void TCustomQelGrid::RewriteFormulaTexts(
-    const std::function<WideString(const WideString&)>& Rewrite) {
-  for (int i = formulaCells_.Count() - 1; i >= 0; --i) {
-    auto* cell = static_cast<TCellInfo*>(formulaCells_.Get(i));
-    if (!cell || cell->CellType() == ctRichEdit || !IsFormulaText(cell->StoredText())) continue;
-    const WideString old = cell->StoredText();
-    const WideString text = Rewrite(old);
-    if (text == old) continue;
-    DeleteFormulaCellList(cell->Row(), cell->Col(), old);
-    cell->SetStoredText(text);
-    AddFormulaCellList(cell->Row(), cell->Col(), text);
   }
 }
 

@@ -2,6 +2,9 @@
 // references rewritten when the table's rows and columns change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "FormulaFixture.h"
 #include "platform/core/Exceptions.h"
 
@@ -43,7 +46,28 @@ TEST(FormulaDependencies, FullPassDropsFailingFormula) {
   f.grid->EndUpdate();
   EXPECT_EQ(f.Value("C1"), QStringLiteral("8"));
   EXPECT_EQ(f.grid->FormulaCells().Count(), 1) << "the failing formula left the list";
-  EXPECT_EQ(f.grid->FormulaCells().Get(0), f.Cell("C1"));
+  EXPECT_TRUE(f.grid->FormulaCells().Contains(f.Cell("C1")));
+}
+
+// Cells join the list once, in the order they became formulas, and leave it when their text
+// stops being one; a cell that becomes a formula again joins at the end.
+TEST(FormulaDependencies, FormulaListKeepsRegistrationOrder) {
+  FormulaFixture f(10, 10);
+  std::vector<TCellInfo*> kept;
+  for (int i = 0; i < 100; ++i) {
+    TCellInfo* cell = f.grid->Cells(i / 10, i % 10);
+    cell->SetText(QStringLiteral("=%1").arg(i));
+    cell->SetText(QStringLiteral("=%1+1").arg(i));
+    if (i % 10 == 0) kept.push_back(cell);
+  }
+  for (int i = 0; i < 100; ++i)
+    if (i % 10 != 0) f.grid->Cells(i / 10, i % 10)->SetText(QStringLiteral("text"));
+  EXPECT_EQ(f.grid->FormulaCells().Cells(), kept);
+  kept.front()->SetText(QStringLiteral("plain"));
+  kept.front()->SetText(QStringLiteral("=2"));
+  std::rotate(kept.begin(), kept.begin() + 1, kept.end());
+  EXPECT_EQ(f.grid->FormulaCells().Cells(), kept);
+  EXPECT_EQ(f.grid->FormulaCells().Count(), 10);
 }
 
 TEST(FormulaDependencies, AutomaticPassFollowsOptionRefreshAlwaysRuns) {
@@ -166,6 +190,21 @@ TEST(FormulaShapes, DependantsFollowInsertedRows) {
   EXPECT_EQ(f.Value("B4"), QStringLiteral("10"));
   f.Set("A2", QStringLiteral("7"));
   EXPECT_EQ(f.Value("B4"), QStringLiteral("10")) << "the old position is no longer read";
+}
+
+// A move takes the formulas' registrations along: the formula cells and the cells they read
+// stand elsewhere afterwards, whether their texts changed or not.
+TEST(FormulaShapes, DependantsFollowMovedRows) {
+  FormulaFixture f;
+  f.Set({{"A1", u"2"}, {"A5", u"5"}, {"D1", u"=A5*2"}, {"D6", u"=A1*3"}});
+  f.grid->MoveRow(0, 1, 2);
+  ASSERT_EQ(f.Text("D3"), QStringLiteral("=A5*2"));
+  ASSERT_EQ(f.Text("D6"), QStringLiteral("=A3*3"));
+  f.Set({{"A5", u"7"}, {"A3", u"4"}});
+  EXPECT_EQ(f.Value("D3"), QStringLiteral("14"));
+  EXPECT_EQ(f.Value("D6"), QStringLiteral("12"));
+  f.Set("A1", QStringLiteral("100"));
+  EXPECT_EQ(f.Value("D6"), QStringLiteral("12")) << "the old place is no longer read";
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ struct EvaluationCase {
   const char16_t* Expression;  // what the evaluator receives; empty when it is not called
   const char16_t* Value;
   Setup Before = nullptr;
+  bool EvaluatorRaises = false;  // the error passes out of the text change
 };
 
 const Setup kHideRows1To3 = [](FormulaFixture& f) {
@@ -49,6 +50,8 @@ const EvaluationCase kCases[] = {
     {"Below", {{"A5", u"5"}, {"A6", u"6"}}, "A4", u"=Sum(Below)", u"Sum(5,6)", u"11"},
     {"AboveInsideLiteralIsText", {{"A1", u"1"}}, "A2", u"=\"Above\"&A1", u"[Above]+1", u"Above1"},
     {"LowerCaseReference", {{"A1", u"4"}}, "B1", u"=a1*2", u"4*2", u"8"},
+    {"AbsoluteMarkerIsNoReference", {{"A1", u"4"}}, "B1", u"=$A$1", u"$A$1", u"0", nullptr,
+     true},
     {"ThousandsSeparators", {{"A1", u"1,234.5"}}, "B1", u"=A1", u"1234.5", u"1234.5"},
     {"BlankInRangeAbandons", {{"A1", u"1"}}, "B1", u"=Sum(A1 : A3)", u"", u"0"},
     {"RangeOutsideArgumentsAbandons", {{"A1", u"1"}}, "B1", u"=A1:A3", u"", u"0"},
@@ -76,7 +79,10 @@ TEST_P(FormulaEvaluation, SendsExpressionAndStoresValue) {
   if (c.Before) c.Before(f);
   f.Set(c.Cells);
   f.formulas->Evaluator().SetText({});
-  f.Set(c.At, QString::fromUtf16(c.Formula));
+  if (c.EvaluatorRaises)
+    EXPECT_THROW(f.Set(c.At, QString::fromUtf16(c.Formula)), EQelError);
+  else
+    f.Set(c.At, QString::fromUtf16(c.Formula));
   EXPECT_EQ(f.LastExpression(), QString::fromUtf16(c.Expression));
   EXPECT_EQ(f.Value(c.At), QString::fromUtf16(c.Value));
 }
