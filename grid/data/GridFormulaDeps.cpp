@@ -160,40 +160,20 @@ void TGridFormulas::ResetFormula(int Index, int Count, TFormulaShift Change, boo
   const bool deletion = Change == fsRowsDeleted || Change == fsColsDeleted;
   const int lastBodyRow = grid_.Rows() - grid_.FooterRows() - 1;
   bool changed = false;
-  const bool rewritten = RewriteFormulas([&](const WideString& Text) {
+  const bool rewritten = grid_.RewriteFormulaTexts([&](const WideString& Text) {
     if (NamesAboveOrBelow(Text.mid(1))) changed = true;
     return ClampToBody ? ClampFormulaRows(Text, lastBodyRow)
                        : ShiftFormulaReferences(Text, Index, Count, Change);
   });
+  RegisterFormulas();
   changed = changed || (rewritten && deletion && !ClampToBody);
   if (changed && Recalc) grid_.UpdateFormula(false);
 }
 
-void TGridFormulas::MoveFormulas(int From, int Count, int To, bool Rows) {
-  RewriteFormulas([&](const WideString& Text) {
-    return MoveFormulaReferences(Text, From, Count, To, Rows);
-  });
-}
-
-// Rewrites the text of every formula cell as it stands (no events fire), and then registers
-// every formula again: the table changed shape, so the cells read and the formula cells
-// themselves may stand elsewhere, whether their texts changed or not. True when a text changed.
-bool TGridFormulas::RewriteFormulas(const std::function<WideString(const WideString&)>& Rewrite) {
-  bool rewritten = false;
-  const std::vector<TCellInfo*> cells = grid_.FormulaCells().Cells();
-  for (auto at = cells.rbegin(); at != cells.rend(); ++at) {
-    TCellInfo* cell = *at;
-    if (!HasFormula(cell)) continue;
-    const WideString old = cell->StoredText();
-    const WideString text = Rewrite(old);
-    if (text == old) continue;
-    rewritten = true;
-    cell->SetStoredText(text);
-  }
+void TGridFormulas::RegisterFormulas() {
   dependants_.clear();
-  for (TCellInfo* cell : cells)
+  for (TCellInfo* cell : grid_.FormulaCells().Cells())
     if (HasFormula(cell)) AddFormulaCellList(cell->Row(), cell->Col(), cell->StoredText());
-  return rewritten;
 }
 
 }  // namespace qel

@@ -8,7 +8,6 @@
 // Nested evaluations and recalculations walk an explicit work stack, so a chain of formulas of
 // any length costs no native stack.
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -36,7 +35,7 @@ class TGridFormulas : public IGridFormulas {
   void ClearVisitedCells() override { done_.clear(); }
   void ResetFormula(int Index, int Count, TFormulaShift Change, bool ClampToBody,
                     bool Recalc) override;
-  void MoveFormulas(int From, int Count, int To, bool Rows) override;
+  void RegisterFormulas() override;
   Variant Evaluate(const WideString& Text) override;
 
   // The cells the formula Text of Cell refers to, appended to List in scan order; nothing for
@@ -69,7 +68,6 @@ class TGridFormulas : public IGridFormulas {
   Variant Compute(const WideString& Expression, TEvaluation& Result);
   bool IsError(TCellInfo* Cell) const { return errors_.count(Cell) != 0; }
   bool StillReads(const TCellPos& Entry, const TCellPos& Referenced);
-  bool RewriteFormulas(const std::function<WideString(const WideString&)>& Rewrite);
   void RemoveFormula(TCellInfo* Cell);
   bool HasFormula(const TCellInfo* Cell) const;
   bool InGrid(int Row, int Col) const;

@@ -37,10 +37,10 @@ class IGridFormulas {
   // columns from Index on were inserted or deleted; ClampToBody keeps references inside the
   // bound body instead, Recalc recalculates when a reference moved.
   virtual void ResetFormula(int, int, TFormulaShift, bool, bool) {}
-  // Rewrites the references of every formula (MoveFormulaReferences) after the rows (Rows) or
-  // columns From .. From + Count - 1 were moved to To; the cells already stand in their new
-  // places.
-  virtual void MoveFormulas(int, int, int, bool) {}
+  // Forgets every registration and registers each formula cell again, after the table changed
+  // shape: formula cells and the cells they read may stand elsewhere, whether their texts
+  // changed or not.
+  virtual void RegisterFormulas() {}
   // The value of an expression over this grid's cells, without storing anything.
   virtual Variant Evaluate(const WideString&) { return Variant(0); }
 };

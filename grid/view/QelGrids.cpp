@@ -3,6 +3,8 @@
 #include "grid/view/QelGrids.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
@@ -363,6 +365,22 @@ void TCustomQelGrid::AddFormulaCell(TCellInfo* Cell) {
 void TCustomQelGrid::DeleteFormulaCell(TCellInfo* Cell) {
   formulaCells_.Remove(Cell);
   Formulas().DeleteFormulaCell(Cell);
+}
+
+bool TCustomQelGrid::RewriteFormulaTexts(
+    const std::function<WideString(const WideString&)>& Rewrite) {
+  bool rewritten = false;
+  const std::vector<TCellInfo*> cells = formulaCells_.Cells();
+  for (auto at = cells.rbegin(); at != cells.rend(); ++at) {
+    TCellInfo* cell = *at;
+    if (cell->CellType() == ctRichEdit || !IsFormulaText(cell->StoredText())) continue;
+    const WideString old = cell->StoredText();
+    const WideString text = Rewrite(old);
+    if (text == old) continue;
+    cell->SetStoredText(text);
+    rewritten = true;
+  }
+  return rewritten;
 }
 
 TAlignment TCustomQelGrid::GetDefaultAlignment(int, int Col) {

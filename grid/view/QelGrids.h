@@ -332,6 +332,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // The cells holding a formula, in the order they became formulas; AddFormulaCell and
   // DeleteFormulaCell change it.
   const TFormulaCellList& FormulaCells() const { return formulaCells_; }
+  // Rewrites the text of every formula cell (rich text cells keep theirs) and stores it as it
+  // stands: no events fire and no registration changes. True when a text changed.
+  bool RewriteFormulaTexts(const std::function<WideString(const WideString&)>& Rewrite);
 
   // ---- growing and shrinking a filled table ----
   // Cells keep their contents, formats, merged areas and names; the formula neighbour

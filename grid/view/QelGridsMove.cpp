@@ -103,7 +103,10 @@ void TCustomQelGrid::MoveLines(const TGridAxis& Axis, int From, int Count, int T
     pageOriginY_ = topSpace_;
   CalViewRegion();
   if (showPagesLine_) GetPages();
-  Formulas().MoveFormulas(From, Count, To, !Axis.Columns);
+  RewriteFormulaTexts([&](const WideString& Text) {
+    return MoveFormulaReferences(Text, From, Count, To, !Axis.Columns);
+  });
+  Formulas().RegisterFormulas();
   UpdateFormula(false);
   if (HasColumnTitlePanel()) InvalidateColumnTitlePanel();
 }
