@@ -115,7 +115,7 @@ TRect TCustomEdit::TextArea() {
   return r;
 }
 
-std::vector<TCustomEdit::Line> TCustomEdit::Lines() {
+std::vector<TCustomEdit::Line> TCustomEdit::TextLines() {
   const QString& text = Text();
   const int length = int(text.size());
   if (!Multiline()) return {{0, length}};
@@ -166,7 +166,7 @@ int TCustomEdit::LineLeft(const Line& L) {
 }
 
 TPoint TCustomEdit::PosOf(int Index) {
-  const std::vector<Line> lines = Lines();
+  const std::vector<Line> lines = TextLines();
   const int line = LineOf(lines, Index);
   const Line& L = lines[line];
   return {LineLeft(L) + Advance(L.Start, std::min(Index, L.End)), TextArea().Top + (line - topLine_) * LineHeight()};
@@ -174,7 +174,7 @@ TPoint TCustomEdit::PosOf(int Index) {
 
 // The character boundary nearest to a client point.
 int TCustomEdit::CharAt(TPoint P) {
-  const std::vector<Line> lines = Lines();
+  const std::vector<Line> lines = TextLines();
   const int dy = P.Y - TextArea().Top;
   const int row = topLine_ + (dy < 0 ? -1 : dy / LineHeight());
   const Line& L = lines[std::clamp(row, 0, int(lines.size()) - 1)];
@@ -232,14 +232,19 @@ void TCustomEdit::MoveCaret(int Index, bool Extend) {
   Invalidate();
 }
 
+void TCustomEdit::ScrollToCaret() {
+  KeepCaretInView();
+  UpdateScrollBars();
+}
+
 // Scrolls as little as it takes to show the caret: by lines in a multi-line edit, by pixels
 // along a line that does not wrap.
-void TCustomEdit::ScrollToCaret() {
+void TCustomEdit::KeepCaretInView() {
   if (!HandleAllocated()) {
     scrollX_ = topLine_ = 0;
     return;
   }
-  const std::vector<Line> lines = Lines();
+  const std::vector<Line> lines = TextLines();
   const TRect area = TextArea();
   const int line = LineOf(lines, caret_);
   const int shown = std::max(1, area.Height() / LineHeight());
@@ -252,6 +257,49 @@ void TCustomEdit::ScrollToCaret() {
   const int x = LineLeft(L) + scrollX_ - area.Left + Advance(L.Start, caret_);
   if (x - scrollX_ >= area.Width()) scrollX_ = x - area.Width() + 1;
   if (x < scrollX_) scrollX_ = x;
+}
+
+// The scroll bars of the window style show how far the text reaches: the vertical one by
+// lines, the horizontal one by pixels.
+void TCustomEdit::UpdateScrollBars() {
+  if (!HandleAllocated() || !(Style() & (WS_VSCROLL | WS_HSCROLL))) return;
+  const std::vector<Line> lines = TextLines();
+  const TRect area = TextArea();
+  const auto set = [this](int Bar, int Max, int Page, int Pos) {
+    SCROLLINFO info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMax = Max;
+    info.nPage = UINT(std::max(1, Page));
+    info.nPos = Pos;
+    SetScrollInfo(Handle(), Bar, &info, true);
+  };
+  if (Style() & WS_VSCROLL) set(SB_VERT, int(lines.size()) - 1, area.Height() / LineHeight(), topLine_);
+  if (Style() & WS_HSCROLL) {
+    int widest = 0;
+    for (const Line& L : lines) widest = std::max(widest, Advance(L.Start, L.End));
+    set(SB_HORZ, widest, area.Width(), scrollX_);
+  }
+}
+
+// A scroll bar moved the text; the caret stays where it is.
+void TCustomEdit::Scrolled(int Bar, int Code) {
+  const bool vertical = Bar == SB_VERT;
+  const int line = vertical ? 1 : LineHeight();
+  const int page = vertical ? std::max(1, TextArea().Height() / LineHeight()) : TextArea().Width();
+  int& position = vertical ? topLine_ : scrollX_;
+  switch (Code) {
+    case SB_LINEUP: position -= line; break;
+    case SB_LINEDOWN: position += line; break;
+    case SB_PAGEUP: position -= page; break;
+    case SB_PAGEDOWN: position += page; break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: position = ScrollBarValues(Bar).TrackPos(); break;
+    default: return;
+  }
+  ScrollBarValues(Bar).SetPos(position);
+  position = ScrollBarValues(Bar).Pos();
+  ScrollBarsChanged();
+  Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -346,7 +394,7 @@ void TCustomEdit::KeyCommand(WORD Key) {
       const int lh = LineHeight();
       const int page = std::max(1, TextArea().Height() / lh);
       const int step = Key == VK_UP ? -1 : Key == VK_DOWN ? 1 : Key == VK_PRIOR ? -page : page;
-      const std::vector<Line> lines = Lines();
+      const std::vector<Line> lines = TextLines();
       const int line = LineOf(lines, caret_);
       const int target = std::clamp(line + step, 0, int(lines.size()) - 1);
       const TPoint p = PosOf(caret_);
@@ -360,7 +408,7 @@ void TCustomEdit::KeyCommand(WORD Key) {
         MoveCaret(home ? 0 : int(Text().size()), shift);
         return;
       }
-      const std::vector<Line> lines = Lines();
+      const std::vector<Line> lines = TextLines();
       const Line& L = lines[LineOf(lines, caret_)];
       MoveCaret(home ? L.Start : L.End, shift);
       return;
@@ -474,7 +522,7 @@ void TCustomEdit::Paint() {
   if (!Enabled()) canvas->Font().SetColor(clGrayText);
   const TRect area = TextArea();
   const int lh = LineHeight();
-  const std::vector<Line> lines = Lines();
+  const std::vector<Line> lines = TextLines();
   for (int i = topLine_; i < int(lines.size()); ++i) {
     const int y = area.Top + (i - topLine_) * lh;
     if (y >= area.Bottom) break;
@@ -513,6 +561,14 @@ void TCustomEdit::Dispatch(TMessage& Message) {
       return;
     case CN_COMMAND:
       if (HIWORD(Message.WParam) == EN_CHANGE) Change();
+      return;
+    case WM_SIZE:
+      TCustomControl::Dispatch(Message);
+      ScrollToCaret();
+      return;
+    case WM_VSCROLL:
+    case WM_HSCROLL:
+      Scrolled(Message.Msg == WM_VSCROLL ? SB_VERT : SB_HORZ, LOWORD(Message.WParam));
       return;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -609,7 +665,7 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
     }
     case EM_CHARFROMPOS: {
       const int index = CharAt({GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
-      Message.Result = MAKELPARAM(index, LineOf(Lines(), index));
+      Message.Result = MAKELPARAM(index, LineOf(TextLines(), index));
       return;
     }
     default:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/controls/Popups.h"
 #include "platform/core/Exceptions.h"
 #include "platform/windows/WinApi.h"
 
@@ -89,8 +90,9 @@ void TCustomComboBox::ShowList() {
   if (!list_) list_ = new TComboListWindow(this, this);
   const int shown = std::max(1, dropDownCount_);
   topIndex_ = std::clamp(itemIndex_ - shown + 1, 0, std::max(0, itemIndex_));
-  const TPoint below = ClientToScreen(TPoint{0, Height()});
-  list_->SetBounds(below.X, below.Y, ListWidth(), GetListHeight());
+  const TPoint origin = ClientToScreen(TPoint{0, 0});
+  const TPoint at = PopupPosition(Bounds(origin.X, origin.Y, Width(), Height()), GetListHeight());
+  list_->SetBounds(at.X, at.Y, ListWidth(), GetListHeight());
   list_->Show();
   list_->Invalidate();
 }

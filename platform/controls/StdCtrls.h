@@ -91,7 +91,7 @@ class TCustomEdit : public TCustomControl {
   int LineHeight();
   TRect FormatRect();
   TRect TextArea();
-  std::vector<Line> Lines();
+  std::vector<Line> TextLines();
   int LineOf(const std::vector<Line>& Lines, int Index) const;
   int Advance(int From, int To);
   int LineLeft(const Line& L);
@@ -101,6 +101,9 @@ class TCustomEdit : public TCustomControl {
   int PriorIndex(int Index) const;
   void MoveCaret(int Index, bool Extend);
   void ScrollToCaret();
+  void KeepCaretInView();
+  void UpdateScrollBars();
+  void Scrolled(int Bar, int Code);
   void Replace(int Start, int End, QString Insert);
   void TypeChar(char16_t Key);
   void KeyCommand(WORD Key);
@@ -131,6 +134,37 @@ class TCustomEdit : public TCustomControl {
   int leftMargin_ = 0;
   int rightMargin_ = 0;
   char16_t pendingHigh_ = 0;
+};
+
+// A multi-line edit. Lines are the text's lines as its line breaks divide it (a wrapped line
+// stays one line; a break at the very end starts no further line), and changing them changes
+// the text, joined by CR LF. Enter breaks the line with CR LF; Up and Down move between lines.
+// WordWrap wraps long lines at the right edge instead of scrolling sideways; ScrollBars adds
+// scroll bars that show while the text reaches past the window. Changing WordWrap, ScrollBars
+// or Alignment recreates the window.
+class TCustomMemo : public TCustomEdit {
+ public:
+  explicit TCustomMemo(TComponent* AOwner);
+  ~TCustomMemo() override;
+
+  TStrings* Lines() const;
+  void SetLines(const TStrings* Value);
+  bool WordWrap() const { return wordWrap_; }
+  void SetWordWrap(bool Value);
+  TScrollStyle ScrollBars() const { return scrollBars_; }
+  void SetScrollBars(TScrollStyle Value);
+  TAlignment Alignment() const { return alignment_; }
+  void SetAlignment(TAlignment Value);
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+
+ private:
+  class TMemoStrings;
+  std::unique_ptr<TMemoStrings> lines_;
+  bool wordWrap_ = true;
+  TScrollStyle scrollBars_ = ssNone;
+  TAlignment alignment_ = taLeftJustify;
 };
 
 enum TOwnerDrawStateItem { odSelected, odGrayed, odDisabled, odChecked, odFocused, odDefault, odComboBoxEdit };
@@ -235,6 +269,83 @@ class TCustomComboBox : public TCustomControl {
   bool droppedDown_ = false;
   bool editReadOnly_ = false;
   TRect editRect_;
+};
+
+enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
+using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
+
+// Selects the first item that begins with a text (case-insensitive): WParam is the item after
+// which the search starts, wrapping around (-1, or any index outside the list, searches from
+// the first); LParam is a const QString*. Answers the item's index, or LB_ERR.
+constexpr UINT LB_SELECTSTRING = 0x018C;
+constexpr LRESULT LB_ERR = -1;
+
+// A list box: one item a row, at most one selected, a vertical scroll bar while the items do
+// not fit. A standard list draws each item's text; an owner-drawn one draws each item through
+// DrawItem (OnDrawItem), and a variable one asks each item's height of MeasureItem
+// (OnMeasureItem) once after its items changed. With IntegralHeight only whole items show:
+// the rest of the client area below the last whole one stays blank (the window keeps the size
+// it was given). A press selects the item under the mouse and the selection follows the mouse
+// while the button is held; the arrow, page, Home and End keys move it. Every selection change
+// by the user raises Click.
+class TCustomListBox : public TCustomControl {
+ public:
+  explicit TCustomListBox(TComponent* AOwner);
+  ~TCustomListBox() override;
+
+  TStrings* Items() const;
+  void SetItems(const TStrings* Value);
+  // -1 for none; an index outside the items raises EListError.
+  int ItemIndex() const { return itemIndex_; }
+  void SetItemIndex(int Value);
+  int ItemHeight() const { return itemHeight_; }
+  void SetItemHeight(int Value);
+  bool IntegralHeight() const { return integralHeight_; }
+  void SetIntegralHeight(bool Value);
+  TListBoxStyle Style() const { return style_; }
+  void SetStyle(TListBoxStyle Value);
+  // The first item shown; kept so that the last page is full.
+  int TopIndex() const { return topIndex_; }
+  void SetTopIndex(int Value);
+  // The item at a client point; -1 for none, or with Existing false the item count below the
+  // last item.
+  int ItemAtPos(const TPoint& Pos, bool Existing);
+  // The item's rectangle in client coordinates (outside the client area when it does not show).
+  TRect ItemRect(int Index);
+
+  TDrawItemEvent OnDrawItem;
+  TMeasureItemEvent OnMeasureItem;
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
+  void DefaultHandler(TMessage& Message) override;
+  // An owner-drawn item: OnDrawItem, or else the item's text on the canvas's brush.
+  virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
+  // The height of an item of a variable list, ItemHeight on entry: OnMeasureItem.
+  virtual void MeasureItem(int Index, int& Height);
+
+ private:
+  class TListBoxStrings;
+  int ItemHeightOf(int Index);
+  int RowsFrom(int Top);
+  int MaxTopIndex();
+  void ItemsChanged();
+  void UpdateScrollBar();
+  void Scrolled(int Code);
+  void MakeVisible(int Index);
+  void SelectByUser(int Index);
+  void KeyCommand(WORD Key);
+  int SelectString(WPARAM After, const QString& Prefix);
+  void PaintItem(int Index, const TRect& Rect);
+  std::unique_ptr<TListBoxStrings> items_;
+  std::vector<int> heights_;  // measured item heights of a variable list; empty: not measured
+  int itemIndex_ = -1;
+  int itemHeight_ = 16;
+  int topIndex_ = 0;
+  bool integralHeight_ = false;
+  TListBoxStyle style_ = lbStandard;
 };
 
 constexpr UINT WM_NCCALCSIZE = 0x0083;

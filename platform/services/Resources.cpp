@@ -147,7 +147,8 @@ Registry& TheRegistry() {
     Registry r;
     auto down = [] { return Triangle(9, 6, QPolygon({QPoint(1, 1), QPoint(7, 1), QPoint(4, 4)}), Qt::black); };
     r.bitmaps = {
-        {"downarrow", down},
+        // The drop-down buttons' arrow: 7 x 4, its point in the bottom row.
+        {"downarrow", [] { return Triangle(7, 4, QPolygon({QPoint(0, 0), QPoint(6, 0), QPoint(3, 3)}), Qt::black); }},
         {"dropdownarrow", down},
         {"down", down},
         {"sortdown", [] { return Triangle(9, 8, QPolygon({QPoint(0, 2), QPoint(8, 2), QPoint(4, 6)}), Shadow); }},
