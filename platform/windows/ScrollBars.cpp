@@ -95,12 +95,10 @@ void TScrollBarValues::Thumb(int trackLength, int minLength, int shown, int& off
 
 namespace qel {
 
-namespace {
-
 // The classic style draws each piece of a bar on its own (Qt's other styles draw only whole
 // bars, with their own geometry), in the 3-D look of the frames around our windows. It lives
 // as long as the application.
-QStyle* BarStyle() {
+QStyle* ClassicStyle() {
   static QPointer<QStyle> style;
   if (!style) {
     style = QStyleFactory::create(QStringLiteral("Windows"));
@@ -109,11 +107,9 @@ QStyle* BarStyle() {
   return style;
 }
 
-}  // namespace
-
 void DrawScrollBar(QPainter& Painter, const QRect& Area, const TScrollBarValues& Values, bool Vertical, int Shown) {
   const auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
-  QStyle* style = application ? BarStyle() : nullptr;
+  QStyle* style = application ? ClassicStyle() : nullptr;
   if (!style || Area.isEmpty()) return;
   const int button = Vertical ? Area.width() : Area.height();
   const int extent = Vertical ? Area.height() : Area.width();

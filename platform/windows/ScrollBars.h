@@ -6,6 +6,7 @@
 
 class QPainter;
 class QRect;
+class QStyle;
 
 namespace qel {
 
@@ -60,6 +61,10 @@ class TScrollBarValues {
   int trackPos_ = 0;
   bool tracking_ = false;
 };
+
+// The widget style in the classic 3-D look that our windows' own parts are drawn in, owned by
+// the application. Needs a QApplication.
+QStyle* ClassicStyle();
 
 // Draws a window's scroll bar into Area in the classic 3-D look, in the system colours: an
 // arrow button at each end (as long as the bar is thick), the track, and the thumb where Thumb
