@@ -86,7 +86,7 @@ void TCustomListBox::MeasureItem(int Index, int& Height) {
 }
 
 int TCustomListBox::ItemHeightOf(int Index) {
-  if (style_ != lbOwnerDrawVariable) return itemHeight_;
+  if (style_ != lbOwnerDrawVariable || Index < 0 || Index >= items_->Count()) return itemHeight_;
   if (int(heights_.size()) != items_->Count()) {
     heights_.clear();
     for (int i = 0; i < items_->Count(); ++i) {
@@ -123,8 +123,7 @@ TRect TCustomListBox::ItemRect(int Index) {
   int y = 0;
   for (int i = topIndex_; i < Index; ++i) y += ItemHeightOf(i);
   for (int i = Index; i < topIndex_; ++i) y -= ItemHeightOf(i);
-  const int height = Index >= 0 && Index < items_->Count() ? ItemHeightOf(Index) : itemHeight_;
-  return Rect(0, y, ClientWidth(), y + height);
+  return Rect(0, y, ClientWidth(), y + ItemHeightOf(Index));
 }
 
 int TCustomListBox::ItemAtPos(const TPoint& Pos, bool Existing) {
@@ -184,10 +183,17 @@ void TCustomListBox::Scrolled(int Code) {
   }
 }
 
+// Scrolls as little as it takes to show the item whole (or from its top, when it is higher
+// than the client area).
 void TCustomListBox::MakeVisible(int Index) {
-  if (Index < topIndex_) SetTopIndex(Index);
-  else if (const int rows = std::max(1, RowsFrom(topIndex_)); Index >= topIndex_ + rows) SetTopIndex(Index - rows + 1);
-  while (Index > topIndex_ && ItemRect(Index).Bottom > ClientHeight()) SetTopIndex(topIndex_ + 1);
+  if (Index < topIndex_) {
+    SetTopIndex(Index);
+    return;
+  }
+  int top = topIndex_, bottom = 0;
+  for (int i = top; i <= Index; ++i) bottom += ItemHeightOf(i);
+  while (top < Index && bottom > ClientHeight()) bottom -= ItemHeightOf(top++);
+  SetTopIndex(top);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 // owner-drawn items, placement against the screen's bottom and the drop-down arrow.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "Fixture.h"
@@ -80,6 +81,32 @@ TEST(ListBox, PressAndDragSelectTheItemUnderTheMouseAndKeysMoveIt) {
     EXPECT_EQ(f.list->ItemIndex(), k.Index) << k.Key;
   }
   EXPECT_EQ(f.clicks, clicks + 4);  // the keys that changed the selection
+}
+
+TEST(ListBox, ScrollingKeepsTheLastPageFullAndTheSelectionInView) {
+  ListFixture f({});
+  FillItems(f.list, 20);
+  f.driver.pump();
+  ASSERT_EQ(f.list->ClientHeight(), 96);  // eight whole rows of 11 pixels
+  struct Case {
+    const char* What;
+    std::function<void()> Act;
+    int TopIndex;
+  };
+  const Case cases[] = {
+      {"End", [&] { f.driver.key(VK_END); }, 12},
+      {"Home", [&] { f.driver.key(VK_HOME); }, 0},
+      {"a page down", [&] { f.driver.scroll(f.list, SB_VERT, SB_PAGEDOWN); }, 8},
+      {"to the bottom", [&] { f.driver.scroll(f.list, SB_VERT, SB_BOTTOM); }, 12},
+      {"past the last page", [&] { f.list->SetTopIndex(19); }, 12},
+      {"an item above", [&] { f.list->SetItemIndex(3); }, 3},
+      {"an item below", [&] { f.list->SetItemIndex(15); }, 8},
+  };
+  for (const Case& c : cases) {
+    c.Act();
+    EXPECT_EQ(f.list->TopIndex(), c.TopIndex) << c.What;
+    EXPECT_EQ(f.list->ScrollBarValues(SB_VERT).Pos(), c.TopIndex) << c.What;
+  }
 }
 
 TEST(ListBox, TheSelectionStaysWithinTheItems) {
