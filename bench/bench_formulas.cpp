@@ -1,4 +1,7 @@
 // Formula recalculation.
+//   fill_chain     a grid filled with a chain of 100,000 formulas under one update: every cell
+//                  joins the formula list and registers what it reads, then one full
+//                  recalculation (no goal of its own: it must stay linear in the formulas);
 //   full_chain     a full recalculation of a chain of 100,000 formulas (A1 a number, A2 =A1+1,
 //                  A3 =A2+1, ...);
 //   edit_chain     A1 changed, so that the whole chain recalculates;
@@ -51,6 +54,10 @@ std::unique_ptr<TQelGrid> MakeSheet(int Rows) {
   return grid;
 }
 
+void BM_FillChain(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(MakeChain()->Rows());
+}
+
 void BM_FullChain(benchmark::State& state) {
   auto grid = MakeChain();
   for (auto _ : state) grid->RefreshFormula();
@@ -70,6 +77,7 @@ void BM_EditSheet(benchmark::State& state) {
 
 }  // namespace
 
+BENCHMARK(BM_FillChain)->Name("fill_chain")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullChain)->Name("full_chain")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditChain)->Name("edit_chain")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditSheet)->Name("edit_sheet")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

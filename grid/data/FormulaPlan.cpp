@@ -72,6 +72,7 @@ bool StandsBefore(const WideString& Text, qsizetype At) {
 
 WideString ReplaceAboveBelow(const WideString& Text, const TFormulaContext& Context) {
   static const WideString above = QStringLiteral("above"), below = QStringLiteral("below");
+  if (!NamesAboveOrBelow(Text)) return Text;
   WideString out;
   out.reserve(Text.size());
   for (qsizetype i = 0; i < Text.size();) {
@@ -134,7 +135,7 @@ void AddTokens(TFormulaPlan& Plan, QStringView Text) {
 }
 
 // The rectangle of a range text such as A1:C4 or A1:A3:C2; false when an item is no reference.
-bool ReadRange(QStringView Text, const TFormulaContext& Context, TGridRect& Area) {
+bool ReadRange(QStringView Text, const TFormulaContext& Context, TGridRect& Area, bool& Widened) {
   Area = TGridRect{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
   for (QStringView item : Text.split(u':')) {
     int row = 0, col = 0;
@@ -142,7 +143,10 @@ bool ReadRange(QStringView Text, const TFormulaContext& Context, TGridRect& Area
     Area = TGridRect{std::min(Area.Top, row), std::min(Area.Left, col), std::max(Area.Bottom, row),
                      std::max(Area.Right, col)};
   }
-  if (Area.Top != Area.Bottom && Area.Left != Area.Right && Context.Widen) Area = Context.Widen(Area);
+  if (Area.Top != Area.Bottom && Area.Left != Area.Right && Context.Widen) {
+    Area = Context.Widen(Area);
+    Widened = true;
+  }
   return true;
 }
 
@@ -150,7 +154,7 @@ bool ContainsInvalidReference(const WideString& Text) {
   for (qsizetype i = 0; i < Text.size(); ++i) {
     if (Text[i] == u'"')
       i = LiteralEnd(Text, i);
-    else if (QStringView(Text).mid(i).startsWith(InvalidReference))
+    else if (Text[i] == InvalidReference[0] && QStringView(Text).mid(i).startsWith(InvalidReference))
       return true;
   }
   return false;
@@ -187,6 +191,7 @@ TFormulaPlan PlanFormula(const WideString& Source, const TFormulaContext& Contex
     return plan;
   }
   const WideString text = Context.Row >= 0 ? ReplaceAboveBelow(Source, Context) : Source;
+  plan.ReadsGrid = text != Source;
   qsizetype planned = 0;  // the text before it is in the plan
   for (qsizetype i = 0; i < text.size(); ++i) {
     if (text[i] == u'"') {
@@ -198,7 +203,8 @@ TFormulaPlan PlanFormula(const WideString& Source, const TFormulaContext& Contex
     TFormulaPart range;
     range.Kind = TFormulaPart::fpRange;
     if (open < 0 || close < 0 ||
-        !ReadRange(QStringView(text).mid(open + 1, close - open - 1), Context, range.Area))
+        !ReadRange(QStringView(text).mid(open + 1, close - open - 1), Context, range.Area,
+                   plan.ReadsGrid))
       return plan;
     AddTokens(plan, QStringView(text).mid(planned, open + 1 - planned));
     plan.Parts.push_back(std::move(range));

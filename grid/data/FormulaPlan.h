@@ -45,6 +45,9 @@ struct TFormulaPlan {
     fpsReady,
   };
   TState State = fpsAbandoned;
+  // The plan depends on more than the text: the formula cell's place (Above, Below) or the
+  // merged areas that widen a range.
+  bool ReadsGrid = false;
   std::vector<TFormulaPart> Parts;
 };
 

@@ -2,6 +2,7 @@
 // it; recalculation of a cell's dependants, transitively, on an explicit work stack; full
 // recalculation; and the rewriting of every formula after rows or columns were inserted or
 // deleted.
+#include <QScopeGuard>
 #include <algorithm>
 
 #include "foundation/QelUtils.h"
@@ -14,9 +15,9 @@ namespace qel {
 void TGridFormulas::GetFormulaCellList(TCellInfo* Cell, const WideString& Text,
                                        std::vector<TCellPos>& List) {
   if (!Cell || Cell->CellType() == ctRichEdit || !IsFormulaText(Text)) return;
-  const TFormulaPlan plan = PlanOf(Cell, Text);
-  if (plan.State != TFormulaPlan::fpsReady) return;
-  for (const TFormulaPart& part : plan.Parts) {
+  const std::shared_ptr<const TFormulaPlan> plan = PlanOf(Cell, Text);
+  if (plan->State != TFormulaPlan::fpsReady) return;
+  for (const TFormulaPart& part : plan->Parts) {
     if (part.Kind == TFormulaPart::fpReference) List.push_back({part.Row, part.Col});
     if (part.Kind != TFormulaPart::fpRange) continue;
     // Hidden and group rows are registered too: they are read once they show again.
@@ -82,13 +83,14 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
     size_t Next;  // entries before this one remain
   };
   std::vector<TFrame> frames;
-  // A dependant another formula read first is evaluated already, but its own dependants are
-  // still to recalculate; each cell's dependants are walked once per call.
-  std::unordered_set<TCellKey> walked;
+  ++walks_;
+  const auto leave = qScopeGuard([this] {
+    if (--walks_ == 0) walked_.clear();
+  });
   const auto enter = [&](int R, int C) {
     const TCellKey key = CellKey(R, C);
     const auto found = dependants_.find(key);
-    if (inProgress_.count(key) || found == dependants_.end() || !walked.insert(key).second) return;
+    if (inProgress_.count(key) || found == dependants_.end() || !walked_.insert(key).second) return;
     inProgress_.insert(key);
     frames.push_back({key, found->second.size()});
   };

@@ -82,16 +82,20 @@ bool TGridFormulas::HasFormula(const TCellInfo* Cell) const {
   return Cell && Cell->CellType() != ctRichEdit && IsFormulaText(Cell->StoredText());
 }
 
-TFormulaPlan TGridFormulas::PlanOf(TCellInfo* Cell, const WideString& Text) const {
+std::shared_ptr<const TFormulaPlan> TGridFormulas::PlanOf(TCellInfo* Cell, const WideString& Text) {
   TFormulaContext context{-1, -1, grid_.Rows(), grid_.TitleRows(), grid_.FooterRows(),
                           [this](const TGridRect& R) {
                             return grid_.InternalGetSelection2(R.Top, R.Left, R.Bottom, R.Right,
                                                                false);
                           }};
-  if (!Cell) return PlanFormula(Text, context);
+  if (!Cell) return std::make_shared<const TFormulaPlan>(PlanFormula(Text, context));
+  const auto kept = plans_.find(Cell);
+  if (kept != plans_.end() && kept->second.first == Text) return kept->second.second;
   context.Row = Cell->Row();
   context.Col = Cell->Col();
-  return PlanFormula(Text.mid(1), context);
+  auto plan = std::make_shared<const TFormulaPlan>(PlanFormula(Text.mid(1), context));
+  if (!plan->ReadsGrid) plans_[Cell] = {Text, plan};
+  return plan;
 }
 
 bool TGridFormulas::Readable(int Row, int Col, TCellInfo*& Cell) {
@@ -139,7 +143,7 @@ void TGridFormulas::EvaluateFormula(TCellInfo* Cell) {
 void TGridFormulas::EvaluateTree(TCellInfo* Root) {
   struct TFrame {
     TCellInfo* Cell;
-    TFormulaPlan Plan;
+    std::shared_ptr<const TFormulaPlan> Plan;
     std::vector<TCellInfo*> Pending;
     size_t Next = 0;
   };
@@ -150,7 +154,7 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
     stack_.push_back(Cell);
     onStack_.insert(Cell);
     TFrame frame{Cell, PlanOf(Cell, Cell->StoredText()), {}};
-    if (frame.Plan.State == TFormulaPlan::fpsReady) PendingCells(frame.Plan, frame.Pending);
+    if (frame.Plan->State == TFormulaPlan::fpsReady) PendingCells(*frame.Plan, frame.Pending);
     frames.push_back(std::move(frame));
   };
   const auto pop = [&] {
@@ -169,7 +173,7 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
         continue;
       }
       TCellInfo* cell = top.Cell;
-      EvaluatePlan(cell, top.Plan);
+      EvaluatePlan(cell, *top.Plan);
       pop();
       if (!frames.empty()) done_.insert(CellKey(cell->Row(), cell->Col()));
     }
@@ -191,11 +195,11 @@ void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan) {
 }
 
 Variant TGridFormulas::Evaluate(const WideString& Text) {
-  const TFormulaPlan plan = PlanOf(nullptr, Text);
-  if (plan.State == TFormulaPlan::fpsInvalidReference) return Variant(InvalidReference);
-  if (plan.State != TFormulaPlan::fpsReady) return Variant(0);
+  const std::shared_ptr<const TFormulaPlan> plan = PlanOf(nullptr, Text);
+  if (plan->State == TFormulaPlan::fpsInvalidReference) return Variant(InvalidReference);
+  if (plan->State != TFormulaPlan::fpsReady) return Variant(0);
   TEvaluation result;
-  return Substitute(plan, true, result);
+  return Substitute(*plan, true, result);
 }
 
 // Writes the expression of Plan with the cells' values and computes it. Stored: formula cells
@@ -262,6 +266,9 @@ Variant TGridFormulas::Compute(const WideString& Expression, TEvaluation& Result
   return evaluator_->GetValue();
 }
 
-void TGridFormulas::DeleteFormulaCell(TCellInfo* Cell) { errors_.erase(Cell); }
+void TGridFormulas::DeleteFormulaCell(TCellInfo* Cell) {
+  errors_.erase(Cell);
+  plans_.erase(Cell);
+}
 
 }  // namespace qel

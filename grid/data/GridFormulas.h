@@ -11,6 +11,7 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "grid/data/FormulaPlan.h"
@@ -52,7 +53,9 @@ class TGridFormulas : public IGridFormulas {
  private:
   struct TEvaluation;
 
-  TFormulaPlan PlanOf(TCellInfo* Cell, const WideString& Text) const;
+  // The plan of Text, the formula of Cell (without Cell, an expression); a plan that depends
+  // on its text alone is kept for the cell while the cell holds that text.
+  std::shared_ptr<const TFormulaPlan> PlanOf(TCellInfo* Cell, const WideString& Text);
   // Evaluates Cell after the formula cells it reads that this pass has not evaluated yet,
   // innermost first.
   void EvaluateTree(TCellInfo* Cell);
@@ -83,6 +86,14 @@ class TGridFormulas : public IGridFormulas {
   std::unordered_set<TCellKey> done_;
   // Cells whose dependants are being recalculated.
   std::unordered_set<TCellKey> inProgress_;
+  // Cells whose dependants the recalculation under way walked already: a dependant another
+  // formula read first is evaluated already, but its own dependants are still to recalculate,
+  // once. Kept with its buckets between recalculations, since a long chain fills it again.
+  std::unordered_set<TCellKey> walked_;
+  int walks_ = 0;  // recalculations under way, nested through the application's events
+  // Plans kept by formula cell, with the text they were made from.
+  std::unordered_map<const TCellInfo*, std::pair<WideString, std::shared_ptr<const TFormulaPlan>>>
+      plans_;
   // For each referenced cell, the formula cells that refer to it.
   std::unordered_map<TCellKey, std::vector<TCellPos>> dependants_;
 };

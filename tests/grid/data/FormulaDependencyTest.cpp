@@ -192,6 +192,15 @@ TEST(FormulaShapes, DependantsFollowInsertedRows) {
   EXPECT_EQ(f.Value("B4"), QStringLiteral("10")) << "the old position is no longer read";
 }
 
+// Above and Below read from where the formula cell stands now, though its text stays.
+TEST(FormulaShapes, AboveFollowsItsFormulaCell) {
+  FormulaFixture f;
+  f.Set({{"A1", u"1"}, {"A2", u"2"}, {"A3", u"=Sum(Above)"}});
+  f.grid->InsertRow(0, 1, false);
+  f.Set("A1", QStringLiteral("10"));
+  EXPECT_EQ(f.Value("A4"), QStringLiteral("13"));
+}
+
 // A move takes the formulas' registrations along: the formula cells and the cells they read
 // stand elsewhere afterwards, whether their texts changed or not.
 TEST(FormulaShapes, DependantsFollowMovedRows) {
