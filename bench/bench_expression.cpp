@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 #include "foundation/QelExpr.h"
@@ -61,19 +63,29 @@ void BM_ParseAndEvaluate(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndEvaluate)->DenseRange(0, 3);
 
+// A formula parsed once into its tree, ready to be computed again and again.
+struct ParsedFormula {
+  qel::TExpParser parser;
+  std::unique_ptr<qel::TExpNode> root;
+
+  ParsedFormula(qel::TQelExpression& evaluator, const AnsiString& text) {
+    parser.SetExpression(text);
+    parser.ReadAllTokens();
+    root = std::make_unique<qel::TExpNode>(&evaluator, nullptr, parser.Tokens());
+    root->Build();
+  }
+  Variant Value() const {
+    Variant value;
+    root->Calculate(value);
+    return value;
+  }
+};
+
 void BM_EvaluateParsed(benchmark::State& state) {
   qel::TQelExpression evaluator(nullptr);
   evaluator.OnEvaluate = AnswerIf;
-  qel::TExpParser parser;
-  parser.SetExpression(Formula(static_cast<int>(state.range(0))));
-  parser.ReadAllTokens();
-  qel::TExpNode root(&evaluator, nullptr, parser.Tokens());
-  root.Build();
-  Variant value;
-  for (auto _ : state) {
-    root.Calculate(value);
-    benchmark::DoNotOptimize(value);
-  }
+  const ParsedFormula formula(evaluator, Formula(static_cast<int>(state.range(0))));
+  for (auto _ : state) benchmark::DoNotOptimize(formula.Value());
   state.SetLabel(kNames[state.range(0)]);
 }
 BENCHMARK(BM_EvaluateParsed)->DenseRange(0, 3);
@@ -95,6 +107,106 @@ void BM_Parse(benchmark::State& state) {
   state.counters["tokens"] = parser.TokenCount();
 }
 BENCHMARK(BM_Parse);
+
+// Parsed evaluation beside the same expression compiled as C++ on doubles read from memory:
+// arithmetic of 6, 12 and 25 operators, a nested IF, SUM of 50 numbers and a formula over cell
+// references (names the evaluator hands to OnEvaluate, as a grid answers them). Goal: the
+// parsed evaluation at most 10 times the compiled code in every case.
+constexpr int kValueCount = 64;
+double kValues[kValueCount];  // v[i] = i + 1.5
+const double kIfValues[] = {12.5, 10, 3, 3, 2, 2, 4, 1, 3, 4, 5};
+const double kCellValues[] = {2, 3, 4, 5, 6, 7};  // A1 .. F1
+
+AnsiString ArithmeticText(int operators) {
+  AnsiString text;
+  for (int i = 0; i < operators; ++i) text += AnsiString::number(kValues[i]) + "+*-/"[i % 4];
+  return text + AnsiString::number(kValues[operators]);
+}
+
+AnsiString SumText() {
+  AnsiString text = "SUM(";
+  for (int i = 0; i < 50; ++i) text += AnsiString::number(kValues[i]) + (i < 49 ? "," : ")");
+  return text;
+}
+
+double Arithmetic6(const double* v) { return v[0] + v[1] * v[2] - v[3] / v[4] + v[5] * v[6]; }
+double Arithmetic12(const double* v) {
+  return v[0] + v[1] * v[2] - v[3] / v[4] + v[5] * v[6] - v[7] / v[8] + v[9] * v[10] -
+         v[11] / v[12];
+}
+double Arithmetic25(const double* v) {
+  return v[0] + v[1] * v[2] - v[3] / v[4] + v[5] * v[6] - v[7] / v[8] + v[9] * v[10] -
+         v[11] / v[12] + v[13] * v[14] - v[15] / v[16] + v[17] * v[18] - v[19] / v[20] +
+         v[21] * v[22] - v[23] / v[24] + v[25];
+}
+double NestedIf(const double* v) {
+  if (v[0] - v[1] == 0) return v[10];
+  if (v[2] - v[3] != 0) return 1;
+  if (v[4] * v[5] - v[6] != 0) return 2;
+  return v[7] != 0 ? v[8] + v[9] * v[10] : 4;
+}
+double Sum50(const double* v) {
+  double sum = 0;
+  for (int i = 0; i < 50; ++i) sum += v[i];
+  return sum;
+}
+double CellReferences(const double* v) { return v[0] * v[1] + v[2] * v[3] - v[4] / v[5]; }
+
+struct ComparedCase {
+  const char* name;
+  AnsiString (*text)();
+  double (*compiled)(const double*);
+  const double* values;
+};
+
+const ComparedCase kCompared[] = {
+    {"arithmetic6", [] { return ArithmeticText(6); }, Arithmetic6, kValues},
+    {"arithmetic12", [] { return ArithmeticText(12); }, Arithmetic12, kValues},
+    {"arithmetic25", [] { return ArithmeticText(25); }, Arithmetic25, kValues},
+    {"nestedIf", [] { return AnsiString("IF(12.5-10,IF(3-3,1,IF(2*2-4,2,IF(1,3+4*5,4))),5)"); },
+     NestedIf, kIfValues},
+    {"sum50", SumText, Sum50, kValues},
+    {"cellReferences", [] { return AnsiString("A1*B1+C1*D1-E1/F1"); }, CellReferences,
+     kCellValues},
+};
+
+// IF as above, and the cells A1 .. F1.
+void AnswerIfAndCells(qel::TObject* sender, const qel::WideString& name,
+                      std::span<const Variant> args, int count, Variant& value, bool& done) {
+  if (name.size() == 2 && name[0] >= u'A' && name[0] <= u'F' && name[1] == u'1') {
+    value = kCellValues[name[0].unicode() - u'A'];
+    done = true;
+    return;
+  }
+  AnswerIf(sender, name, args, count, value, done);
+}
+
+void BM_ParsedBesideCompiled(benchmark::State& state) {
+  for (int i = 0; i < kValueCount; ++i) kValues[i] = i + 1.5;
+  const ComparedCase& c = kCompared[state.range(0)];
+  qel::TQelExpression evaluator(nullptr);
+  evaluator.OnEvaluate = AnswerIfAndCells;
+  const ParsedFormula formula(evaluator, c.text());
+  const double expected = c.compiled(c.values);
+  if (std::fabs(formula.Value().ToDouble() - expected) > 1e-9 * std::fabs(expected))
+    state.SkipWithError("the parsed formula and the compiled code disagree");
+  for (auto _ : state) benchmark::DoNotOptimize(formula.Value());
+  state.SetLabel(c.name);
+}
+BENCHMARK(BM_ParsedBesideCompiled)->DenseRange(0, std::size(kCompared) - 1);
+
+void BM_Compiled(benchmark::State& state) {
+  for (int i = 0; i < kValueCount; ++i) kValues[i] = i + 1.5;
+  const ComparedCase& c = kCompared[state.range(0)];
+  for (auto _ : state) {
+    // The values are read again every time, as the parsed formula reads its tree.
+    benchmark::DoNotOptimize(c.values);
+    benchmark::ClobberMemory();
+    benchmark::DoNotOptimize(c.compiled(c.values));
+  }
+  state.SetLabel(c.name);
+}
+BENCHMARK(BM_Compiled)->DenseRange(0, std::size(kCompared) - 1);
 
 }  // namespace
 
