@@ -2,6 +2,7 @@
 
 #include <QtEndian>
 #include <cmath>
+#include <cstdlib>
 #include <type_traits>
 
 #include "foundation/QelObjList.h"
@@ -223,6 +224,13 @@ void TGridSettings::Read(TRecordReader& In) {
   CheckOrdinal(UnitType, 3, "a unit");
   for (double margin : {PhyLeftMargin, PhyRightMargin, PhyTopMargin, PhyBottomMargin, RTFLineSpace})
     if (!std::isfinite(margin)) Damaged(QStringLiteral("a margin or spacing that is no number"));
+  for (std::int32_t pixels : {LeftMargin, TopMargin, RightMargin, BottomMargin, LeftSpace, TopSpace,
+                              RightSpace, BottomSpace, DefaultRowHeight, DefaultColWidth,
+                              TitleHeight, TitleWidth, CurrencyCellWidth})
+    if (std::abs(std::int64_t{pixels}) > TGridDocument::MaxMeasure)
+      Damaged(QStringLiteral("a size of %1 pixels in its settings").arg(pixels));
+  if (ViewScale < 1 || ViewScale > TGridDocument::MaxViewScale)
+    Damaged(QStringLiteral("a view scale of %1 %").arg(ViewScale));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -195,6 +195,11 @@ class TGridDocument {
   // The most rows a document may carry. Rows are few bytes each in a document but a row
   // record each in the grid, so the count is bounded before anything is allocated.
   static constexpr std::int32_t MaxRows = 1 << 22;
+  // The page's coordinates are ints: the rows' and the columns' extents, the margins, spaces
+  // and title sizes, and the view scale are bounded so that no sum of them can overflow.
+  static constexpr std::int64_t MaxExtent = 1 << 30;
+  static constexpr std::int32_t MaxMeasure = 1 << 20;
+  static constexpr std::int32_t MaxViewScale = 10000;
 
   std::int32_t Version = CurrentVersion;
   std::int32_t Rows = 0, Cols = 0;

@@ -1,7 +1,6 @@
 // Documents written before the current version: their shorter row images, the sizes that
 // stood for whole column records, and the settings whose meaning has changed since.
 #include <QtEndian>
-#include <limits>
 
 #include "grid/documents/DocumentReading.h"
 #include "grid/documents/GridDocument.h"
@@ -91,7 +90,6 @@ void TGridDocument::ParseColumnSizes(TRecordReader& In) {
   if (Cols > In.Left() / TDocumentColumn::ImageBytes)
     Damaged(QStringLiteral("%1 columns in %2 bytes").arg(Cols).arg(In.Left()));
   ColumnSizes.reserve(static_cast<size_t>(Cols));
-  std::int64_t total = 0;
   for (int col = 0; col < Cols; ++col) {
     const QByteArray image =
         TakeExactly(In, TDocumentColumn::ImageBytes, QStringLiteral("a column"));
@@ -102,11 +100,8 @@ void TGridDocument::ParseColumnSizes(TRecordReader& In) {
                   .arg(col)
                   .arg(column.Width)
                   .arg(column.BaseWidth));
-    total += column.Width;
     ColumnSizes.push_back(column);
   }
-  if (total > std::numeric_limits<int>::max())
-    Damaged(QStringLiteral("columns %1 pixels wide").arg(total));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -129,7 +124,6 @@ void TCustomQelGrid::ApplyColumnSizes(const TGridDocument& Doc) {
     const TDocumentColumn& sizes = Doc.ColumnSizes[static_cast<size_t>(col)];
     Columns(col)->LoadSizes(sizes.Width, sizes.BaseWidth, sizes.Visible);
   }
-  CalTotalWH(2, 0);
 }
 
 // A version 4 document keeps its column titles in the grid's list of titles, with one font

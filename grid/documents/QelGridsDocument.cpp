@@ -1,5 +1,6 @@
 // Saving and loading a whole grid as a document: the grid's side of TGridDocument.
 #include <QtEndian>
+#include <cstdlib>
 #include <cstring>
 
 #include "foundation/QelConsts.h"
@@ -65,6 +66,13 @@ QByteArray RowImageOf(const TRowRecord& R) {
   PutDouble(image, riPhyHeight, R.PhyHeight);
   PutDouble(image, riSavedPhyHeight, R.SavedPhyHeight);
   return image;
+}
+
+// A run of rows or columns must fit the page's coordinates.
+void CheckExtent(std::int64_t Pixels, const char* What) {
+  if (Pixels > TGridDocument::MaxExtent)
+    throw EReadError(
+        QStringLiteral("Damaged grid document: its %1 take %2 pixels").arg(What).arg(Pixels));
 }
 
 [[noreturn]] void BadRow(int Row, const QString& Fault) {
@@ -373,6 +381,11 @@ void TCustomQelGrid::ApplyDocument(const TGridDocument& Doc) {
       LoadFromBytes(Doc.ColumnRecords[static_cast<size_t>(col)],
                     [&](TStream* S) { Columns(col)->LoadFromStream(S); });
   }
+  // The stored right edges are not taken on trust: they follow from the widths.
+  std::int64_t width = 0;
+  for (int col = 0; col < Doc.Cols; ++col) width += std::abs(std::int64_t{Columns(col)->Width()});
+  CheckExtent(width, "columns");
+  CalTotalWH(2, 0);
   ApplySettings(Doc.Settings);
   if (Doc.Version == TGridDocument::HeaderVersion) ApplyColumnTitleList(Doc.Settings);
   ApplyRows(Doc);
@@ -400,9 +413,7 @@ void TCustomQelGrid::ApplyRows(const TGridDocument& Doc) {
     held = r;
   }
   for (const TRowRecord& r : rowRecords_) total += r.Height;
-  if (total > std::numeric_limits<int>::max())
-    throw EReadError(
-        QStringLiteral("Damaged grid document: its rows are %1 pixels high").arg(total));
+  CheckExtent(total, "rows");
   CalTotalWH(1, 0);
 }
 
@@ -457,7 +468,10 @@ void TCustomQelGrid::ApplySettings(const TGridSettings& S) {
   if (has(F::fFooterRows)) SetFooterRows(S.FooterRows);
   if (has(F::fTitleRows)) SetTitleRows(S.TitleRows);
   if (has(F::fSortingColASC)) sortDirection_ = S.SortingColASC ? 1 : -1;
-  if (has(F::fDefaultRowHeight)) SetDefaultRowHeight(S.DefaultRowHeight);
+  if (has(F::fDefaultRowHeight)) {
+    CheckExtent(std::int64_t{rows_} * Scaled(S.DefaultRowHeight), "rows");
+    SetDefaultRowHeight(S.DefaultRowHeight);
+  }
   if (has(F::fRTFLineSpace)) SetRTFLineSpace(S.RTFLineSpace);
   if (has(F::fBackGround) && !S.BackGround.isEmpty()) LoadStoredPicture(*backGround_, S.BackGround);
   keepColumnCaptions_ = S.KeepColumnCaptions;

@@ -34,10 +34,12 @@ struct OldSettings {
   QString columnTitleFont = QStringLiteral("Tahoma");
   QString font = QStringLiteral("Tahoma");
   int footerRows = 0, titleRows = 0;
+  int defaultRowHeight = 18;
   QByteArray currencySymbol;  // the stored bytes, whatever the version
   std::int32_t focusColor = static_cast<std::int32_t>(clHighlight);
   int unitType = 0;
   double phyMargins[4] = {30, 30, 30, 30};  // left, right, top, bottom
+  int viewScale = 100;
 };
 
 struct OldDocument {
@@ -140,7 +142,7 @@ struct OldDocument {
     f.push_back(Text({}));
     f.push_back(Text({}));
     u8s({0});
-    i32s({18, 64});
+    i32s({s.defaultRowHeight, 64});
     f.push_back(Bytes().f64(0));
     u8s({0, 0, 0});
     i32s({0});  // no background picture
@@ -156,7 +158,7 @@ struct OldDocument {
     i32s({0});
     u8s({s.unitType});
     for (double margin : s.phyMargins) f.push_back(Bytes().f64(margin));
-    i32s({100});
+    i32s({s.viewScale});
     QByteArray bytes;
     for (int i = 0; i < s.fields && i < int(f.size()); ++i) bytes += f[size_t(i)].b;
     return bytes;

@@ -223,6 +223,17 @@ TEST(OlderDocument, DamagedOldDocumentsRaiseAndLeaveTheGridAsItWas) {
       {"an option set of five bytes", 10, [](OldDocument& d) { d.settings.optionCount = 5; }},
       {"a cell outside the table", 2,
        [](OldDocument& d) { d.AddBlock(6, d.CellRecord(QStringLiteral("x"), {})); }},
+      {"a column as wide as can be", 3,
+       [](OldDocument& d) { d.columns[1].width = 0x7FFFFFFF; }},
+      {"margins past the page's coordinates", 15,
+       [](OldDocument& d) {
+         d.settings.gridType = 1;
+         d.settings.margins[0] = 1200000000;
+         d.settings.margins[2] = 1100000000;
+       }},
+      {"rows of the default height past the page", 15,
+       [](OldDocument& d) { d.rows = 2000, d.settings.defaultRowHeight = 1000000; }},
+      {"a view scale of 0", 12, [](OldDocument& d) { d.settings.viewScale = 0; }},
       {"version 0", 0, [](OldDocument&) {}},
       {"version 16", 16, [](OldDocument&) {}},
   };
