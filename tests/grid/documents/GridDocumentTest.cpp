@@ -278,6 +278,21 @@ TEST(GridDocument, LoadedCellsKeepTheirOwnSides) {
   EXPECT_EQ(Difference(Saved(copy, false), saved).toStdString(), "");
 }
 
+// A column's right edge follows from the widths; a stored edge far off the page must not
+// become the table's width.
+TEST(GridDocument, ColumnRightEdgesFollowTheWidths) {
+  TQelGrid grid(nullptr);
+  grid.SetCols(2);
+  const QByteArray edge = Bytes().i32(grid.GetColWidth(0)).u8(1).i32(grid.Columns(1)->RightEdge()).b;
+  QByteArray saved = Saved(grid, false);
+  const qsizetype at = saved.lastIndexOf(edge);
+  ASSERT_GT(at, 0);
+  qToLittleEndian<std::int32_t>(0x7FFFFFF0, saved.data() + at + 5);
+  TQelGrid copy(nullptr);
+  Load(copy, saved);
+  EXPECT_EQ(copy.Columns(1)->RightEdge(), grid.Columns(1)->RightEdge());
+}
+
 // A column's default diagonal width is one a cell can hold: cells copy it into their records.
 TEST(GridDocument, ColumnDiagonalWidthsFitTheCells) {
   for (int width : {-1, 0, 3, 129}) {
