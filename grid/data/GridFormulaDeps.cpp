@@ -78,13 +78,12 @@ const std::vector<TCellPos>* TGridFormulas::Dependants(int Row, int Col) const {
 // Each frame is a cell whose dependants are being recalculated, walked from the last entry
 // to the first; a dependant just evaluated gets a frame of its own before the walk goes on.
 void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
-  struct TFrame {
-    TCellKey Key;
-    size_t Next;  // entries before this one remain
-  };
-  std::vector<TFrame> frames;
-  ++walks_;
-  const auto leave = qScopeGuard([this] {
+  // The outermost walk keeps the room of its frames between recalculations; a walk nested
+  // through the application's events has frames of its own.
+  std::vector<TWalkFrame> nested;
+  std::vector<TWalkFrame>& frames = walks_++ == 0 ? walkFrames_ : nested;
+  const auto leave = qScopeGuard([&] {
+    frames.clear();
     if (--walks_ == 0) walked_.clear();
   });
   const auto enter = [&](int R, int C) {
@@ -97,7 +96,7 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
   try {
     enter(Row, Col);
     while (!frames.empty()) {
-      TFrame& top = frames.back();
+      TWalkFrame& top = frames.back();
       const auto found = dependants_.find(top.Key);
       if (found == dependants_.end() || found->second.empty() || top.Next == 0) {
         inProgress_.erase(top.Key);
@@ -121,7 +120,7 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
       enter(entry.Row, entry.Col);
     }
   } catch (...) {
-    for (const TFrame& frame : frames) inProgress_.erase(frame.Key);
+    for (const TWalkFrame& frame : frames) inProgress_.erase(frame.Key);
     throw;
   }
 }

@@ -91,6 +91,12 @@ class TGridFormulas : public IGridFormulas {
   // once. Kept with its buckets between recalculations, since a long chain fills it again.
   std::unordered_set<TCellKey> walked_;
   int walks_ = 0;  // recalculations under way, nested through the application's events
+  // A cell whose dependants are being recalculated, walked from the last entry to the first.
+  struct TWalkFrame {
+    TCellKey Key;
+    size_t Next;  // entries before this one remain
+  };
+  std::vector<TWalkFrame> walkFrames_;
   // Plans kept by formula cell, with the text they were made from.
   std::unordered_map<const TCellInfo*, std::pair<WideString, std::shared_ptr<const TFormulaPlan>>>
       plans_;
