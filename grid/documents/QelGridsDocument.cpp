@@ -240,9 +240,9 @@ void TCustomQelGrid::CaptureCells(TGridDocument& Doc, bool SaveData) {
   for (int index = 0; index < count; ++index) {
     if (!SaveData && index >= bodyStart && index < footerStart) continue;
     if (OnSaveProgress) OnSaveProgress(this, count - 1, index);
-    TCellInfo* cell = cellStore_.Get(index);
-    if (!cell || !CellChanged(cell, GetRowByIndex(index), GetColByIndex(index))) continue;
-    cell->SaveToStream(&record);
+    const int row = GetRowByIndex(index), col = GetColByIndex(index);
+    if (!CellChanged(cellStore_.Get(index), row, col)) continue;
+    SaveCellToStream(row, col, &record);
     Doc.Blocks.push_back({index >= footerStart ? index - footerShift : index, StreamBytes(record)});
   }
 }
@@ -504,6 +504,18 @@ void TCustomQelGrid::ApplyFinish() {
 
 // ---------------------------------------------------------------------------------------------
 // Which cells are saved
+
+void TCustomQelGrid::SaveCellToStream(int Row, int Col, TStream* Stream) {
+  if (ErrorRowCol(Row, Col))
+    throw EListError(QStringLiteral("Cell (%1, %2) is outside the grid").arg(Row).arg(Col));
+  if (TCellInfo* cell = cellStore_.Get(Row * cols_ + Col)) {
+    cell->SaveToStream(Stream);
+    return;
+  }
+  TCellInfo standIn(this, Row, Col);
+  standIn.SavePositionToStream(
+      Stream, {GetCellText(Row, Col), EmptyCellKind(Row, Col), EmptyCellItemIndex(Row, Col)});
+}
 
 bool TCustomQelGrid::CellChanged(TCellInfo* Cell, int Row, int Col) {
   if (!Cell) return MasterDBField(Row, Col) || IsBodyDBCell(Row, Col) || OnGetTextEvent;

@@ -192,6 +192,13 @@ void DisposeCellNameBlock(void* Block);
 // The key of a cell name in the grid's table of named cells: the upper-cased name.
 AnsiString CellNameKey(const WideString& Name);
 
+// What the grid shows at a position without a cell object beyond its column's defaults.
+struct TPositionLook {
+  WideString Text;
+  TCellType CellType = ctEdit;
+  int ItemIndex = -1;
+};
+
 // The four sides of a cell.
 enum TCellSide : std::uint8_t { csLeft, csTop, csRight, csBottom };
 
@@ -576,12 +583,20 @@ class TCellInfo {
 
   // ---- the cell record (defined with the record format) ----
   void SaveToStream(TStream* Stream);
+  // Writes the record of a position that has no cell object, this cell (without attribute
+  // record, never stored in the grid) standing in for it: tag "Cell", the text, type and item
+  // index the grid shows there, the grid's font by name, and every other attribute as the
+  // column gives it, so that the loaded cell looks as the position did.
+  void SavePositionToStream(TStream* Stream, const TPositionLook& Look);
   void LoadFromStream(TStream* Stream, bool ApplySizes);
   void InternalLoadFromStream2(TStream* Stream, bool ApplySizes);
   void CopyTextFromStream(TStream* Stream);
 
  private:
   struct Extras;
+  struct TRecordHead;
+
+  void WriteRecord(TStream* Stream, const TRecordHead& Head);
 
   Extras& NeedExtras();
   // Hides the grid's auto-fill options button unless a custom copy is running.

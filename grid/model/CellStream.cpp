@@ -608,15 +608,37 @@ class TCellRecordReader {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
+// What a record says that is not one of the cell's own attributes: whether it stands for an
+// attribute record, the text, the font and its stored name, and the position's type and item
+// index.
+struct TCellInfo::TRecordHead {
+  bool WithRecord;
+  WideString Text;
+  const TFont* Font;
+  WideString FontName;
+  TCellType CellType;
+  int ItemIndex;
+};
+
 void TCellInfo::SaveToStream(TStream* Stream) {
+  WideString text = Text();
+  if (text.isEmpty() && grid_->OnGetText()) grid_->OnGetText()(grid_->Sender(), row_, col_, text);
+  const TFont* font = PeekFont() ? Font() : grid_->Font();
+  WriteRecord(Stream, {HasRecord(), text, font, PeekFont() ? font->Name() : WideString(),
+                       CellType(), ItemIndex()});
+}
+
+void TCellInfo::SavePositionToStream(TStream* Stream, const TPositionLook& Look) {
+  const TFont* font = grid_->Font();
+  WriteRecord(Stream, {true, Look.Text, font, font->Name(), Look.CellType, Look.ItemIndex});
+}
+
+void TCellInfo::WriteRecord(TStream* Stream, const TRecordHead& Head) {
   Stream->SetSize(0);
   Stream->SetPosition(0);
   TRecordWriter w(Stream);
-  w.Tag(HasRecord() ? kTagWithRecord : kTagWithoutRecord);
-
-  WideString text = Text();
-  if (text.isEmpty() && grid_->OnGetText()) grid_->OnGetText()(grid_->Sender(), row_, col_, text);
-  w.Text(text);
+  w.Tag(Head.WithRecord ? kTagWithRecord : kTagWithoutRecord);
+  w.Text(Head.Text);
   w.Text(LeftText());
   w.Text(RightText());
   w.Text(Name());
@@ -625,8 +647,8 @@ void TCellInfo::SaveToStream(TStream* Stream) {
   w.Text(PeekItems() ? Items()->Text() : WideString());
   w.Blob(PeekGraphic() ? StoredPictureBytes(*Graphic()) : QByteArray());
 
-  const TFont* font = PeekFont() ? Font() : grid_->Font();
-  w.Text(PeekFont() ? font->Name() : WideString());
+  const TFont* font = Head.Font;
+  w.Text(Head.FontName);
   w.Int32(font->Size());
   w.Byte(font->Charset());
   w.Int32(font->Color());
@@ -642,7 +664,7 @@ void TCellInfo::SaveToStream(TStream* Stream) {
   w.Boolean(FixCell());
   w.Boolean(WordWrap());
   w.Boolean(AutoHeight());
-  w.Byte(CellType());
+  w.Byte(Head.CellType);
   w.Byte(GraphicHorAlignment());
   w.Int32(BiasColor());
   w.Boolean(Checked());
@@ -682,7 +704,7 @@ void TCellInfo::SaveToStream(TStream* Stream) {
   w.Boolean(Ctl3D());
   w.Int16(static_cast<std::int16_t>(Cursor()));
   w.Text(Hint());
-  w.Int32(ItemIndex());
+  w.Int32(Head.ItemIndex);
   w.Extended(rec_ ? rec_->Increment : Column().StoredIncrement());
   TMemoryStream* rich = RichTextStream();
   w.Blob(rich ? rich->ToByteArray() : QByteArray());

@@ -1135,6 +1135,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // Whether the position must be saved: a cell that carries more than the defaults, or a
   // position whose text comes from elsewhere. Cell may be nil.
   bool CellChanged(TCellInfo* Cell, int Row, int Col);
+  // Writes the cell record of a position into Stream and rewinds it: the cell's own record, or
+  // for a position without a cell object one that shows what the position shows.
+  void SaveCellToStream(int Row, int Col, TStream* Stream);
   // Fired for every cell position the saving examines: Count is the highest store index.
   std::function<void(TObject* Sender, int Count, int Pos)> OnSaveProgress;
   TBorderStyle BorderStyle() const { return borderStyle_; }

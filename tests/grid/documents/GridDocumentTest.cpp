@@ -309,6 +309,69 @@ TEST(GridDocument, ColumnDiagonalWidthsFitTheCells) {
   }
 }
 
+// Which positions are saved. A position without a cell object is saved only when its text
+// comes from elsewhere; a cell with a record of its own always, even one at the defaults.
+TEST(GridDocument, ChangedCellsAreTheOnesThatCarrySomething) {
+  struct Case {
+    const char* name;
+    std::function<void(TQelGrid&)> arrange;
+    bool saved;
+  } cases[] = {
+      {"no cell object", [](TQelGrid&) {}, false},
+      {"no cell object, texts from an event",
+       [](TQelGrid& g) { g.OnGetTextEvent = [](TObject*, int, int, WideString&) {}; },
+       true},
+      {"cell with a text", [](TQelGrid& g) { g.Cells(1, 1)->SetText("x"); }, true},
+      {"cell with its own record at the defaults",
+       [](TQelGrid& g) {
+         g.Cells(1, 1)->SetBackColor(clYellow);
+         g.Cells(1, 1)->SetBackColor(g.Columns(1)->BackColor());
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TQelGrid grid(nullptr);
+    c.arrange(grid);
+    TCellInfo* cell = grid.PeekCell(1, 1) ? grid.Cells(1, 1) : nullptr;
+    EXPECT_EQ(grid.CellChanged(cell, 1, 1), c.saved);
+  }
+}
+
+// A position whose text an event gives, in a formatted column, is saved as a record of what it
+// shows, and comes back as a cell that looks the same without the event.
+TEST(GridDocument, PositionsWithoutCellObjectComeBackAsTheyShowed) {
+  TQelGrid grid(nullptr);
+  grid.SetRows(3);
+  grid.SetCols(2);
+  TQelColumn& column = *grid.Columns(1);
+  column.SetAlignment(taRightJustify);
+  column.SetBackColor(clYellow);
+  column.SetCharCase(ecUpperCase);
+  column.SetBarCode_Typ(bcCode128);
+  column.SetVerticalTextSpace(5);
+  grid.OnGetTextEvent = [](TObject*, int row, int col, WideString& text) {
+    text = QStringLiteral("r%1c%2").arg(row).arg(col);
+  };
+  grid.Font()->SetSize(13);
+  const QByteArray saved = Saved(grid, true);
+  ASSERT_FALSE(grid.PeekCell(2, 1));
+
+  TQelGrid copy(nullptr);
+  Load(copy, saved);
+  ASSERT_TRUE(copy.PeekCell(2, 1));
+  const TCellInfo& cell = *copy.Cells(2, 1);
+  EXPECT_EQ(cell.Text(), QStringLiteral("r2c1"));
+  EXPECT_EQ(copy.Cells(0, 0)->Text(), QStringLiteral("r0c0"));
+  EXPECT_EQ(cell.Alignment(), taRightJustify);
+  EXPECT_EQ(cell.BackColor(), clYellow);
+  EXPECT_EQ(cell.CharCase(), ecUpperCase);
+  EXPECT_EQ(cell.BarCode_Typ(), bcCode128);
+  EXPECT_EQ(cell.VerticalTextSpace(), 5);
+  EXPECT_EQ(copy.Cells(2, 1)->Font()->Size(), 13);
+  EXPECT_EQ(Difference(Saved(copy, true), saved).toStdString(), "");
+}
+
 TEST(GridDocument, WithoutDataRowsFootersFollowTheTitles) {
   FullGrid source;
   TQelGrid copy(nullptr);
