@@ -12,3 +12,18 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 mkdir -p "$out"
 "$BUILD_DIR/apps/qeldemo/qeldemo" "$out"
+
+# The exported pictures must open in programs of their own: ImageMagick reads the GIF and
+# emf2svg-conv converts the EMF. The EMF's frame (0.01 mm at 96 dpi) gives the GIF's size.
+gif_size="$(identify -format '%w %h' "$out/grid-export.gif")"
+emf2svg-conv -i "$out/grid-export.emf" -o "$out/grid-export.svg"
+grep -q '<path' "$out/grid-export.svg"
+rm -f "$out/grid-export.svg"
+emf_size="$(python3 -c 'import struct, sys
+frame = struct.unpack_from("<4i", open(sys.argv[1], "rb").read(40), 24)
+print(round(frame[2] * 96 / 2540), round(frame[3] * 96 / 2540))' "$out/grid-export.emf")"
+if [ "$gif_size" != "$emf_size" ]; then
+  echo "demo.sh: grid-export.gif is $gif_size pixels, grid-export.emf $emf_size" >&2
+  exit 1
+fi
+echo "grid-export.gif and grid-export.emf open in foreign readers, both $gif_size pixels"

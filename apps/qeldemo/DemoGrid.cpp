@@ -276,6 +276,12 @@ void WriteGrid(DemoContext& context) {
   grid->SaveToFile(context.path(QStringLiteral("invoice.qld")), true);
   context.wrote(QStringLiteral("invoice.qld"), QStringLiteral("the invoice grid as a document"));
   WriteReloadedGrid(context, picture);
+  grid->SaveToImageFile(context.path(QStringLiteral("grid-export.emf")));
+  context.wrote(QStringLiteral("grid-export.emf"),
+                QStringLiteral("the invoice's cells exported as an enhanced metafile"));
+  grid->SaveToImageFile(context.path(QStringLiteral("grid-export.gif")));
+  context.wrote(QStringLiteral("grid-export.gif"),
+                QStringLiteral("the invoice's cells exported as a GIF picture"));
   WriteFormulas(context);
   form->Show();
   SelectFigures(*grid);

@@ -7,6 +7,7 @@
 
 #include "foundation/QelUtils.h"
 #include "grid/model/CellStream.h"
+#include "grid/model/PictureSniff.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
 #include "platform/drawing/Fonts.h"
@@ -195,13 +196,18 @@ QByteArray StoredPictureBytes(TPicture& picture) {
   return bytes.ToByteArray();
 }
 
-// A picture that loads but cannot be written again (a GIF whose pixels lie outside its colour
+// The picture class is the one registered for the extension its first bytes call for. A
+// picture that loads but cannot be written again (a GIF whose pixels lie outside its colour
 // table) would make every later save of its record fail, so it counts as unreadable.
 void LoadStoredPicture(TPicture& picture, const QByteArray& bytes) {
   TPicture loaded;
   try {
     TStringStream content(bytes);
-    loaded.LoadFromStream(&content);
+    const TGraphicClassInfo* kind = TPicture::FindExtension(sniff::PictureExtension(&content));
+    if (!kind) throw EInvalidGraphic(QStringLiteral("Unknown picture format"));
+    auto graphic = kind->Create();
+    graphic->LoadFromStream(&content);
+    loaded.SetGraphic(graphic.get());
     StoredPictureBytes(loaded);
   } catch (const EQelError& e) {
     throw EReadError(QStringLiteral("Stored picture cannot be read: %1").arg(e.Message()));

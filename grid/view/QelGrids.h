@@ -1138,6 +1138,21 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // Writes the cell record of a position into Stream and rewinds it: the cell's own record, or
   // for a position without a cell object one that shows what the position shows.
   void SaveCellToStream(int Row, int Col, TStream* Stream);
+  // Stored pictures recognised by their first bytes (grid/model/PictureSniff.h): the first four
+  // from the stream's start, EMF and WMF from its position.
+  static bool IsBitmap(TStream* Stream);
+  static bool IsJpegImage(TStream* Stream);
+  static bool IsGifImage(TStream* Stream);
+  static bool IsIconImage(TStream* Stream);
+  static bool IsEmfImage(TStream* Stream);
+  static bool IsWmfImage(TStream* Stream);
+  // Whether a BLOB field holds a picture behind an 8-byte header: the 16-bit values 1 and
+  // 0x0100, then the length of what follows.
+  bool IsParadoxGraphic(TField* Field);
+  // Writes the cells as a picture of the kind the extension names (".bmp", ".jpg", ".jpeg",
+  // ".png", ".gif", ".emf", ".wmf", in any case); any other raises EInvalidGraphic and writes
+  // nothing. The file is replaced only once the picture is written whole.
+  void SaveToImageFile(const WideString& FileName);
   // Fired for every cell position the saving examines: Count is the highest store index.
   std::function<void(TObject* Sender, int Count, int Pos)> OnSaveProgress;
   TBorderStyle BorderStyle() const { return borderStyle_; }
