@@ -1,0 +1,56 @@
+#pragma once
+// TPopupEditListbox: the pick list that drops from a list editor, or from a cell over which
+// the grid opens it itself. Typing into it picks the first item that begins with what was
+// typed; the selection follows the mouse, and a release ends the drop-down.
+#include <QString>
+#include <functional>
+
+#include "grid/editing/InplaceEditor.h"
+#include "platform/controls/Popups.h"
+#include "platform/controls/StdCtrls.h"
+
+namespace qel {
+
+class TPopupEditListbox : public TPopupWindow<TCustomListBox> {
+ public:
+  // The most characters the typed search text keeps (UTF-16 units; a surrogate pair is never
+  // split), and the pause after which typing starts a new search.
+  static constexpr int SearchLimit = 32;
+  static constexpr DWORD SearchPause = 2000;
+
+  explicit TPopupEditListbox(TComponent* AOwner);
+
+  TCustomQelGrid* Grid() const { return grid_; }
+  void SetGrid(TCustomQelGrid* Value) { grid_ = Value; }
+  // The editor the list drops from; nullptr for the grid's own list.
+  TInplaceEditor* Editor() const { return editor_; }
+  void SetEditor(TInplaceEditor* Value) { editor_ = Value; }
+  // The cell the list picks for.
+  int Row() const { return row_; }
+  void SetRow(int Value) { row_ = Value; }
+  int Col() const { return col_; }
+  void SetCol(int Value) { col_ = Value; }
+  // What the last characters typed into the list search for.
+  const QString& SearchText() const { return searchText_; }
+
+  // The release of the mouse ends the drop-down: accepted over the list, cancelled elsewhere.
+  // The editor the list drops from, or the grid for its own list, closes it up.
+  std::function<void(bool Accept)> OnCloseUp;
+
+ protected:
+  void KeyPress(char16_t& Key) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+ private:
+  bool DirectInput();
+  void AddToSearch(char16_t Key);
+  TCustomQelGrid* grid_ = nullptr;
+  TInplaceEditor* editor_ = nullptr;
+  int row_ = -1;
+  int col_ = -1;
+  QString searchText_;
+  DWORD searchTime_ = 0;
+};
+
+}  // namespace qel
