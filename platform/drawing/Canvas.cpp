@@ -357,6 +357,9 @@ void TCanvas::Changing() {
 void TCanvas::Changed() {
   if (OnChange) OnChange(this);
 }
+void TCanvas::Drawn(const QRect& Area) const {
+  if (OnDrawn && !Area.isEmpty()) OnDrawn(Area);
+}
 
 namespace {
 std::optional<QRegion> EffectiveClip(const std::optional<QRegion>& own,
@@ -532,6 +535,32 @@ Qt::PenStyle QtPenStyle(unsigned style) {
   }
 }
 
+// The pixels a solid geometric line along a row or a column covers with square or flat caps,
+// as the stroker gives them: those whose centres lie in the pen's rectangle, which is centred
+// on the pixel centres for odd widths and on pixel edges for even ones. Nothing for other
+// lines and for a single point.
+std::optional<QRect> StraightLineBlock(TPoint a, TPoint b, unsigned style, int width) {
+  const unsigned cap = style & PS_ENDCAP_MASK;
+  if ((style & PS_STYLE_MASK) != PS_SOLID || (cap != PS_ENDCAP_SQUARE && cap != PS_ENDCAP_FLAT)) return std::nullopt;
+  const bool vertical = a.X == b.X;
+  if (vertical == (a.Y == b.Y)) return std::nullopt;
+  const int w = std::max(width, 1);
+  const int from = vertical ? std::min(a.Y, b.Y) : std::min(a.X, b.X);
+  const int to = vertical ? std::max(a.Y, b.Y) : std::max(a.X, b.X);
+  const int first = cap == PS_ENDCAP_SQUARE ? from - w / 2 : from + w % 2;
+  const int last = cap == PS_ENDCAP_SQUARE ? to + (w - 1) / 2 : to - 1 + w % 2;
+  const int side = (vertical ? a.X : a.Y) - w / 2;
+  return vertical ? QRect(side, first, w, last - first + 1) : QRect(first, side, last - first + 1, w);
+}
+
+QRect PointsBounds(const std::vector<TPoint>& points) {
+  const auto [left, right] = std::minmax_element(points.begin(), points.end(),
+                                                 [](TPoint a, TPoint b) { return a.X < b.X; });
+  const auto [top, bottom] = std::minmax_element(points.begin(), points.end(),
+                                                 [](TPoint a, TPoint b) { return a.Y < b.Y; });
+  return QRect(QPoint(left->X, top->Y), QPoint(right->X, bottom->Y));
+}
+
 QPolygonF ToPolygonF(const std::vector<TPoint>& points) {
   QPolygonF polygon;
   polygon.reserve(int(points.size()));
@@ -595,17 +624,34 @@ void TCanvas::PaintedCosmeticLine(TPoint from, TPoint to) {
   if (brush_.Style() == bsSolid) fill(off, brush_.Color());
 }
 
+// Grid lines are mostly straight and solid: their pixels are filled in place, with no painter.
+// False when the line needs the stroker.
+bool TCanvas::FilledStraightLine(TPoint from, TPoint to, unsigned style, int width) {
+  RequireState();
+  const TPenMode mode = pen_.Mode();
+  if (mode != pmCopy && mode != pmBlack && mode != pmWhite) return false;
+  if (!DirectPixels::Usable(surface_)) return false;
+  const auto block = StraightLineBlock(from, to, style, width);
+  if (!block) return false;
+  DirectPixels(*surface_, EffectiveClip(state_->clip, state_->deviceClip)).Fill(*block, ColorToQRgb(EffectivePenColor()));
+  return true;
+}
+
 void TCanvas::StrokePath(const std::vector<TPoint>& points, bool closed) {
   if (points.size() < 2) return;
   const bool geometric = state_->extPen.has_value();
   const unsigned style = geometric ? state_->extPen->Style : PenStyleToPS(pen_.Style());
   const int width = geometric ? state_->extPen->Width : pen_.Width();
   if ((style & PS_STYLE_MASK) == PS_NULL || pen_.Mode() == pmNop) return;
+  // Caps and miter joins reach at most a pen width past the points.
+  const int reach = std::max(width, 1) + 1;
+  Drawn(PointsBounds(points).adjusted(-reach, -reach, reach, reach));
   if (!geometric && width <= 1) {
     for (size_t i = 1; i < points.size(); ++i) CosmeticLine(points[i - 1], points[i]);
     if (closed) CosmeticLine(points.back(), points.front());
     return;
   }
+  if (geometric && points.size() == 2 && !closed && FilledStraightLine(points[0], points[1], style, width)) return;
   auto painter = BeginPaint();
   if (!painter) return;
   painter->setCompositionMode(PenModeComposition(pen_.Mode()));
@@ -627,8 +673,9 @@ void TCanvas::StrokePath(const std::vector<TPoint>& points, bool closed) {
   painter->drawPath(path);
 }
 
-void TCanvas::FillShape(const std::function<void(QPainter&)>& draw) {
+void TCanvas::FillShape(const QRect& bounds, const std::function<void(QPainter&)>& draw) {
   if (brush_.Style() == bsClear || pen_.Mode() == pmNop) return;
+  Drawn(bounds);
   auto painter = BeginPaint();
   if (!painter) return;
   painter->setCompositionMode(PenModeComposition(pen_.Mode()));
@@ -666,6 +713,7 @@ void TCanvas::FillRect(const TRect& rect) {
   if (IsRectEmpty(rect) || brush_.Style() == bsClear) return;
   Changing();
   RequireState();
+  Drawn(ToQRect(rect));
   if (brush_.Style() == bsSolid && DirectPixels::Usable(surface_)) {
     DirectPixels(*surface_, EffectiveClip(state_->clip, state_->deviceClip))
         .Fill(ToQRect(rect), ColorToQRgb(brush_.Color()));
@@ -678,6 +726,7 @@ void TCanvas::FillRect(const TRect& rect) {
 void TCanvas::FrameRect(const TRect& rect) {
   if (IsRectEmpty(rect)) return;
   Changing();
+  Drawn(ToQRect(rect));
   if (auto painter = BeginPaint()) {
     const QBrush brush = BrushToQBrush(brush_.Style(), brush_.Color());
     const QRect r = ToQRect(rect);
@@ -704,7 +753,7 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   // Without a pen the interior ends one pixel short, as the outline would have covered it.
   const QRect interior = penVisible ? QRect(QPoint(x1 + inset, y1 + inset), QPoint(x2 - 1 - inset, y2 - 1 - inset))
                                     : QRect(QPoint(x1, y1), QPoint(x2 - 2, y2 - 2));
-  if (!interior.isEmpty()) FillShape([&](QPainter& p) { p.drawRect(interior); });
+  if (!interior.isEmpty()) FillShape(interior, [&](QPainter& p) { p.drawRect(interior); });
   int half = 0;
   if (pen_.Style() == psInsideFrame && !state_->extPen) half = pen_.Width() / 2;
   StrokePath({{x1 + half, y1 + half}, {x2 - 1 - half, y1 + half}, {x2 - 1 - half, y2 - 1 - half},
@@ -717,37 +766,33 @@ void TCanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) {
   if (x2 <= x1 || y2 <= y1) return;
   Changing();
   const QRectF box(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
-  FillShape([&](QPainter& p) {
-    p.translate(0.5, 0.5);
-    p.drawRoundedRect(box, x3 / 2.0, y3 / 2.0);
-  });
-  if (pen_.Style() != psClear && pen_.Mode() != pmNop) {
-    if (auto painter = BeginPaint()) {
-      painter->setCompositionMode(PenModeComposition(pen_.Mode()));
-      painter->setPen(QPen(ToQColor(EffectivePenColor()), std::max(pen_.Width(), 1)));
-      painter->translate(0.5, 0.5);
-      painter->drawRoundedRect(box, x3 / 2.0, y3 / 2.0);
-    }
-  }
+  StrokedOutline(box, [&](QPainter& p) { p.drawRoundedRect(box, x3 / 2.0, y3 / 2.0); });
   Changed();
+}
+
+// A round figure in box: filled with the brush, then outlined with the pen, pixel centres on
+// the coordinates.
+void TCanvas::StrokedOutline(const QRectF& box, const std::function<void(QPainter&)>& draw) {
+  const auto centred = [&](QPainter& p) {
+    p.translate(0.5, 0.5);
+    draw(p);
+  };
+  const int reach = std::max(pen_.Width(), 1) + 1;
+  FillShape(box.toAlignedRect().adjusted(-1, -1, 1, 1), centred);
+  if (pen_.Style() == psClear || pen_.Mode() == pmNop) return;
+  Drawn(box.toAlignedRect().adjusted(-reach, -reach, reach, reach));
+  if (auto painter = BeginPaint()) {
+    painter->setCompositionMode(PenModeComposition(pen_.Mode()));
+    painter->setPen(QPen(ToQColor(EffectivePenColor()), std::max(pen_.Width(), 1)));
+    centred(*painter);
+  }
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   if (x2 <= x1 || y2 <= y1) return;
   Changing();
   const QRectF box(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
-  FillShape([&](QPainter& p) {
-    p.translate(0.5, 0.5);
-    p.drawEllipse(box);
-  });
-  if (pen_.Style() != psClear && pen_.Mode() != pmNop) {
-    if (auto painter = BeginPaint()) {
-      painter->setCompositionMode(PenModeComposition(pen_.Mode()));
-      painter->setPen(QPen(ToQColor(EffectivePenColor()), std::max(pen_.Width(), 1)));
-      painter->translate(0.5, 0.5);
-      painter->drawEllipse(box);
-    }
-  }
+  StrokedOutline(box, [&](QPainter& p) { p.drawEllipse(box); });
   Changed();
 }
 
@@ -760,8 +805,9 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
   Changing();
   // The interior is the pixel set a region of the polygon covers; the outline goes on top.
   const TRegion interior = TRegion::FromPolygon(points, polyFillMode_, ClipRect());
-  FillShape([&](QPainter& p) {
-    for (const QRect& r : interior.ToQRegion()) p.drawRect(r);
+  const QRegion area = interior.ToQRegion();
+  FillShape(area.boundingRect(), [&](QPainter& p) {
+    for (const QRect& r : area) p.drawRect(r);
   });
   StrokePath(points, true);
   Changed();
@@ -781,6 +827,7 @@ void TCanvas::SetPixel(int x, int y, TColor color) {
   const auto clip = EffectiveClip(state_->clip, state_->deviceClip);
   if (clip && !clip->contains(QPoint(x, y))) return;
   Changing();
+  Drawn(QRect(x, y, 1, 1));
   const QRect device = DeviceRect(*surface_, QRect(x, y, 1, 1)) & surface_->rect();
   for (int dy = device.top(); dy <= device.bottom(); ++dy) {
     for (int dx = device.left(); dx <= device.right(); ++dx) surface_->setPixel(dx, dy, ColorToQRgb(color));
@@ -825,6 +872,7 @@ void TCanvas::DrawImage(const TRect& dest, const QImage& image, const TRect& sou
                         TCopyMode rop) {
   if (IsRectEmpty(dest)) return;
   Changing();
+  Drawn(ToQRect(dest));
   if (auto painter = BeginPaint()) {
     if (rop == BLACKNESS || rop == WHITENESS) {
       painter->fillRect(ToQRect(dest), rop == BLACKNESS ? Qt::black : Qt::white);
@@ -847,6 +895,7 @@ void TCanvas::DrawImage(const TRect& dest, const QImage& image, const TRect& sou
 void TCanvas::AlphaBlendImage(const TRect& dest, const QImage& image, const TRect& source) {
   if (IsRectEmpty(dest)) return;
   Changing();
+  Drawn(ToQRect(dest));
   if (auto painter = BeginPaint()) {
     painter->drawImage(ToQRect(dest), image, DeviceRect(image, ToQRect(source)));
   }
@@ -901,6 +950,7 @@ bool ScrollDC(TCanvas* dc, int dx, int dy, const TRect& scroll, const TRect& cli
     dc->DrawImage(FromQRect(dest), block, Rect(0, 0, dest.width(), dest.height()), SRCCOPY);
     return true;
   }
+  dc->Drawn(dest);
   const int pixel = image.depth() / 8;
   const qsizetype line = image.bytesPerLine();
   uchar* bits = image.bits();

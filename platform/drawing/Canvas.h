@@ -12,6 +12,7 @@
 // Every drawing primitive is virtual: a recording canvas (metafile, printer page) derives from
 // TCanvas, overrides the primitives to capture each call and, when it wants pixels as well,
 // calls the base implementation.
+#include <QRect>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -289,6 +290,12 @@ class TCanvas : public TPersistent {
   void Changing();
   void Changed();
 
+  // Told of each area of the surface a drawing call may have changed (a bound that can be
+  // larger than what changed), so that the owner of a surface shown elsewhere copies only that.
+  std::function<void(const QRect& Area)> OnDrawn;
+  // Reports Area to OnDrawn; the routines that write the surface directly call it too.
+  void Drawn(const QRect& Area) const;
+
   TPoint PenPos() const { return penPos_; }
   void SetPenPos(TPoint value) { MoveTo(value.X, value.Y); }
   virtual void MoveTo(int x, int y);
@@ -370,9 +377,11 @@ class TCanvas : public TPersistent {
   bool Recording() const;
   void AddToPath(const std::vector<TPoint>& figure);
   void StrokePath(const std::vector<TPoint>& points, bool closed);
+  bool FilledStraightLine(TPoint from, TPoint to, unsigned style, int width);
   void CosmeticLine(TPoint from, TPoint to);
   void PaintedCosmeticLine(TPoint from, TPoint to);
-  void FillShape(const std::function<void(QPainter&)>& draw);
+  void FillShape(const QRect& bounds, const std::function<void(QPainter&)>& draw);
+  void StrokedOutline(const QRectF& box, const std::function<void(QPainter&)>& draw);
 
   QImage* surface_ = nullptr;
   std::unique_ptr<State> state_;

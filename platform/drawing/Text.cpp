@@ -72,17 +72,95 @@ QFont LogFontToQFont(const TLogFont& f) {
   return *lastQFont;
 }
 
+namespace {
+
+// The widths of texts, remembered per font: painting measures the same texts on every
+// repaint, wrapping tries the same pieces of text on every fitting pass, and shaping a text is
+// what measuring costs.
+class TextWidths {
+ public:
+  explicit TextWidths(const QFont& font) : metrics_(font), memo_(MemoOf(font)) {}
+  TextWidths(const TextWidths&) = delete;
+  TextWidths& operator=(const TextWidths&) = delete;
+  const QFontMetrics& Metrics() const { return metrics_; }
+  int Width(const QString& text) {
+    if (const auto it = memo_->texts.constFind(text); it != memo_->texts.cend()) return *it;
+    if (memo_->texts.size() >= kMostTexts) memo_->texts.clear();
+    const int width = metrics_.horizontalAdvance(text);
+    memo_->texts.insert(text, width);
+    return width;
+  }
+  // A character's own advance, which is what a line of it costs but for kerning.
+  int CharWidth(QChar c) {
+    if (c.unicode() >= memo_->chars.size()) return metrics_.horizontalAdvance(c);
+    int& width = memo_->chars[c.unicode()];
+    if (width < 0) width = metrics_.horizontalAdvance(c);
+    return width;
+  }
+
+ private:
+  static constexpr qsizetype kMostTexts = 20000;
+  static constexpr qsizetype kMostFonts = 64;
+  struct Memo {
+    QHash<QString, int> texts;
+    std::array<int, 256> chars;
+    Memo() { chars.fill(-1); }
+  };
+  // Text output asks for the font it asked for last, mostly: that one is known without
+  // building the font's key.
+  static std::shared_ptr<Memo> MemoOf(const QFont& font) {
+    thread_local QFont lastFont;
+    thread_local std::shared_ptr<Memo> lastMemo;
+    if (!lastMemo || !(font == lastFont)) {
+      lastMemo = MemoOf(font.key());
+      lastFont = font;
+    }
+    return lastMemo;
+  }
+  static std::shared_ptr<Memo> MemoOf(const QString& fontKey) {
+    static QHash<QString, std::shared_ptr<Memo>> memos;
+    std::shared_ptr<Memo>& memo = memos[fontKey];
+    if (!memo) {
+      if (memos.size() > kMostFonts) {
+        memos.clear();
+        return MemoOf(fontKey);
+      }
+      memo = std::make_shared<Memo>();
+    }
+    return memo;
+  }
+
+  QFontMetrics metrics_;
+  std::shared_ptr<Memo> memo_;
+};
+
+}  // namespace
+
 TSize TCanvas::TextExtent(const QString& text) const {
-  const QFontMetrics metrics(LogFontToQFont(CurrentLogFont()));
-  return {metrics.horizontalAdvance(text), metrics.height()};
+  TextWidths widths(LogFontToQFont(CurrentLogFont()));
+  return {widths.Width(text), widths.Metrics().height()};
 }
+
+namespace {
+// Where text placed by the painter's transformation can draw: the clipping rectangle, else its
+// line with a margin of a line height around it for overhanging glyphs, and the opaque box.
+QRect TextOutBounds(const QPainter& placed, TextWidths& widths, unsigned options, const TRect* rect,
+                    const QString& text) {
+  if (rect && (options & ETO_CLIPPED)) return ToQRect(*rect);
+  const int h = widths.Metrics().height();
+  QRect bounds = placed.transform().mapRect(QRect(-h, -h, widths.Width(text) + 2 * h, 3 * h));
+  if (rect && (options & ETO_OPAQUE)) bounds |= ToQRect(*rect);
+  return bounds;
+}
+}  // namespace
 
 void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect, const QString& text) {
   Changing();
   if (auto painter = BeginPaint()) {
     const TLogFont logFont = CurrentLogFont();
     const QFont font = LogFontToQFont(logFont);
-    const QFontMetrics metrics(font);
+    TextWidths widths(font);
+    const QFontMetrics& metrics = widths.Metrics();
     if (rect && (options & ETO_OPAQUE)) painter->fillRect(ToQRect(*rect), ToQColor(Brush().Color()));
     if (rect && (options & ETO_CLIPPED)) {
       painter->setClipRect(ToQRect(*rect),
@@ -90,9 +168,10 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect, cons
     }
     painter->translate(x, y);
     painter->rotate(-logFont.Escapement / 10.0);
+    if (OnDrawn) Drawn(TextOutBounds(*painter, widths, options, rect, text));
     // With a solid brush the background is opaque: the text cell takes the brush colour.
     if (Brush().Style() == bsSolid && !(options & ETO_OPAQUE) && !text.isEmpty()) {
-      painter->fillRect(QRect(0, 0, metrics.horizontalAdvance(text), metrics.height()),
+      painter->fillRect(QRect(0, 0, widths.Width(text), metrics.height()),
                         ToQColor(Brush().Color()));
     }
     painter->setFont(font);
@@ -128,54 +207,6 @@ namespace {
 struct TextLine {
   int start = 0;
   int length = 0;
-};
-
-// The widths DrawText needs, remembered per font: wrapping tries the same pieces of text on
-// every repaint and every fitting pass, and shaping a text is what measuring costs.
-class TextWidths {
- public:
-  explicit TextWidths(const QFont& font) : metrics_(font), memo_(MemoOf(font.key())) {}
-  TextWidths(const TextWidths&) = delete;
-  TextWidths& operator=(const TextWidths&) = delete;
-  const QFontMetrics& Metrics() const { return metrics_; }
-  int Width(const QString& text) {
-    if (const auto it = memo_->texts.constFind(text); it != memo_->texts.cend()) return *it;
-    if (memo_->texts.size() >= kMostTexts) memo_->texts.clear();
-    const int width = metrics_.horizontalAdvance(text);
-    memo_->texts.insert(text, width);
-    return width;
-  }
-  // A character's own advance, which is what a line of it costs but for kerning.
-  int CharWidth(QChar c) {
-    if (c.unicode() >= memo_->chars.size()) return metrics_.horizontalAdvance(c);
-    int& width = memo_->chars[c.unicode()];
-    if (width < 0) width = metrics_.horizontalAdvance(c);
-    return width;
-  }
-
- private:
-  static constexpr qsizetype kMostTexts = 20000;
-  static constexpr qsizetype kMostFonts = 64;
-  struct Memo {
-    QHash<QString, int> texts;
-    std::array<int, 256> chars;
-    Memo() { chars.fill(-1); }
-  };
-  static std::shared_ptr<Memo> MemoOf(const QString& fontKey) {
-    static QHash<QString, std::shared_ptr<Memo>> memos;
-    std::shared_ptr<Memo>& memo = memos[fontKey];
-    if (!memo) {
-      if (memos.size() > kMostFonts) {
-        memos.clear();
-        return MemoOf(fontKey);
-      }
-      memo = std::make_shared<Memo>();
-    }
-    return memo;
-  }
-
-  QFontMetrics metrics_;
-  std::shared_ptr<Memo> memo_;
 };
 
 // Ideographs, kana, Hangul and full-width forms break between any two characters.

@@ -8,7 +8,9 @@
 // input into the overridable MouseDown/KeyDown/... calls and then hands the message to
 // Dispatch, where a class routes the messages it handles to its handlers and passes the rest
 // to its base class's Dispatch; what nobody handles ends in DefaultHandler.
+#include <QRect>
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -371,6 +373,11 @@ class TWinControl : public TControl {
   // The window as the user sees it: its frame, scroll bars, client surface and, drawn over
   // it, its child windows.
   void PaintTo(QImage& Image, int X, int Y);
+  void PaintTo(QPainter& P, int X, int Y);
+  // Where what PaintTo shows (in window coordinates) changed since the last call: the pixels
+  // drawn in and outside painting here and in the child windows, or the whole window once its
+  // size, frame, scroll bars, shape or child windows changed. A host copies only that.
+  QRegion TakeChangedArea();
 
   void Invalidate() override;
   void Update() override;
@@ -425,6 +432,7 @@ class TWinControl : public TControl {
  private:
   friend class TControl;
   friend class TCustomForm;
+  friend class TGraphicControl;
   struct WindowData;
   void InsertControl(TControl* AControl);
   void RemoveControl(TControl* AControl);
@@ -432,6 +440,14 @@ class TWinControl : public TControl {
   void RecreateShowingChildren();
   bool ForwardToGraphicControl(TMessage& Message);
   void ComposeOn(QPainter& P, int X, int Y);
+  std::vector<TWinControl*> ComposedChildren() const;
+  std::vector<qint64> Look() const;
+  // What a scroll bar shows: its range, page and thumb position.
+  using BarLook = std::array<qint64, 4>;
+  BarLook ScrollBarLook(int Bar) const;
+  QRect ScrollBarArea(int Bar) const;
+  // Area (client coordinates) of the surface changed.
+  void SurfaceDrawn(const QRegion& Area);
   void UpdateClientArea(bool SendSize);
   void ResizeSurface();
   void NotifyChildren(UINT Msg);

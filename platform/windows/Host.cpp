@@ -1,7 +1,7 @@
 #include "platform/windows/Host.h"
 
 #include <QApplication>
-#include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 #include <map>
 
@@ -42,16 +42,24 @@ class HostWidget : public TWindowWidget {
 
   void Place() { setGeometry(window_->Left(), window_->Top(), std::max(1, window_->Width()), std::max(1, window_->Height())); }
 
+  void Refresh() override {
+    if (!window_) return;
+    Retitle();
+    const QRegion changed = window_->TakeChangedArea();
+    if (!changed.isEmpty()) update(changed);
+  }
+
  protected:
   TPoint ScreenPoint(QPointF local) const override {
     return {window_->Left() + qRound(local.x()), window_->Top() + qRound(local.y())};
   }
 
   // Each handler runs our code guarded: an exception from it must not unwind into Qt.
-  void paintEvent(QPaintEvent*) override {
-    QImage image = BackBuffer(Qt::white);
-    RunGuarded([&] { window_->PaintTo(image, 0, 0); });
-    QPainter(this).drawImage(0, 0, image);
+  // Qt keeps what the widget showed and asks only for the area to renew.
+  void paintEvent(QPaintEvent* e) override {
+    QPainter p(this);
+    p.fillRect(e->rect(), Qt::white);
+    RunGuarded([&] { window_->PaintTo(p, 0, 0); });
   }
 
   void resizeEvent(QResizeEvent*) override {
@@ -72,8 +80,8 @@ std::map<TWinControl*, HostWidget*>& Hosts() {
   return hosts;
 }
 
-std::map<HWND, QWidget*>& ParentWindows() {
-  static std::map<HWND, QWidget*> widgets;
+std::map<HWND, TWindowWidget*>& ParentWindows() {
+  static std::map<HWND, TWindowWidget*> widgets;
   return widgets;
 }
 
@@ -88,7 +96,7 @@ HostWidget* HostOf(TWinControl* window) {
 }
 
 // The application's widget that shows a window hosted in it, or nullptr.
-QWidget* ParentWidgetOf(TWinControl* window) {
+TWindowWidget* ParentWidgetOf(TWinControl* window) {
   window = TopOf(window);
   if (!window || !window->HostedInParentWindow()) return nullptr;
   auto it = ParentWindows().find(window->ParentWindow());
@@ -97,7 +105,7 @@ QWidget* ParentWidgetOf(TWinControl* window) {
 
 }  // namespace
 
-void HostAddParentWindow(HWND Wnd, QWidget* Widget) { ParentWindows()[Wnd] = Widget; }
+void HostAddParentWindow(HWND Wnd, TWindowWidget* Widget) { ParentWindows()[Wnd] = Widget; }
 
 void HostRemoveParentWindow(HWND Wnd) { ParentWindows().erase(Wnd); }
 
@@ -131,17 +139,18 @@ void HostMove(TWinControl* Window) {
 }
 
 void HostUpdate(TWinControl* Window) {
-  if (HostWidget* host = HostOf(Window)) {
-    host->Retitle();
-    host->update();
-  } else if (QWidget* widget = ParentWidgetOf(Window)) {
-    widget->update();
-  }
+  if (HostWidget* host = HostOf(Window)) host->Refresh();
+  else if (TWindowWidget* widget = ParentWidgetOf(Window)) widget->Refresh();
+}
+
+void AppendPlacement(std::vector<qint64>& Key, const TWinControl* Window) {
+  Key.insert(Key.end(), {qint64(reinterpret_cast<quintptr>(Window)), Window->Left(), Window->Top(), Window->Width(),
+                         Window->Height()});
 }
 
 void HostUpdateAll() {
-  for (auto& [window, host] : Hosts()) host->update();
-  for (auto& [wnd, widget] : ParentWindows()) widget->update();
+  for (auto& [window, host] : Hosts()) host->Refresh();
+  for (auto& [wnd, widget] : ParentWindows()) widget->Refresh();
 }
 
 }  // namespace qel

@@ -3,24 +3,30 @@
 // surface on paint and turns Qt's input into the window system's input; a window hosted in a
 // widget of the application's own (its ParentWindow) shows in that widget. Internal to
 // platform/windows.
-#include "platform/windows/Messages.h"
+#include <QtGlobal>
+#include <vector>
 
-class QWidget;
+#include "platform/windows/Messages.h"
 
 namespace qel {
 
 class TWinControl;
+class TWindowWidget;
 
 // The widgets that stand for parent windows, so that what is hosted in them repaints there.
-void HostAddParentWindow(HWND Wnd, QWidget* Widget);
+void HostAddParentWindow(HWND Wnd, TWindowWidget* Widget);
 void HostRemoveParentWindow(HWND Wnd);
 
 void HostShow(TWinControl* Window);
 void HostHide(TWinControl* Window);
 void HostMove(TWinControl* Window);
-// The window's pixels changed: the Qt window of its top-level window repaints.
+// The window's pixels changed: the Qt window of its top-level window repaints what changed.
 void HostUpdate(TWinControl* Window);
-// Every Qt window repaints (drawing outside painting may have changed any surface).
+// Every Qt window repaints what changed (drawing outside painting may have changed any
+// surface).
 void HostUpdateAll();
+// Appends which window Window is and where (its bounds) to Key, a record that tells when the
+// windows a host shows move.
+void AppendPlacement(std::vector<qint64>& Key, const TWinControl* Window);
 
 }  // namespace qel

@@ -1,7 +1,7 @@
 #include "platform/windows/QelHostWidget.h"
 
 #include <QFocusEvent>
-#include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "platform/core/Component.h"
@@ -77,18 +77,37 @@ TPoint TQelHostWidget::ScreenPoint(QPointF Local) const {
   return {screen.x(), screen.y()};
 }
 
+// Every window hosted here, the topmost last (the control and what it shows beside it).
+std::vector<TWinControl*> TQelHostWidget::HostedWindows() const {
+  std::vector<TWinControl*> windows;
+  for (TWinControl* window : Input().TopLevels()) {
+    if (window->HostedInParentWindow() && window->ParentWindow() == handle_) windows.push_back(window);
+  }
+  return windows;
+}
+
+void TQelHostWidget::Refresh() {
+  QRegion changed;
+  std::vector<qint64> placed;
+  for (TWinControl* window : HostedWindows()) {
+    changed += window->TakeChangedArea().translated(window->Left(), window->Top());
+    AppendPlacement(placed, window);
+  }
+  if (placed != placed_) {
+    placed_ = std::move(placed);
+    changed = rect();
+  }
+  if (!changed.isEmpty()) update(changed);
+}
+
 // Each handler runs the control's code guarded: an exception from it goes to the application
-// and never unwinds into Qt.
-void TQelHostWidget::paintEvent(QPaintEvent*) {
-  QImage image = BackBuffer(palette().window().color());
-  // Every window hosted here, the topmost last (the control and what it shows beside it).
+// and never unwinds into Qt. Qt keeps what the widget showed and asks only for the area to renew.
+void TQelHostWidget::paintEvent(QPaintEvent* e) {
+  QPainter p(this);
+  p.fillRect(e->rect(), palette().window().color());
   RunGuarded([&] {
-    for (TWinControl* window : Input().TopLevels()) {
-      if (window->HostedInParentWindow() && window->ParentWindow() == handle_)
-        window->PaintTo(image, window->Left(), window->Top());
-    }
+    for (TWinControl* window : HostedWindows()) window->PaintTo(p, window->Left(), window->Top());
   });
-  QPainter(this).drawImage(0, 0, image);
 }
 
 void TQelHostWidget::resizeEvent(QResizeEvent*) {

@@ -16,6 +16,7 @@
 // (ParentWindow), so it lays out in the widget's coordinates.
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "platform/windows/Messages.h"
 #include "platform/windows/WindowWidget.h"
@@ -39,6 +40,7 @@ class TQelHostWidget : public TWindowWidget {
   HWND WindowHandle() const { return handle_; }
 
   QSize sizeHint() const override;
+  void Refresh() override;
 
  protected:
   TPoint ScreenPoint(QPointF Local) const override;
@@ -53,12 +55,14 @@ class TQelHostWidget : public TWindowWidget {
   class Link;
   void ControlFreed();
   bool OwnsFocus() const;
+  std::vector<TWinControl*> HostedWindows() const;
 
   HWND handle_ = nullptr;
   TWinControl* control_ = nullptr;
   std::unique_ptr<Link> link_;
   HWND lastFocus_ = nullptr;  // the window of ours that had the focus when the widget lost it
   QSize hint_;                // the control's size when it came
+  std::vector<qint64> placed_;  // the windows hosted here and their bounds, as last shown
 };
 
 }  // namespace qel

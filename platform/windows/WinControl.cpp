@@ -3,6 +3,7 @@
 #include <QRegion>
 #include <QtMath>
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/Exceptions.h"
 #include "platform/drawing/QtBridge.h"
@@ -51,6 +52,13 @@ struct TWinControl::WindowData {
   QRegion paintRegion;
   QRegion shape;  // the window region in window coordinates; empty: the whole rectangle
   bool aligning = false;
+  // What PaintTo shows, for a host that copies only what changed: the client pixels drawn
+  // since the host last asked, and what besides them decides the look (frame, bars, size,
+  // child windows) as the host last saw it.
+  QRegion drawn;
+  std::vector<qint64> look;
+  QRegion lookShape;
+  BarLook barLook[2] = {};
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -386,6 +394,7 @@ void TWinControl::ResizeSurface() {
     p.drawImage(0, 0, old);
   }
   if (windowCanvas_) windowCanvas_->SetSurface(&w.surface);
+  SurfaceDrawn(QRegion(0, 0, cw, ch));
   // Windows whose class redraws on size changes repaint whole; others only what is new.
   if (w.classStyle & (CS_HREDRAW | CS_VREDRAW) || old.isNull()) {
     InvalidateRect(w.handle, nullptr, true);
@@ -760,8 +769,72 @@ void TWinControl::Repaint() {
 }
 
 void TWinControl::SetWindowCanvas(TCanvas* Canvas) {
+  if (windowCanvas_) windowCanvas_->OnDrawn = nullptr;
   windowCanvas_ = Canvas;
-  if (Canvas) Canvas->SetSurface(window_->surface.isNull() ? nullptr : &window_->surface);
+  if (!Canvas) return;
+  Canvas->SetSurface(window_->surface.isNull() ? nullptr : &window_->surface);
+  Canvas->OnDrawn = [this](const QRect& Area) { SurfaceDrawn(Area); };
+}
+
+void TWinControl::SurfaceDrawn(const QRegion& Area) {
+  // Painting reports its whole update region once it is done.
+  WindowData& w = *window_;
+  if (!w.paintRegion.isEmpty()) return;
+  w.drawn += Area;
+  // Drawing that no host collects (a window shown nowhere) keeps the region small.
+  constexpr int kMostRects = 32;
+  if (w.drawn.rectCount() > kMostRects) w.drawn = w.drawn.boundingRect();
+}
+
+std::vector<qint64> TWinControl::Look() const {
+  const WindowData& w = *window_;
+  const TRect& c = w.client;
+  std::vector<qint64> look = {qint64(w.handle != nullptr), Width(), Height(), w.style, w.exStyle,
+                              c.Left, c.Top, c.Right, c.Bottom, w.barShown[SB_HORZ], w.barShown[SB_VERT]};
+  for (const TWinControl* win : ComposedChildren()) AppendPlacement(look, win);
+  return look;
+}
+
+TWinControl::BarLook TWinControl::ScrollBarLook(int Bar) const {
+  const TScrollBarValues& v = window_->bars[Bar];
+  return {v.Min(), v.Max(), qint64(v.Page()), v.TrackPos()};
+}
+
+QRect TWinControl::ScrollBarArea(int Bar) const {
+  const TRect& c = window_->client;
+  if (Bar == SB_VERT) return QRect(c.Right, c.Top, GetSystemMetrics(SM_CXVSCROLL), c.Height());
+  return QRect(c.Left, c.Bottom, c.Width(), GetSystemMetrics(SM_CYHSCROLL));
+}
+
+std::vector<TWinControl*> TWinControl::ComposedChildren() const {
+  std::vector<TWinControl*> windows;
+  for (TControl* child : controls_) {
+    auto* win = dynamic_cast<TWinControl*>(child);
+    if (win && win->showing_ && win->HandleAllocated()) windows.push_back(win);
+  }
+  return windows;
+}
+
+QRegion TWinControl::TakeChangedArea() {
+  WindowData& w = *window_;
+  const QRect client = ToQRect(w.client);
+  QRegion area = w.drawn.translated(client.topLeft());
+  w.drawn = QRegion();
+  for (TWinControl* win : ComposedChildren())
+    area += win->TakeChangedArea().translated(client.topLeft() + QPoint(win->Left(), win->Top()));
+  area &= client;
+  // A scroll position moves the thumb only.
+  for (int bar : {SB_HORZ, SB_VERT}) {
+    const BarLook look = ScrollBarLook(bar);
+    if (look == w.barLook[bar]) continue;
+    w.barLook[bar] = look;
+    if (w.barShown[bar]) area += ScrollBarArea(bar);
+  }
+  std::vector<qint64> look = Look();
+  if (look == w.look && w.shape == w.lookShape) return area;
+  w.look = std::move(look);
+  w.lookShape = w.shape;
+  return QRegion(0, 0, Width(), Height());
 }
 
 const QImage& TWinControl::Surface() {
@@ -779,7 +852,7 @@ void TWinControl::PaintHandler(TMessage&) {
     TWinControl* self;
     ~Cleanup() {
       if (self->windowCanvas_) self->windowCanvas_->SetDeviceClip(nullptr);
-      self->window_->paintRegion = QRegion();
+      self->SurfaceDrawn(std::exchange(self->window_->paintRegion, QRegion()));
       HostUpdate(self);
     }
   } cleanup{this};
@@ -832,9 +905,12 @@ void DrawFrame(QPainter& p, const TRect& window, DWORD Style, DWORD ExStyle) {
 }  // namespace
 
 void TWinControl::PaintTo(QImage& Image, int X, int Y) {
-  if (!HandleAllocated()) return;
   QPainter p(&Image);
-  ComposeOn(p, X, Y);
+  PaintTo(p, X, Y);
+}
+
+void TWinControl::PaintTo(QPainter& P, int X, int Y) {
+  if (HandleAllocated()) ComposeOn(P, X, Y);
 }
 
 void TWinControl::ComposeOn(QPainter& P, int X, int Y) {
@@ -846,17 +922,13 @@ void TWinControl::ComposeOn(QPainter& P, int X, int Y) {
   DrawFrame(P, BoundsRect(), w.style, w.exStyle);
   const TRect& c = w.client;
   if (!w.surface.isNull()) P.drawImage(c.Left, c.Top, w.surface);
-  const int vbar = GetSystemMetrics(SM_CXVSCROLL);
-  const int hbar = GetSystemMetrics(SM_CYHSCROLL);
-  if (w.barShown[SB_VERT]) DrawScrollBar(P, QRect(c.Right, c.Top, vbar, c.Height()), w.bars[SB_VERT], true, c.Height());
-  if (w.barShown[SB_HORZ]) DrawScrollBar(P, QRect(c.Left, c.Bottom, c.Width(), hbar), w.bars[SB_HORZ], false, c.Width());
+  if (w.barShown[SB_VERT]) DrawScrollBar(P, ScrollBarArea(SB_VERT), w.bars[SB_VERT], true, c.Height());
+  if (w.barShown[SB_HORZ]) DrawScrollBar(P, ScrollBarArea(SB_HORZ), w.bars[SB_HORZ], false, c.Width());
   if (w.barShown[SB_VERT] && w.barShown[SB_HORZ])
-    P.fillRect(QRect(c.Right, c.Bottom, vbar, hbar), ToQColor(clBtnFace));
+    P.fillRect(QRect(c.Right, c.Bottom, GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)),
+               ToQColor(clBtnFace));
   P.setClipRect(QRect(c.Left, c.Top, c.Width(), c.Height()), Qt::IntersectClip);
-  for (TControl* child : controls_) {
-    auto* win = dynamic_cast<TWinControl*>(child);
-    if (win && win->showing_ && win->HandleAllocated()) win->ComposeOn(P, c.Left + win->Left(), c.Top + win->Top());
-  }
+  for (TWinControl* win : ComposedChildren()) win->ComposeOn(P, c.Left + win->Left(), c.Top + win->Top());
   P.restore();
 }
 
@@ -882,7 +954,12 @@ TCanvas* TCustomControl::Canvas() {
 void TCustomControl::PaintWindow() { Paint(); }
 
 TGraphicControl::TGraphicControl(TComponent* AOwner)
-    : TControl(AOwner), canvas_(std::make_unique<TCanvas>()), view_(std::make_unique<QImage>()) {}
+    : TControl(AOwner), canvas_(std::make_unique<TCanvas>()), view_(std::make_unique<QImage>()) {
+  // Outside painting the canvas draws on the parent's surface (see Canvas).
+  canvas_->OnDrawn = [this](const QRect& Area) {
+    if (!painting_ && Parent()) Parent()->SurfaceDrawn(Area.translated(Left(), Top()));
+  };
+}
 
 TGraphicControl::~TGraphicControl() { canvas_->SetSurface(nullptr); }
 

@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QWheelEvent>
-#include <QtMath>
 #include <map>
 
 #include "platform/windows/Controls.h"
@@ -141,15 +140,7 @@ void TWindowWidget::Deliver(const std::function<void()>& Action) {
 void TWindowWidget::Delivered() {
   RunGuarded([] { WindowSystem().Pump(); });
   UpdateCursor();
-  update();
-}
-
-QImage TWindowWidget::BackBuffer(const QColor& Fill) const {
-  const qreal ratio = devicePixelRatioF();
-  QImage image(qCeil(std::max(1, width()) * ratio), qCeil(std::max(1, height()) * ratio), QImage::Format_RGB32);
-  image.setDevicePixelRatio(ratio);
-  image.fill(Fill);
-  return image;
+  Refresh();
 }
 
 void TWindowWidget::UpdateCursor() {

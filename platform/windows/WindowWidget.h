@@ -3,7 +3,6 @@
 // own Qt window, a widget of the application's that hosts a control): Qt's input goes to the
 // window system as input at screen points, the message loop runs after each event, and the
 // widget shows the cursor the windows set. Internal to platform/windows.
-#include <QImage>
 #include <QPointF>
 #include <QWidget>
 #include <functional>
@@ -15,6 +14,9 @@ namespace qel {
 class TWindowWidget : public QWidget {
  public:
   explicit TWindowWidget(QWidget* Parent = nullptr);
+  // Schedules a repaint of what changed in the windows shown here since the last call; the
+  // rest of the widget keeps the pixels it shows.
+  virtual void Refresh() = 0;
 
  protected:
   // Where a point of this widget is on the screen of the window system.
@@ -30,10 +32,8 @@ class TWindowWidget : public QWidget {
   void inputMethodEvent(QInputMethodEvent* e) override;
   bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to our windows
 
-  // After input: runs the message loop, shows the cursor and repaints.
+  // After input: runs the message loop, shows the cursor and repaints what changed.
   void Delivered();
-  // An image as large as the widget in device pixels, filled, to compose our windows on.
-  QImage BackBuffer(const QColor& Fill) const;
   // Hands input to the window system and runs what it caused, each step guarded (RunGuarded),
   // so that the message loop still runs after a handler of the input raised.
   void Deliver(const std::function<void()>& Action);

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <thread>
 #include <tuple>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "platform/core/Exceptions.h"
@@ -136,6 +138,42 @@ TEST_F(CanvasTest, EvenGeometricWidthsCoverThePixelsBeforeTheLine) {
         std::tuple(24, 4, true), std::tuple(25, 15, true), std::tuple(26, 10, false),
         std::tuple(23, 10, false), std::tuple(25, 16, false), std::tuple(24, 3, false)})
     EXPECT_EQ(At(x, y), black ? Black : White) << x << "," << y;
+}
+
+// Solid straight geometric lines are filled in place on 32-bit surfaces; other surfaces stroke
+// them with the painter. Both give the same pixels, clipped or not.
+TEST(CanvasSurfaceTest, StraightGeometricLinesGiveTheStrokersPixelsOnEverySurface) {
+  struct Line {
+    unsigned cap;
+    int width;
+    TPoint from, to;
+  };
+  std::vector<Line> lines;
+  for (const unsigned cap : {PS_ENDCAP_SQUARE, PS_ENDCAP_FLAT})
+    for (int width = 0; width <= 5; ++width)
+      for (const auto& [from, to] : {std::pair(Point(8, 9), Point(20, 9)), std::pair(Point(20, 12), Point(9, 12)),
+                                     std::pair(Point(6, 3), Point(6, 17)), std::pair(Point(15, 16), Point(15, 15)),
+                                     std::pair(Point(2, 25), Point(38, 25))})
+        lines.push_back({cap, width, from, to});
+  const auto draw = [](QImage::Format format, const Line& line, bool clipped) {
+    QImage image(40, 30, format);
+    image.fill(Qt::white);
+    TCanvas canvas;
+    canvas.SetSurface(&image);
+    if (clipped) canvas.IntersectClipRect(Rect(10, 4, 30, 26));
+    const TExtPen pen = ExtCreatePen(PS_GEOMETRIC | PS_SOLID | line.cap, line.width, clBlue);
+    canvas.SelectExtPen(&pen);
+    canvas.MoveTo(line.from.X, line.from.Y);
+    canvas.LineTo(line.to.X, line.to.Y);
+    return image.convertToFormat(QImage::Format_RGB32);
+  };
+  for (const Line& line : lines) {
+    for (const bool clipped : {false, true}) {
+      EXPECT_EQ(draw(QImage::Format_RGB32, line, clipped), draw(QImage::Format_RGB888, line, clipped))
+          << "cap " << line.cap << " width " << line.width << " from " << line.from.X << "," << line.from.Y
+          << " to " << line.to.X << "," << line.to.Y << (clipped ? " clipped" : "");
+    }
+  }
 }
 
 TEST_F(CanvasTest, DottedPenFillsItsGapsWithASolidBrushOnly) {
