@@ -318,6 +318,8 @@ class TWinControl : public TControl {
   // The window region: only its pixels show and take the mouse; nullptr for the whole window.
   // Window coordinates; it goes with the window.
   void SetWindowShape(const QRegion* Shape);
+  // What of its rectangle the window covers: its shape, else the whole, in window coordinates.
+  QRegion WindowArea() const;
   DWORD WindowStyle() const;
   DWORD WindowExStyle() const;
   UINT WindowClassStyle() const;
@@ -442,10 +444,15 @@ class TWinControl : public TControl {
   void ComposeOn(QPainter& P, int X, int Y);
   std::vector<TWinControl*> ComposedChildren() const;
   std::vector<qint64> Look() const;
-  // What a scroll bar shows: its range, page and thumb position.
-  using BarLook = std::array<qint64, 4>;
+  // What a scroll bar shows: its range and page, and where its thumb is.
+  struct BarLook {
+    std::array<qint64, 3> range{};
+    QRect thumb;
+    bool operator==(const BarLook&) const = default;
+  };
   BarLook ScrollBarLook(int Bar) const;
   QRect ScrollBarArea(int Bar) const;
+  void DrawBar(QPainter& P, int Bar) const;
   // Area (client coordinates) of the surface changed.
   void SurfaceDrawn(const QRegion& Area);
   void UpdateClientArea(bool SendSize);

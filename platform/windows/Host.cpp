@@ -55,10 +55,11 @@ class HostWidget : public TWindowWidget {
   }
 
   // Each handler runs our code guarded: an exception from it must not unwind into Qt.
-  // Qt keeps what the widget showed and asks only for the area to renew.
+  // Qt keeps what the widget showed and asks only for the area to renew; what the window does
+  // not cover there shows white.
   void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
-    p.fillRect(e->rect(), Qt::white);
+    for (const QRect& bare : e->region() - window_->WindowArea()) p.fillRect(bare, Qt::white);
     RunGuarded([&] { window_->PaintTo(p, 0, 0); });
   }
 

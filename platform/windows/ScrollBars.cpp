@@ -107,21 +107,43 @@ QStyle* ClassicStyle() {
   return style;
 }
 
+namespace {
+
+// The pieces of a bar along it: the arrow buttons at the ends and the thumb where Thumb puts it.
+struct BarPieces {
+  QRect area;
+  bool vertical;
+  int button, extent, thumbStart, thumbEnd;
+
+  BarPieces(const QRect& Area, const TScrollBarValues& Values, bool Vertical, int Shown)
+      : area(Area), vertical(Vertical), button(Vertical ? Area.width() : Area.height()),
+        extent(Vertical ? Area.height() : Area.width()) {
+    int offset = 0;
+    int length = 0;
+    Values.Thumb(extent - 2 * button, GetSystemMetrics(Vertical ? SM_CYVTHUMB : SM_CXHTHUMB), Shown, offset, length);
+    thumbStart = button + offset;
+    thumbEnd = thumbStart + length;
+  }
+  bool HasThumb() const { return thumbEnd > thumbStart; }
+  // The piece of the bar from `start` to `end` along it.
+  QRect Piece(int start, int end) const {
+    return vertical ? QRect(area.left(), area.top() + start, area.width(), end - start)
+                    : QRect(area.left() + start, area.top(), end - start, area.height());
+  }
+};
+
+}  // namespace
+
+QRect ScrollBarThumb(const QRect& Area, const TScrollBarValues& Values, bool Vertical, int Shown) {
+  const BarPieces bar(Area, Values, Vertical, Shown);
+  return bar.HasThumb() ? bar.Piece(bar.thumbStart, bar.thumbEnd) : QRect();
+}
+
 void DrawScrollBar(QPainter& Painter, const QRect& Area, const TScrollBarValues& Values, bool Vertical, int Shown) {
   const auto* application = qobject_cast<QApplication*>(QCoreApplication::instance());
   QStyle* style = application ? ClassicStyle() : nullptr;
   if (!style || Area.isEmpty()) return;
-  const int button = Vertical ? Area.width() : Area.height();
-  const int extent = Vertical ? Area.height() : Area.width();
-  const int track = extent - 2 * button;
-  int offset = 0;
-  int length = 0;
-  Values.Thumb(track, GetSystemMetrics(Vertical ? SM_CYVTHUMB : SM_CXHTHUMB), Shown, offset, length);
-  // A piece of the bar from `start` to `end` along it.
-  const auto piece = [&](int start, int end) {
-    return Vertical ? QRect(Area.left(), Area.top() + start, Area.width(), end - start)
-                    : QRect(Area.left() + start, Area.top(), end - start, Area.height());
-  };
+  const BarPieces bar(Area, Values, Vertical, Shown);
   QStyleOptionSlider option;
   option.palette = SystemColorPalette();
   option.orientation = Vertical ? Qt::Vertical : Qt::Horizontal;
@@ -135,15 +157,14 @@ void DrawScrollBar(QPainter& Painter, const QRect& Area, const TScrollBarValues&
     option.rect = rect;
     style->drawControl(element, &option, &Painter);
   };
-  const int thumbStart = button + offset;
-  const int thumbEnd = length > 0 ? thumbStart + length : thumbStart;
-  draw(QStyle::CE_ScrollBarSubPage, piece(button, length > 0 ? thumbStart : extent - button));
-  if (length > 0) {
-    draw(QStyle::CE_ScrollBarAddPage, piece(thumbEnd, extent - button));
-    draw(QStyle::CE_ScrollBarSlider, piece(thumbStart, thumbEnd));
+  const int button = bar.button, extent = bar.extent;
+  draw(QStyle::CE_ScrollBarSubPage, bar.Piece(button, bar.HasThumb() ? bar.thumbStart : extent - button));
+  if (bar.HasThumb()) {
+    draw(QStyle::CE_ScrollBarAddPage, bar.Piece(bar.thumbEnd, extent - button));
+    draw(QStyle::CE_ScrollBarSlider, bar.Piece(bar.thumbStart, bar.thumbEnd));
   }
-  draw(QStyle::CE_ScrollBarSubLine, piece(0, button));
-  draw(QStyle::CE_ScrollBarAddLine, piece(extent - button, extent));
+  draw(QStyle::CE_ScrollBarSubLine, bar.Piece(0, button));
+  draw(QStyle::CE_ScrollBarAddLine, bar.Piece(extent - button, extent));
 }
 
 }  // namespace qel

@@ -71,5 +71,8 @@ QStyle* ClassicStyle();
 // puts it, its minimum length SM_CYVTHUMB or SM_CXHTHUMB. Shown as for Thumb. Needs a
 // QApplication; without one nothing is drawn.
 void DrawScrollBar(QPainter& Painter, const QRect& Area, const TScrollBarValues& Values, bool Vertical, int Shown);
+// Where DrawScrollBar puts the thumb; empty when the bar shows none. What else it draws
+// depends on the range and page only, so a scroll changes this much of a bar.
+QRect ScrollBarThumb(const QRect& Area, const TScrollBarValues& Values, bool Vertical, int Shown);
 
 }  // namespace qel

@@ -191,6 +191,10 @@ void TWinControl::SetWindowShape(const QRegion* Shape) {
   HostUpdate(this);
 }
 
+QRegion TWinControl::WindowArea() const {
+  return window_->shape.isEmpty() ? QRegion(0, 0, Width(), Height()) : window_->shape & QRect(0, 0, Width(), Height());
+}
+
 DWORD TWinControl::WindowStyle() const { return window_->style; }
 DWORD TWinControl::WindowExStyle() const { return window_->exStyle; }
 UINT TWinControl::WindowClassStyle() const { return window_->classStyle; }
@@ -796,8 +800,16 @@ std::vector<qint64> TWinControl::Look() const {
 }
 
 TWinControl::BarLook TWinControl::ScrollBarLook(int Bar) const {
-  const TScrollBarValues& v = window_->bars[Bar];
-  return {v.Min(), v.Max(), qint64(v.Page()), v.TrackPos()};
+  const WindowData& w = *window_;
+  const TScrollBarValues& v = w.bars[Bar];
+  const int shown = Bar == SB_VERT ? w.client.Height() : w.client.Width();
+  return {{v.Min(), v.Max(), qint64(v.Page())}, ScrollBarThumb(ScrollBarArea(Bar), v, Bar == SB_VERT, shown)};
+}
+
+void TWinControl::DrawBar(QPainter& P, int Bar) const {
+  const WindowData& w = *window_;
+  const int shown = Bar == SB_VERT ? w.client.Height() : w.client.Width();
+  if (w.barShown[Bar]) DrawScrollBar(P, ScrollBarArea(Bar), w.bars[Bar], Bar == SB_VERT, shown);
 }
 
 QRect TWinControl::ScrollBarArea(int Bar) const {
@@ -823,12 +835,12 @@ QRegion TWinControl::TakeChangedArea() {
   for (TWinControl* win : ComposedChildren())
     area += win->TakeChangedArea().translated(client.topLeft() + QPoint(win->Left(), win->Top()));
   area &= client;
-  // A scroll position moves the thumb only.
+  // A scroll moves the thumb only; a new range or page changes the whole bar.
   for (int bar : {SB_HORZ, SB_VERT}) {
     const BarLook look = ScrollBarLook(bar);
-    if (look == w.barLook[bar]) continue;
-    w.barLook[bar] = look;
-    if (w.barShown[bar]) area += ScrollBarArea(bar);
+    const BarLook was = std::exchange(w.barLook[bar], look);
+    if (!w.barShown[bar] || look == was) continue;
+    area += look.range == was.range ? QRegion(look.thumb) + was.thumb : QRegion(ScrollBarArea(bar));
   }
   std::vector<qint64> look = Look();
   if (look == w.look && w.shape == w.lookShape) return area;
@@ -922,8 +934,8 @@ void TWinControl::ComposeOn(QPainter& P, int X, int Y) {
   DrawFrame(P, BoundsRect(), w.style, w.exStyle);
   const TRect& c = w.client;
   if (!w.surface.isNull()) P.drawImage(c.Left, c.Top, w.surface);
-  if (w.barShown[SB_VERT]) DrawScrollBar(P, ScrollBarArea(SB_VERT), w.bars[SB_VERT], true, c.Height());
-  if (w.barShown[SB_HORZ]) DrawScrollBar(P, ScrollBarArea(SB_HORZ), w.bars[SB_HORZ], false, c.Width());
+  DrawBar(P, SB_VERT);
+  DrawBar(P, SB_HORZ);
   if (w.barShown[SB_VERT] && w.barShown[SB_HORZ])
     P.fillRect(QRect(c.Right, c.Bottom, GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)),
                ToQColor(clBtnFace));

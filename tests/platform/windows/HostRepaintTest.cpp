@@ -62,25 +62,38 @@ void ScrollDown(Probe* probe, int by) {
   InvalidateRect(probe->Handle(), &shown, false);
 }
 
+// A probe with a frame and scroll bars.
+class Scroller : public Probe {
+ public:
+  using Probe::Probe;
+  void CreateParams(TCreateParams& params) override {
+    Probe::CreateParams(params);
+    params.Style |= WS_VSCROLL | WS_HSCROLL | WS_BORDER;
+  }
+};
+
 class HostRepaintTest : public ::testing::Test {
  protected:
   HostRepaintTest() {
     shown.form->SetCaption(QStringLiteral("HostRepaintTest"));
-    shown.probe->painter = [this](TCanvas& canvas) { PaintStripes(canvas, base); };
+    probe = new Scroller(shown.form.get());
+    probe->SetParent(shown.form.get());
+    probe->SetBounds(120, 10, 140, 110);
+    probe->painter = [this](TCanvas& canvas) { PaintStripes(canvas, base); };
     driver.pump();
     QApplication::processEvents();
   }
 
   Driver driver;
   ShownForm shown;
+  Scroller* probe = nullptr;
   TColor base = RGB(200, 0, 0);
 };
 
 TEST_F(HostRepaintTest, WhatTheFormsWindowKeepsEqualsAFreshCompositionAfterEachChange) {
-  Probe* probe = shown.probe;
   TGraphicControl* label = new TGraphicControl(shown.form.get());
   label->SetParent(shown.form.get());
-  label->SetBounds(150, 20, 60, 30);
+  label->SetBounds(20, 120, 60, 30);
   const struct {
     const char* change;
     std::function<void()> apply;
@@ -103,8 +116,10 @@ TEST_F(HostRepaintTest, WhatTheFormsWindowKeepsEqualsAFreshCompositionAfterEachC
          label->Canvas()->Brush().SetColor(clLime);
          label->Canvas()->FillRect(Rect(5, 5, 40, 20));
        }},
-      {"a scroll bar shown", [&] { ShowScrollBar(probe->Handle(), SB_VERT, true); }},
-      {"the probe moved", [&] { probe->SetBounds(40, 30, 100, 80); }},
+      {"a scroll bar shown", [&] { SetScrollRange(probe->Handle(), SB_VERT, 0, 500, true); }},
+      {"its thumb moved", [&] { SetScrollPos(probe->Handle(), SB_VERT, 260, true); }},
+      {"its range changed", [&] { SetScrollRange(probe->Handle(), SB_VERT, 0, 300, true); }},
+      {"the probe moved", [&] { probe->SetBounds(140, 30, 140, 110); }},
   };
   QWidget* window = QtWindowOf(*shown.form);
   ASSERT_NE(window, nullptr);
@@ -121,15 +136,15 @@ TEST_F(HostRepaintTest, AHostWidgetKeepsWhatItsControlShowsUpToDate) {
   layout->setContentsMargins(10, 10, 10, 10);
   auto* host = new TQelHostWidget;
   layout->addWidget(host);
-  auto* probe = new Probe(nullptr);
-  probe->painter = [this](TCanvas& canvas) { PaintStripes(canvas, base); };
-  host->SetControl(probe);
+  auto* control = new Probe(nullptr);
+  control->painter = [this](TCanvas& canvas) { PaintStripes(canvas, base); };
+  host->SetControl(control);
   window.resize(140, 120);
   window.show();
   driver.pump();
   for (const int by : {5, -3}) {
-    ScrollDown(probe, by);
-    XorFrame(probe, Rect(5, 5, 60, 50));
+    ScrollDown(control, by);
+    XorFrame(control, Rect(5, 5, 60, 50));
     driver.pump();
     EXPECT_TRUE(SameImage(Shown(host), Composed(host))) << "scrolled by " << by;
   }
