@@ -100,7 +100,8 @@ bool TCustomQelGrid::IsSelectionActive() {
 
 bool TCustomQelGrid::IsOtherGridActive() const {
   const HWND focus = GetFocus();
-  if (!focus) return false;
+  // Painting asks for every cell; while this grid has the focus no other grid can.
+  if (!focus || FindControl(focus) == this) return false;
   if (auto* parent = dynamic_cast<TCustomQelGrid*>(Parent())) {
     if (parent->TWinControl::HandleAllocated() && parent->Handle() == focus) return true;
     if (FocusedInside(parent, focus)) return true;

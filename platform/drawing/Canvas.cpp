@@ -358,7 +358,9 @@ void TCanvas::Changed() {
   if (OnChange) OnChange(this);
 }
 void TCanvas::Drawn(const QRect& Area) const {
-  if (OnDrawn && !Area.isEmpty()) OnDrawn(Area);
+  // While the window system paints (a device clip set), all drawing lands in its update region,
+  // which it reports itself.
+  if (OnDrawn && !state_->deviceClip && !Area.isEmpty()) OnDrawn(Area);
 }
 
 namespace {
@@ -543,8 +545,9 @@ std::optional<QRect> StraightLineBlock(TPoint a, TPoint b, unsigned style, int w
   const unsigned cap = style & PS_ENDCAP_MASK;
   if ((style & PS_STYLE_MASK) != PS_SOLID || (cap != PS_ENDCAP_SQUARE && cap != PS_ENDCAP_FLAT)) return std::nullopt;
   const bool vertical = a.X == b.X;
-  if (vertical == (a.Y == b.Y)) return std::nullopt;
-  const int w = std::max(width, 1);
+  // A pen of width 0 strokes one pixel wide but centred as even widths are: left to the stroker.
+  if (vertical == (a.Y == b.Y) || width < 1) return std::nullopt;
+  const int w = width;
   const int from = vertical ? std::min(a.Y, b.Y) : std::min(a.X, b.X);
   const int to = vertical ? std::max(a.Y, b.Y) : std::max(a.X, b.X);
   const int first = cap == PS_ENDCAP_SQUARE ? from - w / 2 : from + w % 2;

@@ -291,7 +291,8 @@ class TCanvas : public TPersistent {
   void Changed();
 
   // Told of each area of the surface a drawing call may have changed (a bound that can be
-  // larger than what changed), so that the owner of a surface shown elsewhere copies only that.
+  // larger than what changed), so that the owner of a surface shown elsewhere copies only that;
+  // not told while a device clip is set.
   std::function<void(const QRect& Area)> OnDrawn;
   // Reports Area to OnDrawn; the routines that write the surface directly call it too.
   void Drawn(const QRect& Area) const;

@@ -62,16 +62,6 @@ void ScrollDown(Probe* probe, int by) {
   InvalidateRect(probe->Handle(), &shown, false);
 }
 
-// A probe with a frame and scroll bars.
-class Scroller : public Probe {
- public:
-  using Probe::Probe;
-  void CreateParams(TCreateParams& params) override {
-    Probe::CreateParams(params);
-    params.Style |= WS_VSCROLL | WS_HSCROLL | WS_BORDER;
-  }
-};
-
 class HostRepaintTest : public ::testing::Test {
  protected:
   HostRepaintTest() {

@@ -66,6 +66,16 @@ class Probe : public TCustomControl {
   }
 };
 
+// A probe with a border and both scroll bars.
+class Scroller : public Probe {
+ public:
+  using Probe::Probe;
+  void CreateParams(TCreateParams& params) override {
+    Probe::CreateParams(params);
+    params.Style |= WS_VSCROLL | WS_HSCROLL | WS_BORDER;
+  }
+};
+
 // A form at (100, 50), 300 x 200, with a probe at (10, 10), 100 x 80, shown.
 struct ShownForm {
   ShownForm() {

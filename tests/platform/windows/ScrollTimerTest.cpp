@@ -87,14 +87,6 @@ TEST(ScrollBarValuesTest, TheThumbIsToTheTrackWhatThePageIsToTheWhole) {
 
 class ScrollWindowTest : public ::testing::Test {
  protected:
-  class Scroller : public Probe {
-   public:
-    using Probe::Probe;
-    void CreateParams(TCreateParams& params) override {
-      Probe::CreateParams(params);
-      params.Style |= WS_VSCROLL | WS_HSCROLL | WS_BORDER;
-    }
-  };
   void SetUp() override {
     scroller = new Scroller(shown.form.get());
     scroller->SetParent(shown.form.get());
