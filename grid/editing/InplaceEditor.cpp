@@ -60,6 +60,15 @@ void TInplaceEditor::BoundsChanged() {
   Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
 }
 
+// The cell's text reads what the cell stores while the grid's loading flag is up, not what this
+// editor shows.
+void TInplaceEditor::UpdateContents() {
+  TCellInfo* cell = Cell();
+  TCustomQelGrid::TFlagScope loading(grid_->editorLoading_);
+  SetText(grid_->GetEditText(cell, cell->Text()));
+  SetMaxLength(cell->MaxLength());
+}
+
 // ---------------------------------------------------------------------------------------------
 // Placing and hiding
 
@@ -98,14 +107,18 @@ bool TInplaceEditor::PosEqual(const TRect& R) {
   return Bounds(topLeft.X, topLeft.Y, current.Width(), current.Height()) == R;
 }
 
+// Hiding the window takes the keyboard from it, so whether it had the keyboard is asked first:
+// the grid takes it over.
 void TInplaceEditor::Hide() {
   if (!HandleAllocated()) return;
+  const bool hadFocus = Focused();
   cellGuard_ = false;
   Invalidate();
   SetWindowPos(Handle(), nullptr, 0, 0, 0, 0, SWP_HIDEWINDOW | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE);
   cellGuard_ = true;
   Invalidate();
-  if (Focused() && CanFocus() && IsWindowEnabled(grid_->Handle()) && IsWindowVisible(grid_->Handle()))
+  if (hadFocus && CanTakeFocus() && IsWindowEnabled(grid_->Handle()) &&
+      IsWindowVisible(grid_->Handle()))
     qel::SetFocus(grid_->Handle());
 }
 
@@ -123,8 +136,12 @@ void TInplaceEditor::Invalidate() {
 void TInplaceEditor::Deselect() { Perform(EM_SETSEL, 0x7FFFFFFF, -1); }
 
 void TInplaceEditor::SetFocus() {
-  if (CanFocus() && IsWindowEnabled(Handle()) && IsWindowVisible(Handle())) qel::SetFocus(Handle());
+  if (CanTakeFocus() && IsWindowEnabled(Handle()) && IsWindowVisible(Handle())) qel::SetFocus(Handle());
 }
+
+// The grid shows and hides the editor's window itself and leaves its Visible property off, so
+// the editor can take the focus whenever its grid can.
+bool TInplaceEditor::CanTakeFocus() const { return grid_ && grid_->CanFocus() && Enabled(); }
 
 // ---------------------------------------------------------------------------------------------
 // Keys

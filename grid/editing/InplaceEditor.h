@@ -45,6 +45,9 @@ class TInplaceEditor : public TCustomMaskEdit {
   bool EditCanModify();
   // The text rectangle: 2 + LeftMargin, 2, Width - 2 - RightMargin, Height.
   void BoundsChanged();
+  // Fills the editor from its cell (made when missing): the stored text as the grid's
+  // GetEditText gives it, and the cell's maximum length.
+  virtual void UpdateContents();
   // Places the editor at R (grid client coordinates), redrawing it (Move) or only where
   // needed (UpdateLoc); an empty R hides it.
   void Move(const TRect& R) { InternalMove(R, true); }
@@ -75,6 +78,7 @@ class TInplaceEditor : public TCustomMaskEdit {
 
  private:
   void InternalMove(const TRect& R, bool Redraw);
+  bool CanTakeFocus() const;
   TCellInfo* Cell();
   bool CellWordWrap();
   TValueType InputValueType(TCellInfo* Cell);

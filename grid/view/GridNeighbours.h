@@ -52,7 +52,6 @@ class IGridNeighbours {
   // ---- editing: the in-place editors and the auto-fill options button ----
   virtual void HideEditor() {}
   virtual void HideCustomCopyPanel() {}
-  virtual bool EditorLoading() const { return false; }
   virtual bool EditorOn(TGridEditorKind, int, int, bool) { return false; }
   virtual WideString EditorText(TGridEditorKind) { return {}; }
   virtual void SetEditorText(TGridEditorKind, const WideString&) {}
@@ -68,8 +67,10 @@ class IGridNeighbours {
   virtual TBaseRichEdit* RichEditor() { return nullptr; }
   virtual void SetEditorPickList(const TQelStrings&) {}
   virtual void SaveRichEditorStart() {}
-  // Opens the in-place editor on the focus cell.
+  // Opens the in-place editor on the focus cell; while the grid handles a key the opening
+  // waits for InternalShowEditor, which the grid runs once the key has been handled.
   virtual void ShowEditor() {}
+  virtual void InternalShowEditor() {}
   // Whether Wnd is one of the in-place editors (text, rich text, memo) or the auto-fill panel.
   virtual bool OwnsWindow(HWND) const { return false; }
   // The modal style dialog for one cell, or for a column's defaults.
@@ -84,8 +85,12 @@ class IGridNeighbours {
   virtual void UpdateEdit() {}
   // Clears the selected cells.
   virtual void DeleteSelection() {}
-  // Whether a cell may not be edited by typing into it.
+  // Whether a cell may not be edited by typing into it; InternalCellReadOnly asks the same of
+  // a position, which needs no cell object.
   virtual bool CellReadOnly(TCellInfo*) { return false; }
+  virtual bool InternalCellReadOnly(int, int) { return false; }
+  // Whether the cell at a position may be edited (a position that may gets its cell object).
+  virtual bool CellCanEdit(int, int) { return false; }
   // The keys of the dropped-down pick list; CloseUp closes it, keeping its choice on Accept.
   virtual void DoPopupListKeyDown(WORD&, TShiftState) {}
   virtual void DoPopupListKeyUp(WORD&, TShiftState) {}
@@ -112,6 +117,9 @@ class IGridNeighbours {
   virtual bool Grouped() const { return false; }
   // Selects the current row whole (row selection mode).
   virtual void SelectRow() {}
+  // Whether a position lies on a row that grouping added (a header or footer), which is never
+  // edited.
+  virtual bool CellIsReadOnly(int, int) { return false; }
   virtual int FirstGroupedRow() const { return -1; }
   virtual int LastGroupedRow() const { return -1; }
   virtual bool Expanded(int) { return true; }
@@ -174,6 +182,12 @@ class IGridNeighbours {
   virtual void MakeRowRecordCurrent(int) {}
   virtual int ActiveRecord() { return 0; }
   virtual void SetActiveRecord(int) {}
+  // Whether the field a position shows (its master field, else its body column's) may not be
+  // changed.
+  virtual bool DataCellReadOnly(int, int) { return false; }
+  // Whether the field a position shows is a lookup field whose list may be chosen from: its
+  // key field and the data link may be changed.
+  virtual bool EditsLookupField(int, int) { return false; }
   // Whether a cell may not be edited: fixed, read-only, a read-only field, a group row.
   virtual bool GetCellReadOnly(int, int) { return false; }
   // Shows the focus cell's BLOB field in the viewer when the grid asks for that.

@@ -61,6 +61,7 @@ TCustomQelGrid::TCustomQelGrid(TComponent* AOwner)
   EnsureGridUnit();
   ownFormulas_ = CreateGridFormulas(*this);
   formulas_ = ownFormulas_.get();
+  ownSide_ = CreateGridEditing(*this);
   spinTimer_ = new TTimer(this);
   spinTimer_->SetInterval(100);
   spinTimer_->SetEnabled(false);
@@ -121,10 +122,7 @@ void TCustomQelGrid::CreateParams(TCreateParams& Params) {
   }
 }
 
-IGridNeighbours& TCustomQelGrid::Side() const {
-  static IGridNeighbours none;
-  return neighbours_ ? *neighbours_ : none;
-}
+IGridNeighbours& TCustomQelGrid::Side() const { return neighbours_ ? *neighbours_ : *ownSide_; }
 
 // A grid on a form makes its window when an operation needs it; a grid without a parent has
 // nowhere to put one yet, and its sizes are kept all the same.
@@ -349,6 +347,7 @@ int TCustomQelGrid::MessageBox(const QString& Text, const QString& Caption, int 
 }
 
 TRect TCustomQelGrid::CellRect(int Row, int Col) {
+  if (ErrorRowCol(Row, Col)) return TRect();
   if (PeekCell(Row, Col)) {
     TRect r;
     Cells(Row, Col)->GetRect(r);

@@ -96,6 +96,11 @@ using TSelectCellEvent = std::function<void(TObject* Sender, int Row, int Col, b
 // Sender the grid; clearing CanChange keeps the row or column at its size.
 using TSizeChangeEvent = std::function<void(TObject* Sender, int Index, bool& CanChange)>;
 
+// Sender the grid; ReadOnly comes preset with the grid's own answer and may be changed either way.
+using TGetReadOnlyEvent = std::function<void(TObject* Sender, int Row, int Col, bool& ReadOnly)>;
+
+// Posted by the grid to itself when a key asks for the editor: it opens once the key is handled.
+constexpr UINT WM_QEL_SHOWEDITOR = WM_USER + 111;
 // Posted by the auto-fill options button to its grid: pop the menu of fill modes up.
 constexpr UINT WM_QEL_CUSTOMCOPYMENU = WM_USER + 119;
 
@@ -194,6 +199,8 @@ class TGraphic;
 
 // The grid's own formula side, made by its constructor.
 std::unique_ptr<IGridFormulas> CreateGridFormulas(TCustomQelGrid& Grid);
+// The grid's own editing side (the in-place editors), made by its constructor.
+std::unique_ptr<IGridNeighbours> CreateGridEditing(TCustomQelGrid& Grid);
 
 // The barcode settings a cell or column hands to the barcode drawing routines. Width and
 // Height are the target area in pixels.
@@ -246,7 +253,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // Scroll code (WM_HSCROLL, WM_VSCROLL) that re-applies the current position.
   static constexpr int ReapplyScrollPosition = 255;
 
-  // The neighbours (editing, documents, data, printing) once they attach; null detaches.
+  // The neighbours (editing, documents, data, printing) once they attach; null gives the grid's
+  // own editing side back.
   void SetNeighbours(IGridNeighbours* Value) { neighbours_ = Value; }
   // Another formula side in place of the grid's own; null gives the grid's own back.
   void SetFormulas(IGridFormulas* Value) { formulas_ = Value ? Value : ownFormulas_.get(); }
@@ -462,6 +470,28 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // The designer's working copy of a grid: its fixed cells may be typed into.
   bool DesignerCopy() const { return designerCopy_; }
   void SetDesignerCopy(bool Value) { designerCopy_ = Value; }
+
+  // ---- editing (grid/editing) ----
+  // Opens the editor on the focus cell (the owner of its merged area) when none is open and the
+  // cell may be edited, giving the grid the focus first.
+  void Edit() { Side().Edit(); }
+  // The same without the focus; while a key is handled the editor opens after it.
+  void ShowEditor() { Side().ShowEditor(); }
+  // The read-only rule: the cell's (else its column's) ReadOnly, qgoEditing, a read-only field
+  // and group rows, then OnGetReadOnly. InternalCellReadOnly asks it of a position.
+  bool CellReadOnly(TCellInfo* Cell) { return Side().CellReadOnly(Cell); }
+  bool InternalCellReadOnly(int Row, int Col) { return Side().InternalCellReadOnly(Row, Col); }
+  // Whether the position may be edited; one that may gets its cell object.
+  bool CellCanEdit(int Row, int Col) { return Side().CellCanEdit(Row, Col); }
+  // The text an editor shows for Cell's Text: OnGetText, the thousands separators taken out,
+  // then OnEditText.
+  WideString GetEditText(TCellInfo* Cell, WideString Text);
+  // The editor's button by cell type (an editable lookup field drops its list down);
+  // esSimple outside the table.
+  TEditStyle GetEditStyle(int Col, int Row);
+  TGetReadOnlyEvent OnGetReadOnly;
+  TGridEvent OnShowEditor;
+  TTextEvent OnEditText;
 
   // ---- bringing a cell into view ----
   // Scrolls so that the cell lies beside the frozen rows and columns; true when it scrolled.
@@ -1234,7 +1264,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   const TChangeEvent& OnColVisibleChanged() const override { return OnColVisibleChangedEvent; }
   int MessageBox(const QString& Text, const QString& Caption, int Flags) override;
   bool Editing() const override { return editing_; }
-  bool EditorLoading() const override { return Side().EditorLoading(); }
+  bool EditorLoading() const override { return editorLoading_; }
   bool EditorOn(TGridEditorKind Kind, int Row, int Col, bool MustBeVisible) override {
     return Side().EditorOn(Kind, Row, Col, MustBeVisible);
   }
@@ -1260,7 +1290,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TBaseRichEdit* RichEditor() override { return Side().RichEditor(); }
   void SetEditorPickList(const TQelStrings& Items) override { Side().SetEditorPickList(Items); }
   void HideEditor() override;
-  TRect CellEditRect(int Row, int Col) override { return CellRect(Row, Col); }
+  // CellRect with Left and Top kept inside the window, then one pixel in from both.
+  TRect CellEditRect(int Row, int Col) override;
   TRect CellRect(int Row, int Col) override;
   TBaseRichEdit* GetRichEdt(int Limit) override { return GetRichEdt(richMeasureList_, Limit); }
   void ReleaseRichEdt(TBaseRichEdit* RichEdit) override;
@@ -1328,6 +1359,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
  private:
   // The line editor hands keys, wheel turns and double clicks to the grid's own handlers.
   friend class TInplaceEditor;
+  friend class TGridEditing;
 
  protected:
   // The grid's own operations carry the focus and the selection with the cells they move;
@@ -1636,7 +1668,6 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void ReleaseOnEnteredCell(TMouseButton Button, TShiftState Shift, const TPoint& P);
   void OpenCellLink(int Row, int Col, WideString Text);
   TRect CellButtonRect(const TRect& R) const;
-  bool CellCanEdit(int Row, int Col);
   void PaintCellButton(TCellType Type, const TRect& R, bool Pressed);
   void PressCellButton(const TPoint& P);
   bool ReleaseCellButton(const TPoint& P);
@@ -1691,6 +1722,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void ReapplyMovedFrames(const TGridAxis& Axis, int First, int Last, int Boundary);
 
   IGridNeighbours* neighbours_ = nullptr;
+  std::unique_ptr<IGridNeighbours> ownSide_;
   std::unique_ptr<IGridFormulas> ownFormulas_;
   IGridFormulas* formulas_ = nullptr;
   bool destroying_ = false;
@@ -1788,6 +1820,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool autoFillFrameHidden_ = true;
   bool editing_ = false;
   bool typedEntry_ = false;
+  // Up while an editor is being filled: the cell's text then reads what it stores, and the
+  // editor's changes are not the user's.
+  bool editorLoading_ = false;
   int updateCount_ = 0;
   bool deferEvents_ = true;
   int customCopyMode_ = -1;

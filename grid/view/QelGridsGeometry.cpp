@@ -572,7 +572,7 @@ void TCustomQelGrid::ChangeTitleWH() {
 void TCustomQelGrid::UpdateTitlePanelSize() {
   if (gridType_ == gtInvoice || !rowTitlePanel_) return;
   PlaceTitlePanels(3, 3, true);
-  if (editing_ && Row() >= 0) UpdateEditorPos(gekMask, CellRect(Row(), Col()));
+  if (editing_) Side().UpdateEdit();
 }
 
 void TCustomQelGrid::UpdatePanel(int Kind) {

@@ -345,6 +345,7 @@ void TCustomQelGrid::WndProc(TMessage& Message) {
       return;
     case WM_TIMER: Timer(nullptr); return;
     case WM_QEL_CUSTOMCOPYMENU: PopUpCustomCopyMenu(); return;
+    case WM_QEL_SHOWEDITOR: Side().InternalShowEditor(); return;
     // Cell hints show in the grid's own balloon, never in the framework's hint window.
     case CM_HINTSHOW: Message.Result = 1; return;
     case WM_VSCROLL: HandleScroll(Message, SB_VERT); return;

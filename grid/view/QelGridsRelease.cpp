@@ -166,10 +166,6 @@ TRect TCustomQelGrid::CellButtonRect(const TRect& R) const {
   return TRect(R.Right - vertScrollBarWidth_ + 1, R.Top + 1, R.Right + 1, R.Bottom);
 }
 
-bool TCustomQelGrid::CellCanEdit(int Row, int Col) {
-  return (options_ & GridOptionBit(qgoEditing)) && !Side().GetCellReadOnly(Row, Col);
-}
-
 void TCustomQelGrid::PaintCellButton(TCellType Type, const TRect& R, bool Pressed) {
   RemoveSelectionMarks();
   if (Type == ctSpinEdit)

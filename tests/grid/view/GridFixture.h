@@ -71,6 +71,7 @@ struct RecordingNeighbours : IGridNeighbours, IGridFormulas {
   void UpdateEdit() override { Log << "UpdateEdit"; }
   void DeleteSelection() override { Log << "DeleteSelection"; }
   bool CellReadOnly(TCellInfo*) override { return ReadOnlyCells; }
+  bool CellCanEdit(int, int) override { return !ReadOnlyCells; }
   void DoPopupListKeyDown(WORD& Key, TShiftState) override { Log << QStringLiteral("PopupListKeyDown %1").arg(Key); }
   void CloseUp(bool Accept) override { Log << QStringLiteral("CloseUp %1").arg(Accept); }
   HWND EditorWindow = nullptr;

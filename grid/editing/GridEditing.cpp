@@ -1,0 +1,368 @@
+#include "grid/editing/GridEditing.h"
+
+#include "grid/editing/InplaceEditor.h"
+#include "grid/model/CellInfo.h"
+#include "platform/windows/Forms.h"
+#include "platform/windows/WinApi.h"
+
+namespace qel {
+namespace {
+
+bool Has(TQelGridOptions Options, TQelGridOption Option) {
+  return (Options & GridOptionBit(Option)) != 0;
+}
+
+// Check boxes and radio buttons change by the mouse and the keyboard, never in an editor.
+bool TogglesInPlace(TCellType Type) { return Type == ctCheckBox || Type == ctRadioButton; }
+
+}  // namespace
+
+std::unique_ptr<IGridNeighbours> CreateGridEditing(TCustomQelGrid& Grid) {
+  return std::make_unique<TGridEditing>(Grid);
+}
+
+TGridEditing::TGridEditing(TCustomQelGrid& Grid) : grid_(Grid) {}
+
+// The editors are the grid's components: the grid frees them.
+TGridEditing::~TGridEditing() = default;
+
+// ---------------------------------------------------------------------------------------------
+// The read-only rule
+
+bool TGridEditing::AskReadOnly(int Row, int Col, bool ReadOnly) {
+  if (grid_.OnGetReadOnly) grid_.OnGetReadOnly(&grid_, Row, Col, ReadOnly);
+  return ReadOnly;
+}
+
+bool TGridEditing::CellReadOnly(TCellInfo* Cell) {
+  if (!Cell) return true;
+  const int row = Cell->Row(), col = Cell->Col();
+  bool readOnly = true;
+  if (!Cell->ReadOnly() && Has(grid_.Options(), qgoEditing))
+    readOnly = grid_.Side().DataCellReadOnly(row, col) || grid_.Side().CellIsReadOnly(row, col);
+  return AskReadOnly(row, col, readOnly);
+}
+
+bool TGridEditing::InternalCellReadOnly(int Row, int Col) {
+  if (grid_.ErrorRowCol(Row, Col)) return true;
+  if (grid_.PeekCell(Row, Col)) return CellReadOnly(grid_.Cells(Row, Col));
+  bool readOnly = true;
+  if (!grid_.Columns(Col)->ReadOnly() && Has(grid_.Options(), qgoEditing))
+    readOnly = grid_.Side().DataCellReadOnly(Row, Col) || grid_.Side().CellIsReadOnly(Row, Col);
+  return AskReadOnly(Row, Col, readOnly);
+}
+
+// A position without a cell object is decided from its column and field before a cell object
+// is made for it; a refusal makes none.
+bool TGridEditing::ColumnRefusesEdit(int Row, int Col) {
+  const bool readOnly = AskReadOnly(
+      Row, Col, grid_.Side().DataCellReadOnly(Row, Col) || grid_.Side().CellIsReadOnly(Row, Col));
+  const TCellType type = grid_.EmptyCellKind(Row, Col);
+  return readOnly || !Has(grid_.Options(), qgoEditing) || TogglesInPlace(type) ||
+         type == ctHyperLink;
+}
+
+// The cell object an edit of the position would open, made when missing; null when the
+// position may not be edited.
+TCellInfo* TGridEditing::EditableCell(int Row, int Col) {
+  if (!grid_.PeekCell(Row, Col) && ColumnRefusesEdit(Row, Col)) return nullptr;
+  TCellInfo* cell = grid_.Cells(Row, Col);
+  if (CellReadOnly(cell) || TogglesInPlace(cell->CellType())) return nullptr;
+  return cell;
+}
+
+bool TGridEditing::CellCanEdit(int Row, int Col) {
+  if (grid_.ErrorRowCol(Row, Col)) return false;
+  grid_.GetRealRowCol(Row, Col);
+  return EditableCell(Row, Col) != nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Opening
+
+void TGridEditing::ShowEditor() {
+  grid_.RestoreSelectionHotRect();
+  grid_.RestoreSelectionFocusRect();
+  if (grid_.KeyHandling())
+    grid_.PostGridMessage(WM_QEL_SHOWEDITOR, 0, 0);
+  else
+    InternalShowEditor();
+}
+
+void TGridEditing::InternalShowEditor() {
+  int row = grid_.Row(), col = grid_.Col();
+  if (grid_.ErrorRowCol(row, col)) return;
+  grid_.HideCustomCopyPanel();
+  grid_.GetRealRowCol(row, col);
+  TCellInfo* cell = EditableCell(row, col);
+  if (!cell) return;
+  grid_.SetEditing(true);
+  editStartText_ = cell->Text();
+  StartFieldEdit(row, col);
+  ChooseEditorKind(cell);
+  {
+    TCustomQelGrid::TFlagScope opening(editorOpening_);
+    UpdateEdit();
+  }
+  grid_.SetTypedEntry(false);
+  if (grid_.OnShowEditor) grid_.OnShowEditor(&grid_, row, col);
+}
+
+// A bound position puts its data set into edit mode as the edit begins.
+void TGridEditing::StartFieldEdit(int Row, int Col) {
+  TField* field = grid_.MasterDBField(Row, Col);
+  if (!field && grid_.IsBodyDBCell(Row, Col)) field = grid_.ColumnField(Col);
+  if (!field) {
+    editStartFieldText_.clear();
+    return;
+  }
+  editStartFieldText_ = grid_.GetFieldText(field);
+  if (grid_.FieldCanModify(field) && !grid_.FieldIsBlob(field)) grid_.EditField(field);
+}
+
+void TGridEditing::ChooseEditorKind(TCellInfo* Cell) {
+  switch (Cell->CellType()) {
+    case ctRichEdit:
+      editorKind_ = ectRichEdit;
+      editStartRich_.Clear();
+      Cell->SaveRichTextToStream(&editStartRich_);
+      return;
+    case ctMemo:
+      editorKind_ = ectMemo;
+      return;
+    default:
+      editorKind_ = ectEdit;
+  }
+}
+
+void TGridEditing::ShowEditorChar(char16_t Key) {
+  // An input method hands the grid a whole string, one character after another: once the first
+  // has opened the editor, the rest follow it there instead of starting the edit again.
+  if (TypingGoesOn()) {
+    PostMessage(lineEditor_->Handle(), WM_CHAR, Key, 0);
+    return;
+  }
+  ShowEditor();
+  if (!grid_.Editing()) return;
+  grid_.SetTypedEntry(true);
+  TCellInfo* cell = MasterCell();
+  // A combo cell without direct input takes its value from the list only.
+  if (!cell || (cell->CellType() == ctCombo && !cell->DirectInput())) return;
+  if (editorKind_ != ectEdit || !lineEditor_) return;
+  lineEditor_->SetText(WideString());
+  PostMessage(lineEditor_->Handle(), WM_CHAR, Key, 0);
+  const int row = cell->Row(), col = cell->Col();
+  if (!grid_.OnChangeEvent) return;
+  if (grid_.DeferEvents())
+    grid_.PostGridMessage(WM_QEL_CELLCHANGE, WPARAM(row), LPARAM(col));
+  else
+    grid_.OnChangeEvent(&grid_, row, col);
+}
+
+void TGridEditing::Edit() {
+  int row = grid_.Row(), col = grid_.Col();
+  if (grid_.Editing() || grid_.ErrorRowCol(row, col)) return;
+  if (!grid_.PeekCell(row, col) && ColumnRefusesEdit(row, col)) return;
+  if (grid_.Cells(row, col)->FixCell()) return;
+  grid_.GetRealRowCol(row, col);
+  TCellInfo* cell = grid_.Cells(row, col);
+  if (CellReadOnly(cell) || TogglesInPlace(cell->CellType())) return;
+  grid_.RestoreFocus();
+  if (grid_.CanFocus() && IsWindowEnabled(grid_.Handle()) && IsWindowVisible(grid_.Handle()))
+    SetFocus(grid_.Handle());
+  ShowEditor();
+}
+
+// Whether an edit begun by typing is open on the focus cell, in the line editor.
+bool TGridEditing::TypingGoesOn() {
+  TCellInfo* cell = MasterCell();
+  return grid_.Editing() && grid_.TypedEntry() && cell && editorKind_ == ectEdit &&
+         EditorOn(gekMask, cell->Row(), cell->Col(), true);
+}
+
+// The focus cell, or the owner of the merged area that covers it; null without a focus cell.
+TCellInfo* TGridEditing::MasterCell() {
+  int row = grid_.Row(), col = grid_.Col();
+  if (grid_.ErrorRowCol(row, col)) return nullptr;
+  grid_.GetRealRowCol(row, col);
+  return grid_.Cells(row, col);
+}
+
+bool TGridEditing::CanEditShow() {
+  if (!grid_.Editing() || grid_.ComponentState().Contains(csDesigning) ||
+      !grid_.TWinControl::HandleAllocated())
+    return false;
+  if (Has(grid_.Options(), qgoAlwaysShowEditor)) return true;
+  const TCustomForm* form = GetParentForm(&grid_);
+  return form ? form->ActiveControl() == &grid_ : grid_.Focused();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Filling and placing the line editor
+
+void TGridEditing::UpdateEdit() {
+  if (!CanEditShow() || editorKind_ != ectEdit) return;
+  UpdateLineEditor();
+}
+
+void TGridEditing::UpdateLineEditor() {
+  TCellInfo* cell = MasterCell();
+  if (!cell) return;
+  bool caretAtMouse = false;
+  if (!lineEditor_) {
+    lineEditor_ = new TInplaceEditor(&grid_);
+    lineEditor_->SetGrid(&grid_);
+    lineEditor_->SetParent(&grid_);
+    caretAtMouse = FillLineEditor(cell);
+  } else if (lineEditor_->Row() != cell->Row() || lineEditor_->Col() != cell->Col()) {
+    HideEdit();
+    if (CanEditShow()) caretAtMouse = FillLineEditor(cell);
+  }
+  if (!CanEditShow()) return;
+  {
+    TCustomQelGrid::TFlagScope loading(grid_.editorLoading_);
+    lineEditor_->Move(grid_.CellEditRect(cell->Row(), cell->Col()));
+  }
+  if (caretAtMouse) PlaceCaretAtMouse();
+}
+
+// Fills the editor for Cell; true when the caret is to go where the mouse points.
+bool TGridEditing::FillLineEditor(TCellInfo* Cell) {
+  lineEditor_->SetRow(Cell->Row());
+  lineEditor_->SetCol(Cell->Col());
+  lineEditor_->SetColor(grid_.GetCellDrawColor(Cell));
+  lineEditor_->SetMaxLength(Cell->MaxLength());
+  {
+    TCustomQelGrid::TFlagScope loading(grid_.editorLoading_);
+    lineEditor_->SetText(WideString());
+    lineEditor_->SetEditMask(Cell->Mask());
+  }
+  {
+    TCustomQelGrid::TFlagScope loading(grid_.editorLoading_);
+    lineEditor_->SetPasswordChar(QChar(static_cast<unsigned char>(Cell->PasswordChar())));
+  }
+  lineEditor_->SetCharCase(Cell->CharCase());
+  lineEditor_->SetWordWrap(Cell->WordWrap());
+  lineEditor_->SetAlignment(Cell->Alignment());
+  lineEditor_->SetDirectInput(Cell->DirectInput());
+  const bool readOnly = CellReadOnly(Cell);
+  lineEditor_->SetReadOnly(readOnly);
+  lineEditor_->SetEnabled(!readOnly);
+  lineEditor_->Font().Assign(Cell->PeekFont() ? Cell->OwnFont() : grid_.Font());
+  lineEditor_->UpdateContents();
+  const bool caretAtMouse = PlaceCaret(Cell);
+  lineEditor_->SetLeftMargin(Cell->TextLMargin() - 3);
+  lineEditor_->SetRightMargin(Cell->TextRMargin() - 4);
+  lineEditor_->Perform(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                       MAKELPARAM(Cell->TextLMargin(), Cell->TextRMargin()));
+  return caretAtMouse;
+}
+
+// Everything selected, the caret at the start of a mask or at the end of a text that runs over
+// several lines; otherwise the caret goes where the mouse points (true).
+bool TGridEditing::PlaceCaret(TCellInfo* Cell) {
+  if (Has(grid_.Options(), qgoSelAllOnEdit)) {
+    lineEditor_->SelectAll();
+  } else if (lineEditor_->IsMasked()) {
+    lineEditor_->SetSelStart(0);
+  } else if (Cell->WordWrap() || Cell->VerticalText() || Cell->AutoHeight()) {
+    lineEditor_->SetSelStart(int(lineEditor_->EditText().size()));
+  } else {
+    return true;
+  }
+  return false;
+}
+
+void TGridEditing::PlaceCaretAtMouse() {
+  TPoint mouse;
+  GetCursorPos(&mouse);
+  const TPoint p = lineEditor_->ScreenToClient(mouse);
+  const auto answer = std::uintptr_t(lineEditor_->Perform(EM_CHARFROMPOS, 0, MAKELPARAM(p.X, p.Y)));
+  lineEditor_->SetSelStart(LOWORD(answer));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+void TGridEditing::HideEditor() {
+  if (!grid_.Editing()) return;
+  grid_.SetEditing(false);
+  HideEdit();
+  editStartText_.clear();
+  editStartFieldText_.clear();
+}
+
+void TGridEditing::HideEdit() {
+  if (editorKind_ != ectEdit || !lineEditor_) return;
+  lineEditor_->SetRow(-1);
+  lineEditor_->SetCol(-1);
+  lineEditor_->Hide();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The open editor as the cells see it
+
+TInplaceEditor* TGridEditing::LineEditorOn(TGridEditorKind Kind) {
+  return Kind == gekMask ? lineEditor_ : nullptr;
+}
+
+bool TGridEditing::EditorOn(TGridEditorKind Kind, int Row, int Col, bool MustBeVisible) {
+  TInplaceEditor* editor = LineEditorOn(Kind);
+  if (!editor || editor->Row() != Row || editor->Col() != Col) return false;
+  return !MustBeVisible ||
+         (editor->TWinControl::HandleAllocated() && IsWindowVisible(editor->Handle()));
+}
+
+WideString TGridEditing::EditorText(TGridEditorKind Kind) {
+  const TInplaceEditor* editor = LineEditorOn(Kind);
+  return editor ? editor->Text() : WideString();
+}
+
+void TGridEditing::SetEditorText(TGridEditorKind Kind, const WideString& Text) {
+  if (TInplaceEditor* editor = LineEditorOn(Kind)) {
+    TCustomQelGrid::TFlagScope loading(grid_.editorLoading_);
+    editor->SetText(Text);
+  }
+}
+
+void TGridEditing::SetEditorColor(TGridEditorKind Kind, TColor Color) {
+  if (TInplaceEditor* editor = LineEditorOn(Kind)) editor->SetColor(Color);
+}
+
+void TGridEditing::SetEditorFont(TGridEditorKind Kind, const TFont& Font) {
+  if (TInplaceEditor* editor = LineEditorOn(Kind)) editor->Font().Assign(&Font);
+}
+
+void TGridEditing::SetEditorMaxLength(TGridEditorKind Kind, int MaxLength) {
+  if (TInplaceEditor* editor = LineEditorOn(Kind)) editor->SetMaxLength(MaxLength);
+}
+
+void TGridEditing::SetEditorWordWrap(TGridEditorKind Kind, bool WordWrap) {
+  if (TInplaceEditor* editor = LineEditorOn(Kind)) editor->SetWordWrap(WordWrap);
+}
+
+void TGridEditing::SetEditorMask(const WideString& Mask) {
+  if (!lineEditor_) return;
+  TCustomQelGrid::TFlagScope loading(grid_.editorLoading_);
+  lineEditor_->SetEditMask(Mask);
+}
+
+void TGridEditing::SetEditorPasswordChar(char PasswordChar) {
+  if (!lineEditor_) return;
+  TCustomQelGrid::TFlagScope loading(grid_.editorLoading_);
+  lineEditor_->SetPasswordChar(QChar(static_cast<unsigned char>(PasswordChar)));
+}
+
+void TGridEditing::UpdateEditorPos(TGridEditorKind Kind, const TRect& R) {
+  if (TInplaceEditor* editor = LineEditorOn(Kind)) editor->UpdatePos(R);
+}
+
+bool TGridEditing::OwnsWindow(HWND Wnd) const {
+  if (!Wnd) return false;
+  const auto owns = [Wnd](TWinControl* Control) {
+    return Control && Control->TWinControl::HandleAllocated() && Control->Handle() == Wnd;
+  };
+  return owns(lineEditor_) || owns(grid_.CustomCopyPanel());
+}
+
+}  // namespace qel

@@ -1,0 +1,94 @@
+#pragma once
+// TGridEditing: the grid's own editing side. It decides whether the focus cell may be edited
+// (the read-only rule), chooses the editor kind from the cell type, creates the line editor on
+// first use, fills it from the cell (text, colour, font, mask, password character, margins) and
+// lays it over the cell, the owner of a merged area. It keeps what the cell held when the edit
+// began, so that the edit can be committed or cancelled against it.
+//
+// The grid makes one when it is created (CreateGridEditing); a test may attach a subclass that
+// answers the data and grouping questions (DataCellReadOnly, CellIsReadOnly, MasterDBField...)
+// the way a bound or grouped grid would.
+#include <memory>
+
+#include "grid/view/QelGrids.h"
+#include "platform/core/Streams.h"
+
+namespace qel {
+
+class TInplaceEditor;
+
+class TGridEditing : public IGridNeighbours {
+ public:
+  explicit TGridEditing(TCustomQelGrid& Grid);
+  ~TGridEditing() override;
+
+  // ---- opening ----
+  void ShowEditor() override;
+  void InternalShowEditor() override;
+  void ShowEditorChar(char16_t Key) override;
+  void Edit() override;
+  void UpdateEdit() override;
+  // True while an editor is open, the grid is not being designed, its window exists and it is
+  // the active control of its form (or qgoAlwaysShowEditor keeps the editor on).
+  bool CanEditShow();
+
+  // ---- the read-only rule ----
+  bool CellReadOnly(TCellInfo* Cell) override;
+  bool InternalCellReadOnly(int Row, int Col) override;
+  bool CellCanEdit(int Row, int Col) override;
+
+  // ---- the open editor, as the cells and the grid see it ----
+  void HideEditor() override;
+  bool EditorOn(TGridEditorKind Kind, int Row, int Col, bool MustBeVisible) override;
+  WideString EditorText(TGridEditorKind Kind) override;
+  void SetEditorText(TGridEditorKind Kind, const WideString& Text) override;
+  void SetEditorColor(TGridEditorKind Kind, TColor Color) override;
+  void SetEditorFont(TGridEditorKind Kind, const TFont& Font) override;
+  void SetEditorMaxLength(TGridEditorKind Kind, int MaxLength) override;
+  void SetEditorWordWrap(TGridEditorKind Kind, bool WordWrap) override;
+  void SetEditorMask(const WideString& Mask) override;
+  void SetEditorPasswordChar(char PasswordChar) override;
+  void UpdateEditorPos(TGridEditorKind Kind, const TRect& R) override;
+  void SetSavedEditText(const WideString& Text) override { editStartText_ = Text; }
+  TMemoryStream* EditStartRichText() override { return &editStartRich_; }
+  bool OwnsWindow(HWND Wnd) const override;
+
+  // ---- editing state ----
+  TEditControlType EditorKind() const { return editorKind_; }
+  // The line editor; null until the first edit of a line cell.
+  TInplaceEditor* LineEditor() const { return lineEditor_; }
+  // What the cell and its bound field held when the edit began.
+  const WideString& EditStartText() const { return editStartText_; }
+  const WideString& EditStartFieldText() const { return editStartFieldText_; }
+  // Up while UpdateEdit runs for a new edit: a rich editor's text is then not stored back.
+  bool EditorOpening() const { return editorOpening_; }
+
+ protected:
+  TCustomQelGrid& Grid() const { return grid_; }
+
+ private:
+  bool ColumnRefusesEdit(int Row, int Col);
+  bool AskReadOnly(int Row, int Col, bool ReadOnly);
+  TCellInfo* EditableCell(int Row, int Col);
+  void StartFieldEdit(int Row, int Col);
+  void ChooseEditorKind(TCellInfo* Cell);
+  TCellInfo* MasterCell();
+  bool TypingGoesOn();
+  TInplaceEditor* LineEditorOn(TGridEditorKind Kind);
+  void UpdateLineEditor();
+  bool FillLineEditor(TCellInfo* Cell);
+  bool PlaceCaret(TCellInfo* Cell);
+  void PlaceCaretAtMouse();
+  // Takes the line editor off its cell and hides it.
+  void HideEdit();
+
+  TCustomQelGrid& grid_;
+  TEditControlType editorKind_ = ectEdit;
+  TInplaceEditor* lineEditor_ = nullptr;  // owned by the grid, as a component
+  WideString editStartText_;
+  WideString editStartFieldText_;
+  TMemoryStream editStartRich_;
+  bool editorOpening_ = false;
+};
+
+}  // namespace qel

@@ -1,0 +1,285 @@
+// Opening the grid's editor as a user does it: F2, a typed character or the mouse on the focus
+// cell. Which cells refuse, what the editor shows and where it lies.
+#include <gtest/gtest.h>
+
+#include "grid/editing/GridEditing.h"
+#include "grid/editing/InplaceEditor.h"
+#include "grid/model/CellData.h"
+#include "grid/model/CellInfo.h"
+#include "platform/windows/WinApi.h"
+#include "tests/grid/view/GridFixture.h"
+
+namespace qel::testing {
+namespace {
+
+// The grid's editing side, answering for the data binding and grouping that are not attached.
+struct Editing : TGridEditing {
+  using TGridEditing::TGridEditing;
+  bool FieldReadOnly = false;
+  bool GroupRow = false;
+  bool DataCellReadOnly(int, int) override { return FieldReadOnly; }
+  bool CellIsReadOnly(int, int) override { return GroupRow; }
+};
+
+// A shown grid of 5 x 5 positions, 60 x 20 pixels each, with the focus on (1, 1).
+struct EditFixture : SizedGridFixture {
+  Editing editing{*grid};
+  QStringList events;
+
+  EditFixture() : SizedGridFixture(5, 5, 60, 20) {
+    grid->SetNeighbours(&editing);
+    grid->OnShowEditor = [this](TObject*, int r, int c) {
+      events << QStringLiteral("show %1,%2").arg(r).arg(c);
+    };
+    grid->OnChangeEvent = [this](TObject*, int r, int c) {
+      events << QStringLiteral("change %1,%2").arg(r).arg(c);
+    };
+    driver.focus(grid);
+    grid->SetFocusCell(1, 1);
+    driver.pump();
+  }
+  ~EditFixture() { grid->SetNeighbours(nullptr); }
+  TInplaceEditor* editor() { return editing.LineEditor(); }
+  bool editorShows() {
+    return editor() && editor()->HandleAllocated() && IsWindowVisible(editor()->Handle());
+  }
+  void f2() {
+    driver.key(VK_F2);
+    driver.pump();
+  }
+};
+
+TEST(GridEditing, TheReadOnlyRuleDecidesWhetherF2OpensTheEditor) {
+  enum Answer { None, ReadOnly, Writable };
+  struct Row {
+    const char* What;
+    bool CellObject;      // the focus cell has a cell object
+    TCellType Type;       // of the cell, or of the column without one
+    bool OwnReadOnly;     // the cell's ReadOnly, or the column's without a cell object
+    bool Editing;         // qgoEditing
+    Answer Event;         // what OnGetReadOnly answers
+    bool FieldReadOnly, GroupRow;
+    bool Opens, CellMade;
+  };
+  const Row rows[] = {
+      {"plain cell", true, ctEdit, false, true, None, false, false, true, true},
+      {"empty position", false, ctEdit, false, true, None, false, false, true, true},
+      {"read-only cell", true, ctEdit, true, true, None, false, false, false, true},
+      {"read-only cell, event says writable", true, ctEdit, true, true, Writable, false, false, true, true},
+      {"read-only column", false, ctEdit, true, true, None, false, false, false, true},
+      {"read-only column, event says writable", false, ctEdit, true, true, Writable, false, false, true, true},
+      {"event says read-only", true, ctEdit, false, true, ReadOnly, false, false, false, true},
+      {"editing off, cell", true, ctEdit, false, false, None, false, false, false, true},
+      {"editing off, cell, event says writable", true, ctEdit, false, false, Writable, false, false, true, true},
+      {"editing off, empty position, event says writable", false, ctEdit, false, false, Writable, false, false, false, false},
+      {"read-only field", true, ctEdit, false, true, None, true, false, false, true},
+      {"read-only field, empty position", false, ctEdit, false, true, None, true, false, false, false},
+      {"read-only field, event says writable", true, ctEdit, false, true, Writable, true, false, true, true},
+      {"group row", true, ctEdit, false, true, None, false, true, false, true},
+      {"check box cell", true, ctCheckBox, false, true, None, false, false, false, true},
+      {"radio cell", true, ctRadioButton, false, true, None, false, false, false, true},
+      {"check box column", false, ctCheckBox, false, true, None, false, false, false, false},
+      {"radio column", false, ctRadioButton, false, true, None, false, false, false, false},
+      {"hyperlink column", false, ctHyperLink, false, true, None, false, false, false, false},
+      {"hyperlink cell", true, ctHyperLink, false, true, None, false, false, true, true},
+  };
+  for (const Row& r : rows) {
+    EditFixture f;
+    f.editing.FieldReadOnly = r.FieldReadOnly;
+    f.editing.GroupRow = r.GroupRow;
+    TQelColumn* column = f.grid->Columns(1);
+    if (r.CellObject) {
+      f.grid->Cells(1, 1)->SetCellType(r.Type);
+      f.grid->Cells(1, 1)->SetReadOnly(r.OwnReadOnly);
+    } else {
+      column->SetCellType(r.Type);
+      column->SetReadOnly(r.OwnReadOnly);
+    }
+    const TQelGridOptions editing = GridOptionBit(qgoEditing);
+    f.grid->SetOptions(r.Editing ? f.grid->Options() | editing : f.grid->Options() & ~editing);
+    if (r.Event != None)
+      f.grid->OnGetReadOnly = [&r](TObject*, int, int, bool& ro) { ro = r.Event == ReadOnly; };
+    f.f2();
+    EXPECT_EQ(f.grid->Editing(), r.Opens) << r.What;
+    EXPECT_EQ(f.editorShows(), r.Opens) << r.What;
+    EXPECT_EQ(f.grid->PeekCell(1, 1), r.CellMade) << r.What;
+    EXPECT_EQ(f.grid->CellCanEdit(1, 1), r.Opens) << r.What;
+    EXPECT_EQ(f.events.contains(QStringLiteral("show 1,1")), r.Opens) << r.What;
+  }
+}
+
+TEST(GridEditing, ACoveredCellEditsTheOwnerOfItsMergedArea) {
+  EditFixture f;
+  f.grid->MergeCells(1, 1, 2, 2);
+  f.grid->Cells(1, 1)->SetText(QStringLiteral("owner"));
+  f.grid->SetFocusCell(2, 2);
+  f.f2();
+  ASSERT_TRUE(f.editorShows());
+  EXPECT_EQ(f.events.filter(QStringLiteral("show")), QStringList{QStringLiteral("show 1,1")});
+  EXPECT_EQ(f.editor()->Text(), QStringLiteral("owner"));
+  TRect area;
+  f.grid->Cells(1, 1)->GetRect(area);
+  EXPECT_TRUE(f.editor()->PosEqual(Rect(area.Left + 1, area.Top + 1, area.Right, area.Bottom)));
+  // A read-only owner keeps its covered cells from being edited too.
+  f.grid->HideEditor();
+  f.grid->Cells(1, 1)->SetReadOnly(true);
+  EXPECT_FALSE(f.grid->CellCanEdit(2, 2));
+}
+
+TEST(GridEditing, F2OpensTheEditorOnlyOnceTheKeyHasBeenHandled) {
+  EditFixture f;
+  f.grid->OnKeyUp = [&f](TObject*, WORD&, TShiftState) { f.events << "key up"; };
+  f.driver.key(VK_F2);
+  EXPECT_FALSE(f.grid->Editing());
+  f.driver.pump();
+  EXPECT_EQ(f.events, (QStringList{"key up", "show 1,1"}));
+}
+
+TEST(GridEditing, TheEditorHasTheKeyboardWhileItShowsAndGivesItBackWhenItCloses) {
+  EditFixture f;
+  f.f2();
+  // The grid stays its form's active control while its editor has the keyboard.
+  EXPECT_EQ(GetFocus(), f.editor()->Handle());
+  EXPECT_EQ(f.form.ActiveControl(), f.grid);
+  f.grid->HideEditor();
+  EXPECT_FALSE(f.editorShows());
+  EXPECT_EQ(GetFocus(), f.grid->Handle());
+}
+
+TEST(GridEditing, UpdatePosMovesAndShowsTheEditorOnlyWhereItIsNotYet) {
+  EditFixture f;
+  f.f2();
+  const TRect at = f.grid->CellEditRect(1, 1), elsewhere = f.grid->CellEditRect(2, 2);
+  ShowWindow(f.editor()->Handle(), SW_HIDE);
+  f.editor()->UpdatePos(at);
+  EXPECT_FALSE(f.editorShows());
+  f.editor()->UpdatePos(elsewhere);
+  EXPECT_TRUE(f.editor()->PosEqual(elsewhere));
+  EXPECT_TRUE(f.editorShows());
+}
+
+TEST(GridEditing, ATypedCharacterReplacesTheTextExceptInAComboWithoutDirectInput) {
+  struct Row {
+    TCellType Type;
+    bool DirectInput;
+    const char* Text;  // what the cell then shows
+    bool Change;       // OnChange fired
+  };
+  const Row rows[] = {
+      {ctEdit, true, "7", true},      {ctButton, true, "7", true}, {ctCombo, true, "7", true},
+      {ctCombo, false, "old", false}, {ctDate, true, "7", true},   {ctSpinEdit, true, "7", true},
+  };
+  for (const Row& r : rows) {
+    EditFixture f;
+    f.grid->SetDeferEvents(false);
+    TCellInfo* cell = f.grid->Cells(1, 1);
+    cell->SetText(QStringLiteral("old"));
+    cell->SetCellType(r.Type);
+    cell->SetDirectInput(r.DirectInput);
+    f.events.clear();
+    f.driver.type(QStringLiteral("7"));
+    f.driver.pump();
+    EXPECT_TRUE(f.editorShows()) << r.Type;
+    EXPECT_EQ(cell->Text(), QLatin1String(r.Text)) << r.Type;
+    EXPECT_EQ(f.events.contains(QStringLiteral("change 1,1")), r.Change) << r.Type;
+    EXPECT_TRUE(f.grid->TypedEntry()) << r.Type;
+  }
+}
+
+TEST(GridEditing, TextFromAnInputMethodArrivesWholeAndTheEditKeepsItsStart) {
+  EditFixture f;
+  TCellInfo* cell = f.grid->Cells(1, 1);
+  cell->SetText(QStringLiteral("old"));
+  f.driver.type(QStringLiteral("😀汉字"));
+  f.driver.pump();
+  EXPECT_EQ(cell->Text(), QStringLiteral("😀汉字"));
+  EXPECT_EQ(f.editing.EditStartText(), QStringLiteral("old"));
+  EXPECT_EQ(f.events.filter(QStringLiteral("show")).size(), 1);
+}
+
+TEST(GridEditing, TheEditorShowsTheCellsTextColourFontMaskAndPassword) {
+  EditFixture f;
+  TCellInfo* cell = f.grid->Cells(1, 1);
+  cell->SetValueType(vtInteger);
+  cell->SetText(QStringLiteral("1,234,567"));
+  cell->SetThousandSeparators(true);
+  cell->SetBackColor(clYellow);
+  cell->SetMaxLength(12);
+  cell->SetAlignment(taRightJustify);
+  cell->Font()->SetSize(14);
+  f.grid->OnEditText = [](TObject*, int, int, WideString& text) { text += u'0'; };
+  f.f2();
+  ASSERT_TRUE(f.editorShows());
+  EXPECT_EQ(f.editor()->Text(), QStringLiteral("12345670"));
+  EXPECT_EQ(f.editor()->Color(), clYellow);
+  EXPECT_EQ(f.editor()->MaxLength(), 12);
+  EXPECT_EQ(f.editor()->Alignment(), taRightJustify);
+  EXPECT_EQ(f.editor()->Font().Size(), 14);
+  // OnGetCellData's colour wins over the cell's.
+  f.grid->HideEditor();
+  f.grid->OnGetCellDataEvent = [](TObject*, int, int, TCellData* data) { data->SetBackColor(clAqua); };
+  cell->SetMask(QStringLiteral("000;1;_"));
+  cell->SetPasswordChar('*');
+  cell->SetText(QStringLiteral("12"));
+  f.f2();
+  EXPECT_EQ(f.editor()->Color(), clAqua);
+  EXPECT_EQ(f.editor()->EditMask(), QStringLiteral("000;1;_"));
+  EXPECT_EQ(f.editor()->PasswordChar(), QChar(u'*'));
+  EXPECT_EQ(f.editor()->SelStart(), 0);  // a mask starts at its first position
+}
+
+TEST(GridEditing, TheEditorLiesInsideTheCellAndItsTextInsideTheMargins) {
+  EditFixture f;
+  TCellInfo* cell = f.grid->Cells(1, 1);
+  cell->SetTextLMargin(8);
+  cell->SetTextRMargin(10);
+  f.f2();
+  const TRect r = f.grid->GetCellRect(1, 1);
+  EXPECT_TRUE(f.editor()->PosEqual(Rect(r.Left + 1, r.Top + 1, r.Right, r.Bottom)));
+  TRect text;
+  f.editor()->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+  EXPECT_EQ(text, Rect(2 + 5, 2, r.Width() - 1 - 2 - 6, r.Height() - 1));
+  EXPECT_EQ(f.editor()->Perform(EM_GETMARGINS, 0, 0), MAKELPARAM(8, 10));
+}
+
+TEST(GridEditing, CellEditRectStaysInTheWindowAndIsEmptyOutsideTheTable) {
+  EditFixture f;
+  f.grid->SetLeftSpace(0);
+  f.grid->SetTopSpace(0);
+  f.grid->SetLeftMargin(0);
+  f.grid->SetTopMargin(0);
+  f.grid->SetColWidth(0, 600);
+  f.grid->SetRowHeight(0, 400);
+  f.grid->SetPosition(20, SB_HORZ);
+  f.grid->SetPosition(10, SB_VERT);
+  const TRect first = f.grid->CellRect(0, 0);
+  ASSERT_LT(first.Left, 0);
+  ASSERT_LT(first.Top, 0);
+  EXPECT_EQ(f.grid->CellEditRect(0, 0), Rect(1, 1, first.Right, first.Bottom));
+  const TRect next = f.grid->CellRect(1, 1);
+  EXPECT_EQ(f.grid->CellEditRect(1, 1), Rect(next.Left + 1, next.Top + 1, next.Right, next.Bottom));
+  for (TPoint outside : {TPoint{-1, 0}, TPoint{0, -1}, TPoint{5, 0}, TPoint{0, 5}}) {
+    EXPECT_TRUE(IsRectEmpty(f.grid->CellRect(outside.Y, outside.X)));
+    EXPECT_TRUE(IsRectEmpty(f.grid->CellEditRect(outside.Y, outside.X)));
+  }
+}
+
+TEST(GridEditing, AClickOnTheFocusCellPutsTheCaretAtTheClickedCharacter) {
+  EditFixture f;
+  f.grid->Cells(1, 1)->SetText(QStringLiteral("abcdef"));
+  const TRect r = f.grid->GetCellRect(1, 1);
+  f.driver.click(f.grid, r.Right - 3, r.Top + 10);
+  f.driver.pump();
+  ASSERT_TRUE(f.editorShows());
+  EXPECT_EQ(f.editor()->SelStart(), 6);
+  EXPECT_EQ(f.editor()->SelLength(), 0);
+  // With qgoSelAllOnEdit the whole text is selected instead.
+  f.grid->HideEditor();
+  f.grid->SetOptions(f.grid->Options() | GridOptionBit(qgoSelAllOnEdit));
+  f.driver.click(f.grid, r.Right - 3, r.Top + 10);
+  f.driver.pump();
+  EXPECT_EQ(f.editor()->SelLength(), 6);
+}
+
+}  // namespace
+}  // namespace qel::testing
