@@ -95,11 +95,13 @@ void TGridEditing::InternalShowEditor() {
   grid_.HideCustomCopyPanel();
   grid_.GetRealRowCol(row, col);
   TCellInfo* cell = EditableCell(row, col);
-  if (!cell) return;
+  // The memo and rich-text editors are not part of the grid yet: such a cell is not opened,
+  // rather than left in an edit that shows nothing.
+  if (!cell || cell->CellType() == ctMemo || cell->CellType() == ctRichEdit) return;
   grid_.SetEditing(true);
   editStartText_ = cell->Text();
   StartFieldEdit(row, col);
-  ChooseEditorKind(cell);
+  editorKind_ = ectEdit;
   {
     TCustomQelGrid::TFlagScope opening(editorOpening_);
     UpdateEdit();
@@ -118,21 +120,6 @@ void TGridEditing::StartFieldEdit(int Row, int Col) {
   }
   editStartFieldText_ = grid_.GetFieldText(field);
   if (grid_.FieldCanModify(field) && !grid_.FieldIsBlob(field)) grid_.EditField(field);
-}
-
-void TGridEditing::ChooseEditorKind(TCellInfo* Cell) {
-  switch (Cell->CellType()) {
-    case ctRichEdit:
-      editorKind_ = ectRichEdit;
-      editStartRich_.Clear();
-      Cell->SaveRichTextToStream(&editStartRich_);
-      return;
-    case ctMemo:
-      editorKind_ = ectMemo;
-      return;
-    default:
-      editorKind_ = ectEdit;
-  }
 }
 
 void TGridEditing::ShowEditorChar(char16_t Key) {

@@ -71,7 +71,6 @@ class TGridEditing : public IGridNeighbours {
   bool AskReadOnly(int Row, int Col, bool ReadOnly);
   TCellInfo* EditableCell(int Row, int Col);
   void StartFieldEdit(int Row, int Col);
-  void ChooseEditorKind(TCellInfo* Cell);
   TCellInfo* MasterCell();
   bool TypingGoesOn();
   TInplaceEditor* LineEditorOn(TGridEditorKind Kind);

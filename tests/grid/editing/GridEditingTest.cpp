@@ -162,12 +162,16 @@ TEST(GridEditing, ATypedCharacterReplacesTheTextExceptInAComboWithoutDirectInput
   struct Row {
     TCellType Type;
     bool DirectInput;
+    bool Opens;
     const char* Text;  // what the cell then shows
     bool Change;       // OnChange fired
   };
   const Row rows[] = {
-      {ctEdit, true, "7", true},      {ctButton, true, "7", true}, {ctCombo, true, "7", true},
-      {ctCombo, false, "old", false}, {ctDate, true, "7", true},   {ctSpinEdit, true, "7", true},
+      {ctEdit, true, true, "7", true},       {ctButton, true, true, "7", true},
+      {ctCombo, true, true, "7", true},      {ctCombo, false, true, "old", false},
+      {ctDate, true, true, "7", true},       {ctSpinEdit, true, true, "7", true},
+      // No memo or rich-text editor yet: such cells stay closed rather than half open.
+      {ctMemo, true, false, "old", false},   {ctRichEdit, true, false, "old", false},
   };
   for (const Row& r : rows) {
     EditFixture f;
@@ -179,10 +183,33 @@ TEST(GridEditing, ATypedCharacterReplacesTheTextExceptInAComboWithoutDirectInput
     f.events.clear();
     f.driver.type(QStringLiteral("7"));
     f.driver.pump();
-    EXPECT_TRUE(f.editorShows()) << r.Type;
+    EXPECT_EQ(f.editorShows(), r.Opens) << r.Type;
+    EXPECT_EQ(f.grid->Editing(), r.Opens) << r.Type;
     EXPECT_EQ(cell->Text(), QLatin1String(r.Text)) << r.Type;
     EXPECT_EQ(f.events.contains(QStringLiteral("change 1,1")), r.Change) << r.Type;
-    EXPECT_TRUE(f.grid->TypedEntry()) << r.Type;
+  }
+}
+
+TEST(GridEditing, TheEditStyleFollowsTheCellTypeAndAnEditableLookupField) {
+  struct Row {
+    TCellType Type;
+    bool Lookup;
+    TEditStyle Style;
+  };
+  const Row rows[] = {{ctEdit, false, esSimple},    {ctButton, false, esEllipsis},
+                      {ctCombo, false, esPickList}, {ctDate, false, esPickList},
+                      {ctMemo, false, esSimple},    {ctEdit, true, esPickList}};
+  for (const Row& r : rows) {
+    EditFixture f;
+    struct Lookup : Editing {
+      using Editing::Editing;
+      bool EditsLookupField(int, int) override { return true; }
+    } lookup{*f.grid};
+    if (r.Lookup) f.grid->SetNeighbours(&lookup);
+    f.grid->Columns(1)->SetCellType(r.Type);
+    EXPECT_EQ(f.grid->GetEditStyle(1, 1), r.Style) << r.Type;
+    EXPECT_EQ(f.grid->GetEditStyle(9, 1), esSimple);
+    f.grid->SetNeighbours(&f.editing);
   }
 }
 
