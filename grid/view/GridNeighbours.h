@@ -209,6 +209,11 @@ class IGridNeighbours {
   // cell, below the cell's screen rectangle (above it where the screen ends); one step of a
   // spin cell up or down.
   virtual void DropDownPickList(int, int) {}
+  // The open in-place editor's window (line, rich text or memo editor); null when none.
+  virtual TWinControl* EditorControl() { return nullptr; }
+  // While the list editor is open, its drop-down button drawn down or up with an in-cell
+  // button under the mouse.
+  virtual void PressListButton(bool) {}
   virtual void DropDownCalendar(int, int, const TRect&) {}
   virtual void SpinStep(int, int, bool) {}
 };

@@ -1647,6 +1647,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void ArmPress(TShiftState Shift, int X, int Y);
   bool OnFillHandle(int X, int Y) const;
   bool FormulaPress();
+  bool OnDisabledEditor(const TPoint& P);
   bool TakeFocusForPress();
   bool InSelection(int Row, int Col) const;
   bool ShiftClick(TMouseButton Button, TShiftState Shift, int Row, int Col, bool Formula);

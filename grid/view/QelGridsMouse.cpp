@@ -47,7 +47,7 @@ void TCustomQelGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
   mouse_.SavedHorzPos = Position(SB_HORZ);
   const bool formula = FormulaPress();
   if (!formula && editing_) HideEditor();
-  if (!TakeFocusForPress()) return;
+  if (OnDisabledEditor(p) || !TakeFocusForPress()) return;
   if (Button == mbLeft && Shift.Contains(ssDouble)) DblClick();
   if (mouse_.FillDragArmed) return;
   if (dragState_ == gsSelection && Button != mbLeft) return;
@@ -84,6 +84,15 @@ bool TCustomQelGrid::FormulaPress() {
   if (!cell || cell->CellType() == ctRichEdit) return false;
   const TGridEditorKind kind = cell->CellType() == ctMemo ? gekMemo : gekMask;
   return Side().EditorText(kind).startsWith(u'=');
+}
+
+// An editor that stays open while a formula is typed takes its own presses; a disabled one
+// lets them through to the grid, which ignores them.
+bool TCustomQelGrid::OnDisabledEditor(const TPoint& P) {
+  TWinControl* editor = editing_ ? Side().EditorControl() : nullptr;
+  if (!editor || editor->Enabled()) return false;
+  const TPoint at = editor->ScreenToClient(ClientToScreen(P));
+  return PtInRect(TRect(0, 0, editor->Width(), editor->Height()), at);
 }
 
 // A grid that cannot take the focus lets the press go.

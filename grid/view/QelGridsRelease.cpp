@@ -173,6 +173,7 @@ void TCustomQelGrid::PaintCellButton(TCellType Type, const TRect& R, bool Presse
   else
     PaintButton(Canvas(), R, Type == ctButton ? esEllipsis : esPickList, Pressed);
   DrawSelectionFocusRect();
+  if (editing_) Side().PressListButton(Pressed);
 }
 
 void TCustomQelGrid::PressCellButton(const TPoint& P) {

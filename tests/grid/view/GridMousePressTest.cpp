@@ -5,6 +5,7 @@
 
 #include "MouseFixture.h"
 #include "grid/model/CellInfo.h"
+#include "platform/windows/ExtCtrls.h"
 
 namespace qel::testing {
 namespace {
@@ -110,6 +111,30 @@ TEST(GridMousePress, ClickingACellWhileAFormulaIsTypedHandsOnItsReference) {
   f.Click(2, 1);
   EXPECT_EQ(f.Take(), "leave 0,0|before 2,1|after 2,1|down|click|up");
   EXPECT_FALSE(f.grid->Editing());
+}
+
+// The editor stays open while a formula is typed: a disabled one lets presses through to the
+// grid, which ignores them; an in-cell button pressed meanwhile marks the editor's own button.
+TEST(GridMousePress, TheOpenEditorWhileAFormulaIsTyped) {
+  MouseFixture f;
+  f.grid->SetOptions(f.grid->Options() | GridOptionBit(qgoAlwaysShowButton));
+  f.grid->Cells(4, 2)->SetCellType(ctCombo);
+  f.grid->SetFocusCell(0, 0);
+  f.driver.focus(f.grid);
+  f.grid->SetEditing(true);
+  f.mouseSide.Editor = QStringLiteral("=A1+");
+  TPanel editor(nullptr);
+  editor.SetParent(f.grid);
+  editor.SetBoundsRect(f.grid->GetCellRect(2, 1));
+  editor.SetEnabled(false);
+  f.mouseSide.Control = &editor;
+  f.Take();
+  f.Click(2, 1);
+  EXPECT_EQ(f.Take(), "click|up");  // no reference, no OnMouseDown
+  const TRect combo = f.grid->GetCellRect(4, 2);
+  f.driver.click(f.grid, combo.Right - 3, combo.Top + 4);
+  EXPECT_EQ(f.Take(), "reference C5|list button down|list button up|pick list 4,2");
+  f.mouseSide.Control = nullptr;
 }
 
 }  // namespace

@@ -20,6 +20,9 @@ struct MouseNeighbours : RecordingNeighbours {
   void DropDownCalendar(int Row, int Col, const TRect& R) override {
     Log << QStringLiteral("calendar %1,%2 at %3,%4").arg(Row).arg(Col).arg(R.Left).arg(R.Bottom);
   }
+  TWinControl* Control = nullptr;  // the open editor's window
+  TWinControl* EditorControl() override { return Control; }
+  void PressListButton(bool Down) override { Log << (Down ? "list button down" : "list button up"); }
   void SpinStep(int Row, int Col, bool Up) override {
     Log << QStringLiteral("spin %1,%2 %3").arg(Row).arg(Col).arg(Up ? "up" : "down");
   }
