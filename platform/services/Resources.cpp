@@ -45,28 +45,29 @@ QImage BoxMark(bool plus) {
   return image;
 }
 
-// The auto-fill options button: a clipboard with a sheet, flat, pressed or raised.
+// The auto-fill options button, as large as the button: a clipboard with a sheet, flat,
+// pressed or raised.
 QImage CopyButton(int state) {
-  QImage image = Blank(19, 17, Face);
+  QImage image = Blank(20, 20, Face);
   QPainter p(&image);
   if (state != 0) {
     const QColor light = state == 2 ? QColor(Qt::white) : Shadow;
     const QColor dark = state == 2 ? Shadow : QColor(Qt::white);
     p.setPen(light);
-    p.drawLine(0, 0, 18, 0);
-    p.drawLine(0, 0, 0, 16);
+    p.drawLine(0, 0, 19, 0);
+    p.drawLine(0, 0, 0, 19);
     p.setPen(dark);
-    p.drawLine(18, 0, 18, 16);
-    p.drawLine(0, 16, 18, 16);
+    p.drawLine(19, 0, 19, 19);
+    p.drawLine(0, 19, 19, 19);
   }
   p.setPen(QColor(128, 64, 0));
   p.setBrush(QColor(192, 128, 64));
-  p.drawRect(4, 3, 8, 10);
+  p.drawRect(5, 4, 8, 10);
   p.setPen(Qt::black);
   p.setBrush(Qt::white);
-  p.drawRect(7, 6, 7, 8);
-  p.drawLine(9, 9, 12, 9);
-  p.drawLine(9, 11, 12, 11);
+  p.drawRect(8, 7, 7, 8);
+  p.drawLine(10, 10, 13, 10);
+  p.drawLine(10, 12, 13, 12);
   return image;
 }
 
