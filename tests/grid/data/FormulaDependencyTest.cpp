@@ -192,6 +192,19 @@ TEST(FormulaShapes, DependantsFollowInsertedRows) {
   EXPECT_EQ(f.Value("B4"), QStringLiteral("10")) << "the old position is no longer read";
 }
 
+// An inserted column moves no formula's value, so the formulas are computed again only when
+// one of them names Above or Below. A1 is changed behind the formulas' back to show it.
+TEST(FormulaShapes, ColumnInsertRecalculatesOnlyForAboveOrBelow) {
+  for (const bool above : {false, true}) {
+    FormulaFixture f;
+    f.Set({{"A1", u"1"}, {"B1", u"=A1*2"}});
+    if (above) f.Set("D4", QStringLiteral("=Sum(Above)"));
+    f.Cell("A1")->SetStoredText(QStringLiteral("5"));
+    f.grid->InsertCol(0, 1);
+    EXPECT_EQ(f.Value("C1"), above ? QStringLiteral("10") : QStringLiteral("2")) << above;
+  }
+}
+
 // Above and Below read from where the formula cell stands now, though its text stays.
 TEST(FormulaShapes, AboveFollowsItsFormulaCell) {
   FormulaFixture f;
