@@ -442,8 +442,9 @@ class TCellRecordReader {
     ApplyLateFields();
   }
 
-  // An empty stored text clears the cell's own only where the cell has a record (a cell
-  // without one answers its column's text anyway); the text itself always.
+  // An empty stored text clears the cell's own only where the cell has a record or the stored
+  // cell brings one (a cell without one answers its column's text anyway); the text itself
+  // always. Otherwise the record made later from the column would take the column's text.
   void ApplyTexts() {
     using Setter = void (TCellInfo::*)(const WideString&);
     static constexpr Setter kSetters[6] = {&TCellInfo::SetText,      &TCellInfo::SetLeftText,
@@ -453,7 +454,7 @@ class TCellRecordReader {
       if (i < 5 && KeepTexts()) continue;
       if (v_.Texts[i])
         (cell_.*kSetters[i])(*v_.Texts[i]);
-      else if (i == 0 || cell_.HasRecord())
+      else if (i == 0 || cell_.HasRecord() || v_.WithRecord)
         (cell_.*kSetters[i])(WideString());
     }
   }

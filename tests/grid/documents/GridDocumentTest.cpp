@@ -278,6 +278,26 @@ TEST(GridDocument, LoadedCellsKeepTheirOwnSides) {
   EXPECT_EQ(Difference(Saved(copy, false), saved).toStdString(), "");
 }
 
+// A cell with its own record keeps the texts it emptied; loading must not hand it the column's
+// defaults, whether the cell or the column comes first, so the reload saves the same bytes.
+TEST(GridDocument, CellsKeepTextsTheyEmptiedOverTheColumnDefaults) {
+  TQelGrid grid(nullptr);
+  grid.SetRows(2);
+  grid.SetCols(1);
+  grid.Columns(0)->SetTag(QStringLiteral("0"));
+  grid.Columns(0)->SetMask(QStringLiteral("999"));
+  grid.Cells(1, 0)->SetBackColor(clYellow);
+  grid.Cells(1, 0)->SetTag(WideString());
+  grid.Cells(1, 0)->SetMask(WideString());
+  const QByteArray saved = Saved(grid, false);
+  TQelGrid copy(nullptr);
+  Load(copy, saved);
+  EXPECT_EQ(Difference(Saved(copy, false), saved).toStdString(), "");
+  EXPECT_EQ(copy.Cells(1, 0)->Tag(), WideString());
+  EXPECT_EQ(copy.Cells(1, 0)->Mask(), WideString());
+  EXPECT_EQ(copy.Cells(0, 0)->Tag(), QStringLiteral("0"));
+}
+
 // A column's right edge follows from the widths; a stored edge far off the page must not
 // become the table's width.
 TEST(GridDocument, ColumnRightEdgesFollowTheWidths) {
