@@ -591,6 +591,8 @@ class TCellInfo {
   void LoadFromStream(TStream* Stream, bool ApplySizes);
   void InternalLoadFromStream2(TStream* Stream, bool ApplySizes);
   void CopyTextFromStream(TStream* Stream);
+  // Reads a record without applying it: raises EReadError where loading it would.
+  static void CheckRecord(TStream* Stream, const IGridServices& Grid);
 
  private:
   struct Extras;

@@ -751,6 +751,11 @@ void TCellInfo::InternalLoadFromStream2(TStream* Stream, bool ApplySizes) {
   TCellRecordReader(*this, Stream, ApplySizes, TReadMode::Document).Run();
 }
 
+void TCellInfo::CheckRecord(TStream* Stream, const IGridServices& Grid) {
+  TCellRecordValues values;
+  TCellRecordParser(Stream, Grid, values).Run();
+}
+
 // The three texts are read whole before any is assigned.
 void TCellInfo::CopyTextFromStream(TStream* Stream) {
   TCellRecordValues v;

@@ -34,6 +34,7 @@ class TBitmap;
 class TCanvas;
 class TCellData;
 class TGridDocument;
+struct TCellBlock;
 struct TGridSettings;
 class TRegion;
 class TRichDocumentCache;
@@ -1162,6 +1163,17 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SaveToFile(const WideString& FileName, bool SaveData);
   // A missing file loads nothing.
   void LoadFromFile(const WideString& FileName);
+  // ---- cell blocks: a rectangle of cell records as one stream (grid/documents) ----
+  // Replaces Stream's content by the block of the rectangle, giving each of its positions a
+  // cell; a rectangle not wholly inside the table writes nothing and leaves Stream alone.
+  void SaveCellsToStream(int Row, int Col, int RowCount, int ColCount, TStream* Stream);
+  // The block of the selection, or of the current cell when nothing is selected.
+  void SaveSelectionToStream(TStream* Stream);
+  // Lays the block at Stream's position into the grid from (Row, Col): whole records, or only
+  // their texts. Stream holding no block changes nothing; a damaged block raises EReadError
+  // and changes nothing either.
+  void LoadCellsFromStream(TStream* Stream, int Row, int Col, bool VisibleOnly, bool ApplySizes);
+  void LoadCellsFromStream_OnlyText(TStream* Stream, int Row, int Col);
   // Whether the position must be saved: a cell that carries more than the defaults, or a
   // position whose text comes from elsewhere. Cell may be nil.
   bool CellChanged(TCellInfo* Cell, int Row, int Col);
@@ -1246,9 +1258,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void CalMergeCell() override;
   TGridRect InternalGetSelection2(int Row1, int Col1, int Row2, int Col2, bool Flag) override;
   bool IsLoading() const override {
-    return documentLoading_ || ComponentState().Contains(csLoading);
+    return documentLoading_ || cellBlockLoading_ || ComponentState().Contains(csLoading);
   }
-  bool CellBlockLoading() const override { return false; }
+  bool CellBlockLoading() const override { return cellBlockLoading_; }
   bool Destroying() const override { return destroying_; }
   bool HoldOff() const override { return autoFill_.HoldOptionsButton; }
   bool KeepTexts() const override { return autoFill_.FillCopying; }
@@ -1413,6 +1425,13 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   };
 
   // ---- documents ----
+  void LoadCellBlock(TStream* Stream, int Row, int Col, bool HideOptions,
+                     const std::function<void(const TCellBlock&)>& Lay);
+  void LayCellBlock(const TCellBlock& Block, int Row, int Col, bool VisibleOnly, bool ApplySizes);
+  // Whether a block's cell may be laid at the position: inside the table, and not read-only
+  // while the read-only guard is down.
+  bool CellBlockTarget(int Row, int Col);
+  void LayCellRecord(const TCellBlock& Block, int I, int J, const std::function<void(TStream*)>& Load);
   void CaptureDocument(TGridDocument& Doc, bool SaveData);
   void CaptureRows(TGridDocument& Doc, bool SaveData);
   void CaptureCells(TGridDocument& Doc, bool SaveData);
@@ -1753,6 +1772,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // documents
   int documentVersion_ = 719;
   bool documentLoading_ = false;
+  bool cellBlockLoading_ = false;
+  // Down only while a private clipboard block is pasted: then read-only cells keep their
+  // content, while cell files and printing lay every cell.
+  bool readOnlyGuard_ = true;
   TFont columnTitleFont_;
   bool keepColumnCaptions_ = false;
   bool includeHiddenData_ = false;

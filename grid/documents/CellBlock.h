@@ -1,0 +1,30 @@
+#pragma once
+// The cell block: a rectangle of cell records as one stream, as the clipboard and cell files
+// carry it. The tag "Cells", the rectangle's first row, first column, last row and last column
+// (int32, little-endian), then for each of its cells, row by row, an int32 size and that many
+// bytes of the cell's record.
+#include <QByteArray>
+#include <optional>
+#include <vector>
+
+#include "grid/model/GridTypes.h"
+
+namespace qel {
+
+class TStream;
+class IGridServices;
+
+struct TCellBlock {
+  TGridRect Bounds;  // where the cells were taken from
+  std::vector<QByteArray> Records;  // row by row; an empty one holds no record
+
+  int RowCount() const { return Bounds.Bottom - Bounds.Top + 1; }
+  int ColCount() const { return Bounds.Right - Bounds.Left + 1; }
+
+  // Reads a whole block from Stream's position and checks it, its records included, before
+  // anyone lays a cell of it. Nothing when the stream holds no block (it is empty or starts
+  // with something else); a damaged block raises EReadError naming the fault.
+  static std::optional<TCellBlock> Read(TStream* Stream, const IGridServices& Grid);
+};
+
+}  // namespace qel

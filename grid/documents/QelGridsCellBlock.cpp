@@ -1,0 +1,191 @@
+// Cell blocks: writing a rectangle of cells as one stream and laying a block into the grid.
+#include <QtEndian>
+#include <limits>
+
+#include "grid/documents/CellBlock.h"
+#include "grid/model/CellInfo.h"
+#include "grid/view/QelGrids.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Streams.h"
+
+namespace qel {
+namespace {
+
+constexpr char kBlockTag[] = "Cells";
+constexpr int kTagBytes = 5;
+constexpr int kSmallestBlock = 22;  // tag, bounds and one size
+
+void WriteInt(TStream* Stream, std::int32_t Value) {
+  const std::int32_t stored = qToLittleEndian(Value);
+  Stream->WriteBuffer(&stored, sizeof stored);
+}
+
+[[noreturn]] void Damaged(const QString& Fault) {
+  throw EReadError(QStringLiteral("Damaged cell block: %1").arg(Fault));
+}
+
+// The next int32 of the block; Field names what was cut short.
+std::int32_t ReadInt(TStream* Stream, const char* Field) {
+  std::int32_t stored = 0;
+  if (Stream->Read(&stored, sizeof stored) != sizeof stored)
+    Damaged(QStringLiteral("it ends inside %1").arg(QLatin1String(Field)));
+  return qFromLittleEndian(stored);
+}
+
+TGridRect ReadBounds(TStream* Stream) {
+  TGridRect r;
+  r.Top = ReadInt(Stream, "its bounds");
+  r.Left = ReadInt(Stream, "its bounds");
+  r.Bottom = ReadInt(Stream, "its bounds");
+  r.Right = ReadInt(Stream, "its bounds");
+  if (r.Top < 0 || r.Left < 0 || r.Top > r.Bottom || r.Left > r.Right)
+    Damaged(QStringLiteral("rows %1 to %2, columns %3 to %4 are no rectangle")
+                .arg(r.Top).arg(r.Bottom).arg(r.Left).arg(r.Right));
+  return r;
+}
+
+QByteArray ReadRecord(TStream* Stream, const IGridServices& Grid, std::int64_t Entry) {
+  const std::int32_t size = ReadInt(Stream, "a cell's size");
+  if (size < 0 || size > Stream->Size() - Stream->Position())
+    Damaged(QStringLiteral("cell %1 claims %2 bytes").arg(Entry).arg(size));
+  QByteArray record(size, Qt::Uninitialized);
+  Stream->ReadBuffer(record.data(), size);
+  if (size > 0) {
+    TMemoryStream check;
+    check.WriteBuffer(record.constData(), size);
+    check.SetPosition(0);
+    try {
+      TCellInfo::CheckRecord(&check, Grid);
+    } catch (const EReadError& e) {
+      Damaged(QStringLiteral("cell %1: %2").arg(Entry).arg(e.Message()));
+    }
+  }
+  return record;
+}
+
+}  // namespace
+
+std::optional<TCellBlock> TCellBlock::Read(TStream* Stream, const IGridServices& Grid) {
+  char tag[kTagBytes];
+  if (Stream->Read(tag, kTagBytes) != kTagBytes || QByteArray(tag, kTagBytes) != kBlockTag)
+    return std::nullopt;
+  TCellBlock block;
+  block.Bounds = ReadBounds(Stream);
+  const std::int64_t entries = std::int64_t(block.RowCount()) * block.ColCount();
+  // Every entry takes at least its size field: a count the bytes cannot hold is refused before
+  // anything is allocated for it.
+  if (entries > (Stream->Size() - Stream->Position()) / 4)
+    Damaged(QStringLiteral("%1 cells do not fit in its %2 bytes").arg(entries).arg(Stream->Size()));
+  block.Records.reserve(static_cast<size_t>(entries));
+  for (std::int64_t entry = 0; entry < entries; ++entry)
+    block.Records.push_back(ReadRecord(Stream, Grid, entry));
+  return block;
+}
+
+void TCustomQelGrid::SaveCellsToStream(int Row, int Col, int RowCount, int ColCount, TStream* Stream) {
+  if (RowCount < 1 || ColCount < 1 || Row < 0 || Col < 0 || Row > rows_ - RowCount ||
+      Col > cols_ - ColCount)
+    return;
+  Stream->SetSize(0);
+  Stream->WriteBuffer(kBlockTag, kTagBytes);
+  for (const int bound : {Row, Col, Row + RowCount - 1, Col + ColCount - 1}) WriteInt(Stream, bound);
+  TMemoryStream record;
+  for (int row = Row; row < Row + RowCount; ++row) {
+    for (int col = Col; col < Col + ColCount; ++col) {
+      record.Clear();
+      Cells(row, col)->SaveToStream(&record);
+      WriteInt(Stream, static_cast<std::int32_t>(record.Size()));
+      Stream->WriteBuffer(record.Memory(), record.Size());
+    }
+  }
+  if (Stream->Size() < kSmallestBlock) Stream->SetSize(0);
+  Stream->SetPosition(0);
+}
+
+void TCustomQelGrid::SaveSelectionToStream(TStream* Stream) {
+  const TGridRect s = selection_;
+  if (s.Top != -1 && s.Left != -1 && s.Bottom != -1 && s.Right != -1)
+    SaveCellsToStream(s.Top, s.Left, s.Bottom - s.Top + 1, s.Right - s.Left + 1, Stream);
+  else
+    SaveCellsToStream(Row(), Col(), 1, 1, Stream);
+}
+
+void TCustomQelGrid::LoadCellsFromStream(TStream* Stream, int Row, int Col, bool VisibleOnly,
+                                         bool ApplySizes) {
+  LoadCellBlock(Stream, Row, Col, true, [&](const TCellBlock& Block) {
+    LayCellBlock(Block, Row, Col, VisibleOnly, ApplySizes);
+  });
+}
+
+void TCustomQelGrid::LoadCellsFromStream_OnlyText(TStream* Stream, int Row, int Col) {
+  LoadCellBlock(Stream, Row, Col, false, [&](const TCellBlock& Block) {
+    for (int i = 0; i < Block.RowCount(); ++i)
+      for (int j = 0; j < Block.ColCount(); ++j)
+        if (CellBlockTarget(Row + i, Col + j))
+          LayCellRecord(Block, i, j, [&](TStream* S) { Cells(Row + i, Col + j)->CopyTextFromStream(S); });
+  });
+}
+
+// The frame of both loads: the block is read and checked whole before the grid changes, then
+// laid inside one update with the loading flags up.
+void TCustomQelGrid::LoadCellBlock(TStream* Stream, int Row, int Col, bool HideOptions,
+                                   const std::function<void(const TCellBlock&)>& Lay) {
+  if (Row < 0 || Row >= rows_ || Col < 0 || Col >= cols_ || Stream->Size() == 0) return;
+  const std::optional<TCellBlock> block = TCellBlock::Read(Stream, *this);
+  if (!block) return;
+  if (HideOptions) HideCustomCopyPanel();
+  if (editing_) HideEditor();
+  cellBlockLoading_ = true;
+  BeginUpdate();
+  try {
+    Lay(*block);
+  } catch (...) {
+    cellBlockLoading_ = false;
+    EndUpdate();
+    throw;
+  }
+  cellBlockLoading_ = false;
+  EndUpdate();
+  if (showPagesLine_) GetPages();
+}
+
+// Each block row goes to the next row with a height, each block column to the next column with
+// a width; a row or column without one ends the block or its row. Entries that find no place
+// are passed over, so the others keep their own positions.
+void TCustomQelGrid::LayCellBlock(const TCellBlock& Block, int Row, int Col, bool VisibleOnly,
+                                  bool ApplySizes) {
+  int row = Row;
+  for (int i = 0; i < Block.RowCount(); ++i, ++row) {
+    if (VisibleOnly) {
+      row = GetNextVisibleRow(row);
+      if (row >= rows_ || !RowVisible(row) || GetRowHeight(row) == 0) return;
+    }
+    int col = Col;
+    for (int j = 0; j < Block.ColCount(); ++j, ++col) {
+      if (VisibleOnly) {
+        col = GetNextVisibleCol(col);
+        if (col >= cols_) continue;
+        if (!ColVisible(col) || GetColWidth(col) == 0) break;
+      }
+      if (CellBlockTarget(row, col))
+        LayCellRecord(Block, i, j, [&](TStream* S) { Cells(row, col)->LoadFromStream(S, ApplySizes); });
+    }
+  }
+}
+
+bool TCustomQelGrid::CellBlockTarget(int Row, int Col) {
+  if (Row < 0 || Row >= rows_ || Col < 0 || Col >= cols_) return false;
+  return readOnlyGuard_ || !InternalCellReadOnly(Row, Col);
+}
+
+void TCustomQelGrid::LayCellRecord(const TCellBlock& Block, int I, int J,
+                                   const std::function<void(TStream*)>& Load) {
+  const QByteArray& record = Block.Records[static_cast<size_t>(I) * Block.ColCount() + J];
+  if (record.isEmpty()) return;
+  TMemoryStream stream;
+  stream.WriteBuffer(record.constData(), record.size());
+  stream.SetPosition(0);
+  Load(&stream);
+}
+
+}  // namespace qel
