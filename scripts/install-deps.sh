@@ -12,8 +12,8 @@ fonts=(fonts-dejavu-core fonts-wqy-microhei)
 declare -A groups=(
   [build]="g++ cmake ninja-build pkg-config git qt6-base-dev zlib1g-dev"
   # GoogleTest; the barcode decoder that cross-checks printed barcodes; foreign readers that
-  # cross-check the metafiles and pictures we write (EMF and WMF to SVG, ImageMagick) and the
-  # zlib streams (python3)
+  # cross-check the metafiles and pictures we write (EMF and WMF to SVG, ImageMagick); python3
+  # reads back what we write for other programs (zlib streams, INI files)
   [tests]="libgtest-dev libgmock-dev libzxing-dev emf2svg libwmf-bin gsfonts imagemagick python3 ${fonts[*]}"
   [bench]="libbenchmark-dev"
   # Qt's further window system platforms, for showing the demo window; the foreign readers that

@@ -21,6 +21,8 @@ struct TCellBlock {
   int RowCount() const { return Bounds.Bottom - Bounds.Top + 1; }
   int ColCount() const { return Bounds.Right - Bounds.Left + 1; }
 
+  // Whether a block starts at Stream's position, which is kept.
+  static bool StartsAt(TStream* Stream);
   // Reads a whole block from Stream's position and checks it, its records included, before
   // anyone lays a cell of it. Nothing when the stream holds no block (it is empty or starts
   // with something else); a damaged block raises EReadError naming the fault.

@@ -50,6 +50,8 @@ QByteArray ReadRecord(TStream* Stream, const IGridServices& Grid, std::int64_t E
     Damaged(QStringLiteral("cell %1 claims %2 bytes").arg(Entry).arg(size));
   QByteArray record(size, Qt::Uninitialized);
   Stream->ReadBuffer(record.data(), size);
+  if (size > 0 && !record.startsWith("Cell") && !record.startsWith("Cel_"))
+    Damaged(QStringLiteral("cell %1 holds no cell record").arg(Entry));
   if (size > 0) {
     TMemoryStream check;
     check.WriteBuffer(record.constData(), size);
@@ -65,13 +67,21 @@ QByteArray ReadRecord(TStream* Stream, const IGridServices& Grid, std::int64_t E
 
 }  // namespace
 
-std::optional<TCellBlock> TCellBlock::Read(TStream* Stream, const IGridServices& Grid) {
+bool TCellBlock::StartsAt(TStream* Stream) {
+  const std::int64_t start = Stream->Position();
   char tag[kTagBytes];
-  if (Stream->Read(tag, kTagBytes) != kTagBytes || QByteArray(tag, kTagBytes) != kBlockTag)
-    return std::nullopt;
+  const bool tagged = Stream->Read(tag, kTagBytes) == kTagBytes && QByteArray(tag, kTagBytes) == kBlockTag;
+  Stream->SetPosition(start);
+  return tagged;
+}
+
+std::optional<TCellBlock> TCellBlock::Read(TStream* Stream, const IGridServices& Grid) {
+  if (!StartsAt(Stream)) return std::nullopt;
+  Stream->Seek(kTagBytes, soCurrent);
   TCellBlock block;
   block.Bounds = ReadBounds(Stream);
-  const std::int64_t entries = std::int64_t(block.RowCount()) * block.ColCount();
+  const TGridRect& b = block.Bounds;
+  const std::int64_t entries = (std::int64_t(b.Bottom) - b.Top + 1) * (std::int64_t(b.Right) - b.Left + 1);
   // Every entry takes at least its size field: a count the bytes cannot hold is refused before
   // anything is allocated for it.
   if (entries > (Stream->Size() - Stream->Position()) / 4)

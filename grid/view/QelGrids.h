@@ -50,6 +50,9 @@ struct TGridAxis;
 enum TCellSide : std::uint8_t;
 struct TGraphicAttrs;
 
+// Where a column layout is kept.
+enum TLocation { slRegistry, slIniFile };
+
 // One row of the table.
 struct TRowRecord {
   int Height = 0;      // displayed pixels at the view scale, 0 while hidden
@@ -1174,6 +1177,18 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // and changes nothing either.
   void LoadCellsFromStream(TStream* Stream, int Row, int Col, bool VisibleOnly, bool ApplySizes);
   void LoadCellsFromStream_OnlyText(TStream* Stream, int Row, int Col);
+  // ---- column layouts and cell files (grid/documents) ----
+  // The column widths as "Col0", "Col1"... in Section of the INI file Name (slIniFile) or of
+  // the user's settings key Name (slRegistry). Saving replaces the whole section; loading keeps
+  // the width of a column without an entry.
+  void SaveLayout(const WideString& Name, const WideString& Section, TLocation Location);
+  void LoadLayout(const WideString& Name, const WideString& Section, TLocation Location);
+  // Cell files hold one cell block. A save replaces the file only once the block is written
+  // whole; a rectangle outside the table raises and leaves the file alone.
+  void SaveCellsToFile(int Row, int Col, int RowCount, int ColCount, const WideString& FileName);
+  void SaveSelectionToFile(const WideString& FileName);
+  // Lays the file's block from (Row, Col) without its sizes; a file holding no block raises.
+  void LoadCellsFromFile(const WideString& FileName, int Row, int Col, bool VisibleOnly);
   // Whether the position must be saved: a cell that carries more than the defaults, or a
   // position whose text comes from elsewhere. Cell may be nil.
   bool CellChanged(TCellInfo* Cell, int Row, int Col);

@@ -18,20 +18,16 @@ QByteArray Int32(std::int32_t v) {
   return raw;
 }
 
-QByteArray BytesOf(TMemoryStream& Stream) {
-  return QByteArray(static_cast<const char*>(Stream.Memory()), Stream.Size());
-}
-
 QByteArray RecordOf(TCellInfo* Cell) {
   TMemoryStream record;
   Cell->SaveToStream(&record);
-  return BytesOf(record);
+  return record.ToByteArray();
 }
 
 QByteArray Block(TQelGrid& Grid, int Row, int Col, int RowCount, int ColCount) {
   TMemoryStream stream;
   Grid.SaveCellsToStream(Row, Col, RowCount, ColCount, &stream);
-  return BytesOf(stream);
+  return stream.ToByteArray();
 }
 
 void Load(TQelGrid& Grid, const QByteArray& Bytes, int Row, int Col, bool VisibleOnly = false) {
@@ -44,7 +40,7 @@ void Load(TQelGrid& Grid, const QByteArray& Bytes, int Row, int Col, bool Visibl
 QByteArray Document(TQelGrid& Grid) {
   TMemoryStream stream;
   Grid.SaveToStream(&stream, false, true);
-  return BytesOf(stream);
+  return stream.ToByteArray();
 }
 
 // A 4 x 4 grid whose texts name their positions ("r1c2"), a coloured and a bold cell among them.
@@ -82,7 +78,7 @@ TEST(CellBlock, ARectangleNotWhollyInTheTableWritesNothing) {
     TMemoryStream stream;
     stream.WriteBuffer("kept", 4);
     s.grid.SaveCellsToStream(row, col, rows, cols, &stream);
-    EXPECT_EQ(BytesOf(stream), QByteArray("kept")) << row << "," << col << " " << rows << "x" << cols;
+    EXPECT_EQ(stream.ToByteArray(), QByteArray("kept")) << row << "," << col << " " << rows << "x" << cols;
   }
 }
 
