@@ -122,33 +122,30 @@ void TCustomQelGrid::SaveSelectionToStream(TStream* Stream) {
 
 void TCustomQelGrid::LoadCellsFromStream(TStream* Stream, int Row, int Col, bool VisibleOnly,
                                          bool ApplySizes) {
-  LoadCellBlock(Stream, Row, Col, true, [&](const TCellBlock& Block) {
-    LayCellBlock(Block, Row, Col, VisibleOnly, ApplySizes);
-  });
+  if (const std::optional<TCellBlock> block = ReadCellBlock(Stream, Row, Col)) {
+    HideCustomCopyPanel();
+    LayCellBlock(*block, Row, Col, VisibleOnly, ApplySizes);
+  }
 }
 
 void TCustomQelGrid::LoadCellsFromStream_OnlyText(TStream* Stream, int Row, int Col) {
-  LoadCellBlock(Stream, Row, Col, false, [&](const TCellBlock& Block) {
-    for (int i = 0; i < Block.RowCount(); ++i)
-      for (int j = 0; j < Block.ColCount(); ++j)
-        if (CellBlockTarget(Row + i, Col + j))
-          LayCellRecord(Block, i, j, [&](TStream* S) { Cells(Row + i, Col + j)->CopyTextFromStream(S); });
-  });
+  if (const std::optional<TCellBlock> block = ReadCellBlock(Stream, Row, Col)) LayCellBlockTexts(*block, Row, Col);
 }
 
-// The frame of both loads: the block is read and checked whole before the grid changes, then
-// laid inside one update with the loading flags up.
-void TCustomQelGrid::LoadCellBlock(TStream* Stream, int Row, int Col, bool HideOptions,
-                                   const std::function<void(const TCellBlock&)>& Lay) {
-  if (Row < 0 || Row >= rows_ || Col < 0 || Col >= cols_ || Stream->Size() == 0) return;
-  const std::optional<TCellBlock> block = TCellBlock::Read(Stream, *this);
-  if (!block) return;
-  if (HideOptions) HideCustomCopyPanel();
+// The block at Stream's position, read and checked whole before the grid changes; none when
+// the stream holds none or (Row, Col) lies outside the table.
+std::optional<TCellBlock> TCustomQelGrid::ReadCellBlock(TStream* Stream, int Row, int Col) {
+  if (Row < 0 || Row >= rows_ || Col < 0 || Col >= cols_ || Stream->Size() == 0) return std::nullopt;
+  return TCellBlock::Read(Stream, *this);
+}
+
+// Cells are laid inside one update with the loading flags up; the editor closes first.
+void TCustomQelGrid::LayCells(const std::function<void()>& Lay) {
   if (editing_) HideEditor();
   cellBlockLoading_ = true;
   BeginUpdate();
   try {
-    Lay(*block);
+    Lay();
   } catch (...) {
     cellBlockLoading_ = false;
     EndUpdate();
@@ -159,11 +156,25 @@ void TCustomQelGrid::LoadCellBlock(TStream* Stream, int Row, int Col, bool HideO
   if (showPagesLine_) GetPages();
 }
 
+void TCustomQelGrid::LayCellBlockTexts(const TCellBlock& Block, int Row, int Col) {
+  LayCells([&] {
+    for (int i = 0; i < Block.RowCount(); ++i)
+      for (int j = 0; j < Block.ColCount(); ++j)
+        if (CellBlockTarget(Row + i, Col + j))
+          LayCellRecord(Block, i, j, [&](TStream* S) { Cells(Row + i, Col + j)->CopyTextFromStream(S); });
+  });
+}
+
+void TCustomQelGrid::LayCellBlock(const TCellBlock& Block, int Row, int Col, bool VisibleOnly,
+                                  bool ApplySizes) {
+  LayCells([&] { LayCellRows(Block, Row, Col, VisibleOnly, ApplySizes); });
+}
+
 // Each block row goes to the next row with a height, each block column to the next column with
 // a width; a row or column without one ends the block or its row. Entries that find no place
 // are passed over, so the others keep their own positions.
-void TCustomQelGrid::LayCellBlock(const TCellBlock& Block, int Row, int Col, bool VisibleOnly,
-                                  bool ApplySizes) {
+void TCustomQelGrid::LayCellRows(const TCellBlock& Block, int Row, int Col, bool VisibleOnly,
+                                 bool ApplySizes) {
   int row = Row;
   for (int i = 0; i < Block.RowCount(); ++i, ++row) {
     if (VisibleOnly) {

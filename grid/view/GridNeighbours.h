@@ -111,6 +111,8 @@ class IGridNeighbours {
   virtual void CopyToClipBoard() {}
   virtual void CutToClipBoard() {}
   virtual void PasteFromClipBoard(bool) {}
+  // The open editor answers a clipboard message (WM_COPY, WM_PASTE) with its own text.
+  virtual void EditorClipboard(UINT) {}
 
   // ---- grouping ----
   virtual void SetGroupedFalse() {}

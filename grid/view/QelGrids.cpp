@@ -99,6 +99,7 @@ TCustomQelGrid::TCustomQelGrid(TComponent* AOwner)
 
 TCustomQelGrid::~TCustomQelGrid() {
   destroying_ = true;
+  ForgetCutSource(this);
   ClearRichList(richPaintList_);
   ClearRichList(richMeasureList_);
   FreeCells();

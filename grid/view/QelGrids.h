@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -201,6 +202,8 @@ TRect GetScrollBarRect(HWND Wnd, int Bar);
 
 class TGraphic;
 
+// A grid going away is no longer the source of the block cut last.
+void ForgetCutSource(const TCustomQelGrid* Grid);
 // The grid's own formula side, made by its constructor.
 std::unique_ptr<IGridFormulas> CreateGridFormulas(TCustomQelGrid& Grid);
 // The grid's own editing side (the in-place editors), made by its constructor.
@@ -1177,6 +1180,16 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // and changes nothing either.
   void LoadCellsFromStream(TStream* Stream, int Row, int Col, bool VisibleOnly, bool ApplySizes);
   void LoadCellsFromStream_OnlyText(TStream* Stream, int Row, int Col);
+  // ---- the clipboard (grid/documents) ----
+  // The selection (else the focus cell) as the private cell block, CSV and Unicode text; with an
+  // editor open and nothing selected, the editor's own selection. A cut changes nothing until
+  // its block is pasted: then the cut cells return to their columns' defaults, once.
+  void CopyToClipBoard();
+  void CutToClipBoard();
+  // At the focus cell: the private block (TextOnly: its texts), else the editor's own paste,
+  // else the text spread over cells at TAB and CR LF, else one text.
+  void PasteFromClipBoard(bool TextOnly);
+
   // ---- column layouts and cell files (grid/documents) ----
   // The column widths as "Col0", "Col1"... in Section of the INI file Name (slIniFile) or of
   // the user's settings key Name (slRegistry). Saving replaces the whole section; loading keeps
@@ -1440,9 +1453,19 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   };
 
   // ---- documents ----
-  void LoadCellBlock(TStream* Stream, int Row, int Col, bool HideOptions,
-                     const std::function<void(const TCellBlock&)>& Lay);
+  void PutCellsOnClipboard(char Mark);
+  bool PasteCellBlock(bool TextOnly);
+  void ResetCutCells(const TGridRect& R);
+  void PasteTextTable(const WideString& Text);
+  // Whether the position is covered by another cell's merged area.
+  bool PasteTargetCovered(int Row, int Col) const;
+  int NextPasteRow(int Row, int Col, bool SingleField);
+  int NextPasteCol(int Row, int Col, bool SingleLine);
+  std::optional<TCellBlock> ReadCellBlock(TStream* Stream, int Row, int Col);
+  void LayCells(const std::function<void()>& Lay);
   void LayCellBlock(const TCellBlock& Block, int Row, int Col, bool VisibleOnly, bool ApplySizes);
+  void LayCellRows(const TCellBlock& Block, int Row, int Col, bool VisibleOnly, bool ApplySizes);
+  void LayCellBlockTexts(const TCellBlock& Block, int Row, int Col);
   // Whether a block's cell may be laid at the position: inside the table, and not read-only
   // while the read-only guard is down.
   bool CellBlockTarget(int Row, int Col);

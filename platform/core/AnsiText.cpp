@@ -130,6 +130,24 @@ AnsiString WideToAnsi(const WideString& text, bool* lossless) {
   return result;
 }
 
+QByteArray WideToUtf16Le(const WideString& text) {
+  QByteArray bytes;
+  bytes.reserve(text.size() * 2);
+  for (const QChar c : text) bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+  return bytes;
+}
+
+WideString Utf16LeToWide(const QByteArray& bytes) {
+  WideString text;
+  text.reserve(bytes.size() / 2);
+  for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto unit = static_cast<char16_t>(uchar(bytes[i]) | uchar(bytes[i + 1]) << 8);
+    if (unit == 0) break;
+    text.append(QChar(unit));
+  }
+  return text;
+}
+
 WideString AnsiToWide(const AnsiString& text, bool* lossless) {
   if (IsAscii(text.constData(), text.size())) {
     Report(lossless, true);

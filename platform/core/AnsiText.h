@@ -18,6 +18,11 @@ using AnsiString = QByteArray;
 AnsiString WideToAnsi(const WideString& text, bool* lossless = nullptr);
 WideString AnsiToWide(const AnsiString& text, bool* lossless = nullptr);
 
+// UTF-16LE bytes, two per code unit, as the other system stores wide text; no terminator is
+// added. Reading stops at the first NUL code unit; an odd last byte is passed over.
+QByteArray WideToUtf16Le(const WideString& text);
+WideString Utf16LeToWide(const QByteArray& bytes);
+
 // Change only the ASCII letters. The ANSI forms step over double-byte characters, whose second
 // byte may look like an ASCII letter.
 AnsiString AnsiUpperCase(const AnsiString& text);

@@ -49,22 +49,11 @@ bool IsTextFormat(TClipboardFormat format) { return format == CF_TEXT || format 
 // (CF_UNICODETEXT) or code-page text (CF_TEXT), each ending in a NUL. On the system clipboard
 // both travel as text/plain, so other programs here read and offer them as ordinary text.
 QByteArray TextFormatBytes(TClipboardFormat format, const QString& text) {
-  if (format == CF_TEXT) return WideToAnsi(text).append('\0');
-  QByteArray bytes;
-  bytes.reserve((text.size() + 1) * 2);
-  for (const QChar c : text) bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
-  return bytes.append(2, '\0');
+  return format == CF_TEXT ? WideToAnsi(text).append('\0') : WideToUtf16Le(text).append(2, '\0');
 }
 
 QString TextOfFormatBytes(TClipboardFormat format, const QByteArray& bytes) {
-  if (format == CF_TEXT) return AnsiToWide(bytes.left(bytes.indexOf('\0')));
-  QString text;
-  for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
-    const char16_t unit = char16_t(uchar(bytes[i]) | uchar(bytes[i + 1]) << 8);
-    if (unit == 0) break;
-    text.append(QChar(unit));
-  }
-  return text;
+  return format == CF_TEXT ? AnsiToWide(bytes.left(bytes.indexOf('\0'))) : Utf16LeToWide(bytes);
 }
 
 QClipboard* SystemClipboard() {

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "platform/core/AnsiText.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Picture.h"
 #include "platform/services/Clipboard.h"
@@ -100,11 +101,7 @@ TEST(ClipboardTest, FormatsTextAndPrivateDataGoTogether) {
 }
 
 // UTF-16LE bytes of a text with the closing NUL, as CF_UNICODETEXT holds them.
-QByteArray Utf16Bytes(const QString& text) {
-  QByteArray bytes;
-  for (const QChar c : text) bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
-  return bytes.append(2, '\0');
-}
+QByteArray Utf16Bytes(const QString& text) { return WideToUtf16Le(text).append(2, '\0'); }
 
 TEST(ClipboardTest, TextFormatsHoldTheirOwnBytesAndTravelAsPlainText) {
   ASSERT_NE(qobject_cast<QGuiApplication*>(QCoreApplication::instance()), nullptr);

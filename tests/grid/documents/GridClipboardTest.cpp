@@ -1,0 +1,195 @@
+// The grid and the clipboard: what a copy puts there, and what a paste makes of it.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "GridFixture.h"
+#include "grid/model/CellInfo.h"
+#include "grid/view/QelGrids.h"
+#include "platform/core/AnsiText.h"
+#include "platform/core/Streams.h"
+#include "platform/services/Clipboard.h"
+
+namespace qel::testing {
+namespace {
+
+TClipboardFormat GridFormat() { return RegisterClipboardFormat(QStringLiteral("QelGridFormat")); }
+TClipboardFormat CsvFormat() { return RegisterClipboardFormat(QStringLiteral("CSV")); }
+
+struct ClipboardGrid : GridFixture {
+  ClipboardGrid(int Rows = 5, int Cols = 4) : GridFixture(false) {
+    grid->SetRows(Rows);
+    grid->SetCols(Cols);
+    Clipboard()->Clear();
+  }
+  QString Text(int r, int c) { return grid->PeekCell(r, c) ? grid->Cells(r, c)->Text() : QString(); }
+  void Put(int r, int c, const QString& text) { grid->Cells(r, c)->SetText(text); }
+  void Focus(int r, int c) {
+    grid->SetFocusCell(r, c);
+    grid->ClearSelection();
+  }
+  // Pastes Text as another program would offer it.
+  void PasteForeign(const QString& Text) {
+    QGuiApplication::clipboard()->setText(Text);
+    grid->PasteFromClipBoard(false);
+  }
+};
+
+TEST(GridClipboard, ACopyOffersCsvTextAndTheBlockSideBySide) {
+  ClipboardGrid s;
+  s.Put(1, 1, "a");
+  s.Put(1, 2, "b \"quoted\"");
+  s.Put(2, 1, "\U0001F600");
+  s.Put(2, 2, "\u6C49\u5B57");
+  s.grid->SelectCells(1, 1, 2, 2);
+  s.grid->CopyToClipBoard();
+
+  const QString text = "a\tb \"quoted\"\r\n\U0001F600\t\u6C49\u5B57\r\n";
+  const QString csv = "\"a\",\"b \"\"quoted\"\"\"\r\n\"\U0001F600\",\"\u6C49\u5B57\"\r\n";
+  EXPECT_EQ(Clipboard()->GetBuffer(CF_UNICODETEXT), WideToUtf16Le(text).append(2, '\0'));
+  EXPECT_EQ(Clipboard()->GetBuffer(CsvFormat()), WideToUtf16Le(csv));
+  TMemoryStream block;
+  s.grid->SaveCellsToStream(1, 1, 2, 2, &block);
+  EXPECT_EQ(Clipboard()->GetBuffer(GridFormat()), block.ToByteArray().append('\0'));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+  const QStringList mimes = QGuiApplication::clipboard()->mimeData()->formats();
+  EXPECT_EQ(mimes, (QStringList{"application/x-qel-CSV", "text/plain", "application/x-qel-QelGridFormat"}));
+}
+
+TEST(GridClipboard, WithoutASelectionTheFocusCellsMergedAreaIsCopied) {
+  ClipboardGrid s;
+  s.Put(1, 1, "owner");
+  s.grid->MergeCells(1, 1, 2, 2);
+  s.side.BoundText = "bound";
+  s.grid->OnGetTextEvent = [](TObject*, int, int, WideString& Text) { Text += "!"; };
+  s.Focus(2, 2);
+  s.grid->CopyToClipBoard();
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("owner!\r\n"));
+}
+
+TEST(GridClipboard, TextIsSpreadAtTabsAndLineBreaks) {
+  struct Case {
+    const char* name;
+    QString text;
+    int row, col;
+    std::vector<std::tuple<int, int, QString>> expected;  // (row, col, text) afterwards
+  };
+  const Case cases[] = {
+      {"two lines of two", "a\tb\r\nc\td\r\n", 1, 1, {{1, 1, "a"}, {1, 2, "b"}, {2, 1, "c"}, {2, 2, "d"}}},
+      {"trailing tab gives no empty field", "x\t", 0, 0, {{0, 0, "x"}, {0, 1, "keep"}}},
+      {"inner empty field clears", "x\t\ty", 0, 0, {{0, 0, "x"}, {0, 1, ""}, {0, 2, "y"}}},
+      {"lone LF and CR stay in the text", "p\nq\tr\rs", 0, 0, {{0, 0, "p\nq"}, {0, 1, "r\rs"}}},
+      {"the last column drops the rest", "x\ty", 4, 3, {{4, 3, "x"}}},
+      {"lines past the last row are dropped", "1\r\n2\r\n3\r\n", 3, 0, {{3, 0, "1"}, {4, 0, "2"}}},
+  };
+  for (const Case& c : cases) {
+    ClipboardGrid s;
+    s.Put(0, 1, "keep");
+    s.Focus(c.row, c.col);
+    s.PasteForeign(c.text);
+    for (const auto& [r, col, text] : c.expected) EXPECT_EQ(s.Text(r, col), text) << c.name << " at " << r << "," << col;
+  }
+}
+
+TEST(GridClipboard, PastedTextStepsOverMergedAreasAndReadOnlyCells) {
+  ClipboardGrid s(4, 5);
+  s.grid->MergeCells(0, 1, 0, 2);  // a single row skips the covered column
+  s.Focus(0, 0);
+  s.PasteForeign("a\tb\tc");
+  EXPECT_EQ(s.Text(0, 0), "a");
+  EXPECT_EQ(s.Text(0, 1), "b");
+  EXPECT_EQ(s.Text(0, 3), "c");
+
+  ClipboardGrid t(4, 4);
+  t.side.ReadOnlyCells = true;
+  t.Focus(1, 1);
+  t.PasteForeign("x\ty");
+  EXPECT_EQ(t.Text(1, 1), "");
+  EXPECT_EQ(t.Text(1, 2), "");
+}
+
+TEST(GridClipboard, ACutBlockEmptiesItsSourceOnceWhereverItIsPasted) {
+  ClipboardGrid source, other;
+  source.Put(0, 0, "moved");
+  source.grid->Cells(0, 0)->SetBackColor(clYellow);
+  source.grid->SelectCells(0, 0, 0, 0);
+  source.grid->CutToClipBoard();
+  EXPECT_EQ(source.Text(0, 0), "moved");  // nothing changes until the paste
+
+  other.Focus(2, 2);
+  other.grid->PasteFromClipBoard(false);
+  EXPECT_EQ(other.Text(2, 2), "moved");
+  EXPECT_EQ(other.grid->Cells(2, 2)->BackColor(), clYellow);
+  EXPECT_EQ(source.Text(0, 0), "");
+  EXPECT_NE(source.grid->Cells(0, 0)->BackColor(), clYellow);
+  EXPECT_FALSE(Clipboard()->HasFormat(GridFormat()));
+
+  // A copy pastes as often as wanted and leaves its source alone.
+  source.Put(1, 1, "copied");
+  source.grid->SelectCells(1, 1, 1, 1);
+  source.grid->CopyToClipBoard();
+  other.Focus(3, 3);
+  other.grid->PasteFromClipBoard(false);
+  other.Focus(4, 3);
+  other.grid->PasteFromClipBoard(false);
+  EXPECT_EQ(other.Text(3, 3), "copied");
+  EXPECT_EQ(other.Text(4, 3), "copied");
+  EXPECT_EQ(source.Text(1, 1), "copied");
+}
+
+TEST(GridClipboard, ACutWhoseGridIsGoneOrFromElsewherePastesAsACopy) {
+  ClipboardGrid target;
+  {
+    ClipboardGrid source;
+    source.Put(0, 0, "orphan");
+    source.grid->SelectCells(0, 0, 0, 0);
+    source.grid->CutToClipBoard();
+  }
+  target.Focus(1, 1);
+  target.grid->PasteFromClipBoard(false);
+  EXPECT_EQ(target.Text(1, 1), "orphan");
+  EXPECT_TRUE(Clipboard()->HasFormat(GridFormat()));
+}
+
+TEST(GridClipboard, APastedBlockKeepsReadOnlyCellsAndSelectsWhatItCovers) {
+  ClipboardGrid source, target;
+  source.Put(0, 0, "one");
+  source.Put(0, 1, "two");
+  source.grid->SelectCells(0, 0, 0, 1);
+  source.grid->CopyToClipBoard();
+  target.side.ReadOnlyCells = true;
+  target.Focus(1, 1);
+  target.grid->PasteFromClipBoard(false);
+  EXPECT_EQ(target.Text(1, 1), "");
+  target.side.ReadOnlyCells = false;
+  target.grid->PasteFromClipBoard(true);
+  EXPECT_EQ(target.Text(1, 1), "one");
+  EXPECT_EQ(target.Text(1, 2), "two");
+  EXPECT_EQ(target.grid->Selection(), (TGridRect{1, 1, 1, 2}));
+}
+
+TEST(GridClipboard, ADamagedBlockIsPassedOverForTheTextBesideIt) {
+  ClipboardGrid s;
+  Clipboard()->Open();
+  Clipboard()->Clear();
+  Clipboard()->SetBuffer(GridFormat(), QByteArray("Cells\0\0\0\0\xFF\xFF\xFF\x7F", 13).append('\0'));
+  Clipboard()->SetAsText("plain");
+  Clipboard()->Close();
+  const QByteArray before = s.grid->Cells(0, 0)->Text().toUtf8();
+  s.Focus(1, 1);
+  s.grid->PasteFromClipBoard(false);
+  EXPECT_EQ(s.Text(1, 1), "plain");
+}
+
+TEST(GridClipboard, PasteNeedsAFocusCellAndEditing) {
+  ClipboardGrid s;
+  s.grid->SetOptions(s.grid->Options() & ~GridOptionBit(qgoEditing));
+  s.Focus(1, 1);
+  s.PasteForeign("x");
+  EXPECT_EQ(s.Text(1, 1), "");
+}
+
+}  // namespace
+}  // namespace qel::testing
