@@ -102,7 +102,7 @@ void TCustomQelGrid::SaveCellsToStream(int Row, int Col, int RowCount, int ColCo
   TMemoryStream record;
   for (int row = Row; row < Row + RowCount; ++row) {
     for (int col = Col; col < Col + ColCount; ++col) {
-      record.Clear();
+      record.SetSize(0);  // keeps the buffer for the next cell
       Cells(row, col)->SaveToStream(&record);
       WriteInt(Stream, static_cast<std::int32_t>(record.Size()));
       Stream->WriteBuffer(record.Memory(), record.Size());

@@ -101,8 +101,11 @@ void TCustomQelGrid::PutCellsOnClipboard(char Mark) {
   }
   TMemoryStream block;
   SaveCellsToStream(r.Top, r.Left, r.Bottom - r.Top + 1, r.Right - r.Left + 1, &block);
-  QByteArray data = block.ToByteArray();
-  if (!data.isEmpty()) data.append(Mark);
+  if (block.Size() > 0) {
+    block.Seek(0, soEnd);
+    block.WriteBuffer(&Mark, 1);
+  }
+  const QByteArray data = block.ToByteArray();
   TClipboard& clipboard = *Clipboard();
   clipboard.Open();
   clipboard.Clear();

@@ -20,7 +20,8 @@ using TFrameDrawer = void (*)(TCanvas*, const TRect&);
 // Puts an inverted frame on at R unless it is on screen already.
 void ShowFrame(TCustomQelGrid* Grid, TFrameDrawer Draw, const TRect& R, TRect& Where,
                bool& Hidden) {
-  if (!Hidden || IsRectEmpty(R)) return;
+  // Without a window there is nothing to draw on, and the frame stays hidden.
+  if (!Hidden || IsRectEmpty(R) || !Grid->TWinControl::HandleAllocated()) return;
   Where = R;
   Draw(Grid->Canvas(), R);
   Hidden = false;

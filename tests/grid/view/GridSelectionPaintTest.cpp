@@ -223,5 +223,18 @@ TEST(GridFocusMark, IsRecordedAtAShownCurrentCell) {
   }
 }
 
+// A grid that has no window yet (no parent, not shown) moves its focus and selection without
+// drawing frames anywhere.
+TEST(GridSelectionPaint, AGridWithoutAWindowMovesItsFocusAndSelectionQuietly) {
+  TQelGrid grid(nullptr);
+  grid.SetRows(5);
+  grid.SetCols(5);
+  EXPECT_NO_THROW(grid.SetFocusCell(2, 2));
+  EXPECT_NO_THROW(grid.SelectCells(1, 1, 3, 3));
+  EXPECT_NO_THROW(grid.ClearSelection());
+  EXPECT_EQ(grid.FocusRow(), 2);
+  EXPECT_FALSE(grid.TWinControl::HandleAllocated());
+}
+
 }  // namespace
 }  // namespace qel::testing
