@@ -352,4 +352,8 @@ bool TGridEditing::OwnsWindow(HWND Wnd) const {
   return owns(lineEditor_) || owns(grid_.CustomCopyPanel());
 }
 
+void TGridEditing::EditorClipboard(UINT Message) {
+  if (grid_.Editing() && lineEditor_ && lineEditor_->Visible()) lineEditor_->Perform(Message, 0, 0);
+}
+
 }  // namespace qel

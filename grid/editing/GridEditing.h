@@ -53,6 +53,12 @@ class TGridEditing : public IGridNeighbours {
   TMemoryStream* EditStartRichText() override { return &editStartRich_; }
   bool OwnsWindow(HWND Wnd) const override;
 
+  // ---- the clipboard keys: the grid's own copy, cut and paste; the open editor's text ----
+  void CopyToClipBoard() override { grid_.CopyToClipBoard(); }
+  void CutToClipBoard() override { grid_.CutToClipBoard(); }
+  void PasteFromClipBoard(bool TextOnly) override { grid_.PasteFromClipBoard(TextOnly); }
+  void EditorClipboard(UINT Message) override;
+
   // ---- editing state ----
   TEditControlType EditorKind() const { return editorKind_; }
   // The line editor; null until the first edit of a line cell.

@@ -6,6 +6,7 @@
 #include "grid/editing/InplaceEditor.h"
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
+#include "platform/services/Clipboard.h"
 #include "platform/windows/WinApi.h"
 #include "tests/grid/view/GridFixture.h"
 
@@ -124,6 +125,25 @@ TEST(GridEditing, ACoveredCellEditsTheOwnerOfItsMergedArea) {
   f.grid->HideEditor();
   f.grid->Cells(1, 1)->SetReadOnly(true);
   EXPECT_FALSE(f.grid->CellCanEdit(2, 2));
+}
+
+// With the editor open and nothing selected, the clipboard keys work on the editor's text.
+TEST(GridEditing, TheClipboardKeysWorkInTheOpenEditor) {
+  EditFixture f;
+  f.grid->Cells(1, 1)->SetText(QStringLiteral("abcdef"));
+  f.f2();
+  ASSERT_TRUE(f.editorShows());
+  f.editor()->SetSelStart(2);
+  f.editor()->SetSelLength(2);
+  f.driver.key('C', {ssCtrl});
+  f.driver.pump();
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("cd"));
+  Clipboard()->SetAsText(QStringLiteral("XY"));
+  f.editor()->SetSelStart(0);
+  f.editor()->SetSelLength(1);
+  f.grid->PasteFromClipBoard(false);
+  EXPECT_EQ(f.editor()->Text(), QStringLiteral("XYbcdef"));
+  EXPECT_TRUE(f.grid->Editing());
 }
 
 TEST(GridEditing, F2OpensTheEditorOnlyOnceTheKeyHasBeenHandled) {

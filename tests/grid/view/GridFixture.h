@@ -71,6 +71,8 @@ struct RecordingNeighbours : IGridNeighbours, IGridFormulas {
   void UpdateEdit() override { Log << "UpdateEdit"; }
   void DeleteSelection() override { Log << "DeleteSelection"; }
   bool CellReadOnly(TCellInfo*) override { return ReadOnlyCells; }
+  bool InternalCellReadOnly(int, int) override { return ReadOnlyCells; }
+  void EditorClipboard(UINT Message) override { Log << QStringLiteral("EditorClipboard %1").arg(Message); }
   bool CellCanEdit(int, int) override { return !ReadOnlyCells; }
   void DoPopupListKeyDown(WORD& Key, TShiftState) override { Log << QStringLiteral("PopupListKeyDown %1").arg(Key); }
   void CloseUp(bool Accept) override { Log << QStringLiteral("CloseUp %1").arg(Accept); }
