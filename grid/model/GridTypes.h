@@ -127,11 +127,22 @@ using TTextEvent = std::function<void(TObject* Sender, int Row, int Col, WideStr
 using TGetCellDataEvent =
     std::function<void(TObject* Sender, int Row, int Col, TCellData* CellData)>;
 using TChangeEvent = std::function<void(TObject* Sender, int Index)>;
+using TColumnTitleEvent = std::function<void(TObject* Sender, int Col)>;
+using TRowTitleEvent = std::function<void(TObject* Sender, int Row)>;
 
-// Messages the grid posts to its own window so that OnChange and OnUpdateData run after the
-// current input has been handled; WPARAM carries the row, LPARAM the column.
+// Messages the grid posts to its own window, so that its events run after the input that
+// caused them has been handled. The cell events carry the row in WPARAM and the column in
+// LPARAM; the title clicks carry their column or row in WPARAM.
+constexpr UINT WM_QEL_RELEASEMOUSE = WM_USER + 110;  // nothing posts it; it does nothing
+constexpr UINT WM_QEL_SHOWEDITOR = WM_USER + 111;    // opens the editor once a key is handled
+constexpr UINT WM_QEL_AFTEREDIT = WM_USER + 112;
+constexpr UINT WM_QEL_AFTERENTERCELL = WM_USER + 113;
+constexpr UINT WM_QEL_BUTTONCLICK = WM_USER + 114;
 constexpr UINT WM_QEL_CELLCHANGE = WM_USER + 115;
+constexpr UINT WM_QEL_CLICKCOLUMNTITLE = WM_USER + 116;
+constexpr UINT WM_QEL_CLICKROWTITLE = WM_USER + 117;
 constexpr UINT WM_QEL_CELLUPDATEDATA = WM_USER + 118;
+constexpr UINT WM_QEL_CUSTOMCOPYMENU = WM_USER + 119;  // pops up the auto-fill options menu
 
 // Ordinals of TCursor values fit the 16 bits a cell stores.
 using TCellCursor = std::int16_t;

@@ -104,11 +104,6 @@ using TSizeChangeEvent = std::function<void(TObject* Sender, int Index, bool& Ca
 // Sender the grid; ReadOnly comes preset with the grid's own answer and may be changed either way.
 using TGetReadOnlyEvent = std::function<void(TObject* Sender, int Row, int Col, bool& ReadOnly)>;
 
-// Posted by the grid to itself when a key asks for the editor: it opens once the key is handled.
-constexpr UINT WM_QEL_SHOWEDITOR = WM_USER + 111;
-// Posted by the auto-fill options button to its grid: pop the menu of fill modes up.
-constexpr UINT WM_QEL_CUSTOMCOPYMENU = WM_USER + 119;
-
 // The last drag auto-fill: its areas and direction (0 down, 1 right, 2 up, 3 left), and the
 // destination cells as they were before its first fill, so that another mode starts from them.
 struct TAutoFillState {
@@ -440,8 +435,18 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // without a focus cell.
   TCellInfo* GetSelCell();
   bool Navigating() const { return navigating_; }
+  // While on (from construction), the events that report an edit, a move or a click are
+  // posted to the grid's window and run after the input that caused them has been handled,
+  // in the order they were raised; a handler removed meanwhile is not called. Off, they run at
+  // once.
   bool DeferEvents() const { return deferEvents_; }
   void SetDeferEvents(bool Value) { deferEvents_ = Value; }
+  TGridEvent OnAfterEdit;
+  TColumnTitleEvent OnClickColumnTitle;
+  TRowTitleEvent OnClickRowTitle;
+  // Repaints the cell at a position (the owner of its merged area) at once, with the
+  // neighbours its frames of two pixels or more reach over.
+  void UpdateRoundCell(int Row, int Col);
   TGridEvent OnLeaveCell;
   TSelectCellEvent OnBeforeEnterCell;
 
@@ -1292,7 +1297,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool Destroying() const override { return destroying_; }
   bool HoldOff() const override { return autoFill_.HoldOptionsButton; }
   bool KeepTexts() const override { return autoFill_.FillCopying; }
-  bool PostEvents() const override { return deferEvents_; }
+  bool PostEvents() const override;
   void PostGridMessage(UINT Msg, WPARAM WParam, LPARAM LParam) override;
   int DocumentVersion() const override { return documentVersion_; }
   const TGridEvent& OnChange() const override { return OnChangeEvent; }
@@ -1542,6 +1547,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool CellLine(TCellSide Side, int Row, int Col, TCellData* CD);
   bool CellFrame(TCellSide Side, int Row, int Col, TCellData* CD);
   int CellFrameWidth(TCellSide Side, int Row, int Col, TCellData* CD);
+  // Whether a cell's side, as it has it or as CD overrides it, has a line with a frame of two
+  // pixels or more: such a frame is drawn over the neighbour's edge.
+  bool FrameOverlaps(TCellSide Side, const TCellInfo& Cell, const TCellData* CD);
   TCrossArm CrossArm(TCellSide Side, int Row, int Col, TCellData* CD);
   std::array<TCrossArm, 4> CornerArms(int Corner, int Row, int Col, TCellData* CD);
   bool RowSuppressesLine(bool Top, int Row, int Col);
@@ -1696,6 +1704,13 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void EnteredCell();
   void UpdateNow();
   void FireAfterEnterCell();
+  void RepaintPosition(int Row, int Col);
+  // Fires Event for (Row, Col), posted as Msg while events are deferred; nothing when no
+  // handler is assigned.
+  void FireGridEvent(const TGridEvent& Event, UINT Msg, int Row, int Col);
+  // Turns a message the grid posted to itself (an event, a title click, the editor's opening,
+  // the auto-fill options button) back into its work; other messages pass untouched.
+  void DeliverGridMessage(const TMessage& Message);
   bool ShowCellAlong(bool Vertical, int Index, const TRect& R);
   void ScrollToPosition(int Bar, int Pos);
   int FirstCellAt(int Pos, bool IsCol, int First, int Last, bool InClient);

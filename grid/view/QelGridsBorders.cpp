@@ -254,6 +254,17 @@ int TCustomQelGrid::CellFrameWidth(TCellSide Side, int Row, int Col, TCellData* 
   return cell ? cell->FrameWidth(Side) : 1;
 }
 
+bool TCustomQelGrid::FrameOverlaps(TCellSide Side, const TCellInfo& Cell, const TCellData* CD) {
+  bool line = OwnLine(Cell, Side), frame = Cell.Frame(Side);
+  int width = Cell.FrameWidth(Side);
+  if (CD) {
+    line = Resolved(*CD, kLineAttr[Side], kRecordLine[Side], line);
+    frame = Resolved(*CD, kFrameAttr[Side], kRecordFrame[Side], frame);
+    width = Resolved(*CD, kWidthAttr[Side], kRecordWidth[Side], width);
+  }
+  return line && frame && width >= 2;
+}
+
 bool TCustomQelGrid::CellTopLine(int RowNo, int ColNo, TCellData* CD) {
   return CellLine(csTop, RowNo, ColNo, CD);
 }

@@ -344,8 +344,6 @@ void TCustomQelGrid::WndProc(TMessage& Message) {
       hitTestPoint_ = {GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
       return;
     case WM_TIMER: Timer(nullptr); return;
-    case WM_QEL_CUSTOMCOPYMENU: PopUpCustomCopyMenu(); return;
-    case WM_QEL_SHOWEDITOR: Side().InternalShowEditor(); return;
     // Cell hints show in the grid's own balloon, never in the framework's hint window.
     case CM_HINTSHOW: Message.Result = 1; return;
     case WM_VSCROLL: HandleScroll(Message, SB_VERT); return;
@@ -377,6 +375,7 @@ void TCustomQelGrid::WndProc(TMessage& Message) {
     default: break;
   }
   TCustomControl::WndProc(Message);
+  if (!destroying_) DeliverGridMessage(Message);
 }
 
 // ---------------------------------------------------------------------------------------------

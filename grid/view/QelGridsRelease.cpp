@@ -14,8 +14,6 @@
 namespace qel {
 namespace {
 
-constexpr UINT kButtonClickMessage = WM_USER + 114;
-
 bool IsButtonType(TCellType Type) {
   return Type == ctCombo || Type == ctButton || Type == ctDate || Type == ctSpinEdit;
 }
@@ -226,11 +224,7 @@ bool TCustomQelGrid::ReleaseCellButton(const TPoint& P) {
 }
 
 void TCustomQelGrid::RaiseButtonClick(int Row, int Col) {
-  if (!OnButtonClick) return;
-  if (deferEvents_)
-    PostGridMessage(kButtonClickMessage, WPARAM(Row), LPARAM(Col));
-  else
-    OnButtonClick(this, Row, Col);
+  FireGridEvent(OnButtonClick, WM_QEL_BUTTONCLICK, Row, Col);
 }
 
 }  // namespace qel

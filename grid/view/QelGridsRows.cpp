@@ -14,13 +14,6 @@
 #include "platform/windows/WinApi.h"
 
 namespace qel {
-namespace {
-
-// The message that the editing side raises OnAfterEnterCell for, when the grid defers events.
-constexpr UINT kAfterEnterCellMessage = WM_USER + 113;
-
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // Appending and inserting
 
@@ -250,11 +243,7 @@ void TCustomQelGrid::AfterFocusFollowed() {
 }
 
 void TCustomQelGrid::FireAfterEnterCell() {
-  if (!OnAfterEnterCell) return;
-  if (deferEvents_)
-    PostGridMessage(kAfterEnterCellMessage, WPARAM(focusRow_), LPARAM(focusCol_));
-  else
-    OnAfterEnterCell(this, focusRow_, focusCol_);
+  FireGridEvent(OnAfterEnterCell, WM_QEL_AFTERENTERCELL, focusRow_, focusCol_);
 }
 
 // ---------------------------------------------------------------------------------------------
