@@ -180,6 +180,7 @@ void TCustomQelGrid::ResetCutCells(const TGridRect& R) {
 // pasted column over their covered rows.
 void TCustomQelGrid::PasteTextTable(const WideString& Text) {
   const QStringList lines = SplitKeepingInnerEmpties(Text, QStringLiteral("\r\n"));
+  if (lines.isEmpty()) return;  // a CSV without text beside it: nothing to lay, nothing to select
   const int startRow = Row(), startCol = Col();
   int lastFields = 0;
   BeginUpdate();

@@ -183,6 +183,14 @@ TEST(GridClipboard, ADamagedBlockIsPassedOverForTheTextBesideIt) {
   EXPECT_EQ(s.Text(1, 1), "plain");
 }
 
+TEST(GridClipboard, ACsvWithoutTextSelectsNothing) {
+  ClipboardGrid s;
+  Clipboard()->SetBuffer(CsvFormat(), QByteArray());
+  s.Focus(3, 2);
+  s.grid->PasteFromClipBoard(false);
+  EXPECT_EQ(s.grid->Selection(), TGridRect{});
+}
+
 TEST(GridClipboard, PasteNeedsAFocusCellAndEditing) {
   ClipboardGrid s;
   s.grid->SetOptions(s.grid->Options() & ~GridOptionBit(qgoEditing));
