@@ -138,12 +138,7 @@ void TGridEditing::ShowEditorChar(char16_t Key) {
   if (editorKind_ != ectEdit || !lineEditor_) return;
   lineEditor_->SetText(WideString());
   PostMessage(lineEditor_->Handle(), WM_CHAR, Key, 0);
-  const int row = cell->Row(), col = cell->Col();
-  if (!grid_.OnChangeEvent) return;
-  if (grid_.DeferEvents())
-    grid_.PostGridMessage(WM_QEL_CELLCHANGE, WPARAM(row), LPARAM(col));
-  else
-    grid_.OnChangeEvent(&grid_, row, col);
+  grid_.FireGridEvent(grid_.OnChangeEvent, WM_QEL_CELLCHANGE, cell->Row(), cell->Col());
 }
 
 void TGridEditing::Edit() {
@@ -266,24 +261,6 @@ void TGridEditing::PlaceCaretAtMouse() {
   const TPoint p = lineEditor_->ScreenToClient(mouse);
   const auto answer = std::uintptr_t(lineEditor_->Perform(EM_CHARFROMPOS, 0, MAKELPARAM(p.X, p.Y)));
   lineEditor_->SetSelStart(LOWORD(answer));
-}
-
-// ---------------------------------------------------------------------------------------------
-// Closing
-
-void TGridEditing::HideEditor() {
-  if (!grid_.Editing()) return;
-  grid_.SetEditing(false);
-  HideEdit();
-  editStartText_.clear();
-  editStartFieldText_.clear();
-}
-
-void TGridEditing::HideEdit() {
-  if (editorKind_ != ectEdit || !lineEditor_) return;
-  lineEditor_->SetRow(-1);
-  lineEditor_->SetCol(-1);
-  lineEditor_->Hide();
 }
 
 // ---------------------------------------------------------------------------------------------

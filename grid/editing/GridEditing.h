@@ -15,6 +15,8 @@
 
 namespace qel {
 
+class TBaseRichEdit;
+class TCustomMemo;
 class TInplaceEditor;
 
 class TGridEditing : public IGridNeighbours {
@@ -53,6 +55,27 @@ class TGridEditing : public IGridNeighbours {
   TMemoryStream* EditStartRichText() override { return &editStartRich_; }
   bool OwnsWindow(HWND Wnd) const override;
 
+  // ---- committing and cancelling ----
+  // Stores a text into the cell at (Row, Col): OnSetText, the cell, the bound field, then for
+  // a changed text (or any formula) the formulas, OnUpdateData and OnAfterEdit. Picked: the
+  // text was chosen from a list or calendar, not typed. The events name the cell of the line
+  // editor (SetEditText) or of the memo editor (SetMemoText).
+  void SetEditText(int Col, int Row, const WideString& Value, bool Picked);
+  void SetMemoText(int Col, int Row, const WideString& Value, bool Picked);
+  // The same for a value picked from a list or calendar while the edit stays open: the text
+  // is stored and OnChange raised, the commit's own events wait for the edit to end.
+  void SetEditTextFromList(int Col, int Row, const WideString& Value, bool Picked);
+  // Stores the rich-text editor's content into the cell at (Row, Col).
+  void SetRichEditText(int Col, int Row);
+  // Stores the open editor's text into the cell it edits.
+  void UpdateText();
+  // Stores the open editor's text, takes the editor off its cell and hides it.
+  void HideEdit();
+  void EditorChanged(HWND Wnd) override;
+  void RestoreEditStart() override;
+  void CancelEditorMode(TMessage& Message) override;
+  void DeleteSelection() override;
+
   // ---- the clipboard keys: the grid's own copy, cut and paste; the open editor's text ----
   void CopyToClipBoard() override { grid_.CopyToClipBoard(); }
   void CutToClipBoard() override { grid_.CutToClipBoard(); }
@@ -72,6 +95,18 @@ class TGridEditing : public IGridNeighbours {
  protected:
   TCustomQelGrid& Grid() const { return grid_; }
 
+  // An editor of several lines (memo, rich text) and the cell it edits; Row and Col are -1
+  // while it edits none. The code that makes such an editor places it here.
+  template <typename Control>
+  struct TEditorSlot {
+    Control* Editor = nullptr;  // owned by the grid, as a component
+    int Row = -1, Col = -1;
+  };
+  TEditorSlot<TCustomMemo> memo_;
+  TEditorSlot<TBaseRichEdit> rich_;
+  TEditControlType editorKind_ = ectEdit;
+  WideString editStartText_;
+
  private:
   bool ColumnRefusesEdit(int Row, int Col);
   bool AskReadOnly(int Row, int Col, bool ReadOnly);
@@ -84,16 +119,27 @@ class TGridEditing : public IGridNeighbours {
   bool FillLineEditor(TCellInfo* Cell);
   bool PlaceCaret(TCellInfo* Cell);
   void PlaceCaretAtMouse();
-  // Takes the line editor off its cell and hides it.
-  void HideEdit();
+  void StoreText(int Col, int Row, WideString Value, bool Picked, TPoint EventCell);
+  void StoreIntoCell(TCellInfo* Cell, WideString& Value);
+  TField* CellField(int Row, int Col);
+  void WriteField(TField* Field, const WideString& Value, bool Picked);
+  void Recalculate(TCellInfo* Cell, const WideString& Value);
+  void StoreRichText(TCellInfo* Cell);
+  void WriteRichField(TField* Field);
+  void FireCommitted(TPoint EventCell);
+  void ClearCell(int Row, int Col);
+  TWinControl* CurrentEditor() const;
+  TPoint EditorCell() const;
+  void SetEditorCell(int Row, int Col);
 
   TCustomQelGrid& grid_;
-  TEditControlType editorKind_ = ectEdit;
   TInplaceEditor* lineEditor_ = nullptr;  // owned by the grid, as a component
-  WideString editStartText_;
   WideString editStartFieldText_;
   TMemoryStream editStartRich_;
   bool editorOpening_ = false;
+  // Up while the text of an edit that stays open is stored (each change of the editor's text,
+  // a pick from a list): no OnSetText and no commit events then, OnChange instead.
+  bool fromList_ = false;
 };
 
 }  // namespace qel

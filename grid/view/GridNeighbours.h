@@ -81,6 +81,10 @@ class IGridNeighbours {
   virtual void ShowEditorChar(char16_t) {}
   // Gives the open editor back the content it had when editing began.
   virtual void RestoreEditStart() {}
+  // The text of the editor whose window is Wnd changed (EN_CHANGE): it is stored at once.
+  virtual void EditorChanged(HWND) {}
+  // The grid's CM_CANCELMODE, handed to the open editor and its drop-downs.
+  virtual void CancelEditorMode(TMessage&) {}
   // Re-creates, fills and places the editor of the focus cell.
   virtual void UpdateEdit() {}
   // Clears the selected cells.
@@ -169,6 +173,10 @@ class IGridNeighbours {
   virtual bool FieldCanModify(TField*) { return false; }
   virtual bool FieldIsBlob(TField*) { return false; }
   virtual WideString GetFieldText(TField*) { return {}; }
+  // Whether the data set of a field is in edit or insert state (a field is written only then);
+  // the Modified mark of the data link a field belongs to.
+  virtual bool FieldDataSetEditing(TField*) { return false; }
+  virtual void SetFieldLinkModified(TField*, bool) {}
   virtual void SetFieldText(TField*, const WideString&) {}
   virtual bool FieldAsBoolean(TField*) { return false; }
   virtual void SetFieldAsBoolean(TField*, bool) {}

@@ -337,7 +337,18 @@ void TCustomQelGrid::WndProc(TMessage& Message) {
       TCustomControl::WndProc(Message);
       if (!destroying_) CancelMode();
       return;
-    case CM_CANCELMODE: CancelMode(); return;
+    case CM_CANCELMODE:
+      Side().CancelEditorMode(Message);
+      TCustomControl::WndProc(Message);
+      if (!destroying_) CancelMode();
+      return;
+    case WM_COMMAND:
+      // Every change of an editor's text is stored in its cell at once; the grid's own writes
+      // into the editor are not changes.
+      TCustomControl::WndProc(Message);
+      if (!destroying_ && !editorLoading_ && HIWORD(Message.WParam) == EN_CHANGE)
+        Side().EditorChanged(reinterpret_cast<HWND>(Message.LParam));
+      return;
     case WM_SETCURSOR: WMSetCursor(Message); return;
     case WM_NCHITTEST:
       TCustomControl::WndProc(Message);
