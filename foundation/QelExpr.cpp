@@ -1,6 +1,7 @@
 // Tokens and the syntax tree of the formula evaluator.
 #include "foundation/QelExpr.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -47,7 +48,15 @@ bool IsParenthesis(const TExpToken& token, char which) {
   return token.TokenType() == ttParenthesis && token.Text().front() == which;
 }
 
+// The values of a call's arguments; most calls have few.
+using Arguments = QVarLengthArray<Variant, 8>;
+
 }  // namespace
+
+const WideString& TExpCall::WideName() const {
+  if (wideName_.isNull()) wideName_ = AnsiToWide(AnsiString(name_.data(), static_cast<qsizetype>(name_.size())));
+  return wideName_;
+}
 
 TExpToken::TExpToken(std::string_view text, TExpTokenType tokenType)
     : text_(text), tokenType_(tokenType) {
@@ -171,7 +180,13 @@ TExpNode::TExpNode(TExpNode&& other) noexcept
       level_(other.level_),
       tokens_(other.tokens_),
       token_(other.token_),
-      children_(std::move(other.children_)) {
+      children_(std::move(other.children_)),
+      kind_(other.kind_),
+      real_(other.real_),
+      realArguments_(other.realArguments_),
+      operator_(other.operator_),
+      number_(other.number_),
+      call_(std::move(other.call_)) {
   for (TExpNode& child : children_) child.parent_ = this;
 }
 
@@ -197,6 +212,11 @@ int TExpNode::Depth() const {
 
 void TExpNode::Build() {
   if (level_ > MaxLevel) Raise("Compile error: expression nested too deeply.");
+  Shape();
+  Bind();
+}
+
+void TExpNode::Shape() {
   if (tokens_.size() < 2) return;
   RemoveSorroundingParenthesis();
   if (tokens_.size() < 2) {
@@ -209,6 +229,46 @@ void TExpNode::Build() {
   } else if (!ParseFunction() && !ParseVariable()) {
     Raise("Compile error: syntax fault.");
   }
+}
+
+void TExpNode::Bind() {
+  if (tokens_.empty()) {
+    kind_ = nkEmpty;
+    return;
+  }
+  if (tokens_.size() > 1) return;  // a text followed by further tokens computes 0
+  switch (token_->TokenType()) {
+    case ttNumber:
+      kind_ = nkNumber;
+      number_ = token_->NumberValue();
+      real_ = true;
+      break;
+    case ttText:
+      kind_ = nkText;
+      break;
+    case ttIdentifier:
+      kind_ = nkCall;
+      call_ = TExpCall(token_->Text());
+      owner_->BindCall(call_, children_.size());
+      realArguments_ = std::all_of(children_.begin(), children_.end(),
+                                   [](const TExpNode& child) { return child.real_; });
+      break;
+    case ttOperator:
+      kind_ = nkOperator;
+      operator_ = token_->Text().front();
+      real_ = IsRealOperator();
+      break;
+    default:  // a lone parenthesis or separator
+      break;
+  }
+}
+
+// An operator over reals computes a real; so does a unary minus (an empty left side, which
+// counts as 0) of a real.
+bool TExpNode::IsRealOperator() const {
+  if (operator_ == '!') return children_.size() == 1 && children_[0].real_;
+  if (children_.size() != 2 || !children_[1].real_) return false;
+  return children_[0].real_ || (children_[0].kind_ == nkEmpty && operator_ != '/');
 }
 
 void TExpNode::RemoveSorroundingParenthesis() {
@@ -291,19 +351,19 @@ bool TExpNode::ParseFunction() {
 bool TExpNode::ParseVariable() { return tokens_.front().TokenType() == ttText; }
 
 void TExpNode::Calculate(Variant& Value) const {
-  const TExpTokenType type = token_ && tokens_.size() == 1 ? token_->TokenType() : ttIllegal;
-  switch (type) {
-    case ttNumber:
-      Value = Variant(token_->NumberValue());
-      break;
-    case ttIdentifier:
+  if (real_) {
+    Value = Variant(Real());
+    return;
+  }
+  switch (kind_) {
+    case nkCall:
       Value = Variant(0);
       Evaluate(Value);
       break;
-    case ttText:
+    case nkText:
       Variable(Value);
       break;
-    case ttOperator:
+    case nkOperator:
       CalculateOperator(Value);
       break;
     default:  // an empty node, or one that kept several tokens
@@ -312,10 +372,48 @@ void TExpNode::Calculate(Variant& Value) const {
   }
 }
 
+double TExpNode::Real() const {
+  if (kind_ == nkNumber) return number_;
+  if (operator_ == '!') return expr::PostfixFactorial(Operand(0));
+  const double l = Operand(0);
+  const double r = Operand(1);
+  if (operator_ == '/' && r == 0) expr::RaiseDivisionByZero(Variant(l));
+  return expr::Arithmetic(operator_, l, r);
+}
+
+// The real value of a child that computes one, or of an empty left side.
+double TExpNode::Operand(size_t I) const {
+  const TExpNode& child = children_[I];
+  if (child.kind_ == nkNumber) return child.number_;
+  return child.kind_ == nkEmpty ? 0 : child.Real();
+}
+
+void TExpNode::CalculateChildren(std::span<Variant> Values) const {
+  for (size_t i = 0; i < children_.size(); ++i) children_[i].Calculate(Values[i]);
+}
+
 void TExpNode::Evaluate(Variant& Value) const {
-  std::vector<Variant> arguments(children_.size());
-  for (size_t i = 0; i < children_.size(); ++i) children_[i].Calculate(arguments[i]);
-  owner_->EvaluateCall(token_->Text(), arguments, Value);
+  if (call_.Builtin && owner_->BuiltinAnswersFirst()) {
+    CallBuiltin(Value);
+    return;
+  }
+  Arguments arguments(static_cast<qsizetype>(children_.size()));
+  CalculateChildren(arguments);
+  owner_->EvaluateBound(call_, arguments, Value);
+}
+
+// A built-in over arguments that are all reals computes on doubles.
+void TExpNode::CallBuiltin(Variant& Value) const {
+  const expr::TBuiltin& builtin = *call_.Builtin;
+  if (builtin.real && realArguments_) {
+    QVarLengthArray<double, 16> reals(static_cast<qsizetype>(children_.size()));
+    for (size_t i = 0; i < children_.size(); ++i) reals[static_cast<qsizetype>(i)] = Operand(i);
+    Value = Variant(builtin.real(reals));
+    return;
+  }
+  Arguments arguments(static_cast<qsizetype>(children_.size()));
+  CalculateChildren(arguments);
+  Value = builtin.function(arguments);
 }
 
 void TExpNode::Variable(Variant& Value) const {
@@ -328,12 +426,11 @@ void TExpNode::Variable(Variant& Value) const {
 }
 
 void TExpNode::CalculateOperator(Variant& Value) const {
-  const char op = token_->Text().front();
-  const size_t needed = op == '!' ? 1 : 2;
+  const size_t needed = operator_ == '!' ? 1 : 2;
   if (children_.size() != needed) Raise("Calculate error: syntax tree fault.");
   Variant left;
   children_[0].Calculate(left);
-  if (op == '!') {
+  if (operator_ == '!') {
     Value = expr::PostfixFactorial(left);
     return;
   }
@@ -342,12 +439,12 @@ void TExpNode::CalculateOperator(Variant& Value) const {
   // Two reals are by far the most common case; they need none of the text rules.
   if (left.VarType() == varDouble && right.VarType() == varDouble) {
     const double r = right.ToDouble();
-    if (op != '/' || r != 0) {
-      Value = Variant(expr::Arithmetic(op, left.ToDouble(), r));
+    if (operator_ != '/' || r != 0) {
+      Value = Variant(expr::Arithmetic(operator_, left.ToDouble(), r));
       return;
     }
   }
-  Value = expr::ApplyOperator(op, left, right);
+  Value = expr::ApplyOperator(operator_, left, right);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -84,11 +84,46 @@ class TExpParser {
   int position_ = 1;
 };
 
+namespace expr {
+struct TBuiltin;
+}
+
+// A name or function call of a tree, bound once when the tree is built so that evaluating it
+// again looks nothing up by name: the built-in that answers it, or the argument of a user
+// function it stands for. The owner decides at each evaluation whether the binding applies
+// (an event that answers first, a user function list that changed).
+class TExpCall {
+ public:
+  explicit TExpCall(std::string_view name = {}) : name_(name) {}
+
+  std::string_view Name() const { return name_; }
+  // The name as the OnEvaluate event receives it, converted on first use.
+  const WideString& WideName() const;
+
+  // The built-in that answers the call with its number of arguments; null when none does.
+  const expr::TBuiltin* Builtin = nullptr;
+  // The argument of the user function whose body holds the call; -1 when none.
+  int Argument = -1;
+
+ private:
+  std::string_view name_;
+  mutable WideString wideName_;
+};
+
 // What a tree hands its function calls to: the component or a user function.
 class TExpOwner {
  public:
   virtual void EvaluateCall(std::string_view name, std::span<const Variant> args,
                             Variant& value) = 0;
+  // Binds a call of the tree being built; by default a call is evaluated by its name.
+  virtual void BindCall(TExpCall& /*call*/, size_t /*argCount*/) {}
+  // Whether a call bound to a built-in may be computed by it directly right now.
+  virtual bool BuiltinAnswersFirst() const { return false; }
+  // Evaluates a bound call; by default through EvaluateCall.
+  virtual void EvaluateBound(const TExpCall& call, std::span<const Variant> args,
+                             Variant& value) {
+    EvaluateCall(call.Name(), args, value);
+  }
 
  protected:
   ~TExpOwner() = default;
@@ -124,6 +159,11 @@ class TExpNode {
   void Calculate(Variant& Value) const;
   void Evaluate(Variant& Value) const;
   void Variable(Variant& Value) const;
+  // Whether the node always computes a real (numbers and the operators over them): such a
+  // subtree is computed on doubles alone.
+  bool IsReal() const { return real_; }
+  // The value of a node that IsReal.
+  double Real() const;
 
   // The steps of Build.
   void RemoveSorroundingParenthesis();
@@ -133,8 +173,19 @@ class TExpNode {
   bool ParseVariable();
 
  private:
+  // What Build made of the node.
+  enum TKind : uint8_t { nkZero, nkEmpty, nkNumber, nkText, nkCall, nkOperator };
+
   void AddChild(std::span<const TExpToken> tokens);
+  // Build's split of the tokens into children.
+  void Shape();
+  // Settles what the node computes once its children are built.
+  void Bind();
+  bool IsRealOperator() const;
+  double Operand(size_t I) const;
+  void CalculateChildren(std::span<Variant> Values) const;
   void CalculateOperator(Variant& Value) const;
+  void CallBuiltin(Variant& Value) const;
 
   TExpOwner* owner_;
   TExpNode* parent_;
@@ -142,6 +193,12 @@ class TExpNode {
   std::span<const TExpToken> tokens_;
   const TExpToken* token_ = nullptr;
   std::vector<TExpNode> children_;
+  TKind kind_ = nkZero;
+  bool real_ = false;
+  bool realArguments_ = false;  // a call whose arguments all compute reals
+  char operator_ = 0;
+  double number_ = 0;
+  TExpCall call_;  // for nkCall
 };
 
 // Rounds at the first decimal: the value is taken to four decimals (halves to even, as a
@@ -187,6 +244,10 @@ class TFunction : public TObject, public TExpOwner {
 
   void EvaluateCall(std::string_view name, std::span<const Variant> args,
                     Variant& value) override;
+  void BindCall(TExpCall& call, size_t argCount) override;
+  bool BuiltinAnswersFirst() const override;
+  void EvaluateBound(const TExpCall& call, std::span<const Variant> args,
+                     Variant& value) override;
 
  private:
   void ParseArguments(std::span<const TExpToken> tokens, const AnsiString& header);
@@ -238,10 +299,14 @@ class TQelExpression : public TComponent, public TExpOwner {
 
   void EvaluateCall(std::string_view name, std::span<const Variant> args,
                     Variant& value) override;
+  void BindCall(TExpCall& call, size_t argCount) override;
+  bool BuiltinAnswersFirst() const override;
+  void EvaluateBound(const TExpCall& call, std::span<const Variant> args,
+                     Variant& value) override;
 
  private:
   friend class TFunction;
-  bool FireOnEvaluate(std::string_view Eval, std::span<const Variant> Args, Variant& Value);
+  bool FireOnEvaluate(const TExpCall& Call, std::span<const Variant> Args, Variant& Value);
 
   AnsiString text_;
   AnsiString info_;

@@ -141,6 +141,28 @@ void TFunction::EvaluateCall(std::string_view name, std::span<const Variant> arg
   EvalArgs(this, name, args, static_cast<int>(args.size()), value);
 }
 
+// An argument hides whatever else bears its name, as in EvalArgs.
+void TFunction::BindCall(TExpCall& call, size_t argCount) {
+  for (qsizetype i = 0; i < argNames_.size(); ++i) {
+    if (SameName(View(argNames_[i]), call.Name())) {
+      call.Argument = static_cast<int>(i);
+      return;
+    }
+  }
+  owner_->BindCall(call, argCount);
+}
+
+bool TFunction::BuiltinAnswersFirst() const { return owner_->BuiltinAnswersFirst(); }
+
+void TFunction::EvaluateBound(const TExpCall& call, std::span<const Variant> args,
+                              Variant& value) {
+  if (call.Argument >= 0) {
+    value = Variant(argValues_[static_cast<size_t>(call.Argument)]);
+    return;
+  }
+  owner_->EvaluateBound(call, args, value);
+}
+
 // ---------------------------------------------------------------------------------------------
 // TQelExpression
 
@@ -187,30 +209,49 @@ std::unique_ptr<TFunction> TQelExpression::FindFunction(std::string_view Name) {
   return nullptr;
 }
 
-bool TQelExpression::FireOnEvaluate(std::string_view Eval, std::span<const Variant> Args,
+bool TQelExpression::FireOnEvaluate(const TExpCall& Call, std::span<const Variant> Args,
                                     Variant& Value) {
   bool done = false;
-  OnEvaluate(this, AnsiToWide(AnsiString(Eval.data(), static_cast<qsizetype>(Eval.size()))),
-             Args, static_cast<int>(Args.size()), Value, done);
+  OnEvaluate(this, Call.WideName(), Args, static_cast<int>(Args.size()), Value, done);
   return done;
 }
 
 void TQelExpression::Evaluate(std::string_view Eval, std::span<const Variant> Args,
                               Variant& Value) {
-  if (evaluateOrder_ == eoEventFirst && OnEvaluate) {
-    if (FireOnEvaluate(Eval, Args, Value)) return;
+  TExpCall call(Eval);
+  BindCall(call, Args.size());
+  EvaluateBound(call, Args, Value);
+}
+
+void TQelExpression::BindCall(TExpCall& call, size_t argCount) {
+  call.Builtin = expr::FindBuiltin(call.Name(), argCount);
+}
+
+bool TQelExpression::BuiltinAnswersFirst() const {
+  return !(evaluateOrder_ == eoEventFirst && OnEvaluate);
+}
+
+// The user functions are looked for at every call: the list may change between evaluations
+// of a parsed tree.
+void TQelExpression::EvaluateBound(const TExpCall& call, std::span<const Variant> args,
+                                   Variant& value) {
+  if (!BuiltinAnswersFirst()) {
+    if (FireOnEvaluate(call, args, value)) return;
   } else {
-    Value = Variant(0);
+    value = Variant(0);
   }
-  if (expr::CallBuiltin(Eval, Args, Value)) return;
-  if (const std::unique_ptr<TFunction> function = FindFunction(Eval)) {
-    Value = Variant(function->Call(Args));
+  if (call.Builtin) {
+    value = call.Builtin->function(args);
+    return;
+  }
+  if (const std::unique_ptr<TFunction> function = FindFunction(call.Name())) {
+    value = Variant(function->Call(args));
     return;
   }
   if (evaluateOrder_ == eoInternalFirst && OnEvaluate) {
-    FireOnEvaluate(Eval, Args, Value);
+    FireOnEvaluate(call, args, value);
   } else {
-    Value = Variant(0);
+    value = Variant(0);
   }
 }
 

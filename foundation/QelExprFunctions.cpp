@@ -19,6 +19,7 @@ namespace qel::expr {
 namespace {
 
 using Args = std::span<const Variant>;
+using Reals = std::span<const double>;
 
 double Num(Args args, size_t i) { return ArgumentNumber(args[i]); }
 AnsiString Text(Args args, size_t i) { return args[i].ToAnsiString(); }
@@ -147,10 +148,24 @@ Variant Sum(Args args) {
   return sum;
 }
 
+// The variant sum above starts from the integer 0, which the first real turns into 0.0 + x.
+double RealSum(Reals args) {
+  double sum = 0;
+  for (const double x : args) sum += x;
+  return sum;
+}
+
 template <const double& (*Pick)(const double&, const double&)>
 Variant Extreme(Args args) {
   double result = Num(args, 0);
   for (size_t i = 1; i < args.size(); ++i) result = Pick(result, Num(args, i));
+  return result;
+}
+
+template <const double& (*Pick)(const double&, const double&)>
+double RealExtreme(Reals args) {
+  double result = args[0];
+  for (size_t i = 1; i < args.size(); ++i) result = Pick(result, args[i]);
   return result;
 }
 
@@ -220,31 +235,37 @@ Variant Concatenate(Args args) {
 
 // ---- the table -------------------------------------------------------------------------------
 
-using Function = Variant (*)(Args);
-
-struct Builtin {
-  std::string_view name;
-  size_t minArgs;
-  Function function;
-};
+using Builtin = TBuiltin;
 
 constexpr double kPi = std::numbers::pi;
 
 #define QEL_MATH1(expr) [](Args args) -> Variant { const double x = Num(args, 0); return expr; }
+// A function of one real that answers a real: the expression serves both versions.
+#define QEL_REAL1(name, expr)                                                                 \
+  Builtin {                                                                                   \
+    name, 1, [](Args args) -> Variant { const double x = Num(args, 0); return (expr); },      \
+        [](Reals args) -> double { const double x = args[0]; return (expr); }                 \
+  }
+#define QEL_REAL2(name, expr)                                                                 \
+  Builtin {                                                                                   \
+    name, 2, [](Args args) -> Variant { const double x = Num(args, 0), y = Num(args, 1); return (expr); }, \
+        [](Reals args) -> double { const double x = args[0], y = args[1]; return (expr); }    \
+  }
 
 constexpr std::array kBuiltins = {
-    Builtin{"ABS", 1, QEL_MATH1(std::fabs(x))},
-    Builtin{"ACOS", 1, QEL_MATH1(InRange(x, -1, 1) ? std::acos(x) : 0.0)},
-    Builtin{"ACOSH", 1, QEL_MATH1(x < 1 ? 0.0 : std::acosh(x))},
-    Builtin{"ASIN", 1, QEL_MATH1(InRange(x, -1, 1) ? std::asin(x) : 0.0)},
-    Builtin{"ASINH", 1, QEL_MATH1(std::asinh(x))},
-    Builtin{"ATAN", 1, QEL_MATH1(std::atan(x))},
-    Builtin{"ATAN2", 2, [](Args args) -> Variant { return std::atan2(Num(args, 0), Num(args, 1)); }},
-    Builtin{"ATANH", 1, QEL_MATH1(InRange(x, -1, 1) ? std::atanh(x) : 0.0)},
+    QEL_REAL1("ABS", std::fabs(x)),
+    QEL_REAL1("ACOS", InRange(x, -1, 1) ? std::acos(x) : 0.0),
+    QEL_REAL1("ACOSH", x < 1 ? 0.0 : std::acosh(x)),
+    QEL_REAL1("ASIN", InRange(x, -1, 1) ? std::asin(x) : 0.0),
+    QEL_REAL1("ASINH", std::asinh(x)),
+    QEL_REAL1("ATAN", std::atan(x)),
+    QEL_REAL2("ATAN2", std::atan2(x, y)),
+    QEL_REAL1("ATANH", InRange(x, -1, 1) ? std::atanh(x) : 0.0),
     Builtin{"AVG", 1,
             [](Args args) -> Variant {
               return Sum(args).ToDouble() / static_cast<double>(args.size());
-            }},
+            },
+            [](Reals args) { return RealSum(args) / static_cast<double>(args.size()); }},
     Builtin{"CEILING", 1,
             QEL_MATH1(std::fabs(x) < INT_MAX ? IntegerResult(std::ceil(x)) : Variant(0.0))},
     Builtin{"COMBIN", 2,
@@ -253,10 +274,10 @@ constexpr std::array kBuiltins = {
             }},
     Builtin{"CONCATENATE", 1, Concatenate},
     Builtin{"COPY", 3, Mid},
-    Builtin{"COS", 1, QEL_MATH1(InRange(x, -9e18, 9e18) ? std::cos(x) : 0.0)},
-    Builtin{"COSH", 1, QEL_MATH1(InRange(x, -11356, 11356) ? std::cosh(x) : 0.0)},
-    Builtin{"DEGREES", 1, QEL_MATH1(x * 180 / kPi)},
-    Builtin{"EXP", 1, QEL_MATH1(InRange(x, -11356, 11356) ? std::exp(x) : 0.0)},
+    QEL_REAL1("COS", InRange(x, -9e18, 9e18) ? std::cos(x) : 0.0),
+    QEL_REAL1("COSH", InRange(x, -11356, 11356) ? std::cosh(x) : 0.0),
+    QEL_REAL1("DEGREES", x * 180 / kPi),
+    QEL_REAL1("EXP", InRange(x, -11356, 11356) ? std::exp(x) : 0.0),
     Builtin{"FACT", 1, Fact},
     Builtin{"FACTDOUBLE", 1, FactDouble},
     Builtin{"FIND", 2, Find},
@@ -264,51 +285,53 @@ constexpr std::array kBuiltins = {
             [](Args args) -> Variant { return WideToAnsi(FloatToStr(args[0].ToDouble())); }},
     Builtin{"FLOOR", 1,
             QEL_MATH1(std::fabs(x) <= INT_MAX ? IntegerResult(std::floor(x)) : Variant(0.0))},
-    Builtin{"FRAC", 1, QEL_MATH1(x - std::trunc(x))},
+    QEL_REAL1("FRAC", x - std::trunc(x)),
     Builtin{"GCD", 1, Gcd},
-    Builtin{"INT", 1, QEL_MATH1(std::trunc(x))},
+    QEL_REAL1("INT", std::trunc(x)),
     Builtin{"INTTOSTR", 1,
             [](Args args) -> Variant { return WideToAnsi(IntToStr(args[0].ToInt64())); }},
     Builtin{"LCM", 1, Lcm},
     Builtin{"LEFT", 2, Left},
     Builtin{"LEN", 1, [](Args args) -> Variant { return Variant(Text(args, 0).size()); }},
     Builtin{"LENGTH", 1, [](Args args) -> Variant { return Variant(Text(args, 0).size()); }},
-    Builtin{"LN", 1, QEL_MATH1(x <= 0 ? 0.0 : std::log(x))},
+    QEL_REAL1("LN", x <= 0 ? 0.0 : std::log(x)),
     Builtin{"LOG", 1, Log},
-    Builtin{"LOG10", 1, QEL_MATH1(x <= 0 ? 0.0 : std::log10(x))},
+    QEL_REAL1("LOG10", x <= 0 ? 0.0 : std::log10(x)),
     Builtin{"LOWER", 1, [](Args args) -> Variant { return AnsiLowerCase(Text(args, 0)); }},
-    Builtin{"MAX", 1, Extreme<std::max<double>>},
+    Builtin{"MAX", 1, Extreme<std::max<double>>, RealExtreme<std::max<double>>},
     Builtin{"MID", 3, Mid},
-    Builtin{"MIN", 1, Extreme<std::min<double>>},
+    Builtin{"MIN", 1, Extreme<std::min<double>>, RealExtreme<std::min<double>>},
     Builtin{"MOD", 2, Mod},
-    Builtin{"PI", 0, [](Args) -> Variant { return kPi; }},
+    Builtin{"PI", 0, [](Args) -> Variant { return kPi; }, [](Reals) { return kPi; }},
     Builtin{"POS", 2, Find},
-    Builtin{"POWER", 2, [](Args args) -> Variant { return std::pow(Num(args, 0), Num(args, 1)); }},
-    Builtin{"RADIANS", 1, QEL_MATH1(x * kPi / 180)},
+    QEL_REAL2("POWER", std::pow(x, y)),
+    QEL_REAL1("RADIANS", x * kPi / 180),
     Builtin{"RAND", 1, QEL_MATH1(RandomFrom(0, std::trunc(x + 1)))},
     Builtin{"RANDBETWEEN", 2, RandBetween},
     Builtin{"RIGHT", 2, Right},
-    Builtin{"ROUND", 1, QEL_MATH1(InRange(x, -1e9, 1e9) ? RoundFirstDecimal(x) : 0.0)},
+    QEL_REAL1("ROUND", InRange(x, -1e9, 1e9) ? RoundFirstDecimal(x) : 0.0),
     Builtin{"SEARCH", 2, Search},
-    Builtin{"SIN", 1, QEL_MATH1(InRange(x, -9e18, 9e18) ? std::sin(x) : 0.0)},
-    Builtin{"SINH", 1, QEL_MATH1(InRange(x, -11356, 11356) ? std::sinh(x) : 0.0)},
-    Builtin{"SQR", 1, QEL_MATH1(x * x)},  // every double lies within the classic +-1E2466
-    Builtin{"SQRT", 1, QEL_MATH1(x < 0 ? 0.0 : std::sqrt(x))},
-    Builtin{"STRTOFLOAT", 1, QEL_MATH1(x)},
+    QEL_REAL1("SIN", InRange(x, -9e18, 9e18) ? std::sin(x) : 0.0),
+    QEL_REAL1("SINH", InRange(x, -11356, 11356) ? std::sinh(x) : 0.0),
+    QEL_REAL1("SQR", x * x),  // every double lies within the classic +-1E2466
+    QEL_REAL1("SQRT", x < 0 ? 0.0 : std::sqrt(x)),
+    QEL_REAL1("STRTOFLOAT", x),
     Builtin{"STRTOINT", 1,
             [](Args args) -> Variant { return Variant(StrToIntDef(args[0].ToString(), 0)); }},
-    Builtin{"SUM", 1, Sum},
-    Builtin{"TAN", 1, QEL_MATH1(std::tan(x))},
-    Builtin{"TANH", 1, QEL_MATH1(std::tanh(x))},
+    Builtin{"SUM", 1, Sum, RealSum},
+    QEL_REAL1("TAN", std::tan(x)),
+    QEL_REAL1("TANH", std::tanh(x)),
     Builtin{"TEXT", 1,
             [](Args args) -> Variant { return WideToAnsi(FloatToStr(args[0].ToDouble())); }},
     Builtin{"TRIM", 1, Trim},
-    Builtin{"TRUNC", 1, QEL_MATH1(InRange(x, -1e9, 1e9) ? std::trunc(x) : 0.0)},
+    QEL_REAL1("TRUNC", InRange(x, -1e9, 1e9) ? std::trunc(x) : 0.0),
     Builtin{"UPPER", 1, [](Args args) -> Variant { return AnsiUpperCase(Text(args, 0)); }},
-    Builtin{"VALUE", 1, QEL_MATH1(x)},
+    QEL_REAL1("VALUE", x),
 };
 
 #undef QEL_MATH1
+#undef QEL_REAL1
+#undef QEL_REAL2
 
 constexpr bool NameLess(const Builtin& a, const Builtin& b) { return a.name < b.name; }
 static_assert(std::ranges::is_sorted(kBuiltins, NameLess), "keep the table in name order");
@@ -328,14 +351,12 @@ int CompareName(std::string_view written, std::string_view upper) {
 
 }  // namespace
 
-bool CallBuiltin(std::string_view name, std::span<const Variant> args, Variant& value) {
+const TBuiltin* FindBuiltin(std::string_view name, size_t argCount) {
   const auto it = std::lower_bound(
       kBuiltins.begin(), kBuiltins.end(), name,
       [](const Builtin& entry, std::string_view key) { return CompareName(key, entry.name) > 0; });
-  if (it == kBuiltins.end() || CompareName(name, it->name) != 0) return false;
-  if (args.size() < it->minArgs) return false;
-  value = it->function(args);
-  return true;
+  if (it == kBuiltins.end() || CompareName(name, it->name) != 0) return nullptr;
+  return argCount < it->minArgs ? nullptr : &*it;
 }
 
 }  // namespace qel::expr

@@ -34,26 +34,11 @@ Variant Concatenate(const Variant& left, const Variant& right) {
   return Variant(left.ToAnsiString() + right.ToAnsiString());
 }
 
-[[noreturn]] void RaiseDivisionByZero(const Variant& left) {
-  throw EQelError(
-      QStringLiteral("Floating point division by zero \"%1 / 0\" 。").arg(left.ToString()));
-}
-
 }  // namespace
 
-double Arithmetic(char op, double l, double r) {
-  switch (op) {
-    case '+':
-      return l + r;
-    case '-':
-      return l - r;
-    case '*':
-      return l * r;
-    case '/':
-      return l / r;
-    default:
-      return std::pow(l, r);
-  }
+void RaiseDivisionByZero(const Variant& left) {
+  throw EQelError(
+      QStringLiteral("Floating point division by zero \"%1 / 0\" 。").arg(left.ToString()));
 }
 
 QString CharacterAt(const AnsiString& text, int index) {
@@ -116,7 +101,11 @@ Variant ApplyOperator(char op, Variant left, Variant right) {
 
 Variant PostfixFactorial(const Variant& operand) {
   if (operand.IsText()) return Variant(0);
-  const double n = RoundFirstDecimal(operand.ToDouble());
+  return PostfixFactorial(operand.ToDouble());
+}
+
+double PostfixFactorial(double operand) {
+  const double n = RoundFirstDecimal(operand);
   if (std::isnan(n)) return n;
   // 0! is 1 like every other factorial in the library; below 0 the value stays as it is.
   if (n < 0) return n;

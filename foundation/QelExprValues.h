@@ -1,5 +1,6 @@
 #pragma once
 // Value rules shared by the operators and the built-in functions of the formula evaluator.
+#include <cmath>
 #include <span>
 #include <string_view>
 
@@ -20,14 +21,39 @@ bool NumericValue(const Variant& value, double& number);
 double ArgumentNumber(const Variant& value);
 
 // l op r on reals for op one of + - * / ^ (a zero divisor must have been refused before).
-double Arithmetic(char op, double l, double r);
+inline double Arithmetic(char op, double l, double r) {
+  switch (op) {
+    case '+':
+      return l + r;
+    case '-':
+      return l - r;
+    case '*':
+      return l * r;
+    case '/':
+      return l / r;
+    default:
+      return std::pow(l, r);
+  }
+}
 // left op right for op one of + - * / ^, with the rules for text operands.
 Variant ApplyOperator(char op, Variant left, Variant right);
+// The error of a quotient by zero.
+[[noreturn]] void RaiseDivisionByZero(const Variant& left);
 // The postfix "!".
 Variant PostfixFactorial(const Variant& operand);
+double PostfixFactorial(double operand);
 
-// Computes the built-in function `name` (any letter case) into `value`. False when there is no
-// such built-in or it needs more arguments than given; `value` is then untouched.
-bool CallBuiltin(std::string_view name, std::span<const Variant> args, Variant& value);
+// A built-in function. Real, where given, is the same computation for arguments that are all
+// reals when it answers a real, so that a parsed tree computes such a call on doubles alone.
+struct TBuiltin {
+  std::string_view name;  // upper case
+  size_t minArgs;
+  Variant (*function)(std::span<const Variant> args);
+  double (*real)(std::span<const double> args) = nullptr;
+};
+
+// The built-in function `name` (any letter case) for a call with argCount arguments; null when
+// there is no such built-in or it needs more arguments.
+const TBuiltin* FindBuiltin(std::string_view name, size_t argCount);
 
 }  // namespace qel::expr

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/QelExpr.h"
+#include "platform/core/Lists.h"
 
 namespace qel {
 namespace {
@@ -84,6 +85,40 @@ TEST(ExpressionTree, FunctionArgumentsAndShape) {
   EXPECT_EQ(owner.calls,
             (std::vector<std::string>{"g 0 1", "f 1 2", "k 3", "h 1 t", "x"}));
   EXPECT_EQ(value.ToDouble(), 2 + 2 * 2 - 0);
+}
+
+// A tree is bound to its built-ins when it is built; the user functions, the event and the
+// evaluation order in force when it is computed still decide as they do for a fresh text.
+TEST(ExpressionTree, ParsedTreeFollowsLaterChangesOfTheEvaluator) {
+  TQelExpression evaluator(nullptr);
+  TExpParser parser;
+  parser.SetExpression("SUM(1,2)*100+Later(4)+Cell");
+  parser.ReadAllTokens();
+  TExpNode root(&evaluator, nullptr, parser.Tokens());
+  root.Build();
+  const auto value = [&] {
+    Variant result;
+    root.Calculate(result);
+    return result.ToDouble();
+  };
+  EXPECT_EQ(value(), 300);
+
+  TStringList functions;
+  functions.Add(QStringLiteral("Later(x)=x*10"));
+  evaluator.SetFunctions(&functions);
+  EXPECT_EQ(value(), 340);
+
+  evaluator.OnEvaluate = [](TObject*, const WideString& name, std::span<const Variant>, int,
+                            Variant& result, bool& done) {
+    done = name == QStringLiteral("SUM") || name == QStringLiteral("Cell");
+    if (done) result = Variant(name == QStringLiteral("SUM") ? 5 : 2);
+  };
+  EXPECT_EQ(value(), 342);  // built-ins and user functions first
+  evaluator.SetEvaluateOrder(eoEventFirst);
+  EXPECT_EQ(value(), 542);
+  evaluator.OnEvaluate = nullptr;
+  evaluator.Functions()->Clear();
+  EXPECT_EQ(value(), 300);
 }
 
 }  // namespace
