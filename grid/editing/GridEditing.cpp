@@ -2,6 +2,7 @@
 
 #include "grid/editing/InplaceEditor.h"
 #include "grid/model/CellInfo.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/WinApi.h"
 
@@ -34,12 +35,17 @@ bool TGridEditing::AskReadOnly(int Row, int Col, bool ReadOnly) {
   return ReadOnly;
 }
 
+// A read-only field behind the position, or a row that grouping added.
+bool TGridEditing::BoundOrGroupReadOnly(int Row, int Col) {
+  return grid_.Side().DataCellReadOnly(Row, Col) || grid_.Side().CellIsReadOnly(Row, Col);
+}
+
 bool TGridEditing::CellReadOnly(TCellInfo* Cell) {
   if (!Cell) return true;
   const int row = Cell->Row(), col = Cell->Col();
   bool readOnly = true;
   if (!Cell->ReadOnly() && Has(grid_.Options(), qgoEditing))
-    readOnly = grid_.Side().DataCellReadOnly(row, col) || grid_.Side().CellIsReadOnly(row, col);
+    readOnly = BoundOrGroupReadOnly(row, col);
   return AskReadOnly(row, col, readOnly);
 }
 
@@ -48,15 +54,24 @@ bool TGridEditing::InternalCellReadOnly(int Row, int Col) {
   if (grid_.PeekCell(Row, Col)) return CellReadOnly(grid_.Cells(Row, Col));
   bool readOnly = true;
   if (!grid_.Columns(Col)->ReadOnly() && Has(grid_.Options(), qgoEditing))
-    readOnly = grid_.Side().DataCellReadOnly(Row, Col) || grid_.Side().CellIsReadOnly(Row, Col);
+    readOnly = BoundOrGroupReadOnly(Row, Col);
   return AskReadOnly(Row, Col, readOnly);
+}
+
+bool TGridEditing::GetCellReadOnly(int Row, int Col) {
+  if (grid_.ErrorRowCol(Row, Col)) return true;
+  if (grid_.PeekCell(Row, Col)) {
+    TCellInfo* cell = grid_.Cells(Row, Col);
+    return CellReadOnly(cell) || cell->FixCell();
+  }
+  if (!Has(grid_.Options(), qgoEditing)) return true;
+  return AskReadOnly(Row, Col, BoundOrGroupReadOnly(Row, Col));
 }
 
 // A position without a cell object is decided from its column and field before a cell object
 // is made for it; a refusal makes none.
 bool TGridEditing::ColumnRefusesEdit(int Row, int Col) {
-  const bool readOnly = AskReadOnly(
-      Row, Col, grid_.Side().DataCellReadOnly(Row, Col) || grid_.Side().CellIsReadOnly(Row, Col));
+  const bool readOnly = AskReadOnly(Row, Col, BoundOrGroupReadOnly(Row, Col));
   const TCellType type = grid_.EmptyCellKind(Row, Col);
   return readOnly || !Has(grid_.Options(), qgoEditing) || TogglesInPlace(type) ||
          type == ctHyperLink;
@@ -327,6 +342,23 @@ bool TGridEditing::OwnsWindow(HWND Wnd) const {
     return Control && Control->TWinControl::HandleAllocated() && Control->Handle() == Wnd;
   };
   return owns(lineEditor_) || owns(grid_.CustomCopyPanel());
+}
+
+// The reference replaces the operand before the caret, back to the operator that precedes it,
+// as typed backspaces would.
+void TGridEditing::InsertFormulaReference(const WideString& Reference) {
+  TCustomEdit* editor = editorKind_ == ectEdit ? static_cast<TCustomEdit*>(lineEditor_)
+                        : editorKind_ == ectMemo ? memo_.Editor
+                                                 : nullptr;
+  if (!grid_.Editing() || !editor) return;
+  static const QString operators = QStringLiteral("!%()*+,-/:=^");
+  for (int at = editor->SelStart(); at > 0 && !operators.contains(editor->Text()[at - 1]);) {
+    editor->Perform(WM_CHAR, VK_BACK, 0);
+    // An editor that refuses the backspace keeps its text: nothing more would go either.
+    if (editor->SelStart() >= at) return;
+    at = editor->SelStart();
+  }
+  editor->Perform(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(&Reference));
 }
 
 void TGridEditing::EditorClipboard(UINT Message) {

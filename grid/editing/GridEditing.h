@@ -38,6 +38,10 @@ class TGridEditing : public IGridNeighbours {
   bool CellReadOnly(TCellInfo* Cell) override;
   bool InternalCellReadOnly(int Row, int Col) override;
   bool CellCanEdit(int Row, int Col) override;
+  // Whether a position may not be edited: an invalid one; a cell object by the rule above or
+  // as a fixed cell; a position without one by qgoEditing, its field and group row, then
+  // OnGetReadOnly.
+  bool GetCellReadOnly(int Row, int Col) override;
 
   // ---- the open editor, as the cells and the grid see it ----
   void HideEditor() override;
@@ -54,6 +58,7 @@ class TGridEditing : public IGridNeighbours {
   void SetSavedEditText(const WideString& Text) override { editStartText_ = Text; }
   TMemoryStream* EditStartRichText() override { return &editStartRich_; }
   bool OwnsWindow(HWND Wnd) const override;
+  void InsertFormulaReference(const WideString& Reference) override;
 
   // ---- committing and cancelling ----
   // Stores a text into the cell at (Row, Col): OnSetText, the cell, the bound field, then for
@@ -110,6 +115,7 @@ class TGridEditing : public IGridNeighbours {
  private:
   bool ColumnRefusesEdit(int Row, int Col);
   bool AskReadOnly(int Row, int Col, bool ReadOnly);
+  bool BoundOrGroupReadOnly(int Row, int Col);
   TCellInfo* EditableCell(int Row, int Col);
   void StartFieldEdit(int Row, int Col);
   TCellInfo* MasterCell();

@@ -215,8 +215,11 @@ bool TCustomQelGrid::PressNoEdit(int Row, int Col, TCellInfo* Cell) {
     return Side().CellReadOnly(Cell) ||
            (!Cell->DirectInput() && Cell->CellType() != ctCheckBox && buttonsOnly);
   const TQelColumn* column = Columns(Col);
-  return (!column->DirectInput() && column->CellType() != ctCheckBox && buttonsOnly) ||
-         column->ReadOnly() || Side().GetCellReadOnly(Row, Col);
+  bool noEdit = (!column->DirectInput() && column->CellType() != ctCheckBox && buttonsOnly) ||
+                column->ReadOnly() || Side().DataCellReadOnly(Row, Col) ||
+                Side().CellIsReadOnly(Row, Col);
+  if (OnGetReadOnly) OnGetReadOnly(this, Row, Col, noEdit);
+  return noEdit;
 }
 
 // With an editor or buttons always shown, a left press opens the editor at once or prepares

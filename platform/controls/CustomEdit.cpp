@@ -614,6 +614,9 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
     case WM_CLEAR:
       ClearSel();
       return;
+    case EM_REPLACESEL:
+      Replace(SelStart(), SelStart() + SelLength(), *reinterpret_cast<const QString*>(Message.LParam));
+      return;
     case EM_GETSEL: {
       const DWORD start = DWORD(SelStart()), end = DWORD(SelStart() + SelLength());
       if (Message.WParam) *reinterpret_cast<DWORD*>(Message.WParam) = start;

@@ -328,5 +328,72 @@ TEST(GridEditing, AClickOnTheFocusCellPutsTheCaretAtTheClickedCharacter) {
   EXPECT_EQ(f.editor()->SelLength(), 6);
 }
 
+// While a formula is typed, a click on a cell puts its reference in place of the operand
+// before the caret, back to the last operator; the edit stays open on its own cell.
+TEST(GridEditing, AClickWhileAFormulaIsTypedPutsInTheCellsReference) {
+  EditFixture f;
+  f.f2();
+  f.driver.type(QStringLiteral("=A1+"));
+  const auto click = [&f](int row, int col) {
+    const TRect r = f.grid->GetCellRect(row, col);
+    f.driver.click(f.grid, (r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    f.driver.pump();
+  };
+  click(2, 1);
+  EXPECT_EQ(f.editor()->Text(), QStringLiteral("=A1+B3"));
+  click(4, 2);
+  EXPECT_EQ(f.editor()->Text(), QStringLiteral("=A1+C5"));
+  EXPECT_TRUE(f.grid->Editing());
+  EXPECT_EQ(f.grid->Row(), 1);
+  EXPECT_EQ(f.grid->Col(), 1);
+}
+
+// With the editor always shown, a click on a position without a cell object asks the same
+// read-only rule as F2: the column, a read-only field, a group row, then OnGetReadOnly.
+TEST(GridEditing, AClickOpensTheEditorByTheSameReadOnlyRule) {
+  enum Answer { None, ReadOnly, Writable };
+  struct Row {
+    const char* What;
+    bool ColumnReadOnly, FieldReadOnly, GroupRow;
+    Answer Event;
+    bool Opens;
+  };
+  const Row rows[] = {
+      {"plain", false, false, false, None, true},
+      {"read-only column", true, false, false, None, false},
+      {"read-only column, event says writable", true, false, false, Writable, true},
+      {"read-only field", false, true, false, None, false},
+      {"group row", false, false, true, None, false},
+      {"event says read-only", false, false, false, ReadOnly, false},
+  };
+  for (const Row& r : rows) {
+    EditFixture f;
+    f.grid->SetOptions(f.grid->Options() | GridOptionBit(qgoAlwaysShowEditor));
+    f.editing.FieldReadOnly = r.FieldReadOnly;
+    f.editing.GroupRow = r.GroupRow;
+    f.grid->Columns(1)->SetReadOnly(r.ColumnReadOnly);
+    if (r.Event != None)
+      f.grid->OnGetReadOnly = [&r](TObject*, int, int, bool& ro) { ro = r.Event == ReadOnly; };
+    const TRect cell = f.grid->GetCellRect(3, 1);
+    f.driver.click(f.grid, cell.Left + 20, cell.Top + 8);
+    f.driver.pump();
+    EXPECT_EQ(f.grid->Row(), 3) << r.What;
+    EXPECT_EQ(f.editorShows(), r.Opens) << r.What;
+  }
+}
+
+// No editor will cover a read-only focus cell, so it carries the focus mark.
+TEST(GridEditing, AReadOnlyFocusCellKeepsItsFocusMarkWhenTheEditorIsAlwaysShown) {
+  for (const bool readOnly : {false, true}) {
+    EditFixture f;
+    f.grid->SetOptions(f.grid->Options() | GridOptionBit(qgoAlwaysShowEditor));
+    f.grid->Cells(2, 1)->SetReadOnly(readOnly);
+    f.grid->SetFocusCell(2, 1);
+    f.driver.pump();
+    EXPECT_EQ(f.editorShows(), !readOnly);
+    EXPECT_EQ(f.grid->FocusMarkIndex() == 2 * 5 + 1, readOnly);
+  }
+}
+
 }  // namespace
 }  // namespace qel::testing
