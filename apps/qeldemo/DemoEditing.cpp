@@ -1,7 +1,8 @@
-// Demo section: the invoice with its line editor open over a price, a new price typed into it
+// Demo sections: the invoice with its line editor open over a price, a new price typed into it
 // with the caret after it, and below it a row of the texts cells display: thousands
-// separators, a percentage, Chinese capital money, a Chinese date and a password. Saved as
-// editing.png.
+// separators, a percentage, Chinese capital money, a Chinese date and a password, saved as
+// editing.png; and the invoice after a quantity was typed over and committed with Enter, its
+// amount and total recalculated by their formulas, saved as formulas.png.
 #include <memory>
 
 #include "DemoSection.h"
@@ -17,6 +18,8 @@ using namespace qel;
 
 constexpr int kPriceRow = 4;  // the notebook's line of the invoice
 constexpr int kPriceCol = 2;
+constexpr int kPenRow = 3;  // the pen's line, its quantity column
+constexpr int kQuantityCol = 1;
 
 struct Display {
   const char* caption;
@@ -47,14 +50,20 @@ void FillDisplays(TQelGrid& grid) {
   }
 }
 
-void WriteEditing(DemoContext& context) {
-  auto form = std::make_unique<TForm>(nullptr);
-  form->SetCaption(QStringLiteral("QelLib editing"));
-  form->SetBounds(40, 40, 780, 540);
-  auto* invoice = new TQelGrid(form.get());
-  invoice->SetParent(form.get());
+// A form of the given height with the invoice loaded into a grid at its top.
+TQelGrid* InvoiceForm(DemoContext& context, TForm& form, const QString& caption, int height) {
+  form.SetCaption(caption);
+  form.SetBounds(40, 40, 780, height);
+  auto* invoice = new TQelGrid(&form);
+  invoice->SetParent(&form);
   invoice->SetBounds(0, 0, 760, 370);
   invoice->LoadFromFile(context.path(QStringLiteral("invoice.qld")));
+  return invoice;
+}
+
+void WriteEditing(DemoContext& context) {
+  auto form = std::make_unique<TForm>(nullptr);
+  TQelGrid* invoice = InvoiceForm(context, *form, QStringLiteral("QelLib editing"), 540);
   auto* displays = new TQelGrid(form.get());
   displays->SetParent(form.get());
   displays->SetBounds(0, 375, 760, 140);
@@ -71,7 +80,31 @@ void WriteEditing(DemoContext& context) {
                                  "money, a Chinese date and a password"));
 }
 
+// Each key goes down and up as from the keyboard, the window system's queue delivered between.
+void PressKeys(const QString& Keys) {
+  for (const QChar key : Keys) {
+    const WORD virtKey = key == u'\r' ? VK_RETURN : WORD(key.unicode());
+    Input().Key(virtKey, true);
+    Input().Key(virtKey, false);
+    Application()->ProcessMessages();
+  }
+}
+
+void WriteFormulaEdit(DemoContext& context) {
+  auto form = std::make_unique<TForm>(nullptr);
+  TQelGrid* invoice = InvoiceForm(context, *form, QStringLiteral("QelLib formulas"), 400);
+  form->Show();
+  invoice->SetFocus();
+  invoice->SetFocusCell(kPenRow, kQuantityCol);
+  Application()->ProcessMessages();
+  PressKeys(QStringLiteral("24\r"));
+  SaveFormPicture(*form, context, QStringLiteral("formulas.png"),
+                  QStringLiteral("the invoice after the pen's quantity was typed over with 24 "
+                                 "and Enter pressed: its amount and the totals recalculated"));
+}
+
 const DemoSection section(65, "Editing", WriteEditing);
+const DemoSection formulaSection(65, "Editing a formula's operand", WriteFormulaEdit);
 
 }  // namespace
 }  // namespace qeldemo
