@@ -141,8 +141,9 @@ TEST(GridCommit, AnUnchangedTextIsDoneAfterOnSetTextUnlessItIsAFormula) {
   for (const Case& c : cases) {
     CommitFixture f;
     f.cell->SetText(QString::fromLatin1(c.Text));
-    f.f2();
     f.settle();
+    f.f2();  // filling the editor is no change of the cell
+    EXPECT_TRUE(f.log.isEmpty()) << c.Text;
     f.grid->HideEditor();
     f.driver.pump();
     EXPECT_EQ(f.only({"settext", "updatedata", "afteredit", "UpdateFormulaFromCell"}), c.Log) << c.Text;
