@@ -11,9 +11,9 @@ const char16_t kListIndexError[] = u"List index out of bounds (%d)";
 const char16_t kListCapacityError[] = u"List capacity out of bounds (%d)";
 const char16_t kListCountError[] = u"List count out of bounds (%d)";
 
-void IndexError(int index) { TObjList::Error(QString::fromUtf16(kListIndexError), index); }
-
 }  // namespace
+
+void TObjList::IndexError(int index) { Error(QString::fromUtf16(kListIndexError), index); }
 
 TObjList::~TObjList() { TObjList::Clear(); }
 
@@ -22,10 +22,6 @@ void TObjList::Error(const QString& msg, int data) {
   const int at = text.indexOf(QLatin1String("%d"));
   if (at >= 0) text.replace(at, 2, QString::number(data));
   throw EListError(text);
-}
-
-void TObjList::CheckIndex(int index) const {
-  if (index < 0 || index >= count_) IndexError(index);
 }
 
 int TObjList::Add(void* item) {
@@ -47,16 +43,6 @@ void TObjList::Delete(int index) {
   CheckIndex(index);
   --count_;
   std::move(items_.begin() + index + 1, items_.begin() + count_ + 1, items_.begin() + index);
-}
-
-void* TObjList::Get(int index) const {
-  CheckIndex(index);
-  return items_[index];
-}
-
-void TObjList::Put(int index, void* item) {
-  CheckIndex(index);
-  items_[index] = item;
 }
 
 int TObjList::IndexOf(void* item) const {

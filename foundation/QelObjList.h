@@ -24,8 +24,15 @@ class TObjList {
   int Add(void* item);
   void Insert(int index, void* item);
   void Delete(int index);
-  void* Get(int index) const;
-  void Put(int index, void* item);
+  // Inline: painting and the cell store read items in their inner loops.
+  void* Get(int index) const {
+    CheckIndex(index);
+    return items_[index];
+  }
+  void Put(int index, void* item) {
+    CheckIndex(index);
+    items_[index] = item;
+  }
   void* First() const { return Get(0); }
   void* Last() const { return Get(count_ - 1); }
   int IndexOf(void* item) const;
@@ -51,7 +58,10 @@ class TObjList {
   virtual void Grow();
 
  private:
-  void CheckIndex(int index) const;
+  void CheckIndex(int index) const {
+    if (index < 0 || index >= count_) IndexError(index);
+  }
+  [[noreturn]] static void IndexError(int index);
   void QuickSort(int left, int right, TListSortCompare compare);
 
   // items_.size() is the capacity; places from count_ on are unused.

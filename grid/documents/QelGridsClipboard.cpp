@@ -95,8 +95,10 @@ void TCustomQelGrid::PutCellsOnClipboard(char Mark) {
       WideString cell = PeekCell(row, col) ? Cells(row, col)->Text() : Side().BoundCellText(row, col);
       if (OnGetTextEvent) OnGetTextEvent(this, row, col, cell);
       const bool last = col == r.Right;
-      text += cell + (last ? QStringLiteral("\r\n") : QStringLiteral("\t"));
-      csv += CsvField(cell) + (last ? QStringLiteral("\r\n") : QStringLiteral(","));
+      text += cell;
+      text += last ? QStringLiteral("\r\n") : QStringLiteral("\t");
+      csv += CsvField(cell);
+      csv += last ? QStringLiteral("\r\n") : QStringLiteral(",");
     }
   }
   TMemoryStream block;

@@ -7,11 +7,11 @@
 
 #include "grid/model/GridTypes.h"
 #include "platform/core/AnsiText.h"
+#include "platform/core/Streams.h"
 #include "platform/core/Types.h"
 
 namespace qel {
 
-class TStream;
 class TFont;
 class TPicture;
 
@@ -36,9 +36,16 @@ class TStoredExtended {
 
 class TRecordWriter {
  public:
-  explicit TRecordWriter(TStream* stream) : stream_(stream) {}
+  explicit TRecordWriter(TStream* stream);
 
-  void Bytes(const void* data, std::int64_t count);
+  // Inline, so that a field of a few bytes is a plain store into a stream held in memory.
+  void Bytes(const void* data, std::int64_t count) {
+    if (count <= 0) return;
+    if (memory_)
+      memory_->WriteBuffer(data, count);
+    else
+      stream_->WriteBuffer(data, count);
+  }
   void Tag(const char (&tag)[5]) { Bytes(tag, 4); }
   void Int32(std::int32_t value);
   void Int16(std::int16_t value);
@@ -53,6 +60,7 @@ class TRecordWriter {
 
  private:
   TStream* stream_;
+  TMemoryStream* memory_;  // the same stream when it is held in memory
 };
 
 // Reads fields of a record. Every Try* answers false, with the rest of the stream counted as

@@ -41,9 +41,8 @@ TExtendedBytes TStoredExtended::Bytes() const {
 // ---------------------------------------------------------------------------------------------
 // TRecordWriter
 
-void TRecordWriter::Bytes(const void* data, std::int64_t count) {
-  if (count > 0) stream_->WriteBuffer(data, count);
-}
+TRecordWriter::TRecordWriter(TStream* stream)
+    : stream_(stream), memory_(dynamic_cast<TMemoryStream*>(stream)) {}
 
 void TRecordWriter::Int32(std::int32_t value) {
   const std::int32_t stored = qToLittleEndian(value);
@@ -67,7 +66,13 @@ void TRecordWriter::Extended(const TStoredExtended& value) {
   Bytes(bytes.data(), bytes.size());
 }
 
-void TRecordWriter::Text(const WideString& text) { SaveTextToStream(stream_, text); }
+// The persistent text as SaveTextToStream writes it, through the writer's own path.
+void TRecordWriter::Text(const WideString& text) {
+  if (text.isEmpty()) return Int32(0);
+  const QByteArray units = WideToUtf16Le(text);
+  Int32(static_cast<std::int32_t>(units.size()));
+  Bytes(units.constData(), units.size());
+}
 
 void TRecordWriter::Blob(const QByteArray& bytes) {
   Int32(static_cast<std::int32_t>(bytes.size()));

@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -131,9 +133,8 @@ AnsiString WideToAnsi(const WideString& text, bool* lossless) {
 }
 
 QByteArray WideToUtf16Le(const WideString& text) {
-  QByteArray bytes;
-  bytes.reserve(text.size() * 2);
-  for (const QChar c : text) bytes.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+  QByteArray bytes(text.size() * 2, Qt::Uninitialized);
+  qToLittleEndian<char16_t>(text.constData(), text.size(), bytes.data());
   return bytes;
 }
 

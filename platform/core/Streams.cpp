@@ -97,15 +97,19 @@ std::int64_t TMemoryStream::Write(const void* Buffer, std::int64_t Count) {
   if (Count <= 0) return 0;
   std::int64_t end = 0;
   if (__builtin_add_overflow(position_, Count, &end)) return 0;
-  if (end > size_) {
+  if (end > Capacity()) {
     try {
-      SetSize(end);
+      Reserve(end);
     } catch (const EStreamError&) {
       return 0;  // out of memory: nothing written, as Write promises not to raise
     }
   }
-  std::memcpy(data_.data() + (end - Count), Buffer, static_cast<size_t>(Count));
+  // Records are written a few bytes at a time: only a gap left by seeking past the end needs
+  // clearing, the rest is overwritten at once.
+  if (position_ > size_) std::fill(data_.begin() + size_, data_.begin() + position_, 0);
+  std::memcpy(data_.data() + position_, Buffer, static_cast<size_t>(Count));
   position_ = end;
+  size_ = std::max(size_, end);
   return Count;
 }
 

@@ -4,7 +4,9 @@
 // EWriteError otherwise. Positions and sizes are 64-bit.
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -48,6 +50,17 @@ class TStream : public TObject {
 // and writing reads as zero bytes.
 class TMemoryStream : public TStream {
  public:
+  // TStream::WriteBuffer, without the virtual call while the bytes fit in what is reserved:
+  // record writers put many fields of a few bytes each.
+  void WriteBuffer(const void* Buffer, std::int64_t Count) {
+    if (Count > 0 && position_ <= size_ && Count <= Capacity() - position_) {
+      std::memcpy(data_.data() + position_, Buffer, static_cast<size_t>(Count));
+      position_ += Count;
+      size_ = std::max(size_, position_);
+    } else {
+      TStream::WriteBuffer(Buffer, Count);
+    }
+  }
   std::int64_t Read(void* Buffer, std::int64_t Count) override;
   std::int64_t Write(const void* Buffer, std::int64_t Count) override;
   std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
