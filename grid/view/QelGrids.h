@@ -48,6 +48,7 @@ class TGraphButton;
 class TPopupMenu;
 class THintWindow;
 struct TGridAxis;
+struct TSortData;
 enum TCellSide : std::uint8_t;
 struct TGraphicAttrs;
 
@@ -94,6 +95,11 @@ struct TCrossArm {
   bool Frame = false;
   int Width = -2;
 };
+
+// Sender the grid; Col the sorted column. Result comes preset with the grid's own order of the
+// two texts in the ascending sense (negative when Data1 sorts first) and may be changed.
+using TOnCompareFunc = std::function<void(TObject* Sender, int Col, const WideString& Data1,
+                                          const WideString& Data2, int& Result)>;
 
 // Sender the grid; clearing CanSelect keeps the focus where it is.
 using TSelectCellEvent = std::function<void(TObject* Sender, int Row, int Col, bool& CanSelect)>;
@@ -306,13 +312,26 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TAlignment ColumnTitleAlign() const { return columnTitleAlign_; }
   void SetColumnTitleAlign(TAlignment Value) { columnTitleAlign_ = Value; }
   bool DesignedLayout() const { return designedLayout_; }
-  int SortColumn() const { return sortColumn_; }
-  void SetSortColumn(int Value) { sortColumn_ = Value; }
+  // The column sorted last (-1 when none) and its direction.
+  int SortingColIndex() const { return sortColumn_; }
+  void SetSortingColIndex(int Value) { sortColumn_ = Value; }
+  bool SortingColASC() const { return sortDirection_ > 0; }
   // The rows sorting and grouping work on; -1 as the end means the last row.
   int SortBeginRow() const { return sortBeginRow_; }
   void SetSortBeginRow(int Value);
   int SortEndRow() const { return sortEndRow_; }
   void SetSortEndRow(int Value);
+
+  // ---- sorting and grouping (grid/data) ----
+  // Orders the rows SortBeginRow .. SortEndRow by the texts of Col: as numbers when every text
+  // is a number or empty (as 0), else in Chinese collation. Rows with equal texts keep their
+  // order; the rows of merged areas move as blocks; heights, visibility and frames travel with
+  // their rows; formula texts are not rewritten. A grouped grid is grouped again with Col as
+  // the innermost order. False, changing nothing, for a bad column, while a sort runs, or when
+  // merged areas of unequal size lie in the range (after a message box).
+  bool Sort(int Col, bool Asc);
+  TOnCompareFunc OnSortCompareFunc;
+  TChangeEvent OnSorted;  // Index is the sorted column
 
   // ---- formulas ----
   // Whether formula ranges and references read hidden rows and columns too.
@@ -1233,8 +1252,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TBorderStyle Value);
   TFont* ColumnTitleFont() { return &columnTitleFont_; }
-  // Direction of the last sort, and settings kept for grouping and data binding.
-  bool SortingColASC() const { return sortDirection_ > 0; }
+  // Settings kept for grouping and data binding.
   bool KeepColumnCaptions() const { return keepColumnCaptions_; }
   void SetKeepColumnCaptions(bool Value) { keepColumnCaptions_ = Value; }
   bool ShowGroupFooter() const { return showGroupFooter_; }
@@ -1785,6 +1803,18 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int LineSize(const TGridAxis& Axis, int Line);
   bool LineSizable(const TGridAxis& Axis, int Line);
 
+  // ---- sorting (grid/data) ----
+  // The rows sorting and grouping work on: the sort range, narrowed to the body on a bound grid.
+  void SortRange(int& First, int& Last) const;
+  // The text a position is sorted by.
+  WideString SortText(int Row, int Col);
+  void MakeSortRecords(std::vector<TSortData>& Records, int First, int Last, int Col, bool Asc,
+                       bool& Numeric);
+  void PlaceSortedRows(const std::vector<TSortData>& List, int First, int Step);
+  void AfterRowsReordered();
+  // Records the sorted column and moves the sort mark to it.
+  void SortCol(int Col, bool Asc);
+
   // ---- moving rows and columns ----
   bool CanMoveLines(const TGridAxis& Axis, int From, int Count, int To) const;
   void MoveLines(const TGridAxis& Axis, int From, int Count, int To);
@@ -1821,6 +1851,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int sortDirection_ = 1;
   int sortBeginRow_ = 0;
   int sortEndRow_ = -1;
+  bool sorting_ = false;
 
   // documents
   int documentVersion_ = 719;

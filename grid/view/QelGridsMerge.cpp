@@ -224,13 +224,18 @@ bool TCustomQelGrid::BreaksArea(int Row, int Col, int Height, int Width) const {
   return Height > 1 && (!cell || (drawn && cell->Rows() != Height));
 }
 
-bool TCustomQelGrid::FindErrorMerge() {
-  int first = sortBeginRow_;
-  int last = sortEndRow_ == -1 ? rows_ - 1 : sortEndRow_;
+void TCustomQelGrid::SortRange(int& First, int& Last) const {
+  First = sortBeginRow_;
+  Last = sortEndRow_ == -1 ? rows_ - 1 : sortEndRow_;
   if (Side().BoundToRecords()) {
-    first = std::max(first, titleRows_);
-    last = std::min(last, rows_ - footerRows_ - 1);
+    First = std::max(First, titleRows_);
+    Last = std::min(Last, rows_ - footerRows_ - 1);
   }
+}
+
+bool TCustomQelGrid::FindErrorMerge() {
+  int first = 0, last = 0;
+  SortRange(first, last);
   for (int i = 0; i < mergeList_.Count(); ++i) {
     const TCellInfo* owner = MergeCellAt(i);
     const int top = owner->Row(), col = owner->Col();

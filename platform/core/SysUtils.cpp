@@ -1,5 +1,7 @@
 #include "platform/core/SysUtils.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -903,6 +905,24 @@ QString Trim(const QString& text) {
   while (end > begin && IsBlank(text[end - 1])) --end;
   return text.mid(begin, end - begin);
 }
+
+namespace {
+
+// Collators are not safe to share between threads; each thread keeps its own.
+const QCollator& ChineseCollator() {
+  thread_local const QCollator collator = [] {
+    QCollator c(QLocale(QLocale::Chinese, QLocale::China));
+    c.setCaseSensitivity(Qt::CaseSensitive);
+    return c;
+  }();
+  return collator;
+}
+
+}  // namespace
+
+int AnsiCompareStr(const QString& a, const QString& b) { return ChineseCollator().compare(a, b); }
+
+QCollatorSortKey AnsiSortKey(const QString& text) { return ChineseCollator().sortKey(text); }
 
 QString UpperCase(const QString& text) { return AnsiUpperCase(text); }
 QString LowerCase(const QString& text) { return AnsiLowerCase(text); }

@@ -5,6 +5,7 @@
 //
 // Errors raise EConvertError with texts such as "'abc' is not a valid floating point value".
 #include <QChar>
+#include <QCollatorSortKey>
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
@@ -95,6 +96,14 @@ TDateTime StrToDateDef(const QString& text, TDateTime defaultValue);
 QString Trim(const QString& text);
 QString UpperCase(const QString& text);
 QString LowerCase(const QString& text);
+
+// Locale order of two texts: Chinese (pinyin) collation, case-sensitive, on the wide texts
+// themselves, so that characters outside the Chinese code page keep their own places. Negative
+// when a sorts first, 0 when the two collate alike.
+int AnsiCompareStr(const QString& a, const QString& b);
+// The collation key of a text, for comparing one text many times: keys compare (with
+// QCollatorSortKey::compare) exactly as AnsiCompareStr compares their texts.
+QCollatorSortKey AnsiSortKey(const QString& text);
 
 // printf-style formatting over variants: Format("%s: %.2f", {name, value}).
 // Directive: "%" [index ":"] ["-"] [width] ["." precision] type, where width and precision may

@@ -114,6 +114,7 @@ constexpr TCursor crNoDrop = -13;
 constexpr TCursor crHSplit = -14;
 constexpr TCursor crVSplit = -15;
 constexpr TCursor crNo = -18;
+constexpr TCursor crAppStart = -19;
 constexpr TCursor crHandPoint = -21;
 constexpr TCursor crSizeAll = -22;
 

@@ -145,6 +145,19 @@ class TApplication : public TComponent {
 TScreen* Screen();
 TApplication* Application();
 
+// Shows Cursor over the whole application while it lives; the cursor shown before comes back
+// however the scope is left.
+class TScreenCursor {
+ public:
+  explicit TScreenCursor(TCursor Cursor) : saved_(Screen()->Cursor()) { Screen()->SetCursor(Cursor); }
+  TScreenCursor(const TScreenCursor&) = delete;
+  TScreenCursor& operator=(const TScreenCursor&) = delete;
+  ~TScreenCursor() { Screen()->SetCursor(saved_); }
+
+ private:
+  TCursor saved_;
+};
+
 // Runs our code from a Qt event handler, timer or signal: Qt's event loop cannot carry an
 // exception, so one that Action raises goes to Application()->HandleException and ends here.
 // Every entry point from Qt into the window system goes through this.

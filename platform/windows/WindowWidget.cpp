@@ -53,6 +53,7 @@ Qt::CursorShape ShapeOf(TCursor id) {
     case crSizeWE: return Qt::SizeHorCursor;
     case crUpArrow: return Qt::UpArrowCursor;
     case crHourGlass: return Qt::WaitCursor;
+    case crAppStart: return Qt::BusyCursor;
     case crDrag: return Qt::DragCopyCursor;
     case crNoDrop:
     case crNo: return Qt::ForbiddenCursor;

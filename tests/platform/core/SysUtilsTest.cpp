@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -289,6 +290,21 @@ TEST(TextHelpers, TrimAndAsciiCase) {
   EXPECT_EQ(Trim(u" \x01 "_qs), QString());
   EXPECT_EQ(UpperCase(u"abcé中z"_qs), u"ABCé中Z"_qs);
   EXPECT_EQ(LowerCase(u"ABCÉ"_qs), u"abcÉ"_qs);
+}
+
+TEST(Collation, OrdersChineseByPinyinBeforeLatinAndLowerCaseFirst) {
+  const QStringList ordered = {QStringLiteral("北京"), QStringLiteral("上海"),
+                               QStringLiteral("天津"), QStringLiteral("apple"),
+                               QStringLiteral("Apple"), QStringLiteral("banana")};
+  for (qsizetype i = 0; i + 1 < ordered.size(); ++i) {
+    SCOPED_TRACE(ordered[i].toStdString());
+    EXPECT_LT(AnsiCompareStr(ordered[i], ordered[i + 1]), 0);
+    EXPECT_GT(AnsiCompareStr(ordered[i + 1], ordered[i]), 0);
+    EXPECT_LT(AnsiSortKey(ordered[i]).compare(AnsiSortKey(ordered[i + 1])), 0);
+  }
+  EXPECT_EQ(AnsiCompareStr(QStringLiteral("上海"), QStringLiteral("上海")), 0);
+  // A character outside the Chinese code page is not a question mark.
+  EXPECT_NE(AnsiCompareStr(QStringLiteral("😀"), QStringLiteral("?")), 0);
 }
 
 TEST(Format, WritesDirectives) {

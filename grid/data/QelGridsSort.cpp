@@ -1,0 +1,127 @@
+// Sorting the rows of the grid by the texts of one column.
+#include "foundation/QelConsts.h"
+#include "grid/data/SortEngine.h"
+#include "grid/model/CellInfo.h"
+#include "platform/services/MessageBoxes.h"
+#include "platform/windows/Forms.h"
+
+namespace qel {
+
+bool TCustomQelGrid::Sort(int Col, bool Asc) {
+  HideCustomCopyPanel();
+  if (ErrorCol(Col) || sorting_) return false;
+  TFlagScope sortingScope(sorting_);
+  TScreenCursor cursor(crAppStart);
+  if (FindErrorMerge()) {
+    MessageBox(LoadResString(SNeedIdentMergeCell), LoadResString(SErrorCaption),
+               MB_OK | MB_ICONEXCLAMATION);
+    return false;
+  }
+  HideEditor();
+  int first = 0, last = 0;
+  SortRange(first, last);
+  if (Side().BoundToRecords()) NumberRowMap();
+  std::vector<TSortData> records;
+  bool numeric = true;
+  MakeSortRecords(records, first, last, Col, Asc, numeric);
+  TSortEngine(this, OnSortCompareFunc)
+      .QuickSort(records, 0, static_cast<int>(records.size()) - 1, {&numeric, 1});
+  // Merged blocks move whole: each record stands for as many rows as the first block holds.
+  const int step = PeekCell(first, Col) ? Cells(first, Col)->Rows() : 1;
+  BeginUpdate();
+  PlaceSortedRows(records, first, step);
+  AfterRowsReordered();
+  EndUpdate();
+  SortCol(Col, Asc);
+  if (OnSorted) OnSorted(this, Col);
+  return true;
+}
+
+WideString TCustomQelGrid::SortText(int Row, int Col) {
+  if (PeekCell(Row, Col)) return Cells(Row, Col)->Text();
+  if (Side().BoundToRecords()) return Side().BoundCellText(Row, Col);
+  WideString text;
+  if (OnGetTextEvent) OnGetTextEvent(this, Row, Col, text);
+  return text;
+}
+
+// One record per row whose cell in Col is drawn (rows covered by a merged area stay out).
+// Numeric tells whether every text read as a number; otherwise each record takes its
+// collation key.
+void TCustomQelGrid::MakeSortRecords(std::vector<TSortData>& Records, int First, int Last,
+                                     int Col, bool Asc, bool& Numeric) {
+  Numeric = true;
+  Records.reserve(static_cast<size_t>(std::max(0, Last - First + 1)));
+  for (int row = First; row <= Last; ++row) {
+    if (PeekCell(row, Col) && !Cells(row, Col)->NeedDraw()) continue;
+    TSortData& record = Records.emplace_back();
+    record.Text = SortText(row, Col);
+    record.Asc = Asc;
+    record.Col = Col;
+    record.Row = row;
+    record.Kind = rowRecords_[static_cast<size_t>(row)].Kind;
+    if (Numeric) Numeric = SortNumber(record.Text, record.Value);
+  }
+  if (!Numeric)
+    for (TSortData& record : Records) TakeCollationKey(record);
+}
+
+// Puts the k-th record's row at First + k * Step: its row record (heights, visibility, record
+// number, group row) and its cells. The rows a merged block covers below its first row stay
+// where they are, so the rows the records came from are the very positions they go to, and the
+// rows are moved cycle by cycle of that permutation, in place. The cells that moved take their
+// new row and then carry their frames over to their new neighbours.
+void TCustomQelGrid::PlaceSortedRows(const std::vector<TSortData>& List, int First, int Step) {
+  std::vector<bool> placed(List.size());
+  std::vector<TCellInfo*> framed;
+  std::vector<TCellInfo*> heldCells(static_cast<size_t>(cols_));
+  const auto cell = [this](int Row, int Col) { return cellStore_.Get(Row * cols_ + Col); };
+  const auto put = [&](int Row, int Col, TCellInfo* Cell) {
+    cellStore_.Put(Row * cols_ + Col, Cell);
+    if (!Cell) return;
+    Cell->SetRow(Row);
+    // A cell without attributes of its own has every line and no frame: nothing to carry.
+    if (Cell->Rec()) framed.push_back(Cell);
+  };
+  for (size_t start = 0; start < List.size(); ++start) {
+    if (placed[start]) continue;
+    const int first = First + static_cast<int>(start) * Step;
+    const TRowRecord heldRecord = rowRecords_[static_cast<size_t>(first)];
+    for (int col = 0; col < cols_; ++col) heldCells[static_cast<size_t>(col)] = cell(first, col);
+    size_t k = start;
+    int target = first;
+    for (;;) {
+      placed[k] = true;
+      const int source = List[k].Row;
+      if (source == first) break;
+      rowRecords_[static_cast<size_t>(target)] = rowRecords_[static_cast<size_t>(source)];
+      for (int col = 0; col < cols_; ++col) put(target, col, cell(source, col));
+      k = static_cast<size_t>((source - First) / Step);
+      target = source;
+    }
+    if (target == first) continue;  // the row stays
+    rowRecords_[static_cast<size_t>(target)] = heldRecord;
+    for (int col = 0; col < cols_; ++col) put(target, col, heldCells[static_cast<size_t>(col)]);
+  }
+  for (TCellInfo* moved : framed) ResetCellFrame(moved);
+}
+
+// The layout, merged areas and formula registrations follow rows that changed places; a
+// formula's text still names the positions it named.
+void TCustomQelGrid::AfterRowsReordered() {
+  CalTotalWH(1, 0);
+  CalMergeCell();
+  CalViewRegion();
+  if (Side().BoundToRecords() && focusRow_ >= 0) Side().MakeRowRecordCurrent(focusRow_);
+  GetPages();
+  rowMapped_ = true;
+  Formulas().RegisterFormulas();
+}
+
+void TCustomQelGrid::SortCol(int Col, bool Asc) {
+  sortColumn_ = Col;
+  sortDirection_ = Asc ? 1 : -1;
+  UpdatePanel(2);
+}
+
+}  // namespace qel

@@ -1,0 +1,227 @@
+// Sorting rows by one column: numeric and text order, stability, merged blocks, the range,
+// refusals and what travels with a row.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "foundation/QelConsts.h"
+#include "platform/core/Exceptions.h"
+#include "platform/services/MessageBoxes.h"
+#include "SortFixture.h"
+
+namespace qel::testing {
+namespace {
+
+QStringList Texts(std::initializer_list<const char*> Items) {
+  QStringList texts;
+  for (const char* item : Items) texts << QString::fromUtf8(item);
+  return texts;
+}
+
+TEST(GridSort, OrdersNumbersWhenEveryTextIsOneElseCollatesTheTexts) {
+  const struct {
+    std::initializer_list<const char*> texts;
+    bool asc;
+    std::initializer_list<const char*> sorted;
+  } cases[] = {
+      {{"10", "", "9"}, true, {"", "9", "10"}},
+      {{"10", "abc", "", "9"}, true, {"", "10", "9", "abc"}},
+      {{"9", "0", "10"}, false, {"10", "9", "0"}},
+      {{"2", "1.5"}, true, {"1.5", "2"}},
+      // A thousands separator makes a text, so the column collates.
+      {{"2", "1,234", "1.5"}, true, {"1,234", "1.5", "2"}},
+      {{"banana", "Apple", "天津", "apple", "北京", "上海"},
+       true,
+       {"北京", "上海", "天津", "apple", "Apple", "banana"}},
+      {{"banana", "Apple", "天津", "apple", "北京", "上海"},
+       false,
+       {"banana", "Apple", "apple", "天津", "上海", "北京"}},
+  };
+  for (const auto& c : cases) {
+    const QStringList texts = Texts(c.texts);
+    SCOPED_TRACE(texts.join(u',').toStdString());
+    SortFixture f(static_cast<int>(texts.size()), 2);
+    f.Fill(0, texts);
+    EXPECT_TRUE(f.grid->Sort(0, c.asc));
+    EXPECT_EQ(f.Column(0), Texts(c.sorted));
+    EXPECT_EQ(f.grid->SortingColIndex(), 0);
+    EXPECT_EQ(f.grid->SortingColASC(), c.asc);
+  }
+}
+
+TEST(GridSort, RowsWithEqualKeysKeepTheirOrder) {
+  // Enough rows to be partitioned, not only insertion-sorted.
+  constexpr int rows = 40;
+  QStringList keys, ids;
+  for (int row = 0; row < rows; ++row) {
+    keys << QString::number(row * 7 % 3);
+    ids << QString::number(row);
+  }
+  for (const bool asc : {true, false}) {
+    for (const bool handlerAnswersZero : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("asc %1 handler %2").arg(asc).arg(handlerAnswersZero).toStdString());
+      SortFixture f(rows, 2);
+      f.Fill(0, keys);
+      f.Fill(1, ids);
+      QStringList expected = ids;
+      if (!handlerAnswersZero) {
+        std::stable_sort(expected.begin(), expected.end(), [&](const QString& A, const QString& B) {
+          const QString& a = keys[A.toInt()];
+          const QString& b = keys[B.toInt()];
+          return asc ? a < b : b < a;
+        });
+      }
+      int calls = 0;
+      if (handlerAnswersZero) {
+        f.grid->OnSortCompareFunc = [&](TObject* Sender, int Col, const WideString&,
+                                        const WideString&, int& Result) {
+          EXPECT_EQ(Sender, f.grid);
+          EXPECT_EQ(Col, 0);
+          ++calls;
+          Result = 0;
+        };
+      }
+      EXPECT_TRUE(f.grid->Sort(0, asc));
+      EXPECT_EQ(f.Column(1), expected);
+      EXPECT_EQ(calls > 0, handlerAnswersZero);
+    }
+  }
+}
+
+TEST(GridSort, AHandlerAnswersInTheAscendingSense) {
+  SortFixture f(3, 1);
+  f.Fill(0, Texts({"b", "c", "a"}));
+  // Reversing every answer turns an ascending sort into a descending one and back.
+  f.grid->OnSortCompareFunc = [](TObject*, int, const WideString& A, const WideString& B,
+                                 int& Result) {
+    EXPECT_EQ(Result < 0, A < B);
+    Result = -Result;
+  };
+  f.grid->Sort(0, true);
+  EXPECT_EQ(f.Column(0), Texts({"c", "b", "a"}));
+  f.grid->Sort(0, false);
+  EXPECT_EQ(f.Column(0), Texts({"a", "b", "c"}));
+}
+
+TEST(GridSort, MergedBlocksMoveWhole) {
+  SortFixture f(6, 2);
+  for (int row : {0, 2, 4}) {
+    f.grid->MergeCells(row, 0, row + 1, 0);
+    f.grid->MergeCells(row, 1, row + 1, 1);
+  }
+  f.Fill(0, Texts({"c", "", "a", "", "b", ""}));
+  f.Fill(1, Texts({"3", "", "1", "", "2", ""}));
+  EXPECT_TRUE(f.grid->Sort(0, true));
+  EXPECT_EQ(f.Column(0), Texts({"a", "", "b", "", "c", ""}));
+  EXPECT_EQ(f.Column(1), Texts({"1", "", "2", "", "3", ""}));
+  for (int row : {0, 2, 4}) {
+    EXPECT_EQ(f.grid->Cells(row, 0)->Rows(), 2) << row;
+    EXPECT_FALSE(f.grid->Cells(row + 1, 0)->NeedDraw()) << row;
+  }
+}
+
+TEST(GridSort, TheRangeIsClampedAndEndsAtTheLastRowByDefault) {
+  SortFixture f(10, 1);
+  f.Fill(0, Texts({"9", "8", "7", "6", "5", "4", "3", "2", "1", "0"}));
+  f.grid->SetSortEndRow(50);
+  EXPECT_EQ(f.grid->SortEndRow(), 9);
+  f.grid->SetSortEndRow(-7);
+  EXPECT_EQ(f.grid->SortEndRow(), -1);
+  f.grid->SetSortBeginRow(-3);
+  EXPECT_EQ(f.grid->SortBeginRow(), 0);
+  f.grid->SetSortBeginRow(6);
+  EXPECT_TRUE(f.grid->Sort(0, true));
+  EXPECT_EQ(f.Column(0), Texts({"9", "8", "7", "6", "5", "4", "0", "1", "2", "3"}));
+}
+
+TEST(GridSort, AnEmptyRangeStillCountsAsSorted) {
+  SortFixture f(6, 2);
+  f.Fill(0, Texts({"b", "a", "c"}));
+  f.grid->SetSortBeginRow(4);
+  f.grid->SetSortEndRow(2);
+  std::vector<int> sorted;
+  f.grid->OnSorted = [&](TObject*, int Index) { sorted.push_back(Index); };
+  EXPECT_TRUE(f.grid->Sort(1, false));
+  EXPECT_EQ(f.Column(0).mid(0, 3), Texts({"b", "a", "c"}));
+  EXPECT_EQ(sorted, std::vector<int>{1});
+  EXPECT_EQ(f.grid->SortingColIndex(), 1);
+  EXPECT_FALSE(f.grid->SortingColASC());
+}
+
+TEST(GridSort, RefusesUnfitMergesBadColumnsAndASortInsideASort) {
+  SortFixture f(4, 2);
+  f.Fill(0, Texts({"d", "c", "b", "a"}));
+  f.grid->MergeCells(0, 1, 1, 1);
+  f.grid->SetSortBeginRow(1);  // the merged area crosses the range's edge
+  MessageBoxService().Reset();
+  EXPECT_FALSE(f.grid->Sort(0, true));
+  ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+  EXPECT_EQ(MessageBoxService().Log()[0].Text, LoadResString(SNeedIdentMergeCell));
+  EXPECT_EQ(MessageBoxService().Log()[0].Caption, LoadResString(SErrorCaption));
+  EXPECT_EQ(MessageBoxService().Log()[0].Flags, MB_OK | MB_ICONEXCLAMATION);
+  EXPECT_EQ(f.Column(0), Texts({"d", "c", "b", "a"}));
+
+  f.grid->SetSortBeginRow(2);
+  for (int col : {-1, 2}) EXPECT_FALSE(f.grid->Sort(col, true)) << col;
+  std::vector<bool> nested;
+  f.grid->OnSortCompareFunc = [&](TObject*, int, const WideString&, const WideString&, int&) {
+    nested.push_back(f.grid->Sort(1, true));
+  };
+  EXPECT_TRUE(f.grid->Sort(0, true));
+  EXPECT_EQ(f.Column(0), Texts({"d", "c", "a", "b"}));
+  ASSERT_FALSE(nested.empty());
+  EXPECT_EQ(nested, std::vector<bool>(nested.size(), false));
+  EXPECT_EQ(MessageBoxService().Log().size(), 1u);
+}
+
+TEST(GridSort, TheCursorComesBackWhenAHandlerRaises) {
+  SortFixture f(3, 1);
+  f.Fill(0, Texts({"b", "c", "a"}));
+  Screen()->SetCursor(crHandPoint);
+  TCursor during = crDefault;
+  f.grid->OnSortCompareFunc = [&](TObject*, int, const WideString&, const WideString&, int&) {
+    during = Screen()->Cursor();
+    throw EQelError(QStringLiteral("refused"));
+  };
+  EXPECT_THROW(f.grid->Sort(0, true), EQelError);
+  EXPECT_EQ(during, crAppStart);
+  EXPECT_EQ(Screen()->Cursor(), crHandPoint);
+  // The sort is not left running.
+  f.grid->OnSortCompareFunc = nullptr;
+  EXPECT_TRUE(f.grid->Sort(0, true));
+  EXPECT_EQ(f.Column(0), Texts({"a", "b", "c"}));
+  Screen()->SetCursor(crDefault);
+}
+
+TEST(GridSort, HeightsHiddenRowsAndFramesTravelWithTheirRows) {
+  SortFixture f(4, 1);
+  f.Fill(0, Texts({"c", "a", "b", "z"}));
+  f.grid->SetRowHeight(0, 30);
+  f.grid->SetRowVisible(1, false);
+  f.grid->Cells(0, 0)->SetBottomFrame(true);
+  f.grid->SetSortEndRow(2);
+  EXPECT_TRUE(f.grid->Sort(0, true));
+  EXPECT_EQ(f.Column(0), Texts({"a", "b", "c", "z"}));
+  EXPECT_FALSE(f.grid->RowRecord(0).Visible);
+  EXPECT_EQ(f.grid->RowRecord(2).BaseHeight, 30);
+  EXPECT_EQ(f.grid->RowRecord(2).Bottom, 18 + 30);
+  EXPECT_EQ(f.grid->Cells(2, 0)->Row(), 2);
+  EXPECT_TRUE(f.grid->Cells(2, 0)->BottomFrame());
+  EXPECT_TRUE(f.grid->Cells(3, 0)->TopFrame());
+}
+
+TEST(GridSort, FormulasReadTheSamePositionsAndRecalculateWhereTheyStand) {
+  SortFixture f(5, 2);
+  f.Fill(0, Texts({"c", "a", "b"}));
+  f.grid->Cells(0, 1)->SetText(QStringLiteral("=A5*2"));
+  f.grid->Cells(4, 0)->SetText(QStringLiteral("4"));
+  f.grid->SetSortEndRow(2);
+  EXPECT_TRUE(f.grid->Sort(0, true));
+  TCellInfo* formula = f.grid->Cells(2, 1);
+  EXPECT_EQ(formula->Text(), QStringLiteral("=A5*2"));
+  f.grid->Cells(4, 0)->SetText(QStringLiteral("7"));
+  EXPECT_EQ(formula->FormulaValue().ToString(), QStringLiteral("14"));
+}
+
+}  // namespace
+}  // namespace qel::testing
