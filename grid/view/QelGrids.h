@@ -313,8 +313,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SetColumnTitleAlign(TAlignment Value) { columnTitleAlign_ = Value; }
   bool DesignedLayout() const { return designedLayout_; }
   // The column sorted last (-1 when none) and its direction.
-  int SortingColIndex() const { return sortColumn_; }
-  void SetSortingColIndex(int Value) { sortColumn_ = Value; }
+  int SortColumn() const { return sortColumn_; }
+  void SetSortColumn(int Value) { sortColumn_ = Value; }
   bool SortingColASC() const { return sortDirection_ > 0; }
   // The rows sorting and grouping work on; -1 as the end means the last row.
   int SortBeginRow() const { return sortBeginRow_; }

@@ -44,7 +44,7 @@ TEST(GridSort, OrdersNumbersWhenEveryTextIsOneElseCollatesTheTexts) {
     f.Fill(0, texts);
     EXPECT_TRUE(f.grid->Sort(0, c.asc));
     EXPECT_EQ(f.Column(0), Texts(c.sorted));
-    EXPECT_EQ(f.grid->SortingColIndex(), 0);
+    EXPECT_EQ(f.grid->SortColumn(), 0);
     EXPECT_EQ(f.grid->SortingColASC(), c.asc);
   }
 }
@@ -144,7 +144,7 @@ TEST(GridSort, AnEmptyRangeStillCountsAsSorted) {
   EXPECT_TRUE(f.grid->Sort(1, false));
   EXPECT_EQ(f.Column(0).mid(0, 3), Texts({"b", "a", "c"}));
   EXPECT_EQ(sorted, std::vector<int>{1});
-  EXPECT_EQ(f.grid->SortingColIndex(), 1);
+  EXPECT_EQ(f.grid->SortColumn(), 1);
   EXPECT_FALSE(f.grid->SortingColASC());
 }
 

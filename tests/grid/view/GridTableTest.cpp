@@ -46,13 +46,13 @@ TEST(GridConstruction, StartsAsASmallInvoicePage) {
 TEST(GridConstruction, ClearEmptiesTableAndSortMark) {
   GridFixture f;
   f.grid->Cells(1, 1)->SetText(QStringLiteral("x"));
-  f.grid->SetSortingColIndex(2);
+  f.grid->SetSortColumn(2);
   f.grid->Clear();
   EXPECT_EQ(f.grid->Rows(), 0);
   EXPECT_EQ(f.grid->Cols(), 0);
   EXPECT_EQ(f.grid->Row(), -1);
   EXPECT_EQ(f.grid->Col(), -1);
-  EXPECT_EQ(f.grid->SortingColIndex(), -1);
+  EXPECT_EQ(f.grid->SortColumn(), -1);
   EXPECT_EQ(f.grid->ColumnCount(), 0);
   EXPECT_EQ(f.grid->RowRecordCount(), 0);
   EXPECT_EQ(f.grid->CellList()->Count(), 0);
