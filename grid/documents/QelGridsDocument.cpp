@@ -342,6 +342,10 @@ void TCustomQelGrid::LoadFromStream(TStream* Stream) {
     MessageBox(LoadResString(SLinkDataError), LoadResString(SErrorCaption), MB_ICONINFORMATION);
     return;
   }
+  LoadDocument(Stream);
+}
+
+void TCustomQelGrid::LoadDocument(TStream* Stream) {
   const QByteArray plain = TGridDocument::Unpack(ReadWhole(Stream));
   if (!TGridDocument::HasMagic(plain)) {
     MessageBox(LoadResString(SInvalidDataType), LoadResString(SErrorCaption), MB_ICONINFORMATION);

@@ -15,6 +15,7 @@
 
 namespace qel {
 
+class TCustomQelGrid;
 class TFont;
 class TMemoryStream;
 
@@ -164,6 +165,11 @@ class IGridNeighbours {
   virtual void InternalDataChanged(int, int) {}
   virtual TField* MasterDBField(int, int) { return nullptr; }
   virtual bool IsBodyDBCell(int, int) { return false; }
+  // After a document replaced the grid's content: binds the columns to the data set's fields
+  // again and, when the data set is active, tells the data link so.
+  virtual void RebindFields() {}
+  // Gives the designer's copy of the grid this grid's data source and master data source.
+  virtual void ShareDataSources(TCustomQelGrid&) {}
   // The text a position without a cell object shows from its bound field, empty when none.
   virtual WideString BoundCellText(int, int) { return {}; }
   virtual int GetDBNo(int, int) { return -1; }

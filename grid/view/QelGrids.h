@@ -1226,6 +1226,15 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SaveSelectionToFile(const WideString& FileName);
   // Lays the file's block from (Row, Col) without its sizes; a file holding no block raises.
   void LoadCellsFromFile(const WideString& FileName, int Row, int Col, bool VisibleOnly);
+  // The whole grid travels in a form as the binary property "GridCells": written compressed,
+  // without the body rows while the grid is bound to records; read into a held copy that
+  // Loaded applies once the form is read (a document that cannot be read is then ignored).
+  void DefineProperties(TFiler* Filer) override;
+  void Loaded() override;
+  // Opens the grid designer on a copy of this grid (Internal, or a file name that does not
+  // exist) or on the file; true when it was closed with OK, an internal design then replacing
+  // this grid's content. False, changing nothing, while no designer is registered.
+  bool DesignCells(bool Internal, const WideString& FileName);
   // Whether the position must be saved: a cell that carries more than the defaults, or a
   // position whose text comes from elsewhere. Cell may be nil.
   bool CellChanged(TCellInfo* Cell, int Row, int Col);
@@ -1499,6 +1508,11 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void CaptureSettings(TGridSettings& S);
   template <typename Settings, typename Visit>
   void VisitStoredSettings(Settings& S, Visit&& V);
+  void LoadDocument(TStream* Stream);
+  void TakeDocument(TStream* Stream);
+  bool SavesDataRows();
+  void ReadBinaryData(TStream* Stream);
+  void WriteBinaryData(TStream* Stream);
   void ApplyDocument(const TGridDocument& Doc);
   void ApplyRows(const TGridDocument& Doc);
   void ApplyCells(const TGridDocument& Doc);
@@ -1868,6 +1882,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int groupBeginRow_ = 0, groupEndRow_ = 0;
   // Print settings and embedded objects of a loaded document, written back as they came.
   std::vector<QByteArray> keptBlocks_;
+  // The form's "GridCells" until Loaded applies it.
+  std::optional<QByteArray> heldDocument_;
 
   // geometry
   int defaultRowHeight_ = 18;

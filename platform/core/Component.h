@@ -24,6 +24,8 @@
 
 namespace qel {
 
+class TFiler;
+
 class TObject {
  public:
   TObject() = default;
@@ -42,6 +44,9 @@ class TPersistent : public TObject {
   // Copies Source into this object. The base asks Source to do it (AssignTo); when no class in
   // the chain knows how, raises EConvertError "Cannot assign a <Source> to a <this>".
   virtual void Assign(const TPersistent* Source);
+  // Defines the binary properties the object streams with a form (platform/core/Filer.h);
+  // an override defines its own after the inherited ones.
+  virtual void DefineProperties(TFiler*) {}
 
  protected:
   // Copies this object into Dest; the base raises Dest's AssignError.
