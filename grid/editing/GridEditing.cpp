@@ -1,6 +1,7 @@
 #include "grid/editing/GridEditing.h"
 
-#include "grid/editing/InplaceEditor.h"
+#include "grid/editing/InplaceSpinEditor.h"
+#include "grid/editing/PopupListBox.h"
 #include "grid/model/CellInfo.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/windows/Forms.h"
@@ -206,8 +207,15 @@ void TGridEditing::UpdateLineEditor() {
   TCellInfo* cell = MasterCell();
   if (!cell) return;
   bool caretAtMouse = false;
+  const bool spin = cell->CellType() == ctSpinEdit;
+  if (lineEditor_ && spin != (dynamic_cast<TInplaceSpinEditor*>(lineEditor_) != nullptr)) {
+    // The other kind of editor leaves its cell as any editor does, text stored, before it goes.
+    HideEdit();
+    delete lineEditor_;
+    lineEditor_ = nullptr;
+  }
   if (!lineEditor_) {
-    lineEditor_ = new TInplaceEditor(&grid_);
+    lineEditor_ = spin ? CreateSpinEditor() : CreateEditor();
     lineEditor_->SetGrid(&grid_);
     lineEditor_->SetParent(&grid_);
     caretAtMouse = FillLineEditor(cell);
@@ -215,6 +223,8 @@ void TGridEditing::UpdateLineEditor() {
     HideEdit();
     if (CanEditShow()) caretAtMouse = FillLineEditor(cell);
   }
+  if (auto* spinEditor = dynamic_cast<TInplaceSpinEditor*>(lineEditor_))
+    spinEditor->SetIncrement(cell->Increment());
   if (!CanEditShow()) return;
   {
     TCustomQelGrid::TFlagScope loading(grid_.editorLoading_);
@@ -229,6 +239,12 @@ bool TGridEditing::FillLineEditor(TCellInfo* Cell) {
   lineEditor_->SetCol(Cell->Col());
   lineEditor_->SetColor(grid_.GetCellDrawColor(Cell));
   lineEditor_->SetMaxLength(Cell->MaxLength());
+  const TQelStrings* items = ComboItems(Cell);
+  if (TPopupEditListbox* list = lineEditor_->PickList(); list && items->Count() > 0) {
+    PreparePickList(list, *items, Cell->ComboItemHeight());
+    list->SetRow(Cell->Row());
+    list->SetCol(Cell->Col());
+  }
   {
     TCustomQelGrid::TFlagScope loading(grid_.editorLoading_);
     lineEditor_->SetText(WideString());
@@ -253,6 +269,16 @@ bool TGridEditing::FillLineEditor(TCellInfo* Cell) {
   lineEditor_->Perform(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
                        MAKELPARAM(Cell->TextLMargin(), Cell->TextRMargin()));
   return caretAtMouse;
+}
+
+void TGridEditing::PreparePickList(TPopupEditListbox* List, const TQelStrings& Items,
+                                   int ItemHeight) {
+  List->Items()->Assign(&Items);
+  List->OnDrawItem = grid_.OnDrawComboItem;
+  List->OnMeasureItem = grid_.OnMeasureComboItem;
+  if (!grid_.OnDrawComboItem) List->SetStyle(lbStandard);
+  else List->SetStyle(grid_.OnMeasureComboItem ? lbOwnerDrawVariable : lbOwnerDrawFixed);
+  List->SetItemHeight(ItemHeight);
 }
 
 // Everything selected, the caret at the start of a mask or at the end of a text that runs over
@@ -359,6 +385,32 @@ void TGridEditing::InsertFormulaReference(const WideString& Reference) {
     at = editor->SelStart();
   }
   editor->Perform(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(&Reference));
+}
+
+TInplaceEditorList* TGridEditing::CreateEditor() {
+  auto* editor = new TInplaceEditorList(&grid_);
+  if (!grid_.ComponentState().Contains(csDesigning)) editor->GetPickList();
+  return editor;
+}
+
+TInplaceEditorList* TGridEditing::CreateSpinEditor() { return new TInplaceSpinEditor(&grid_); }
+
+// One step of a spin cell's in-cell buttons, stored as any change of the cell's text.
+void TGridEditing::SpinStep(int Row, int Col, bool Up) {
+  if (grid_.ErrorRowCol(Row, Col)) return;
+  TCellInfo* cell = grid_.Cells(Row, Col);
+  const double step = Up ? cell->Increment() : -cell->Increment();
+  cell->SetText(SpinText(SpinValue(cell->Text(), cell->ValueType()) + step, cell->ValueType()));
+}
+
+void TGridEditing::SetEditorPickList(const TQelStrings& Items) {
+  if (lineEditor_ && lineEditor_->PickList()) lineEditor_->PickList()->Items()->Assign(&Items);
+}
+
+TWinControl* TGridEditing::EditorControl() { return grid_.Editing() ? lineEditor_ : nullptr; }
+
+void TGridEditing::PressListButton(bool Down) {
+  if (lineEditor_) lineEditor_->SetPressed(Down);
 }
 
 void TGridEditing::EditorClipboard(UINT Message) {

@@ -18,6 +18,9 @@ namespace qel {
 class TBaseRichEdit;
 class TCustomMemo;
 class TInplaceEditor;
+class TInplaceEditorList;
+class TPopupEditListbox;
+class TPopupMonthCalendar;
 
 class TGridEditing : public IGridNeighbours {
  public:
@@ -59,6 +62,24 @@ class TGridEditing : public IGridNeighbours {
   TMemoryStream* EditStartRichText() override { return &editStartRich_; }
   bool OwnsWindow(HWND Wnd) const override;
   void InsertFormulaReference(const WideString& Reference) override;
+  void SetEditorPickList(const TQelStrings& Items) override;
+  TWinControl* EditorControl() override;
+  void PressListButton(bool Down) override;
+  void SpinStep(int Row, int Col, bool Up) override;
+
+  // ---- the grid's own drop-downs over a cell without an editor ----
+  // A combo cell's pick list, dropped below the cell (above it near the screen's bottom); a
+  // pick, by the mouse, Enter or the arrows, is the cell's new text. Enter and Esc close it,
+  // and the Enter that closed it goes no further.
+  void DropDownPickList(int Row, int Col) override;
+  void CloseUp(bool Accept) override;
+  void DoPopupListKeyDown(WORD& Key, TShiftState Shift) override;
+  // A date cell's calendar at R (screen coordinates); the date picked is the cell's new text.
+  void DropDownCalendar(int Row, int Col, const TRect& R) override;
+  void HidePopupCalendar() override;
+  // Made on first use.
+  TPopupEditListbox* GetPickList(int Row, int Col);
+  TPopupMonthCalendar* CreatePopupCalendar();
 
   // ---- committing and cancelling ----
   // Stores a text into the cell at (Row, Col): OnSetText, the cell, the bound field, then for
@@ -69,7 +90,7 @@ class TGridEditing : public IGridNeighbours {
   void SetMemoText(int Col, int Row, const WideString& Value, bool Picked);
   // The same for a value picked from a list or calendar while the edit stays open: the text
   // is stored and OnChange raised, the commit's own events wait for the edit to end.
-  void SetEditTextFromList(int Col, int Row, const WideString& Value, bool Picked);
+  void SetEditTextFromList(int Col, int Row, const WideString& Value, bool Picked) override;
   // Stores the rich-text editor's content into the cell at (Row, Col).
   void SetRichEditText(int Col, int Row);
   // Stores the open editor's text into the cell it edits.
@@ -90,7 +111,11 @@ class TGridEditing : public IGridNeighbours {
   // ---- editing state ----
   TEditControlType EditorKind() const { return editorKind_; }
   // The line editor; null until the first edit of a line cell.
-  TInplaceEditor* LineEditor() const { return lineEditor_; }
+  TInplaceEditorList* LineEditor() const { return lineEditor_; }
+  // A new line editor, owned by the grid, with its pick list unless the grid is being designed.
+  TInplaceEditorList* CreateEditor();
+  // A new spin editor, owned by the grid.
+  TInplaceEditorList* CreateSpinEditor();
   // What the cell and its bound field held when the edit began.
   const WideString& EditStartText() const { return editStartText_; }
   const WideString& EditStartFieldText() const { return editStartFieldText_; }
@@ -125,6 +150,12 @@ class TGridEditing : public IGridNeighbours {
   bool FillLineEditor(TCellInfo* Cell);
   bool PlaceCaret(TCellInfo* Cell);
   void PlaceCaretAtMouse();
+  bool InitPopupList(int Row, int Col);
+  void DropDownPopupList();
+  TCellInfo* PickListCell();
+  void CalendarPicked();
+  // The list takes a copy of Items, drawn through the grid's combo item events when assigned.
+  void PreparePickList(TPopupEditListbox* List, const TQelStrings& Items, int ItemHeight);
   void StoreText(int Col, int Row, WideString Value, bool Picked, TPoint EventCell);
   void StoreIntoCell(TCellInfo* Cell, WideString& Value);
   TField* CellField(int Row, int Col);
@@ -139,13 +170,16 @@ class TGridEditing : public IGridNeighbours {
   void SetEditorCell(int Row, int Col);
 
   TCustomQelGrid& grid_;
-  TInplaceEditor* lineEditor_ = nullptr;  // owned by the grid, as a component
+  TInplaceEditorList* lineEditor_ = nullptr;  // owned by the grid, as a component
   WideString editStartFieldText_;
   TMemoryStream editStartRich_;
   bool editorOpening_ = false;
   // Up while the text of an edit that stays open is stored (each change of the editor's text,
   // a pick from a list): no OnSetText and no commit events then, OnChange instead.
   bool fromList_ = false;
+  TPopupEditListbox* pickList_ = nullptr;     // the grid's own, owned by the grid
+  bool pickListActive_ = false;               // its cell has items to pick
+  TPopupMonthCalendar* calendar_ = nullptr;  // the grid's own, owned by the grid
 };
 
 }  // namespace qel

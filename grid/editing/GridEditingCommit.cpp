@@ -6,7 +6,7 @@
 
 #include "foundation/QelUtils.h"
 #include "grid/editing/GridEditing.h"
-#include "grid/editing/InplaceEditor.h"
+#include "grid/editing/InplaceEditorList.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/CellRichText.h"
 #include "platform/controls/StdCtrls.h"
@@ -44,8 +44,10 @@ void TGridEditing::HideEdit() {
   if (!editor) return;
   UpdateText();
   SetEditorCell(-1, -1);
-  if (editor == lineEditor_)
+  if (editor == lineEditor_) {
+    lineEditor_->CloseUp(false);
     lineEditor_->Hide();
+  }
   else if (editor->TWinControl::HandleAllocated())
     ShowWindow(editor->Handle(), SW_HIDE);
 }

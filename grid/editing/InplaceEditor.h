@@ -44,7 +44,7 @@ class TInplaceEditor : public TCustomMaskEdit {
   // maximum length is not negative.
   bool EditCanModify();
   // The text rectangle: 2 + LeftMargin, 2, Width - 2 - RightMargin, Height.
-  void BoundsChanged();
+  virtual void BoundsChanged();
   // Fills the editor from its cell (made when missing): the stored text as the grid's
   // GetEditText gives it, and the cell's maximum length.
   virtual void UpdateContents();
@@ -65,6 +65,9 @@ class TInplaceEditor : public TCustomMaskEdit {
   void DblClick() override;
 
  protected:
+  // The cell being edited, made when missing.
+  TCellInfo* Cell();
+  void SendToGrid(WORD& Key, TShiftState Shift);
   void WndProc(TMessage& Message) override;
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
@@ -79,11 +82,9 @@ class TInplaceEditor : public TCustomMaskEdit {
  private:
   void InternalMove(const TRect& R, bool Redraw);
   bool CanTakeFocus() const;
-  TCellInfo* Cell();
   bool CellWordWrap();
   TValueType InputValueType(TCellInfo* Cell);
   bool FilterAccepts(TCellInfo* Cell, char16_t& Key, bool Pasting);
-  void SendToGrid(WORD& Key, TShiftState Shift);
   // The selection (EM_GETSEL), the character at the caret (EM_CHARFROMPOS) and the length.
   struct TCaretState {
     DWORD Start = 0, End = 0, At = 0, Length = 0;

@@ -1,5 +1,7 @@
 #include "grid/editing/PopupListBox.h"
 
+#include <algorithm>
+
 #include "grid/model/CellInfo.h"
 #include "platform/windows/Clock.h"
 
@@ -38,6 +40,34 @@ void TPopupEditListbox::AddToSearch(char16_t Key) {
   // The low half of a pair comes only after its high half.
   if (QChar::isLowSurrogate(Key) && (searchText_.isEmpty() || !searchText_.back().isHighSurrogate())) return;
   searchText_ += QChar(Key);
+}
+
+void TPopupEditListbox::Prepare(TColor Color, const TFont& Font, int Width, int Rows,
+                                const QString& Text) {
+  SetColor(Color);
+  this->Font().Assign(&Font);
+  Canvas()->Font().Assign(&Font);
+  const int count = Items()->Count();
+  SetBounds(Left(), Top(), Width, DropDownListHeight(ItemHeight(), count, Rows));
+  SetItemIndex(Text.isEmpty() ? -1 : Items()->IndexOf(Text));
+  int widest = 0;
+  for (int i = 0; i < count; ++i) widest = std::max(widest, Canvas()->TextWidth(Items()->Strings(i)));
+  SetClientWidth(5 + std::max(ClientWidth(), widest));
+}
+
+bool TPopupEditListbox::StepFrom(const QString& Text, bool Down) {
+  int index = ItemIndex();
+  if (index < 0 || Items()->Strings(index).compare(Text, Qt::CaseInsensitive) != 0)
+    index = Items()->IndexOf(Text);
+  if (Down ? index >= Items()->Count() - 1 : index < 1) return false;
+  SetItemIndex(Down ? index + 1 : index - 1);
+  return true;
+}
+
+bool TPopupEditListbox::Chosen(QString& Item) const {
+  if (ItemIndex() < 0) return false;
+  Item = Items()->Strings(ItemIndex());
+  return true;
 }
 
 void TPopupEditListbox::MouseMove(TShiftState Shift, int X, int Y) {

@@ -32,6 +32,14 @@ class TPopupEditListbox : public TPopupWindow<TCustomListBox> {
   void SetCol(int Value) { col_ = Value; }
   // What the last characters typed into the list search for.
   const QString& SearchText() const { return searchText_; }
+  // Made ready to drop: in Color and Font, as high as Rows of its items (fewer when it holds
+  // fewer), Width wide or as wide as its widest item, Text chosen when it is an item.
+  void Prepare(TColor Color, const TFont& Font, int Width, int Rows, const QString& Text);
+  // Chooses the item before (after, with Down) the one showing Text (the chosen item when it
+  // matches Text, letter case aside); false at either end of the list, choosing nothing new.
+  bool StepFrom(const QString& Text, bool Down);
+  // The chosen item; false when none is chosen.
+  bool Chosen(QString& Item) const;
 
   // The release of the mouse ends the drop-down: accepted over the list, cancelled elsewhere.
   // The editor the list drops from, or the grid for its own list, closes it up.

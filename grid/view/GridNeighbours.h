@@ -86,6 +86,9 @@ class IGridNeighbours {
   virtual void EditorChanged(HWND) {}
   // The grid's CM_CANCELMODE, handed to the open editor and its drop-downs.
   virtual void CancelEditorMode(TMessage&) {}
+  // A text picked from a list or a calendar, stored into the cell at (Row, Col) at once while
+  // the edit stays open (Picked: chosen, not typed).
+  virtual void SetEditTextFromList(int, int, const WideString&, bool) {}
   // Re-creates, fills and places the editor of the focus cell.
   virtual void UpdateEdit() {}
   // Clears the selected cells.

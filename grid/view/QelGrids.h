@@ -24,6 +24,7 @@
 #include "grid/view/GridNeighbours.h"
 #include "platform/core/AnsiText.h"
 #include "platform/drawing/Icons.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/drawing/Picture.h"
 #include "platform/windows/Controls.h"
 
@@ -523,6 +524,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TGetReadOnlyEvent OnGetReadOnly;
   TGridEvent OnShowEditor;
   TTextEvent OnEditText;
+  // A combo cell's pick list draws its items through OnDrawComboItem when it is assigned, each
+  // item as high as OnMeasureComboItem says when that is assigned too.
+  TDrawItemEvent OnDrawComboItem;
+  TMeasureItemEvent OnMeasureComboItem;
 
   // ---- bringing a cell into view ----
   // Scrolls so that the cell lies beside the frozen rows and columns; true when it scrolled.
@@ -1432,6 +1437,13 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // The line editor hands keys, wheel turns and double clicks to the grid's own handlers.
   friend class TInplaceEditor;
   friend class TGridEditing;
+  // So do the list, spin, memo and rich-text editors and the drop-down calendar, which also
+  // fill the shared cell record and raise the deferred events.
+  friend class TInplaceEditorList;
+  friend class TInplaceSpinEditor;
+  friend class TPopupMonthCalendar;
+  friend class TInplaceMemo;
+  friend class TInplaceRichEdit;
 
  protected:
   // The grid's own operations carry the focus and the selection with the cells they move;

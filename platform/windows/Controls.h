@@ -63,6 +63,8 @@ class TSmallSet {
 
 enum TShiftStateItem { ssShift, ssAlt, ssCtrl, ssLeft, ssRight, ssMiddle, ssDouble };
 using TShiftState = TSmallSet<TShiftStateItem>;
+// The modifiers of a key message: Shift and Ctrl as they are down now, Alt from the key data.
+TShiftState KeyDataToShiftState(LPARAM KeyData);
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 

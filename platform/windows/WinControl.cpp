@@ -20,6 +20,8 @@ namespace {
 
 constexpr LPARAM AltMask = 0x20000000;
 
+}  // namespace
+
 TShiftState KeyDataToShiftState(LPARAM KeyData) {
   TShiftState shift;
   if (GetKeyState(VK_SHIFT) < 0) shift.Include(ssShift);
@@ -27,6 +29,8 @@ TShiftState KeyDataToShiftState(LPARAM KeyData) {
   if (KeyData & AltMask) shift.Include(ssAlt);
   return shift;
 }
+
+namespace {
 
 // Width of the frame a window's styles give it, on each side.
 int FrameWidth(DWORD Style, DWORD ExStyle) {

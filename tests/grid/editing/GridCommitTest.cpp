@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "grid/editing/GridEditing.h"
-#include "grid/editing/InplaceEditor.h"
+#include "grid/editing/InplaceEditorList.h"
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/CellRichText.h"

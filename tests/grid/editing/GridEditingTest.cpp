@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "grid/editing/GridEditing.h"
-#include "grid/editing/InplaceEditor.h"
+#include "grid/editing/InplaceEditorList.h"
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "platform/services/Clipboard.h"

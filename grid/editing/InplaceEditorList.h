@@ -1,0 +1,105 @@
+#pragma once
+// TInplaceEditorList: the in-place editor of the cells that need more than a text line. It
+// draws a button inside its right edge: a drop-down arrow for a combo cell with items (its pick
+// list) and a date cell (its month calendar), an ellipsis for a button cell and a combo cell
+// without items (OnButtonClick). A value picked from a popup, by the mouse, Enter, the arrow
+// keys, a double click or typing into a closed list, goes into the cell at once; typed text is
+// committed by the grid when the edit ends.
+#include "grid/editing/InplaceEditor.h"
+
+namespace qel {
+
+class TPopupEditListbox;
+class TPopupMonthCalendar;
+
+// The items a combo cell picks from: its own list, else its column's.
+const TQelStrings* ComboItems(TCellInfo* Cell);
+// Ends a mouse capture: the capturing window gets WM_CANCELMODE.
+void CancelMouseCapture();
+
+class TInplaceEditorList : public TInplaceEditor {
+ public:
+  explicit TInplaceEditorList(TComponent* AOwner);
+
+  // The width of the button: the system's vertical scroll-bar width.
+  int ButtonWidth() const { return buttonWidth_; }
+  // The popups, made on the first call of GetPickList.
+  TPopupEditListbox* GetPickList();
+  TPopupEditListbox* PickList() const { return pickList_; }
+  TPopupMonthCalendar* Calendar() const { return calendar_; }
+  // The popup of the cell being edited: the pick list, the calendar or none.
+  TWinControl* ActiveList() const { return activeList_; }
+  TEditStyle EditStyle() const { return editStyle_; }
+  void SetEditStyle(TEditStyle Value);
+  // The rows a list shows when neither OnGetCellData nor a cell says; below 1 means 7.
+  int DropDownRows() const { return dropDownRows_; }
+  void SetDropDownRows(int Value) { dropDownRows_ = Value; }
+  // The rows a list dropped for a position shows: what OnGetCellData says, else its cell's drop
+  // down count, else Default without a cell object.
+  static int DropDownRows(TCustomQelGrid& Grid, int Row, int Col, int Default);
+  bool ListVisible() const { return listVisible_; }
+  // The button drawn pressed: while the mouse holds it, or while the grid's in-cell button of
+  // the cell is held.
+  bool Pressed() const { return pressed_; }
+  void SetPressed(bool Value);
+  // The button in client coordinates; OverButton whether P lies on it.
+  TRect ButtonRect() const;
+  bool OverButton(const TPoint& P) const;
+
+  void UpdateContents() override;
+  void BoundsChanged() override;
+  // Shows the active popup below the editor (above it near the screen's bottom), showing the
+  // editor's text as its choice.
+  void DropDown();
+  // Hides the popup; with Accept its choice goes into the cell when it differs.
+  void CloseUp(bool Accept);
+  // Alt+Up or Alt+Down drops down or closes up; Enter (accept) and Esc (cancel) close an open
+  // popup. A key used here becomes 0.
+  virtual void DoDropDownKeys(WORD& Key, TShiftState Shift);
+  // OnButtonClick for the cell, deferred while the grid defers its events.
+  virtual void DoEditButtonClick();
+  void DblClick() override;
+
+ protected:
+  void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+  void Paint() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char16_t& Key) override;
+  void KeyUp(WORD& Key, TShiftState Shift) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Whether the cell is a combo cell whose list (its own, else its column's) holds items.
+  bool HasItems(TCellInfo* Cell);
+  // The text as a value picked from the list: shown, then stored into the cell with the
+  // grid's text and update events.
+  void StorePicked(const WideString& Value);
+  // Over R (client coordinates) the mouse shows the arrow: true when it does (WM_SETCURSOR).
+  bool ArrowCursorOver(const TRect& R, TMessage& Message);
+
+ private:
+  void ChooseActiveList(TCellInfo* Cell);
+  bool StepPickList(WORD Key);
+  void TypeAhead(char16_t Key);
+  void Complete();
+  void TrackButton(int X, int Y);
+  void StopTracking();
+  void InvalidateButton();
+  bool ButtonClickCell();
+  int buttonWidth_;
+  TPopupEditListbox* pickList_ = nullptr;
+  TPopupMonthCalendar* calendar_ = nullptr;
+  TWinControl* activeList_ = nullptr;
+  TEditStyle editStyle_ = esSimple;
+  int dropDownRows_ = 7;
+  bool listVisible_ = false;
+  bool tracking_ = false;
+  bool pressed_ = false;
+  bool dblClickOutside_ = true;
+  // A key that closed the popup or clicked the button: its character is not typed.
+  bool swallowChar_ = false;
+  WideString prevText_;
+};
+
+}  // namespace qel
