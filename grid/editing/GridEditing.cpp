@@ -1,5 +1,6 @@
 #include "grid/editing/GridEditing.h"
 
+#include "grid/editing/InplaceMemo.h"
 #include "grid/editing/InplaceSpinEditor.h"
 #include "grid/editing/PopupListBox.h"
 #include "grid/model/CellInfo.h"
@@ -111,13 +112,13 @@ void TGridEditing::InternalShowEditor() {
   grid_.HideCustomCopyPanel();
   grid_.GetRealRowCol(row, col);
   TCellInfo* cell = EditableCell(row, col);
-  // The memo and rich-text editors are not part of the grid yet: such a cell is not opened,
-  // rather than left in an edit that shows nothing.
-  if (!cell || cell->CellType() == ctMemo || cell->CellType() == ctRichEdit) return;
+  // The rich-text editor is not part of the grid yet: such a cell is not opened, rather than
+  // left in an edit that shows nothing.
+  if (!cell || cell->CellType() == ctRichEdit) return;
   grid_.SetEditing(true);
   editStartText_ = cell->Text();
   StartFieldEdit(row, col);
-  editorKind_ = ectEdit;
+  editorKind_ = cell->CellType() == ctMemo ? ectMemo : ectEdit;
   {
     TCustomQelGrid::TFlagScope opening(editorOpening_);
     UpdateEdit();
@@ -151,9 +152,16 @@ void TGridEditing::ShowEditorChar(char16_t Key) {
   TCellInfo* cell = MasterCell();
   // A combo cell without direct input takes its value from the list only.
   if (!cell || (cell->CellType() == ctCombo && !cell->DirectInput())) return;
-  if (editorKind_ != ectEdit || !lineEditor_) return;
-  lineEditor_->SetText(WideString());
-  PostMessage(lineEditor_->Handle(), WM_CHAR, Key, 0);
+  if (editorKind_ == ectMemo && memo_.Editor) {
+    // A memo's text grows by what is typed.
+    memo_.Editor->SetSelStart(int(memo_.Editor->Text().size()));
+    PostMessage(memo_.Editor->Handle(), WM_CHAR, Key, 0);
+  } else if (editorKind_ == ectEdit && lineEditor_) {
+    lineEditor_->SetText(WideString());
+    PostMessage(lineEditor_->Handle(), WM_CHAR, Key, 0);
+  } else {
+    return;
+  }
   grid_.FireGridEvent(grid_.OnChangeEvent, WM_QEL_CELLCHANGE, cell->Row(), cell->Col());
 }
 
@@ -199,8 +207,9 @@ bool TGridEditing::CanEditShow() {
 // Filling and placing the line editor
 
 void TGridEditing::UpdateEdit() {
-  if (!CanEditShow() || editorKind_ != ectEdit) return;
-  UpdateLineEditor();
+  if (!CanEditShow()) return;
+  if (editorKind_ == ectEdit) UpdateLineEditor();
+  else if (editorKind_ == ectMemo) UpdateMemoEditor();
 }
 
 void TGridEditing::UpdateLineEditor() {
@@ -230,7 +239,49 @@ void TGridEditing::UpdateLineEditor() {
     TCustomQelGrid::TFlagScope loading(grid_.editorLoading_);
     lineEditor_->Move(grid_.CellEditRect(cell->Row(), cell->Col()));
   }
-  if (caretAtMouse) PlaceCaretAtMouse();
+  if (caretAtMouse) PlaceCaretAtMouse(lineEditor_);
+}
+
+void TGridEditing::UpdateMemoEditor() {
+  TCellInfo* cell = MasterCell();
+  if (!cell) return;
+  bool caretAtMouse = false;
+  if (!memo_.Editor) {
+    memo_.Editor = new TInplaceMemo(&grid_);
+    memo_.Editor->SetGrid(&grid_);
+    memo_.Editor->SetParent(&grid_);
+    caretAtMouse = FillMemoEditor(cell);
+  } else if (memo_.Row != cell->Row() || memo_.Col != cell->Col()) {
+    HideEdit();
+    if (CanEditShow()) caretAtMouse = FillMemoEditor(cell);
+  }
+  if (!CanEditShow()) return;
+  memo_.Editor->Move(grid_.CellEditRect(cell->Row(), cell->Col()));
+  if (caretAtMouse) PlaceCaretAtMouse(memo_.Editor);
+}
+
+bool TGridEditing::FillMemoEditor(TCellInfo* Cell) {
+  TInplaceMemo* memo = memo_.Editor;
+  memo_.Row = Cell->Row();
+  memo_.Col = Cell->Col();
+  memo->SetRow(Cell->Row());
+  memo->SetCol(Cell->Col());
+  const bool readOnly = CellReadOnly(Cell);
+  memo->SetReadOnly(readOnly);
+  memo->SetEnabled(!readOnly);
+  memo->Font().Assign(Cell->PeekFont() ? Cell->OwnFont() : grid_.Font());
+  memo->SetCharCase(Cell->CharCase());
+  memo->SetWordWrap(Cell->WordWrap());
+  memo->SetDirectInput(Cell->DirectInput());
+  memo->UpdateContents();
+  memo->SetHideSelection(false);
+  memo->SetScrollBars(Cell->WordWrap() ? ssVertical : ssBoth);
+  memo->SetColor(grid_.GetCellDrawColor(Cell));
+  const bool caretAtMouse = PlaceCaret(memo, Cell, false);
+  memo->SetAlignment(Cell->Alignment());
+  memo->Perform(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
+                MAKELPARAM(Cell->TextLMargin() - 3, Cell->TextRMargin() - 4));
+  return caretAtMouse;
 }
 
 // Fills the editor for Cell; true when the caret is to go where the mouse points.
@@ -263,7 +314,7 @@ bool TGridEditing::FillLineEditor(TCellInfo* Cell) {
   lineEditor_->SetEnabled(!readOnly);
   lineEditor_->Font().Assign(Cell->PeekFont() ? Cell->OwnFont() : grid_.Font());
   lineEditor_->UpdateContents();
-  const bool caretAtMouse = PlaceCaret(Cell);
+  const bool caretAtMouse = PlaceCaret(lineEditor_, Cell, lineEditor_->IsMasked());
   lineEditor_->SetLeftMargin(Cell->TextLMargin() - 3);
   lineEditor_->SetRightMargin(Cell->TextRMargin() - 4);
   lineEditor_->Perform(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
@@ -283,67 +334,71 @@ void TGridEditing::PreparePickList(TPopupEditListbox* List, const TQelStrings& I
 
 // Everything selected, the caret at the start of a mask or at the end of a text that runs over
 // several lines; otherwise the caret goes where the mouse points (true).
-bool TGridEditing::PlaceCaret(TCellInfo* Cell) {
+bool TGridEditing::PlaceCaret(TCustomEdit* Editor, TCellInfo* Cell, bool Masked) {
   if (Has(grid_.Options(), qgoSelAllOnEdit)) {
-    lineEditor_->SelectAll();
-  } else if (lineEditor_->IsMasked()) {
-    lineEditor_->SetSelStart(0);
+    Editor->SelectAll();
+  } else if (Masked) {
+    Editor->SetSelStart(0);
   } else if (Cell->WordWrap() || Cell->VerticalText() || Cell->AutoHeight()) {
-    lineEditor_->SetSelStart(int(lineEditor_->EditText().size()));
+    Editor->SetSelStart(int(Editor->TControl::Text().size()));
   } else {
     return true;
   }
   return false;
 }
 
-void TGridEditing::PlaceCaretAtMouse() {
+void TGridEditing::PlaceCaretAtMouse(TCustomEdit* Editor) {
   TPoint mouse;
   GetCursorPos(&mouse);
-  const TPoint p = lineEditor_->ScreenToClient(mouse);
-  const auto answer = std::uintptr_t(lineEditor_->Perform(EM_CHARFROMPOS, 0, MAKELPARAM(p.X, p.Y)));
-  lineEditor_->SetSelStart(LOWORD(answer));
+  const TPoint p = Editor->ScreenToClient(mouse);
+  const auto answer = std::uintptr_t(Editor->Perform(EM_CHARFROMPOS, 0, MAKELPARAM(p.X, p.Y)));
+  Editor->SetSelStart(LOWORD(answer));
 }
 
 // ---------------------------------------------------------------------------------------------
 // The open editor as the cells see it
 
-TInplaceEditor* TGridEditing::LineEditorOn(TGridEditorKind Kind) {
-  return Kind == gekMask ? lineEditor_ : nullptr;
+TCustomEdit* TGridEditing::EditorOf(TGridEditorKind Kind) const {
+  if (Kind == gekMask) return lineEditor_;
+  return Kind == gekMemo ? memo_.Editor : nullptr;
 }
 
 bool TGridEditing::EditorOn(TGridEditorKind Kind, int Row, int Col, bool MustBeVisible) {
-  TInplaceEditor* editor = LineEditorOn(Kind);
-  if (!editor || editor->Row() != Row || editor->Col() != Col) return false;
-  return !MustBeVisible ||
-         (editor->TWinControl::HandleAllocated() && IsWindowVisible(editor->Handle()));
+  TCustomEdit* editor = EditorOf(Kind);
+  if (!editor) return false;
+  const bool on = Kind == gekMask ? lineEditor_->Row() == Row && lineEditor_->Col() == Col
+                                  : memo_.Row == Row && memo_.Col == Col;
+  return on && (!MustBeVisible ||
+                (editor->TWinControl::HandleAllocated() && IsWindowVisible(editor->Handle())));
 }
 
 WideString TGridEditing::EditorText(TGridEditorKind Kind) {
-  const TInplaceEditor* editor = LineEditorOn(Kind);
-  return editor ? editor->Text() : WideString();
+  if (Kind == gekMask) return lineEditor_ ? lineEditor_->Text() : WideString();
+  const TCustomEdit* editor = EditorOf(Kind);
+  return editor ? editor->TControl::Text() : WideString();
 }
 
 void TGridEditing::SetEditorText(TGridEditorKind Kind, const WideString& Text) {
-  if (TInplaceEditor* editor = LineEditorOn(Kind)) {
-    TCustomQelGrid::TFlagScope loading(grid_.editorLoading_);
-    editor->SetText(Text);
-  }
+  TCustomQelGrid::TFlagScope loading(grid_.editorLoading_);
+  if (Kind == gekMask && lineEditor_) lineEditor_->SetText(Text);
+  else if (Kind == gekMemo && memo_.Editor) memo_.Editor->SetText(Text);
 }
 
 void TGridEditing::SetEditorColor(TGridEditorKind Kind, TColor Color) {
-  if (TInplaceEditor* editor = LineEditorOn(Kind)) editor->SetColor(Color);
+  if (TCustomEdit* editor = EditorOf(Kind)) editor->SetColor(Color);
 }
 
 void TGridEditing::SetEditorFont(TGridEditorKind Kind, const TFont& Font) {
-  if (TInplaceEditor* editor = LineEditorOn(Kind)) editor->Font().Assign(&Font);
+  if (TCustomEdit* editor = EditorOf(Kind)) editor->Font().Assign(&Font);
 }
 
 void TGridEditing::SetEditorMaxLength(TGridEditorKind Kind, int MaxLength) {
-  if (TInplaceEditor* editor = LineEditorOn(Kind)) editor->SetMaxLength(MaxLength);
+  if (TCustomEdit* editor = EditorOf(Kind)) editor->SetMaxLength(MaxLength);
 }
 
 void TGridEditing::SetEditorWordWrap(TGridEditorKind Kind, bool WordWrap) {
-  if (TInplaceEditor* editor = LineEditorOn(Kind)) editor->SetWordWrap(WordWrap);
+  if (Kind == gekMask && lineEditor_) lineEditor_->SetWordWrap(WordWrap);
+  else if (Kind == gekMemo && memo_.Editor) memo_.Editor->SetWordWrap(WordWrap);
 }
 
 void TGridEditing::SetEditorMask(const WideString& Mask) {
@@ -359,7 +414,8 @@ void TGridEditing::SetEditorPasswordChar(char PasswordChar) {
 }
 
 void TGridEditing::UpdateEditorPos(TGridEditorKind Kind, const TRect& R) {
-  if (TInplaceEditor* editor = LineEditorOn(Kind)) editor->UpdatePos(R);
+  if (Kind == gekMask && lineEditor_) lineEditor_->UpdatePos(R);
+  else if (Kind == gekMemo && memo_.Editor) memo_.Editor->UpdatePos(R);
 }
 
 bool TGridEditing::OwnsWindow(HWND Wnd) const {
@@ -367,7 +423,7 @@ bool TGridEditing::OwnsWindow(HWND Wnd) const {
   const auto owns = [Wnd](TWinControl* Control) {
     return Control && Control->TWinControl::HandleAllocated() && Control->Handle() == Wnd;
   };
-  return owns(lineEditor_) || owns(grid_.CustomCopyPanel());
+  return owns(lineEditor_) || owns(memo_.Editor) || owns(grid_.CustomCopyPanel());
 }
 
 // The reference replaces the operand before the caret, back to the operator that precedes it,
@@ -407,7 +463,7 @@ void TGridEditing::SetEditorPickList(const TQelStrings& Items) {
   if (lineEditor_ && lineEditor_->PickList()) lineEditor_->PickList()->Items()->Assign(&Items);
 }
 
-TWinControl* TGridEditing::EditorControl() { return grid_.Editing() ? lineEditor_ : nullptr; }
+TWinControl* TGridEditing::EditorControl() { return grid_.Editing() ? CurrentEditor() : nullptr; }
 
 void TGridEditing::PressListButton(bool Down) {
   if (lineEditor_) lineEditor_->SetPressed(Down);

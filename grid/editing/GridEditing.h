@@ -16,7 +16,8 @@
 namespace qel {
 
 class TBaseRichEdit;
-class TCustomMemo;
+class TCustomEdit;
+class TInplaceMemo;
 class TInplaceEditor;
 class TInplaceEditorList;
 class TPopupEditListbox;
@@ -112,6 +113,8 @@ class TGridEditing : public IGridNeighbours {
   TEditControlType EditorKind() const { return editorKind_; }
   // The line editor; null until the first edit of a line cell.
   TInplaceEditorList* LineEditor() const { return lineEditor_; }
+  // The memo editor; null until the first edit of a memo cell.
+  TInplaceMemo* MemoEditor() const { return memo_.Editor; }
   // A new line editor, owned by the grid, with its pick list unless the grid is being designed.
   TInplaceEditorList* CreateEditor();
   // A new spin editor, owned by the grid.
@@ -132,7 +135,7 @@ class TGridEditing : public IGridNeighbours {
     Control* Editor = nullptr;  // owned by the grid, as a component
     int Row = -1, Col = -1;
   };
-  TEditorSlot<TCustomMemo> memo_;
+  TEditorSlot<TInplaceMemo> memo_;
   TEditorSlot<TBaseRichEdit> rich_;
   TEditControlType editorKind_ = ectEdit;
   WideString editStartText_;
@@ -145,11 +148,14 @@ class TGridEditing : public IGridNeighbours {
   void StartFieldEdit(int Row, int Col);
   TCellInfo* MasterCell();
   bool TypingGoesOn();
-  TInplaceEditor* LineEditorOn(TGridEditorKind Kind);
+  // The line or memo editor, as the cells name them; null for another kind.
+  TCustomEdit* EditorOf(TGridEditorKind Kind) const;
   void UpdateLineEditor();
+  void UpdateMemoEditor();
+  bool FillMemoEditor(TCellInfo* Cell);
   bool FillLineEditor(TCellInfo* Cell);
-  bool PlaceCaret(TCellInfo* Cell);
-  void PlaceCaretAtMouse();
+  bool PlaceCaret(TCustomEdit* Editor, TCellInfo* Cell, bool Masked);
+  void PlaceCaretAtMouse(TCustomEdit* Editor);
   bool InitPopupList(int Row, int Col);
   void DropDownPopupList();
   TCellInfo* PickListCell();

@@ -7,6 +7,7 @@
 #include "foundation/QelUtils.h"
 #include "grid/editing/GridEditing.h"
 #include "grid/editing/InplaceEditorList.h"
+#include "grid/editing/InplaceMemo.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/CellRichText.h"
 #include "platform/controls/StdCtrls.h"

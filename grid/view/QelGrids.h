@@ -1435,6 +1435,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
 
  private:
   // The line editor hands keys, wheel turns and double clicks to the grid's own handlers.
+  template <typename Base>
+  friend class TInplaceControl;
   friend class TInplaceEditor;
   friend class TGridEditing;
   // So do the list, spin, memo and rich-text editors and the drop-down calendar, which also

@@ -6,6 +6,7 @@
 
 #include "grid/editing/GridEditing.h"
 #include "grid/editing/InplaceEditorList.h"
+#include "grid/editing/InplaceMemo.h"
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/CellRichText.h"
@@ -39,8 +40,10 @@ struct CommitEditing : TGridEditing {
   template <typename Control>
   Control* OpenIn(TEditorSlot<Control>& Slot, TEditControlType Kind, TCustomQelGrid* Grid) {
     Slot = {new Control(Grid), 1, 1};
+    Slot.Editor->SetGrid(Grid);
     Slot.Editor->SetParent(Grid);
-    Slot.Editor->Show();
+    // The grid shows its editors' windows itself.
+    ShowWindow(Slot.Editor->Handle(), SW_SHOW);
     editorKind_ = Kind;
     editStartText_ = Grid->Cells(1, 1)->Text();
     Grid->SetEditing(true);

@@ -190,8 +190,9 @@ TEST(GridEditing, ATypedCharacterReplacesTheTextExceptInAComboWithoutDirectInput
       {ctEdit, true, true, "7", true},       {ctButton, true, true, "7", true},
       {ctCombo, true, true, "7", true},      {ctCombo, false, true, "old", false},
       {ctDate, true, true, "7", true},       {ctSpinEdit, true, true, "7", true},
-      // No memo or rich-text editor yet: such cells stay closed rather than half open.
-      {ctMemo, true, false, "old", false},   {ctRichEdit, true, false, "old", false},
+      // No rich-text editor yet: such cells stay closed rather than half open. (A memo cell
+      // takes the character after its text: InplaceMemo.TypingOpensTheMemoAfterItsText...)
+      {ctRichEdit, true, false, "old", false},
   };
   for (const Row& r : rows) {
     EditFixture f;
