@@ -3,6 +3,7 @@
 
 #include <QVarLengthArray>
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -16,20 +17,32 @@ namespace {
 
 constexpr std::string_view kOperators = "+-*/^!";
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+constexpr bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
+constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The class a character belongs to. A following character of an identifier may also be one of
-// "$#@"; digits and "." are number characters wherever they stand.
-TExpTokenType Classify(char c, bool first) {
+// The class a character belongs to when it starts a token. A following character of an
+// identifier may also be one of "$#@"; digits and "." are number characters wherever they stand.
+constexpr TExpTokenType ClassOf(char c) {
   if (c == '(' || c == ')') return ttParenthesis;
   if (c == ',') return ttSeparator;
   if (c == '[' || c == ']') return ttText;
   if (kOperators.find(c) != std::string_view::npos) return ttOperator;
   if (IsDigit(c) || c == '.') return ttNumber;
   if (IsLetter(c)) return ttIdentifier;
-  if (!first && (c == '$' || c == '#' || c == '@')) return ttIdentifier;
   return ttIllegal;
+}
+
+// Every expression character is classified, most more than once: a table answers at once.
+constexpr auto kClasses = [] {
+  std::array<TExpTokenType, 256> classes{};
+  for (int c = 0; c < 256; ++c) classes[static_cast<size_t>(c)] = ClassOf(static_cast<char>(c));
+  return classes;
+}();
+
+TExpTokenType Classify(char c, bool first) {
+  const TExpTokenType type = kClasses[static_cast<unsigned char>(c)];
+  if (type == ttIllegal && !first && (c == '$' || c == '#' || c == '@')) return ttIdentifier;
+  return type;
 }
 
 // A number token holds digits, points, at most one "E" and minus signs after it; only texts of
@@ -166,6 +179,99 @@ const TExpToken* TExpParser::GetToken(int I) const {
 // ---------------------------------------------------------------------------------------------
 // TExpNode
 
+struct TExpNode::TRules {
+  using Rule = double (*)(const TExpNode&);
+  // What an operand of a real operator is: a number, an empty left side (which counts as 0) or
+  // a node that computes a real.
+  enum Operand { oNumber, oEmpty, oReal, oNone };
+
+  static Operand OperandOf(const TExpNode& node) {
+    if (node.kind_ == nkNumber) return oNumber;
+    if (node.kind_ == nkEmpty) return oEmpty;
+    return node.real_ ? oReal : oNone;
+  }
+
+  template <int Kind>
+  static double Read(const TExpNode& node) {
+    if constexpr (Kind == oNumber) return node.number_;
+    if constexpr (Kind == oEmpty) return 0;
+    return node.real_(node);
+  }
+
+  static double Number(const TExpNode& node) { return node.number_; }
+
+  template <char Op, int Left, int Right>
+  static double Binary(const TExpNode& node) {
+    const double l = Read<Left>(node.children_[0]);
+    const double r = Read<Right>(node.children_[1]);
+    if constexpr (Op == '/') {
+      if (r == 0) expr::RaiseDivisionByZero(Variant(l));
+    }
+    return expr::Arithmetic(Op, l, r);
+  }
+
+  template <int Kind>
+  static double Factorial(const TExpNode& node) {
+    return expr::PostfixFactorial(Read<Kind>(node.children_[0]));
+  }
+
+  template <char Op>
+  static Rule BinaryRule(Operand left, Operand right) {
+    static constexpr Rule rules[2][3] = {
+        {&Binary<Op, oNumber, oNumber>, &Binary<Op, oEmpty, oNumber>, &Binary<Op, oReal, oNumber>},
+        {&Binary<Op, oNumber, oReal>, &Binary<Op, oEmpty, oReal>, &Binary<Op, oReal, oReal>},
+    };
+    return rules[right == oReal][left];
+  }
+
+  // The rule of an operator node, or null when it does not always compute a real. An empty
+  // left side makes a unary operator; before "/" it is left to the general rules.
+  static Rule OperatorRule(const TExpNode& node) {
+    const char op = node.operator_;
+    const std::vector<TExpNode>& children = node.children_;
+    if (op == '!') {
+      if (children.size() != 1) return nullptr;
+      const Operand operand = OperandOf(children[0]);
+      if (operand == oNumber) return &Factorial<oNumber>;
+      return operand == oReal ? &Factorial<oReal> : nullptr;
+    }
+    if (children.size() != 2) return nullptr;
+    const Operand left = OperandOf(children[0]);
+    const Operand right = OperandOf(children[1]);
+    if (right == oEmpty || right == oNone || left == oNone || (left == oEmpty && op == '/')) {
+      return nullptr;
+    }
+    switch (op) {
+      case '+': return BinaryRule<'+'>(left, right);
+      case '-': return BinaryRule<'-'>(left, right);
+      case '*': return BinaryRule<'*'>(left, right);
+      case '/': return BinaryRule<'/'>(left, right);
+      default: return BinaryRule<'^'>(left, right);
+    }
+  }
+
+  // The real value of a child that computes one.
+  static double Real(const TExpNode& node) {
+    return node.kind_ == nkNumber ? node.number_ : node.real_(node);
+  }
+
+  // The value of a node, made where it is returned: reals and calls need no assignment.
+  static Variant ValueOf(const TExpNode& node) {
+    Variant value = node.real_ ? Variant(node.real_(node)) : Variant(0);
+    if (node.kind_ == nkCall && !node.real_) {
+      node.Evaluate(value);
+    } else if (!node.real_) {
+      node.Calculate(value);
+    }
+    return value;
+  }
+
+  static void CalculateChildren(const TExpNode& node, Arguments& values) {
+    values.reserve(static_cast<qsizetype>(node.children_.size()));
+    for (const TExpNode& child : node.children_) values.append(ValueOf(child));
+  }
+};
+
 TExpNode::TExpNode(TExpOwner* Owner, TExpNode* Parent, std::span<const TExpToken> Tokens)
     : owner_(Owner),
       parent_(Parent),
@@ -241,7 +347,7 @@ void TExpNode::Bind() {
     case ttNumber:
       kind_ = nkNumber;
       number_ = token_->NumberValue();
-      real_ = true;
+      real_ = &TRules::Number;
       break;
     case ttText:
       kind_ = nkText;
@@ -251,24 +357,16 @@ void TExpNode::Bind() {
       call_ = TExpCall(token_->Text());
       owner_->BindCall(call_, children_.size());
       realArguments_ = std::all_of(children_.begin(), children_.end(),
-                                   [](const TExpNode& child) { return child.real_; });
+                                   [](const TExpNode& child) { return child.IsReal(); });
       break;
     case ttOperator:
       kind_ = nkOperator;
       operator_ = token_->Text().front();
-      real_ = IsRealOperator();
+      real_ = TRules::OperatorRule(*this);
       break;
     default:  // a lone parenthesis or separator
       break;
   }
-}
-
-// An operator over reals computes a real; so does a unary minus (an empty left side, which
-// counts as 0) of a real.
-bool TExpNode::IsRealOperator() const {
-  if (operator_ == '!') return children_.size() == 1 && children_[0].real_;
-  if (children_.size() != 2 || !children_[1].real_) return false;
-  return children_[0].real_ || (children_[0].kind_ == nkEmpty && operator_ != '/');
 }
 
 void TExpNode::RemoveSorroundingParenthesis() {
@@ -372,33 +470,13 @@ void TExpNode::Calculate(Variant& Value) const {
   }
 }
 
-double TExpNode::Real() const {
-  if (kind_ == nkNumber) return number_;
-  if (operator_ == '!') return expr::PostfixFactorial(Operand(0));
-  const double l = Operand(0);
-  const double r = Operand(1);
-  if (operator_ == '/' && r == 0) expr::RaiseDivisionByZero(Variant(l));
-  return expr::Arithmetic(operator_, l, r);
-}
-
-// The real value of a child that computes one, or of an empty left side.
-double TExpNode::Operand(size_t I) const {
-  const TExpNode& child = children_[I];
-  if (child.kind_ == nkNumber) return child.number_;
-  return child.kind_ == nkEmpty ? 0 : child.Real();
-}
-
-void TExpNode::CalculateChildren(std::span<Variant> Values) const {
-  for (size_t i = 0; i < children_.size(); ++i) children_[i].Calculate(Values[i]);
-}
-
 void TExpNode::Evaluate(Variant& Value) const {
   if (call_.Builtin && owner_->BuiltinAnswersFirst()) {
     CallBuiltin(Value);
     return;
   }
-  Arguments arguments(static_cast<qsizetype>(children_.size()));
-  CalculateChildren(arguments);
+  Arguments arguments;
+  TRules::CalculateChildren(*this, arguments);
   owner_->EvaluateBound(call_, arguments, Value);
 }
 
@@ -407,12 +485,12 @@ void TExpNode::CallBuiltin(Variant& Value) const {
   const expr::TBuiltin& builtin = *call_.Builtin;
   if (builtin.real && realArguments_) {
     QVarLengthArray<double, 16> reals(static_cast<qsizetype>(children_.size()));
-    for (size_t i = 0; i < children_.size(); ++i) reals[static_cast<qsizetype>(i)] = Operand(i);
+    for (size_t i = 0; i < children_.size(); ++i) reals[static_cast<qsizetype>(i)] = TRules::Real(children_[i]);
     Value = Variant(builtin.real(reals));
     return;
   }
-  Arguments arguments(static_cast<qsizetype>(children_.size()));
-  CalculateChildren(arguments);
+  Arguments arguments;
+  TRules::CalculateChildren(*this, arguments);
   Value = builtin.function(arguments);
 }
 
@@ -428,14 +506,12 @@ void TExpNode::Variable(Variant& Value) const {
 void TExpNode::CalculateOperator(Variant& Value) const {
   const size_t needed = operator_ == '!' ? 1 : 2;
   if (children_.size() != needed) Raise("Calculate error: syntax tree fault.");
-  Variant left;
-  children_[0].Calculate(left);
+  Variant left = TRules::ValueOf(children_[0]);
   if (operator_ == '!') {
     Value = expr::PostfixFactorial(left);
     return;
   }
-  Variant right;
-  children_[1].Calculate(right);
+  Variant right = TRules::ValueOf(children_[1]);
   // Two reals are by far the most common case; they need none of the text rules.
   if (left.VarType() == varDouble && right.VarType() == varDouble) {
     const double r = right.ToDouble();
@@ -444,7 +520,7 @@ void TExpNode::CalculateOperator(Variant& Value) const {
       return;
     }
   }
-  Value = expr::ApplyOperator(operator_, left, right);
+  Value = expr::ApplyOperator(operator_, std::move(left), std::move(right));
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -161,9 +161,9 @@ class TExpNode {
   void Variable(Variant& Value) const;
   // Whether the node always computes a real (numbers and the operators over them): such a
   // subtree is computed on doubles alone.
-  bool IsReal() const { return real_; }
+  bool IsReal() const { return real_ != nullptr; }
   // The value of a node that IsReal.
-  double Real() const;
+  double Real() const { return real_(*this); }
 
   // The steps of Build.
   void RemoveSorroundingParenthesis();
@@ -181,11 +181,11 @@ class TExpNode {
   void Shape();
   // Settles what the node computes once its children are built.
   void Bind();
-  bool IsRealOperator() const;
-  double Operand(size_t I) const;
-  void CalculateChildren(std::span<Variant> Values) const;
   void CalculateOperator(Variant& Value) const;
   void CallBuiltin(Variant& Value) const;
+  // How the nodes compute: the rules for reals, chosen by Bind for each operator and its kind
+  // of operands, and the value of a node as a variant.
+  struct TRules;
 
   TExpOwner* owner_;
   TExpNode* parent_;
@@ -194,7 +194,7 @@ class TExpNode {
   const TExpToken* token_ = nullptr;
   std::vector<TExpNode> children_;
   TKind kind_ = nkZero;
-  bool real_ = false;
+  double (*real_)(const TExpNode&) = nullptr;  // set for a node that computes a real
   bool realArguments_ = false;  // a call whose arguments all compute reals
   char operator_ = 0;
   double number_ = 0;

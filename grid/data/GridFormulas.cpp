@@ -4,6 +4,7 @@
 #include "grid/data/GridFormulas.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "foundation/QelConsts.h"
 #include "foundation/QelUtils.h"
@@ -23,8 +24,11 @@ const WideString InvalidValue = QStringLiteral("#VALUE!");
 // or an empty literal there.
 constexpr QChar EmptyMark = QChar(0xE000);
 
+// FloatToStr's text of a value; a whole number below 1E15 is its plain digits, written without
+// the general conversion since recalculation writes one for every value a formula reads.
 WideString NumberText(double Value) {
-  const WideString text = FloatToStr(Value);
+  const bool whole = std::fabs(Value) < 1e15 && Value == std::trunc(Value);
+  const WideString text = whole ? QString::number(static_cast<qint64>(Value)) : FloatToStr(Value);
   return Value < 0 ? u'(' + text + u')' : text;
 }
 
