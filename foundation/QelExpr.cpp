@@ -129,13 +129,13 @@ int TExpParser::TokenEnd(TExpTokenType type, int start) const {
 
 const TExpToken* TExpParser::ReadNextToken() {
   const int length = static_cast<int>(expression_.size());
+  const std::string_view text = Rest(0);
   int index = position_ - 1;
-  while (index < length && expression_[index] == ' ') ++index;
+  while (index < length && text[index] == ' ') ++index;
   if (index >= length) {
     position_ = length + 1;
     return nullptr;
   }
-  const std::string_view text = Rest(0);
   const TExpTokenType type = Classify(text[index], true);
   switch (type) {
     case ttIllegal:

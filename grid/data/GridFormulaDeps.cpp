@@ -89,7 +89,8 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
   const auto enter = [&](int R, int C) {
     const TCellKey key = CellKey(R, C);
     const auto found = dependants_.find(key);
-    if (inProgress_.count(key) || found == dependants_.end() || !walked_.insert(key).second) return;
+    if (inProgress_.contains(key) || found == dependants_.end() || walked_.contains(key)) return;
+    walked_.insert(key);
     inProgress_.insert(key);
     frames.push_back({key, found->second.size()});
   };
@@ -99,7 +100,7 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
       TWalkFrame& top = frames.back();
       const auto found = dependants_.find(top.Key);
       if (found == dependants_.end() || found->second.empty() || top.Next == 0) {
-        inProgress_.erase(top.Key);
+        inProgress_.remove(top.Key);
         frames.pop_back();
         continue;
       }
@@ -113,14 +114,14 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
         continue;
       }
       const TCellKey key = CellKey(entry.Row, entry.Col);
-      if (!done_.count(key)) {
+      if (!done_.contains(key)) {
         EvaluateTree(cell);
         done_.insert(key);
       }
       enter(entry.Row, entry.Col);
     }
   } catch (...) {
-    for (const TWalkFrame& frame : frames) inProgress_.erase(frame.Key);
+    for (const TWalkFrame& frame : frames) inProgress_.remove(frame.Key);
     throw;
   }
 }
@@ -144,7 +145,7 @@ void TGridFormulas::UpdateFormula(bool Force) {
       continue;
     }
     const TCellKey key = CellKey(cell->Row(), cell->Col());
-    if (done_.count(key)) continue;
+    if (done_.contains(key)) continue;
     try {
       EvaluateTree(cell);
       done_.insert(key);

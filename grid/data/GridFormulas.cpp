@@ -32,8 +32,13 @@ WideString NumberText(double Value) {
   return Value < 0 ? u'(' + text + u')' : text;
 }
 
-bool HasEmptyBrackets(const WideString& Text) {
-  return Text.contains(QStringLiteral("()")) || Text.contains(QStringLiteral("( )"));
+// Whether Text holds "()" or "( )".
+bool HasEmptyBrackets(QStringView Text) {
+  for (qsizetype i = Text.indexOf(u'('); i >= 0; i = Text.indexOf(u'(', i + 1)) {
+    const QStringView rest = Text.mid(i + 1);
+    if (rest.startsWith(u')') || rest.startsWith(u" )")) return true;
+  }
+  return false;
 }
 
 // The expression with its quoted literals written as [literal] and "&" joining texts as "+";
@@ -127,7 +132,7 @@ void TGridFormulas::ForEachRangeCell(const TFormulaPart& Range, Visit visit) {
   }
 }
 
-void TGridFormulas::PendingCells(const TFormulaPlan& Plan, std::vector<TCellInfo*>& Pending) {
+void TGridFormulas::PendingCells(const TFormulaPlan& Plan, TPendingCells& Pending) {
   const auto add = [&](int Row, int Col) {
     TCellInfo* cell = nullptr;
     if (Readable(Row, Col, cell) && HasFormula(cell)) Pending.push_back(cell);
@@ -148,8 +153,8 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
   struct TFrame {
     TCellInfo* Cell;
     std::shared_ptr<const TFormulaPlan> Plan;
-    std::vector<TCellInfo*> Pending;
-    size_t Next = 0;
+    TPendingCells Pending;
+    qsizetype Next = 0;
   };
   std::vector<TFrame> frames;
   const auto push = [&](TCellInfo* Cell) {
@@ -162,7 +167,7 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
     frames.push_back(std::move(frame));
   };
   const auto pop = [&] {
-    onStack_.erase(frames.back().Cell);
+    onStack_.remove(frames.back().Cell);
     stack_.pop_back();
     frames.pop_back();
   };
@@ -172,8 +177,8 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
       TFrame& top = frames.back();
       if (top.Next < top.Pending.size()) {
         TCellInfo* cell = top.Pending[top.Next++];
-        if (onStack_.count(cell)) throw EQelError(LoadResString(SCircularReference));
-        if (!done_.count(CellKey(cell->Row(), cell->Col()))) push(cell);
+        if (onStack_.contains(cell)) throw EQelError(LoadResString(SCircularReference));
+        if (!done_.contains(CellKey(cell->Row(), cell->Col()))) push(cell);
         continue;
       }
       TCellInfo* cell = top.Cell;

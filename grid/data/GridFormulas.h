@@ -7,6 +7,8 @@
 //
 // Nested evaluations and recalculations walk an explicit work stack, so a chain of formulas of
 // any length costs no native stack.
+#include <QSet>
+#include <QVarLengthArray>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -61,7 +63,8 @@ class TGridFormulas : public IGridFormulas {
   void EvaluateTree(TCellInfo* Cell);
   void EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan);
   // The formula cells Plan reads whose value this pass has not computed yet.
-  void PendingCells(const TFormulaPlan& Plan, std::vector<TCellInfo*>& Pending);
+  using TPendingCells = QVarLengthArray<TCellInfo*, 8>;
+  void PendingCells(const TFormulaPlan& Plan, TPendingCells& Pending);
   // Whether a position's value enters an expression; Cell is its cell object, null when none.
   bool Readable(int Row, int Col, TCellInfo*& Cell);
   template <typename Visit>
@@ -79,17 +82,19 @@ class TGridFormulas : public IGridFormulas {
   std::unique_ptr<TQelExpression> evaluator_;
   // The cells whose evaluation is under way, innermost last.
   std::vector<TCellInfo*> stack_;
-  std::unordered_set<TCellInfo*> onStack_;
+  // The sets below fill and empty once per formula of a recalculation: they are Qt's hash
+  // sets, which allocate per growth rather than per element.
+  QSet<TCellInfo*> onStack_;
   // Formula cells whose value is an error text rather than a computed result.
   std::unordered_set<const TCellInfo*> errors_;
   // Formula cells already evaluated in the current pass.
-  std::unordered_set<TCellKey> done_;
+  QSet<TCellKey> done_;
   // Cells whose dependants are being recalculated.
-  std::unordered_set<TCellKey> inProgress_;
+  QSet<TCellKey> inProgress_;
   // Cells whose dependants the recalculation under way walked already: a dependant another
   // formula read first is evaluated already, but its own dependants are still to recalculate,
-  // once. Kept with its buckets between recalculations, since a long chain fills it again.
-  std::unordered_set<TCellKey> walked_;
+  // once.
+  QSet<TCellKey> walked_;
   int walks_ = 0;  // recalculations under way, nested through the application's events
   // A cell whose dependants are being recalculated, walked from the last entry to the first.
   struct TWalkFrame {
