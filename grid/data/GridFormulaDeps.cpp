@@ -98,8 +98,8 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
     enter(Row, Col);
     while (!frames.empty()) {
       TWalkFrame& top = frames.back();
-      const auto found = dependants_.find(top.Key);
-      if (found == dependants_.end() || found->second.empty() || top.Next == 0) {
+      const auto found = top.Next == 0 ? dependants_.end() : dependants_.find(top.Key);
+      if (found == dependants_.end() || found->second.empty()) {
         inProgress_.remove(top.Key);
         frames.pop_back();
         continue;

@@ -143,6 +143,21 @@ void TGridFormulas::PendingCells(const TFormulaPlan& Plan, TPendingCells& Pendin
   }
 }
 
+void TGridFormulas::PushStack(TCellInfo* Cell) {
+  if (stack_.size() >= ShortStack) onStack_.insert(Cell);
+  stack_.push_back(Cell);
+}
+
+void TGridFormulas::PopStack() {
+  if (stack_.size() > ShortStack) onStack_.remove(stack_.back());
+  stack_.pop_back();
+}
+
+bool TGridFormulas::OnStack(TCellInfo* Cell) const {
+  const auto shortEnd = stack_.begin() + static_cast<std::ptrdiff_t>(std::min(stack_.size(), ShortStack));
+  return std::find(stack_.begin(), shortEnd, Cell) != shortEnd || onStack_.contains(Cell);
+}
+
 void TGridFormulas::EvaluateFormula(TCellInfo* Cell) {
   if (HasFormula(Cell)) EvaluateTree(Cell);
 }
@@ -160,15 +175,13 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
   const auto push = [&](TCellInfo* Cell) {
     Cell->SetFormulaValue(Variant(0));
     errors_.erase(Cell);
-    stack_.push_back(Cell);
-    onStack_.insert(Cell);
+    PushStack(Cell);
     TFrame frame{Cell, PlanOf(Cell, Cell->StoredText()), {}};
     if (frame.Plan->State == TFormulaPlan::fpsReady) PendingCells(*frame.Plan, frame.Pending);
     frames.push_back(std::move(frame));
   };
   const auto pop = [&] {
-    onStack_.remove(frames.back().Cell);
-    stack_.pop_back();
+    PopStack();
     frames.pop_back();
   };
   try {
@@ -177,7 +190,7 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
       TFrame& top = frames.back();
       if (top.Next < top.Pending.size()) {
         TCellInfo* cell = top.Pending[top.Next++];
-        if (onStack_.contains(cell)) throw EQelError(LoadResString(SCircularReference));
+        if (OnStack(cell)) throw EQelError(LoadResString(SCircularReference));
         if (!done_.contains(CellKey(cell->Row(), cell->Col()))) push(cell);
         continue;
       }

@@ -80,11 +80,17 @@ class TGridFormulas : public IGridFormulas {
 
   TCustomQelGrid& grid_;
   std::unique_ptr<TQelExpression> evaluator_;
-  // The cells whose evaluation is under way, innermost last.
+  // The cells whose evaluation is under way, innermost last. The stack is short but for a
+  // long chain read in one pass: its first cells are looked for where they stand, the others
+  // in a set.
+  static constexpr size_t ShortStack = 16;
+  void PushStack(TCellInfo* Cell);
+  void PopStack();
+  bool OnStack(TCellInfo* Cell) const;
   std::vector<TCellInfo*> stack_;
+  QSet<TCellInfo*> onStack_;  // the cells past ShortStack
   // The sets below fill and empty once per formula of a recalculation: they are Qt's hash
   // sets, which allocate per growth rather than per element.
-  QSet<TCellInfo*> onStack_;
   // Formula cells whose value is an error text rather than a computed result.
   std::unordered_set<const TCellInfo*> errors_;
   // Formula cells already evaluated in the current pass.

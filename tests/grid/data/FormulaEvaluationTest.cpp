@@ -120,6 +120,24 @@ TEST(FormulaValue, CircularReferenceRaisesAndLeavesNothingUnderWay) {
   EXPECT_EQ(f.Value("D1"), QStringLiteral("6")) << "nothing left on the evaluation stack";
 }
 
+// A chain read in one pass stacks many cells; a cycle that closes deep inside it is found too.
+TEST(FormulaValue, CircularReferenceDeepInAChain) {
+  FormulaFixture f(40, 2);
+  f.grid->BeginUpdate();
+  for (int row = 0; row < 39; ++row)
+    f.grid->Cells(row, 0)->SetText(QStringLiteral("=A%1").arg(row + 2));
+  f.grid->Cells(39, 0)->SetText(QStringLiteral("=A20"));
+  try {
+    f.formulas->EvaluateFormula(f.grid->Cells(0, 0));
+    FAIL() << "no circular reference reported";
+  } catch (const EQelError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("循环引用"));
+  }
+  f.grid->EndUpdate();
+  f.Set("B1", QStringLiteral("=2*3"));
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("6")) << "nothing left on the evaluation stack";
+}
+
 TEST(FormulaValue, EvaluateReadsCellsAndStoresNothing) {
   FormulaFixture f;
   f.Set({{"A1", u"2"}, {"A2", u"=A1*10"}});
