@@ -4,6 +4,7 @@
 // raw zlib (compress2 at level 9, uncompress) on the same bytes; while a document loads, the
 // process's peak memory grows by at most 2x what the loaded grid holds.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <zlib.h>
 
 #include <QFile>
@@ -90,7 +91,11 @@ void Report(benchmark::State& state) {
 }
 
 void BM_PackDocument(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(qel::TGridDocument::Pack(Plain(), true));
+  for (auto _ : state) {
+    qel::TDocumentPacker packer(true);
+    packer.WriteBuffer(Plain().constData(), Plain().size());
+    benchmark::DoNotOptimize(packer.Finish());
+  }
   Report(state);
 }
 
@@ -137,6 +142,8 @@ double StatusKB(const char* Name) {
 void BM_LoadPeakMemory(benchmark::State& state) {
   Document();
   for (auto _ : state) {
+    // What earlier benchmarks freed must not count as room the load reuses.
+    malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) {
       state.SkipWithError("the peak memory cannot be reset");

@@ -3,6 +3,8 @@
 #include <QtEndian>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "foundation/QelObjList.h"
@@ -13,18 +15,52 @@
 #include "platform/core/Streams.h"
 
 namespace qel {
+
+std::int64_t TByteViewStream::Read(void* Buffer, std::int64_t Count) {
+  if (Count <= 0 || position_ >= bytes_.size()) return 0;
+  const std::int64_t done = std::min<std::int64_t>(Count, bytes_.size() - position_);
+  std::memcpy(Buffer, bytes_.data() + position_, static_cast<size_t>(done));
+  position_ += done;
+  return done;
+}
+
+std::int64_t TByteViewStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
+  const std::int64_t base = Origin == soBeginning ? 0 : Origin == soCurrent ? position_ : Size();
+  std::int64_t moved = 0;
+  if (__builtin_add_overflow(base, Offset, &moved) || moved < 0)
+    throw EStreamError(QStringLiteral("Invalid stream position"));
+  position_ = moved;
+  return position_;
+}
+
 namespace docread {
 
 [[noreturn]] void Damaged(const QString& Fault) {
   throw EReadError(QStringLiteral("Damaged grid document: %1").arg(Fault));
 }
 
-QByteArray TakeExactly(TRecordReader& In, std::int32_t Count, const QString& What) {
+namespace {
+
+void CheckCount(TRecordReader& In, std::int32_t Count, const QString& What) {
   if (Count < 0 || Count > In.Left())
     Damaged(QStringLiteral("%1 of %2 bytes with %3 left").arg(What).arg(Count).arg(In.Left()));
+}
+
+}  // namespace
+
+QByteArray TakeExactly(TRecordReader& In, std::int32_t Count, const QString& What) {
+  CheckCount(In, Count, What);
   QByteArray bytes;
   In.TryBytes(Count, bytes);
   return bytes;
+}
+
+QByteArrayView TakeView(TRecordReader& In, QByteArrayView Whole, std::int32_t Count,
+                        const QString& What) {
+  CheckCount(In, Count, What);
+  const std::int64_t at = In.Stream()->Position();
+  In.Skip(Count);
+  return Whole.sliced(at, Count);
 }
 
 std::int32_t TakeInt32(TRecordReader& In, const QString& What) {
@@ -44,6 +80,8 @@ constexpr char kRowTag[5] = "RowD";
 constexpr char kPlainTrailer[] = "Decrypt";
 constexpr char kPackedTrailer[] = "Encrypt";
 constexpr int kTrailerBytes = 7;
+// How many plain bytes the packer gathers before it hands them to the deflater.
+constexpr qsizetype kPackChunk = 1 << 20;
 // The least a column record takes in the header: its length and its tag.
 constexpr int kLeastColumnRecord = 8;
 // Without a trailer, a first int32 above this is the length of a compressed document.
@@ -126,38 +164,28 @@ void CheckOrdinal(std::uint8_t Value, int Count, const char* Name) {
   if (Value >= Count) Damaged(QStringLiteral("%1 of %2").arg(QLatin1String(Name)).arg(Value));
 }
 
-std::int32_t Int32At(const QByteArray& Bytes, qsizetype At) {
+std::int32_t Int32At(QByteArrayView Bytes, qsizetype At) {
   return qFromLittleEndian<std::int32_t>(Bytes.constData() + At);
 }
 
-// A memory stream holding a copy of Bytes, at its start.
-std::unique_ptr<TMemoryStream> StreamOf(const QByteArray& Bytes) {
-  auto stream = std::make_unique<TMemoryStream>();
-  stream->WriteBuffer(Bytes.constData(), Bytes.size());
-  stream->SetPosition(0);
-  return stream;
+void WriteBlockBody(TRecordWriter& Out, const void* Payload, std::int64_t Size) {
+  Out.Int32(static_cast<std::int32_t>(Size));
+  Out.Bytes(Payload, Size);
 }
 
-QByteArray BytesOf(TMemoryStream& Stream) {
-  return QByteArray(static_cast<const char*>(Stream.Memory()), Stream.Size());
-}
+// Deflate cannot pack more than this many bytes into one: a count beyond it for the packed
+// bytes at hand is a lie, and refused before anything is allocated for it.
+constexpr std::int64_t kMostInflation = 1032;
 
-// Inflates a zlib stream that must give exactly Count bytes. The buffer grows with what the
-// data gives, so a lying count allocates nothing the data does not back.
-QByteArray InflateExactly(const QByteArray& Packed, std::int32_t Count) {
-  if (Count < 0) Damaged(QStringLiteral("a compressed length of %1").arg(Count));
-  auto source = StreamOf(Packed);
-  TDecompressionStream inflater(source.get());
-  QByteArray plain;
-  constexpr std::int32_t kChunk = 1 << 20;
+// Inflates a zlib stream that must give exactly Count bytes, straight into the result.
+QByteArray InflateExactly(QByteArrayView Packed, std::int32_t Count) {
+  if (Count < 0 || Count > kMostInflation * Packed.size())
+    Damaged(QStringLiteral("a compressed length of %1 for %2 bytes").arg(Count).arg(Packed.size()));
+  TByteViewStream source(Packed);
+  TDecompressionStream inflater(&source);
+  QByteArray plain(Count, Qt::Uninitialized);
   try {
-    while (plain.size() < Count) {
-      const auto step =
-          std::min<std::int32_t>(kChunk, Count - static_cast<std::int32_t>(plain.size()));
-      const qsizetype at = plain.size();
-      plain.resize(at + step);
-      inflater.ReadBuffer(plain.data() + at, step);
-    }
+    inflater.ReadBuffer(plain.data(), Count);
   } catch (const EZlibError& e) {
     Damaged(QStringLiteral("its compressed data does not give %1 bytes (%2)")
                 .arg(Count)
@@ -236,7 +264,7 @@ void TGridSettings::Read(TRecordReader& In) {
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-QByteArray TGridDocument::PlainBytes() const {
+void TGridDocument::WriteHead(TStream* Out) const {
   TMemoryStream header;
   TRecordWriter h(&header);
   h.Int32(Rows);
@@ -249,46 +277,90 @@ QByteArray TGridDocument::PlainBytes() const {
   for (const QByteArray& record : ColumnRecords) h.Bytes(record.constData(), record.size());
   Settings.Write(h);
 
-  TMemoryStream plain;
-  TRecordWriter out(&plain);
+  TRecordWriter out(Out);
   out.Int32(Version);
   out.Tag(kMagic);
-  out.Blob(BytesOf(header));
-  for (const TDocumentBlock& block : Blocks) {
-    out.Int32(block.Index);
-    out.Blob(block.Payload);
-  }
-  return BytesOf(plain);
+  WriteBlockBody(out, header.Memory(), header.Size());
 }
 
-QByteArray TGridDocument::Pack(const QByteArray& Plain, bool Compress) {
-  if (!Compress) return Plain + QByteArray(kPlainTrailer, kTrailerBytes);
-  QByteArray packed;
-  int packedBytes = 0;
-  CompressBuf(Plain.constData(), static_cast<int>(Plain.size()), packed, packedBytes);
-  TMemoryStream stored;
-  TRecordWriter out(&stored);
-  out.Int32(static_cast<std::int32_t>(Plain.size()));
-  out.Bytes(packed.constData(), packedBytes);
-  out.Bytes(kPackedTrailer, kTrailerBytes);
-  return BytesOf(stored);
+void TGridDocument::WriteBlock(TStream* Out, std::int32_t Index, const void* Payload,
+                               std::int64_t Size) {
+  TRecordWriter out(Out);
+  out.Int32(Index);
+  WriteBlockBody(out, Payload, Size);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Packing
+
+TDocumentPacker::TDocumentPacker(bool Compress) {
+  if (!Compress) return;
+  constexpr std::int32_t kLengthPlaceholder = 0;
+  stored_.WriteBuffer(&kLengthPlaceholder, sizeof kLengthPlaceholder);
+  deflater_ = std::make_unique<TCompressionStream>(TCompressionLevel::clMax, &stored_);
+  pending_.reserve(kPackChunk);
+}
+
+TDocumentPacker::~TDocumentPacker() = default;
+
+std::int64_t TDocumentPacker::Read(void*, std::int64_t) { return 0; }
+
+std::int64_t TDocumentPacker::Write(const void* Buffer, std::int64_t Count) {
+  if (Count <= 0) return 0;
+  taken_ += Count;
+  if (!deflater_) return stored_.Write(Buffer, Count);
+  if (pending_.size() + Count > kPackChunk) Flush();
+  if (Count >= kPackChunk)
+    deflater_->WriteBuffer(Buffer, Count);
+  else
+    pending_.append(static_cast<const char*>(Buffer), static_cast<qsizetype>(Count));
+  return Count;
+}
+
+std::int64_t TDocumentPacker::Seek(std::int64_t Offset, TSeekOrigin Origin) {
+  if (Offset != 0 || Origin != soCurrent)
+    throw EStreamError(QStringLiteral("Invalid stream operation"));
+  return taken_;
+}
+
+void TDocumentPacker::Flush() {
+  deflater_->WriteBuffer(pending_.constData(), pending_.size());
+  pending_.clear();
+}
+
+QByteArray TDocumentPacker::Finish() {
+  if (taken_ > std::numeric_limits<std::int32_t>::max())
+    throw EWriteError(
+        QStringLiteral("A grid document of %1 bytes is too large to be stored").arg(taken_));
+  if (!deflater_) {
+    stored_.WriteBuffer(kPlainTrailer, kTrailerBytes);
+    return stored_.ToByteArray();
+  }
+  Flush();
+  deflater_->Finish();
+  const std::int32_t length = qToLittleEndian(static_cast<std::int32_t>(taken_));
+  stored_.SetPosition(0);
+  stored_.WriteBuffer(&length, sizeof length);
+  stored_.Seek(0, soEnd);
+  stored_.WriteBuffer(kPackedTrailer, kTrailerBytes);
+  return stored_.ToByteArray();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-QByteArray TGridDocument::Unpack(const QByteArray& Stored) {
+QByteArray TGridDocument::Unpack(QByteArray Stored) {
   const QByteArray trailer = Stored.right(kTrailerBytes);
   const bool trailed = trailer == kPlainTrailer || trailer == kPackedTrailer;
-  const QByteArray body = trailed ? Stored.chopped(kTrailerBytes) : Stored;
   bool packed = trailer == kPackedTrailer;
+  if (trailed) Stored.chop(kTrailerBytes);
   if (!trailed) {
-    if (body.size() < 4) Damaged(QStringLiteral("it holds only %1 bytes").arg(body.size()));
-    packed = Int32At(body, 0) > kLastUntrailedPlainVersion;
+    if (Stored.size() < 4) Damaged(QStringLiteral("it holds only %1 bytes").arg(Stored.size()));
+    packed = Int32At(Stored, 0) > kLastUntrailedPlainVersion;
   }
-  if (!packed) return body;
-  if (body.size() < 4) Damaged(QStringLiteral("it ends before its compressed length"));
-  return InflateExactly(body.mid(4), Int32At(body, 0));
+  if (!packed) return Stored;
+  if (Stored.size() < 4) Damaged(QStringLiteral("it ends before its compressed length"));
+  return InflateExactly(QByteArrayView(Stored).sliced(4), Int32At(Stored, 0));
 }
 
 bool TGridDocument::HasMagic(const QByteArray& Plain) { return Plain.mid(4, 4) == kMagic; }
@@ -300,17 +372,19 @@ TGridDocument TGridDocument::Parse(const QByteArray& Plain) {
   if (doc.Version < FirstVersion || doc.Version > CurrentVersion)
     throw EReadError(
         QStringLiteral("Grid documents of version %1 cannot be read").arg(doc.Version));
-  auto stream = StreamOf(Plain);
-  TRecordReader in(stream.get(), doc.Version);
+  // The blocks are views of the document's bytes, which it keeps.
+  doc.source_ = Plain;
+  TByteViewStream stream(doc.source_);
+  TRecordReader in(&stream, doc.Version);
   in.Skip(8);
   if (doc.Version < HeaderVersion) {
     // The oldest documents have no header of their own: the shape follows the magic.
     doc.ParseHeader(in);
   } else {
-    const QByteArray header = TakeExactly(in, TakeInt32(in, QStringLiteral("the header length")),
-                                          QStringLiteral("a header"));
-    auto headerStream = StreamOf(header);
-    TRecordReader h(headerStream.get(), doc.Version);
+    TByteViewStream header(TakeView(in, doc.source_,
+                                    TakeInt32(in, QStringLiteral("the header length")),
+                                    QStringLiteral("a header")));
+    TRecordReader h(&header, doc.Version);
     doc.ParseHeader(h);
   }
   doc.ParseBlocks(in);
@@ -369,22 +443,21 @@ void TGridDocument::ParseBlocks(TRecordReader& In) {
   while (In.Left() > 0) {
     TDocumentBlock block;
     block.Index = TakeInt32(In, QStringLiteral("a block index"));
-    block.Payload =
-        TakeExactly(In, TakeInt32(In, QStringLiteral("a block length")), QStringLiteral("a block"));
+    block.Payload = TakeView(In, source_, TakeInt32(In, QStringLiteral("a block length")),
+                             QStringLiteral("a block"));
     CheckBlock(block);
-    Blocks.push_back(std::move(block));
+    Blocks.push_back(block);
   }
 }
 
 void TGridDocument::CheckBlock(const TDocumentBlock& Block) const {
-  const QByteArray tag = Block.Tag();
-  if (tag == "Cell" || tag == "Cel_") {
+  if (Block.IsCell()) {
     if (Block.Index < 0 || std::int64_t{Block.Index} >= std::int64_t{Rows} * Cols)
       Damaged(QStringLiteral("a cell at index %1 of a %2 x %3 table")
                   .arg(Block.Index)
                   .arg(Rows)
                   .arg(Cols));
-  } else if (tag == "OleD" || tag == "ChtD") {
+  } else if (Block.HasTag("OleD") || Block.HasTag("ChtD")) {
     CheckObjectBlock(Block);
   }
 }
@@ -393,14 +466,14 @@ void TGridDocument::CheckBlock(const TDocumentBlock& Block) const {
 // cell. Fields may be missing at the end, but no length may run past the payload, and the
 // anchor is a cell of the table or (-1, -1).
 void TGridDocument::CheckObjectBlock(const TDocumentBlock& Block) const {
-  auto stream = StreamOf(Block.Payload);
-  TRecordReader in(stream.get(), Version);
+  TByteViewStream stream(Block.Payload);
+  TRecordReader in(&stream, Version);
   in.Skip(4);
   const QString what = QStringLiteral("an embedded object's data");
-  TakeExactly(in, TakeInt32(in, what), what);
+  TakeView(in, Block.Payload, TakeInt32(in, what), what);
   std::int32_t nameBytes, ignored, row, col;
   if (!in.Skip(9) || !in.TryInt32(nameBytes)) return;
-  TakeExactly(in, nameBytes, QStringLiteral("an embedded object's name"));
+  TakeView(in, Block.Payload, nameBytes, QStringLiteral("an embedded object's name"));
   if (!in.TryInt32(ignored) || !in.TryInt32(ignored) || !in.TryInt32(row) || !in.TryInt32(col))
     return;
   const bool none = row == -1 && col == -1;

@@ -4,10 +4,15 @@
 // checked against the data. A grid is filled from a document only once the whole of it has
 // been read, and a grid is saved by building its document and writing it out.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <vector>
 
+#include "foundation/QelZLib.h"
 #include "platform/core/AnsiText.h"
+#include "platform/core/Streams.h"
 
 namespace qel {
 
@@ -173,11 +178,43 @@ struct TDocumentColumn {
   bool Visible = true;
 };
 
-// A block after the header: its index and its payload, whose first four bytes are its tag.
+// A block after the header: its index and its payload, whose first four bytes are its tag. The
+// payload is a view of the bytes of the document that holds the block.
 struct TDocumentBlock {
   std::int32_t Index = 0;
-  QByteArray Payload;
-  QByteArray Tag() const { return Payload.left(4); }
+  QByteArrayView Payload;
+  bool HasTag(const char* Tag) const {
+    return Payload.size() >= 4 && std::memcmp(Payload.data(), Tag, 4) == 0;
+  }
+  bool IsCell() const { return HasTag("Cell") || HasTag("Cel_"); }
+};
+
+// Takes the plain bytes of a document as they are written and gives its stored form: the plain
+// bytes and "Decrypt", or int32 N, the zlib stream of the N plain bytes (highest level, header
+// 78 DA) and "Encrypt". Compressed, the plain bytes are deflated as they come instead of being
+// held whole.
+class TDocumentPacker : public TStream {
+ public:
+  explicit TDocumentPacker(bool Compress);
+  ~TDocumentPacker() override;
+
+  // Reads nothing: the packer only takes bytes.
+  std::int64_t Read(void* Buffer, std::int64_t Count) override;
+  std::int64_t Write(const void* Buffer, std::int64_t Count) override;
+  // Only Seek(0, soCurrent), answering the plain bytes taken so far.
+  std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
+
+  // The stored form of what was written; raises EWriteError for more plain bytes than N can
+  // count. Nothing may be written afterwards.
+  QByteArray Finish();
+
+ private:
+  void Flush();
+  TMemoryStream stored_;
+  std::unique_ptr<TCompressionStream> deflater_;
+  // Small writes gathered for the deflater, which is slow to call for a few bytes.
+  QByteArray pending_;
+  std::int64_t taken_ = 0;
 };
 
 class TGridDocument {
@@ -212,14 +249,13 @@ class TGridDocument {
   // The blocks in stored order: print settings, cells, embedded objects.
   std::vector<TDocumentBlock> Blocks;
 
-  // The plain document (version, magic, header, blocks), without trailer.
-  QByteArray PlainBytes() const;
-  // The stored form: the plain bytes and "Decrypt", or int32 N, the zlib stream of the N plain
-  // bytes and "Encrypt".
-  static QByteArray Pack(const QByteArray& Plain, bool Compress);
+  // The plain document up to its blocks: version, magic and header.
+  void WriteHead(TStream* Out) const;
+  // One block behind the head: its index, then its payload as int32 length and bytes.
+  static void WriteBlock(TStream* Out, std::int32_t Index, const void* Payload, std::int64_t Size);
   // The plain bytes of a stored document, by its trailer (or, without one, by its first
   // int32). Compressed data that does not inflate to exactly N bytes raises EReadError.
-  static QByteArray Unpack(const QByteArray& Stored);
+  static QByteArray Unpack(QByteArray Stored);
   // Whether plain bytes carry the document magic "QELG" behind their version.
   static bool HasMagic(const QByteArray& Plain);
   // Takes a plain document of any version from the first to the current one apart. Anything malformed raises EReadError
@@ -240,6 +276,9 @@ class TGridDocument {
   void ParseBlocks(TRecordReader& In);
   void CheckBlock(const TDocumentBlock& Block) const;
   void CheckObjectBlock(const TDocumentBlock& Block) const;
+
+  // The plain bytes a parsed document was taken from.
+  QByteArray source_;
 };
 
 }  // namespace qel

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/QelConsts.h"
+#include "grid/documents/DocumentReading.h"
 #include "grid/documents/GridDocument.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/CellStream.h"
@@ -66,6 +67,11 @@ QByteArray RowImageOf(const TRowRecord& R) {
   PutDouble(image, riPhyHeight, R.PhyHeight);
   PutDouble(image, riSavedPhyHeight, R.SavedPhyHeight);
   return image;
+}
+
+// A plain data row of the default height, which documents leave out.
+bool LeftOutOnSave(const TRowRecord& R, TUnitType Unit, int DefaultRowHeight) {
+  return Unit == utPixel && R.Height == DefaultRowHeight && R.Kind == 0;
 }
 
 // A run of rows or columns must fit the page's coordinates.
@@ -131,10 +137,8 @@ QByteArray StreamBytes(TMemoryStream& Stream) {
   return QByteArray(static_cast<const char*>(Stream.Memory()), Stream.Size());
 }
 
-void LoadFromBytes(const QByteArray& Bytes, const std::function<void(TStream*)>& Load) {
-  TMemoryStream stream;
-  stream.WriteBuffer(Bytes.constData(), Bytes.size());
-  stream.SetPosition(0);
+void LoadFromBytes(QByteArrayView Bytes, const std::function<void(TStream*)>& Load) {
+  TByteViewStream stream(Bytes);
   Load(&stream);
 }
 
@@ -146,6 +150,17 @@ QByteArray ReadWhole(TStream* Stream) {
   Stream->SetPosition(0);
   Stream->ReadBuffer(bytes.data(), size);
   return bytes;
+}
+
+// Reaches for cells a document may make beyond what its stored cells account for: older writers
+// left out covered cells that carried nothing of their own.
+constexpr std::int64_t kUnstoredCellAllowance = 1 << 16;
+constexpr std::int64_t kReachesPerStoredCell = 4;
+
+std::int64_t CellBudget(const TGridDocument& Doc) {
+  std::int64_t stored = 0;
+  for (const TDocumentBlock& block : Doc.Blocks) stored += block.IsCell();
+  return kReachesPerStoredCell * stored + kUnstoredCellAllowance;
 }
 
 // The document version published to the nested readers and the document-loading flag, for
@@ -179,7 +194,10 @@ class TLoadScope {
 void TCustomQelGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveData) {
   TGridDocument doc;
   CaptureDocument(doc, SaveData);
-  const QByteArray stored = TGridDocument::Pack(doc.PlainBytes(), Compress);
+  TDocumentPacker packer(Compress);
+  doc.WriteHead(&packer);
+  WriteBlocks(&packer, SaveData);
+  const QByteArray stored = packer.Finish();
   Stream->SetPosition(0);
   Stream->WriteBuffer(stored.constData(), stored.size());
   Stream->SetSize(stored.size());
@@ -207,13 +225,17 @@ void TCustomQelGrid::CaptureDocument(TGridDocument& Doc, bool SaveData) {
     Doc.ColumnRecords.push_back(StreamBytes(record));
   }
   CaptureSettings(Doc.Settings);
+}
+
+// The print settings, the cells, then the embedded objects, numbered by kind.
+void TCustomQelGrid::WriteBlocks(TStream* Out, bool SaveData) {
   for (const QByteArray& kept : keptBlocks_)
-    if (kept.startsWith("PrnD")) Doc.Blocks.push_back({0, kept});
-  CaptureCells(Doc, SaveData);
+    if (kept.startsWith("PrnD")) TGridDocument::WriteBlock(Out, 0, kept.constData(), kept.size());
+  WriteCellBlocks(Out, SaveData);
   for (const char* tag : {"OleD", "ChtD"}) {
     int index = 0;
     for (const QByteArray& kept : keptBlocks_)
-      if (kept.startsWith(tag)) Doc.Blocks.push_back({index++, kept});
+      if (kept.startsWith(tag)) TGridDocument::WriteBlock(Out, index++, kept.constData(), kept.size());
   }
 }
 
@@ -226,12 +248,12 @@ void TCustomQelGrid::CaptureRows(TGridDocument& Doc, bool SaveData) {
     const bool body = row >= titleRows_ && row < footerStart;
     if (body && !SaveData) continue;
     const TRowRecord& r = rowRecords_[static_cast<size_t>(row)];
-    if (unitType_ == utPixel && r.Height == defaultRowHeight_ && r.Kind == 0) continue;
+    if (LeftOutOnSave(r, unitType_, defaultRowHeight_)) continue;
     Doc.RowImages.push_back({row >= footerStart ? row - footerShift : row, RowImageOf(r)});
   }
 }
 
-void TCustomQelGrid::CaptureCells(TGridDocument& Doc, bool SaveData) {
+void TCustomQelGrid::WriteCellBlocks(TStream* Out, bool SaveData) {
   const int count = rows_ * cols_;
   const int bodyStart = titleRows_ * cols_;
   const int footerStart = count - footerRows_ * cols_;
@@ -243,7 +265,8 @@ void TCustomQelGrid::CaptureCells(TGridDocument& Doc, bool SaveData) {
     const int row = GetRowByIndex(index), col = GetColByIndex(index);
     if (!CellChanged(cellStore_.Get(index), row, col)) continue;
     SaveCellToStream(row, col, &record);
-    Doc.Blocks.push_back({index >= footerStart ? index - footerShift : index, StreamBytes(record)});
+    TGridDocument::WriteBlock(Out, index >= footerStart ? index - footerShift : index,
+                              record.Memory(), record.Size());
   }
 }
 
@@ -370,6 +393,7 @@ void TCustomQelGrid::LoadDocument(TStream* Stream) {
 void TCustomQelGrid::ApplyDocument(const TGridDocument& Doc) {
   if (editing_) HideEditor();
   TLoadScope scope(documentVersion_, documentLoading_, Doc.Version);
+  documentCellBudget_ = CellBudget(Doc);
   cellNames_.Clear();
   columnNames_.Clear();
   BeginUpdate();
@@ -402,12 +426,25 @@ void TCustomQelGrid::ApplyDocument(const TGridDocument& Doc) {
   if (OnLeftTopChange) OnLeftTopChange(this);
 }
 
+// Loading a cell reaches for it once, and its merged area reaches for every position it
+// covers, twice. Documents store the cells their merged areas cover, so a few stored cells
+// that reach for millions of positions are damage, refused before they cost minutes and
+// gigabytes.
+void TCustomQelGrid::CountDocumentCell() {
+  if (--documentCellBudget_ < 0)
+    throw EReadError(
+        QStringLiteral("Damaged grid document: its merged areas cover far more cells than it stores"));
+}
+
 void TCustomQelGrid::ApplyRows(const TGridDocument& Doc) {
   const TUnitType unit = unitType_;
   std::int64_t total = 0;
   for (const TDocumentRow& row : Doc.RowImages) {
     TRowRecord& held = rowRecords_[static_cast<size_t>(row.Index)];
     TRowRecord r = RowRecordOf(row, unit);
+    // A row the writer leaves out stays as a new row: whatever else its record holds would be
+    // gone after the next save, and a reload must give what the first load gave.
+    if (LeftOutOnSave(r, unit, defaultRowHeight_)) continue;
     // Rows of the oldest documents carry no physical heights: they keep those they have.
     if (Doc.Version < TGridDocument::RowImageVersion) {
       r.PhyHeight = held.PhyHeight;
@@ -427,16 +464,15 @@ void TCustomQelGrid::ApplyCells(const TGridDocument& Doc) {
   keptBlocks_.clear();
   for (const char* tag : {"Cell", "Cel_"}) {
     for (const TDocumentBlock& block : Doc.Blocks) {
-      if (block.Tag() != tag) continue;
+      if (!block.HasTag(tag)) continue;
       TCellInfo* cell = Cells(GetRowByIndex(block.Index), GetColByIndex(block.Index));
       LoadFromBytes(block.Payload, [&](TStream* S) { cell->InternalLoadFromStream2(S, false); });
       if (Doc.Version < TGridDocument::RowImageVersion) RenameOldCellFont(*cell);
     }
   }
-  for (const TDocumentBlock& block : Doc.Blocks) {
-    const QByteArray tag = block.Tag();
-    if (tag == "PrnD" || tag == "OleD" || tag == "ChtD") keptBlocks_.push_back(block.Payload);
-  }
+  for (const TDocumentBlock& block : Doc.Blocks)
+    if (block.HasTag("PrnD") || block.HasTag("OleD") || block.HasTag("ChtD"))
+      keptBlocks_.push_back(block.Payload.toByteArray());
 }
 
 void TCustomQelGrid::ApplySettings(const TGridSettings& S) {

@@ -298,6 +298,7 @@ void TCustomQelGrid::SetRedraw(bool On) {
 
 TCellInfo* TCustomQelGrid::Cells(int Row, int Col) {
   if (ErrorRowCol(Row, Col)) return nullptr;
+  if (documentLoading_) CountDocumentCell();
   const int index = Row * cols_ + Col;
   TCellInfo* cell = cellStore_.Get(index);
   if (!cell) {

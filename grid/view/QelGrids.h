@@ -1518,7 +1518,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void LayCellRecord(const TCellBlock& Block, int I, int J, const std::function<void(TStream*)>& Load);
   void CaptureDocument(TGridDocument& Doc, bool SaveData);
   void CaptureRows(TGridDocument& Doc, bool SaveData);
-  void CaptureCells(TGridDocument& Doc, bool SaveData);
+  void WriteBlocks(TStream* Out, bool SaveData);
+  void WriteCellBlocks(TStream* Out, bool SaveData);
   void CaptureSettings(TGridSettings& S);
   template <typename Settings, typename Visit>
   void VisitStoredSettings(Settings& S, Visit&& V);
@@ -1528,6 +1529,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void ReadBinaryData(TStream* Stream);
   void WriteBinaryData(TStream* Stream);
   void ApplyDocument(const TGridDocument& Doc);
+  void CountDocumentCell();
   void ApplyRows(const TGridDocument& Doc);
   void ApplyCells(const TGridDocument& Doc);
   void ApplySettings(const TGridSettings& S);
@@ -1884,6 +1886,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // documents
   int documentVersion_ = 719;
   bool documentLoading_ = false;
+  // How many more times the document being loaded may reach for a cell (CountDocumentCell).
+  std::int64_t documentCellBudget_ = 0;
   bool cellBlockLoading_ = false;
   // Down only while a private clipboard block is pasted: then read-only cells keep their
   // content, while cell files and printing lay every cell.

@@ -521,6 +521,52 @@ TEST(GridDocument, RefusedLoadsShowWhyAndChangeNothing) {
   }
 }
 
+// The writer leaves out a row of the default height whatever else its record holds. Loaded,
+// such a row must be a new row too: its cells save their row's set height, and a reload would
+// otherwise give other bytes.
+TEST(GridDocument, RowsOfTheDefaultHeightLoadAsNewRows) {
+  TQelGrid grid(nullptr);
+  grid.SetRows(2);
+  grid.SetCols(1);
+  grid.SetRowHeight(0, 30);
+  grid.Cells(0, 0)->SetText(QStringLiteral("a"));
+  // The first row record's displayed height, behind the shape, the row index and "RowD".
+  constexpr qsizetype kFirstRowHeight = 12 + 8 + 8;
+  const QByteArray doc = SetInt32(Saved(grid, false), kFirstRowHeight, grid.DefaultRowHeight());
+  TQelGrid copy(nullptr);
+  Load(copy, doc);
+  EXPECT_EQ(copy.RowRecord(0).BaseHeight, copy.DefaultRowHeight());
+  const QByteArray first = Saved(copy, false);
+  TQelGrid again(nullptr);
+  Load(again, first);
+  EXPECT_EQ(Difference(Saved(again, false), first).toStdString(), "");
+}
+
+// A merged area makes the grid reach for every cell it covers. A saved grid stores those cells,
+// and loads; the same document stripped down to the area's owner claims far more work than its
+// bytes and is refused, changing nothing.
+TEST(GridDocument, MergedAreasFarBeyondTheStoredCellsAreRefused) {
+  constexpr int kRows = 34000;
+  TQelGrid grid(nullptr);
+  grid.SetRows(kRows);
+  grid.SetCols(1);
+  grid.Cells(0, 0)->SetText(QStringLiteral("owner"));
+  grid.MergeCells(0, 0, kRows - 1, 0);
+  const QByteArray whole = Saved(grid, false);
+  TQelGrid copy(nullptr);
+  Load(copy, whole);
+  EXPECT_EQ(copy.Cells(0, 0)->Rows(), kRows);
+
+  const Layout l = LayoutOf(whole);
+  const qsizetype ownerBytes = 8 + qFromLittleEndian<std::int32_t>(whole.constData() + l.firstBlock + 4);
+  const QByteArray ownerOnly = whole.left(l.firstBlock + ownerBytes) + "Decrypt";
+  TQelGrid target(nullptr);
+  target.Cells(0, 0)->SetText(QStringLiteral("kept"));
+  const QByteArray before = Saved(target, false);
+  EXPECT_THROW(Load(target, ownerOnly), EReadError);
+  EXPECT_EQ(Difference(Saved(target, false), before).toStdString(), "");
+}
+
 TEST(GridDocument, BlocksOfUnknownKindsAreSkipped) {
   FullGrid source;
   QByteArray doc = Saved(source.grid, false).chopped(7);
