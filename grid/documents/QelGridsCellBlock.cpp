@@ -53,9 +53,7 @@ QByteArray ReadRecord(TStream* Stream, const IGridServices& Grid, std::int64_t E
   if (size > 0 && !record.startsWith("Cell") && !record.startsWith("Cel_"))
     Damaged(QStringLiteral("cell %1 holds no cell record").arg(Entry));
   if (size > 0) {
-    TMemoryStream check;
-    check.WriteBuffer(record.constData(), size);
-    check.SetPosition(0);
+    TStringStream check(record);
     try {
       TCellInfo::CheckRecord(&check, Grid);
     } catch (const EReadError& e) {
@@ -203,9 +201,7 @@ void TCustomQelGrid::LayCellRecord(const TCellBlock& Block, int I, int J,
                                    const std::function<void(TStream*)>& Load) {
   const QByteArray& record = Block.Records[static_cast<size_t>(I) * Block.ColCount() + J];
   if (record.isEmpty()) return;
-  TMemoryStream stream;
-  stream.WriteBuffer(record.constData(), record.size());
-  stream.SetPosition(0);
+  TStringStream stream(record);
   Load(&stream);
 }
 

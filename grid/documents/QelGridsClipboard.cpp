@@ -107,7 +107,7 @@ void TCustomQelGrid::PutCellsOnClipboard(char Mark) {
     block.Seek(0, soEnd);
     block.WriteBuffer(&Mark, 1);
   }
-  const QByteArray data = block.ToByteArray();
+  const QByteArray data = block.TakeByteArray();
   TClipboard& clipboard = *Clipboard();
   clipboard.Open();
   clipboard.Clear();
@@ -137,9 +137,8 @@ bool TCustomQelGrid::PasteCellBlock(bool TextOnly) {
   const QByteArray data = Clipboard()->GetBuffer(GridFormat());
   if (data.isEmpty()) return false;
   if (editing_) HideEditor();
-  TMemoryStream stream;
-  stream.WriteBuffer(data.constData(), data.size() - 1);
-  stream.SetPosition(0);
+  TStringStream stream(data);
+  stream.SetSize(data.size() - 1);  // without the cut mark
   std::optional<TCellBlock> block;
   try {
     block = TCellBlock::Read(&stream, *this);

@@ -69,7 +69,7 @@ class TRecordWriter {
 // raises EReadError before anything is allocated.
 class TRecordReader {
  public:
-  TRecordReader(TStream* stream, int version) : stream_(stream), version_(version) {}
+  TRecordReader(TStream* stream, int version);
 
   TStream* Stream() const { return stream_; }
   int Version() const { return version_; }
@@ -96,6 +96,7 @@ class TRecordReader {
   void CheckCount(std::int32_t count) const;
 
   TStream* stream_;
+  TMemoryStream* memory_;  // the same stream when it is held in memory
   int version_;
 };
 

@@ -82,7 +82,11 @@ void TRecordWriter::Blob(const QByteArray& bytes) {
 // ---------------------------------------------------------------------------------------------
 // TRecordReader
 
+TRecordReader::TRecordReader(TStream* stream, int version)
+    : stream_(stream), memory_(dynamic_cast<TMemoryStream*>(stream)), version_(version) {}
+
 std::int64_t TRecordReader::Left() const {
+  if (memory_) return memory_->Left();
   return std::max<std::int64_t>(0, stream_->Size() - stream_->Position());
 }
 
@@ -91,7 +95,10 @@ bool TRecordReader::Take(void* data, std::int64_t count) {
     stream_->Seek(0, soEnd);
     return false;
   }
-  stream_->ReadBuffer(data, count);
+  if (memory_)
+    memory_->ReadBuffer(data, count);
+  else
+    stream_->ReadBuffer(data, count);
   return true;
 }
 
@@ -164,14 +171,12 @@ bool TRecordReader::TryTextBody(std::int32_t count, WideString& text) {
   }
   CheckCount(count);
   // The persistent-text reader takes its own count, so it is given one in front of the body.
-  QByteArray bytes(count, Qt::Uninitialized);
-  stream_->ReadBuffer(bytes.data(), count);
-  TMemoryStream counted;
   const std::int32_t stored = qToLittleEndian(count);
-  counted.WriteBuffer(&stored, sizeof stored);
-  counted.WriteBuffer(bytes.constData(), count);
-  counted.SetPosition(0);
-  text = LoadTextFromStream2(&counted, version_);
+  QByteArray counted(sizeof stored + count, Qt::Uninitialized);
+  std::memcpy(counted.data(), &stored, sizeof stored);
+  Take(counted.data() + sizeof stored, count);
+  TStringStream body(counted);
+  text = LoadTextFromStream2(&body, version_);
   return true;
 }
 

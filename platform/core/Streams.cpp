@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Files.h"
@@ -88,7 +89,7 @@ std::int64_t TStream::CopyFrom(TStream* Source, std::int64_t Count) {
 std::int64_t TMemoryStream::Read(void* Buffer, std::int64_t Count) {
   if (Count <= 0 || position_ >= size_) return 0;
   const std::int64_t done = std::min(Count, size_ - position_);
-  std::memcpy(Buffer, data_.data() + position_, static_cast<size_t>(done));
+  std::memcpy(Buffer, data_.constData() + position_, static_cast<size_t>(done));
   position_ += done;
   return done;
 }
@@ -132,30 +133,39 @@ void TMemoryStream::SetSize(std::int64_t NewSize) {
 
 void TMemoryStream::Reserve(std::int64_t NewCapacity) {
   if (NewCapacity <= Capacity()) return;
+  // A byte array holds at most the largest qsizetype less its header.
+  if (NewCapacity > std::numeric_limits<qsizetype>::max() / 2)
+    throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
   // Whole 8 KB blocks, and at least half as much again, so that writing a large stream in
   // small pieces copies it a logarithmic number of times.
   constexpr std::int64_t kBlock = 8192;
   const std::int64_t rounded = (NewCapacity + kBlock - 1) / kBlock * kBlock;
   const std::int64_t grown = Capacity() + Capacity() / 2;
   try {
-    data_.resize(static_cast<size_t>(std::max(rounded, grown)));
+    data_.resize(std::max(rounded, grown));
   } catch (const std::bad_alloc&) {
     try {
-      data_.resize(static_cast<size_t>(NewCapacity));
+      data_.resize(NewCapacity);
     } catch (const std::exception&) {
       throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
     }
-  } catch (const std::length_error&) {
-    throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
   }
 }
 
 QByteArray TMemoryStream::ToByteArray() const {
-  return QByteArray(reinterpret_cast<const char*>(data_.data()), static_cast<qsizetype>(size_));
+  return size_ == data_.size() ? data_ : QByteArray(data_.constData(), size_);
+}
+
+QByteArray TMemoryStream::TakeByteArray() {
+  QByteArray bytes = std::exchange(data_, QByteArray());
+  bytes.truncate(size_);
+  size_ = 0;
+  position_ = 0;
+  return bytes;
 }
 
 void TMemoryStream::Clear() {
-  std::vector<std::uint8_t>().swap(data_);
+  data_ = QByteArray();
   size_ = 0;
   position_ = 0;
 }
@@ -177,16 +187,13 @@ void TMemoryStream::LoadFromFile(const QString& FileName) {
   LoadFromStream(&file);
 }
 
-void TMemoryStream::SaveToStream(TStream* Stream) const { Stream->WriteBuffer(data_.data(), size_); }
+void TMemoryStream::SaveToStream(TStream* Stream) const { Stream->WriteBuffer(data_.constData(), size_); }
 
 void TMemoryStream::SaveToFile(const QString& FileName) const {
   AtomicReplaceFile(FileName, [this](TStream& stream) { SaveToStream(&stream); });
 }
 
-TStringStream::TStringStream(const QByteArray& AString) {
-  WriteBuffer(AString.constData(), AString.size());
-  SetPosition(0);
-}
+TStringStream::TStringStream(const QByteArray& AString) : TMemoryStream(AString) {}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -50,6 +50,7 @@ class TStream : public TObject {
 // and writing reads as zero bytes.
 class TMemoryStream : public TStream {
  public:
+  TMemoryStream() = default;
   // TStream::WriteBuffer, without the virtual call while the bytes fit in what is reserved:
   // record writers put many fields of a few bytes each.
   void WriteBuffer(const void* Buffer, std::int64_t Count) {
@@ -61,6 +62,17 @@ class TMemoryStream : public TStream {
       TStream::WriteBuffer(Buffer, Count);
     }
   }
+  // TStream::ReadBuffer, likewise without the virtual call while the bytes are there.
+  void ReadBuffer(void* Buffer, std::int64_t Count) {
+    if (Count >= 0 && Count <= size_ - position_) {
+      std::memcpy(Buffer, data_.constData() + position_, static_cast<size_t>(Count));
+      position_ += Count;
+    } else {
+      TStream::ReadBuffer(Buffer, Count);
+    }
+  }
+  // The bytes from the position to the end; none when the position is past it.
+  std::int64_t Left() const { return std::max<std::int64_t>(0, size_ - position_); }
   std::int64_t Read(void* Buffer, std::int64_t Count) override;
   std::int64_t Write(const void* Buffer, std::int64_t Count) override;
   std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
@@ -69,9 +81,11 @@ class TMemoryStream : public TStream {
 
   // The bytes, Size() of them; valid until the stream next grows or is cleared.
   void* Memory() { return data_.data(); }
-  const void* Memory() const { return data_.data(); }
+  const void* Memory() const { return data_.constData(); }
   QByteArray ToByteArray() const;
-  std::int64_t Capacity() const { return static_cast<std::int64_t>(data_.size()); }
+  // The bytes handed over without a copy; the stream is left empty.
+  QByteArray TakeByteArray();
+  std::int64_t Capacity() const { return data_.size(); }
   void Clear();
 
   // Replace the content with the whole of Stream (or the file) and set the position to 0.
@@ -82,10 +96,17 @@ class TMemoryStream : public TStream {
   void SaveToStream(TStream* Stream) const;
   void SaveToFile(const QString& FileName) const;
 
+ protected:
+  // A stream whose content is Bytes.
+  explicit TMemoryStream(QByteArray Bytes) : data_(std::move(Bytes)), size_(data_.size()) {}
+
  private:
   void Reserve(std::int64_t NewCapacity);
 
-  std::vector<std::uint8_t> data_;  // its size is the capacity
+  // Its size is the capacity. Shared with the byte arrays a string stream was made from or
+  // handed out, until either side writes; a large one grows in place (realloc), so that
+  // building a block of many megabytes touches each page once.
+  QByteArray data_;
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;
 };
@@ -130,6 +151,7 @@ class TFileStream : public TStream {
 // A memory stream built from, and read back as, a byte string.
 class TStringStream : public TMemoryStream {
  public:
+  // Reads AString's bytes where they are: they are copied only once the stream is written.
   explicit TStringStream(const QByteArray& AString = {});
   QByteArray DataString() const { return ToByteArray(); }
 };
