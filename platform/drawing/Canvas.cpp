@@ -362,6 +362,12 @@ void TCanvas::Drawn(const QRect& Area) const {
   // which it reports itself.
   if (OnDrawn && !state_->deviceClip && !Area.isEmpty()) OnDrawn(Area);
 }
+void TCanvas::Scrolled(const QRect& Area, int Dx, int Dy) const {
+  if (OnScrolled && !state_->deviceClip && !Area.isEmpty())
+    OnScrolled(Area, Dx, Dy);
+  else
+    Drawn(Area.translated(Dx, Dy) & Area);
+}
 
 namespace {
 std::optional<QRegion> EffectiveClip(const std::optional<QRegion>& own,
@@ -953,7 +959,11 @@ bool ScrollDC(TCanvas* dc, int dx, int dy, const TRect& scroll, const TRect& cli
     dc->DrawImage(FromQRect(dest), block, Rect(0, 0, dest.width(), dest.height()), SRCCOPY);
     return true;
   }
-  dc->Drawn(dest);
+  // A move inside one rectangle can be repeated by whoever shows the surface.
+  if ((ToQRect(scroll) & all) == area)
+    dc->Scrolled(area, dx, dy);
+  else
+    dc->Drawn(dest);
   const int pixel = image.depth() / 8;
   const qsizetype line = image.bytesPerLine();
   uchar* bits = image.bits();

@@ -296,6 +296,11 @@ class TCanvas : public TPersistent {
   std::function<void(const QRect& Area)> OnDrawn;
   // Reports Area to OnDrawn; the routines that write the surface directly call it too.
   void Drawn(const QRect& Area) const;
+  // Told instead of OnDrawn when the pixels of Area moved by (Dx, Dy) inside it, so that a
+  // surface shown elsewhere can be moved there too; what they uncovered is drawn afresh and
+  // reported as drawn. Not told while a device clip is set.
+  std::function<void(const QRect& Area, int Dx, int Dy)> OnScrolled;
+  void Scrolled(const QRect& Area, int Dx, int Dy) const;
 
   TPoint PenPos() const { return penPos_; }
   void SetPenPos(TPoint value) { MoveTo(value.X, value.Y); }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Colors.h"
@@ -382,7 +383,13 @@ class TWinControl : public TControl {
   // Where what PaintTo shows (in window coordinates) changed since the last call: the pixels
   // drawn in and outside painting here and in the child windows, or the whole window once its
   // size, frame, scroll bars, shape or child windows changed. A host copies only that.
-  QRegion TakeChangedArea();
+  // Given Scrolled, a move of shown pixels may come there instead of in the area: the host
+  // moves what it keeps of Rect by By first, and the area is where it stands after the move.
+  struct TScrolledArea {
+    QRect Rect;
+    QPoint By;
+  };
+  QRegion TakeChangedArea(std::optional<TScrolledArea>* Scrolled = nullptr);
 
   void Invalidate() override;
   void Update() override;
@@ -458,6 +465,10 @@ class TWinControl : public TControl {
   void DrawBar(QPainter& P, int Bar) const;
   // Area (client coordinates) of the surface changed.
   void SurfaceDrawn(const QRegion& Area);
+  // The pixels of Area (client coordinates) moved by By inside it.
+  void SurfaceScrolled(const QRect& Area, QPoint By);
+  // The move a host may repeat, unless something composed over it hides part of it.
+  std::optional<TScrolledArea> TakeScroll(QRegion& Area, std::optional<TScrolledArea> Own);
   void UpdateClientArea(bool SendSize);
   void ResizeSurface();
   void NotifyChildren(UINT Msg);

@@ -4,6 +4,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <map>
+#include <optional>
 
 #include "platform/windows/Controls.h"
 #include "platform/windows/Forms.h"
@@ -42,11 +43,21 @@ class HostWidget : public TWindowWidget {
 
   void Place() { setGeometry(window_->Left(), window_->Top(), std::max(1, window_->Width()), std::max(1, window_->Height())); }
 
+  // A scroll moves the pixels Qt keeps, as it moved the window's, so that only what came into
+  // view is copied again; only while Qt has painted all it was asked to, since what it still
+  // has to paint would not move along.
   void Refresh() override {
     if (!window_) return;
     Retitle();
-    const QRegion changed = window_->TakeChangedArea();
-    if (!changed.isEmpty()) update(changed);
+    std::optional<TWinControl::TScrolledArea> scrolled;
+    QRegion changed = window_->TakeChangedArea(&scrolled);
+    if (scrolled && unpainted_.isEmpty())
+      scroll(scrolled->By.x(), scrolled->By.y(), scrolled->Rect);
+    else if (scrolled)
+      changed += scrolled->Rect;
+    if (changed.isEmpty()) return;
+    unpainted_ += changed;
+    update(changed);
   }
 
  protected:
@@ -58,6 +69,7 @@ class HostWidget : public TWindowWidget {
   // Qt keeps what the widget showed and asks only for the area to renew; what the window does
   // not cover there shows white.
   void paintEvent(QPaintEvent* e) override {
+    unpainted_ -= e->region();
     QPainter p(this);
     for (const QRect& bare : e->region() - window_->WindowArea()) p.fillRect(bare, Qt::white);
     RunGuarded([&] { window_->PaintTo(p, 0, 0); });
@@ -74,6 +86,7 @@ class HostWidget : public TWindowWidget {
 
  private:
   TWinControl* window_;
+  QRegion unpainted_;  // asked for and not painted yet
 };
 
 std::map<TWinControl*, HostWidget*>& Hosts() {

@@ -60,6 +60,7 @@ struct TWinControl::WindowData {
   // since the host last asked, and what besides them decides the look (frame, bars, size,
   // child windows) as the host last saw it.
   QRegion drawn;
+  std::optional<TScrolledArea> scrolled;  // a move the host has not repeated yet
   std::vector<qint64> look;
   QRegion lookShape;
   BarLook barLook[2] = {};
@@ -777,11 +778,15 @@ void TWinControl::Repaint() {
 }
 
 void TWinControl::SetWindowCanvas(TCanvas* Canvas) {
-  if (windowCanvas_) windowCanvas_->OnDrawn = nullptr;
+  if (windowCanvas_) {
+    windowCanvas_->OnDrawn = nullptr;
+    windowCanvas_->OnScrolled = nullptr;
+  }
   windowCanvas_ = Canvas;
   if (!Canvas) return;
   Canvas->SetSurface(window_->surface.isNull() ? nullptr : &window_->surface);
   Canvas->OnDrawn = [this](const QRect& Area) { SurfaceDrawn(Area); };
+  Canvas->OnScrolled = [this](const QRect& Area, int Dx, int Dy) { SurfaceScrolled(Area, QPoint(Dx, Dy)); };
 }
 
 void TWinControl::SurfaceDrawn(const QRegion& Area) {
@@ -792,6 +797,23 @@ void TWinControl::SurfaceDrawn(const QRegion& Area) {
   // Drawing that no host collects (a window shown nowhere) keeps the region small.
   constexpr int kMostRects = 32;
   if (w.drawn.rectCount() > kMostRects) w.drawn = w.drawn.boundingRect();
+}
+
+// The host will move what it shows of Area as the surface moved, so what it shows stale there
+// moves along; a move over another area than the one waiting is no move for the host at all.
+void TWinControl::SurfaceScrolled(const QRect& Area, QPoint By) {
+  WindowData& w = *window_;
+  if (w.scrolled && w.scrolled->Rect != Area) {
+    w.drawn += w.scrolled->Rect;
+    w.scrolled.reset();
+  }
+  const QRect kept = Area.translated(By) & Area;
+  w.drawn = w.drawn.subtracted(Area) + w.drawn.intersected(kept.translated(-By)).translated(By);
+  if (w.scrolled)
+    w.scrolled->By += By;
+  else
+    w.scrolled = TScrolledArea{Area, By};
+  SurfaceDrawn(QRegion(Area).subtracted(kept));
 }
 
 std::vector<qint64> TWinControl::Look() const {
@@ -831,13 +853,18 @@ std::vector<TWinControl*> TWinControl::ComposedChildren() const {
   return windows;
 }
 
-QRegion TWinControl::TakeChangedArea() {
+QRegion TWinControl::TakeChangedArea(std::optional<TScrolledArea>* Scrolled) {
   WindowData& w = *window_;
   const QRect client = ToQRect(w.client);
   QRegion area = w.drawn.translated(client.topLeft());
   w.drawn = QRegion();
-  for (TWinControl* win : ComposedChildren())
-    area += win->TakeChangedArea().translated(client.topLeft() + QPoint(win->Left(), win->Top()));
+  std::optional<TScrolledArea> scrolled = std::exchange(w.scrolled, std::nullopt);
+  if (scrolled) scrolled->Rect.translate(client.topLeft());
+  scrolled = TakeScroll(area, scrolled);
+  if (scrolled && !Scrolled) {
+    area += scrolled->Rect;
+    scrolled.reset();
+  }
   area &= client;
   // A scroll moves the thumb only; a new range or page changes the whole bar.
   for (int bar : {SB_HORZ, SB_VERT}) {
@@ -847,10 +874,49 @@ QRegion TWinControl::TakeChangedArea() {
     area += look.range == was.range ? QRegion(look.thumb) + was.thumb : QRegion(ScrollBarArea(bar));
   }
   std::vector<qint64> look = Look();
-  if (look == w.look && w.shape == w.lookShape) return area;
+  if (look == w.look && w.shape == w.lookShape) {
+    if (Scrolled) *Scrolled = scrolled;
+    return area;
+  }
   w.look = std::move(look);
   w.lookShape = w.shape;
   return QRegion(0, 0, Width(), Height());
+}
+
+// Takes the child windows' changes into Area and answers the one move of pixels a host may
+// repeat: Own (this window's) or else the first child's. Another move, or one that a window
+// composed above it overlaps, counts as changed pixels instead.
+std::optional<TWinControl::TScrolledArea> TWinControl::TakeScroll(QRegion& Area,
+                                                                  std::optional<TScrolledArea> Own) {
+  const WindowData& w = *window_;
+  const QRect client = ToQRect(w.client);
+  const std::vector<TWinControl*> children = ComposedChildren();
+  size_t over = 0;  // the children from here on are composed over the move
+  for (size_t i = 0; i < children.size(); ++i) {
+    TWinControl* win = children[i];
+    const QPoint at = client.topLeft() + QPoint(win->Left(), win->Top());
+    std::optional<TScrolledArea> moved;
+    Area += win->TakeChangedArea(&moved).translated(at);
+    if (!moved) continue;
+    moved->Rect.translate(at);
+    if (Own) {
+      Area += moved->Rect;
+      continue;
+    }
+    Own = moved;
+    over = i + 1;
+  }
+  if (!Own) return Own;
+  Own->Rect &= client;
+  bool hidden = !w.shape.isEmpty() || Own->Rect.isEmpty();
+  for (size_t i = over; i < children.size() && !hidden; ++i) {
+    const TWinControl* win = children[i];
+    hidden = Own->Rect.intersects(
+        QRect(client.topLeft() + QPoint(win->Left(), win->Top()), QSize(win->Width(), win->Height())));
+  }
+  if (!hidden) return Own;
+  Area += Own->Rect;
+  return std::nullopt;
 }
 
 const QImage& TWinControl::Surface() {

@@ -100,6 +100,17 @@ TEST_F(HostRepaintTest, WhatTheFormsWindowKeepsEqualsAFreshCompositionAfterEachC
          XorFrame(probe, Rect(30, 20, 90, 70));
        }},
       {"pixels scrolled and the new strip painted", [&] { ScrollDown(probe, 7); }},
+      {"text drawn, then scrolled before the window repaints",
+       [&] {
+         probe->Canvas()->TextOut(10, 50, QStringLiteral("Moved"));
+         ScrollDown(probe, 9);
+       }},
+      {"scrolled down and back up before the window repaints",
+       [&] {
+         XorFrame(probe, Rect(20, 20, 70, 60));
+         ScrollDown(probe, 11);
+         ScrollDown(probe, -4);
+       }},
       {"text outside painting", [&] { probe->Canvas()->TextOut(40, 60, QStringLiteral("Outside")); }},
       {"a windowless control drawn on outside painting",
        [&] {
