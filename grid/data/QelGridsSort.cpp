@@ -9,6 +9,10 @@ namespace qel {
 
 bool TCustomQelGrid::Sort(int Col, bool Asc) {
   HideCustomCopyPanel();
+  if (Grouped()) {
+    const WideString spec = GroupSpecification(Col, Asc);
+    if (!spec.isEmpty()) return Group(spec, Col, Asc);
+  }
   if (ErrorCol(Col) || sorting_) return false;
   TFlagScope sortingScope(sorting_);
   TScreenCursor cursor(crAppStart);
@@ -28,11 +32,16 @@ bool TCustomQelGrid::Sort(int Col, bool Asc) {
       .QuickSort(records, 0, static_cast<int>(records.size()) - 1, {&numeric, 1});
   // Merged blocks move whole: each record stands for as many rows as the first block holds.
   const int step = PeekCell(first, Col) ? Cells(first, Col)->Rows() : 1;
+  // The rows a merged block covers below its first row stay where they are.
+  std::vector<std::pair<int, int>> moves;
+  moves.reserve(records.size());
+  for (size_t k = 0; k < records.size(); ++k)
+    moves.emplace_back(first + static_cast<int>(k) * step, records[k].Row);
   BeginUpdate();
-  PlaceSortedRows(records, first, step);
+  PlaceRows(moves);
   AfterRowsReordered();
   EndUpdate();
-  SortCol(Col, Asc);
+  ShowSortMark(Col, Asc);
   if (OnSorted) OnSorted(this, Col);
   return true;
 }
@@ -55,24 +64,21 @@ void TCustomQelGrid::MakeSortRecords(std::vector<TSortData>& Records, int First,
   for (int row = First; row <= Last; ++row) {
     if (PeekCell(row, Col) && !Cells(row, Col)->NeedDraw()) continue;
     TSortData& record = Records.emplace_back();
-    record.Text = SortText(row, Col);
-    record.Asc = Asc;
-    record.Col = Col;
     record.Row = row;
     record.Kind = rowRecords_[static_cast<size_t>(row)].Kind;
-    if (Numeric) Numeric = SortNumber(record.Text, record.Value);
+    TakeSortKey(record, row, Col, Asc, Numeric);
   }
   if (!Numeric)
     for (TSortData& record : Records) TakeCollationKey(record);
 }
 
-// Puts the k-th record's row at First + k * Step: its row record (heights, visibility, record
-// number, group row) and its cells. The rows a merged block covers below its first row stay
-// where they are, so the rows the records came from are the very positions they go to, and the
-// rows are moved cycle by cycle of that permutation, in place. The cells that moved take their
-// new row and then carry their frames over to their new neighbours.
-void TCustomQelGrid::PlaceSortedRows(const std::vector<TSortData>& List, int First, int Step) {
-  std::vector<bool> placed(List.size());
+// Moves each source row to its target: its row record (heights, visibility, record number,
+// group row) and its cells, cycle by cycle of the permutation, in place. The cells that moved
+// take their new row and then carry their frames over to their new neighbours.
+void TCustomQelGrid::PlaceRows(const std::vector<std::pair<int, int>>& Moves) {
+  std::vector<int> moveTo(static_cast<size_t>(rows_), -1);  // the move whose target a row is
+  for (size_t k = 0; k < Moves.size(); ++k) moveTo[static_cast<size_t>(Moves[k].first)] = static_cast<int>(k);
+  std::vector<bool> placed(Moves.size());
   std::vector<TCellInfo*> framed;
   std::vector<TCellInfo*> heldCells(static_cast<size_t>(cols_));
   const auto cell = [this](int Row, int Col) { return cellStore_.Get(Row * cols_ + Col); };
@@ -83,20 +89,20 @@ void TCustomQelGrid::PlaceSortedRows(const std::vector<TSortData>& List, int Fir
     // A cell without attributes of its own has every line and no frame: nothing to carry.
     if (Cell->Rec()) framed.push_back(Cell);
   };
-  for (size_t start = 0; start < List.size(); ++start) {
+  for (size_t start = 0; start < Moves.size(); ++start) {
     if (placed[start]) continue;
-    const int first = First + static_cast<int>(start) * Step;
+    const int first = Moves[start].first;
     const TRowRecord heldRecord = rowRecords_[static_cast<size_t>(first)];
     for (int col = 0; col < cols_; ++col) heldCells[static_cast<size_t>(col)] = cell(first, col);
     size_t k = start;
     int target = first;
     for (;;) {
       placed[k] = true;
-      const int source = List[k].Row;
+      const int source = Moves[k].second;
       if (source == first) break;
       rowRecords_[static_cast<size_t>(target)] = rowRecords_[static_cast<size_t>(source)];
       for (int col = 0; col < cols_; ++col) put(target, col, cell(source, col));
-      k = static_cast<size_t>((source - First) / Step);
+      k = static_cast<size_t>(moveTo[static_cast<size_t>(source)]);
       target = source;
     }
     if (target == first) continue;  // the row stays
@@ -118,7 +124,15 @@ void TCustomQelGrid::AfterRowsReordered() {
   Formulas().RegisterFormulas();
 }
 
-void TCustomQelGrid::SortCol(int Col, bool Asc) {
+// A key's text; while every text so far was a number, whether this one is too.
+void TCustomQelGrid::TakeSortKey(TSortValue& Key, int Row, int Col, bool Asc, bool& Numeric) {
+  Key.Text = SortText(Row, Col);
+  Key.Asc = Asc;
+  Key.Col = Col;
+  if (Numeric) Numeric = SortNumber(Key.Text, Key.Value);
+}
+
+void TCustomQelGrid::ShowSortMark(int Col, bool Asc) {
   sortColumn_ = Col;
   sortDirection_ = Asc ? 1 : -1;
   UpdatePanel(2);

@@ -37,6 +37,14 @@ bool SortNumber(const WideString& Text, double& Value);
 // Takes the collation key of a key that compares as text.
 void TakeCollationKey(TSortValue& Key);
 
+// One level of a grouping, outermost first: the key column, its direction and whether its
+// groups end in a footer row.
+struct TGroupKey {
+  int Col = 0;
+  bool Asc = true;
+  bool Footer = true;
+};
+
 class TSortEngine {
  public:
   // Sender and Handler: what OnSortCompareFunc is called with; an empty Handler is not called.

@@ -109,6 +109,13 @@ class TGridEditing : public IGridNeighbours {
   void PasteFromClipBoard(bool TextOnly) override { grid_.PasteFromClipBoard(TextOnly); }
   void EditorClipboard(UINT Message) override;
 
+  // ---- the grid's grouping, as the view asks it ----
+  bool Grouped() const override { return grid_.Grouped(); }
+  int FirstGroupedRow() const override { return grid_.GroupFirstRow(); }
+  int LastGroupedRow() const override { return grid_.GroupLastRow(); }
+  bool CellIsReadOnly(int Row, int Col) override { return grid_.CellIsReadOnly(Row, Col); }
+  void SelectRow() override { grid_.SelectRow(); }
+
   // ---- editing state ----
   TEditControlType EditorKind() const { return editorKind_; }
   // The line editor; null until the first edit of a line cell.

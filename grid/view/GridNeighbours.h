@@ -122,8 +122,7 @@ class IGridNeighbours {
   // The open editor answers a clipboard message (WM_COPY, WM_PASTE) with its own text.
   virtual void EditorClipboard(UINT) {}
 
-  // ---- grouping ----
-  virtual void SetGroupedFalse() {}
+  // ---- grouping: the grid's own side answers from the grid's grouping ----
   virtual bool Grouped() const { return false; }
   // Selects the current row whole (row selection mode).
   virtual void SelectRow() {}
@@ -132,8 +131,6 @@ class IGridNeighbours {
   virtual bool CellIsReadOnly(int, int) { return false; }
   virtual int FirstGroupedRow() const { return -1; }
   virtual int LastGroupedRow() const { return -1; }
-  virtual bool Expanded(int) { return true; }
-  virtual void ReGroup() {}
 
   // ---- find ----
   virtual void ShowFindDialog() {}

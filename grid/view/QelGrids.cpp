@@ -397,7 +397,7 @@ TCellType TCustomQelGrid::GetDefaultCellType(int, int Col) {
 TRowGroup TCustomQelGrid::RowGroup(int Row) {
   if (Row < 0 || Row >= rows_) return {};
   const TRowRecord& r = rowRecords_[static_cast<size_t>(Row)];
-  return {r.Kind, r.GroupLevel, r.LastCol};
+  return {r.Kind, r.GroupLevel, r.CloseLevel};
 }
 
 }  // namespace qel

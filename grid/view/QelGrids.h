@@ -50,6 +50,8 @@ class TPopupMenu;
 class THintWindow;
 struct TGridAxis;
 struct TSortData;
+struct TSortValue;
+struct TGroupKey;
 enum TCellSide : std::uint8_t;
 struct TGraphicAttrs;
 
@@ -65,9 +67,8 @@ struct TRowRecord {
   int RecNo = 0;  // bound record shown by the row, 1-based, 0 for none
   int Kind = 0;   // 0 a data row, 1..3 rows added by grouping
   int GroupLevel = 0;
-  int CloseLevel = 0;
-  int GroupFlags = 0;
-  int LastCol = 0;
+  int CloseLevel = 0;  // the level of the group that ends on this row (its last shown row)
+  int GroupFlags = 0;  // bit 0: a header's group is expanded
   double PhyHeight = 0;  // in UnitType, 0 while hidden in millimetres or inches
   double SavedPhyHeight = 0;
   bool AutoHeightDone = false;
@@ -95,6 +96,12 @@ struct TCrossArm {
   bool Line = false;
   bool Frame = false;
   int Width = -2;
+};
+
+// What a group footer totals for one column: the rows of its group and the sum of their values.
+struct TFooterFormulaData {
+  int Count = 0;
+  double Sum = 0;
 };
 
 // Sender the grid; Col the sorted column. Result comes preset with the grid's own order of the
@@ -333,13 +340,46 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool Sort(int Col, bool Asc);
   TOnCompareFunc OnSortCompareFunc;
   TChangeEvent OnSorted;  // Index is the sorted column
+  // Groups the rows SortBeginRow .. SortEndRow by the key columns of Spec ("0:ASC:True;2:DESC"
+  // : column, direction, whether the level has footer rows), moved to the front in that order:
+  // a header row before each run of equal keys (its key text after the "GroupClose" picture,
+  // across the row), a footer row after it with the column's FormulaType total, and with
+  // ShowGroupFooter a grand-total row at the end. SortCol, when no key, orders the rows within
+  // the innermost groups. False, changing nothing, for a malformed Spec or unfit merged areas.
+  bool Group(const WideString& Spec, int SortCol, bool SortAsc);
+  // Removes the group rows and shows every row; the rows keep their grouped order.
+  void CancelGroup();
+  void SetGroupedFalse();
+  // Whether the rows are grouped, and the rows grouping covers (-1 when not grouped).
+  bool Grouped() const { return groupedSetting_; }
+  int GroupFirstRow() const { return groupedSetting_ ? groupBeginRow_ : -1; }
+  int GroupLastRow() const { return groupedSetting_ ? groupEndRow_ : -1; }
+  // Writes a footer's total of Col over FirstRow .. LastRow into the cell at Row, Col by the
+  // column's FormulaType: a Sum, Min or Max formula (computed by the next full recalculation),
+  // or the count or average as a number.
+  void SetFooterFormula(int Row, int Col, int FirstRow, int LastRow, const TFooterFormulaData& Data);
+  // A header shows or hides the rows of its group; a fresh header counts as collapsed.
+  void ExpandNode(int Row);
+  void CloseNode(int Row);
+  void ExpandAllNode();
+  void CloseAllNode();
+  void SetRowState(int Row, bool Value);
+  // Toggles the group of the focus row when it is a header.
+  void ClickGroupHeader();
+  // The row's kind (0 data, 1 header, 2 footer, 3 grand total); Flags a header's flags,
+  // GroupIndex its level - 1 (-1 for none).
+  int RowType(int Row, int& Flags, int& GroupIndex);
+  // Group rows, and the grouped columns of the grouped rows, are never edited.
+  bool CellIsReadOnly(int Row, int Col);
+  // Whether hidden rows may be shown: the grid is neither grouped nor filtered.
+  bool CanShowHidden();
+  // With qgoRowSelect, selects the focus row across all columns.
+  void SelectRow();
 
   // ---- formulas ----
   // Whether formula ranges and references read hidden rows and columns too.
   bool IncludeHiddenData() const { return includeHiddenData_; }
   void SetIncludeHiddenData(bool Value);
-  // Whether the rows are grouped; formulas then read hidden rows and columns as well.
-  bool Grouped() const { return Side().Grouped(); }
   // The value of an expression (no leading "=") over this grid's cells; 0 when its
   // references cannot be read. Nothing is stored.
   Variant Evaluate(const WideString& Text);
@@ -1270,7 +1310,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool KeepColumnCaptions() const { return keepColumnCaptions_; }
   void SetKeepColumnCaptions(bool Value) { keepColumnCaptions_ = Value; }
   bool ShowGroupFooter() const { return showGroupFooter_; }
-  void SetShowGroupFooter(bool Value) { showGroupFooter_ = Value; }
+  // Groups again when the value changes.
+  void SetShowGroupFooter(bool Value);
 
   // ================= IGridServices =================
   TObject* Sender() override { return this; }
@@ -1414,8 +1455,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int FirstGroupedRow() const override { return Side().FirstGroupedRow(); }
   int LastGroupedRow() const override { return Side().LastGroupedRow(); }
   TRowGroup RowGroup(int Row) override;
-  bool Expanded(int Row) override { return Side().Expanded(Row); }
-  void ReGroup() override { Side().ReGroup(); }
+  bool Expanded(int Row) override;
+  // Groups again by the grouped columns, with the sort column and direction of the last sort.
+  void ReGroup() override;
 
   // ================= IColumnLayout =================
   // Sizes need no window of their own, but a grid placed on a form makes its window here so
@@ -1464,6 +1506,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void MouseMove(TShiftState Shift, int X, int Y) override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+  // A click on a group header's picture, or a double click anywhere in its cell, toggles the
+  // group; with qgoColSizing a double click on a column's edge fits the column to its texts.
+  void Click() override;
+  void DblClick() override;
 
  private:
   // While it lives, every row and column lies where the page puts it, none pinned under the
@@ -1840,10 +1886,34 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   WideString SortText(int Row, int Col);
   void MakeSortRecords(std::vector<TSortData>& Records, int First, int Last, int Col, bool Asc,
                        bool& Numeric);
-  void PlaceSortedRows(const std::vector<TSortData>& List, int First, int Step);
+  void TakeSortKey(TSortValue& Key, int Row, int Col, bool Asc, bool& Numeric);
+  // Moves rows (target, source); the sources are the targets in another order.
+  void PlaceRows(const std::vector<std::pair<int, int>>& Moves);
   void AfterRowsReordered();
   // Records the sorted column and moves the sort mark to it.
-  void SortCol(int Col, bool Asc);
+  void ShowSortMark(int Col, bool Asc);
+
+  // ---- grouping (grid/data) ----
+  WideString GroupSpecification(int SortCol, bool SortAsc);
+  int LayOutGroups(const std::vector<TGroupKey>& Keys, int SortCol, bool SortAsc, int First,
+                   int Last);
+  std::unique_ptr<bool[]> MakeGroupItems(std::vector<TSortData>& Items,
+                                         const std::vector<TGroupKey>& Keys, int First, int Last);
+  void MakeGroupRow(int Row, int Kind, int Level, const WideString& Text);
+  void RemoveGroupRows(int First, int& Last);
+  void RemoveGroupRow(int Row);
+  void FillFooters(int First, int Last);
+  void HideGroupRow(int Row);
+  void ShowGroupRow(int Row);
+  void SetGroupPicture(int Row, bool Expand);
+  int GroupNodeLast(int Header) const;
+  int OuterGroupHeader(int Row) const;
+  void SetExpandNode(int Header);
+  void MarkNodeEnds(int OuterHeader);
+  int InternalExpandNode(int Header);
+  void SetNodeExpanded(int Row, bool Expand);
+  void ToggleGroup(int Row);
+  void ToggleGroupByMouse(bool Anywhere);
 
   // ---- moving rows and columns ----
   bool CanMoveLines(const TGridAxis& Axis, int From, int Count, int To) const;
@@ -1882,6 +1952,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int sortBeginRow_ = 0;
   int sortEndRow_ = -1;
   bool sorting_ = false;
+  bool grouping_ = false;
 
   // documents
   int documentVersion_ = 719;
@@ -1895,7 +1966,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TFont columnTitleFont_;
   bool keepColumnCaptions_ = false;
   bool includeHiddenData_ = false;
-  bool showGroupFooter_ = false;
+  bool showGroupFooter_ = true;
   bool groupedSetting_ = false;
   int groupBeginRow_ = 0, groupEndRow_ = 0;
   // Print settings and embedded objects of a loaded document, written back as they came.

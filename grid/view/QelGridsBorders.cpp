@@ -403,7 +403,7 @@ bool TCustomQelGrid::RowSuppressesLine(bool Top, int Row, int Col) {
     return false;
   const TRowRecord& rec = rowRecords_[static_cast<size_t>(Row)];
   const int depth = rec.GroupLevel;
-  if (!Top && rec.LastCol > 0 && Col >= rec.LastCol - 1) return false;
+  if (!Top && rec.CloseLevel > 0 && Col >= rec.CloseLevel - 1) return false;
   if (rec.Kind == 0) return true;
   if (Top) return (rec.Kind == 2 && Col <= depth - 1) || (rec.Kind == 1 && Col < depth - 1);
   return (rec.Kind == 1 && (Col < depth - 1 || (Col == depth - 1 && (rec.GroupFlags & 1)))) ||

@@ -88,7 +88,7 @@ void TCustomQelGrid::InterSetRows(int Value) {
   std::vector<TRowRecord> records(static_cast<size_t>(Value), NewRow(defaultRowHeight_));
   HideCustomCopyPanel();
   rowMapped_ = false;
-  Side().SetGroupedFalse();
+  SetGroupedFalse();
   if (editing_) HideEditor();
   ClearSelection();
   ClearRow();

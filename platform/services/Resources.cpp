@@ -157,9 +157,10 @@ Registry& TheRegistry() {
         {"customcopy_normal", [] { return CopyButton(0); }},
         {"customcopy_down", [] { return CopyButton(1); }},
         {"customcopy_hot", [] { return CopyButton(2); }},
-        // The mark of an open group closes it; the mark of a closed group expands it.
-        {"groupclose", [] { return BoxMark(false); }},
-        {"groupexpand", [] { return BoxMark(true); }},
+        // A collapsed group's header shows "GroupClose" (a plus: it opens), an expanded one's
+        // "GroupExpand" (a minus: it closes).
+        {"groupclose", [] { return BoxMark(true); }},
+        {"groupexpand", [] { return BoxMark(false); }},
         {"close", [] { return BoxMark(false); }},
         {"expand", [] { return BoxMark(true); }},
         {"dot", Ellipsis},

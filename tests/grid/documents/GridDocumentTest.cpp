@@ -118,7 +118,7 @@ TEST(GridDocument, PlainBytesFollowTheFieldTable) {
       .i32(18)
       .i32(60)
       .f64(0)
-      .u8(0)
+      .u8(1)  // group footers shown
       .u8(0)
       .u8(0)
       .i32(0)  // no background

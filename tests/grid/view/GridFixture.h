@@ -23,7 +23,6 @@ struct RecordingNeighbours : IGridNeighbours, IGridFormulas {
   void HideCustomCopyPanel() override { Log << "HideCustomCopyPanel"; }
   void ClearOleObject() override { Log << "ClearOleObject"; }
   void ClearChart() override { Log << "ClearChart"; }
-  void SetGroupedFalse() override { Log << "SetGroupedFalse"; }
   void UpdateFormulaFromCell(int Row, int Col) override {
     Log << QStringLiteral("UpdateFormulaFromCell %1,%2").arg(Row).arg(Col);
   }

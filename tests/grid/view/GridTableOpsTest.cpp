@@ -279,7 +279,7 @@ TEST(GridShapeChangeSizes, NewRowsAndColumnsTakeTheSizeOfTheirNeighbour) {
   for (int r = 0; r < f.grid->Rows(); ++r) {
     const TRowRecord& rec = f.grid->RowRecord(r);
     EXPECT_EQ(rec.Bottom, f.grid->GetRowsH(r - 1) + rec.Height);
-    EXPECT_EQ(rec.RecNo + rec.Kind + rec.GroupLevel + rec.CloseLevel + rec.GroupFlags + rec.LastCol, 0);
+    EXPECT_EQ(rec.RecNo + rec.Kind + rec.GroupLevel + rec.CloseLevel + rec.GroupFlags, 0);
     EXPECT_FALSE(rec.AutoHeightDone);
   }
   f.grid->AppendCol();

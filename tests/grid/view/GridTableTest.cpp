@@ -75,7 +75,6 @@ TEST(GridTable, SettingRowsRebuildsRowsAndKeepsColumnRecords) {
   EXPECT_EQ(f.grid->Columns(2)->Alignment(), taRightJustify);
   EXPECT_EQ(f.grid->GetDefaultAlignment(5, 2), taRightJustify);
   EXPECT_EQ(f.grid->PageHeight(), 7 * 18 + 60);
-  EXPECT_GE(f.side.Count("SetGroupedFalse"), 1);
 
   f.grid->SetRows(-1);
   EXPECT_EQ(f.grid->Rows(), 7);
