@@ -44,17 +44,18 @@ class HostWidget : public TWindowWidget {
   void Place() { setGeometry(window_->Left(), window_->Top(), std::max(1, window_->Width()), std::max(1, window_->Height())); }
 
   // A scroll moves the pixels Qt keeps, as it moved the window's, so that only what came into
-  // view is copied again; only while Qt has painted all it was asked to, since what it still
-  // has to paint would not move along.
+  // view is copied again. What Qt has still to paint may stay or move with the pixels: it is
+  // painted at both places.
   void Refresh() override {
     if (!window_) return;
     Retitle();
     std::optional<TWinControl::TScrolledArea> scrolled;
     QRegion changed = window_->TakeChangedArea(&scrolled);
-    if (scrolled && unpainted_.isEmpty())
+    if (scrolled) {
       scroll(scrolled->By.x(), scrolled->By.y(), scrolled->Rect);
-    else if (scrolled)
-      changed += scrolled->Rect;
+      const QRect kept = scrolled->Rect.translated(scrolled->By) & scrolled->Rect;
+      changed += unpainted_.intersected(kept.translated(-scrolled->By)).translated(scrolled->By);
+    }
     if (changed.isEmpty()) return;
     unpainted_ += changed;
     update(changed);
