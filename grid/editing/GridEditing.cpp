@@ -469,6 +469,11 @@ void TGridEditing::PressListButton(bool Down) {
   if (lineEditor_) lineEditor_->SetPressed(Down);
 }
 
+void TGridEditing::SetEditorsClickTime(DWORD Time) {
+  if (lineEditor_) lineEditor_->SetClickTime(Time);
+  if (memo_.Editor) memo_.Editor->SetClickTime(Time);
+}
+
 void TGridEditing::EditorClipboard(UINT Message) {
   if (grid_.Editing() && lineEditor_ && lineEditor_->Visible()) lineEditor_->Perform(Message, 0, 0);
 }

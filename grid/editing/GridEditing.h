@@ -63,6 +63,7 @@ class TGridEditing : public IGridNeighbours {
   TMemoryStream* EditStartRichText() override { return &editStartRich_; }
   bool OwnsWindow(HWND Wnd) const override;
   void InsertFormulaReference(const WideString& Reference) override;
+  void SetEditorsClickTime(DWORD Time) override;
   void SetEditorPickList(const TQelStrings& Items) override;
   TWinControl* EditorControl() override;
   void PressListButton(bool Down) override;

@@ -89,6 +89,9 @@ class IGridNeighbours {
   // A text picked from a list or a calendar, stored into the cell at (Row, Col) at once while
   // the edit stays open (Picked: chosen, not typed).
   virtual void SetEditTextFromList(int, int, const WideString&, bool) {}
+  // The clock time of a left press on the grid, which each editor keeps: a press on the editor
+  // that opened under it, soon after, completes a double click.
+  virtual void SetEditorsClickTime(DWORD) {}
   // Re-creates, fills and places the editor of the focus cell.
   virtual void UpdateEdit() {}
   // Clears the selected cells.

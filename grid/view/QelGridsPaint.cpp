@@ -16,6 +16,7 @@
 #include "platform/drawing/Icons.h"
 #include "platform/drawing/Picture.h"
 #include "platform/drawing/Regions.h"
+#include "platform/windows/Clock.h"
 #include "platform/windows/WinApi.h"
 
 namespace qel {
@@ -341,6 +342,10 @@ void TCustomQelGrid::WndProc(TMessage& Message) {
       Side().CancelEditorMode(Message);
       TCustomControl::WndProc(Message);
       if (!destroying_) CancelMode();
+      return;
+    case WM_LBUTTONDOWN:
+      TCustomControl::WndProc(Message);
+      if (!destroying_) Side().SetEditorsClickTime(GetTickCount());
       return;
     case WM_COMMAND:
       // Every change of an editor's text is stored in its cell at once; the grid's own writes

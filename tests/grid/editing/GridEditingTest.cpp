@@ -396,5 +396,28 @@ TEST(GridEditing, AReadOnlyFocusCellKeepsItsFocusMarkWhenTheEditorIsAlwaysShown)
   }
 }
 
+// The first press of a double click opens the editor over the cell; the second lands on the
+// editor and still counts as a double click when it comes soon enough.
+TEST(GridEditing, ADoubleClickThatOpensTheEditorIsStillADoubleClick) {
+  const struct {
+    int Delay;
+    int DoubleClicks;
+  } cases[] = {{100, 1}, {600, 0}};
+  for (const auto& c : cases) {
+    EditFixture f;
+    f.grid->SetOptions(f.grid->Options() | GridOptionBit(qgoAlwaysShowEditor));
+    int doubleClicks = 0;
+    f.grid->OnDblClick = [&](TObject*) { ++doubleClicks; };
+    const TRect cell = f.grid->GetCellRect(3, 1);
+    f.driver.advance(1000);  // a clock reading of 0 stands for no press
+    f.driver.click(f.grid, cell.Left + 20, cell.Top + 8);
+    f.driver.pump();
+    ASSERT_TRUE(f.editorShows());
+    f.driver.advance(c.Delay);
+    f.driver.click(f.editor(), 19, 7);
+    EXPECT_EQ(doubleClicks, c.DoubleClicks) << c.Delay;
+  }
+}
+
 }  // namespace
 }  // namespace qel::testing
