@@ -16,9 +16,9 @@ namespace {
 
 // Items joined by ";", each "column[:direction[:footer]]": "2", "2:DESC", "2:desc:false".
 // Nothing for a column that is no number, lies outside the table or is named twice.
-std::optional<std::vector<TGroupKey>> ParseGroupSpec(const WideString& Spec, int Cols) {
+std::optional<std::vector<TGroupKey>> ParseGroupKeys(const WideString& Keys, int Cols) {
   std::vector<TGroupKey> keys;
-  for (const WideString& item : Spec.split(u';')) {
+  for (const WideString& item : Keys.split(u';')) {
     const QStringList parts = item.split(u':');
     TGroupKey key;
     if (!TryStrToInt(parts[0], key.Col) || key.Col < 0 || key.Col >= Cols) return std::nullopt;
@@ -101,18 +101,18 @@ QString GroupItem(int Col, bool Asc, bool Footer) {
 
 }  // namespace
 
-bool TCustomQelGrid::Group(const WideString& Spec, int SortCol, bool SortAsc) {
+bool TCustomQelGrid::Group(const WideString& Keys, int SortCol, bool SortAsc) {
   if (rows_ <= 1) return false;
   int first = 0, last = 0;
   SortRange(first, last);
-  if (last - first < 1 || Spec.isEmpty()) return false;
+  if (last - first < 1 || Keys.isEmpty()) return false;
   if (FindErrorMerge()) {
     MessageBox(LoadResString(SNeedIdentMergeCell), LoadResString(SErrorCaption),
                MB_OK | MB_ICONEXCLAMATION);
     return false;
   }
   HideCustomCopyPanel();
-  std::optional<std::vector<TGroupKey>> keys = ParseGroupSpec(Spec, cols_);
+  std::optional<std::vector<TGroupKey>> keys = ParseGroupKeys(Keys, cols_);
   if (!keys) return false;
   SetGroupedFalse();
   SortCol = MoveKeysToFront(*this, *keys, SortCol);
@@ -306,10 +306,10 @@ void TCustomQelGrid::SetFooterFormula(int Row, int Col, int FirstRow, int LastRo
 }
 
 void TCustomQelGrid::ReGroup() {
-  if (Grouped()) Group(GroupSpecification(-1, true), sortColumn_, SortingColASC());
+  if (Grouped()) Group(GroupKeyList(-1, true), sortColumn_, SortingColASC());
 }
 
-WideString TCustomQelGrid::GroupSpecification(int SortCol, bool SortAsc) {
+WideString TCustomQelGrid::GroupKeyList(int SortCol, bool SortAsc) {
   QStringList items;
   for (int col = 0; col < cols_ && Columns(col)->GroupIndex() >= 0; ++col) {
     const TQelColumn* column = Columns(col);

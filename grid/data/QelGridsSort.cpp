@@ -10,8 +10,8 @@ namespace qel {
 bool TCustomQelGrid::Sort(int Col, bool Asc) {
   HideCustomCopyPanel();
   if (Grouped()) {
-    const WideString spec = GroupSpecification(Col, Asc);
-    if (!spec.isEmpty()) return Group(spec, Col, Asc);
+    const WideString keys = GroupKeyList(Col, Asc);
+    if (!keys.isEmpty()) return Group(keys, Col, Asc);
   }
   if (ErrorCol(Col) || sorting_) return false;
   TFlagScope sortingScope(sorting_);

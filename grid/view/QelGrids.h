@@ -340,13 +340,13 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool Sort(int Col, bool Asc);
   TOnCompareFunc OnSortCompareFunc;
   TChangeEvent OnSorted;  // Index is the sorted column
-  // Groups the rows SortBeginRow .. SortEndRow by the key columns of Spec ("0:ASC:True;2:DESC"
+  // Groups the rows SortBeginRow .. SortEndRow by the key columns of Keys ("0:ASC:True;2:DESC"
   // : column, direction, whether the level has footer rows), moved to the front in that order:
   // a header row before each run of equal keys (its key text after the "GroupClose" picture,
   // across the row), a footer row after it with the column's FormulaType total, and with
   // ShowGroupFooter a grand-total row at the end. SortCol, when no key, orders the rows within
-  // the innermost groups. False, changing nothing, for a malformed Spec or unfit merged areas.
-  bool Group(const WideString& Spec, int SortCol, bool SortAsc);
+  // the innermost groups. False, changing nothing, for a malformed Keys or unfit merged areas.
+  bool Group(const WideString& Keys, int SortCol, bool SortAsc);
   // Removes the group rows and shows every row; the rows keep their grouped order.
   void CancelGroup();
   void SetGroupedFalse();
@@ -1894,7 +1894,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void ShowSortMark(int Col, bool Asc);
 
   // ---- grouping (grid/data) ----
-  WideString GroupSpecification(int SortCol, bool SortAsc);
+  WideString GroupKeyList(int SortCol, bool SortAsc);
   int LayOutGroups(const std::vector<TGroupKey>& Keys, int SortCol, bool SortAsc, int First,
                    int Last);
   std::unique_ptr<bool[]> MakeGroupItems(std::vector<TSortData>& Items,

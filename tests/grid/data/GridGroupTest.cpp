@@ -1,4 +1,4 @@
-// Grouping rows: the specification, header, footer and grand-total rows, footer formulas,
+// Grouping rows: the key list, header, footer and grand-total rows, footer formulas,
 // regrouping and cancelling; then expanding and collapsing groups and the row queries.
 #include <gtest/gtest.h>
 
@@ -37,9 +37,9 @@ struct GroupFixture : SortFixture {
   }
 };
 
-TEST(GridGroup, TheSpecificationNamesColumnsDirectionsAndFooters) {
+TEST(GridGroup, TheKeyListNamesColumnsDirectionsAndFooters) {
   const struct {
-    const char* spec;
+    const char* keys;
     bool grouped;
     const char* layout;
   } cases[] = {
@@ -51,9 +51,9 @@ TEST(GridGroup, TheSpecificationNamesColumnsDirectionsAndFooters) {
       {"7", false, "1 2 3 4 5"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
+    SCOPED_TRACE(c.keys);
     GroupFixture f;
-    EXPECT_EQ(f.grid->Group(QString::fromLatin1(c.spec), -1, true), c.grouped);
+    EXPECT_EQ(f.grid->Group(QString::fromLatin1(c.keys), -1, true), c.grouped);
     EXPECT_EQ(f.grid->Grouped(), c.grouped);
     // The key column moves to the front.
     EXPECT_EQ(f.Layout(c.grouped ? 1 : 0), QString::fromLatin1(c.layout));
