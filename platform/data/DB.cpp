@@ -39,6 +39,7 @@ TDataSet::~TDataSet() {
   Destroying();
   while (!dataSources_.empty()) dataSources_.back()->SetDataSet(nullptr);
   DestroyComponents();
+  while (!fields_.empty()) fields_.back()->SetDataSet(nullptr);
 }
 
 // ---- opening ----
@@ -116,7 +117,7 @@ int TDataSet::MoveBy(int Distance) {
   bof_ = Distance < 0 && static_cast<long long>(from) + Distance < 0;
   eof_ = Distance > 0 && static_cast<long long>(from) + Distance > recordCount_ - 1;
   MoveCursorTo(target);
-  DataEvent(deDataSetScroll, target - from);
+  if (target != from) DataEvent(deDataSetScroll, target - from);
   Fire(AfterScroll);
   return target - from;
 }
@@ -235,6 +236,7 @@ void TDataSet::RunPost(bool Resynchronise) {
   FreeEditBuffer();
   SetState(dsBrowse);
   if (Resynchronise) {
+    activePos_ = cursorPos_;
     Resync();
     DataEvent(deDataSetChange, 0);
   }
@@ -439,14 +441,13 @@ TField* TDataSet::AddField(const QString& FieldName, TFieldType DataType, int Si
   field->SetFieldName(FieldName);
   field->SetSize(Size);
   field->SetDataSet(this);
-  fields_.push_back(field);
   return field;
 }
 
 void TDataSet::ClearFields() {
-  const std::vector<TField*> fields = std::move(fields_);
-  fields_.clear();
-  for (auto it = fields.rbegin(); it != fields.rend(); ++it) delete *it;
+  const std::vector<TField*> fields = fields_;
+  for (auto it = fields.rbegin(); it != fields.rend(); ++it)
+    if ((*it)->FieldKind() == fkData) delete *it;
 }
 
 TField* TDataSet::Fields(int Index) const {
@@ -597,7 +598,8 @@ int TDataLink::RecordCount() const {
   return std::clamp(DataSet()->PositionCount() - firstRecord_, 0, bufferCount_);
 }
 
-// Keeps the window over the cursor, moving it as little as possible; answers how far it moved.
+// Keeps the window over the cursor, moving it as little as possible; answers how far it moved
+// (forward positive).
 int TDataLink::UpdateWindow() const {
   TDataSet* dataSet = DataSet();
   if (!active_ || !dataSet) return 0;
@@ -606,7 +608,7 @@ int TDataLink::UpdateWindow() const {
   const int high = std::max(0, std::min(cursor, dataSet->PositionCount() - bufferCount_));
   const int prior = firstRecord_;
   firstRecord_ = std::clamp(firstRecord_, low, std::max(low, high));
-  return prior - firstRecord_;
+  return firstRecord_ - prior;
 }
 
 bool TDataLink::Edit() {

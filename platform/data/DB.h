@@ -188,14 +188,16 @@ class TDataSet : public TComponent {
   // Forgets cached values so that the next reads come from the database.
   virtual void Resync() {}
 
-  // Creates a field of the class for DataType, owned by this data set, and appends it.
+  // Creates a data field of the class for DataType, owned by this data set, and appends it.
   TField* AddField(const QString& FieldName, TFieldType DataType, int Size = 0);
+  // Frees the data fields; fields of other kinds stay.
   void ClearFields();
   void CheckActive() const;
 
  private:
   friend class TDataSource;
   friend class TDataLink;
+  friend class TField;
   struct EditBuffer;
   void SetState(TDataSetState Value);
   void CheckCanModify() const;
@@ -313,7 +315,7 @@ class TDataLink : public TPersistent {
   friend class TDataSet;
   void DataEvent(TDataEvent Event, std::intptr_t Info);
   void UpdateState();
-  // Keeps the window over the cursor; answers how far it moved.
+  // Keeps the window over the cursor; answers how far it moved (forward positive).
   int UpdateWindow() const;
 
   TDataSource* dataSource_ = nullptr;

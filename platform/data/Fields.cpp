@@ -24,9 +24,17 @@ TField::TField(TComponent* AOwner) : TComponent(AOwner) {}
 
 TField::TField(TComponent* AOwner, TFieldType DataType) : TComponent(AOwner), dataType_(DataType) {}
 
-TField::~TField() { SetLookupDataSet(nullptr); }
+TField::~TField() {
+  SetLookupDataSet(nullptr);
+  SetDataSet(nullptr);
+}
 
-void TField::SetDataSet(TDataSet* Value) { dataSet_ = Value; }
+void TField::SetDataSet(TDataSet* Value) {
+  if (dataSet_ == Value) return;
+  if (dataSet_) std::erase(dataSet_->fields_, this);
+  dataSet_ = Value;
+  if (dataSet_) dataSet_->fields_.push_back(this);
+}
 
 void TField::SetDisplayLabel(const QString& Value) {
   displayLabel_ = Value == fieldName_ ? QString() : Value;
@@ -252,6 +260,7 @@ Variant TBooleanField::Coerce(const Variant& Value) const { return Value.ToBoole
 // ---- dates ----
 
 QString TDateTimeField::FormatValue(const Variant& Value, bool) const {
+  if (Value.IsText()) return Value.ToString();  // stored as a text that is no date
   const TDateTime value = Value.ToDateTime();
   switch (DataType()) {
     case ftDate: return DateToStr(value);

@@ -76,6 +76,9 @@ class TField : public TComponent {
   ~TField() override;
 
   TDataSet* DataSet() const { return dataSet_; }
+  // Joins the data set's Fields (at the end) and leaves the former one's. A data set makes its
+  // data fields itself when it opens and frees them when it closes; fields of other kinds (a
+  // lookup field) are made by their user and stay.
   void SetDataSet(TDataSet* Value);
   const QString& FieldName() const { return fieldName_; }
   void SetFieldName(const QString& Value) { fieldName_ = Value; }

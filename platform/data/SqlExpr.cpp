@@ -1,50 +1,713 @@
 #include "platform/data/SqlExpr.h"
 
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtEndian>
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/core/SysUtils.h"
+
 namespace qel {
 
 namespace {
-[[noreturn]] void NotBuilt() { DatabaseError(QStringLiteral("not built yet")); }
+
+QString ErrorText(const QSqlError& Error) {
+  const QString text = Error.databaseText().trimmed();
+  return text.isEmpty() ? Error.text().trimmed() : text;
+}
+
+bool IsLazy(TFieldType Type) { return Type == ftBlob || Type == ftMemo || Type == ftGraphic || Type == ftFmtMemo; }
+
+bool IsSqlite(const QSqlDatabase& Db) { return Db.driverName() == QLatin1String("QSQLITE"); }
+
+// The field class for a declared column type.
+TFieldType TypeOfDeclared(const QString& Declared) {
+  const QString t = Declared.toUpper();
+  const auto has = [&t](const char* word) { return t.contains(QLatin1String(word)); };
+  if (has("INTERVAL")) return ftWideString;
+  if (has("BIGINT") || has("INT8")) return ftLargeint;
+  if (has("SMALLINT") || has("TINYINT") || has("INT2")) return ftSmallint;
+  if (has("INT")) return ftInteger;
+  if (has("BOOL") || t == QLatin1String("BIT")) return ftBoolean;
+  if (has("MONEY") || has("CURRENCY")) return ftCurrency;
+  if (has("NUMERIC") || has("DECIMAL")) return ftBCD;
+  if (has("DOUBLE") || has("REAL") || has("FLOAT")) return ftFloat;
+  if (has("TIMESTAMP") || has("DATETIME")) return ftDateTime;
+  if (has("DATE")) return ftDate;
+  if (has("TIME")) return ftTime;
+  if (has("MEMO") || has("CLOB")) return ftMemo;
+  if (has("IMAGE") || has("GRAPHIC")) return ftGraphic;
+  if (has("BLOB") || has("BYTEA") || has("BINARY")) return ftBlob;
+  return ftWideString;
+}
+
+// The field class for a column of a query, where only the driver's value type is known.
+TFieldType TypeOfMeta(QMetaType Type) {
+  switch (Type.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt: return ftInteger;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return ftLargeint;
+    case QMetaType::Short:
+    case QMetaType::UShort: return ftSmallint;
+    case QMetaType::Bool: return ftBoolean;
+    case QMetaType::Double:
+    case QMetaType::Float: return ftFloat;
+    case QMetaType::QDate: return ftDate;
+    case QMetaType::QTime: return ftTime;
+    case QMetaType::QDateTime: return ftDateTime;
+    case QMetaType::QByteArray: return ftBlob;
+    default: return ftWideString;
+  }
+}
+
+int SizeOfDeclared(const QString& Declared) {
+  static const QRegularExpression size(QStringLiteral("\\((\\d+)"));
+  const QRegularExpressionMatch match = size.match(Declared);
+  return match.hasMatch() ? match.captured(1).toInt() : 0;
+}
+
+std::optional<TDateTime> ReadDateTime(const QString& Text) {
+  const QString text = Text.trimmed();
+  for (const char* format : {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss.zzz",
+                             "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm"}) {
+    const QDateTime value = QDateTime::fromString(text, QLatin1String(format));
+    if (value.isValid()) return QDateTimeToDateTime(value);
+  }
+  const QDate date = QDate::fromString(text, Qt::ISODate);
+  if (date.isValid()) return QDateToDateTime(date);
+  for (const char* format : {"HH:mm:ss.zzz", "HH:mm:ss", "HH:mm"}) {
+    const QTime time = QTime::fromString(text, QLatin1String(format));
+    if (time.isValid()) return QTimeToDateTime(time);
+  }
+  return std::nullopt;
+}
+
+// A database value as the field of that type holds it. A stored text that is no date stays a
+// text, so that it shows as it is.
+Variant FromSql(const QVariant& Value, TFieldType Type) {
+  if (Value.isNull()) return Variant::Null();
+  switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: return static_cast<int64_t>(Value.toLongLong());
+    case ftBoolean: return Value.toBool();
+    case ftFloat:
+    case ftCurrency: return Value.toDouble();
+    case ftBCD: {
+      Currency value;
+      if (Value.typeId() == QMetaType::QString && TryStrToCurr(Value.toString(), value)) return value;
+      return Currency::FromDouble(Value.toDouble());
+    }
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+      if (Value.typeId() == QMetaType::QDate) return Variant::FromDateTime(QDateToDateTime(Value.toDate()));
+      if (Value.typeId() == QMetaType::QTime) return Variant::FromDateTime(QTimeToDateTime(Value.toTime()));
+      if (Value.typeId() == QMetaType::QDateTime) return Variant::FromDateTime(QDateTimeToDateTime(Value.toDateTime()));
+      const std::optional<TDateTime> value = ReadDateTime(Value.toString());
+      return value ? Variant::FromDateTime(*value) : Variant(Value.toString());
+    }
+    case ftBlob:
+    case ftGraphic: return Variant(AnsiString(Value.toByteArray()));
+    case ftMemo:
+    case ftFmtMemo:
+      return Value.typeId() == QMetaType::QByteArray ? Variant(QString::fromUtf8(Value.toByteArray())) : Variant(Value.toString());
+    default: return Value.toString();
+  }
+}
+
+// A field value as it is bound to a statement. SQLite keeps dates as ISO texts.
+QVariant ToSql(const Variant& Value, TFieldType Type, bool Sqlite) {
+  if (Value.IsNull() || Value.IsEmpty()) return QVariant();
+  switch (Type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: return QVariant::fromValue<qlonglong>(Value.ToInt64());
+    case ftBoolean: return Value.ToBoolean();
+    case ftFloat:
+    case ftCurrency: return Value.ToDouble();
+    case ftBCD: return CurrToStr(Value.ToCurrency());
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+      if (Value.IsText()) return Value.ToString();
+      const TDateTime value = Value.ToDateTime();
+      if (Type == ftDate) return Sqlite ? QVariant(DateTimeToQDate(value).toString(Qt::ISODate)) : QVariant(DateTimeToQDate(value));
+      if (Type == ftTime) return Sqlite ? QVariant(DateTimeToQTime(value).toString(QStringLiteral("HH:mm:ss"))) : QVariant(DateTimeToQTime(value));
+      const QDateTime dateTime = DateTimeToQDateTime(value);
+      return Sqlite ? QVariant(dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QVariant(dateTime);
+    }
+    case ftBlob:
+    case ftGraphic: return Value.VarType() == varString ? Value.ToAnsiString() : Value.ToString().toUtf8();
+    default: return Value.ToString();
+  }
+}
+
+std::atomic<int> connectionCounter{0};
+
 }  // namespace
 
-class TSqlDataSet::TCursor {};
+// ---- TSqlConnection ----
 
-TSqlConnection::TSqlConnection(TComponent* AOwner) : TComponent(AOwner) {}
-TSqlConnection::~TSqlConnection() = default;
-void TSqlConnection::SetDriverName(const QString& Value) { driverName_ = Value; }
-void TSqlConnection::SetDatabaseName(const QString& Value) { databaseName_ = Value; }
-void TSqlConnection::SetHostName(const QString& Value) { hostName_ = Value; }
-void TSqlConnection::SetPort(int Value) { port_ = Value; }
-void TSqlConnection::SetUserName(const QString& Value) { userName_ = Value; }
-void TSqlConnection::SetPassword(const QString& Value) { password_ = Value; }
-bool TSqlConnection::Connected() const { return false; }
-void TSqlConnection::SetConnected(bool) { NotBuilt(); }
-int TSqlConnection::ExecuteDirect(const QString&) { NotBuilt(); }
-QString TSqlConnection::QuoteName(const QString& Name) const { return Name; }
-void TSqlConnection::CheckConnected() { NotBuilt(); }
-void TSqlConnection::CheckLost() {}
-void TSqlConnection::CheckInactive() const {}
-void TSqlConnection::RegisterDataSet(TSqlDataSet*) {}
-void TSqlConnection::UnregisterDataSet(TSqlDataSet*) {}
+TSqlConnection::TSqlConnection(TComponent* AOwner)
+    : TComponent(AOwner), connectionName_(QStringLiteral("qel-connection-%1").arg(++connectionCounter)) {}
+
+TSqlConnection::~TSqlConnection() {
+  Destroying();
+  while (!dataSets_.empty()) dataSets_.back()->SetSQLConnection(nullptr);
+  if (QSqlDatabase::contains(connectionName_)) {
+    QSqlDatabase::database(connectionName_, false).close();
+    QSqlDatabase::removeDatabase(connectionName_);
+  }
+}
+
+void TSqlConnection::CheckInactive() const {
+  if (Connected())
+    DatabaseError(QStringLiteral("Cannot perform this operation on an open connection"), const_cast<TSqlConnection*>(this));
+}
+
+void TSqlConnection::SetDriverName(const QString& Value) {
+  CheckInactive();
+  driverName_ = Value;
+  if (QSqlDatabase::contains(connectionName_)) QSqlDatabase::removeDatabase(connectionName_);
+}
+
+void TSqlConnection::SetDatabaseName(const QString& Value) {
+  CheckInactive();
+  databaseName_ = Value;
+}
+
+void TSqlConnection::SetHostName(const QString& Value) {
+  CheckInactive();
+  hostName_ = Value;
+}
+
+void TSqlConnection::SetPort(int Value) {
+  CheckInactive();
+  port_ = Value;
+}
+
+void TSqlConnection::SetUserName(const QString& Value) {
+  CheckInactive();
+  userName_ = Value;
+}
+
+void TSqlConnection::SetPassword(const QString& Value) {
+  CheckInactive();
+  password_ = Value;
+}
+
+bool TSqlConnection::Connected() const {
+  return QSqlDatabase::contains(connectionName_) && QSqlDatabase::database(connectionName_, false).isOpen();
+}
+
+void TSqlConnection::SetConnected(bool Value) {
+  if (Value) {
+    CheckConnected();
+    return;
+  }
+  for (TSqlDataSet* dataSet : std::vector<TSqlDataSet*>(dataSets_)) dataSet->Close();
+  if (QSqlDatabase::contains(connectionName_)) QSqlDatabase::database(connectionName_, false).close();
+}
+
+void TSqlConnection::CheckConnected() {
+  if (!QSqlDatabase::contains(connectionName_)) {
+    if (!QSqlDatabase::isDriverAvailable(driverName_))
+      DatabaseError(QStringLiteral("Database driver %1 is not available").arg(driverName_), this);
+    QSqlDatabase::addDatabase(driverName_, connectionName_);
+  }
+  QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  if (db.isOpen()) return;
+  if (databaseName_.isEmpty()) DatabaseError(QStringLiteral("No database name given"), this);
+  db.setDatabaseName(databaseName_);
+  db.setHostName(hostName_);
+  db.setPort(port_);
+  db.setUserName(userName_);
+  db.setPassword(password_);
+  if (!db.open()) DatabaseError(ErrorText(db.lastError()), this);
+}
+
+void TSqlConnection::CheckLost() {
+  if (!QSqlDatabase::contains(connectionName_)) return;
+  QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  if (!db.isOpen()) return;
+  QSqlQuery probe(db);
+  if (!probe.exec(QStringLiteral("SELECT 1"))) db.close();
+}
+
+int TSqlConnection::ExecuteDirect(const QString& SQL) {
+  CheckConnected();
+  QSqlQuery query(QSqlDatabase::database(connectionName_, false));
+  if (!query.exec(SQL)) {
+    const QString message = ErrorText(query.lastError());
+    CheckLost();
+    DatabaseError(message, this);
+  }
+  return query.numRowsAffected();
+}
+
+QString TSqlConnection::QuoteName(const QString& Name) const {
+  if (!QSqlDatabase::contains(connectionName_)) QSqlDatabase::addDatabase(driverName_, connectionName_);
+  const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
+  return db.driver()->escapeIdentifier(Name, QSqlDriver::FieldName);
+}
+
+void TSqlConnection::RegisterDataSet(TSqlDataSet* DataSet) { dataSets_.push_back(DataSet); }
+
+void TSqlConnection::UnregisterDataSet(TSqlDataSet* DataSet) { std::erase(dataSets_, DataSet); }
+
+// ---- the cursor: keys, statements and the value cache ----
+
+class TSqlDataSet::TCursor {
+ public:
+  struct Column {
+    QString Name;  // quoted
+    TFieldType Type = ftUnknown;
+    int Slot = -1;  // the place in a cached row; -1 for BLOB and memo columns
+  };
+
+  TCursor(TSqlDataSet* Owner, TSqlConnection* Connection) : owner_(Owner), connection_(Connection) {}
+
+  int Open();
+  int Refresh();
+  Variant Read(int StoredIndex, const TField* Field);
+  void Post(int StoredIndex, bool Inserting, const std::vector<Variant>& Values, const std::vector<bool>& Assigned);
+  void Delete(int StoredIndex);
+  TBookmarkStr Bookmark(int StoredIndex) const;
+  int IndexOf(const TBookmarkStr& Bookmark) const;
+  Variant Lookup(const QString& KeyField, const Variant& KeyValue, const QString& ResultField);
+  void ForgetValues();
+  bool Editable() const { return !keyColumn_.isEmpty(); }
+  int CachedRecords() const { return static_cast<int>(rows_.size()); }
+
+ private:
+  QSqlDatabase Database();
+  QSqlQuery Run(const QString& SQL, const QVariantList& Values);
+  [[noreturn]] void Fail(const QSqlQuery& Query);
+  QString Quote(const QString& Name) { return connection_->QuoteName(Name); }
+  void ReadColumns();
+  void ReadTableColumns(const QSqlDatabase& Db);
+  QString DeclaredType(const QSqlDatabase& Db, const QString& ColumnName);
+  void ChooseKey(const QSqlDatabase& Db);
+  int ReadKeys();
+  int64_t KeyOf(int StoredIndex) const { return table_ ? keys_[static_cast<size_t>(StoredIndex)] : StoredIndex; }
+  void FetchPage(int StoredIndex);
+  void FetchTablePage(const std::vector<int64_t>& Keys);
+  void FetchQueryPage(int First, int Count);
+  void Keep(int64_t Key, std::vector<QVariant> Row);
+  // The column a data field reads; null for fields of other kinds.
+  const Column* ColumnOf(const TField* Field) const;
+  QString Select(const QString& Columns) const;
+  QString CachedColumnList() const;
+  int64_t NewKey(QSqlQuery& Query, const std::vector<Variant>& Values, const std::vector<bool>& Assigned);
+
+  TSqlDataSet* owner_;
+  TSqlConnection* connection_;
+  bool table_ = true;
+  QString source_;     // the quoted table name, or the query as a derived table
+  QString keyColumn_;  // quoted; empty for a read-only cursor
+  const TField* keyField_ = nullptr;  // the field that is the key; null for SQLite's hidden rowid
+  std::unordered_map<const TField*, Column> columns_;
+  int cachedColumns_ = 0;
+  std::vector<int64_t> keys_;
+  int count_ = 0;
+  std::unordered_map<int64_t, std::vector<QVariant>> rows_;
+  std::deque<int64_t> fetchOrder_;
+  // The one BLOB or memo value read last: painting asks for it again and again.
+  struct LazyValue {
+    int64_t Key = 0;
+    const TField* Field = nullptr;
+    Variant Value;
+  };
+  std::optional<LazyValue> lazy_;
+};
+
+QSqlDatabase TSqlDataSet::TCursor::Database() {
+  connection_->CheckConnected();
+  return QSqlDatabase::database(connection_->ConnectionName(), false);
+}
+
+QSqlQuery TSqlDataSet::TCursor::Run(const QString& SQL, const QVariantList& Values) {
+  QSqlQuery query(Database());
+  query.setForwardOnly(true);
+  if (!query.prepare(SQL)) Fail(query);
+  for (const QVariant& value : Values) query.addBindValue(value);
+  if (!query.exec()) Fail(query);
+  return query;
+}
+
+void TSqlDataSet::TCursor::Fail(const QSqlQuery& Query) {
+  const QString message = ErrorText(Query.lastError());
+  connection_->CheckLost();
+  DatabaseError(message, owner_);
+}
+
+QString TSqlDataSet::TCursor::Select(const QString& Columns) const {
+  return QStringLiteral("SELECT %1 FROM %2").arg(Columns, source_);
+}
+
+int TSqlDataSet::TCursor::Open() {
+  table_ = owner_->CommandType() == ctTable;
+  if (owner_->CommandText().trimmed().isEmpty()) DatabaseError(QStringLiteral("No SQL statement available"), owner_);
+  source_ = table_ ? Quote(owner_->CommandText()) : QStringLiteral("(%1) AS qel_rows").arg(owner_->CommandText());
+  ReadColumns();
+  return ReadKeys();
+}
+
+void TSqlDataSet::TCursor::ReadColumns() {
+  const QSqlDatabase db = Database();
+  if (table_) {
+    ReadTableColumns(db);
+    ChooseKey(db);
+  } else {
+    QSqlQuery query = Run(Select(QStringLiteral("*")) + QStringLiteral(" LIMIT 0"), {});
+    const QSqlRecord record = query.record();
+    for (int i = 0; i < record.count(); ++i) owner_->AddField(record.fieldName(i), TypeOfMeta(record.field(i).metaType()));
+  }
+  for (int i = 0; i < owner_->FieldCount(); ++i) {
+    TField* field = owner_->Fields(i);
+    if (field->FieldKind() != fkData) continue;
+    const bool lazy = IsLazy(field->DataType());
+    columns_[field] = {Quote(field->FieldName()), field->DataType(), lazy ? -1 : cachedColumns_};
+    if (!lazy) ++cachedColumns_;
+  }
+}
+
+void TSqlDataSet::TCursor::ReadTableColumns(const QSqlDatabase& Db) {
+  const QSqlRecord record = Db.record(owner_->CommandText());
+  if (record.isEmpty()) DatabaseError(QStringLiteral("Table '%1' not found").arg(owner_->CommandText()), owner_);
+  for (int i = 0; i < record.count(); ++i) {
+    const QString declared = DeclaredType(Db, record.fieldName(i));
+    TField* field = owner_->AddField(record.fieldName(i), declared.isEmpty() ? TypeOfMeta(record.field(i).metaType()) : TypeOfDeclared(declared),
+                                     SizeOfDeclared(declared));
+    field->SetRequired(record.field(i).requiredStatus() == QSqlField::Required);
+  }
+}
+
+// The column's type as the table declares it; empty where the driver does not tell.
+QString TSqlDataSet::TCursor::DeclaredType(const QSqlDatabase& Db, const QString& ColumnName) {
+  if (IsSqlite(Db)) {
+    QSqlQuery query = Run(QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name = ?"), {owner_->CommandText(), ColumnName});
+    return query.next() ? query.value(0).toString() : QString();
+  }
+  if (Db.driverName() == QLatin1String("QPSQL")) {
+    QSqlQuery query = Run(QStringLiteral("SELECT data_type FROM information_schema.columns WHERE table_name = ? AND column_name = ?"),
+                          {owner_->CommandText(), ColumnName});
+    return query.next() ? query.value(0).toString() : QString();
+  }
+  return {};
+}
+
+// An integer primary key of one column names the records; else SQLite's rowid does. A table
+// with neither is read-only.
+void TSqlDataSet::TCursor::ChooseKey(const QSqlDatabase& Db) {
+  const QSqlIndex primary = Db.primaryIndex(owner_->CommandText());
+  if (primary.count() == 1) {
+    TField* field = owner_->FindField(primary.fieldName(0));
+    const TFieldType type = field ? field->DataType() : ftUnknown;
+    if (type == ftInteger || type == ftSmallint || type == ftLargeint || type == ftAutoInc) {
+      keyColumn_ = Quote(field->FieldName());
+      keyField_ = field;
+      return;
+    }
+  }
+  if (IsSqlite(Db)) {
+    QSqlQuery probe(Db);
+    if (probe.exec(Select(QStringLiteral("rowid")) + QStringLiteral(" LIMIT 0"))) keyColumn_ = QStringLiteral("rowid");
+  }
+}
+
+int TSqlDataSet::TCursor::ReadKeys() {
+  ForgetValues();
+  keys_.clear();
+  if (!table_ || keyColumn_.isEmpty()) {
+    table_ = false;
+    QSqlQuery query = Run(QStringLiteral("SELECT COUNT(*) FROM %1").arg(source_), {});
+    count_ = query.next() ? query.value(0).toInt() : 0;
+    return count_;
+  }
+  QSqlQuery query = Run(Select(keyColumn_) + QStringLiteral(" ORDER BY ") + keyColumn_, {});
+  while (query.next()) keys_.push_back(query.value(0).toLongLong());
+  keys_.shrink_to_fit();
+  count_ = static_cast<int>(keys_.size());
+  return count_;
+}
+
+int TSqlDataSet::TCursor::Refresh() { return ReadKeys(); }
+
+void TSqlDataSet::TCursor::ForgetValues() {
+  rows_.clear();
+  fetchOrder_.clear();
+  lazy_.reset();
+}
+
+const TSqlDataSet::TCursor::Column* TSqlDataSet::TCursor::ColumnOf(const TField* Field) const {
+  const auto found = columns_.find(Field);
+  return found == columns_.end() ? nullptr : &found->second;
+}
+
+Variant TSqlDataSet::TCursor::Read(int StoredIndex, const TField* Field) {
+  const Column* found = ColumnOf(Field);
+  if (StoredIndex < 0 || StoredIndex >= count_ || !found) return Variant::Null();
+  const Column& column = *found;
+  const int64_t key = KeyOf(StoredIndex);
+  if (column.Slot < 0) {
+    if (!lazy_ || lazy_->Key != key || lazy_->Field != Field) {
+      QSqlQuery query = table_ ? Run(Select(column.Name) + QStringLiteral(" WHERE %1 = ?").arg(keyColumn_), {QVariant::fromValue<qlonglong>(key)})
+                               : Run(Select(column.Name) + QStringLiteral(" LIMIT 1 OFFSET ?"), {QVariant::fromValue<qlonglong>(key)});
+      lazy_ = LazyValue{key, Field, query.next() ? FromSql(query.value(0), column.Type) : Variant::Null()};
+    }
+    return lazy_->Value;
+  }
+  auto row = rows_.find(key);
+  if (row == rows_.end()) {
+    FetchPage(StoredIndex);
+    row = rows_.find(key);
+    if (row == rows_.end()) return Variant::Null();
+  }
+  return FromSql(row->second[static_cast<size_t>(column.Slot)], column.Type);
+}
+
+QString TSqlDataSet::TCursor::CachedColumnList() const {
+  QStringList names(cachedColumns_);
+  for (const auto& [field, column] : columns_)
+    if (column.Slot >= 0) names[column.Slot] = column.Name;
+  return names.isEmpty() ? QStringLiteral("NULL") : names.join(QStringLiteral(", "));
+}
+
+// Reads the page of neighbouring records around StoredIndex that are not cached yet.
+void TSqlDataSet::TCursor::FetchPage(int StoredIndex) {
+  const int first = StoredIndex / PageSize * PageSize;
+  const int end = std::min(first + PageSize, count_);
+  if (!table_) {
+    FetchQueryPage(first, end - first);
+    return;
+  }
+  std::vector<int64_t> wanted;
+  for (int i = first; i < end; ++i)
+    if (!rows_.contains(keys_[static_cast<size_t>(i)])) wanted.push_back(keys_[static_cast<size_t>(i)]);
+  FetchTablePage(wanted);
+}
+
+void TSqlDataSet::TCursor::FetchTablePage(const std::vector<int64_t>& Keys) {
+  QStringList marks;
+  QVariantList values;
+  for (int64_t key : Keys) {
+    marks << QStringLiteral("?");
+    values << QVariant::fromValue<qlonglong>(key);
+  }
+  QSqlQuery query = Run(Select(keyColumn_ + QStringLiteral(", ") + CachedColumnList()) +
+                            QStringLiteral(" WHERE %1 IN (%2)").arg(keyColumn_, marks.join(QLatin1Char(','))),
+                        values);
+  while (query.next()) {
+    std::vector<QVariant> row;
+    row.reserve(static_cast<size_t>(cachedColumns_));
+    for (int i = 0; i < cachedColumns_; ++i) row.push_back(query.value(i + 1));
+    Keep(query.value(0).toLongLong(), std::move(row));
+  }
+}
+
+void TSqlDataSet::TCursor::FetchQueryPage(int First, int Count) {
+  QSqlQuery query = Run(Select(CachedColumnList()) + QStringLiteral(" LIMIT ? OFFSET ?"),
+                        {QVariant(Count), QVariant(First)});
+  for (int64_t key = First; query.next(); ++key) {
+    std::vector<QVariant> row;
+    for (int i = 0; i < cachedColumns_; ++i) row.push_back(query.value(i));
+    Keep(key, std::move(row));
+  }
+}
+
+// Keeps a row, dropping the rows read longest ago beyond the cache's bound.
+void TSqlDataSet::TCursor::Keep(int64_t Key, std::vector<QVariant> Row) {
+  if (rows_.insert_or_assign(Key, std::move(Row)).second) fetchOrder_.push_back(Key);
+  while (static_cast<int>(rows_.size()) > CacheLimit && !fetchOrder_.empty()) {
+    rows_.erase(fetchOrder_.front());
+    fetchOrder_.pop_front();
+  }
+}
+
+void TSqlDataSet::TCursor::Post(int StoredIndex, bool Inserting, const std::vector<Variant>& Values,
+                                const std::vector<bool>& Assigned) {
+  const bool sqlite = IsSqlite(Database());
+  QStringList names;
+  QVariantList values;
+  for (size_t i = 0; i < Assigned.size(); ++i) {
+    const Column* column = ColumnOf(owner_->Fields(static_cast<int>(i)));
+    if (!Assigned[i] || !column) continue;
+    names << column->Name;
+    values << ToSql(Values[i], column->Type, sqlite);
+  }
+  if (Inserting) {
+    QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(source_)
+                                  : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                        .arg(source_, names.join(QStringLiteral(", ")),
+                                             QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    const bool returning = !Database().driver()->hasFeature(QSqlDriver::LastInsertId);
+    if (returning) sql += QStringLiteral(" RETURNING ") + keyColumn_;
+    QSqlQuery query = Run(sql, values);
+    const int64_t key = NewKey(query, Values, Assigned);
+    keys_.insert(keys_.begin() + StoredIndex, key);
+    ++count_;
+    return;
+  }
+  if (names.isEmpty()) return;
+  const int64_t key = KeyOf(StoredIndex);
+  for (QString& name : names) name += QStringLiteral(" = ?");
+  values << QVariant::fromValue<qlonglong>(key);
+  QSqlQuery query = Run(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(source_, names.join(QStringLiteral(", ")), keyColumn_), values);
+  if (query.numRowsAffected() == 0) DatabaseError(QStringLiteral("Record not found or changed by another user"), owner_);
+  rows_.erase(key);
+  lazy_.reset();
+  const size_t keyIndex = keyField_ ? static_cast<size_t>(keyField_->Index()) : 0;
+  if (keyField_ && Assigned[keyIndex]) keys_[static_cast<size_t>(StoredIndex)] = Values[keyIndex].ToInt64();
+}
+
+int64_t TSqlDataSet::TCursor::NewKey(QSqlQuery& Query, const std::vector<Variant>& Values, const std::vector<bool>& Assigned) {
+  const size_t keyIndex = keyField_ ? static_cast<size_t>(keyField_->Index()) : 0;
+  if (keyField_ && Assigned[keyIndex]) return Values[keyIndex].ToInt64();
+  if (Query.isSelect() && Query.next()) return Query.value(0).toLongLong();
+  return Query.lastInsertId().toLongLong();
+}
+
+void TSqlDataSet::TCursor::Delete(int StoredIndex) {
+  const int64_t key = KeyOf(StoredIndex);
+  QSqlQuery query = Run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(source_, keyColumn_), {QVariant::fromValue<qlonglong>(key)});
+  if (query.numRowsAffected() == 0) DatabaseError(QStringLiteral("Record not found or changed by another user"), owner_);
+  keys_.erase(keys_.begin() + StoredIndex);
+  --count_;
+  rows_.erase(key);
+  lazy_.reset();
+}
+
+TBookmarkStr TSqlDataSet::TCursor::Bookmark(int StoredIndex) const {
+  TBookmarkStr mark(sizeof(int64_t), '\0');
+  qToLittleEndian<qint64>(KeyOf(StoredIndex), mark.data());
+  return mark;
+}
+
+int TSqlDataSet::TCursor::IndexOf(const TBookmarkStr& Bookmark) const {
+  if (Bookmark.size() != sizeof(int64_t)) return -1;
+  const int64_t key = qFromLittleEndian<qint64>(Bookmark.constData());
+  if (!table_) return key >= 0 && key < count_ ? static_cast<int>(key) : -1;
+  const auto found = std::find(keys_.begin(), keys_.end(), key);
+  return found == keys_.end() ? -1 : static_cast<int>(found - keys_.begin());
+}
+
+Variant TSqlDataSet::TCursor::Lookup(const QString& KeyField, const Variant& KeyValue, const QString& ResultField) {
+  const TField* key = owner_->FieldByName(KeyField);
+  const TField* result = owner_->FieldByName(ResultField);
+  QSqlQuery query = Run(Select(Quote(result->FieldName())) + QStringLiteral(" WHERE %1 = ? LIMIT 1").arg(Quote(key->FieldName())),
+                        {ToSql(KeyValue, key->DataType(), IsSqlite(Database()))});
+  return query.next() ? FromSql(query.value(0), result->DataType()) : Variant::Null();
+}
+
+// ---- TSqlDataSet ----
 
 TSqlDataSet::TSqlDataSet(TComponent* AOwner) : TDataSet(AOwner) {}
-TSqlDataSet::~TSqlDataSet() = default;
-void TSqlDataSet::SetSQLConnection(TSqlConnection* Value) { connection_ = Value; }
-void TSqlDataSet::SetCommandType(TSQLCommandType Value) { commandType_ = Value; }
-void TSqlDataSet::SetCommandText(const QString& Value) { commandText_ = Value; }
-void TSqlDataSet::SetUniDirectional(bool Value) { uniDirectional_ = Value; }
-bool TSqlDataSet::CanModify() const { return false; }
-Variant TSqlDataSet::Lookup(const QString&, const Variant&, const QString&) { NotBuilt(); }
-int TSqlDataSet::CachedRecordCount() const { return 0; }
-int TSqlDataSet::InternalOpen() { NotBuilt(); }
-void TSqlDataSet::InternalClose() {}
-int TSqlDataSet::InternalRefresh() { NotBuilt(); }
-Variant TSqlDataSet::ReadValue(int, const TField*) { NotBuilt(); }
-void TSqlDataSet::InternalPost(int, bool, const std::vector<Variant>&, const std::vector<bool>&) { NotBuilt(); }
-void TSqlDataSet::InternalDelete(int) { NotBuilt(); }
-TBookmarkStr TSqlDataSet::BookmarkOf(int) { NotBuilt(); }
-int TSqlDataSet::StoredIndexOf(const TBookmarkStr&) { NotBuilt(); }
-void TSqlDataSet::Resync() {}
-void TSqlDataSet::Notification(TComponent* AComponent, TOperation Operation) { TDataSet::Notification(AComponent, Operation); }
-void TSqlDataSet::CheckInactive() const {}
+
+TSqlDataSet::~TSqlDataSet() {
+  Destroying();
+  Close();
+  SetSQLConnection(nullptr);
+}
+
+void TSqlDataSet::CheckInactive() const {
+  if (Active()) DatabaseError(QStringLiteral("Cannot perform this operation on an open dataset"), const_cast<TSqlDataSet*>(this));
+}
+
+void TSqlDataSet::SetSQLConnection(TSqlConnection* Value) {
+  if (connection_ == Value) return;
+  CheckInactive();
+  if (connection_) {
+    connection_->UnregisterDataSet(this);
+    RemoveFreeNotification(connection_);
+  }
+  connection_ = Value;
+  if (connection_) {
+    connection_->RegisterDataSet(this);
+    FreeNotification(connection_);
+  }
+}
+
+void TSqlDataSet::SetCommandType(TSQLCommandType Value) {
+  CheckInactive();
+  commandType_ = Value;
+}
+
+void TSqlDataSet::SetCommandText(const QString& Value) {
+  CheckInactive();
+  commandText_ = Value;
+}
+
+void TSqlDataSet::SetUniDirectional(bool Value) {
+  CheckInactive();
+  uniDirectional_ = Value;
+}
+
+bool TSqlDataSet::CanModify() const { return cursor_ && cursor_->Editable(); }
+
+Variant TSqlDataSet::Lookup(const QString& KeyFields, const Variant& KeyValues, const QString& ResultField) {
+  CheckActive();
+  return cursor_->Lookup(KeyFields, KeyValues, ResultField);
+}
+
+int TSqlDataSet::CachedRecordCount() const { return cursor_ ? cursor_->CachedRecords() : 0; }
+
+int TSqlDataSet::InternalOpen() {
+  if (!connection_) DatabaseError(QStringLiteral("Missing SQLConnection property"), this);
+  cursor_ = std::make_unique<TCursor>(this, connection_);
+  try {
+    return cursor_->Open();
+  } catch (...) {
+    cursor_.reset();
+    ClearFields();
+    throw;
+  }
+}
+
+void TSqlDataSet::InternalClose() { cursor_.reset(); }
+
+int TSqlDataSet::InternalRefresh() { return cursor_->Refresh(); }
+
+Variant TSqlDataSet::ReadValue(int StoredIndex, const TField* Field) { return cursor_->Read(StoredIndex, Field); }
+
+void TSqlDataSet::InternalPost(int StoredIndex, bool Inserting, const std::vector<Variant>& Values,
+                               const std::vector<bool>& Assigned) {
+  cursor_->Post(StoredIndex, Inserting, Values, Assigned);
+}
+
+void TSqlDataSet::InternalDelete(int StoredIndex) { cursor_->Delete(StoredIndex); }
+
+TBookmarkStr TSqlDataSet::BookmarkOf(int StoredIndex) { return cursor_->Bookmark(StoredIndex); }
+
+int TSqlDataSet::StoredIndexOf(const TBookmarkStr& Bookmark) { return cursor_->IndexOf(Bookmark); }
+
+void TSqlDataSet::Resync() {
+  if (cursor_) cursor_->ForgetValues();
+}
+
+void TSqlDataSet::Notification(TComponent* AComponent, TOperation Operation) {
+  TDataSet::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == connection_) {
+    Close();
+    connection_ = nullptr;
+  }
+}
 
 }  // namespace qel

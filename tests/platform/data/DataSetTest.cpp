@@ -1,0 +1,328 @@
+// Data sets over SQLite tables and queries: moving, states, posting and its failures, bookmarks
+// and the lazy fetching of values.
+#include <QSqlDatabase>
+#include <QStringList>
+
+#include "platform/core/Lists.h"
+#include "tests/platform/data/DataSetFixture.h"
+
+namespace qel::testing {
+namespace {
+
+class DataSetTest : public DataSetFixture {
+ protected:
+  DataSetTest() {
+    Exec({"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT NOT NULL UNIQUE, qty INTEGER CHECK (qty >= 0), "
+          "code NUMBER CHECK (typeof(code) IN ('integer', 'null')))",
+          "INSERT INTO items (id, name, qty) VALUES (1, 'a', 1), (2, 'b', 2), (3, 'c', 3), (4, 'd', 4), (5, 'e', 5)"});
+  }
+  TField* Name(TDataSet* d) { return d->FieldByName(u"name"_qs); }
+};
+
+TEST_F(DataSetTest, MovingKeepsRecNoEofAndBofAsTheCursorGoes) {
+  TSqlDataSet* items = OpenDataSet(u"items"_qs);
+  EXPECT_EQ(items->State(), dsBrowse);
+  EXPECT_EQ(items->RecordCount(), 5);
+  EXPECT_TRUE(items->Bof());
+  EXPECT_EQ(items->RecNo(), 1);
+  struct Move {
+    std::function<void()> Step;
+    int RecNo;
+    bool Bof, Eof;
+    QString Name;
+  } moves[] = {
+      {[&] { items->Next(); }, 2, false, false, u"b"_qs},
+      {[&] { items->Last(); }, 5, false, true, u"e"_qs},
+      {[&] { items->Next(); }, 5, false, true, u"e"_qs},
+      {[&] { EXPECT_EQ(items->MoveBy(-3), -3); }, 2, false, false, u"b"_qs},
+      {[&] { EXPECT_EQ(items->MoveBy(-9), -1); }, 1, true, false, u"a"_qs},
+      {[&] { items->SetRecNo(4); }, 4, false, false, u"d"_qs},
+      {[&] { items->First(); }, 1, true, false, u"a"_qs},
+  };
+  for (size_t i = 0; i < std::size(moves); ++i) {
+    SCOPED_TRACE(i);
+    moves[i].Step();
+    EXPECT_EQ(items->RecNo(), moves[i].RecNo);
+    EXPECT_EQ(items->Bof(), moves[i].Bof);
+    EXPECT_EQ(items->Eof(), moves[i].Eof);
+    EXPECT_EQ(Name(items)->AsString(), moves[i].Name);
+  }
+}
+
+TEST_F(DataSetTest, EditInsertAppendDeleteAndCancelChangeStateAndRecords) {
+  TSqlDataSet* items = OpenDataSet(u"items"_qs);
+  items->SetRecNo(2);
+  items->Edit();
+  EXPECT_EQ(items->State(), dsEdit);
+  EXPECT_FALSE(items->Modified());
+  Name(items)->SetAsString(u"B"_qs);
+  EXPECT_TRUE(items->Modified());
+  items->Cancel();
+  EXPECT_EQ(Name(items)->AsString(), u"b"_qs);
+
+  items->Insert();  // before the current record
+  EXPECT_EQ(items->State(), dsInsert);
+  EXPECT_EQ(items->RecNo(), 2);
+  EXPECT_EQ(items->RecordCount(), 5);
+  EXPECT_EQ(items->PositionCount(), 6);
+  Name(items)->SetAsString(u"new"_qs);
+  items->Post();
+  EXPECT_EQ(items->RecordCount(), 6);
+  EXPECT_EQ(items->RecNo(), 2);
+  EXPECT_EQ(Name(items)->AsString(), u"new"_qs);
+  items->Next();
+  EXPECT_EQ(Name(items)->AsString(), u"b"_qs);
+
+  items->Append();
+  EXPECT_EQ(items->RecNo(), 7);
+  items->Cancel();
+  EXPECT_EQ(items->State(), dsBrowse);
+  EXPECT_EQ(items->RecNo(), 3);
+  EXPECT_EQ(items->RecordCount(), 6);
+
+  items->Delete();
+  EXPECT_EQ(items->RecordCount(), 5);
+  EXPECT_EQ(Name(items)->AsString(), u"c"_qs);
+  EXPECT_EQ(Column(u"SELECT name FROM items ORDER BY id"_qs), (std::vector<QString>{u"a"_qs, u"c"_qs, u"d"_qs, u"e"_qs, u"new"_qs}));
+}
+
+TEST_F(DataSetTest, EventsComeInTheFrameworksOrder) {
+  TSqlDataSet* items = OpenDataSet(u"items"_qs);
+  QStringList log;
+  const auto note = [&log](const char* name) { return [&log, name](TDataSet*) { log << QString::fromLatin1(name); }; };
+  items->BeforeEdit = note("BeforeEdit");
+  items->AfterEdit = note("AfterEdit");
+  items->BeforePost = note("BeforePost");
+  items->AfterPost = note("AfterPost");
+  items->BeforeInsert = note("BeforeInsert");
+  items->AfterInsert = note("AfterInsert");
+  items->BeforeScroll = note("BeforeScroll");
+  items->AfterScroll = note("AfterScroll");
+  items->BeforeCancel = note("BeforeCancel");
+  items->AfterCancel = note("AfterCancel");
+  items->BeforeDelete = note("BeforeDelete");
+  items->AfterDelete = note("AfterDelete");
+  items->AfterRefresh = note("AfterRefresh");
+  items->Edit();
+  Name(items)->SetAsString(u"x"_qs);
+  items->Next();  // posts first
+  items->Insert();
+  items->Cancel();
+  items->Delete();
+  items->Refresh();
+  EXPECT_EQ(log.join(u' '), u"BeforeEdit AfterEdit BeforePost AfterPost BeforeScroll AfterScroll BeforeInsert BeforeScroll "
+                            "AfterInsert AfterScroll BeforeCancel AfterCancel BeforeDelete BeforeScroll AfterDelete AfterScroll "
+                            "AfterRefresh"_qs);
+}
+
+TEST_F(DataSetTest, AQueryIsReadOnlyAndATableWithoutKeyToo) {
+  Exec({"CREATE TABLE plain (v TEXT PRIMARY KEY) WITHOUT ROWID", "INSERT INTO plain VALUES ('x')"});
+  TSqlDataSet* query = OpenDataSet(u"SELECT name, qty * 2 AS twice FROM items WHERE qty > 2"_qs, true);
+  EXPECT_EQ(query->RecordCount(), 3);
+  EXPECT_EQ(query->FieldByName(u"twice"_qs)->AsInteger(), 6);
+  EXPECT_FALSE(query->CanModify());
+  EXPECT_FALSE(query->FieldByName(u"name"_qs)->CanModify());
+  EXPECT_THROW(query->Edit(), EDatabaseError);
+  EXPECT_THROW(query->Append(), EDatabaseError);
+  EXPECT_EQ(query->State(), dsBrowse);
+
+  TSqlDataSet* plain = OpenDataSet(u"plain"_qs);
+  EXPECT_FALSE(plain->CanModify());
+  EXPECT_EQ(plain->Fields(0)->AsString(), u"x"_qs);
+  EXPECT_TRUE(OpenDataSet(u"items"_qs)->CanModify());
+}
+
+TEST_F(DataSetTest, AUniDirectionalDataSetMovesOnlyForward) {
+  auto* items = new TSqlDataSet(nullptr);
+  owned.emplace_back(items);
+  items->SetSQLConnection(connection.get());
+  items->SetCommandText(u"items"_qs);
+  items->SetUniDirectional(true);
+  items->Open();
+  EXPECT_TRUE(items->IsUniDirectional());
+  items->Next();
+  EXPECT_EQ(items->RecNo(), 2);
+  EXPECT_THROW(items->Prior(), EDatabaseError);
+  EXPECT_THROW(items->Last(), EDatabaseError);
+  EXPECT_EQ(items->RecNo(), 2);
+}
+
+TEST_F(DataSetTest, PostAndPostWithoutResyncDifferOnlyInTheDataSetChange) {
+  TSqlDataSet* items = OpenDataSet(u"items"_qs);
+  int changes = 0;
+  TDataSource source(nullptr);
+  source.SetDataSet(items);
+  source.OnDataChange = [&changes](TObject*, TField* field) { changes += field == nullptr; };
+  for (bool resync : {true, false}) {
+    items->Edit();
+    Name(items)->SetAsString(resync ? u"p1"_qs : u"p2"_qs);
+    changes = 0;
+    resync ? items->Post() : items->PostWithoutResync();
+    EXPECT_EQ(changes, resync ? 1 : 0);
+    EXPECT_EQ(items->State(), dsBrowse);
+  }
+  EXPECT_EQ(Column(u"SELECT name FROM items WHERE id = 1"_qs), std::vector<QString>{u"p2"_qs});
+  EXPECT_THROW(items->Post(), EDatabaseError);  // not editing
+}
+
+// Each kind of bad data fails the post in the database; the handler's answer decides what
+// follows. Failing or aborting keeps the record in its state with every typed value; retrying
+// after the handler mended the data posts it.
+TEST_F(DataSetTest, AFailedPostGoesThroughOnPostErrorAndLosesNothing) {
+  struct BadData {
+    const char* What;
+    bool Insert;
+    std::function<void(TDataSet*)> Type;   // the bad values
+    std::function<void(TDataSet*)> Mend;   // what makes them good
+  } cases[] = {
+      {"not null", true, [](TDataSet* d) { d->FieldByName(u"qty"_qs)->SetAsInteger(7); },
+       [](TDataSet* d) { d->FieldByName(u"name"_qs)->SetAsString(u"f"_qs); }},
+      {"unique", false, [](TDataSet* d) { d->FieldByName(u"name"_qs)->SetAsString(u"b"_qs); },
+       [](TDataSet* d) { d->FieldByName(u"name"_qs)->SetAsString(u"b2"_qs); }},
+      {"check", true,
+       [](TDataSet* d) {
+         d->FieldByName(u"name"_qs)->SetAsString(u"g"_qs);
+         d->FieldByName(u"qty"_qs)->SetAsInteger(-1);
+       },
+       [](TDataSet* d) { d->FieldByName(u"qty"_qs)->SetAsInteger(0); }},
+      {"wrong type", false, [](TDataSet* d) { d->FieldByName(u"code"_qs)->SetAsString(u"x1"_qs); },
+       [](TDataSet* d) { d->FieldByName(u"code"_qs)->SetAsString(u"11"_qs); }},
+  };
+  for (const BadData& c : cases) {
+    for (TDataAction action : {daFail, daAbort, daRetry}) {
+      SCOPED_TRACE(QStringLiteral("%1, action %2").arg(QLatin1String(c.What)).arg(action).toStdString());
+      TSqlDataSet* items = OpenDataSet(u"items"_qs);
+      items->Last();
+      c.Insert ? items->Append() : items->Edit();
+      const TDataSetState state = items->State();
+      c.Type(items);
+      QString message;
+      items->OnPostError = [&](TDataSet* d, EDatabaseError& e, TDataAction& a) {
+        message = e.Message();
+        a = action;
+        if (action == daRetry) c.Mend(d);
+      };
+      const std::vector<QString> before = Column(u"SELECT name || qty || ifnull(code, '') FROM items ORDER BY id"_qs);
+      if (action == daFail) {
+        EXPECT_THROW(items->Post(), EDatabaseError);
+      } else if (action == daAbort) {
+        EXPECT_THROW(items->Post(), EAbort);
+      } else {
+        items->Post();
+      }
+      EXPECT_FALSE(message.isEmpty());
+      if (action == daRetry) {
+        EXPECT_EQ(items->State(), dsBrowse);
+        EXPECT_NE(Column(u"SELECT name || qty || ifnull(code, '') FROM items ORDER BY id"_qs), before);
+      } else {
+        EXPECT_EQ(items->State(), state);
+        EXPECT_TRUE(items->Modified());
+        EXPECT_EQ(Column(u"SELECT name || qty || ifnull(code, '') FROM items ORDER BY id"_qs), before);
+        // The typed values are all there: mending the bad one posts them.
+        items->OnPostError = nullptr;
+        c.Mend(items);
+        items->Post();
+      }
+      items->Close();
+      Exec({"DELETE FROM items WHERE id > 5", "UPDATE items SET name = char(96 + id), qty = id, code = NULL"});
+    }
+  }
+}
+
+TEST_F(DataSetTest, APostToAReadOnlyDatabaseFailsAndRetriesOnceItIsWritable) {
+  TSqlDataSet* items = OpenDataSet(u"items"_qs);
+  Exec({"PRAGMA query_only = 1"});
+  items->Edit();
+  Name(items)->SetAsString(u"z"_qs);
+  EXPECT_THROW(items->Post(), EDatabaseError);
+  EXPECT_EQ(items->State(), dsEdit);
+  EXPECT_EQ(Name(items)->AsString(), u"z"_qs);
+  int calls = 0;
+  items->OnPostError = [&](TDataSet*, EDatabaseError&, TDataAction& a) {
+    ++calls;
+    connection->ExecuteDirect(u"PRAGMA query_only = 0"_qs);
+    a = daRetry;
+  };
+  items->Post();
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(Column(u"SELECT name FROM items WHERE id = 1"_qs), std::vector<QString>{u"z"_qs});
+}
+
+TEST_F(DataSetTest, BookmarksFindTheirRecordWhereverItMoved) {
+  TSqlDataSet* items = OpenDataSet(u"items"_qs);
+  items->SetRecNo(3);
+  const TBookmarkStr mark = items->Bookmark();
+  items->First();
+  items->Insert();
+  Name(items)->SetAsString(u"first"_qs);
+  items->Post();
+  items->Last();
+  items->SetBookmark(mark);
+  EXPECT_EQ(items->RecNo(), 4);
+  EXPECT_EQ(Name(items)->AsString(), u"c"_qs);
+  items->Delete();
+  EXPECT_THROW(items->SetBookmark(mark), EDatabaseError);
+  EXPECT_THROW(items->SetBookmark(TBookmarkStr("junk")), EDatabaseError);
+  EXPECT_EQ(items->RecNo(), 4);
+}
+
+TEST_F(DataSetTest, ValuesComeInPagesWhenReadAndBlobsOnlyWhenAsked) {
+  Exec({"CREATE TABLE many (id INTEGER PRIMARY KEY, name TEXT, pic BLOB)",
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 10000) "
+        "INSERT INTO many SELECT i, 'n' || i, X'0102' FROM n"});
+  TSqlDataSet* many = OpenDataSet(u"many"_qs);
+  EXPECT_EQ(many->RecordCount(), 10000);
+  EXPECT_EQ(many->CachedRecordCount(), 0);
+  many->SetActivePosition(500);
+  EXPECT_EQ(many->FieldByName(u"name"_qs)->AsString(), u"n501"_qs);
+  EXPECT_EQ(many->CachedRecordCount(), TSqlDataSet::PageSize);
+
+  // Changed behind the data set's back: the cached name stays as read, the BLOB is read now.
+  Exec({"UPDATE many SET name = 'changed', pic = X'0A0B0C' WHERE id = 501"});
+  EXPECT_EQ(many->FieldByName(u"name"_qs)->AsString(), u"n501"_qs);
+  EXPECT_EQ(dynamic_cast<TBlobField*>(many->FieldByName(u"pic"_qs))->AsBytes(), QByteArray::fromHex("0A0B0C"));
+  EXPECT_EQ(many->RecNo(), 1);
+
+  for (int i = 0; i < many->RecordCount(); i += 7) {
+    many->SetActivePosition(i);
+    many->FieldByName(u"name"_qs)->AsString();
+  }
+  EXPECT_LE(many->CachedRecordCount(), TSqlDataSet::CacheLimit);
+  many->Refresh();
+  many->SetActivePosition(500);
+  EXPECT_EQ(many->FieldByName(u"name"_qs)->AsString(), u"changed"_qs);
+}
+
+TEST_F(DataSetTest, TheNextOperationReopensALostConnection) {
+  TSqlDataSet* items = OpenDataSet(u"items"_qs);
+  QSqlDatabase::database(connection->ConnectionName(), false).close();
+  EXPECT_FALSE(connection->Connected());
+  EXPECT_EQ(Name(items)->AsString(), u"a"_qs);
+  items->Edit();
+  Name(items)->SetAsString(u"again"_qs);
+  items->Post();
+  EXPECT_TRUE(connection->Connected());
+  EXPECT_EQ(Column(u"SELECT name FROM items WHERE id = 1"_qs), std::vector<QString>{u"again"_qs});
+}
+
+TEST_F(DataSetTest, FieldListsAndMissingNamesAndClosedDataSets) {
+  TSqlDataSet* items = OpenDataSet(u"items"_qs);
+  TStringList names;
+  items->GetFieldNames(&names);
+  EXPECT_EQ(names.Text(), u"id\r\nname\r\nqty\r\ncode\r\n"_qs);
+  EXPECT_EQ(items->FieldCount(), 4);
+  EXPECT_EQ(items->FindField(u"NAME"_qs), items->Fields(1));
+  EXPECT_EQ(items->FindField(u"nope"_qs), nullptr);
+  EXPECT_THROW(items->FieldByName(u"nope"_qs), EDatabaseError);
+  EXPECT_THROW(items->Fields(4), EListError);
+  items->Close();
+  EXPECT_EQ(items->FieldCount(), 0);
+  EXPECT_EQ(items->RecordCount(), 0);
+  EXPECT_THROW(items->Edit(), EDatabaseError);
+  items->SetCommandText(u"missing"_qs);
+  EXPECT_THROW(items->Open(), EDatabaseError);
+  EXPECT_FALSE(items->Active());
+}
+
+}  // namespace
+}  // namespace qel::testing
