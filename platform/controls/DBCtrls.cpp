@@ -96,8 +96,18 @@ void TDBMemo::DataChange() {
   loading_ = false;
 }
 
+// Whatever changed the text (typing, pasting, cutting), the data set enters edit state first;
+// entering it shows the field again, so the changed text and caret are put back.
 void TDBMemo::Change() {
-  if (!loading_) dataLink_->Modify();
+  if (!loading_ && !dataLink_->IsModified()) {
+    const QString changed = Text();
+    const int caret = SelStart();
+    dataLink_->Modify();
+    loading_ = true;
+    SetText(changed);
+    SetSelStart(caret);
+    loading_ = false;
+  }
   TCustomMemo::Change();
 }
 

@@ -1,0 +1,111 @@
+// A data set over a 1,000,000-record SQLite table (id, a 20-character Chinese name, quantity,
+// price, date, a 20-character note), as a bound grid uses it. Goals: opening within 1 s; moving
+// to the last record and reading a screen of records there within 100 ms; the memory that
+// opening adds, per record, at most twice the record's raw field bytes (counter "growth_ratio").
+// The table is made once per run in a temporary folder (untimed).
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <memory>
+
+#include "platform/data/SqlExpr.h"
+
+namespace {
+
+using namespace qel;
+
+constexpr int kRecords = 1'000'000;
+constexpr int kScreenRows = 40;
+// id (8), name (20 UTF-16 characters), quantity (4), price (8), date (8), note (20 characters).
+constexpr double kRawRecordBytes = 8 + 40 + 4 + 8 + 8 + 40;
+
+// The connection to the benchmark's database, made and filled on first use.
+TSqlConnection& Connection() {
+  static QTemporaryDir folder;
+  static const std::unique_ptr<TSqlConnection> connection = [] {
+    auto c = std::make_unique<TSqlConnection>(nullptr);
+    c->SetDatabaseName(folder.filePath(QStringLiteral("binding.sqlite")));
+    c->ExecuteDirect(QStringLiteral("PRAGMA journal_mode = OFF"));
+    c->ExecuteDirect(QStringLiteral("PRAGMA synchronous = OFF"));
+    c->ExecuteDirect(QStringLiteral(
+        "CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(20), quantity INTEGER, price NUMERIC(12,2), "
+        "sold DATE, note VARCHAR(20))"));
+    const QString chinese = QStringLiteral(
+        "北京上海天津广州深圳杭州南京成都武汉西安重庆苏州长沙郑州青岛大连厦门宁波无锡合肥福州济南昆明南宁沈阳长春哈尔滨石家庄太原"
+        "呼和浩特兰州西宁银川乌鲁木齐拉萨贵阳海口");
+    c->ExecuteDirect(QStringLiteral(
+                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                         "INSERT INTO items SELECT i, substr('%2', 1 + i % 40, 20), i % 1000, (i % 100000) / 100.0, "
+                         "date('2020-01-01', '+' || (i % 2000) || ' days'), substr('%2', 1 + i % 31, 20) FROM n")
+                         .arg(kRecords)
+                         .arg(chinese));
+    return c;
+  }();
+  return *connection;
+}
+
+// The resident memory of the process, in bytes.
+double ResidentBytes() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  long long size = 0, resident = 0;
+  QTextStream(&statm) >> size >> resident;
+  return static_cast<double>(resident) * 4096;
+}
+
+std::unique_ptr<TSqlDataSet> NewDataSet() {
+  auto dataSet = std::make_unique<TSqlDataSet>(nullptr);
+  dataSet->SetSQLConnection(&Connection());
+  dataSet->SetCommandText(QStringLiteral("items"));
+  return dataSet;
+}
+
+void BM_OpenDataSet(benchmark::State& state) {
+  Connection();
+  double growth = 0;
+  for (auto _ : state) {
+    std::unique_ptr<TSqlDataSet> dataSet = NewDataSet();
+    const double before = ResidentBytes();
+    dataSet->Open();
+    growth = ResidentBytes() - before;
+    benchmark::DoNotOptimize(dataSet->RecordCount());
+    state.PauseTiming();
+    dataSet.reset();
+    state.ResumeTiming();
+  }
+  state.counters["bytes_per_record"] = growth / kRecords;
+  state.counters["growth_ratio"] = growth / kRecords / kRawRecordBytes;
+}
+BENCHMARK(BM_OpenDataSet)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A link whose window holds every record, as a bound grid's; reading a record switches its
+// active record.
+class WholeLink : public TDataLink {};
+
+void BM_MoveToLastAndReadAScreen(benchmark::State& state) {
+  std::unique_ptr<TSqlDataSet> dataSet = NewDataSet();
+  dataSet->Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(dataSet.get());
+  WholeLink link;
+  link.SetDataSource(&source);
+  link.SetBufferCount(dataSet->RecordCount());
+  for (auto _ : state) {
+    dataSet->Last();
+    const int last = link.ActiveRecord();
+    for (int record = last - kScreenRows + 1; record <= last; ++record) {
+      link.SetActiveRecord(record);
+      for (int field = 0; field < dataSet->FieldCount(); ++field) benchmark::DoNotOptimize(dataSet->Fields(field)->DisplayText());
+    }
+    link.SetActiveRecord(last);
+    state.PauseTiming();
+    dataSet->First();
+    dataSet->Refresh();  // the next round reads from the database again
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MoveToLastAndReadAScreen)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
