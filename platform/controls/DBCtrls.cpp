@@ -46,6 +46,16 @@ bool TFieldDataLink::Modify() {
 
 void TFieldDataLink::Reset() { RecordChanged(nullptr); }
 
+void TFieldDataLink::SetControlDataSource(TComponent* Control, TDataSource* Value) {
+  if (DataSource()) Control->RemoveFreeNotification(DataSource());
+  SetDataSource(Value);
+  if (Value) Control->FreeNotification(Value);
+}
+
+void TFieldDataLink::ControlNotification(TComponent* AComponent, TOperation Operation) {
+  if (Operation == opRemove && AComponent == DataSource()) SetDataSource(nullptr);
+}
+
 void TFieldDataLink::ActiveChanged() {
   UpdateField();
   Fire(OnActiveChange);
@@ -83,11 +93,7 @@ TDBMemo::~TDBMemo() {
   dataLink_.reset();
 }
 
-void TDBMemo::SetDataSource(TDataSource* Value) {
-  if (DataSource()) RemoveFreeNotification(DataSource());
-  dataLink_->SetDataSource(Value);
-  if (Value) FreeNotification(Value);
-}
+void TDBMemo::SetDataSource(TDataSource* Value) { dataLink_->SetControlDataSource(this, Value); }
 
 void TDBMemo::DataChange() {
   loading_ = true;
@@ -115,7 +121,7 @@ void TDBMemo::UpdateData() { Field()->SetAsString(Text()); }
 
 void TDBMemo::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomMemo::Notification(AComponent, Operation);
-  if (Operation == opRemove && dataLink_ && AComponent == DataSource()) dataLink_->SetDataSource(nullptr);
+  if (dataLink_) dataLink_->ControlNotification(AComponent, Operation);
 }
 
 // ---- TDBImage ----
@@ -130,11 +136,7 @@ TDBImage::~TDBImage() {
   dataLink_.reset();
 }
 
-void TDBImage::SetDataSource(TDataSource* Value) {
-  if (DataSource()) RemoveFreeNotification(DataSource());
-  dataLink_->SetDataSource(Value);
-  if (Value) FreeNotification(Value);
-}
+void TDBImage::SetDataSource(TDataSource* Value) { dataLink_->SetControlDataSource(this, Value); }
 
 void TDBImage::SetStretch(bool Value) {
   stretch_ = Value;
@@ -181,7 +183,7 @@ void TDBImage::Paint() {
 
 void TDBImage::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && dataLink_ && AComponent == DataSource()) dataLink_->SetDataSource(nullptr);
+  if (dataLink_) dataLink_->ControlNotification(AComponent, Operation);
 }
 
 }  // namespace qel

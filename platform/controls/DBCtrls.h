@@ -29,6 +29,10 @@ class TFieldDataLink : public TDataLink {
   bool IsModified() const { return modified_; }
   // Drops a pending change: the control shows the field again.
   void Reset();
+  // The data source of Control, which hears of the source's freeing and passes it on to
+  // ControlNotification.
+  void SetControlDataSource(TComponent* Control, TDataSource* Value);
+  void ControlNotification(TComponent* AComponent, TOperation Operation);
 
   TNotifyEvent OnDataChange;     // the field's value changed: show it
   TNotifyEvent OnEditingChange;  // the data set entered or left edit state

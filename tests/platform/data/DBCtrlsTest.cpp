@@ -48,6 +48,17 @@ class DBCtrlsTest : public DataSetFixture {
     notes->Post();
     notes->Close();
   }
+  // A control of class T on the form, bound to Field of the data source over DataSet.
+  template <typename T>
+  T* Bound(TDataSet* DataSet, const QString& Field) {
+    auto* control = new T(form.get());
+    control->SetParent(form.get());
+    control->SetBounds(10, 10, 60, 40);
+    control->SetDataField(Field);
+    control->SetDataSource(&source);
+    source.SetDataSet(DataSet);
+    return control;
+  }
   Driver driver;
   std::unique_ptr<TForm> form;
   TDataSource source{nullptr};
@@ -57,12 +68,7 @@ TEST_F(DBCtrlsTest, TheMemoShowsTheFieldOfTheCurrentRecordAndWritesWhatIsTypedOn
   Insert(1, u"第一"_qs, {});
   Insert(2, u"second"_qs, {});
   TSqlDataSet* notes = OpenDataSet(u"notes"_qs);
-  auto* memo = new TDBMemo(form.get());
-  memo->SetParent(form.get());
-  memo->SetBounds(10, 10, 200, 100);
-  memo->SetDataField(u"body"_qs);
-  memo->SetDataSource(&source);
-  source.SetDataSet(notes);
+  TDBMemo* memo = Bound<TDBMemo>(notes, u"body"_qs);
   EXPECT_EQ(memo->Field(), notes->FieldByName(u"body"_qs));
   EXPECT_EQ(memo->Text(), u"第一"_qs);
   notes->Next();
@@ -83,11 +89,7 @@ TEST_F(DBCtrlsTest, TheMemoShowsTheFieldOfTheCurrentRecordAndWritesWhatIsTypedOn
 TEST_F(DBCtrlsTest, TheMemoOfAReadOnlyDataSetTakesNoTyping) {
   Insert(1, u"fixed"_qs, {});
   TSqlDataSet* notes = OpenDataSet(u"SELECT body FROM notes"_qs, true);
-  auto* memo = new TDBMemo(form.get());
-  memo->SetParent(form.get());
-  memo->SetDataField(u"body"_qs);
-  memo->SetDataSource(&source);
-  source.SetDataSet(notes);
+  TDBMemo* memo = Bound<TDBMemo>(notes, u"body"_qs);
   EXPECT_TRUE(memo->ReadOnly());
   driver.focus(memo);
   driver.type(u"x"_qs);
@@ -102,12 +104,7 @@ TEST_F(DBCtrlsTest, TheImageShowsAPictureFoundByItsContentAndNothingForOtherByte
   Insert(3, {}, QByteArray("not a picture"));
   Insert(4, {}, {});
   TSqlDataSet* notes = OpenDataSet(u"notes"_qs);
-  auto* image = new TDBImage(form.get());
-  image->SetParent(form.get());
-  image->SetBounds(10, 10, 60, 40);
-  image->SetDataField(u"pic"_qs);
-  image->SetDataSource(&source);
-  source.SetDataSet(notes);
+  TDBImage* image = Bound<TDBImage>(notes, u"pic"_qs);
   const bool shown[] = {true, true, false, false};
   for (bool expected : shown) {
     SCOPED_TRACE(notes->RecNo());

@@ -89,20 +89,16 @@ TEST_F(DataSetTest, EditInsertAppendDeleteAndCancelChangeStateAndRecords) {
 TEST_F(DataSetTest, EventsComeInTheFrameworksOrder) {
   TSqlDataSet* items = OpenDataSet(u"items"_qs);
   QStringList log;
-  const auto note = [&log](const char* name) { return [&log, name](TDataSet*) { log << QString::fromLatin1(name); }; };
-  items->BeforeEdit = note("BeforeEdit");
-  items->AfterEdit = note("AfterEdit");
-  items->BeforePost = note("BeforePost");
-  items->AfterPost = note("AfterPost");
-  items->BeforeInsert = note("BeforeInsert");
-  items->AfterInsert = note("AfterInsert");
-  items->BeforeScroll = note("BeforeScroll");
-  items->AfterScroll = note("AfterScroll");
-  items->BeforeCancel = note("BeforeCancel");
-  items->AfterCancel = note("AfterCancel");
-  items->BeforeDelete = note("BeforeDelete");
-  items->AfterDelete = note("AfterDelete");
-  items->AfterRefresh = note("AfterRefresh");
+  const std::pair<TDataSetNotifyEvent TDataSet::*, const char*> events[] = {
+      {&TDataSet::BeforeEdit, "BeforeEdit"},     {&TDataSet::AfterEdit, "AfterEdit"},
+      {&TDataSet::BeforePost, "BeforePost"},     {&TDataSet::AfterPost, "AfterPost"},
+      {&TDataSet::BeforeInsert, "BeforeInsert"}, {&TDataSet::AfterInsert, "AfterInsert"},
+      {&TDataSet::BeforeScroll, "BeforeScroll"}, {&TDataSet::AfterScroll, "AfterScroll"},
+      {&TDataSet::BeforeCancel, "BeforeCancel"}, {&TDataSet::AfterCancel, "AfterCancel"},
+      {&TDataSet::BeforeDelete, "BeforeDelete"}, {&TDataSet::AfterDelete, "AfterDelete"},
+      {&TDataSet::AfterRefresh, "AfterRefresh"},
+  };
+  for (const auto& [event, name] : events) items->*event = [&log, name](TDataSet*) { log << QString::fromLatin1(name); };
   items->Edit();
   Name(items)->SetAsString(u"x"_qs);
   items->Next();  // posts first
