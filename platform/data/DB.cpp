@@ -166,6 +166,7 @@ void TDataSet::Refresh() {
 void TDataSet::MoveCursorTo(int Position) {
   cursorPos_ = activePos_ = Position;
   if (cursorPos_ < 0 && PositionCount() > 0) cursorPos_ = activePos_ = 0;
+  if (cursorPos_ < 0) bof_ = eof_ = true;
 }
 
 // ---- changing ----
@@ -346,7 +347,8 @@ Variant TDataSet::GetFieldValue(const TField* Field) {
   if (!Active() || activePos_ < 0) return Variant::Null();
   const int index = Field->Index();
   if (index < 0) return Variant::Null();
-  if (edit_ && edit_->Position == activePos_) {
+  // A field that joined after editing began has no place in the edit buffer: read it through.
+  if (edit_ && edit_->Position == activePos_ && index < static_cast<int>(edit_->Values.size())) {
     if (!edit_->Loaded[index]) {
       edit_->Values[index] = ReadValue(StoredIndex(activePos_), Field);
       edit_->Loaded[index] = true;
@@ -361,6 +363,8 @@ void TDataSet::SetFieldValue(TField* Field, const Variant& Value) {
   if (!Writing(state_) || !edit_ || edit_->Position != activePos_) DatabaseError(SNotEditing, this);
   if (Field->ReadOnly()) DatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(Field->DisplayLabel()), this);
   const int index = Field->Index();
+  if (index < 0 || index >= static_cast<int>(edit_->Values.size()))
+    DatabaseError(QStringLiteral("Field '%1' joined after editing began").arg(Field->DisplayLabel()), this);
   edit_->Values[index] = Value;
   edit_->Loaded[index] = true;
   edit_->Assigned[index] = true;

@@ -228,9 +228,8 @@ Variant TFloatField::Coerce(const Variant& Value) const {
   return value;
 }
 
-QString TCurrencyField::FormatValue(const Variant& Value, bool DisplayText) const {
-  return FloatToStrF(Value.ToDouble(), DisplayText ? ffNumber : ffFixed, 15, 2);
-}
+// Without thousands separators, so that what the field shows reads back as the same amount.
+QString TCurrencyField::FormatValue(const Variant& Value, bool) const { return FloatToStrF(Value.ToDouble(), ffFixed, 15, 2); }
 
 QString TBCDField::FormatValue(const Variant& Value, bool) const { return CurrToStr(Value.ToCurrency()); }
 

@@ -238,7 +238,7 @@ class TFloatField : public TNumericField {
   Variant Coerce(const Variant& Value) const override;
 };
 
-// Money: shown with two decimals and thousands separators, edited with two decimals.
+// Money: shown and edited with two decimals.
 class TCurrencyField : public TFloatField {
  public:
   explicit TCurrencyField(TComponent* AOwner) : TFloatField(AOwner, ftCurrency) {}

@@ -170,7 +170,10 @@ TSqlConnection::TSqlConnection(TComponent* AOwner)
 
 TSqlConnection::~TSqlConnection() {
   Destroying();
-  while (!dataSets_.empty()) dataSets_.back()->SetSQLConnection(nullptr);
+  while (!dataSets_.empty()) {
+    dataSets_.back()->Close();
+    dataSets_.back()->SetSQLConnection(nullptr);
+  }
   if (QSqlDatabase::contains(connectionName_)) {
     QSqlDatabase::database(connectionName_, false).close();
     QSqlDatabase::removeDatabase(connectionName_);

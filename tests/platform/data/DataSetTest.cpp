@@ -86,6 +86,21 @@ TEST_F(DataSetTest, EditInsertAppendDeleteAndCancelChangeStateAndRecords) {
   EXPECT_EQ(Column(u"SELECT name FROM items ORDER BY id"_qs), (std::vector<QString>{u"a"_qs, u"c"_qs, u"d"_qs, u"e"_qs, u"new"_qs}));
 }
 
+TEST_F(DataSetTest, DeletingEveryRecordLeavesAnEmptyDataSetWhereEditInserts) {
+  TSqlDataSet* items = OpenDataSet(u"items"_qs);
+  items->Last();
+  while (!items->IsEmpty()) items->Delete();
+  EXPECT_TRUE(items->Eof());
+  EXPECT_TRUE(items->Bof());
+  EXPECT_EQ(items->RecNo(), 0);
+  EXPECT_TRUE(Name(items)->IsNull());
+  EXPECT_THROW(items->Delete(), EDatabaseError);
+  items->Edit();
+  EXPECT_EQ(items->State(), dsInsert);
+  items->Cancel();
+  EXPECT_TRUE(items->Eof());
+}
+
 TEST_F(DataSetTest, EventsComeInTheFrameworksOrder) {
   TSqlDataSet* items = OpenDataSet(u"items"_qs);
   QStringList log;
@@ -299,6 +314,17 @@ TEST_F(DataSetTest, TheNextOperationReopensALostConnection) {
   items->Post();
   EXPECT_TRUE(connection->Connected());
   EXPECT_EQ(Column(u"SELECT name FROM items WHERE id = 1"_qs), std::vector<QString>{u"again"_qs});
+}
+
+TEST_F(DataSetTest, FreeingTheConnectionClosesItsDataSetsAndLetsThemGo) {
+  TSqlDataSet* items = OpenDataSet(u"items"_qs);
+  TDataSource source(nullptr);
+  source.SetDataSet(items);
+  connection.reset();
+  EXPECT_FALSE(items->Active());
+  EXPECT_EQ(items->SQLConnection(), nullptr);
+  EXPECT_EQ(source.State(), dsInactive);
+  EXPECT_THROW(items->Open(), EDatabaseError);
 }
 
 TEST_F(DataSetTest, FieldListsAndMissingNamesAndClosedDataSets) {

@@ -35,7 +35,7 @@ TEST_F(FieldsTest, EachDeclaredTypeChoosesItsFieldClassShowsItsValueAndWritesTyp
       {"SMALLINT", "12", Is<TSmallintField>(), ftSmallint, u"12"_qs, u"12"_qs, u"300"_qs, u"300"_qs},
       {"BIGINT", "5000000000", Is<TLargeintField>(), ftLargeint, u"5000000000"_qs, u"5000000000"_qs, u"6000000000"_qs, u"6000000000"_qs},
       {"REAL", "1234.5", Is<TFloatField>(), ftFloat, u"1234.5"_qs, u"1234.5"_qs, u"0.25"_qs, u"0.25"_qs},
-      {"MONEY", "1234.5", Is<TCurrencyField>(), ftCurrency, u"1,234.50"_qs, u"1234.50"_qs, u"3.1"_qs, u"3.1"_qs},
+      {"MONEY", "1234.5", Is<TCurrencyField>(), ftCurrency, u"1234.50"_qs, u"1234.50"_qs, u"3.1"_qs, u"3.1"_qs},
       {"NUMERIC(10,2)", "12.25", Is<TBCDField>(), ftBCD, u"12.25"_qs, u"12.25"_qs, u"99.5"_qs, u"99.5"_qs},
       {"BOOLEAN", "1", Is<TBooleanField>(), ftBoolean, u"True"_qs, u"True"_qs, u"f"_qs, u"0"_qs},
       {"DATE", "'2024-03-01'", Is<TDateField>(), ftDate, u"2024-03-01"_qs, u"2024-03-01"_qs, u"2025-12-31"_qs, u"2025-12-31"_qs},
