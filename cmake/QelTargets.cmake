@@ -58,10 +58,12 @@ function(qel_add_qtcore_header_check name)
   target_link_libraries(${name} PRIVATE Qt6::Core)
 endfunction()
 
-# qel_add_test(NAME [DEPS targets...])
+# qel_add_test(NAME [DEPS targets...] [PGSQL_SERVER])
 # One GoogleTest program from every .cpp in the calling directory, registered with ctest.
+# PGSQL_SERVER: its tests run while the tests' PostgreSQL server runs, and the program finds the
+# server's address in the file QEL_PGSQL_SERVER_FILE names.
 function(qel_add_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PGSQL_SERVER" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${QEL_WARNINGS})
@@ -70,9 +72,14 @@ function(qel_add_test name)
   if(NOT "qel_platform_testing" IN_LIST ARG_DEPS)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
+  set(fixtures)
+  if(ARG_PGSQL_SERVER)
+    target_compile_definitions(${name} PRIVATE QEL_PGSQL_SERVER_FILE="${QEL_PGSQL_SERVER_FILE}")
+    set(fixtures FIXTURES_REQUIRED pgsql_server)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QEL_TEST_MODE=1")
+    PROPERTIES ${fixtures} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QEL_TEST_MODE=1")
 endfunction()
 
 # qel_add_bench(NAME [DEPS targets...]) from NAME.cpp in the calling directory.

@@ -21,6 +21,8 @@ declare -A groups=(
   # check the exported pictures
   [demo]="qt6-qpa-plugins emf2svg imagemagick python3 ${fonts[*]}"
 )
+# The PostgreSQL server that the tests start for themselves, and Qt's driver that reaches it.
+groups[tests]+=" postgresql libqt6sql6-psql"
 
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=(build tests bench demo)
