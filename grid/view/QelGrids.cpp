@@ -215,16 +215,22 @@ void TCustomQelGrid::DecUpdateCount() {
   if (updateCount_ == 0) UpdateFormula(false);
 }
 
-void TCustomQelGrid::EndUpdate() {
+// Counts one update level off; at the outermost the formulas recalculate and the cross flag is
+// refreshed. Answers whether that was the outermost level.
+bool TCustomQelGrid::LeaveUpdateLevel() {
   if (updateCount_ >= 1) {
     DecUpdateCount();
   } else {
     updateCount_ = 0;
     UpdateFormula(false);
   }
-  if (updateCount_ > 0) return;
+  if (updateCount_ > 0) return false;
   UpdateCrossFlag();
-  FinishUpdate();
+  return true;
+}
+
+void TCustomQelGrid::EndUpdate() {
+  if (LeaveUpdateLevel()) FinishUpdate();
 }
 
 void TCustomQelGrid::InternalEndUpdate() {
@@ -233,14 +239,7 @@ void TCustomQelGrid::InternalEndUpdate() {
 }
 
 void TCustomQelGrid::EndUpdate(const TRect& Rect) {
-  if (updateCount_ >= 1) {
-    DecUpdateCount();
-  } else {
-    updateCount_ = 0;
-    UpdateFormula(false);
-  }
-  if (updateCount_ > 0) return;
-  UpdateCrossFlag();
+  if (!LeaveUpdateLevel()) return;
   LayOutAfterUpdate();
   if (!Visible()) return;
   SetRedraw(true);

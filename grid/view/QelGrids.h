@@ -1512,6 +1512,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void DblClick() override;
 
  private:
+  void ClearAxis(bool Rows);
+  bool LeaveUpdateLevel();
+
   // While it lives, every row and column lies where the page puts it, none pinned under the
   // titles: the layout of off-screen drawing, the same however the window is scrolled.
   class TPageLayout {

@@ -248,42 +248,35 @@ void TCustomQelGrid::RecalculateRow(int Row) {
 // Clearing
 
 void TCustomQelGrid::ClearRow() {
-  if (editing_) HideEditor();
-  rows_ = 0;
-  focusRow_ = focusCol_ = -1;
-  ClearItem();
-  pageOriginX_ = leftSpace_;
-  pageOriginY_ = topSpace_;
-  SetPosition(0, SB_HORZ);
-  SetPosition(0, SB_VERT);
-  rowRecords_.clear();
-  CalTotalWH(1, 0);
-  Init();
-  UpdateTitlePanelSize();
-  if (sortColumn_ != -1) UpdatePanel(2);
-  sortColumn_ = -1;
-  GetPages();
-  Invalidate();
+  ClearAxis(true);
 }
 
 void TCustomQelGrid::ClearCol() {
+  ClearAxis(false);
+  designedLayout_ = false;
+}
+
+// Empties the grid's rows (Rows) or columns: no cells, no focus, scrolled home, unsorted.
+void TCustomQelGrid::ClearAxis(bool Rows) {
   if (editing_) HideEditor();
-  cols_ = 0;
+  (Rows ? rows_ : cols_) = 0;
   focusRow_ = focusCol_ = -1;
   ClearItem();
   pageOriginX_ = leftSpace_;
   pageOriginY_ = topSpace_;
   SetPosition(0, SB_HORZ);
   SetPosition(0, SB_VERT);
-  ClearColumnObj();
-  CalTotalWH(2, 0);
+  if (Rows)
+    rowRecords_.clear();
+  else
+    ClearColumnObj();
+  CalTotalWH(Rows ? 1 : 2, 0);
   Init();
   UpdateTitlePanelSize();
   if (sortColumn_ != -1) UpdatePanel(2);
   sortColumn_ = -1;
   GetPages();
   Invalidate();
-  designedLayout_ = false;
 }
 
 // ---------------------------------------------------------------------------------------------
