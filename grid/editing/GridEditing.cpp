@@ -24,7 +24,7 @@ std::unique_ptr<IGridNeighbours> CreateGridEditing(TCustomQelGrid& Grid) {
   return std::make_unique<TGridEditing>(Grid);
 }
 
-TGridEditing::TGridEditing(TCustomQelGrid& Grid) : grid_(Grid) {}
+TGridEditing::TGridEditing(TCustomQelGrid& Grid) : TDataSideRelay(Grid), grid_(Grid) {}
 
 // The editors are the grid's components: the grid frees them.
 TGridEditing::~TGridEditing() = default;

@@ -10,7 +10,7 @@
 // the way a bound or grouped grid would.
 #include <memory>
 
-#include "grid/view/QelGrids.h"
+#include "grid/view/DataSideRelay.h"
 #include "platform/core/Streams.h"
 
 namespace qel {
@@ -23,7 +23,7 @@ class TInplaceEditorList;
 class TPopupEditListbox;
 class TPopupMonthCalendar;
 
-class TGridEditing : public IGridNeighbours {
+class TGridEditing : public TDataSideRelay {
  public:
   explicit TGridEditing(TCustomQelGrid& Grid);
   ~TGridEditing() override;

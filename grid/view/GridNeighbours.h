@@ -147,10 +147,11 @@ class IGridNeighbours {
   // Whether a row shows a record of the body data set.
   virtual bool InDBBody(int) { return false; }
   // The body data set: whether it may be changed; whether it holds an inserted record that
-  // nobody has changed yet; what the keys do to it.
+  // nobody has changed yet; what the keys do to it. A post that fails answers false, once the
+  // user has been told; the record keeps what was typed.
   virtual bool DataSetCanModify() { return false; }
   virtual bool UnmodifiedInsert() { return false; }
-  virtual void PostDataSet() {}
+  virtual bool PostDataSet() { return true; }
   virtual void InsertRecord() {}
   virtual void AppendRecord() {}
   virtual void DeleteRecord() {}
@@ -197,8 +198,9 @@ class IGridNeighbours {
   virtual void SaveFieldToStream(TField*, TMemoryStream*) {}
   virtual void EditField(TField*) {}
   virtual void PostField(TField*) {}
-  // Makes the record that a body row shows the data set's current one.
-  virtual void MakeRowRecordCurrent(int) {}
+  // Makes the record that a body row shows the data set's current one; false when the record
+  // being left could not be posted (the user has been told, and stays on it).
+  virtual bool MakeRowRecordCurrent(int) { return true; }
   virtual int ActiveRecord() { return 0; }
   virtual void SetActiveRecord(int) {}
   // Whether the field a position shows (its master field, else its body column's) may not be

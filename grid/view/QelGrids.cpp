@@ -62,6 +62,7 @@ TCustomQelGrid::TCustomQelGrid(TComponent* AOwner)
   ownFormulas_ = CreateGridFormulas(*this);
   formulas_ = ownFormulas_.get();
   ownSide_ = CreateGridEditing(*this);
+  dataSide_ = CreateGridDataBinding(*this);
   spinTimer_ = new TTimer(this);
   spinTimer_->SetInterval(100);
   spinTimer_->SetEnabled(false);
@@ -388,9 +389,17 @@ TAlignment TCustomQelGrid::GetDefaultAlignment(int, int Col) {
   return column ? column->Alignment() : taLeftJustify;
 }
 
-TCellType TCustomQelGrid::GetDefaultCellType(int, int Col) {
+// A bound position shows a boolean field, or a column with distinct checked texts, as a check
+// box and a date or time field as a date cell; anything else takes the column's cell type.
+TCellType TCustomQelGrid::GetDefaultCellType(int Row, int Col) {
   const TQelColumn* column = Columns(Col);
-  return column ? column->CellType() : ctEdit;
+  if (!column) return ctEdit;
+  TField* field = Side().MasterDBField(Row, Col);
+  if (!field && Side().IsBodyDBCell(Row, Col)) field = column->Field();
+  if (!field) return column->CellType();
+  const TFieldKind kind = Side().FieldKind(field);
+  if (kind == fkBoolean || column->ValueChecked() != column->ValueUnChecked()) return ctCheckBox;
+  return kind == fkDate ? ctDate : column->CellType();
 }
 
 TRowGroup TCustomQelGrid::RowGroup(int Row) {

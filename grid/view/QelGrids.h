@@ -47,6 +47,8 @@ class THintPanel;
 class TPanel;
 class TGraphButton;
 class TPopupMenu;
+class TDataSource;
+class TGridDataBinding;
 class THintWindow;
 struct TGridAxis;
 struct TSortData;
@@ -217,6 +219,8 @@ void ForgetCutSource(const TCustomQelGrid* Grid);
 std::unique_ptr<IGridFormulas> CreateGridFormulas(TCustomQelGrid& Grid);
 // The grid's own editing side (the in-place editors), made by its constructor.
 std::unique_ptr<IGridNeighbours> CreateGridEditing(TCustomQelGrid& Grid);
+// The grid's own data side (the data binding), made by its constructor.
+std::unique_ptr<IGridNeighbours> CreateGridDataBinding(TCustomQelGrid& Grid);
 
 // The barcode settings a cell or column hands to the barcode drawing routines. Width and
 // Height are the target area in pixels.
@@ -375,6 +379,34 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool CanShowHidden();
   // With qgoRowSelect, selects the focus row across all columns.
   void SelectRow();
+
+  // ---- data binding (grid/data) ----
+  // DataSource: every record of its data set is one body row between the TitleRows and the
+  // FooterRows, each column showing the field its FieldName names. MasterDataSource: a cell
+  // whose own FieldName names a field of its data set shows that field of the current record.
+  // A data source whose data set is unidirectional raises EDatabaseError and changes nothing.
+  TDataSource* DataSource() const;
+  void SetDataSource(TDataSource* Value);
+  TDataSource* MasterDataSource() const;
+  void SetMasterDataSource(TDataSource* Value);
+  // The links, the row-to-record mapping and the rest of the binding; what the view, the cells
+  // and the editing side ask of it goes through DataSide.
+  TGridDataBinding& DataBinding() const;
+  IGridNeighbours& DataSide() const { return *dataSide_; }
+  // Stores a text; a bound position writes it through to its field at once, and a record that
+  // is not the current one is posted at once.
+  void SetCellText(int Row, int Col, const WideString& Text);
+  // Posts the body data set's pending edit or insert; database failures pass on.
+  void PostDataSet();
+  // The last row and column scrolled into view; SetTopRow and SetLeftCol scroll a row (column)
+  // to the edge of the frozen ones.
+  int BottomRow() const { return lastVisibleRow_; }
+  int RightCol() const { return lastVisibleCol_; }
+  void SetTopRow(int Row);
+  void SetLeftCol(int Col);
+  // Keeps, and goes back to, both scroll positions.
+  void SaveBookmark();
+  void RestoreBookmark();
 
   // ---- formulas ----
   // Whether formula ranges and references read hidden rows and columns too.
@@ -1481,6 +1513,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   friend class TInplaceControl;
   friend class TInplaceEditor;
   friend class TGridEditing;
+  friend class TGridDataBinding;
   // So do the list, spin, memo and rich-text editors and the drop-down calendar, which also
   // fill the shared cell record and raise the deferred events.
   friend class TInplaceEditorList;
@@ -1590,6 +1623,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void PhyMarginsFromPixels();
 
   IGridNeighbours& Side() const;
+  // A component going away: a data source clears its binding, a field the columns bound to it.
+  void DataComponentRemoved(TComponent* Component);
   IGridFormulas& Formulas() const { return *formulas_; }
   int Scaled(int Value) const;
   int Unscaled(int Value) const;
@@ -1929,6 +1964,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
 
   IGridNeighbours* neighbours_ = nullptr;
   std::unique_ptr<IGridNeighbours> ownSide_;
+  std::unique_ptr<IGridNeighbours> dataSide_;
+  TPoint scrollBookmark_;  // SaveBookmark's horizontal and vertical positions
   std::unique_ptr<IGridFormulas> ownFormulas_;
   IGridFormulas* formulas_ = nullptr;
   bool destroying_ = false;

@@ -154,18 +154,19 @@ void TCustomQelGrid::RemoveSelectionMarks() {
 
 // The steps every move shares: leave the old cell, ask the new one, then take the focus over
 // with the selection cleared, the bound record following the row and the editor closed. False
-// when OnBeforeEnterCell refused; nothing has changed then. ArrowKey: the arrow that moves.
+// when OnBeforeEnterCell refused, or when the bound record being left could not be posted;
+// the focus stays then. ArrowKey: the arrow that moves.
 bool TCustomQelGrid::EnterCell(int NewRow, int NewCol, WORD ArrowKey) {
   const int oldRow = Row(), oldCol = Col();
   if (oldRow >= 0 && oldCol >= 0 && OnLeaveCell) OnLeaveCell(this, oldRow, oldCol);
   if (!BeforeEnterCell(NewRow, NewCol)) return false;
-  ClearSelection();
-  if (currentIndex_ >= 0) RestoreFocus();
   if (NewRow != oldRow && Side().IsBodyDBCell(NewRow, NewCol) &&
       !Side().MasterDBField(NewRow, NewCol)) {
     CancelUnmodifiedInsert(ArrowKey);
-    Side().MakeRowRecordCurrent(NewRow);
+    if (!Side().MakeRowRecordCurrent(NewRow)) return false;
   }
+  ClearSelection();
+  if (currentIndex_ >= 0) RestoreFocus();
   if (NewRow * cols_ + NewCol != currentIndex_) HideEditor();
   RemoveSelectionMarks();
   PlaceFocus(NewRow, NewCol);
@@ -250,8 +251,8 @@ void TCustomQelGrid::SetRow(int Value) {
   LeaveForSetter();
   if (Value >= 0 && focusCol_ >= 0 && !BeforeEnterCell(Value, focusCol_)) return;
   if (Value >= 0 && focusCol_ >= 0 && Side().IsBodyDBCell(Value, focusCol_) &&
-      !Side().MasterDBField(Value, focusCol_))
-    Side().MakeRowRecordCurrent(Value);
+      !Side().MasterDBField(Value, focusCol_) && !Side().MakeRowRecordCurrent(Value))
+    return;
   ClearSelection();
   PlaceFocus(Value, focusCol_);
   GetNearSelectCell(false);

@@ -215,8 +215,7 @@ bool TCustomQelGrid::DownPastTheEnd() {
     }
     if (!mayAppend || !Side().DataSetCanModify()) return false;
     HideEditor();
-    Side().PostDataSet();
-    Side().AppendRecord();
+    if (Side().PostDataSet()) Side().AppendRecord();
     return true;
   }
   if (focusRow_ != rows_ - 1 || !mayAppend) return false;

@@ -157,6 +157,7 @@ void TCustomQelGrid::ImageListChange(TObject* Sender) {
 
 void TCustomQelGrid::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && dataSide_) DataComponentRemoved(AComponent);
   if (Operation == opRemove && AComponent == images_) {
     images_ = nullptr;
     if (!ComponentState().Contains(csDestroying)) Invalidate();

@@ -92,7 +92,10 @@ struct RecordingNeighbours : IGridNeighbours, IGridFormulas {
   bool UnmodifiedInsert() override { return PendingInsert; }
   bool LinkKeepsInsert() override { return KeepsInsert; }
   bool LinkEOF() override { return AtEOF; }
-  void PostDataSet() override { Log << "PostDataSet"; }
+  bool PostDataSet() override {
+    Log << "PostDataSet";
+    return true;
+  }
   void InsertRecord() override { Log << "InsertRecord"; }
   void AppendRecord() override { Log << "AppendRecord"; }
   void DeleteRecord() override { Log << "DeleteRecord"; }
@@ -102,7 +105,10 @@ struct RecordingNeighbours : IGridNeighbours, IGridFormulas {
     return InDBBody(Row);
   }
   void CancelDataSourceEdit() override { Log << "CancelDataSourceEdit"; }
-  void MakeRowRecordCurrent(int Row) override { Log << QStringLiteral("MakeRowRecordCurrent %1").arg(Row); }
+  bool MakeRowRecordCurrent(int Row) override {
+    Log << QStringLiteral("MakeRowRecordCurrent %1").arg(Row);
+    return true;
+  }
   int Count(const QString& prefix) const {
     int n = 0;
     for (const QString& entry : Log) n += entry.startsWith(prefix);

@@ -1,0 +1,595 @@
+// The grid's data binding: assigning the data sources, the links' notifications, the body's row
+// count and the mapping of rows to records.
+#include "grid/data/GridDataBinding.h"
+
+#include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
+#include "grid/model/QelColumnTitle.h"
+#include "platform/core/Streams.h"
+#include "platform/services/MessageBoxes.h"
+
+namespace qel {
+
+namespace {
+
+const QString SDataSetUnidirectional = QStringLiteral("不可以在单向数据集上操作");
+
+bool Editing(const TDataSet* DataSet) {
+  return DataSet && (DataSet->State() == dsEdit || DataSet->State() == dsInsert);
+}
+
+}  // namespace
+
+std::unique_ptr<IGridNeighbours> CreateGridDataBinding(TCustomQelGrid& Grid) {
+  return std::make_unique<TGridDataBinding>(Grid);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scopes
+
+class TGridDataBinding::TUpdateScope {
+ public:
+  explicit TUpdateScope(TCustomQelGrid& Grid) : grid_(Grid) { grid_.IncUpdateCount(); }
+  TUpdateScope(const TUpdateScope&) = delete;
+  TUpdateScope& operator=(const TUpdateScope&) = delete;
+  ~TUpdateScope() { grid_.InternalEndUpdate(); }
+
+ private:
+  TCustomQelGrid& grid_;
+};
+
+class TGridDataBinding::TQuietScope {
+ public:
+  TQuietScope(TGridDataBinding& Binding, TDataSet* DataSet) : binding_(Binding), dataSet_(DataSet) {
+    binding_.suppress_ = true;
+    if (dataSet_) dataSet_->DisableControls();
+  }
+  TQuietScope(const TQuietScope&) = delete;
+  TQuietScope& operator=(const TQuietScope&) = delete;
+  ~TQuietScope() {
+    binding_.suppress_ = false;
+    if (!dataSet_) return;
+    try {
+      dataSet_->EnableControls();
+    } catch (...) {
+      ApplicationHandleException(nullptr);
+    }
+  }
+
+ private:
+  TGridDataBinding& binding_;
+  TDataSet* dataSet_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The link
+
+TQelGridDataLink::TQelGridDataLink(TGridDataBinding& Binding, bool Master)
+    : binding_(Binding), master_(Master) {
+  SetVisualControl(true);
+}
+
+TCustomQelGrid& TQelGridDataLink::Grid() const { return binding_.Grid(); }
+
+void TQelGridDataLink::ActiveChanged() {
+  if (Grid().Destroying()) return;
+  if (Active() && DataSet()->IsUniDirectional()) DatabaseError(SDataSetUnidirectional);
+  binding_.LinkActive(*this, Active());
+}
+
+void TQelGridDataLink::DataSetChanged() { binding_.DataChanged(*this); }
+void TQelGridDataLink::DataSetScrolled(int) { binding_.DataScroll(*this); }
+void TQelGridDataLink::EditingChanged() { binding_.EditingChanged(*this); }
+void TQelGridDataLink::FocusControl(TField*& Field) { binding_.FocusControl(*this, Field); }
+void TQelGridDataLink::LayoutChanged() { binding_.LayoutChanged(*this); }
+void TQelGridDataLink::RecordChanged(TField* Field) { binding_.RecordChanged(*this, Field); }
+void TQelGridDataLink::UpdateData() { binding_.UpdateData(*this); }
+
+// ---------------------------------------------------------------------------------------------
+// Assigning the data sources
+
+TGridDataBinding::TGridDataBinding(TCustomQelGrid& Grid) : grid_(Grid) {}
+
+TGridDataBinding::~TGridDataBinding() = default;
+
+TDataSource* TGridDataBinding::DataSource() const {
+  return bodyLink_ ? bodyLink_->DataSource() : nullptr;
+}
+
+TDataSource* TGridDataBinding::MasterDataSource() const {
+  return masterLink_ ? masterLink_->DataSource() : nullptr;
+}
+
+TDataSet* TGridDataBinding::DataSetOf(const TQelGridDataLink* Link) {
+  return Link ? Link->DataSet() : nullptr;
+}
+
+TQelGridDataLink& TGridDataBinding::CreateLink(std::unique_ptr<TQelGridDataLink>& Link, bool Master) {
+  if (!Link) Link = std::make_unique<TQelGridDataLink>(*this, Master);
+  return *Link;
+}
+
+void TGridDataBinding::SetDataSource(TDataSource* Value) { Bind(bodyLink_, Value, false); }
+
+void TGridDataBinding::SetMasterDataSource(TDataSource* Value) { Bind(masterLink_, Value, true); }
+
+void TGridDataBinding::Bind(std::unique_ptr<TQelGridDataLink>& Link, TDataSource* Value, bool Master) {
+  if (Link && Link->DataSource() == Value) return;
+  if (Value && Value->DataSet() && Value->DataSet()->IsUniDirectional())
+    DatabaseError(SDataSetUnidirectional);
+  if (Link && Link->DataSource()) Link->DataSource()->RemoveFreeNotification(&grid_);
+  TQelGridDataLink& link = CreateLink(Link, Master);
+  TUpdateScope update(grid_);
+  if (!Master) {
+    TQuietScope quiet(*this, link.DataSet());
+    link.SetBufferCount(1);
+  }
+  link.SetDataSource(Value);
+  if (Value) Value->FreeNotification(&grid_);
+  if (!Master) UpdateFields();
+}
+
+void TGridDataBinding::ComponentRemoved(TComponent* Component) {
+  if (Component == DataSource()) SetDataSource(nullptr);
+  if (Component == MasterDataSource()) SetMasterDataSource(nullptr);
+  for (int c = 0; c < grid_.ColumnCount(); ++c) {
+    if (grid_.Columns(c)->Field() == Component) {
+      UpdateFields();
+      return;
+    }
+  }
+}
+
+// Each column takes the body data set's field of its name (none without one).
+void TGridDataBinding::UpdateFields() {
+  const bool designed = grid_.designedLayout_;
+  for (int c = 0; c < grid_.ColumnCount(); ++c) {
+    TQelColumn* column = grid_.Columns(c);
+    column->SetFieldName(column->FieldName());
+  }
+  grid_.designedLayout_ = designed;
+}
+
+TField* TGridDataBinding::BindColumnField(const WideString& FieldName) {
+  grid_.designedLayout_ = true;
+  TField* field = FindField(FieldName);
+  if (field) field->FreeNotification(&grid_);
+  return field;
+}
+
+void TGridDataBinding::RebindFields() {
+  UpdateFields();
+  if (bodyLink_ && bodyLink_->Active()) LinkActive(*bodyLink_, true);
+}
+
+void TGridDataBinding::ShareDataSources(TCustomQelGrid& Copy) {
+  Copy.SetDataSource(DataSource());
+  Copy.SetMasterDataSource(MasterDataSource());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Availability and the row-to-record mapping
+
+bool TGridDataBinding::BodyUsable() {
+  const TDataSet* dataSet = BodyDataSet();
+  return dataSet && dataSet->Active() && (dataSet->State() == dsInsert || dataSet->RecordCount() > 0);
+}
+
+bool TGridDataBinding::BoundToDataSet() {
+  const TDataSet* dataSet = BodyDataSet();
+  return dataSet && dataSet->Active();
+}
+
+bool TGridDataBinding::MasterDataSetActive() {
+  const TDataSet* dataSet = DataSetOf(masterLink_.get());
+  return dataSet && dataSet->Active();
+}
+
+int TGridDataBinding::BodyRecordCount() {
+  const TDataSet* dataSet = BodyDataSet();
+  if (!dataSet || !dataSet->Active()) return 0;
+  return dataSet->RecordCount() + (dataSet->State() == dsInsert ? 1 : 0);
+}
+
+bool TGridDataBinding::BodyRow(int Row) const {
+  return Row >= grid_.TitleRows() && Row <= grid_.Rows() - grid_.FooterRows() - 1;
+}
+
+bool TGridDataBinding::ColumnBound(int Col) {
+  const TQelColumn* column = grid_.Columns(Col);
+  return column && !column->FieldName().isEmpty() && column->Field();
+}
+
+int TGridDataBinding::GetDBNo(int Row, int Col) {
+  if (!BodyUsable() || Row < 0 || Row >= grid_.Rows()) return -1;
+  int index;
+  if (grid_.rowMapped_) {
+    index = grid_.RowRecord(Row).RecNo - 1;
+    if (index < 0) return -1;
+  } else {
+    if (!BodyRow(Row)) return -1;
+    index = Row - grid_.TitleRows();
+  }
+  if (Col < 0 || Col >= grid_.Cols() || !ColumnBound(Col)) return -1;
+  if (!grid_.rowMapped_ && index > BodyRecordCount() - 1) return -1;
+  return index;
+}
+
+bool TGridDataBinding::IsBodyDBCell(int Row, int Col) { return GetDBNo(Row, Col) != -1; }
+
+bool TGridDataBinding::InDBBody(int Row) {
+  if (Row < 0 || Row >= grid_.Rows()) return false;
+  if (grid_.rowMapped_) return grid_.RowRecord(Row).RecNo >= 1;
+  return DataSource() && BodyRow(Row) && BoundToDataSet() &&
+         Row - grid_.TitleRows() <= BodyRecordCount() - 1;
+}
+
+int TGridDataBinding::GetActiveRow(int Row) {
+  if (grid_.rowMapped_) return Row >= 0 && Row < grid_.Rows() ? grid_.RowRecord(Row).RecNo : 0;
+  return Row - grid_.TitleRows() + 1;
+}
+
+int TGridDataBinding::GetRowByActiveRecord(int Index) {
+  if (!grid_.rowMapped_) return grid_.TitleRows() + Index;
+  for (int r = grid_.TitleRows(); r <= grid_.Rows() - grid_.FooterRows() - 1; ++r) {
+    if (grid_.RowRecord(r).RecNo - 1 == Index) return r;
+  }
+  // No row shows the record (rows reordered and some dropped): stay where the user is.
+  return grid_.Row();
+}
+
+int TGridDataBinding::RealRows() {
+  if (!grid_.Grouped()) return grid_.Rows();
+  int rows = 0;
+  for (int r = 0; r < grid_.Rows(); ++r) rows += grid_.RowRecord(r).RecNo > 0;
+  return rows;
+}
+
+TField* TGridDataBinding::MasterDBField(int Row, int Col) {
+  if (!MasterDataSetActive() || grid_.ErrorRowCol(Row, Col) || !grid_.PeekCell(Row, Col)) return nullptr;
+  const WideString name = grid_.Cells(Row, Col)->FieldName();
+  return name.isEmpty() ? nullptr : masterLink_->DataSet()->FindField(name);
+}
+
+TField* TGridDataBinding::FindField(const WideString& Name) {
+  TDataSet* dataSet = BodyDataSet();
+  return dataSet ? dataSet->FindField(Name) : nullptr;
+}
+
+TField* TGridDataBinding::ColumnField(int Col) {
+  const TQelColumn* column = grid_.Columns(Col);
+  return column ? column->Field() : nullptr;
+}
+
+void TGridDataBinding::SetActiveRecord(int Record) {
+  if (bodyLink_) bodyLink_->SetActiveRecord(Record);
+}
+
+TQelGridDataLink* TGridDataBinding::LinkOf(TField* Field) const {
+  if (!Field) return nullptr;
+  if (DataSetOf(masterLink_.get()) == Field->DataSet()) return masterLink_.get();
+  if (BodyDataSet() == Field->DataSet()) return bodyLink_.get();
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Record movement
+
+void TGridDataBinding::SetActiveRecNo(int RecNo) {
+  grid_.HideEditor();
+  TDataSet* dataSet = BodyDataSet();
+  if (!dataSet || !dataSet->Active() || RecNo < 1) return;
+  struct ClearSkip {
+    bool& flag;
+    ~ClearSkip() { flag = false; }
+  } clearSkip{skipNextScroll_};
+  if (dataSet->State() == dsInsert) {
+    if (dataSet->Modified())
+      dataSet->Post();
+    else
+      dataSet->Cancel();
+  }
+  skipNextScroll_ = true;
+  const int current = bodyLink_->ActiveRecord() + 1;
+  TQuietScope quiet(*this, dataSet);
+  PostBodyDataSet();
+  dataSet->MoveBy(RecNo - current);
+  if (RecNo != bodyLink_->ActiveRecord() + 1) dataSet->MoveBy(RecNo - (bodyLink_->ActiveRecord() + 1));
+}
+
+bool TGridDataBinding::MakeRowRecordCurrent(int Row) {
+  return Told([&] { SetActiveRecNo(GetActiveRow(Row)); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The links' notifications
+
+void TGridDataBinding::Redraw() {
+  if (grid_.UpdateCount() == 0 && grid_.Visible()) grid_.Invalidate();
+}
+
+void TGridDataBinding::LinkActive(TQelGridDataLink& Link, bool Value) {
+  if (Link.Master()) {
+    Redraw();
+    return;
+  }
+  TDataSet* dataSet = Link.DataSet();
+  if (Value) {
+    grid_.IncUpdateCount();
+    if (grid_.designedLayout_ || grid_.TitleRows() >= 1 || grid_.FooterRows() >= 1) {
+      UpdateFields();
+      grid_.designedLayout_ = true;
+    } else if (dataSet) {
+      BuildColumnsFromFields(*dataSet);
+    }
+    grid_.LowerUpdateCount();
+  }
+  UpdateRows(grid_.Rows(), grid_.TitleRows(), grid_.FooterRows());
+  if (!Value) {
+    if (dataSet) {
+      TQuietScope quiet(*this, dataSet);
+      Link.SetBufferCount(1);
+      dataSet->UpdateBufferCount();
+    }
+    grid_.UpdateFormula(false);
+    return;
+  }
+  FollowRecordCount();
+  if (dataSet && dataSet->Active() && !Editing(dataSet) && (grid_.Col() == -1 || grid_.Row() == -1)) {
+    grid_.SetCol(0);
+    grid_.SetRow(dataSet->RecNo() + grid_.TitleRows() - 1);
+    skipNextScroll_ = false;
+  }
+  grid_.UpdateFormula(false);
+}
+
+// One column per visible field, titled by its display label; the layout still counts as not
+// set up by hand, so the next activation builds the columns again.
+void TGridDataBinding::BuildColumnsFromFields(TDataSet& DataSet) {
+  const bool designed = grid_.designedLayout_;
+  std::vector<TField*> fields;
+  for (int i = 0; i < DataSet.FieldCount(); ++i) {
+    if (DataSet.Fields(i)->Visible()) fields.push_back(DataSet.Fields(i));
+  }
+  if (static_cast<int>(fields.size()) != grid_.Cols()) grid_.SetCols(static_cast<int>(fields.size()));
+  for (size_t i = 0; i < fields.size(); ++i) {
+    TQelColumn* column = grid_.Columns(static_cast<int>(i));
+    column->SetFieldName(fields[i]->FieldName());
+    column->Title()->SetCaption(fields[i]->DisplayLabel());
+  }
+  grid_.designedLayout_ = designed;
+}
+
+// The link's window covers the whole body, so that any record can be read by switching the
+// link's active record.
+void TGridDataBinding::FollowRecordCount() {
+  const int body = grid_.Rows() - grid_.TitleRows() - grid_.FooterRows();
+  if (body == bodyLink_->BufferCount()) return;
+  TQuietScope quiet(*this, bodyLink_->DataSet());
+  bodyLink_->SetBufferCount(body);
+}
+
+void TGridDataBinding::DataChanged(TQelGridDataLink& Link) {
+  InternalDataChanged(Link, grid_.TitleRows(), grid_.FooterRows());
+}
+
+void TGridDataBinding::InternalDataChanged(int, int) {
+  if (bodyLink_) InternalDataChanged(*bodyLink_, grid_.TitleRows(), grid_.FooterRows());
+}
+
+void TGridDataBinding::InternalDataChanged(TQelGridDataLink& Link, int TitleRows, int FooterRows) {
+  if (!grid_.TWinControl::HandleAllocated() || suppress_) return;
+  if (Link.Master()) {
+    Redraw();
+    return;
+  }
+  if (skipNextScroll_) {
+    skipNextScroll_ = false;
+    Redraw();
+    return;
+  }
+  UpdateRows(RealRows(), TitleRows, FooterRows);
+  FollowRecordCount();
+  DataScroll(Link);
+  if (grid_.UpdateCount() != 0) return;
+  grid_.UpdateFormula(false);
+  Redraw();
+}
+
+void TGridDataBinding::DataScroll(TQelGridDataLink& Link) {
+  if (Link.Master()) {
+    Redraw();
+    return;
+  }
+  if (skipNextScroll_) {
+    skipNextScroll_ = false;
+    return;
+  }
+  TDataSet* dataSet = Link.DataSet();
+  if (!dataSet || !dataSet->Active()) return;
+  const int row = GetRowByActiveRecord(Link.ActiveRecord());
+  if (dataSet->State() == dsInsert)
+    grid_.PlaceFocus(row, std::max(grid_.Col(), 0));
+  else
+    grid_.SetRow(row);
+  skipNextScroll_ = false;
+  grid_.ShowCell(grid_.Row(), grid_.Col());
+  if (!Editing(dataSet)) return;
+  if (dataSet->State() == dsInsert) grid_.SelectRow();
+  grid_.Edit();
+}
+
+void TGridDataBinding::LayoutChanged(TQelGridDataLink& Link) {
+  TDataSet* dataSet = Link.DataSet();
+  if (!dataSet || grid_.designedLayout_) return;
+  for (int c = 0; c < grid_.ColumnCount(); ++c) {
+    TQelColumn* column = grid_.Columns(c);
+    if (column->FieldName().isEmpty()) continue;
+    if (TField* field = dataSet->FindField(column->FieldName()))
+      column->Title()->SetCaption(field->DisplayLabel());
+  }
+}
+
+void TGridDataBinding::EditingChanged(TQelGridDataLink& Link) {
+  if (grid_.Destroying() || inDataSetEdit_ || !grid_.MouseCapture()) return;
+  TCustomQelGrid::TFlagScope editing(inDataSetEdit_);
+  TField* field = MasterDBField(grid_.Row(), grid_.Col());
+  TDataSet* dataSet = Link.DataSet();
+  if (!dataSet || (!field && (Link.Master() || !IsBodyDBCell(grid_.Row(), grid_.Col())))) return;
+  if (dataSet->State() != dsEdit) {
+    grid_.HideEditor();
+    return;
+  }
+  if (!field) grid_.SetRow(GetRowByActiveRecord(Link.ActiveRecord()));
+  grid_.ShowCell(grid_.Row(), grid_.Col());
+  grid_.Edit();
+}
+
+void TGridDataBinding::RecordChanged(TQelGridDataLink& Link, TField* Field) {
+  const int row = grid_.Row();
+  for (int c = 0; c < grid_.Cols(); ++c) {
+    const bool master = MasterDBField(row, c) == Field && (Field || IsMasterDBCell(row, c));
+    const bool body = !Link.Master() && IsBodyDBCell(row, c) && ColumnField(c) == Field;
+    if (master || body) {
+      grid_.RefreshCell(row, c);
+      return;
+    }
+  }
+}
+
+void TGridDataBinding::FocusControl(TQelGridDataLink& Link, TField*& Field) {
+  if (Link.Master() || !Field) return;
+  SetSelectedField(Field);
+  Field = nullptr;
+  grid_.ShowEditor();
+}
+
+TField* TGridDataBinding::SelectedField() {
+  const TQelColumn* column = grid_.Columns(grid_.GetRealCol());
+  return column ? FindField(column->FieldName()) : nullptr;
+}
+
+void TGridDataBinding::SetSelectedField(TField* Field) {
+  if (!Field) {
+    grid_.SetCol(-1);
+    return;
+  }
+  for (int c = 0; c < grid_.ColumnCount(); ++c) {
+    if (FindField(grid_.Columns(c)->FieldName()) == Field) {
+      grid_.SetCol(c);
+      return;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The body's row count
+
+bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
+  const bool live = grid_.TWinControl::HandleAllocated() && BoundToDataSet();
+  const int records = live ? std::max(BodyRecordCount(), 1) : 4;
+  if (TitleRows + records + FooterRows == OldRows) return false;
+  const int cols = grid_.Cols();
+  TMemoryStream titles, footers;
+  if (TitleRows >= 1) grid_.SaveCellsToStream(0, 0, TitleRows, cols, &titles);
+  if (FooterRows >= 1) grid_.SaveCellsToStream(grid_.Rows() - FooterRows, 0, FooterRows, cols, &footers);
+  const int row = grid_.Row(), col = grid_.Col();
+  grid_.SaveBookmark();
+  grid_.BeginUpdate();
+  grid_.InterSetRows(TitleRows + records + FooterRows);
+  grid_.rowMapped_ = false;
+  titles.SetPosition(0);
+  grid_.LoadCellsFromStream(&titles, 0, 0, false, true);
+  if (TitleRows > 0 && (grid_.Options() & GridOptionBit(qgoAutoMerge))) SpreadTitleMerges();
+  footers.SetPosition(0);
+  grid_.LoadCellsFromStream(&footers, grid_.Rows() - FooterRows, 0, false, true);
+  const int clamped = std::min(row, grid_.Rows() - 1);
+  if (clamped >= 0 && col >= 0 && col < grid_.Cols()) grid_.PlaceFocus(clamped, col);
+  grid_.RestoreBookmark();
+  grid_.ResetFormula(grid_.TitleRows(), 1, TFormulaShift{}, true, true);
+  grid_.InternalEndUpdate();
+  return true;
+}
+
+// A title cell spanning several columns lays the same span over every body row below it, so
+// that the records line up under the merged title.
+void TGridDataBinding::SpreadTitleMerges() {
+  const int titleRow = grid_.TitleRows() - 1;
+  for (int c = 0; c < grid_.Cols(); ++c) {
+    if (!grid_.PeekCell(titleRow, c)) continue;
+    const TCellInfo* title = grid_.Cells(titleRow, c);
+    if (!title->NeedDraw() || title->Cols() <= 1) continue;
+    for (int r = grid_.TitleRows(); r <= grid_.Rows() - grid_.FooterRows() - 1; ++r)
+      grid_.MergeCells(r, c, r, c + title->Cols() - 1);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// User operations on the body data set
+
+bool TGridDataBinding::Told(const std::function<void()>& Action) {
+  try {
+    Action();
+    return true;
+  } catch (const EAbort&) {
+    return false;
+  } catch (const EQelError& E) {
+    grid_.MessageBox(E.Message(), QStringLiteral("提示"), MB_OK | MB_ICONERROR);
+    return false;
+  }
+}
+
+bool TGridDataBinding::DataSetCanModify() {
+  const TDataSet* dataSet = BodyDataSet();
+  return dataSet && dataSet->CanModify();
+}
+
+bool TGridDataBinding::UnmodifiedInsert() {
+  const TDataSet* dataSet = BodyDataSet();
+  return dataSet && dataSet->State() == dsInsert && !dataSet->Modified();
+}
+
+bool TGridDataBinding::LinkEOF() {
+  const TDataSet* dataSet = BodyDataSet();
+  return !dataSet || dataSet->Eof();
+}
+
+bool TGridDataBinding::PostDataSet() { return Told([&] { PostBodyDataSet(); }); }
+
+void TGridDataBinding::PostBodyDataSet() {
+  TDataSet* dataSet = BodyDataSet();
+  if (!Editing(dataSet)) return;
+  dataSet->UpdateRecord();
+  if (Editing(dataSet)) dataSet->PostWithoutResync();
+}
+
+void TGridDataBinding::InsertRecord() {
+  if (TDataSet* dataSet = BodyDataSet()) Told([&] { dataSet->Insert(); });
+}
+
+void TGridDataBinding::AppendRecord() {
+  if (TDataSet* dataSet = BodyDataSet()) Told([&] { dataSet->Append(); });
+}
+
+void TGridDataBinding::DeleteRecord() {
+  if (TDataSet* dataSet = BodyDataSet()) Told([&] { dataSet->Delete(); });
+}
+
+void TGridDataBinding::CancelDataSet() {
+  if (TDataSet* dataSet = BodyDataSet()) dataSet->Cancel();
+}
+
+bool TGridDataBinding::CancelCellDataSet(int Row, int Col) {
+  TField* field = MasterDBField(Row, Col);
+  if (!field && IsBodyDBCell(Row, Col)) field = ColumnField(Col);
+  if (!field) return false;
+  field->DataSet()->Cancel();
+  return true;
+}
+
+void TGridDataBinding::CancelDataSourceEdit() {
+  TDataSet* dataSet = BodyDataSet();
+  if (Editing(dataSet)) dataSet->Cancel();
+}
+
+}  // namespace qel

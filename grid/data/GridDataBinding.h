@@ -1,0 +1,202 @@
+#pragma once
+// The grid's data binding. Two bindings live side by side:
+// - the body binding (the grid's DataSource): every record of the data set is one body row
+//   between the TitleRows and the FooterRows, each column showing the field its FieldName
+//   names;
+// - the master binding (the grid's MasterDataSource): a cell whose own FieldName names a field
+//   of the master data set shows that field of the master's current record (an invoice head
+//   above the items of the body).
+//
+// TGridDataBinding is the grid's data side: it answers the data questions the view, the cells
+// and the editing side ask (IGridNeighbours), maps rows to records, reads and writes cell texts
+// through fields, follows the data links' notifications and keeps the body as long as the
+// record count. The body link buffers every record (its BufferCount is the body row count), so
+// a record other than the current one is read by switching the link's ActiveRecord, never by
+// moving the data set.
+//
+// Operations that a user's key or move starts (posting, inserting, moving to another record)
+// never let a database failure escape into the message loop: the database's message is shown
+// in the grid's message box and the record stays as typed, in edit or insert state, for the
+// user to correct or cancel.
+#include <memory>
+
+#include "grid/view/QelGrids.h"
+#include "platform/data/DB.h"
+
+namespace qel {
+
+class TGridDataBinding;
+
+// The link of one binding. Modified marks an edited text that has not yet reached its field
+// (set by the editing side, cleared when the field is written and by UpdateData).
+class TQelGridDataLink : public TDataLink {
+ public:
+  TQelGridDataLink(TGridDataBinding& Binding, bool Master);
+
+  TCustomQelGrid& Grid() const;
+  bool Master() const { return master_; }
+  bool Modified = false;
+
+ protected:
+  void ActiveChanged() override;
+  void DataSetChanged() override;
+  void DataSetScrolled(int Distance) override;
+  void EditingChanged() override;
+  void FocusControl(TField*& Field) override;
+  void LayoutChanged() override;
+  void RecordChanged(TField* Field) override;
+  void UpdateData() override;
+
+ private:
+  TGridDataBinding& binding_;
+  bool master_;
+};
+
+class TGridDataBinding : public IGridNeighbours {
+ public:
+  explicit TGridDataBinding(TCustomQelGrid& Grid);
+  ~TGridDataBinding() override;
+
+  TCustomQelGrid& Grid() const { return grid_; }
+
+  // ---- the two bindings ----
+  TDataSource* DataSource() const;
+  TDataSource* MasterDataSource() const;
+  // A data source whose data set is unidirectional raises EDatabaseError and changes nothing.
+  void SetDataSource(TDataSource* Value);
+  void SetMasterDataSource(TDataSource* Value);
+  // Null until a data source was first assigned.
+  TQelGridDataLink* DataLink() const { return bodyLink_.get(); }
+  TQelGridDataLink* MasterDataLink() const { return masterLink_.get(); }
+  // A component going away: a data source clears its binding, a field its columns.
+  void ComponentRemoved(TComponent* Component);
+
+  // ---- rows and records ----
+  // Whether the body (master) binding can be read: an active data set (with records or an
+  // insert, for the body).
+  bool BodyUsable();
+  bool MasterDataSetActive();
+  // The records the body shows: RecordCount, one more while inserting.
+  int BodyRecordCount();
+  // The record (0-based link buffer index) shown at a position, -1 when none.
+  int GetDBNo(int Row, int Col) override;
+  // The 1-based record number of a body row, and the row that shows buffer index Index (on
+  // reordered rows without such a row, the current row).
+  int GetActiveRow(int Row);
+  int GetRowByActiveRecord(int Index);
+  bool InDBBody(int Row) override;
+  bool IsBodyDBCell(int Row, int Col) override;
+  TField* MasterDBField(int Row, int Col) override;
+  bool IsMasterDBCell(int Row, int Col) { return MasterDBField(Row, Col) != nullptr; }
+  bool IsDBCell(int Row, int Col) { return IsMasterDBCell(Row, Col) || IsBodyDBCell(Row, Col); }
+  // The body data set's field of that name, null when none.
+  TField* FindField(const WideString& Name);
+  // The rows that show records: Rows, or on a grouped grid the rows that carry a record.
+  int RealRows();
+  // Makes record RecNo (1-based) the current one, posting a pending edit (an insert nobody
+  // changed is dropped). Failures pass on as EDatabaseError with the database's message.
+  void SetActiveRecNo(int RecNo);
+
+  // ---- texts ----
+  WideString GetFieldText(TField* Field) override;
+  void SetFieldText(TField* Field, const WideString& Text) override;
+  WideString BoundCellText(int Row, int Col) override;
+  // Stores a text, writing a bound position through to its field at once; a record that is not
+  // the current one is posted at once.
+  void SetCellText(int Row, int Col, const WideString& Text);
+  bool DataCellReadOnly(int Row, int Col) override;
+  // The framework's post steps on the body data set, without resynchronising its records (the
+  // grid's record window stays); failures pass on.
+  void PostBodyDataSet();
+  // The field of the current column; setting one makes the first column bound to it current.
+  TField* SelectedField();
+  void SetSelectedField(TField* Field);
+
+  // ---- the links' notifications ----
+  void LinkActive(TQelGridDataLink& Link, bool Value);
+  void DataChanged(TQelGridDataLink& Link);
+  void InternalDataChanged(TQelGridDataLink& Link, int TitleRows, int FooterRows);
+  void DataScroll(TQelGridDataLink& Link);
+  void LayoutChanged(TQelGridDataLink& Link);
+  void EditingChanged(TQelGridDataLink& Link);
+  void RecordChanged(TQelGridDataLink& Link, TField* Field);
+  void FocusControl(TQelGridDataLink& Link, TField*& Field);
+  void UpdateData(TQelGridDataLink& Link);
+  // Makes the body as long as the record count (4 rows without an active data set or window);
+  // title and footer cells keep their places. True when the row count changed.
+  bool UpdateRows(int OldRows, int TitleRows, int FooterRows);
+
+  // ---- IGridNeighbours: the data questions of the view, the cells and the editing side ----
+  bool BoundToRecords() override { return BodyUsable(); }
+  bool BoundToDataSet() override;
+  bool DataSetCanModify() override;
+  bool UnmodifiedInsert() override;
+  // False when the post failed (the user has been told).
+  bool PostDataSet() override;
+  void InsertRecord() override;
+  void AppendRecord() override;
+  void DeleteRecord() override;
+  void CancelDataSet() override;
+  bool LinkKeepsInsert() override { return bodyLink_ && bodyLink_->Modified; }
+  bool LinkEOF() override;
+  bool CancelCellDataSet(int Row, int Col) override;
+  void CancelDataSourceEdit() override;
+  void InternalDataChanged(int TitleRows, int FooterRows) override;
+  void RebindFields() override;
+  void ShareDataSources(TCustomQelGrid& Copy) override;
+  TField* ColumnField(int Col) override;
+  TField* BindColumnField(const WideString& FieldName) override;
+  TFieldKind FieldKind(TField* Field) override;
+  bool FieldCanModify(TField* Field) override { return Field && Field->CanModify(); }
+  bool FieldIsBlob(TField* Field) override;
+  bool FieldDataSetEditing(TField* Field) override;
+  void SetFieldLinkModified(TField* Field, bool Value) override;
+  bool FieldAsBoolean(TField* Field) override { return Field->AsBoolean(); }
+  void SetFieldAsBoolean(TField* Field, bool Value) override { Field->SetAsBoolean(Value); }
+  int FieldAsInteger(TField* Field) override { return Field->AsInteger(); }
+  void SetFieldAsInteger(TField* Field, int Value) override { Field->SetAsInteger(Value); }
+  WideString FieldEditMask(TField* Field) override { return Field->EditMask(); }
+  void SetFieldEditMask(TField* Field, const WideString& Mask) override { Field->SetEditMask(Mask); }
+  void LoadFieldFromStream(TField* Field, TMemoryStream* Stream) override;
+  void SaveFieldToStream(TField* Field, TMemoryStream* Stream) override;
+  void EditField(TField* Field) override;
+  void PostField(TField* Field) override;
+  // False when the record could not be made current (the user has been told).
+  bool MakeRowRecordCurrent(int Row) override;
+  int ActiveRecord() override { return bodyLink_ ? bodyLink_->ActiveRecord() : 0; }
+  void SetActiveRecord(int Record) override;
+
+ private:
+  // Raises the grid's update count while it lives.
+  class TUpdateScope;
+  // Sets the suppress flag and disables the data set's controls while it lives.
+  class TQuietScope;
+
+  TQelGridDataLink& CreateLink(std::unique_ptr<TQelGridDataLink>& Link, bool Master);
+  void Bind(std::unique_ptr<TQelGridDataLink>& Link, TDataSource* Value, bool Master);
+  static TDataSet* DataSetOf(const TQelGridDataLink* Link);
+  TDataSet* BodyDataSet() const { return DataSetOf(bodyLink_.get()); }
+  TQelGridDataLink* LinkOf(TField* Field) const;
+  bool BodyRow(int Row) const;
+  bool ColumnBound(int Col);
+  void UpdateFields();
+  void BuildColumnsFromFields(TDataSet& DataSet);
+  void FollowRecordCount();
+  void Redraw();
+  void SpreadTitleMerges();
+  void WriteRecordText(int Row, int Col, int Record, const WideString& Text);
+  void PostAtCursor(TDataSet& DataSet);
+  // Runs Action; a database failure is shown in the grid's message box instead of raised.
+  // False when Action failed.
+  bool Told(const std::function<void()>& Action);
+
+  TCustomQelGrid& grid_;
+  std::unique_ptr<TQelGridDataLink> bodyLink_;
+  std::unique_ptr<TQelGridDataLink> masterLink_;
+  // Re-entrancy guards against the notifications the binding's own data-set calls cause.
+  bool suppress_ = false;
+  bool skipNextScroll_ = false;
+  bool inDataSetEdit_ = false;
+};
+
+}  // namespace qel
