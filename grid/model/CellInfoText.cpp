@@ -267,7 +267,7 @@ void TCellInfo::SetChecked(bool Value) {
     } else if (const int record = grid_->GetDBNo(row_, col_); record != -1) {
       TField* columnField = grid_->ColumnField(col_);
       if (columnField && grid_->FieldCanModify(columnField)) {
-        OnRecord(record, [&] { WriteBoundChecked(columnField, Value); });
+        WriteOnRecord(*grid_, record, columnField, [&] { WriteBoundChecked(columnField, Value); });
       }
     }
   }

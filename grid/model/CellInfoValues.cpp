@@ -126,7 +126,7 @@ void TCellInfo::WriteBoundItemText(const WideString& Text) {
   const int record = grid_->GetDBNo(row_, col_);
   TField* field = record != -1 ? grid_->ColumnField(col_) : nullptr;
   if (!field || !grid_->FieldCanModify(field)) return;
-  OnRecord(record, [&] {
+  WriteOnRecord(*grid_, record, field, [&] {
     grid_->EditField(field);
     grid_->SetFieldText(field, Text);
   });
@@ -146,7 +146,7 @@ void TCellInfo::WriteBoundItemIndex(int Index) {
   const int record = grid_->GetDBNo(row_, col_);
   TField* field = record != -1 ? grid_->ColumnField(col_) : nullptr;
   if (!writable(field)) return;
-  OnRecord(record, [&] {
+  WriteOnRecord(*grid_, record, field, [&] {
     grid_->EditField(field);
     grid_->SetFieldAsInteger(field, Index);
   });

@@ -314,4 +314,16 @@ auto OnRecord(IGridServices& Grid, int Record, Access access) {
   return access();
 }
 
+// Runs Write, which writes Field, with the grid's active data record moved to Record. A record
+// other than the current one is posted at once: its edit must not wait on a record the user
+// is not on.
+template <typename Write>
+void WriteOnRecord(IGridServices& Grid, int Record, TField* Field, Write write) {
+  const int active = Grid.ActiveRecord();
+  OnRecord(Grid, Record, [&] {
+    write();
+    if (Record != active) Grid.PostField(Field);
+  });
+}
+
 }  // namespace qel

@@ -1,0 +1,81 @@
+#pragma once
+// A shown grid on a form bound to tables of an SQLite database in a temporary folder.
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "grid/data/GridDataBinding.h"
+#include "platform/data/SqlExpr.h"
+#include "platform/services/MessageBoxes.h"
+#include "platform/testing/Harness.h"
+#include "platform/windows/Forms.h"
+
+inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
+
+namespace qel::testing {
+
+class BindingFixture : public ::testing::Test {
+ protected:
+  BindingFixture() {
+    connection.SetDatabaseName(DatabaseFile());
+    form.SetBounds(0, 0, 700, 500);
+    grid = new TQelGrid(&form);
+    grid->SetParent(&form);
+    grid->SetBounds(0, 0, 600, 400);
+    form.Show();
+    driver.pump();
+    MessageBoxService().Reset();
+  }
+  ~BindingFixture() override { MessageBoxService().Reset(); }
+
+  QString DatabaseFile() const { return folder.filePath(QStringLiteral("test.sqlite")); }
+
+  void Exec(std::initializer_list<const char*> Statements) {
+    for (const char* statement : Statements) connection.ExecuteDirect(QString::fromUtf8(statement));
+  }
+
+  // A data set over the table, open, with a data source of its own.
+  TSqlDataSet* Open(const QString& Table) {
+    auto* dataSet = new TSqlDataSet(&owner);
+    dataSet->SetSQLConnection(&connection);
+    dataSet->SetCommandType(ctTable);
+    dataSet->SetCommandText(Table);
+    dataSet->Open();
+    return dataSet;
+  }
+  TDataSource* SourceOf(TDataSet* DataSet) {
+    auto* source = new TDataSource(&owner);
+    source->SetDataSet(DataSet);
+    return source;
+  }
+  // Binds the grid's body to the table; answers its data set.
+  TSqlDataSet* Bind(const QString& Table) {
+    TSqlDataSet* dataSet = Open(Table);
+    grid->SetDataSource(SourceOf(dataSet));
+    return dataSet;
+  }
+
+  // What the sqlite3 command reads from the database file.
+  QString Sqlite(const QString& Select) {
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {DatabaseFile(), Select});
+    sqlite.waitForFinished();
+    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+  }
+
+  TGridDataBinding& Binding() { return grid->DataBinding(); }
+  int MessageBoxes() const { return static_cast<int>(MessageBoxService().Log().size()); }
+
+  QTemporaryDir folder;
+  TSqlConnection connection{nullptr};
+  TComponent owner{nullptr};  // the data sets and data sources
+  Driver driver;
+  TForm form{nullptr};
+  TQelGrid* grid = nullptr;
+};
+
+}  // namespace qel::testing

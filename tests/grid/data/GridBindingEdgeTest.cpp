@@ -1,0 +1,165 @@
+// Binding edge cases: empty and inactive data sets, unidirectional ones, the columns built from
+// the fields, title and footer cells kept while the body changes, and posts the database refuses.
+#include <gtest/gtest.h>
+
+#include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
+#include "grid/model/QelColumnTitle.h"
+#include "tests/grid/data/BindingFixture.h"
+
+namespace qel::testing {
+namespace {
+
+class GridBindingEdges : public BindingFixture {
+ protected:
+  GridBindingEdges() {
+    Exec({"CREATE TABLE goods (id INTEGER PRIMARY KEY, code TEXT NOT NULL UNIQUE, "
+          "qty INTEGER NOT NULL CHECK (qty > 0), hidden TEXT)",
+          "INSERT INTO goods VALUES (1, 'A1', 5, 'x')", "INSERT INTO goods VALUES (2, 'B2', 6, 'y')",
+          "INSERT INTO goods VALUES (3, 'C3', 7, 'z')", "CREATE TABLE empty (id INTEGER PRIMARY KEY, code TEXT)"});
+  }
+};
+
+// Records the formula side's reference rewrites.
+struct FormulaRecorder : IGridFormulas {
+  struct Call {
+    int Index, Count;
+    TFormulaShift Change;
+    bool ClampToBody, Recalc;
+  };
+  std::vector<Call> Calls;
+  void ResetFormula(int Index, int Count, TFormulaShift Change, bool ClampToBody, bool Recalc) override {
+    Calls.push_back({Index, Count, Change, ClampToBody, Recalc});
+  }
+};
+
+TEST_F(GridBindingEdges, BodyRowCountFollowsTheDataSet) {
+  TSqlDataSet* empty = Open(QStringLiteral("empty"));
+  grid->SetDataSource(SourceOf(empty));
+  EXPECT_EQ(grid->Rows(), 1) << "an empty data set keeps one body row";
+  EXPECT_EQ(grid->GetDBNo(0, 0), -1);
+  grid->Cells(0, 1)->SetText(QStringLiteral("own"));
+  EXPECT_EQ(grid->GetCellText(0, 1), QStringLiteral("own"));
+  empty->Close();
+  EXPECT_EQ(grid->Rows(), 4) << "an inactive data set leaves four rows";
+
+  TQelGrid unshown(nullptr);
+  TSqlDataSet* goods = Open(QStringLiteral("goods"));
+  unshown.SetDataSource(SourceOf(goods));
+  EXPECT_EQ(unshown.Rows(), 4) << "without a window the body is not sized";
+}
+
+TEST_F(GridBindingEdges, UnidirectionalDataSetIsRefused) {
+  TSqlDataSet* goods = Bind(QStringLiteral("goods"));
+  TDataSource* old = grid->DataSource();
+  auto* forward = new TSqlDataSet(&owner);
+  forward->SetSQLConnection(&connection);
+  forward->SetCommandText(QStringLiteral("goods"));
+  forward->SetUniDirectional(true);
+  forward->Open();
+  EXPECT_THROW(grid->SetDataSource(SourceOf(forward)), EDatabaseError);
+  EXPECT_EQ(grid->DataSource(), old);
+  EXPECT_EQ(grid->Rows(), goods->RecordCount());
+}
+
+TEST_F(GridBindingEdges, ColumnsComeFromTheVisibleFieldsUnlessShapedByHand) {
+  TSqlDataSet* goods = Open(QStringLiteral("goods"));
+  goods->Close();
+  goods->Open();
+  goods->FieldByName(QStringLiteral("hidden"))->SetVisible(false);
+  goods->FieldByName(QStringLiteral("code"))->SetDisplayLabel(QStringLiteral("编号"));
+  grid->SetDataSource(SourceOf(goods));
+  ASSERT_EQ(grid->Cols(), 3);
+  EXPECT_EQ(grid->Columns(1)->FieldName(), QStringLiteral("code"));
+  EXPECT_EQ(grid->Columns(1)->Title()->Caption(), QStringLiteral("编号"));
+  EXPECT_FALSE(grid->DesignedLayout());
+
+  // With a title row the columns keep the fields they name.
+  grid->SetDataSource(nullptr);
+  grid->SetCols(2);
+  grid->Columns(0)->SetFieldName(QStringLiteral("qty"));
+  grid->SetTitleRows(1);
+  grid->SetDataSource(SourceOf(goods));
+  EXPECT_EQ(grid->Cols(), 2);
+  EXPECT_EQ(grid->GetCellText(1, 0), QStringLiteral("5"));
+}
+
+TEST_F(GridBindingEdges, TitleAndFooterCellsKeepTheirPlaces) {
+  grid->SetCols(2);
+  grid->Columns(0)->SetFieldName(QStringLiteral("code"));
+  grid->SetTitleRows(1);
+  grid->SetFooterRows(1);
+  grid->Cells(0, 0)->SetText(QStringLiteral("title"));
+  grid->Cells(3, 0)->SetText(QStringLiteral("footer"));
+  FormulaRecorder formulas;
+  grid->SetFormulas(&formulas);
+  TSqlDataSet* goods = Bind(QStringLiteral("goods"));
+  ASSERT_EQ(grid->Rows(), 5);
+  EXPECT_EQ(grid->GetCellText(0, 0), QStringLiteral("title"));
+  EXPECT_EQ(grid->GetCellText(4, 0), QStringLiteral("footer"));
+  ASSERT_FALSE(formulas.Calls.empty());
+  const FormulaRecorder::Call call = formulas.Calls.back();
+  EXPECT_EQ(call.Index, 1);
+  EXPECT_EQ(call.Count, 1);
+  EXPECT_EQ(call.Change, TFormulaShift{});
+  EXPECT_TRUE(call.ClampToBody && call.Recalc);
+
+  grid->SetTitleRows(2);
+  EXPECT_EQ(grid->Rows(), 6);
+  EXPECT_EQ(grid->GetCellText(0, 0), QStringLiteral("title"));
+  EXPECT_EQ(grid->GetCellText(2, 0), QStringLiteral("A1"));
+  EXPECT_EQ(grid->GetCellText(5, 0), QStringLiteral("footer"));
+  goods->Append();
+  EXPECT_EQ(grid->GetCellText(6, 0), QStringLiteral("footer"));
+  grid->SetFormulas(nullptr);
+}
+
+// A post the database refuses loses nothing: the record stays as typed, in edit state, and the
+// current cell on its row. daFail tells the user the database's message; daAbort is silent;
+// daRetry posts again, here after the handler mended the value.
+TEST_F(GridBindingEdges, RefusedPostKeepsTheRecordAndTheRow) {
+  struct Case { const char* name; int col; const char* text; };
+  const Case cases[] = {{"unique", 1, "B2"}, {"not null", 2, ""}, {"check", 2, "-3"}};
+  for (const TDataAction action : {daFail, daAbort, daRetry}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " action " + std::to_string(action));
+      grid->SetDataSource(nullptr);
+      TSqlDataSet* goods = Bind(QStringLiteral("goods"));
+      int failures = 0;
+      goods->OnPostError = [&](TDataSet* DataSet, EDatabaseError&, TDataAction& Action) {
+        ++failures;
+        Action = action;
+        if (action == daRetry) {
+          DataSet->FieldByName(QStringLiteral("code"))->SetAsString(QStringLiteral("OK"));
+          DataSet->FieldByName(QStringLiteral("qty"))->SetAsInteger(9);
+        }
+      };
+      MessageBoxService().Reset();
+      grid->SetFocusCell(0, c.col);
+      grid->SetCellText(0, c.col, QString::fromUtf8(c.text));
+      grid->SetFocusCell(1, c.col);
+      EXPECT_EQ(failures, 1);
+      if (action == daRetry) {
+        EXPECT_EQ(grid->Row(), 1);
+        EXPECT_EQ(goods->State(), dsBrowse);
+        EXPECT_EQ(Sqlite(QStringLiteral("SELECT code, qty FROM goods WHERE id = 1")), QStringLiteral("OK|9"));
+        Exec({"UPDATE goods SET code = 'A1', qty = 5 WHERE id = 1"});
+        continue;
+      }
+      EXPECT_EQ(grid->Row(), 0);
+      EXPECT_EQ(goods->State(), dsEdit);
+      EXPECT_EQ(grid->GetCellText(0, c.col), QString::fromUtf8(c.text));
+      EXPECT_EQ(goods->FieldByName(QStringLiteral("qty"))->AsString(), c.col == 2 ? QString::fromUtf8(c.text) : QStringLiteral("5"));
+      ASSERT_EQ(MessageBoxes(), action == daFail ? 1 : 0);
+      if (action == daFail) {
+        EXPECT_EQ(MessageBoxService().Log()[0].Caption, QStringLiteral("提示"));
+        EXPECT_FALSE(MessageBoxService().Log()[0].Text.isEmpty());
+      }
+      EXPECT_EQ(Sqlite(QStringLiteral("SELECT code, qty FROM goods WHERE id = 1")), QStringLiteral("A1|5"));
+      goods->Cancel();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qel::testing

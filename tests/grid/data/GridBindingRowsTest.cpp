@@ -1,0 +1,126 @@
+// The body following the data set: rows mapped to records between title and footer rows, the
+// row count, the columns built from the fields, and record movement.
+#include <gtest/gtest.h>
+
+#include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
+#include "grid/model/QelColumnTitle.h"
+#include "tests/grid/data/BindingFixture.h"
+
+namespace qel::testing {
+namespace {
+
+class GridBindingRows : public BindingFixture {
+ protected:
+  GridBindingRows() {
+    Exec({"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, qty INTEGER)",
+          "INSERT INTO items VALUES (1, 'a', 10)", "INSERT INTO items VALUES (2, 'b', 20)",
+          "INSERT INTO items VALUES (3, 'c', 30)"});
+  }
+  // Columns named by hand, one title row and one footer row around the body.
+  TSqlDataSet* BindFramed() {
+    grid->SetRows(4);
+    grid->SetCols(3);
+    grid->SetTitleRows(1);
+    grid->SetFooterRows(1);
+    grid->Cells(0, 1)->SetText(QStringLiteral("名称"));
+    grid->Cells(3, 1)->SetText(QStringLiteral("合计"));
+    grid->Columns(1)->SetFieldName(QStringLiteral("name"));
+    grid->Columns(2)->SetFieldName(QStringLiteral("qty"));
+    return Bind(QStringLiteral("items"));
+  }
+};
+
+TEST_F(GridBindingRows, BodyRowsShowTheRecordsBetweenTitleAndFooter) {
+  TSqlDataSet* dataSet = BindFramed();
+  ASSERT_EQ(grid->Rows(), 5);
+  struct Case { int row, col, record; };
+  for (const Case c : {Case{0, 1, -1}, Case{1, 1, 0}, Case{3, 2, 2}, Case{4, 1, -1}, Case{2, 0, -1}}) {
+    EXPECT_EQ(grid->GetDBNo(c.row, c.col), c.record) << c.row << "," << c.col;
+  }
+  EXPECT_EQ(grid->GetCellText(0, 1), QStringLiteral("名称"));
+  EXPECT_EQ(grid->GetCellText(2, 1), QStringLiteral("b"));
+  EXPECT_EQ(grid->GetCellText(4, 1), QStringLiteral("合计"));
+
+  // An insert counts as one more record: the new row is a record row.
+  dataSet->Append();
+  ASSERT_EQ(grid->Rows(), 6);
+  EXPECT_EQ(grid->GetDBNo(4, 1), 3);
+  EXPECT_EQ(grid->Row(), 4);
+  EXPECT_EQ(grid->GetCellText(5, 1), QStringLiteral("合计"));
+  dataSet->Cancel();
+  EXPECT_EQ(grid->Rows(), 5);
+}
+
+TEST_F(GridBindingRows, ReorderedRowsKeepTheirRecords) {
+  BindFramed();
+  grid->Sort(2, false);
+  struct Case { int row; int record; const char* text; };
+  for (const Case c : {Case{1, 2, "c"}, Case{2, 1, "b"}, Case{3, 0, "a"}}) {
+    EXPECT_EQ(grid->GetDBNo(c.row, 1), c.record) << c.row;
+    EXPECT_EQ(grid->GetCellText(c.row, 1), QString::fromUtf8(c.text)) << c.row;
+    EXPECT_EQ(Binding().GetRowByActiveRecord(c.record), c.row);
+  }
+  // No row shows the record: the current row is the safe answer.
+  EXPECT_EQ(Binding().GetRowByActiveRecord(7), grid->Row());
+}
+
+TEST_F(GridBindingRows, MovingTheCurrentCellMovesTheDataSet) {
+  TSqlDataSet* dataSet = BindFramed();
+  grid->SetFocusCell(3, 1);
+  EXPECT_EQ(dataSet->RecNo(), 3);
+  dataSet->First();
+  EXPECT_EQ(grid->Row(), 1) << "the grid follows the data set's scrolling";
+}
+
+// A record other than the current one is written and posted at once; the current record keeps
+// its own pending edit.
+TEST_F(GridBindingRows, WriteToAnotherRecordIsPostedAtOnce) {
+  TSqlDataSet* dataSet = BindFramed();
+  grid->SetFocusCell(1, 1);
+  grid->SetCellText(1, 1, QStringLiteral("aa"));
+  ASSERT_EQ(dataSet->State(), dsEdit);
+  grid->SetCellText(3, 1, QStringLiteral("cc"));
+  EXPECT_EQ(Sqlite(QStringLiteral("SELECT name FROM items ORDER BY id")), QStringLiteral("aa\nb\ncc"));
+  EXPECT_EQ(dataSet->RecNo(), 1);
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(grid->GetCellText(3, 1), QStringLiteral("cc"));
+
+  grid->SetCellText(2, 2, QStringLiteral("21"));
+  EXPECT_EQ(Sqlite(QStringLiteral("SELECT qty FROM items WHERE id = 2")), QStringLiteral("21"));
+  EXPECT_EQ(dataSet->State(), dsBrowse);
+}
+
+// Writing a number with the text it already shows assigns nothing.
+TEST_F(GridBindingRows, NumberWrittenWithItsOwnTextIsNotAssigned) {
+  TSqlDataSet* dataSet = BindFramed();
+  grid->SetCellText(1, 2, QStringLiteral("10"));
+  EXPECT_FALSE(dataSet->Modified());
+  grid->SetCellText(1, 2, QStringLiteral("11"));
+  EXPECT_TRUE(dataSet->Modified());
+}
+
+// An edit committed while the data set browses waits in the link; the framework asks for it
+// when the record is posted.
+TEST_F(GridBindingRows, EditCommittedWhileBrowsingIsWrittenByUpdateData) {
+  TSqlDataSet* dataSet = BindFramed();
+  grid->SetMoveDirEnter(mdNone);  // Enter closes the editor in place
+  driver.focus(grid);
+  grid->SetFocusCell(2, 1);
+  driver.type(QStringLiteral("x"));
+  driver.pump();
+  ASSERT_TRUE(grid->Editing());
+  ASSERT_EQ(dataSet->State(), dsEdit);
+  dataSet->Cancel();
+  driver.key(VK_RETURN);
+  driver.pump();
+  EXPECT_TRUE(Binding().DataLink()->Modified);
+  EXPECT_EQ(Sqlite(QStringLiteral("SELECT name FROM items WHERE id = 2")), QStringLiteral("b"));
+  dataSet->Edit();
+  dataSet->Post();
+  EXPECT_FALSE(Binding().DataLink()->Modified);
+  EXPECT_EQ(Sqlite(QStringLiteral("SELECT name FROM items WHERE id = 2")), QStringLiteral("x"));
+}
+
+}  // namespace
+}  // namespace qel::testing
