@@ -3,6 +3,10 @@
 // to the last record and reading a screen of records there within 100 ms; the memory that
 // opening adds, per record, at most twice the record's raw field bytes (counter "growth_ratio").
 // The table is made once per run in a temporary folder (untimed).
+//
+// The grid bound to it: opening the data set, binding a shown 1200 x 800 grid and painting it
+// within 1 s (BM_OpenAndPaintBoundGrid); the data set moved to its last record, the grid
+// following it there and painted, within 100 ms (BM_MoveToLastRecordPainted).
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -10,7 +14,9 @@
 #include <QTextStream>
 #include <memory>
 
+#include "grid/view/QelGrids.h"
 #include "platform/data/SqlExpr.h"
+#include "platform/windows/Forms.h"
 
 namespace {
 
@@ -107,5 +113,58 @@ void BM_MoveToLastAndReadAScreen(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MoveToLastAndReadAScreen)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A shown grid and a data source over a data set of the table, not yet open.
+struct BoundGrid {
+  std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
+  TQelGrid* grid = nullptr;
+  std::unique_ptr<TSqlDataSet> dataSet = NewDataSet();
+  TDataSource source{nullptr};
+
+  BoundGrid() {
+    form->SetBounds(0, 0, 1240, 860);
+    grid = new TQelGrid(form.get());
+    grid->SetParent(form.get());
+    grid->SetBounds(0, 0, 1200, 800);
+    form->Show();
+    Application()->ProcessMessages();
+    source.SetDataSet(dataSet.get());
+  }
+  void Open() {
+    dataSet->Open();
+    grid->SetDataSource(&source);
+    grid->Repaint();
+  }
+};
+
+void BM_OpenAndPaintBoundGrid(benchmark::State& state) {
+  Connection();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto bound = std::make_unique<BoundGrid>();
+    state.ResumeTiming();
+    bound->Open();
+    state.PauseTiming();
+    bound.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenAndPaintBoundGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MoveToLastRecordPainted(benchmark::State& state) {
+  BoundGrid bound;
+  bound.Open();
+  for (auto _ : state) {
+    bound.dataSet->Last();
+    bound.grid->Repaint();
+    state.PauseTiming();
+    bound.dataSet->First();
+    bound.dataSet->Refresh();  // the next round reads from the database again
+    bound.grid->Repaint();
+    state.ResumeTiming();
+  }
+  state.counters["last_row"] = bound.grid->Row();
+}
+BENCHMARK(BM_MoveToLastRecordPainted)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

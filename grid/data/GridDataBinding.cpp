@@ -104,7 +104,8 @@ TDataSet* TGridDataBinding::DataSetOf(const TQelGridDataLink* Link) {
   return Link ? Link->DataSet() : nullptr;
 }
 
-TQelGridDataLink& TGridDataBinding::CreateLink(std::unique_ptr<TQelGridDataLink>& Link, bool Master) {
+TQelGridDataLink& TGridDataBinding::CreateLink(std::unique_ptr<TQelGridDataLink>& Link,
+                                               bool Master) {
   if (!Link) Link = std::make_unique<TQelGridDataLink>(*this, Master);
   return *Link;
 }
@@ -113,7 +114,8 @@ void TGridDataBinding::SetDataSource(TDataSource* Value) { Bind(bodyLink_, Value
 
 void TGridDataBinding::SetMasterDataSource(TDataSource* Value) { Bind(masterLink_, Value, true); }
 
-void TGridDataBinding::Bind(std::unique_ptr<TQelGridDataLink>& Link, TDataSource* Value, bool Master) {
+void TGridDataBinding::Bind(std::unique_ptr<TQelGridDataLink>& Link, TDataSource* Value,
+                            bool Master) {
   if (Link && Link->DataSource() == Value) return;
   if (Value && Value->DataSet() && Value->DataSet()->IsUniDirectional())
     DatabaseError(SDataSetUnidirectional);
@@ -172,7 +174,8 @@ void TGridDataBinding::ShareDataSources(TCustomQelGrid& Copy) {
 
 bool TGridDataBinding::BodyUsable() {
   const TDataSet* dataSet = BodyDataSet();
-  return dataSet && dataSet->Active() && (dataSet->State() == dsInsert || dataSet->RecordCount() > 0);
+  return dataSet && dataSet->Active() &&
+         (dataSet->State() == dsInsert || dataSet->RecordCount() > 0);
 }
 
 bool TGridDataBinding::BoundToDataSet() {
@@ -246,7 +249,8 @@ int TGridDataBinding::RealRows() {
 }
 
 TField* TGridDataBinding::MasterDBField(int Row, int Col) {
-  if (!MasterDataSetActive() || grid_.ErrorRowCol(Row, Col) || !grid_.PeekCell(Row, Col)) return nullptr;
+  if (!MasterDataSetActive() || grid_.ErrorRowCol(Row, Col) || !grid_.PeekCell(Row, Col))
+    return nullptr;
   const WideString name = grid_.Cells(Row, Col)->FieldName();
   return name.isEmpty() ? nullptr : masterLink_->DataSet()->FindField(name);
 }
@@ -292,9 +296,16 @@ void TGridDataBinding::SetActiveRecNo(int RecNo) {
   skipNextScroll_ = true;
   const int current = bodyLink_->ActiveRecord() + 1;
   TQuietScope quiet(*this, dataSet);
+  // An edit committed while the data set browsed belongs to the record being left: it is
+  // written and posted with it rather than lost.
+  if (bodyLink_->Modified && dataSet->State() == dsBrowse) {
+    TCustomQelGrid::TFlagScope editing(inDataSetEdit_);
+    dataSet->Edit();
+  }
   PostBodyDataSet();
   dataSet->MoveBy(RecNo - current);
-  if (RecNo != bodyLink_->ActiveRecord() + 1) dataSet->MoveBy(RecNo - (bodyLink_->ActiveRecord() + 1));
+  const int reached = bodyLink_->ActiveRecord() + 1;
+  if (RecNo != reached) dataSet->MoveBy(RecNo - reached);
 }
 
 bool TGridDataBinding::MakeRowRecordCurrent(int Row) {
@@ -335,7 +346,8 @@ void TGridDataBinding::LinkActive(TQelGridDataLink& Link, bool Value) {
     return;
   }
   FollowRecordCount();
-  if (dataSet && dataSet->Active() && !Editing(dataSet) && (grid_.Col() == -1 || grid_.Row() == -1)) {
+  const bool noCurrentCell = grid_.Col() == -1 || grid_.Row() == -1;
+  if (dataSet && dataSet->Active() && !Editing(dataSet) && noCurrentCell) {
     grid_.SetCol(0);
     grid_.SetRow(dataSet->RecNo() + grid_.TitleRows() - 1);
     skipNextScroll_ = false;
@@ -351,7 +363,8 @@ void TGridDataBinding::BuildColumnsFromFields(TDataSet& DataSet) {
   for (int i = 0; i < DataSet.FieldCount(); ++i) {
     if (DataSet.Fields(i)->Visible()) fields.push_back(DataSet.Fields(i));
   }
-  if (static_cast<int>(fields.size()) != grid_.Cols()) grid_.SetCols(static_cast<int>(fields.size()));
+  const int count = static_cast<int>(fields.size());
+  if (count != grid_.Cols()) grid_.SetCols(count);
   for (size_t i = 0; i < fields.size(); ++i) {
     TQelColumn* column = grid_.Columns(static_cast<int>(i));
     column->SetFieldName(fields[i]->FieldName());
@@ -448,9 +461,9 @@ void TGridDataBinding::EditingChanged(TQelGridDataLink& Link) {
 void TGridDataBinding::RecordChanged(TQelGridDataLink& Link, TField* Field) {
   const int row = grid_.Row();
   for (int c = 0; c < grid_.Cols(); ++c) {
-    const bool master = MasterDBField(row, c) == Field && (Field || IsMasterDBCell(row, c));
+    // A whole-record change (no field) refreshes the first cell that names no master field.
     const bool body = !Link.Master() && IsBodyDBCell(row, c) && ColumnField(c) == Field;
-    if (master || body) {
+    if (MasterDBField(row, c) == Field || body) {
       grid_.RefreshCell(row, c);
       return;
     }
@@ -492,7 +505,8 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
   const int cols = grid_.Cols();
   TMemoryStream titles, footers;
   if (TitleRows >= 1) grid_.SaveCellsToStream(0, 0, TitleRows, cols, &titles);
-  if (FooterRows >= 1) grid_.SaveCellsToStream(grid_.Rows() - FooterRows, 0, FooterRows, cols, &footers);
+  if (FooterRows >= 1)
+    grid_.SaveCellsToStream(grid_.Rows() - FooterRows, 0, FooterRows, cols, &footers);
   const int row = grid_.Row(), col = grid_.Col();
   grid_.SaveBookmark();
   grid_.BeginUpdate();
@@ -558,8 +572,6 @@ bool TGridDataBinding::PostDataSet() { return Told([&] { PostBodyDataSet(); }); 
 
 void TGridDataBinding::PostBodyDataSet() {
   TDataSet* dataSet = BodyDataSet();
-  if (!Editing(dataSet)) return;
-  dataSet->UpdateRecord();
   if (Editing(dataSet)) dataSet->PostWithoutResync();
 }
 

@@ -156,7 +156,9 @@ class TGridDataBinding : public IGridNeighbours {
   int FieldAsInteger(TField* Field) override { return Field->AsInteger(); }
   void SetFieldAsInteger(TField* Field, int Value) override { Field->SetAsInteger(Value); }
   WideString FieldEditMask(TField* Field) override { return Field->EditMask(); }
-  void SetFieldEditMask(TField* Field, const WideString& Mask) override { Field->SetEditMask(Mask); }
+  void SetFieldEditMask(TField* Field, const WideString& Mask) override {
+    Field->SetEditMask(Mask);
+  }
   void LoadFieldFromStream(TField* Field, TMemoryStream* Stream) override;
   void SaveFieldToStream(TField* Field, TMemoryStream* Stream) override;
   void EditField(TField* Field) override;

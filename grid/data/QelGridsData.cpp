@@ -42,14 +42,16 @@ void TCustomQelGrid::RestoreBookmark() {
 void TCustomQelGrid::SetTopRow(int Row) {
   if (ErrorRowCol(Row, firstVisibleCol_)) return;
   if (fixRowCount_ == 0 || Row > lastFrozenRow_) RestoreFocus();
-  SetPosition(Position(SB_VERT) + GetCellRect(Row, firstVisibleCol_).Top - GetTopFixSpace(), SB_VERT);
+  const int top = GetCellRect(Row, firstVisibleCol_).Top;
+  SetPosition(Position(SB_VERT) + top - GetTopFixSpace(), SB_VERT);
   Perform(WM_VSCROLL, ReapplyScrollPosition, 0);
 }
 
 void TCustomQelGrid::SetLeftCol(int Col) {
   if (ErrorRowCol(firstVisibleRow_, Col)) return;
   if (fixColCount_ == 0 || Col > lastFrozenCol_) RestoreFocus();
-  SetPosition(Position(SB_HORZ) + GetCellRect(firstVisibleRow_, Col).Left - GetLeftFixSpace(), SB_HORZ);
+  const int left = GetCellRect(firstVisibleRow_, Col).Left;
+  SetPosition(Position(SB_HORZ) + left - GetLeftFixSpace(), SB_HORZ);
   Perform(WM_HSCROLL, ReapplyScrollPosition, 0);
 }
 

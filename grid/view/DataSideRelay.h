@@ -1,7 +1,8 @@
 #pragma once
-// TDataSideRelay: a neighbour that hands every data question on to the grid's data side (the
-// data binding of grid/data). The grid's editing side derives from it, so that the view asks one
-// neighbour and a test may still replace the whole of it.
+// TDataSideRelay: a neighbour that hands the data questions on to the grid's data side (the
+// data binding of grid/data): records, fields and their texts. The grid's editing side derives
+// from it, so that the view asks one neighbour and a test may still replace the whole of it; the
+// BLOB and lookup questions the editing side answers itself.
 #include "grid/view/QelGrids.h"
 
 namespace qel {
@@ -43,11 +44,17 @@ class TDataSideRelay : public IGridNeighbours {
   void SetFieldLinkModified(TField* Field, bool Value) override {
     Data().SetFieldLinkModified(Field, Value);
   }
-  void SetFieldText(TField* Field, const WideString& Text) override { Data().SetFieldText(Field, Text); }
+  void SetFieldText(TField* Field, const WideString& Text) override {
+    Data().SetFieldText(Field, Text);
+  }
   bool FieldAsBoolean(TField* Field) override { return Data().FieldAsBoolean(Field); }
-  void SetFieldAsBoolean(TField* Field, bool Value) override { Data().SetFieldAsBoolean(Field, Value); }
+  void SetFieldAsBoolean(TField* Field, bool Value) override {
+    Data().SetFieldAsBoolean(Field, Value);
+  }
   int FieldAsInteger(TField* Field) override { return Data().FieldAsInteger(Field); }
-  void SetFieldAsInteger(TField* Field, int Value) override { Data().SetFieldAsInteger(Field, Value); }
+  void SetFieldAsInteger(TField* Field, int Value) override {
+    Data().SetFieldAsInteger(Field, Value);
+  }
   WideString FieldEditMask(TField* Field) override { return Data().FieldEditMask(Field); }
   void SetFieldEditMask(TField* Field, const WideString& Mask) override {
     Data().SetFieldEditMask(Field, Mask);
@@ -64,11 +71,6 @@ class TDataSideRelay : public IGridNeighbours {
   int ActiveRecord() override { return Data().ActiveRecord(); }
   void SetActiveRecord(int Record) override { Data().SetActiveRecord(Record); }
   bool DataCellReadOnly(int Row, int Col) override { return Data().DataCellReadOnly(Row, Col); }
-  bool EditsLookupField(int Row, int Col) override { return Data().EditsLookupField(Row, Col); }
-  void ShowBlob() override { Data().ShowBlob(); }
-  std::unique_ptr<TGraphic> GetDBCellGraphic(int Row, int Col) override {
-    return Data().GetDBCellGraphic(Row, Col);
-  }
 
  private:
   IGridNeighbours& Data() const { return grid_.DataSide(); }

@@ -101,25 +101,35 @@ TEST_F(GridBindingRows, NumberWrittenWithItsOwnTextIsNotAssigned) {
 }
 
 // An edit committed while the data set browses waits in the link; the framework asks for it
-// when the record is posted.
-TEST_F(GridBindingRows, EditCommittedWhileBrowsingIsWrittenByUpdateData) {
-  TSqlDataSet* dataSet = BindFramed();
-  grid->SetMoveDirEnter(mdNone);  // Enter closes the editor in place
-  driver.focus(grid);
-  grid->SetFocusCell(2, 1);
-  driver.type(QStringLiteral("x"));
-  driver.pump();
-  ASSERT_TRUE(grid->Editing());
-  ASSERT_EQ(dataSet->State(), dsEdit);
-  dataSet->Cancel();
-  driver.key(VK_RETURN);
-  driver.pump();
-  EXPECT_TRUE(Binding().DataLink()->Modified);
-  EXPECT_EQ(Sqlite(QStringLiteral("SELECT name FROM items WHERE id = 2")), QStringLiteral("b"));
-  dataSet->Edit();
-  dataSet->Post();
-  EXPECT_FALSE(Binding().DataLink()->Modified);
-  EXPECT_EQ(Sqlite(QStringLiteral("SELECT name FROM items WHERE id = 2")), QStringLiteral("x"));
+// when the record is posted, and moving to another record posts it with its record.
+TEST_F(GridBindingRows, EditCommittedWhileBrowsingReachesItsRecord) {
+  for (const bool byMove : {false, true}) {
+    SCOPED_TRACE(byMove ? "moved away" : "posted");
+    Exec({"UPDATE items SET name = 'b' WHERE id = 2"});
+    grid->SetDataSource(nullptr);
+    TSqlDataSet* dataSet = BindFramed();
+    grid->SetMoveDirEnter(mdNone);  // Enter closes the editor in place
+    driver.focus(grid);
+    grid->SetFocusCell(2, 1);
+    driver.type(QStringLiteral("x"));
+    driver.pump();
+    ASSERT_TRUE(grid->Editing());
+    ASSERT_EQ(dataSet->State(), dsEdit);
+    dataSet->Cancel();
+    driver.key(VK_RETURN);
+    driver.pump();
+    EXPECT_TRUE(Binding().DataLink()->Modified);
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT name FROM items WHERE id = 2")), QStringLiteral("b"));
+    if (byMove) {
+      grid->SetFocusCell(3, 1);
+      EXPECT_EQ(dataSet->RecNo(), 3);
+    } else {
+      dataSet->Edit();
+      dataSet->Post();
+    }
+    EXPECT_FALSE(Binding().DataLink()->Modified);
+    EXPECT_EQ(Sqlite(QStringLiteral("SELECT name FROM items ORDER BY id")), QStringLiteral("a\nx\nc"));
+  }
 }
 
 }  // namespace
