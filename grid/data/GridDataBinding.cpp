@@ -293,15 +293,18 @@ void TGridDataBinding::SetActiveRecNo(int RecNo) {
     else
       dataSet->Cancel();
   }
+  // An edit committed while the data set browsed belongs to the record being left: it is
+  // written now and posted with the record rather than lost.
+  if (bodyLink_->Modified && dataSet->State() == dsBrowse) {
+    {
+      TCustomQelGrid::TFlagScope editing(inDataSetEdit_);
+      dataSet->Edit();
+    }
+    UpdateData(*bodyLink_);
+  }
   skipNextScroll_ = true;
   const int current = bodyLink_->ActiveRecord() + 1;
   TQuietScope quiet(*this, dataSet);
-  // An edit committed while the data set browsed belongs to the record being left: it is
-  // written and posted with it rather than lost.
-  if (bodyLink_->Modified && dataSet->State() == dsBrowse) {
-    TCustomQelGrid::TFlagScope editing(inDataSetEdit_);
-    dataSet->Edit();
-  }
   PostBodyDataSet();
   dataSet->MoveBy(RecNo - current);
   const int reached = bodyLink_->ActiveRecord() + 1;

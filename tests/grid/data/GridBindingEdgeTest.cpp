@@ -114,6 +114,19 @@ TEST_F(GridBindingEdges, TitleAndFooterCellsKeepTheirPlaces) {
   grid->SetFormulas(nullptr);
 }
 
+// A data source or the fields going away take their binding with them; nothing dangles.
+TEST_F(GridBindingEdges, FreedDataSourceAndFieldsLeaveTheGridUnbound) {
+  TSqlDataSet* goods = Bind(QStringLiteral("goods"));
+  goods->Close();
+  EXPECT_EQ(grid->Columns(1)->Field(), nullptr);
+  goods->Open();
+  EXPECT_EQ(grid->GetCellText(0, 1), QStringLiteral("A1"));
+  delete grid->DataSource();
+  EXPECT_EQ(grid->DataSource(), nullptr);
+  EXPECT_EQ(grid->Rows(), 4);
+  EXPECT_EQ(grid->GetCellText(0, 1), QString());
+}
+
 // A post the database refuses loses nothing: the record stays as typed, in edit state, and the
 // current cell on its row. daFail tells the user the database's message; daAbort is silent;
 // daRetry posts again, here after the handler mended the value.

@@ -36,6 +36,11 @@ struct CommitEditing : TGridEditing {
   }
   bool FieldDataSetEditing(TField*) override { return DataSetEditing; }
   void SetFieldLinkModified(TField*, bool Value) override { *Log << QStringLiteral("modified %1").arg(Value); }
+  // The handle's other questions answer for a plain text field that the edit does not open.
+  TFieldKind FieldKind(TField*) override { return fkOther; }
+  bool FieldCanModify(TField*) override { return false; }
+  bool FieldIsBlob(TField*) override { return false; }
+  WideString FieldEditMask(TField*) override { return {}; }
   // Opens an edit of (1, 1) in a memo or rich-text editor, as their opening code does.
   template <typename Control>
   Control* OpenIn(TEditorSlot<Control>& Slot, TEditControlType Kind, TCustomQelGrid* Grid) {
