@@ -58,12 +58,13 @@ function(qel_add_qtcore_header_check name)
   target_link_libraries(${name} PRIVATE Qt6::Core)
 endfunction()
 
-# qel_add_test(NAME [DEPS targets...] [PGSQL_SERVER])
+# qel_add_test(NAME [DEPS targets...] [PGSQL_SERVER] [TEST_FILTER gtest-filter])
 # One GoogleTest program from every .cpp in the calling directory, registered with ctest.
 # PGSQL_SERVER: its tests run while the tests' PostgreSQL server runs, and the program finds the
-# server's address in the file QEL_PGSQL_SERVER_FILE names.
+# server's address in the file QEL_PGSQL_SERVER_FILE names; a test that ends with 77 found no
+# server and counts as skipped. TEST_FILTER: only the tests it selects are registered.
 function(qel_add_test name)
-  cmake_parse_arguments(ARG "PGSQL_SERVER" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PGSQL_SERVER" "TEST_FILTER" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${QEL_WARNINGS})
@@ -72,14 +73,20 @@ function(qel_add_test name)
   if(NOT "qel_platform_testing" IN_LIST ARG_DEPS)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
-  set(fixtures)
+  set(server)
+  set(discovery)
   if(ARG_PGSQL_SERVER)
     target_compile_definitions(${name} PRIVATE QEL_PGSQL_SERVER_FILE="${QEL_PGSQL_SERVER_FILE}")
-    set(fixtures FIXTURES_REQUIRED pgsql_server)
+    set(server FIXTURES_REQUIRED pgsql_server SKIP_RETURN_CODE 77)
+    # The same cases run on SQLite in another program: the names tell the two runs apart.
+    list(APPEND discovery TEST_PREFIX PostgreSQL.)
+  endif()
+  if(ARG_TEST_FILTER)
+    list(APPEND discovery TEST_FILTER ${ARG_TEST_FILTER})
   endif()
   gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    PROPERTIES ${fixtures} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QEL_TEST_MODE=1")
+    DISCOVERY_MODE PRE_TEST ${discovery}
+    PROPERTIES ${server} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QEL_TEST_MODE=1")
 endfunction()
 
 # qel_add_bench(NAME [DEPS targets...]) from NAME.cpp in the calling directory.

@@ -410,7 +410,11 @@ QString TSqlDataSet::TCursor::DeclaredType(const QSqlDatabase& Db, const QString
     return query.next() ? query.value(0).toString() : QString();
   }
   if (Db.driverName() == QLatin1String("QPSQL")) {
-    QSqlQuery query = Run(QStringLiteral("SELECT data_type FROM information_schema.columns WHERE table_name = ? AND column_name = ?"),
+    // As the table was created: with its length ("character varying(20)"), and a column of a
+    // domain by the domain's name, which is how a kind PostgreSQL has no type for is declared
+    // (CREATE DOMAIN image AS bytea). The table is found as its name reads in a statement.
+    QSqlQuery query = Run(QStringLiteral("SELECT format_type(atttypid, atttypmod) FROM pg_attribute "
+                                         "WHERE attrelid = to_regclass(?) AND attname = ? AND NOT attisdropped"),
                           {owner_->CommandText(), ColumnName});
     return query.next() ? query.value(0).toString() : QString();
   }

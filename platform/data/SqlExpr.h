@@ -21,6 +21,8 @@
 // TTimeField, DATETIME/TIMESTAMP TDateTimeField, MEMO/CLOB TMemoField, BLOB/BYTEA TBlobField,
 // IMAGE/GRAPHIC TGraphicField, anything else (TEXT, VARCHAR, CHAR, none) TWideStringField.
 // SQLite keeps dates as ISO texts ("2024-03-01", "08:30:00", "2024-03-01 08:30:00").
+// PostgreSQL declares the kinds it has no type for through domains of those names
+// (CREATE DOMAIN image AS bytea; CREATE DOMAIN memo AS text).
 #include <QString>
 #include <memory>
 #include <vector>

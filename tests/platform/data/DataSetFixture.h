@@ -1,7 +1,7 @@
 #pragma once
-// A database in a temporary folder with a connection to it, and the helpers the data-set tests
-// share: tables made and filled by SQL, a data set over a table or a query, values read back
-// through a fresh query.
+// A database of the test's own (see TestDatabase.h) with a connection to it, and the helpers the
+// data-set tests share: tables made and filled by SQL, a data set over a table or a query, values
+// read back through a fresh query.
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/data/SqlExpr.h"
+#include "tests/platform/data/TestDatabase.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -19,12 +20,12 @@ class DataSetFixture : public ::testing::Test {
  protected:
   DataSetFixture() {
     connection = std::make_unique<TSqlConnection>(nullptr);
-    connection->SetDatabaseName(folder.filePath(QStringLiteral("test.sqlite")));
+    database->Connect(*connection);
   }
 
   // Runs each statement in turn.
   void Exec(std::initializer_list<const char*> Statements) {
-    for (const char* statement : Statements) connection->ExecuteDirect(QString::fromUtf8(statement));
+    for (const char* statement : Statements) database->Exec(*connection, QString::fromUtf8(statement));
   }
 
   // A data set over the table (or, with IsQuery, the SELECT), open.
@@ -51,6 +52,7 @@ class DataSetFixture : public ::testing::Test {
   }
 
   QTemporaryDir folder;
+  std::unique_ptr<TestDatabase> database = MakeTestDatabase(folder);
   std::unique_ptr<TSqlConnection> connection;
   std::vector<std::unique_ptr<TSqlDataSet>> owned;
 };

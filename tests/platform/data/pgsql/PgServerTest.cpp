@@ -6,7 +6,6 @@
 #include <QSqlError>
 #include <QSqlIndex>
 #include <QSqlQuery>
-#include <memory>
 #include <vector>
 
 #include "PgTestServer.h"
@@ -16,21 +15,13 @@ namespace {
 
 class PgServerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    QString whyNot;
-    const std::optional<PgServerAddress> server = FindPgServer(whyNot);
-    if (!server) GTEST_SKIP() << whyNot.toStdString();
-    database_ = std::make_unique<PgScratchDatabase>(*server);
-  }
-
   void TearDown() override {
     for (const QString& name : connections_) QSqlDatabase::removeDatabase(name);
-    database_.reset();
   }
 
   QSqlDatabase Connect(bool overLoopback = false) {
-    const QString& name = connections_.emplace_back(database_->Name() + (overLoopback ? "_tcp" : "_socket"));
-    database_->Connect(name, overLoopback);
+    const QString& name = connections_.emplace_back(database_.Name() + (overLoopback ? "_tcp" : "_socket"));
+    database_.Connect(name, overLoopback);
     return QSqlDatabase::database(name);
   }
 
@@ -38,7 +29,7 @@ class PgServerTest : public ::testing::Test {
     ASSERT_TRUE(query.exec(sql)) << sql.toStdString() << ": " << query.lastError().text().toStdString();
   }
 
-  std::unique_ptr<PgScratchDatabase> database_;
+  PgScratchDatabase database_;
   std::vector<QString> connections_;
 };
 
@@ -48,7 +39,7 @@ TEST_F(PgServerTest, ReachedThroughItsSocketAndOverLoopback) {
     QSqlQuery query(Connect(overLoopback));
     Exec(query, "SELECT current_database(), current_user, inet_server_addr() IS NULL");
     ASSERT_TRUE(query.next());
-    EXPECT_EQ(query.value(0).toString(), database_->Name());
+    EXPECT_EQ(query.value(0).toString(), database_.Name());
     EXPECT_EQ(query.value(1).toString(), "qel");
     EXPECT_EQ(query.value(2).toBool(), !overLoopback);
   }

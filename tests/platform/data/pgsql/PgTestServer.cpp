@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace qel::testing {
@@ -44,13 +46,14 @@ void Execute(const QString& connectionName, const QString& sql) {
 
 }  // namespace
 
-std::optional<PgServerAddress> FindPgServer(QString& whyNot) {
+PgServerAddress RequirePgServer() {
   QFile file(QStringLiteral(QEL_PGSQL_SERVER_FILE));
   if (!file.open(QIODevice::ReadOnly)) {
-    whyNot = "No PostgreSQL server runs for the tests (" + file.fileName() +
-             " is missing): its binaries are not installed, or the program runs outside ctest, "
-             "which starts the server";
-    return std::nullopt;
+    std::printf("Skipped: no PostgreSQL server runs for the tests (%s is missing): its binaries are not "
+                "installed, or the program runs outside ctest, which starts the server.\n",
+                qPrintable(file.fileName()));
+    std::fflush(stdout);
+    std::exit(77);
   }
   const QHash<QString, QString> values = ReadKeyValues(file);
   PgServerAddress server{values.value("socket"), values.value("host"), values.value("port").toInt(),
@@ -61,7 +64,7 @@ std::optional<PgServerAddress> FindPgServer(QString& whyNot) {
   return server;
 }
 
-PgScratchDatabase::PgScratchDatabase(const PgServerAddress& server) : server_(server) {
+PgScratchDatabase::PgScratchDatabase() : server_(RequirePgServer()) {
   // Test programs run side by side against the one server: the process id keeps them apart.
   static std::atomic<int> counter{0};
   name_ = QString("qel_test_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 
 namespace qel::testing {
 
@@ -14,18 +13,20 @@ struct PgServerAddress {
   QString user;
 };
 
-// The address that the server fixture wrote down, or nothing when no server runs (its binaries
-// are missing, or the program runs outside ctest); whyNot then tells which.
-std::optional<PgServerAddress> FindPgServer(QString& whyNot);
+// The address that the server fixture wrote down. When no server runs (its binaries are missing,
+// or the program runs outside ctest), it says why and ends the program with 77, which ctest
+// counts as skipped.
+PgServerAddress RequirePgServer();
 
 // An empty database made for one test and dropped after it, whatever connections are still open.
 class PgScratchDatabase {
  public:
-  explicit PgScratchDatabase(const PgServerAddress& server);
+  PgScratchDatabase();
   ~PgScratchDatabase();
   PgScratchDatabase(const PgScratchDatabase&) = delete;
   PgScratchDatabase& operator=(const PgScratchDatabase&) = delete;
 
+  const PgServerAddress& Server() const { return server_; }
   const QString& Name() const { return name_; }
   // Opens a QSqlDatabase connection of that name to this database, through the socket or over
   // the loopback address; it throws when the connection fails.
