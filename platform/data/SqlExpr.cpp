@@ -243,6 +243,8 @@ void TSqlConnection::CheckConnected() {
   db.setPort(port_);
   db.setUserName(userName_);
   db.setPassword(password_);
+  // PostgreSQL's NUMERIC values come as their texts, not as doubles that lose digits.
+  db.setNumericalPrecisionPolicy(QSql::HighPrecision);
   if (!db.open()) DatabaseError(ErrorText(db.lastError()), this);
 }
 
@@ -565,7 +567,9 @@ void TSqlDataSet::TCursor::Post(int StoredIndex, bool Inserting, const std::vect
                                   : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                         .arg(source_, names.join(QStringLiteral(", ")),
                                              QStringList(names.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
-    const bool returning = !Database().driver()->hasFeature(QSqlDriver::LastInsertId);
+    // PostgreSQL's last insert id is the last number any sequence gave in the session, perhaps
+    // to a row that a trigger inserted elsewhere: there the statement tells the key it wrote.
+    const bool returning = !sqlite;
     if (returning) sql += QStringLiteral(" RETURNING ") + keyColumn_;
     QSqlQuery query = Run(sql, values);
     const int64_t key = NewKey(query, Values, Assigned);
