@@ -304,6 +304,7 @@ class TSqlDataSet::TCursor {
  private:
   QSqlDatabase Database();
   QSqlQuery Run(const QString& SQL, const QVariantList& Values);
+  QSqlQuery TryRun(const QString& SQL, const QVariantList& Values);
   [[noreturn]] void Fail(const QSqlQuery& Query);
   QString Quote(const QString& Name) { return connection_->QuoteName(Name); }
   void ReadColumns();
@@ -349,11 +350,24 @@ QSqlDatabase TSqlDataSet::TCursor::Database() {
 }
 
 QSqlQuery TSqlDataSet::TCursor::Run(const QString& SQL, const QVariantList& Values) {
+  QSqlQuery query = TryRun(SQL, Values);
+  // A read that met a connection the server had ended runs once more on a new one: reading
+  // changes nothing, and the user browses on. A write fails, and OnPostError decides.
+  if (!query.isActive() && SQL.startsWith(QLatin1String("SELECT "))) {
+    connection_->CheckLost();
+    if (!connection_->Connected()) query = TryRun(SQL, Values);
+  }
+  if (!query.isActive()) Fail(query);
+  return query;
+}
+
+QSqlQuery TSqlDataSet::TCursor::TryRun(const QString& SQL, const QVariantList& Values) {
   QSqlQuery query(Database());
   query.setForwardOnly(true);
-  if (!query.prepare(SQL)) Fail(query);
-  for (const QVariant& value : Values) query.addBindValue(value);
-  if (!query.exec()) Fail(query);
+  if (query.prepare(SQL)) {
+    for (const QVariant& value : Values) query.addBindValue(value);
+    query.exec();
+  }
   return query;
 }
 

@@ -1,13 +1,23 @@
 // Data sets over PostgreSQL tables where the server differs from SQLite: its own column types,
 // the keys it numbers, the tables it can edit, and a connection that the server ends.
 #include <QStringList>
+#include <functional>
 
 #include "tests/platform/data/DataSetFixture.h"
 
 namespace qel::testing {
 namespace {
 
-using PgDataSetTest = DataSetFixture;
+class PgDataSetTest : public DataSetFixture {
+ protected:
+  // What a server restart, an administrator or a network fault does to the test's connection.
+  void EndTheConnectionsOnTheServer() {
+    TSqlConnection other(nullptr);
+    database->Connect(other);
+    other.ExecuteDirect(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+                        "WHERE datname = current_database() AND pid <> pg_backend_pid()"_qs);
+  }
+};
 
 TEST_F(PgDataSetTest, EachServerTypeChoosesItsFieldClassShowsItsValueAndWritesTypedText) {
   const struct {
@@ -102,18 +112,14 @@ TEST_F(PgDataSetTest, AnAppendedRecordKeepsTheKeyTheServerGaveIt) {
   EXPECT_EQ(Column(u"SELECT count(*) FROM log WHERE what LIKE '%edited'"_qs), std::vector<QString>{u"0"_qs});
 }
 
-// The server ends the connection (a restart, an administrator, a network fault): the post that
-// meets the dead connection fails through OnPostError and keeps the typed value; the retry
-// connects again and posts it. Reading goes on after it too.
+// The server ends the connection: the post that meets the dead connection fails through
+// OnPostError and keeps the typed value; the retry connects again and posts it.
 TEST_F(PgDataSetTest, APostOnAConnectionTheServerEndedIsRetriedOnANewOne) {
   Exec({"CREATE TABLE items (id serial PRIMARY KEY, name text)", "INSERT INTO items (name) VALUES ('a'), ('b')"});
   TSqlDataSet* items = OpenDataSet(u"items"_qs);
   EXPECT_EQ(items->FieldByName(u"name"_qs)->AsString(), u"a"_qs);
 
-  TSqlConnection other(nullptr);
-  database->Connect(other);
-  other.ExecuteDirect(u"SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
-                      "WHERE datname = current_database() AND pid <> pg_backend_pid()"_qs);
+  EndTheConnectionsOnTheServer();
 
   items->Edit();
   items->FieldByName(u"name"_qs)->SetAsString(u"typed"_qs);
@@ -127,8 +133,29 @@ TEST_F(PgDataSetTest, APostOnAConnectionTheServerEndedIsRetriedOnANewOne) {
   EXPECT_EQ(items->State(), dsBrowse);
   EXPECT_TRUE(connection->Connected());
   EXPECT_EQ(Column(u"SELECT name FROM items ORDER BY id"_qs), (std::vector<QString>{u"typed"_qs, u"b"_qs}));
-  items->Next();
-  EXPECT_EQ(items->FieldByName(u"name"_qs)->AsString(), u"b"_qs);
+}
+
+// Reading changes nothing, so a read that meets a connection the server ended runs again on a
+// new one: browsing goes on without an error.
+TEST_F(PgDataSetTest, AReadOnAConnectionTheServerEndedGoesOnOnANewOne) {
+  Exec({"CREATE TABLE notes (id serial PRIMARY KEY, body memo)", "INSERT INTO notes (body) VALUES ('one'), ('two')"});
+  TSqlDataSet* notes = OpenDataSet(u"notes"_qs);
+  EXPECT_EQ(notes->RecordCount(), 2);
+  EXPECT_EQ(notes->FieldByName(u"body"_qs)->AsString(), u"one"_qs);
+  const struct {
+    const char* What;
+    std::function<void()> Read;
+  } reads[] = {
+      {"a value read when asked", [&] { EXPECT_EQ(notes->FieldByName(u"body"_qs)->AsString(), u"two"_qs); }},
+      {"the keys read again", [&] { notes->Refresh(); }},
+  };
+  for (const auto& read : reads) {
+    SCOPED_TRACE(read.What);
+    notes->Last();
+    EndTheConnectionsOnTheServer();
+    read.Read();
+    EXPECT_TRUE(connection->Connected());
+  }
 }
 
 }  // namespace
