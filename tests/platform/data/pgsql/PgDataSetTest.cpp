@@ -62,6 +62,46 @@ TEST_F(PgDataSetTest, EachServerTypeChoosesItsFieldClassShowsItsValueAndWritesTy
   }
 }
 
+// A connection reaches the server through the folder of its socket or over the network; a
+// wrong address or name fails with the server's or the driver's own words, and the connection
+// stays closed.
+TEST_F(PgDataSetTest, TheConnectionsParametersReachTheServerOrFailClearly) {
+  Exec({"CREATE TABLE items (id serial PRIMARY KEY, name text)", "INSERT INTO items (name) VALUES ('a')"});
+  const struct {
+    const char* What;
+    std::function<void(TSqlConnection&)> Change;
+    const char* Error;  // a part of the message; empty where the connection works
+  } cases[] = {
+      {"socket folder", [](TSqlConnection&) {}, ""},
+      {"loopback", [](TSqlConnection& c) { c.SetHostName(u"127.0.0.1"_qs); }, ""},
+      {"no server at the port", [](TSqlConnection& c) { c.SetPort(c.Port() == 1 ? 2 : 1); }, "connect"},
+      {"no such database", [](TSqlConnection& c) { c.SetDatabaseName(u"nowhere"_qs); }, "nowhere"},
+      {"no such user", [](TSqlConnection& c) { c.SetUserName(u"nobody_here"_qs); }, "nobody_here"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TSqlConnection other(nullptr);
+    database->Connect(other);
+    c.Change(other);
+    TSqlDataSet items(nullptr);
+    items.SetSQLConnection(&other);
+    items.SetCommandText(u"items"_qs);
+    if (*c.Error == '\0') {
+      items.Open();
+      EXPECT_EQ(items.FieldByName(u"name"_qs)->AsString(), u"a"_qs);
+      continue;
+    }
+    try {
+      items.Open();
+      ADD_FAILURE() << "opened";
+    } catch (const EDatabaseError& e) {
+      EXPECT_TRUE(e.Message().contains(QLatin1String(c.Error))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(other.Connected());
+    EXPECT_FALSE(items.Active());
+  }
+}
+
 // A table is editable when one integer column is its primary key, whatever its width or however
 // it is numbered; a table without one has no other name for its records here.
 TEST_F(PgDataSetTest, ATableWithAnIntegerPrimaryKeyIsEditableAndOthersAreReadOnly) {
