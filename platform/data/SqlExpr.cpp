@@ -94,6 +94,9 @@ std::optional<TDateTime> ReadDateTime(const QString& Text) {
   return std::nullopt;
 }
 
+// A money text as PostgreSQL writes it in the C locale ("-$1,234.50"), as a plain number.
+QString MoneyText(QString Text) { return Text.remove(QLatin1Char('$')).remove(QLatin1Char(',')); }
+
 // A database value as the field of that type holds it. A stored text that is no date stays a
 // text, so that it shows as it is.
 Variant FromSql(const QVariant& Value, TFieldType Type) {
@@ -105,8 +108,10 @@ Variant FromSql(const QVariant& Value, TFieldType Type) {
     case ftAutoInc:
     case ftLargeint: return static_cast<int64_t>(Value.toLongLong());
     case ftBoolean: return Value.toBool();
-    case ftFloat:
-    case ftCurrency: return Value.toDouble();
+    case ftFloat: return Value.toDouble();
+    case ftCurrency:
+      if (Value.typeId() == QMetaType::QString) return MoneyText(Value.toString()).toDouble();
+      return Value.toDouble();
     case ftBCD: {
       Currency value;
       if (Value.typeId() == QMetaType::QString && TryStrToCurr(Value.toString(), value)) return value;
@@ -243,8 +248,10 @@ void TSqlConnection::CheckConnected() {
   db.setPort(port_);
   db.setUserName(userName_);
   db.setPassword(password_);
-  // PostgreSQL's NUMERIC values come as their texts, not as doubles that lose digits.
+  // PostgreSQL's NUMERIC values come as their texts, not as doubles that lose digits; its money
+  // values come as texts in the C locale's form ("-$1,234.50"), whatever the server's locale.
   db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+  if (driverName_ == QLatin1String("QPSQL")) db.setConnectOptions(QStringLiteral("options=-clc_monetary=C"));
   if (!db.open()) DatabaseError(ErrorText(db.lastError()), this);
 }
 

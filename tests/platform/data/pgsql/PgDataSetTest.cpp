@@ -34,6 +34,7 @@ TEST_F(PgDataSetTest, EachServerTypeChoosesItsFieldClassShowsItsValueAndWritesTy
       {"smallint", "12", ftSmallint, u"12"_qs, u"300"_qs, u"300"_qs},
       {"bigint", "5000000000", ftLargeint, u"5000000000"_qs, u"6000000000"_qs, u"6000000000"_qs},
       {"double precision", "1234.5", ftFloat, u"1234.5"_qs, u"0.25"_qs, u"0.25"_qs},
+      {"money", "-1234.5", ftCurrency, u"-1234.50"_qs, u"3.1"_qs, u"$3.10"_qs},
       {"numeric(10,2)", "12.25", ftBCD, u"12.25"_qs, u"99.5"_qs, u"99.50"_qs},
       // More digits than a double holds: the value stays exact both ways.
       {"numeric(19,4)", "123456789012345.6789", ftBCD, u"123456789012345.6789"_qs, u"98765432109876.5432"_qs,
