@@ -15,6 +15,11 @@ bool Has(TQelGridOptions Options, TQelGridOption Option) {
   return (Options & GridOptionBit(Option)) != 0;
 }
 
+TEditControlType EditorKindOf(TCellType Type) {
+  if (Type == ctRichEdit) return ectRichEdit;
+  return Type == ctMemo ? ectMemo : ectEdit;
+}
+
 // Check boxes and radio buttons change by the mouse and the keyboard, never in an editor.
 bool TogglesInPlace(TCellType Type) { return Type == ctCheckBox || Type == ctRadioButton; }
 
@@ -112,17 +117,24 @@ void TGridEditing::InternalShowEditor() {
   grid_.HideCustomCopyPanel();
   grid_.GetRealRowCol(row, col);
   TCellInfo* cell = EditableCell(row, col);
-  // The rich-text editor is not part of the grid yet: such a cell is not opened, rather than
-  // left in an edit that shows nothing.
-  if (!cell || cell->CellType() == ctRichEdit) return;
+  if (!cell) return;
   grid_.SetEditing(true);
   editStartText_ = cell->Text();
   StartFieldEdit(row, col);
-  editorKind_ = cell->CellType() == ctMemo ? ectMemo : ectEdit;
+  editorKind_ = EditorKindOf(cell->CellType());
+  if (editorKind_ == ectRichEdit) {
+    editStartRich_.Clear();
+    cell->SaveRichTextToStream(&editStartRich_);
+  }
   {
     TCustomQelGrid::TFlagScope opening(editorOpening_);
     UpdateEdit();
   }
+  // Rich text that cannot be read is not opened: what the cell holds stays as it is.
+  if (!grid_.Editing()) return;
+  // A rich-text cell without rich text starts from what its editor opened with, so that an
+  // edit that changes nothing counts as none.
+  if (editorKind_ == ectRichEdit && editStartRich_.Size() == 0) SaveRichEditorStart();
   grid_.SetTypedEntry(false);
   if (grid_.OnShowEditor) grid_.OnShowEditor(&grid_, row, col);
 }
@@ -152,10 +164,10 @@ void TGridEditing::ShowEditorChar(char16_t Key) {
   TCellInfo* cell = MasterCell();
   // A combo cell without direct input takes its value from the list only.
   if (!cell || (cell->CellType() == ctCombo && !cell->DirectInput())) return;
-  if (editorKind_ == ectMemo && memo_.Editor) {
-    // A memo's text grows by what is typed.
-    memo_.Editor->SetSelStart(int(memo_.Editor->Text().size()));
-    PostMessage(memo_.Editor->Handle(), WM_CHAR, Key, 0);
+  if (editorKind_ != ectEdit && CurrentEditor()) {
+    // The text of a memo or rich text grows by what is typed.
+    CurrentEditor()->Perform(EM_SETSEL, 0x7FFFFFFF, -1);
+    PostMessage(CurrentEditor()->Handle(), WM_CHAR, Key, 0);
   } else if (editorKind_ == ectEdit && lineEditor_) {
     lineEditor_->SetText(WideString());
     PostMessage(lineEditor_->Handle(), WM_CHAR, Key, 0);
@@ -209,7 +221,8 @@ bool TGridEditing::CanEditShow() {
 void TGridEditing::UpdateEdit() {
   if (!CanEditShow()) return;
   if (editorKind_ == ectEdit) UpdateLineEditor();
-  else if (editorKind_ == ectMemo) UpdateMemoEditor();
+  else if (editorKind_ == ectMemo) UpdateLinesEditor(memo_, &TGridEditing::FillMemoEditor);
+  else UpdateLinesEditor(rich_, &TGridEditing::FillRichEditor);
 }
 
 void TGridEditing::UpdateLineEditor() {
@@ -242,22 +255,23 @@ void TGridEditing::UpdateLineEditor() {
   if (caretAtMouse) PlaceCaretAtMouse(lineEditor_);
 }
 
-void TGridEditing::UpdateMemoEditor() {
+template <typename Control>
+void TGridEditing::UpdateLinesEditor(TEditorSlot<Control>& Slot, bool (TGridEditing::*Fill)(TCellInfo*)) {
   TCellInfo* cell = MasterCell();
   if (!cell) return;
   bool caretAtMouse = false;
-  if (!memo_.Editor) {
-    memo_.Editor = new TInplaceMemo(&grid_);
-    memo_.Editor->SetGrid(&grid_);
-    memo_.Editor->SetParent(&grid_);
-    caretAtMouse = FillMemoEditor(cell);
-  } else if (memo_.Row != cell->Row() || memo_.Col != cell->Col()) {
+  if (!Slot.Editor) {
+    Slot.Editor = new Control(&grid_);
+    Slot.Editor->SetGrid(&grid_);
+    Slot.Editor->SetParent(&grid_);
+    caretAtMouse = (this->*Fill)(cell);
+  } else if (Slot.Row != cell->Row() || Slot.Col != cell->Col()) {
     HideEdit();
-    if (CanEditShow()) caretAtMouse = FillMemoEditor(cell);
+    if (CanEditShow()) caretAtMouse = (this->*Fill)(cell);
   }
   if (!CanEditShow()) return;
-  memo_.Editor->Move(grid_.CellEditRect(cell->Row(), cell->Col()));
-  if (caretAtMouse) PlaceCaretAtMouse(memo_.Editor);
+  Slot.Editor->Move(grid_.CellEditRect(cell->Row(), cell->Col()));
+  if (caretAtMouse) PlaceCaretAtMouse(Slot.Editor);
 }
 
 bool TGridEditing::FillMemoEditor(TCellInfo* Cell) {
@@ -282,6 +296,35 @@ bool TGridEditing::FillMemoEditor(TCellInfo* Cell) {
   memo->Perform(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
                 MAKELPARAM(Cell->TextLMargin() - 3, Cell->TextRMargin() - 4));
   return caretAtMouse;
+}
+
+// The caret never goes to the mouse in rich text. Content that cannot be read ends the edit
+// before the editor shows, and the editor is taken off the cell, so nothing is stored.
+bool TGridEditing::FillRichEditor(TCellInfo* Cell) {
+  TInplaceRichEdit* rich = rich_.Editor;
+  rich->OnSelectionChange = [this](TObject* Sender) { grid_.RichEditSelectionChange(Sender); };
+  rich_.Row = Cell->Row();
+  rich_.Col = Cell->Col();
+  rich->SetRow(Cell->Row());
+  rich->SetCol(Cell->Col());
+  const bool readOnly = CellReadOnly(Cell);
+  rich->SetReadOnly(readOnly);
+  rich->SetEnabled(!readOnly);
+  rich->SetWordWrap(Cell->WordWrap());
+  rich->SetDirectInput(Cell->DirectInput());
+  try {
+    rich->UpdateContents();
+  } catch (const EOutOfResources&) {
+    SetEditorCell(-1, -1);
+    grid_.SetEditing(false);
+    return false;
+  }
+  rich->SetHideSelection(false);
+  rich->SetScrollBars(Cell->WordWrap() ? ssVertical : ssBoth);
+  rich->SetColor(grid_.GetCellDrawColor(Cell));
+  if (Has(grid_.Options(), qgoSelAllOnEdit)) rich->SelectAll();
+  else rich->SetSelStart(rich->GetTextLen());
+  return false;
 }
 
 // Fills the editor for Cell; true when the caret is to go where the mouse points.
@@ -347,12 +390,12 @@ bool TGridEditing::PlaceCaret(TCustomEdit* Editor, TCellInfo* Cell, bool Masked)
   return false;
 }
 
-void TGridEditing::PlaceCaretAtMouse(TCustomEdit* Editor) {
+void TGridEditing::PlaceCaretAtMouse(TWinControl* Editor) {
   TPoint mouse;
   GetCursorPos(&mouse);
   const TPoint p = Editor->ScreenToClient(mouse);
   const auto answer = std::uintptr_t(Editor->Perform(EM_CHARFROMPOS, 0, MAKELPARAM(p.X, p.Y)));
-  Editor->SetSelStart(LOWORD(answer));
+  Editor->Perform(EM_SETSEL, LOWORD(answer), LOWORD(answer));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -364,16 +407,15 @@ TCustomEdit* TGridEditing::EditorOf(TGridEditorKind Kind) const {
 }
 
 bool TGridEditing::EditorOn(TGridEditorKind Kind, int Row, int Col, bool MustBeVisible) {
-  TCustomEdit* editor = EditorOf(Kind);
-  if (!editor) return false;
-  const bool on = Kind == gekMask ? lineEditor_->Row() == Row && lineEditor_->Col() == Col
-                                  : memo_.Row == Row && memo_.Col == Col;
-  return on && (!MustBeVisible ||
-                (editor->TWinControl::HandleAllocated() && IsWindowVisible(editor->Handle())));
+  const TEditControlType kind = Kind == gekMask ? ectEdit : Kind == gekMemo ? ectMemo : ectRichEdit;
+  TWinControl* editor = EditorFor(kind);
+  if (!editor || EditorCell(kind) != TPoint{Col, Row}) return false;
+  return !MustBeVisible || (editor->TWinControl::HandleAllocated() && IsWindowVisible(editor->Handle()));
 }
 
 WideString TGridEditing::EditorText(TGridEditorKind Kind) {
   if (Kind == gekMask) return lineEditor_ ? lineEditor_->Text() : WideString();
+  if (Kind == gekRich) return rich_.Editor ? rich_.Editor->Text() : WideString();
   const TCustomEdit* editor = EditorOf(Kind);
   return editor ? editor->TControl::Text() : WideString();
 }
@@ -382,10 +424,12 @@ void TGridEditing::SetEditorText(TGridEditorKind Kind, const WideString& Text) {
   TCustomQelGrid::TFlagScope loading(grid_.editorLoading_);
   if (Kind == gekMask && lineEditor_) lineEditor_->SetText(Text);
   else if (Kind == gekMemo && memo_.Editor) memo_.Editor->SetText(Text);
+  else if (Kind == gekRich && rich_.Editor) rich_.Editor->SetText(Text);
 }
 
 void TGridEditing::SetEditorColor(TGridEditorKind Kind, TColor Color) {
   if (TCustomEdit* editor = EditorOf(Kind)) editor->SetColor(Color);
+  else if (Kind == gekRich && rich_.Editor) rich_.Editor->SetColor(Color);
 }
 
 void TGridEditing::SetEditorFont(TGridEditorKind Kind, const TFont& Font) {
@@ -394,11 +438,13 @@ void TGridEditing::SetEditorFont(TGridEditorKind Kind, const TFont& Font) {
 
 void TGridEditing::SetEditorMaxLength(TGridEditorKind Kind, int MaxLength) {
   if (TCustomEdit* editor = EditorOf(Kind)) editor->SetMaxLength(MaxLength);
+  else if (Kind == gekRich && rich_.Editor) rich_.Editor->SetMaxLength(MaxLength);
 }
 
 void TGridEditing::SetEditorWordWrap(TGridEditorKind Kind, bool WordWrap) {
   if (Kind == gekMask && lineEditor_) lineEditor_->SetWordWrap(WordWrap);
   else if (Kind == gekMemo && memo_.Editor) memo_.Editor->SetWordWrap(WordWrap);
+  else if (Kind == gekRich && rich_.Editor) rich_.Editor->SetWordWrap(WordWrap);
 }
 
 void TGridEditing::SetEditorMask(const WideString& Mask) {
@@ -416,6 +462,15 @@ void TGridEditing::SetEditorPasswordChar(char PasswordChar) {
 void TGridEditing::UpdateEditorPos(TGridEditorKind Kind, const TRect& R) {
   if (Kind == gekMask && lineEditor_) lineEditor_->UpdatePos(R);
   else if (Kind == gekMemo && memo_.Editor) memo_.Editor->UpdatePos(R);
+  else if (Kind == gekRich && rich_.Editor) rich_.Editor->UpdatePos(R);
+}
+
+TBaseRichEdit* TGridEditing::RichEditor() { return rich_.Editor; }
+
+void TGridEditing::SaveRichEditorStart() {
+  if (!rich_.Editor) return;
+  editStartRich_.Clear();
+  rich_.Editor->Lines()->SaveToStream(&editStartRich_);
 }
 
 bool TGridEditing::OwnsWindow(HWND Wnd) const {
@@ -423,7 +478,7 @@ bool TGridEditing::OwnsWindow(HWND Wnd) const {
   const auto owns = [Wnd](TWinControl* Control) {
     return Control && Control->TWinControl::HandleAllocated() && Control->Handle() == Wnd;
   };
-  return owns(lineEditor_) || owns(memo_.Editor) || owns(grid_.CustomCopyPanel());
+  return owns(lineEditor_) || owns(memo_.Editor) || owns(rich_.Editor) || owns(grid_.CustomCopyPanel());
 }
 
 // The reference replaces the operand before the caret, back to the operator that precedes it,
@@ -472,6 +527,7 @@ void TGridEditing::PressListButton(bool Down) {
 void TGridEditing::SetEditorsClickTime(DWORD Time) {
   if (lineEditor_) lineEditor_->SetClickTime(Time);
   if (memo_.Editor) memo_.Editor->SetClickTime(Time);
+  if (rich_.Editor) rich_.Editor->SetClickTime(Time);
 }
 
 void TGridEditing::EditorClipboard(UINT Message) {

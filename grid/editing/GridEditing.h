@@ -18,6 +18,7 @@ namespace qel {
 class TBaseRichEdit;
 class TCustomEdit;
 class TInplaceMemo;
+class TInplaceRichEdit;
 class TInplaceEditor;
 class TInplaceEditorList;
 class TPopupEditListbox;
@@ -61,6 +62,9 @@ class TGridEditing : public TDataSideRelay {
   void UpdateEditorPos(TGridEditorKind Kind, const TRect& R) override;
   void SetSavedEditText(const WideString& Text) override { editStartText_ = Text; }
   TMemoryStream* EditStartRichText() override { return &editStartRich_; }
+  TBaseRichEdit* RichEditor() override;
+  // The edit starts from what the rich editor holds now.
+  void SaveRichEditorStart() override;
   bool OwnsWindow(HWND Wnd) const override;
   void InsertFormulaReference(const WideString& Reference) override;
   void SetEditorsClickTime(DWORD Time) override;
@@ -123,6 +127,8 @@ class TGridEditing : public TDataSideRelay {
   TInplaceEditorList* LineEditor() const { return lineEditor_; }
   // The memo editor; null until the first edit of a memo cell.
   TInplaceMemo* MemoEditor() const { return memo_.Editor; }
+  // The rich-text editor; null until the first edit of a rich-text cell.
+  TInplaceRichEdit* InplaceRichEdit() const { return rich_.Editor; }
   // A new line editor, owned by the grid, with its pick list unless the grid is being designed.
   TInplaceEditorList* CreateEditor();
   // A new spin editor, owned by the grid.
@@ -144,7 +150,7 @@ class TGridEditing : public TDataSideRelay {
     int Row = -1, Col = -1;
   };
   TEditorSlot<TInplaceMemo> memo_;
-  TEditorSlot<TBaseRichEdit> rich_;
+  TEditorSlot<TInplaceRichEdit> rich_;
   TEditControlType editorKind_ = ectEdit;
   WideString editStartText_;
 
@@ -159,11 +165,15 @@ class TGridEditing : public TDataSideRelay {
   // The line or memo editor, as the cells name them; null for another kind.
   TCustomEdit* EditorOf(TGridEditorKind Kind) const;
   void UpdateLineEditor();
-  void UpdateMemoEditor();
+  // Makes the memo or rich editor on first use, fills it for the focus cell when it comes to
+  // another cell and lays it over the cell; Fill answers whether the caret goes to the mouse.
+  template <typename Control>
+  void UpdateLinesEditor(TEditorSlot<Control>& Slot, bool (TGridEditing::*Fill)(TCellInfo*));
   bool FillMemoEditor(TCellInfo* Cell);
+  bool FillRichEditor(TCellInfo* Cell);
   bool FillLineEditor(TCellInfo* Cell);
   bool PlaceCaret(TCustomEdit* Editor, TCellInfo* Cell, bool Masked);
-  void PlaceCaretAtMouse(TCustomEdit* Editor);
+  void PlaceCaretAtMouse(TWinControl* Editor);
   bool InitPopupList(int Row, int Col);
   void DropDownPopupList();
   TCellInfo* PickListCell();
@@ -179,8 +189,11 @@ class TGridEditing : public TDataSideRelay {
   void WriteRichField(TField* Field);
   void FireCommitted(TPoint EventCell);
   void ClearCell(int Row, int Col);
-  TWinControl* CurrentEditor() const;
-  TPoint EditorCell() const;
+  // The editor of a kind, and the cell it edits as (column, row); by default the current kind.
+  TWinControl* EditorFor(TEditControlType Kind) const;
+  TWinControl* CurrentEditor() const { return EditorFor(editorKind_); }
+  TPoint EditorCell(TEditControlType Kind) const;
+  TPoint EditorCell() const { return EditorCell(editorKind_); }
   void SetEditorCell(int Row, int Col);
 
   TCustomQelGrid& grid_;

@@ -245,8 +245,8 @@ void TGridEditing::ClearCell(int Row, int Col) {
 // ---------------------------------------------------------------------------------------------
 // The editor of the current kind
 
-TWinControl* TGridEditing::CurrentEditor() const {
-  switch (editorKind_) {
+TWinControl* TGridEditing::EditorFor(TEditControlType Kind) const {
+  switch (Kind) {
     case ectEdit: return lineEditor_;
     case ectMemo: return memo_.Editor;
     case ectRichEdit: return rich_.Editor;
@@ -254,9 +254,8 @@ TWinControl* TGridEditing::CurrentEditor() const {
   return nullptr;
 }
 
-// The cell the current editor edits, as (column, row).
-TPoint TGridEditing::EditorCell() const {
-  switch (editorKind_) {
+TPoint TGridEditing::EditorCell(TEditControlType Kind) const {
+  switch (Kind) {
     case ectEdit: return lineEditor_ ? TPoint{lineEditor_->Col(), lineEditor_->Row()} : TPoint{-1, -1};
     case ectMemo: return {memo_.Col, memo_.Row};
     case ectRichEdit: return {rich_.Col, rich_.Row};

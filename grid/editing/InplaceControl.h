@@ -1,8 +1,8 @@
 #pragma once
 // TInplaceControl: what every in-place editor of the grid shares, whatever edit control it is
-// built on (a line, a memo): the cell it edits, placing and hiding it over that cell, the focus
-// going back and forth with the grid, and the navigation keys, wheel turns and double clicks
-// handed back to the grid. A second press that comes within the double-click time after the
+// built on (a line, a memo, a rich edit): the cell it edits, placing and hiding it over that
+// cell, the focus going back and forth with the grid, and the navigation keys, wheel turns and
+// double clicks handed back to the grid. A second press that comes within the double-click time after the
 // grid's own press (ClickTime) arrives as a double click.
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
@@ -104,8 +104,9 @@ class TInplaceControl : public Base {
  protected:
   // The cell being edited, made when missing.
   TCellInfo* Cell() { return grid_->Cells(row_, col_); }
-  // Runs before the window is moved into place.
+  // Runs before the window is moved into place, and once it stands there.
   virtual void PrepareMove() {}
+  virtual void Placed() {}
   void SendToGrid(WORD& Key, TShiftState Shift) {
     grid_->KeyDown(Key, Shift);
     Key = 0;
@@ -173,6 +174,8 @@ class TInplaceControl : public Base {
         if (Key >= 0x20 && !EditCanModify()) Key = 0;
     }
   }
+  // The grid has its say on every character first.
+  void GridKeyPress(char16_t& Key) { grid_->KeyPress(Key); }
   void KeyUp(WORD& Key, TShiftState Shift) override { grid_->KeyUp(Key, Shift); }
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override {
     grid_->SetTypedEntry(false);
@@ -225,6 +228,7 @@ class TInplaceControl : public Base {
     Invalidate();
     SetWindowPos(this->Handle(), HWND_TOP, R.Left, R.Top, R.Width(), R.Height(), SWP_SHOWWINDOW | SWP_NOREDRAW);
     BoundsChanged();
+    Placed();
     cellGuard_ = true;
     if (Redraw) Invalidate();
     if (grid_->Focused()) qel::SetFocus(this->Handle());
@@ -241,7 +245,7 @@ class TInplaceControl : public Base {
     this->Perform(EM_GETSEL, reinterpret_cast<WPARAM>(&state.Start), reinterpret_cast<LPARAM>(&state.End));
     const TPoint caret = this->CaretPos();
     state.At = LOWORD(std::uintptr_t(this->Perform(EM_CHARFROMPOS, 0, MAKELPARAM(caret.X, caret.Y))));
-    state.Length = DWORD(this->TControl::Text().size());
+    state.Length = DWORD(this->GetTextLen());
     return state;
   }
   // The caret at the text's start, with nothing or everything selected.

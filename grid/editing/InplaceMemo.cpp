@@ -1,5 +1,8 @@
 #include "grid/editing/InplaceMemo.h"
 
+#include "graphics/QelUtilsCanvas.h"
+#include "platform/core/Streams.h"
+
 namespace qel {
 
 void TInplaceMemo::UpdateContents() {
@@ -8,33 +11,55 @@ void TInplaceMemo::UpdateContents() {
   SetText(Grid()->GetEditText(cell, cell->Text()));
 }
 
-void TInplaceMemo::DblClick() {
-  TBaseMemo::DblClick();
-  TInplaceControl<TBaseMemo>::DblClick();
+// ---------------------------------------------------------------------------------------------
+// TInplaceRichEdit
+
+void TInplaceRichEdit::SetGrid(TCustomQelGrid* Value) {
+  TInplaceLines<TBaseRichEdit>::SetGrid(Value);
+  TBaseRichEdit::SetGrid(Value);
 }
 
-// Enter stays in the text as a line break; Tab and Esc belong to the grid.
-void TInplaceMemo::KeyPress(char16_t& Key) {
-  Grid()->KeyPress(Key);
-  RefuseChar(Key);
-  if (!DirectInput()) Key = 0;
-  TBaseMemo::KeyPress(Key);
+void TInplaceRichEdit::BoundsChanged() {
+  const TRect area(2, 2, Width() - 2, Height());
+  Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&area));
 }
 
-void TInplaceMemo::Dispatch(TMessage& Message) {
-  switch (Message.Msg) {
-    case WM_PASTE:
-    case WM_CUT:
-    case WM_CLEAR:
-      if (DirectInput()) TBaseMemo::Dispatch(Message);
-      return;
-    case WM_GETDLGCODE:
-      TBaseMemo::Dispatch(Message);
-      Message.Result |= DLGC_WANTTAB;
-      return;
-    default:
-      TInplaceControl<TBaseMemo>::Dispatch(Message);
+// Content that cannot be read raises EOutOfResources and leaves the editor as it was.
+void TInplaceRichEdit::UpdateContents() {
+  TCellInfo* cell = Cell();
+  TCustomQelGrid::TFlagScope loading(Grid()->editorLoading_);
+  TMemoryStream field;
+  const bool bound = ReadRichTextField(*Grid(), cell->Row(), cell->Col(), field);
+  if (bound) {
+    cell->NeedRichTextStream()->Clear();
+    field.SaveToStream(cell->RichTextStream());
   }
+  TMemoryStream* rich = cell->RichTextStream();
+  if (rich && rich->Size() > 0) {
+    rich->SetPosition(0);
+    Lines()->LoadFromStream(rich);
+  } else if (bound) {
+    Clear();
+  } else {
+    // Plain text that a rich-text cell holds (a document or cell block may store it so) is
+    // what the user wrote: it stays, in the cell's look.
+    DefAttributes()->Assign(cell->PeekFont() ? cell->OwnFont() : Grid()->Font());
+    SetText(cell->StoredText());
+  }
+}
+
+void TInplaceRichEdit::Placed() {
+  const int start = SelStart(), length = SelLength();
+  SelectAll();
+  ChangeRTFLineSpace(Handle(), Grid()->RTFLineSpaceTwips());
+  SetSelStart(start);
+  SetSelLength(length);
+}
+
+void TInplaceRichEdit::SetRichEditAdapter(std::shared_ptr<IRichEditAdapter> Adapter) {
+  if (adapter_) adapter_->Detach();
+  adapter_ = std::move(Adapter);
+  if (adapter_) adapter_->Attach(this);
 }
 
 }  // namespace qel

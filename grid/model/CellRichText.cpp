@@ -100,7 +100,9 @@ TLentRichEdit::~TLentRichEdit() { grid_.ReleaseRichEdt(edit_); }
 // ---------------------------------------------------------------------------------------------
 // TBaseRichEdit
 
+// The grid's rich edits show cell content: no frame of their own.
 TBaseRichEdit::TBaseRichEdit(TComponent* AOwner) : TRichEdit(AOwner) {
+  SetBorderStyle(bsNone);
   SetScrollBars(ssVertical);
   SetParentCtl3D(false);
   SetCtl3D(false);

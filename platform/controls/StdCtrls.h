@@ -60,6 +60,7 @@ class TCustomEdit : public TCustomControl {
   int SelLength() const { return std::abs(caret_ - anchor_); }
   void SetSelLength(int Value) { SetSel(SelStart(), SelStart() + Value); }
   QString SelText() const { return Text().mid(SelStart(), SelLength()); }
+  int GetTextLen() const { return int(Text().size()); }
   void SelectAll() { SetSel(0, -1); }
   // Where the caret stands, in client coordinates.
   TPoint CaretPos() { return PosOf(caret_); }

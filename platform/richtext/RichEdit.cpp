@@ -494,6 +494,13 @@ void TCustomRichEdit::ContentChanged() {
   UpdateScrollRange();
   Invalidate();
   Change();
+  NotifyParent(EN_CHANGE);
+}
+
+// The parent hears of every change of the content, as of an edit's (WM_COMMAND).
+void TCustomRichEdit::NotifyParent(WORD Code) {
+  if (HandleAllocated() && Parent())
+    Parent()->Perform(WM_COMMAND, MAKEWPARAM(0, Code), reinterpret_cast<LPARAM>(Handle()));
 }
 
 void TCustomRichEdit::Change() {
@@ -519,6 +526,17 @@ void TCustomRichEdit::SetWordWrap(bool Value) {
 void TCustomRichEdit::SetScrollBars(TScrollStyle Value) {
   if (scrollBars_ == Value) return;
   scrollBars_ = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TCustomRichEdit::SetHideSelection(bool Value) {
+  hideSelection_ = Value;
+  Invalidate();
+}
+
+void TCustomRichEdit::SetBorderStyle(TBorderStyle Value) {
+  if (borderStyle_ == Value) return;
+  borderStyle_ = Value;
   if (HandleAllocated()) RecreateWnd();
 }
 
@@ -576,6 +594,20 @@ QString TCustomRichEdit::SelText() const {
 void TCustomRichEdit::SetSelText(const QString& Value) { ReplaceSelection(Value); }
 
 void TCustomRichEdit::SelectAll() { SetSelection(0, GetTextLen()); }
+
+TPoint TCustomRichEdit::CaretPos() {
+  LayoutForWindow();
+  const int position = cursor_->position();
+  const QTextBlock block = document_->findBlock(position);
+  const QTextLayout* layout = block.layout();
+  const TRect area = TextArea();
+  const QRectF blockRect = document_->documentLayout()->blockBoundingRect(block);
+  const QTextLine line = layout->lineForTextPosition(position - block.position());
+  if (!line.isValid()) return {area.Left + int(blockRect.left()), area.Top + int(blockRect.top())};
+  const int x = int(std::lround(blockRect.left() + line.cursorToX(position - block.position())));
+  const int y = int(std::lround(blockRect.top() + line.y()));
+  return {area.Left + x, area.Top + y - ScrollBarValues(SB_VERT).Pos()};
+}
 
 void TCustomRichEdit::SetSelection(int Start, int End) {
   const int length = GetTextLen();
@@ -708,7 +740,9 @@ LRESULT TCustomRichEdit::FormatRangeMessage(WPARAM Render, LPARAM Range) {
   return next;
 }
 
-void TCustomRichEdit::LayoutForWindow() { LayoutRichDocument(*document_, ClientWidth(), wordWrap_); }
+TRect TCustomRichEdit::TextArea() const { return formatRectSet_ ? formatRect_ : ClientRect(); }
+
+void TCustomRichEdit::LayoutForWindow() { LayoutRichDocument(*document_, TextArea().Width(), wordWrap_); }
 
 int TCustomRichEdit::LayoutLineCount() {
   LayoutForWindow();
@@ -725,7 +759,7 @@ void TCustomRichEdit::UpdateScrollRange() {
   SCROLLINFO info;
   info.fMask = SIF_RANGE | SIF_PAGE;
   info.nMin = 0;
-  info.nMax = MeasureRichHeight(*document_, ClientWidth(), wordWrap_);
+  info.nMax = MeasureRichHeight(*document_, TextArea().Width(), wordWrap_);
   info.nPage = UINT(std::max(ClientHeight(), 0));
   ScrollBarValues(SB_VERT).Set(info);
   ScrollBarsChanged();
@@ -734,14 +768,20 @@ void TCustomRichEdit::UpdateScrollRange() {
 
 int TCustomRichEdit::CharFromPoint(int X, int Y) {
   LayoutForWindow();
+  // The pixel's centre: a pixel at the top of a line belongs to that line.
+  const TRect area = TextArea();
   const int position = document_->documentLayout()->hitTest(
-      QPointF(X, Y + ScrollBarValues(SB_VERT).Pos()), Qt::FuzzyHit);
+      QPointF(X - area.Left + 0.5, Y - area.Top + ScrollBarValues(SB_VERT).Pos() + 0.5), Qt::FuzzyHit);
   return position < 0 ? GetTextLen() : position;
 }
 
 void TCustomRichEdit::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   Params.Style &= ~(WS_VSCROLL | WS_HSCROLL);
+  if (borderStyle_ == bsSingle) {
+    if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
+    else Params.Style |= WS_BORDER;
+  }
   if (scrollBars_ == ssVertical || scrollBars_ == ssBoth) Params.Style |= WS_VSCROLL;
   if ((scrollBars_ == ssHorizontal || scrollBars_ == ssBoth) && !wordWrap_) Params.Style |= WS_HSCROLL;
 }
@@ -763,8 +803,8 @@ void TCustomRichEdit::Paint() {
   view.caret = Focused() ? cursor_->position() : -1;
   view.selectionColor = clHighlight;
   view.selectionTextColor = clHighlightText;
-  if (!Focused()) view.selEnd = view.selStart;  // a hidden selection, as the window shows by default
-  DrawRichView(*document_, *canvas, ClientRect(), wordWrap_, view);
+  if (!Focused() && hideSelection_) view.selEnd = view.selStart;
+  DrawRichView(*document_, *canvas, TextArea(), wordWrap_, view);
 }
 
 void TCustomRichEdit::KeyDown(WORD& Key, TShiftState Shift) {
@@ -785,6 +825,11 @@ void TCustomRichEdit::KeyDown(WORD& Key, TShiftState Shift) {
     case VK_END: move(Shift.Contains(ssCtrl) ? QTextCursor::End : QTextCursor::EndOfLine); break;
     case VK_BACK:
     case VK_DELETE:
+      if (Key == VK_DELETE && Shift.Contains(ssShift)) {
+        Perform(WM_CUT, 0, 0);
+        return;
+      }
+      if (readOnly_) return;
       if (!cursor_->hasSelection()) {
         const int position = cursor_->position();
         if (Key == VK_BACK ? position == 0 : position >= GetTextLen()) return;
@@ -793,6 +838,10 @@ void TCustomRichEdit::KeyDown(WORD& Key, TShiftState Shift) {
       }
       ReplaceSelection(QString());
       break;
+    case VK_INSERT:
+      if (Shift.Contains(ssShift)) Perform(WM_PASTE, 0, 0);
+      else if (Shift.Contains(ssCtrl)) Perform(WM_COPY, 0, 0);
+      break;
     default:
       return;
   }
@@ -800,7 +849,31 @@ void TCustomRichEdit::KeyDown(WORD& Key, TShiftState Shift) {
 
 void TCustomRichEdit::KeyPress(char16_t& Key) {
   TCustomControl::KeyPress(Key);
-  if (Key == u'\r' || Key == u'\t' || Key >= 0x20) ReplaceSelection(QString(QChar(Key)));
+  switch (Key) {
+    case 0x03: Perform(WM_COPY, 0, 0); return;   // Ctrl+C
+    case 0x16: Perform(WM_PASTE, 0, 0); return;  // Ctrl+V
+    case 0x18: Perform(WM_CUT, 0, 0); return;    // Ctrl+X
+    default: break;
+  }
+  if (readOnly_ || (Key != u'\r' && Key != u'\t' && Key < 0x20)) return;
+  if (maxLength_ > 0 && GetTextLen() - SelLength() >= maxLength_) return;
+  ReplaceSelection(QString(QChar(Key)));
+}
+
+// The selection goes to the clipboard as rich text and as text; what is read-only stays.
+void TCustomRichEdit::ClipboardMessage(UINT Msg) {
+  if ((Msg == WM_COPY || Msg == WM_CUT) && cursor_->hasSelection()) {
+    QTextDocument selected;
+    QTextCursor(&selected).insertFragment(cursor_->selection());
+    TClipboard* clipboard = Clipboard();
+    clipboard->Open();
+    clipboard->SetAsText(SelText());
+    clipboard->SetBuffer(RegisterClipboardFormat(RichTextClipboardName), WriteRichText(selected));
+    clipboard->Close();
+  }
+  if (readOnly_ || Msg == WM_COPY) return;
+  if (Msg == WM_PASTE) PasteFromClipboard();
+  else if (cursor_->hasSelection()) ReplaceSelection(QString());
 }
 
 void TCustomRichEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -850,8 +923,33 @@ void TCustomRichEdit::Dispatch(TMessage& Message) {
       Message.Result = cursor_->selectionEnd();
       return;
     }
-    case EM_GETSEL:
-      Message.Result = MAKELPARAM(cursor_->selectionStart(), cursor_->selectionEnd());
+    case EM_GETSEL: {
+      const DWORD start = DWORD(cursor_->selectionStart()), end = DWORD(cursor_->selectionEnd());
+      if (Message.WParam) *reinterpret_cast<DWORD*>(Message.WParam) = start;
+      if (Message.LParam) *reinterpret_cast<DWORD*>(Message.LParam) = end;
+      Message.Result = MAKELPARAM(int(start), int(end));
+      return;
+    }
+    case EM_CHARFROMPOS: {
+      const int index = CharFromPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
+      Message.Result = MAKELPARAM(index, document_->findBlock(index).blockNumber());
+      return;
+    }
+    case EM_GETRECT:
+      *reinterpret_cast<TRect*>(Message.LParam) = TextArea();
+      return;
+    case EM_SETRECT:
+    case EM_SETRECTNP:
+      formatRectSet_ = Message.LParam != 0;
+      if (formatRectSet_) formatRect_ = *reinterpret_cast<const TRect*>(Message.LParam);
+      UpdateScrollRange();
+      if (Message.Msg == EM_SETRECT) Invalidate();
+      return;
+    case WM_COPY:
+    case WM_CUT:
+    case WM_PASTE:
+    case WM_CLEAR:
+      ClipboardMessage(Message.Msg);
       return;
     case EM_SETSEL: {
       const int start = int(std::intptr_t(Message.WParam));

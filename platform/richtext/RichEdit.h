@@ -5,6 +5,9 @@
 //
 // Positions count characters as rich edit windows do: a paragraph end is one character.
 // Lines are the paragraphs; EM_GETLINECOUNT counts the lines as laid out in the window.
+// EM_GETSEL, EM_CHARFROMPOS and the formatting rectangle (EM_SETRECT, EM_SETRECTNP) take and
+// answer what the edit control's do; every change of the content goes to the parent as
+// WM_COMMAND with EN_CHANGE, and the clipboard messages and keys work on the selection.
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -137,6 +140,19 @@ class TCustomRichEdit : public TCustomControl {
   void SetScrollBars(TScrollStyle Value);
   bool HideScrollBars() const { return hideScrollBars_; }
   void SetHideScrollBars(bool Value);
+  // Whether the selection disappears while the control does not have the keyboard.
+  bool HideSelection() const { return hideSelection_; }
+  void SetHideSelection(bool Value);
+  // bsSingle frames the window (sunken with Ctl3D); changing it recreates the window.
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle Value);
+  // Read-only: keys and pastes change nothing; the program still may.
+  bool ReadOnly() const { return readOnly_; }
+  void SetReadOnly(bool Value) { readOnly_ = Value; }
+  // The most characters the user may type; 0 for no limit. Text set by the program may be
+  // longer.
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int Value) { maxLength_ = Value; }
 
   // The text with CR LF between paragraphs; setting it gives plain text in DefAttributes.
   QString Text() const;
@@ -151,6 +167,8 @@ class TCustomRichEdit : public TCustomControl {
   QString SelText() const;
   void SetSelText(const QString& Value);
   void SelectAll();
+  // Where the caret stands, in client coordinates.
+  TPoint CaretPos();
 
   // Inserts the clipboard's rich text, or else its text, in place of the selection.
   void PasteFromClipboard();
@@ -183,6 +201,10 @@ class TCustomRichEdit : public TCustomControl {
   void LoadPlain(const QString& Text);
   QByteArray SaveContent(bool plain) const;
   int CharFromPoint(int X, int Y);
+  // Where the text is laid out: the formatting rectangle once one was set, else the client area.
+  TRect TextArea() const;
+  void NotifyParent(WORD Code);
+  void ClipboardMessage(UINT Msg);
   int LayoutLineCount();
   void LayoutForWindow();
   void UpdateScrollRange();
@@ -204,6 +226,12 @@ class TCustomRichEdit : public TCustomControl {
   bool wordWrap_ = true;
   TScrollStyle scrollBars_ = ssBoth;
   bool hideScrollBars_ = true;
+  bool hideSelection_ = true;
+  TBorderStyle borderStyle_ = bsSingle;
+  bool readOnly_ = false;
+  int maxLength_ = 0;
+  bool formatRectSet_ = false;
+  TRect formatRect_;
   bool updatingScroll_ = false;
 };
 

@@ -41,8 +41,10 @@ struct EditFixture : SizedGridFixture {
   }
   ~EditFixture() { grid->SetNeighbours(nullptr); }
   TInplaceEditor* editor() { return editing.LineEditor(); }
+  // Whether the editor of the current kind (line, memo or rich text) shows.
   bool editorShows() {
-    return editor() && editor()->HandleAllocated() && IsWindowVisible(editor()->Handle());
+    TWinControl* shown = editing.EditorControl();
+    return shown && shown->HandleAllocated() && IsWindowVisible(shown->Handle());
   }
   void f2() {
     driver.key(VK_F2);
@@ -190,9 +192,8 @@ TEST(GridEditing, ATypedCharacterReplacesTheTextExceptInAComboWithoutDirectInput
       {ctEdit, true, true, "7", true},       {ctButton, true, true, "7", true},
       {ctCombo, true, true, "7", true},      {ctCombo, false, true, "old", false},
       {ctDate, true, true, "7", true},       {ctSpinEdit, true, true, "7", true},
-      // No rich-text editor yet: such cells stay closed rather than half open. (A memo cell
-      // takes the character after its text: InplaceMemo.TypingOpensTheMemoAfterItsText...)
-      {ctRichEdit, true, false, "old", false},
+      // Rich text and memo take the character after their text (InplaceMemo.TypingOpens...).
+      {ctRichEdit, true, true, "old7", true},
   };
   for (const Row& r : rows) {
     EditFixture f;

@@ -327,5 +327,76 @@ TEST(RichEdit, PastesRichTextElsePlainText) {
   EXPECT_EQ(edit.Text(), QString::fromUtf8("文字slanted]"));
 }
 
+// The messages an edit's users send: the selection into both pointers, the character under a
+// point (the caret's own included, in a formatting rectangle), and EN_CHANGE to the parent.
+TEST(RichEdit, AnswersTheEditMessagesAndTellsItsParentOfChanges) {
+  struct Listener : TCustomControl {
+    using TCustomControl::TCustomControl;
+    int changes = 0;
+    void WndProc(TMessage& Message) override {
+      if (Message.Msg == WM_COMMAND && HIWORD(Message.WParam) == EN_CHANGE) ++changes;
+      TCustomControl::WndProc(Message);
+    }
+  };
+  ShownEdit shown;
+  auto* parent = new Listener(&shown.form);
+  parent->SetParent(&shown.form);
+  parent->SetBounds(0, 0, 250, 150);
+  TRichEdit& edit = *shown.edit;
+  edit.SetParent(parent);
+  edit.SetText("first line\r\nsecond");
+  EXPECT_EQ(parent->changes, 1);
+  const TRect area(7, 5, 180, 120);
+  edit.Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&area));
+  TRect answered;
+  edit.Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&answered));
+  EXPECT_EQ(answered, area);
+  for (const int caret : {0, 4, 10, 11, 14, 17}) {
+    edit.SetSelStart(caret);
+    const TPoint at = edit.CaretPos();
+    const auto answer = std::uintptr_t(edit.Perform(EM_CHARFROMPOS, 0, MAKELPARAM(at.X, at.Y)));
+    EXPECT_EQ(LOWORD(answer), caret) << caret;
+    EXPECT_EQ(HIWORD(answer), caret > 10 ? 1 : 0) << caret;
+  }
+  EXPECT_TRUE(edit.CaretPos().X >= area.Left && edit.CaretPos().Y >= area.Top);
+  edit.SetSelStart(2);
+  edit.SetSelLength(3);
+  DWORD start = 0, end = 0;
+  edit.Perform(EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(TPoint(int(start), int(end)), TPoint(2, 5));
+}
+
+// What the user types and cuts: nothing of it in a read-only control (whose selection can
+// still be copied), no more characters than MaxLength.
+TEST(RichEdit, ReadOnlyAndMaxLengthHoldAgainstTypingAndTheClipboardKeys) {
+  Driver driver;
+  ShownEdit shown;
+  TRichEdit& edit = *shown.edit;
+  driver.focus(&edit);
+  edit.SetText("abc");
+  edit.SelectAll();
+  driver.key('X', {ssCtrl});
+  driver.type(QString(QChar(0x18)));
+  EXPECT_EQ(edit.Text(), "");
+  EXPECT_EQ(Clipboard()->AsText(), "abc");
+  driver.type(QString(QChar(0x16)));
+  EXPECT_EQ(edit.Text(), "abc");
+  edit.SetReadOnly(true);
+  edit.SelectAll();
+  driver.type(QStringLiteral("z") + QChar(0x18) + QChar(0x16));
+  driver.key(VK_BACK);
+  driver.key(VK_DELETE, {ssShift});
+  EXPECT_EQ(edit.Text(), "abc");
+  edit.SetReadOnly(false);
+  edit.SetMaxLength(5);
+  edit.SetSelStart(3);
+  driver.type("defg");
+  EXPECT_EQ(edit.Text(), "abcde");
+  edit.SetSelStart(1);
+  edit.SetSelLength(2);
+  driver.type("X");  // replaces the selection: within the limit
+  EXPECT_EQ(edit.Text(), "aXde");
+}
+
 }  // namespace
 }  // namespace qel
