@@ -274,23 +274,32 @@ void TGridEditing::UpdateLinesEditor(TEditorSlot<Control>& Slot, bool (TGridEdit
   if (caretAtMouse) PlaceCaretAtMouse(Slot.Editor);
 }
 
+template <typename Control>
+void TGridEditing::FillLinesEditor(TEditorSlot<Control>& Slot, TCellInfo* Cell,
+                                   const std::function<void()>& Content) {
+  Control* editor = Slot.Editor;
+  Slot.Row = Cell->Row();
+  Slot.Col = Cell->Col();
+  editor->SetRow(Cell->Row());
+  editor->SetCol(Cell->Col());
+  const bool readOnly = CellReadOnly(Cell);
+  editor->SetReadOnly(readOnly);
+  editor->SetEnabled(!readOnly);
+  editor->SetWordWrap(Cell->WordWrap());
+  editor->SetDirectInput(Cell->DirectInput());
+  Content();
+  editor->SetHideSelection(false);
+  editor->SetScrollBars(Cell->WordWrap() ? ssVertical : ssBoth);
+  editor->SetColor(grid_.GetCellDrawColor(Cell));
+}
+
 bool TGridEditing::FillMemoEditor(TCellInfo* Cell) {
   TInplaceMemo* memo = memo_.Editor;
-  memo_.Row = Cell->Row();
-  memo_.Col = Cell->Col();
-  memo->SetRow(Cell->Row());
-  memo->SetCol(Cell->Col());
-  const bool readOnly = CellReadOnly(Cell);
-  memo->SetReadOnly(readOnly);
-  memo->SetEnabled(!readOnly);
-  memo->Font().Assign(Cell->PeekFont() ? Cell->OwnFont() : grid_.Font());
-  memo->SetCharCase(Cell->CharCase());
-  memo->SetWordWrap(Cell->WordWrap());
-  memo->SetDirectInput(Cell->DirectInput());
-  memo->UpdateContents();
-  memo->SetHideSelection(false);
-  memo->SetScrollBars(Cell->WordWrap() ? ssVertical : ssBoth);
-  memo->SetColor(grid_.GetCellDrawColor(Cell));
+  FillLinesEditor(memo_, Cell, [&] {
+    memo->Font().Assign(Cell->PeekFont() ? Cell->OwnFont() : grid_.Font());
+    memo->SetCharCase(Cell->CharCase());
+    memo->UpdateContents();
+  });
   const bool caretAtMouse = PlaceCaret(memo, Cell, false);
   memo->SetAlignment(Cell->Alignment());
   memo->Perform(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN,
@@ -303,25 +312,13 @@ bool TGridEditing::FillMemoEditor(TCellInfo* Cell) {
 bool TGridEditing::FillRichEditor(TCellInfo* Cell) {
   TInplaceRichEdit* rich = rich_.Editor;
   rich->OnSelectionChange = [this](TObject* Sender) { grid_.RichEditSelectionChange(Sender); };
-  rich_.Row = Cell->Row();
-  rich_.Col = Cell->Col();
-  rich->SetRow(Cell->Row());
-  rich->SetCol(Cell->Col());
-  const bool readOnly = CellReadOnly(Cell);
-  rich->SetReadOnly(readOnly);
-  rich->SetEnabled(!readOnly);
-  rich->SetWordWrap(Cell->WordWrap());
-  rich->SetDirectInput(Cell->DirectInput());
   try {
-    rich->UpdateContents();
+    FillLinesEditor(rich_, Cell, [rich] { rich->UpdateContents(); });
   } catch (const EOutOfResources&) {
     SetEditorCell(-1, -1);
     grid_.SetEditing(false);
     return false;
   }
-  rich->SetHideSelection(false);
-  rich->SetScrollBars(Cell->WordWrap() ? ssVertical : ssBoth);
-  rich->SetColor(grid_.GetCellDrawColor(Cell));
   if (Has(grid_.Options(), qgoSelAllOnEdit)) rich->SelectAll();
   else rich->SetSelStart(rich->GetTextLen());
   return false;

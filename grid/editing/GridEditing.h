@@ -8,6 +8,7 @@
 // The grid makes one when it is created (CreateGridEditing); a test may attach a subclass that
 // answers the data and grouping questions (DataCellReadOnly, CellIsReadOnly, MasterDBField...)
 // the way a bound or grouped grid would.
+#include <functional>
 #include <memory>
 
 #include "grid/view/DataSideRelay.h"
@@ -169,6 +170,9 @@ class TGridEditing : public TDataSideRelay {
   // another cell and lays it over the cell; Fill answers whether the caret goes to the mouse.
   template <typename Control>
   void UpdateLinesEditor(TEditorSlot<Control>& Slot, bool (TGridEditing::*Fill)(TCellInfo*));
+  // The fill steps the memo and rich editor share; Content fills in the editor's text.
+  template <typename Control>
+  void FillLinesEditor(TEditorSlot<Control>& Slot, TCellInfo* Cell, const std::function<void()>& Content);
   bool FillMemoEditor(TCellInfo* Cell);
   bool FillRichEditor(TCellInfo* Cell);
   bool FillLineEditor(TCellInfo* Cell);

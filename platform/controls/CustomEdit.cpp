@@ -617,13 +617,9 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
     case EM_REPLACESEL:
       Replace(SelStart(), SelStart() + SelLength(), *reinterpret_cast<const QString*>(Message.LParam));
       return;
-    case EM_GETSEL: {
-      const DWORD start = DWORD(SelStart()), end = DWORD(SelStart() + SelLength());
-      if (Message.WParam) *reinterpret_cast<DWORD*>(Message.WParam) = start;
-      if (Message.LParam) *reinterpret_cast<DWORD*>(Message.LParam) = end;
-      Message.Result = MAKELPARAM(int(start), int(end));
+    case EM_GETSEL:
+      AnswerGetSel(Message, DWORD(SelStart()), DWORD(SelStart() + SelLength()));
       return;
-    }
     case EM_SETSEL:
       SetSel(int(std::intptr_t(Message.WParam)), int(Message.LParam));
       return;

@@ -923,13 +923,9 @@ void TCustomRichEdit::Dispatch(TMessage& Message) {
       Message.Result = cursor_->selectionEnd();
       return;
     }
-    case EM_GETSEL: {
-      const DWORD start = DWORD(cursor_->selectionStart()), end = DWORD(cursor_->selectionEnd());
-      if (Message.WParam) *reinterpret_cast<DWORD*>(Message.WParam) = start;
-      if (Message.LParam) *reinterpret_cast<DWORD*>(Message.LParam) = end;
-      Message.Result = MAKELPARAM(int(start), int(end));
+    case EM_GETSEL:
+      AnswerGetSel(Message, DWORD(cursor_->selectionStart()), DWORD(cursor_->selectionEnd()));
       return;
-    }
     case EM_CHARFROMPOS: {
       const int index = CharFromPoint(GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam));
       Message.Result = MAKELPARAM(index, document_->findBlock(index).blockNumber());

@@ -251,6 +251,13 @@ constexpr UINT EM_SETMARGINS = 0x00D3;  // WParam: EC_ flags; LParam: left and r
 constexpr UINT EM_GETMARGINS = 0x00D4;
 constexpr UINT EM_POSFROMCHAR = 0x00D6;
 constexpr UINT EM_CHARFROMPOS = 0x00D7;
+// Answers EM_GETSEL: the selection's start and end into the DWORDs that WParam and LParam
+// point to (each when given) and, packed, as the result.
+inline void AnswerGetSel(TMessage& Message, DWORD Start, DWORD End) {
+  if (Message.WParam) *reinterpret_cast<DWORD*>(Message.WParam) = Start;
+  if (Message.LParam) *reinterpret_cast<DWORD*>(Message.LParam) = End;
+  Message.Result = MAKELPARAM(int(Start), int(End));
+}
 constexpr WPARAM EC_LEFTMARGIN = 0x0001;
 constexpr WPARAM EC_RIGHTMARGIN = 0x0002;
 
