@@ -106,6 +106,8 @@ class TGridEditing : public TDataSideRelay {
   void HideEdit();
   void EditorChanged(HWND Wnd) override;
   void RestoreEditStart() override;
+  // The grid's calendar closes (unless it just asked for its day states) and so does its pick
+  // list unless it takes over; the open editor hears of it too.
   void CancelEditorMode(TMessage& Message) override;
   void DeleteSelection() override;
 
@@ -182,6 +184,8 @@ class TGridEditing : public TDataSideRelay {
   void DropDownPopupList();
   TCellInfo* PickListCell();
   void CalendarPicked();
+  // The cancel mode's part for the grid's own drop-downs; Taker takes over.
+  void CancelPopups(const TControl* Taker);
   // The list takes a copy of Items, drawn through the grid's combo item events when assigned.
   void PreparePickList(TPopupEditListbox* List, const TQelStrings& Items, int ItemHeight);
   void StoreText(int Col, int Row, WideString Value, bool Picked, TPoint EventCell);
@@ -211,6 +215,9 @@ class TGridEditing : public TDataSideRelay {
   TPopupEditListbox* pickList_ = nullptr;     // the grid's own, owned by the grid
   bool pickListActive_ = false;               // its cell has items to pick
   TPopupMonthCalendar* calendar_ = nullptr;  // the grid's own, owned by the grid
+  // Up once the calendar asked for its day states (it showed or turned its page): the cancel
+  // mode that follows leaves it open.
+  bool keepPopup_ = false;
 };
 
 }  // namespace qel

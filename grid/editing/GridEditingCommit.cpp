@@ -212,6 +212,7 @@ void TGridEditing::RestoreEditStart() {
 }
 
 void TGridEditing::CancelEditorMode(TMessage& Message) {
+  CancelPopups(reinterpret_cast<TControl*>(Message.LParam));
   if (!grid_.Editing()) return;
   if (TWinControl* editor = CurrentEditor()) editor->Perform(Message.Msg, Message.WParam, Message.LParam);
 }

@@ -91,6 +91,7 @@ TPopupMonthCalendar* TGridEditing::CreatePopupCalendar() {
     calendar_->SetParentFont(false);
     calendar_->SetAutoSize(true);
     calendar_->OnPick = [this](TObject*) { CalendarPicked(); };
+    calendar_->OnDayStates = [this](TObject*) { keepPopup_ = true; };
   }
   return calendar_;
 }
@@ -106,6 +107,15 @@ void TGridEditing::DropDownCalendar(int Row, int Col, const TRect& R) {
 
 void TGridEditing::HidePopupCalendar() {
   if (calendar_ && calendar_->Visible()) calendar_->Hide();
+}
+
+void TGridEditing::CancelPopups(const TControl* Taker) {
+  if (!keepPopup_ && calendar_ && calendar_->Visible()) {
+    CancelMouseCapture();
+    calendar_->Hide();
+  }
+  keepPopup_ = false;
+  if (grid_.PopupListOpen() && Taker != pickList_) CloseUp(false);
 }
 
 void TGridEditing::CalendarPicked() {

@@ -106,6 +106,38 @@ TEST(GridPopups, TheDateCellsCalendarWritesThePickedDate) {
   EXPECT_EQ(f.events, QStringList({"change 2,1", "update 2,1"}));
 }
 
+// A cancel mode (another control taking over) closes the grid's drop-downs, but not the
+// calendar right after it asked for its day states (it showed or turned its page), and not the
+// pick list when the list itself takes over; a list closed so picks nothing.
+TEST(GridPopups, ACancelModeClosesTheDropDownsButForACalendarThatJustTurnedItsPage) {
+  PopupFixture f;
+  f.below(ctDate, QStringLiteral("2024-02-28"));
+  f.clickButton();
+  TPopupMonthCalendar* calendar = f.editing.CreatePopupCalendar();
+  const auto cancelMode = [&f](TControl* taker) {
+    f.grid->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(taker));
+    f.driver.pump();
+  };
+  ASSERT_TRUE(f.shows(calendar));
+  calendar->Perform(WM_KEYDOWN, VK_NEXT, 0);  // the next month's page
+  cancelMode(nullptr);
+  EXPECT_TRUE(f.shows(calendar));
+  cancelMode(nullptr);
+  EXPECT_FALSE(f.shows(calendar));
+
+  TCellInfo* combo = f.below(ctCombo, QStringLiteral("apple"), {QStringLiteral("apple"), QStringLiteral("banana")});
+  f.clickButton();
+  TPopupEditListbox* list = f.editing.GetPickList(2, 1);
+  ASSERT_TRUE(f.grid->PopupListOpen());
+  list->SetItemIndex(1);
+  cancelMode(list);
+  EXPECT_TRUE(f.shows(list));
+  cancelMode(f.grid);
+  EXPECT_FALSE(f.shows(list));
+  EXPECT_FALSE(f.grid->PopupListOpen());
+  EXPECT_EQ(combo->Text(), QStringLiteral("apple"));
+}
+
 TEST(GridPopups, ASpinCellsButtonsStepItsValue) {
   struct Case {
     TValueType Type;
