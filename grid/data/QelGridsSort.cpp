@@ -25,18 +25,16 @@ bool TCustomQelGrid::Sort(int Col, bool Asc) {
   int first = 0, last = 0;
   SortRange(first, last);
   if (Side().BoundToRecords()) NumberRowMap();
-  std::vector<TSortData> records;
-  bool numeric = true;
-  MakeSortRecords(records, first, last, Col, Asc, numeric);
-  TSortEngine(this, OnSortCompareFunc)
-      .QuickSort(records, 0, static_cast<int>(records.size()) - 1, {&numeric, 1});
+  TColumnSort keys(this, OnSortCompareFunc, Col, static_cast<size_t>(std::max(0, last - first + 1)));
+  TakeColumnKeys(keys, first, last, Col);
+  const std::vector<int> sorted = keys.SortedRows(Asc);
   // Merged blocks move whole: each record stands for as many rows as the first block holds.
   const int step = PeekCell(first, Col) ? Cells(first, Col)->Rows() : 1;
   // The rows a merged block covers below its first row stay where they are.
   std::vector<std::pair<int, int>> moves;
-  moves.reserve(records.size());
-  for (size_t k = 0; k < records.size(); ++k)
-    moves.emplace_back(first + static_cast<int>(k) * step, records[k].Row);
+  moves.reserve(sorted.size());
+  for (size_t k = 0; k < sorted.size(); ++k)
+    moves.emplace_back(first + static_cast<int>(k) * step, sorted[k]);
   BeginUpdate();
   PlaceRows(moves);
   AfterRowsReordered();
@@ -54,22 +52,13 @@ WideString TCustomQelGrid::SortText(int Row, int Col) {
   return text;
 }
 
-// One record per row whose cell in Col is drawn (rows covered by a merged area stay out).
-// Numeric tells whether every text read as a number; otherwise each record takes its
-// collation key.
-void TCustomQelGrid::MakeSortRecords(std::vector<TSortData>& Records, int First, int Last,
-                                     int Col, bool Asc, bool& Numeric) {
-  Numeric = true;
-  Records.reserve(static_cast<size_t>(std::max(0, Last - First + 1)));
+// Every row whose cell in Col is drawn takes part (rows covered by a merged area stay out).
+void TCustomQelGrid::TakeColumnKeys(TColumnSort& Keys, int First, int Last, int Col) {
   for (int row = First; row <= Last; ++row) {
-    if (PeekCell(row, Col) && !Cells(row, Col)->NeedDraw()) continue;
-    TSortData& record = Records.emplace_back();
-    record.Row = row;
-    record.Kind = rowRecords_[static_cast<size_t>(row)].Kind;
-    TakeSortKey(record, row, Col, Asc, Numeric);
+    const TCellInfo* cell = cellStore_.Get(row * cols_ + Col);
+    if (cell && !cell->NeedDraw()) continue;
+    Keys.Add(row, rowRecords_[static_cast<size_t>(row)].Kind, SortText(row, Col));
   }
-  if (!Numeric)
-    for (TSortData& record : Records) TakeCollationKey(record);
 }
 
 // Moves each source row to its target: its row record (heights, visibility, record number,

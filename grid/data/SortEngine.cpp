@@ -1,5 +1,7 @@
 #include "grid/data/SortEngine.h"
 
+#include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "platform/core/SysUtils.h"
@@ -30,7 +32,7 @@ int TSortEngine::CompareKey(const TSortValue& A, const TSortValue& B, bool Numer
   if (Numeric)
     result = Sign(A.Value, B.Value);
   else if (A.CollationKey && B.CollationKey)
-    result = A.CollationKey->compare(*B.CollationKey);
+    result = Sign(A.CollationKey->compare(*B.CollationKey), 0);
   else
     result = AnsiCompareStr(A.Text, B.Text);
   // The handler answers in the ascending sense.
@@ -107,6 +109,109 @@ void TSortEngine::QSInsertionSort(std::vector<TSortData>& List, int L, int R,
     for (; j > L && Compare(item, List[j - 1], Numeric) < 0; --j) List[j] = std::move(List[j - 1]);
     List[j] = std::move(item);
   }
+}
+
+TColumnSort::TColumnSort(TObject* Sender, const TOnCompareFunc& Handler, int Col, size_t Rows)
+    : sender_(Sender), handler_(Handler), col_(Col) {
+  rows_.reserve(Rows);
+  kinds_.reserve(Rows);
+  texts_.reserve(Rows);
+  numbers_.reserve(Rows);
+}
+
+void TColumnSort::Add(int Row, int Kind, WideString Text) {
+  rows_.push_back(Row);
+  kinds_.push_back(Kind);
+  if (numeric_) {
+    double value = 0;
+    numeric_ = SortNumber(Text, value);
+    numbers_.push_back(value);
+  }
+  texts_.push_back(std::move(Text));
+}
+
+std::vector<int> TColumnSort::SortedRows(bool Asc) {
+  if (handler_) return ByHandler(Asc);
+  return numeric_ ? ByNumbers(Asc) : ByTexts(Asc);
+}
+
+namespace {
+
+template <typename Key>
+std::vector<int> RowsInOrder(const std::vector<Key>& Keys, const std::vector<int>& Rows) {
+  std::vector<int> sorted;
+  sorted.reserve(Keys.size());
+  for (const Key& key : Keys) sorted.push_back(Rows[static_cast<size_t>(key.Index)]);
+  return sorted;
+}
+
+}  // namespace
+
+std::vector<int> TColumnSort::ByNumbers(bool Asc) const {
+  std::vector<TNumberKey> keys;
+  keys.reserve(rows_.size());
+  // Negating reverses the order of numbers exactly, and keeps 0 and -0 equal.
+  for (size_t i = 0; i < rows_.size(); ++i)
+    keys.push_back({Asc ? numbers_[i] : -numbers_[i], kinds_[i], static_cast<int>(i)});
+  std::sort(keys.begin(), keys.end(), [](const TNumberKey& A, const TNumberKey& B) {
+    if (A.Kind != B.Kind) return A.Kind < B.Kind;
+    if (A.Value != B.Value) return A.Value < B.Value;
+    return A.Index < B.Index;
+  });
+  return RowsInOrder(keys, rows_);
+}
+
+std::vector<int> TColumnSort::ByTexts(bool Asc) const {
+  constexpr size_t headSize = sizeof(std::uint64_t);
+  std::string block;
+  block.reserve(texts_.size() * 24);
+  std::vector<TTextKey> keys;
+  keys.reserve(rows_.size());
+  for (size_t i = 0; i < texts_.size(); ++i) {
+    const size_t start = block.size();
+    AppendAnsiSortKey(texts_[i], block);
+    keys.push_back({0, start, block.size() - start, kinds_[i], static_cast<int>(i)});
+  }
+  // A key shorter than the head is padded with zeros; as its last byte is its only zero, a
+  // longer key with the same head cannot exist, so heads order keys as the keys themselves do.
+  for (TTextKey& key : keys)
+    for (size_t k = 0; k < headSize; ++k)
+      key.Head = key.Head << 8 | (k < key.Length ? static_cast<unsigned char>(block[key.Start + k]) : 0U);
+  const std::string_view all(block);
+  const auto rest = [&all](const TTextKey& Key) {
+    return Key.Length > headSize ? all.substr(Key.Start + headSize, Key.Length - headSize)
+                                 : std::string_view();
+  };
+  std::sort(keys.begin(), keys.end(), [&](const TTextKey& A, const TTextKey& B) {
+    if (A.Kind != B.Kind) return A.Kind < B.Kind;
+    if (A.Head != B.Head) return Asc == (A.Head < B.Head);
+    if (const int result = rest(A).compare(rest(B))) return Asc == (result < 0);
+    return A.Index < B.Index;
+  });
+  return RowsInOrder(keys, rows_);
+}
+
+// The comparison handler sees every comparison: the records go through the sort engine.
+std::vector<int> TColumnSort::ByHandler(bool Asc) {
+  std::vector<TSortData> records(rows_.size());
+  for (size_t i = 0; i < records.size(); ++i) {
+    TSortData& record = records[i];
+    record.Row = rows_[i];
+    record.Kind = kinds_[i];
+    record.Text = std::move(texts_[i]);
+    record.Asc = Asc;
+    record.Col = col_;
+    if (numeric_)
+      record.Value = numbers_[i];
+    else
+      TakeCollationKey(record);
+  }
+  TSortEngine(sender_, handler_)
+      .QuickSort(records, 0, static_cast<int>(records.size()) - 1, {&numeric_, 1});
+  std::vector<int> sorted;
+  sorted.reserve(records.size());
+  for (const TSortData& record : records) sorted.push_back(record.Row);
+  return sorted;
 }
 
 }  // namespace qel

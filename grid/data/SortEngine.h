@@ -3,9 +3,10 @@
 // once (its texts, their numbers, their collation keys), ordered by row kind, then by the keys,
 // then by the row each record came from. The last rule keeps rows with equal keys in the order
 // they had, in every direction and whatever a comparison handler answers.
-#include <QCollatorSortKey>
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "grid/view/QelGrids.h"
@@ -20,7 +21,7 @@ struct TSortValue {
   bool Asc = true;
   int Col = 0;
   // The text's collation key, taken once for a key compared as text.
-  std::optional<QCollatorSortKey> CollationKey;
+  std::optional<std::string> CollationKey;
 };
 
 // One row's sort record. A one-column sort keeps its key in the record itself; a multi-key sort
@@ -65,6 +66,50 @@ class TSortEngine {
 
   TObject* sender_;
   TOnCompareFunc handler_;
+};
+
+// The order of a one-column sort. Each row's key is taken once: its number when every text of
+// the column is one, else its collation key, gathered into one block. Without a comparison
+// handler the ordering compares small records of fixed size (the number, or the key's first
+// bytes) and reaches into the block only for keys that begin alike; with one, the sort engine
+// orders full records and calls the handler for every comparison.
+class TColumnSort {
+ public:
+  // Sender, Handler and Col: what OnSortCompareFunc is called with; an empty Handler is not
+  // called. Rows: how many rows will be added, for reserving room.
+  TColumnSort(TObject* Sender, const TOnCompareFunc& Handler, int Col, size_t Rows);
+
+  // Rows are added in ascending order, each with its row kind and the text it is sorted by.
+  void Add(int Row, int Kind, WideString Text);
+  // The rows added, by kind, then key, then their own order.
+  std::vector<int> SortedRows(bool Asc);
+
+ private:
+  struct TNumberKey {
+    double Value;  // negated for a descending sort
+    int Kind;
+    int Index;
+  };
+  struct TTextKey {
+    std::uint64_t Head;  // the key's first bytes, most significant first, zeros after its end
+    size_t Start;        // where the key begins in the block
+    size_t Length;
+    int Kind;
+    int Index;
+  };
+
+  std::vector<int> ByNumbers(bool Asc) const;
+  std::vector<int> ByTexts(bool Asc) const;
+  std::vector<int> ByHandler(bool Asc);
+
+  TObject* sender_;
+  TOnCompareFunc handler_;
+  int col_;
+  bool numeric_ = true;
+  std::vector<int> rows_;
+  std::vector<int> kinds_;
+  std::vector<WideString> texts_;
+  std::vector<double> numbers_;  // while every text so far was a number
 };
 
 }  // namespace qel

@@ -52,6 +52,7 @@ class TGridDataBinding;
 class THintWindow;
 struct TGridAxis;
 struct TSortData;
+class TColumnSort;
 struct TSortValue;
 struct TGroupKey;
 enum TCellSide : std::uint8_t;
@@ -1922,8 +1923,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SortRange(int& First, int& Last) const;
   // The text a position is sorted by.
   WideString SortText(int Row, int Col);
-  void MakeSortRecords(std::vector<TSortData>& Records, int First, int Last, int Col, bool Asc,
-                       bool& Numeric);
+  void TakeColumnKeys(TColumnSort& Keys, int First, int Last, int Col);
   void TakeSortKey(TSortValue& Key, int Row, int Col, bool Asc, bool& Numeric);
   // Moves rows (target, source); the sources are the targets in another order.
   void PlaceRows(const std::vector<std::pair<int, int>>& Moves);

@@ -2,9 +2,13 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <unicode/ucol.h>
+
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -922,7 +926,53 @@ const QCollator& ChineseCollator() {
 
 int AnsiCompareStr(const QString& a, const QString& b) { return ChineseCollator().compare(a, b); }
 
-QCollatorSortKey AnsiSortKey(const QString& text) { return ChineseCollator().sortKey(text); }
+namespace {
+
+using TCollatorHandle = std::unique_ptr<UCollator, void (*)(UCollator*)>;
+
+// The collator above, opened on ICU directly with the settings QCollator gives it (canonical
+// normalisation on, tertiary strength for case sensitivity, no numeric order, punctuation not
+// ignored): QCollator's keys live in objects of their own, two allocations per key, and cannot
+// be packed into one block.
+TCollatorHandle OpenChineseKeyCollator() {
+  UErrorCode status = U_ZERO_ERROR;
+  TCollatorHandle collator(ucol_open("zh_CN", &status), ucol_close);
+  ucol_setAttribute(collator.get(), UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+  ucol_setAttribute(collator.get(), UCOL_STRENGTH, UCOL_TERTIARY, &status);
+  ucol_setAttribute(collator.get(), UCOL_NUMERIC_COLLATION, UCOL_OFF, &status);
+  ucol_setAttribute(collator.get(), UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+  if (U_FAILURE(status)) throw EQelError(QStringLiteral("The Chinese collation is not available"));
+  return collator;
+}
+
+UCollator* ChineseKeyCollator() {
+  thread_local const TCollatorHandle collator = OpenChineseKeyCollator();
+  return collator.get();
+}
+
+}  // namespace
+
+void AppendAnsiSortKey(const QString& text, std::string& Keys) {
+  const auto* chars = reinterpret_cast<const UChar*>(text.utf16());
+  const auto length = static_cast<int32_t>(std::min<qsizetype>(text.size(), INT32_MAX));
+  std::array<uint8_t, 256> shortKey;
+  const int32_t size = ucol_getSortKey(ChineseKeyCollator(), chars, length, shortKey.data(),
+                                       static_cast<int32_t>(shortKey.size()));
+  if (size <= static_cast<int32_t>(shortKey.size())) {
+    Keys.append(reinterpret_cast<const char*>(shortKey.data()), static_cast<size_t>(size));
+    return;
+  }
+  const size_t start = Keys.size();
+  Keys.resize(start + static_cast<size_t>(size));
+  ucol_getSortKey(ChineseKeyCollator(), chars, length, reinterpret_cast<uint8_t*>(&Keys[start]),
+                  size);
+}
+
+std::string AnsiSortKey(const QString& text) {
+  std::string key;
+  AppendAnsiSortKey(text, key);
+  return key;
+}
 
 QString UpperCase(const QString& text) { return AnsiUpperCase(text); }
 QString LowerCase(const QString& text) { return AnsiLowerCase(text); }

@@ -5,10 +5,10 @@
 //
 // Errors raise EConvertError with texts such as "'abc' is not a valid floating point value".
 #include <QChar>
-#include <QCollatorSortKey>
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "platform/core/Types.h"
 #include "platform/core/Variant.h"
@@ -101,9 +101,13 @@ QString LowerCase(const QString& text);
 // themselves, so that characters outside the Chinese code page keep their own places. Negative
 // when a sorts first, 0 when the two collate alike.
 int AnsiCompareStr(const QString& a, const QString& b);
-// The collation key of a text, for comparing one text many times: keys compare (with
-// QCollatorSortKey::compare) exactly as AnsiCompareStr compares their texts.
-QCollatorSortKey AnsiSortKey(const QString& text);
+// The collation key of a text, for comparing one text many times: keys compared as byte strings
+// (std::string::compare) order their texts as AnsiCompareStr does. No key is a prefix of
+// another: each ends in its only zero byte.
+std::string AnsiSortKey(const QString& text);
+// Appends the collation key of a text to Keys, without a buffer of its own for a short text:
+// for taking the keys of many texts into one block.
+void AppendAnsiSortKey(const QString& text, std::string& Keys);
 
 // printf-style formatting over variants: Format("%s: %.2f", {name, value}).
 // Directive: "%" [index ":"] ["-"] [width] ["." precision] type, where width and precision may

@@ -6,6 +6,7 @@
 
 #include "foundation/QelConsts.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/SysUtils.h"
 #include "platform/services/MessageBoxes.h"
 #include "SortFixture.h"
 
@@ -84,6 +85,34 @@ TEST(GridSort, RowsWithEqualKeysKeepTheirOrder) {
       EXPECT_TRUE(f.grid->Sort(0, asc));
       EXPECT_EQ(f.Column(1), expected);
       EXPECT_EQ(calls > 0, handlerAnswersZero);
+    }
+  }
+}
+
+TEST(GridSort, TextsThatBeginAlikeOrderByTheirWholeTextWithOrWithoutAHandler) {
+  // Texts longer than the part of a key compared first, some sharing it, some repeated.
+  const QStringList keys = Texts({"北京北京北京b", "北京北京北京", "Apple", "北京北京北京a", "北京北京北京B",
+                                  "apple", "北京北京北京a", "北京北京北京", "apple", "北京北京北京a"});
+  QStringList ids;
+  for (int row = 0; row < keys.size(); ++row) ids << QString::number(row);
+  for (const bool asc : {true, false}) {
+    for (const bool handler : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("asc %1 handler %2").arg(asc).arg(handler).toStdString());
+      SortFixture f(static_cast<int>(keys.size()), 2);
+      f.Fill(0, keys);
+      f.Fill(1, ids);
+      QStringList expected = ids;
+      std::stable_sort(expected.begin(), expected.end(), [&](const QString& A, const QString& B) {
+        const int result = AnsiCompareStr(keys[A.toInt()], keys[B.toInt()]);
+        return asc ? result < 0 : result > 0;
+      });
+      int calls = 0;
+      if (handler)
+        f.grid->OnSortCompareFunc = [&](TObject*, int, const WideString&, const WideString&,
+                                        int&) { ++calls; };
+      EXPECT_TRUE(f.grid->Sort(0, asc));
+      EXPECT_EQ(f.Column(1), expected);
+      EXPECT_EQ(calls > 0, handler);
     }
   }
 }

@@ -307,6 +307,31 @@ TEST(Collation, OrdersChineseByPinyinBeforeLatinAndLowerCaseFirst) {
   EXPECT_NE(AnsiCompareStr(QStringLiteral("😀"), QStringLiteral("?")), 0);
 }
 
+TEST(Collation, KeysOrderTextsAsTheComparisonDoes) {
+  // Key lengths beyond the routine's own buffer, a text in two normal forms, characters outside
+  // the Chinese code page, punctuation and digits.
+  const QString longText = QString(200, QChar(u'京')) + u"a"_qs;
+  const QStringList texts = {QString(), u"a"_qs, u"A"_qs, u"ab"_qs, u"e\u0301"_qs, u"\u00e9"_qs,
+                             u"😀"_qs, u"?"_qs, u"1-2"_qs, u"12"_qs, u"上海"_qs, u"上海市"_qs,
+                             longText, longText + u"b"_qs, QString(200, QChar(u'京'))};
+  const auto sign = [](int Value) { return (Value > 0) - (Value < 0); };
+  std::string block = "before";
+  for (const QString& a : texts) {
+    SCOPED_TRACE(a.toStdString());
+    const std::string key = AnsiSortKey(a);
+    ASSERT_FALSE(key.empty());
+    EXPECT_EQ(key.find('\0'), key.size() - 1);
+    const size_t start = block.size();
+    AppendAnsiSortKey(a, block);
+    EXPECT_EQ(block.substr(start), key);
+    for (const QString& b : texts) {
+      SCOPED_TRACE(b.toStdString());
+      EXPECT_EQ(sign(key.compare(AnsiSortKey(b))), sign(AnsiCompareStr(a, b)));
+    }
+  }
+  EXPECT_GT(AnsiSortKey(longText).size(), 256U);
+}
+
 TEST(Format, WritesDirectives) {
   const int systemColor = static_cast<int>(0x80000005u);
   const struct {
