@@ -52,11 +52,48 @@ WideString TCustomQelGrid::SortText(int Row, int Col) {
   return text;
 }
 
+namespace {
+
+// Rows this far ahead are asked for before they are needed: sorting reaches rows and cells
+// spread over memory, and reaching several at once costs little more than reaching one.
+constexpr size_t ReadAhead = 8;
+
+void Prefetch(const void* Address) { __builtin_prefetch(Address); }
+
+// The moves (target, source) in the order the cycles of their permutation visit them: each
+// cycle starts with the move into its first target and ends with the move out of it. The step
+// from one move to the next is looked up beforehand, in order, so that following a cycle reads
+// one small table.
+std::vector<int> CycleOrder(const std::vector<std::pair<int, int>>& Moves, int Rows) {
+  std::vector<int> moveTo(static_cast<size_t>(Rows), -1);  // the move whose target a row is
+  for (size_t k = 0; k < Moves.size(); ++k)
+    moveTo[static_cast<size_t>(Moves[k].first)] = static_cast<int>(k);
+  std::vector<int> next(Moves.size());  // the move that takes away the source of move k
+  for (size_t k = 0; k < Moves.size(); ++k) next[k] = moveTo[static_cast<size_t>(Moves[k].second)];
+  std::vector<bool> visited(Moves.size());
+  std::vector<int> order;
+  order.reserve(Moves.size());
+  for (size_t start = 0; start < Moves.size(); ++start) {
+    for (auto k = static_cast<int>(start); !visited[static_cast<size_t>(k)]; k = next[static_cast<size_t>(k)]) {
+      visited[static_cast<size_t>(k)] = true;
+      order.push_back(k);
+    }
+  }
+  return order;
+}
+
+}  // namespace
+
 // Every row whose cell in Col is drawn takes part (rows covered by a merged area stay out).
 void TCustomQelGrid::TakeColumnKeys(TColumnSort& Keys, int First, int Last, int Col) {
+  const auto cell = [this, Col](int Row) { return cellStore_.Get(Row * cols_ + Col); };
+  const int ahead = static_cast<int>(ReadAhead);
   for (int row = First; row <= Last; ++row) {
-    const TCellInfo* cell = cellStore_.Get(row * cols_ + Col);
-    if (cell && !cell->NeedDraw()) continue;
+    if (row + 2 * ahead <= Last) Prefetch(cell(row + 2 * ahead));
+    if (const TCellInfo* next = row + ahead <= Last ? cell(row + ahead) : nullptr)
+      Prefetch(next->StoredText().constData());
+    const TCellInfo* here = cell(row);
+    if (here && !here->NeedDraw()) continue;
     Keys.Add(row, rowRecords_[static_cast<size_t>(row)].Kind, SortText(row, Col));
   }
 }
@@ -65,38 +102,43 @@ void TCustomQelGrid::TakeColumnKeys(TColumnSort& Keys, int First, int Last, int 
 // group row) and its cells, cycle by cycle of the permutation, in place. The cells that moved
 // take their new row and then carry their frames over to their new neighbours.
 void TCustomQelGrid::PlaceRows(const std::vector<std::pair<int, int>>& Moves) {
-  std::vector<int> moveTo(static_cast<size_t>(rows_), -1);  // the move whose target a row is
-  for (size_t k = 0; k < Moves.size(); ++k) moveTo[static_cast<size_t>(Moves[k].first)] = static_cast<int>(k);
-  std::vector<bool> placed(Moves.size());
+  const auto cols = static_cast<size_t>(cols_);
+  const auto rowCells = [this, cols](int Row) { return cellStore_.List() + static_cast<size_t>(Row) * cols; };
+  const std::vector<int> order = CycleOrder(Moves, rows_);
+  TRowRecord heldRecord;
+  std::vector<void*> heldCells(cols);
   std::vector<TCellInfo*> framed;
-  std::vector<TCellInfo*> heldCells(static_cast<size_t>(cols_));
-  const auto cell = [this](int Row, int Col) { return cellStore_.Get(Row * cols_ + Col); };
-  const auto put = [&](int Row, int Col, TCellInfo* Cell) {
-    cellStore_.Put(Row * cols_ + Col, Cell);
-    if (!Cell) return;
-    Cell->SetRow(Row);
-    // A cell without attributes of its own has every line and no frame: nothing to carry.
-    if (Cell->Rec()) framed.push_back(Cell);
-  };
-  for (size_t start = 0; start < Moves.size(); ++start) {
-    if (placed[start]) continue;
-    const int first = Moves[start].first;
-    const TRowRecord heldRecord = rowRecords_[static_cast<size_t>(first)];
-    for (int col = 0; col < cols_; ++col) heldCells[static_cast<size_t>(col)] = cell(first, col);
-    size_t k = start;
-    int target = first;
-    for (;;) {
-      placed[k] = true;
-      const int source = Moves[k].second;
-      if (source == first) break;
-      rowRecords_[static_cast<size_t>(target)] = rowRecords_[static_cast<size_t>(source)];
-      for (int col = 0; col < cols_; ++col) put(target, col, cell(source, col));
-      k = static_cast<size_t>(moveTo[static_cast<size_t>(source)]);
-      target = source;
+  int first = -1;  // the first target of the cycle under way, whose row is held
+  for (size_t i = 0; i < order.size(); ++i) {
+    if (i + 2 * ReadAhead < order.size()) {
+      const int source = Moves[static_cast<size_t>(order[i + 2 * ReadAhead])].second;
+      Prefetch(&rowRecords_[static_cast<size_t>(source)]);
+      Prefetch(rowCells(source));
     }
-    if (target == first) continue;  // the row stays
-    rowRecords_[static_cast<size_t>(target)] = heldRecord;
-    for (int col = 0; col < cols_; ++col) put(target, col, heldCells[static_cast<size_t>(col)]);
+    if (i + ReadAhead < order.size()) {
+      void* const* ahead = rowCells(Moves[static_cast<size_t>(order[i + ReadAhead])].second);
+      for (size_t col = 0; col < cols; ++col)
+        if (ahead[col]) Prefetch(ahead[col]);
+    }
+    const auto [target, source] = Moves[static_cast<size_t>(order[i])];
+    if (first < 0) {
+      first = target;
+      heldRecord = rowRecords_[static_cast<size_t>(target)];
+      std::copy_n(rowCells(target), cols, heldCells.begin());
+    }
+    const bool closing = source == first;
+    rowRecords_[static_cast<size_t>(target)] = closing ? heldRecord : rowRecords_[static_cast<size_t>(source)];
+    void* const* from = closing ? heldCells.data() : rowCells(source);
+    void** to = rowCells(target);
+    for (size_t col = 0; col < cols; ++col) {
+      to[col] = from[col];
+      auto* cell = static_cast<TCellInfo*>(to[col]);
+      if (!cell) continue;
+      cell->SetRow(target);
+      // A cell without attributes of its own has every line and no frame: nothing to carry.
+      if (cell->Rec()) framed.push_back(cell);
+    }
+    if (closing) first = -1;
   }
   for (TCellInfo* moved : framed) ResetCellFrame(moved);
 }

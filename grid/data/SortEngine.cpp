@@ -1,7 +1,7 @@
 #include "grid/data/SortEngine.h"
 
 #include <algorithm>
-#include <string_view>
+#include <cstring>
 #include <utility>
 
 #include "platform/core/SysUtils.h"
@@ -112,22 +112,39 @@ void TSortEngine::QSInsertionSort(std::vector<TSortData>& List, int L, int R,
 }
 
 TColumnSort::TColumnSort(TObject* Sender, const TOnCompareFunc& Handler, int Col, size_t Rows)
-    : sender_(Sender), handler_(Handler), col_(Col) {
-  rows_.reserve(Rows);
-  kinds_.reserve(Rows);
-  texts_.reserve(Rows);
+    : sender_(Sender), handler_(Handler), col_(Col), expected_(Rows) {
   numbers_.reserve(Rows);
+  texts_.reserve(Rows);
 }
 
 void TColumnSort::Add(int Row, int Kind, WideString Text) {
-  rows_.push_back(Row);
-  kinds_.push_back(Kind);
-  if (numeric_) {
-    double value = 0;
-    numeric_ = SortNumber(Text, value);
-    numbers_.push_back(value);
+  double value = 0;
+  if (numeric_ && !SortNumber(Text, value)) {
+    numeric_ = false;
+    if (!handler_) KeyTheTextsSoFar();
   }
-  texts_.push_back(std::move(Text));
+  if (numeric_ || handler_) {
+    numbers_.push_back({value, Kind, Row});
+    texts_.push_back(std::move(Text));
+  } else {
+    AddTextKey(Row, Kind, Text);
+  }
+}
+
+// Collation keys are about as long as their texts are in bytes.
+void TColumnSort::KeyTheTextsSoFar() {
+  textKeys_.reserve(expected_);
+  block_.reserve(expected_ * 24);
+  for (size_t i = 0; i < numbers_.size(); ++i)
+    AddTextKey(numbers_[i].Row, numbers_[i].Kind, texts_[i]);
+  numbers_ = {};
+  texts_ = {};
+}
+
+void TColumnSort::AddTextKey(int Row, int Kind, const WideString& Text) {
+  const size_t start = block_.size();
+  AppendAnsiSortKey(Text, block_);
+  textKeys_.push_back({0, start, Kind, Row});
 }
 
 std::vector<int> TColumnSort::SortedRows(bool Asc) {
@@ -138,80 +155,71 @@ std::vector<int> TColumnSort::SortedRows(bool Asc) {
 namespace {
 
 template <typename Key>
-std::vector<int> RowsInOrder(const std::vector<Key>& Keys, const std::vector<int>& Rows) {
+std::vector<int> RowsInOrder(const std::vector<Key>& Keys) {
   std::vector<int> sorted;
   sorted.reserve(Keys.size());
-  for (const Key& key : Keys) sorted.push_back(Rows[static_cast<size_t>(key.Index)]);
+  for (const Key& key : Keys) sorted.push_back(key.Row);
   return sorted;
 }
 
 }  // namespace
 
-std::vector<int> TColumnSort::ByNumbers(bool Asc) const {
-  std::vector<TNumberKey> keys;
-  keys.reserve(rows_.size());
+std::vector<int> TColumnSort::ByNumbers(bool Asc) {
   // Negating reverses the order of numbers exactly, and keeps 0 and -0 equal.
-  for (size_t i = 0; i < rows_.size(); ++i)
-    keys.push_back({Asc ? numbers_[i] : -numbers_[i], kinds_[i], static_cast<int>(i)});
-  std::sort(keys.begin(), keys.end(), [](const TNumberKey& A, const TNumberKey& B) {
+  if (!Asc)
+    for (TNumberKey& key : numbers_) key.Value = -key.Value;
+  std::sort(numbers_.begin(), numbers_.end(), [](const TNumberKey& A, const TNumberKey& B) {
     if (A.Kind != B.Kind) return A.Kind < B.Kind;
     if (A.Value != B.Value) return A.Value < B.Value;
-    return A.Index < B.Index;
+    return A.Row < B.Row;
   });
-  return RowsInOrder(keys, rows_);
+  return RowsInOrder(numbers_);
 }
 
-std::vector<int> TColumnSort::ByTexts(bool Asc) const {
+std::vector<int> TColumnSort::ByTexts(bool Asc) {
+  // A key's only zero byte is its last, and the head is padded with zeros after it: heads order
+  // keys as the keys themselves do, and a head whose last byte is zero holds its whole key.
   constexpr size_t headSize = sizeof(std::uint64_t);
-  std::string block;
-  block.reserve(texts_.size() * 24);
-  std::vector<TTextKey> keys;
-  keys.reserve(rows_.size());
-  for (size_t i = 0; i < texts_.size(); ++i) {
-    const size_t start = block.size();
-    AppendAnsiSortKey(texts_[i], block);
-    keys.push_back({0, start, block.size() - start, kinds_[i], static_cast<int>(i)});
+  for (TTextKey& key : textKeys_) {
+    const char* bytes = block_.data() + key.Start;
+    bool ended = false;
+    for (size_t k = 0; k < headSize; ++k) {
+      const unsigned byte = ended ? 0U : static_cast<unsigned char>(bytes[k]);
+      key.Head = key.Head << 8 | byte;
+      ended = byte == 0;
+    }
   }
-  // A key shorter than the head is padded with zeros; as its last byte is its only zero, a
-  // longer key with the same head cannot exist, so heads order keys as the keys themselves do.
-  for (TTextKey& key : keys)
-    for (size_t k = 0; k < headSize; ++k)
-      key.Head = key.Head << 8 | (k < key.Length ? static_cast<unsigned char>(block[key.Start + k]) : 0U);
-  const std::string_view all(block);
-  const auto rest = [&all](const TTextKey& Key) {
-    return Key.Length > headSize ? all.substr(Key.Start + headSize, Key.Length - headSize)
-                                 : std::string_view();
-  };
-  std::sort(keys.begin(), keys.end(), [&](const TTextKey& A, const TTextKey& B) {
+  const char* block = block_.data();
+  std::sort(textKeys_.begin(), textKeys_.end(), [&](const TTextKey& A, const TTextKey& B) {
     if (A.Kind != B.Kind) return A.Kind < B.Kind;
     if (A.Head != B.Head) return Asc == (A.Head < B.Head);
-    if (const int result = rest(A).compare(rest(B))) return Asc == (result < 0);
-    return A.Index < B.Index;
+    if ((A.Head & 0xFF) != 0) {
+      if (const int result = std::strcmp(block + A.Start + headSize, block + B.Start + headSize))
+        return Asc == (result < 0);
+    }
+    return A.Row < B.Row;
   });
-  return RowsInOrder(keys, rows_);
+  return RowsInOrder(textKeys_);
 }
 
 // The comparison handler sees every comparison: the records go through the sort engine.
 std::vector<int> TColumnSort::ByHandler(bool Asc) {
-  std::vector<TSortData> records(rows_.size());
+  std::vector<TSortData> records(numbers_.size());
   for (size_t i = 0; i < records.size(); ++i) {
     TSortData& record = records[i];
-    record.Row = rows_[i];
-    record.Kind = kinds_[i];
+    record.Row = numbers_[i].Row;
+    record.Kind = numbers_[i].Kind;
     record.Text = std::move(texts_[i]);
     record.Asc = Asc;
     record.Col = col_;
     if (numeric_)
-      record.Value = numbers_[i];
+      record.Value = numbers_[i].Value;
     else
       TakeCollationKey(record);
   }
   TSortEngine(sender_, handler_)
       .QuickSort(records, 0, static_cast<int>(records.size()) - 1, {&numeric_, 1});
-  std::vector<int> sorted;
-  sorted.reserve(records.size());
-  for (const TSortData& record : records) sorted.push_back(record.Row);
-  return sorted;
+  return RowsInOrder(records);
 }
 
 }  // namespace qel

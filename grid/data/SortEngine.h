@@ -68,11 +68,12 @@ class TSortEngine {
   TOnCompareFunc handler_;
 };
 
-// The order of a one-column sort. Each row's key is taken once: its number when every text of
-// the column is one, else its collation key, gathered into one block. Without a comparison
-// handler the ordering compares small records of fixed size (the number, or the key's first
-// bytes) and reaches into the block only for keys that begin alike; with one, the sort engine
-// orders full records and calls the handler for every comparison.
+// The order of a one-column sort. Each row's key is taken once: its number while every text of
+// the column is one, else its collation key, gathered into one block (texts are kept only while
+// they may still be needed). Without a comparison handler the ordering compares small records
+// of fixed size (the number, or the key's first bytes) and reaches into the block only for keys
+// that begin alike; with one, the sort engine orders full records and calls the handler for
+// every comparison.
 class TColumnSort {
  public:
   // Sender, Handler and Col: what OnSortCompareFunc is called with; an empty Handler is not
@@ -88,28 +89,32 @@ class TColumnSort {
   struct TNumberKey {
     double Value;  // negated for a descending sort
     int Kind;
-    int Index;
+    int Row;
   };
   struct TTextKey {
     std::uint64_t Head;  // the key's first bytes, most significant first, zeros after its end
     size_t Start;        // where the key begins in the block
-    size_t Length;
     int Kind;
-    int Index;
+    int Row;
   };
 
-  std::vector<int> ByNumbers(bool Asc) const;
-  std::vector<int> ByTexts(bool Asc) const;
+  void AddTextKey(int Row, int Kind, const WideString& Text);
+  void KeyTheTextsSoFar();
+  std::vector<int> ByNumbers(bool Asc);
+  std::vector<int> ByTexts(bool Asc);
   std::vector<int> ByHandler(bool Asc);
 
   TObject* sender_;
   TOnCompareFunc handler_;
   int col_;
+  size_t expected_;
   bool numeric_ = true;
-  std::vector<int> rows_;
-  std::vector<int> kinds_;
+  // Every row added while the texts are kept (while all were numbers, and for a handler).
+  std::vector<TNumberKey> numbers_;
   std::vector<WideString> texts_;
-  std::vector<double> numbers_;  // while every text so far was a number
+  // Every row added once a text that is no number came, without a handler.
+  std::vector<TTextKey> textKeys_;
+  std::string block_;
 };
 
 }  // namespace qel

@@ -84,14 +84,31 @@ std::optional<NumberText> ScanNumber(const QString& text) {
   return number;
 }
 
+// significant x 10^scale when both factors are exact doubles (the significant below 2^53, the
+// power at most 10^22): one multiplication or division then rounds to the nearest double, as
+// reading the whole text would, without building it.
+std::optional<double> ExactFactorsValue(std::string_view significant, int64_t scale) {
+  static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr int64_t maxPower = std::size(powers) - 1;
+  if (significant.size() > 15 || scale < -maxPower || scale > maxPower) return std::nullopt;
+  uint64_t digits = 0;
+  for (const char digit : significant) digits = digits * 10 + static_cast<uint64_t>(digit - '0');
+  const auto value = static_cast<double>(digits);
+  return scale < 0 ? value / powers[-scale] : value * powers[scale];
+}
+
 std::optional<double> ToDouble(const NumberText& number) {
   const size_t firstNonZero = number.digits.find_first_not_of('0');
   double value = 0;
   if (firstNonZero != std::string::npos) {
     // value = significant x 10^scale, so it lies below 10^(significant digits + scale).
-    const std::string significant = number.digits.substr(firstNonZero);
+    const std::string_view significant = std::string_view(number.digits).substr(firstNonZero);
     const int64_t scale = number.exponent - number.fractionDigits;
-    const std::string text = significant + "e" + std::to_string(scale);
+    if (const std::optional<double> exact = ExactFactorsValue(significant, scale))
+      return number.negative ? -*exact : *exact;
+    const std::string text = std::string(significant) + "e" + std::to_string(scale);
     const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (ec == std::errc::result_out_of_range) {
       if (static_cast<int64_t>(significant.size()) + scale > 0) return std::nullopt;  // too large
@@ -958,6 +975,10 @@ void AppendAnsiSortKey(const QString& text, std::string& Keys) {
   std::array<uint8_t, 256> shortKey;
   const int32_t size = ucol_getSortKey(ChineseKeyCollator(), chars, length, shortKey.data(),
                                        static_cast<int32_t>(shortKey.size()));
+  if (size <= 0) {  // ICU refused the text: an empty key, which still ends in its zero byte
+    Keys.push_back('\0');
+    return;
+  }
   if (size <= static_cast<int32_t>(shortKey.size())) {
     Keys.append(reinterpret_cast<const char*>(shortKey.data()), static_cast<size_t>(size));
     return;

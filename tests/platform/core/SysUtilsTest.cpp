@@ -4,6 +4,7 @@
 
 #include <QStringList>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <string>
@@ -40,6 +41,18 @@ TEST(TextToFloat, AcceptsPlainDecimalAndExponentForms) {
     double value = -999;
     EXPECT_TRUE(TextToFloat(QString::fromLatin1(c.text), value)) << c.text;
     EXPECT_EQ(value, c.value) << c.text;
+  }
+}
+
+TEST(TextToFloat, ReadsTheNearestDouble) {
+  // Short significands with small exponents, and the texts just beyond them.
+  for (const char* text :
+       {"0.1", "0.3", "2.675", "-33.33", "4.35e-7", "123456789012345", "0.000123456789012345",
+        "999999999999999e22", "1e22", "1e-22", "1e23", "1e-23", "1234567890123456",
+        "9007199254740993", "1.7976931348623157e308", "2.2250738585072014e-308", "5e-324"}) {
+    double value = 0;
+    EXPECT_TRUE(TextToFloat(QString::fromLatin1(text), value)) << text;
+    EXPECT_EQ(value, std::strtod(text, nullptr)) << text;
   }
 }
 
