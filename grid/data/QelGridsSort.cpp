@@ -56,7 +56,7 @@ namespace {
 
 // Rows this far ahead are asked for before they are needed: sorting reaches rows and cells
 // spread over memory, and reaching several at once costs little more than reaching one.
-constexpr size_t ReadAhead = 8;
+constexpr size_t ReadAhead = 16;
 
 void Prefetch(const void* Address) { __builtin_prefetch(Address); }
 
