@@ -158,8 +158,10 @@ void TCustomQelGrid::HideEditor() {
 
 void TCustomQelGrid::FreeCells() {
   for (int i = cellStore_.Count() - 1; i >= 0; --i) {
-    delete cellStore_.Get(i);
-    cellStore_.Put(i, nullptr);
+    if (TCellInfo* cell = cellStore_.Get(i)) {
+      delete cell;
+      cellStore_.Put(i, nullptr);
+    }
   }
   ClearMergeCells();
   formulaCells_.Clear();

@@ -1,6 +1,8 @@
 // TCustomQelGrid: client rectangles of cells, the rows and columns on screen, frozen rows and
 // columns, the cell under a point, column letters and cell labels.
 #include <algorithm>
+#include <ranges>
+#include <utility>
 
 #include <QRegularExpression>
 
@@ -162,23 +164,39 @@ int TCustomQelGrid::SearchCol(int Lo, int Hi, int X, int Row) {
 // ---------------------------------------------------------------------------------------------
 // View regions
 
+namespace {
+
+// The first of the lines First .. Count - 1 (rows or columns) whose span [near, far] holds Edge
+// (near < Edge <= far), else the last line. Behind the Frozen lines each line begins where the
+// one before ends, so there the line is found by halving the range rather than by walking
+// through every line of a long table.
+template <typename Span>
+int LineAtEdge(int First, int Count, int Frozen, int Edge, Span LineSpan) {
+  const auto holdsEdge = [&](int Line) {
+    const auto [nearSide, farSide] = LineSpan(Line);
+    return nearSide < Edge && Edge <= farSide;
+  };
+  int line = First;
+  for (; line < std::min(Frozen, Count); ++line)
+    if (holdsEdge(line)) return line;
+  const auto rest = std::views::iota(line, std::max(line, Count));
+  const auto reaching =
+      std::ranges::partition_point(rest, [&](int Line) { return LineSpan(Line).second < Edge; });
+  if (reaching != rest.end() && holdsEdge(*reaching)) return *reaching;
+  return std::max(Count - 1, 0);
+}
+
+}  // namespace
+
 void TCustomQelGrid::FindLastVisible(int ClientWidth, int ClientHeight) {
-  lastVisibleRow_ = std::max(rows_ - 1, 0);
-  for (int r = firstVisibleRow_; r < rows_; ++r) {
-    const TRect rect = GetCellRect(r, 0);
-    if (rect.Top < ClientHeight && ClientHeight <= rect.Bottom) {
-      lastVisibleRow_ = r;
-      break;
-    }
-  }
-  lastVisibleCol_ = std::max(cols_ - 1, 0);
-  for (int c = firstVisibleCol_; c < cols_; ++c) {
-    const TRect rect = GetCellRect(0, c);
-    if (rect.Left < ClientWidth && ClientWidth <= rect.Right) {
-      lastVisibleCol_ = c;
-      break;
-    }
-  }
+  lastVisibleRow_ = LineAtEdge(firstVisibleRow_, rows_, fixRowCount_, ClientHeight, [this](int Row) {
+    const TRect rect = GetCellRect(Row, 0);
+    return std::pair(rect.Top, rect.Bottom);
+  });
+  lastVisibleCol_ = LineAtEdge(firstVisibleCol_, cols_, fixColCount_, ClientWidth, [this](int Col) {
+    const TRect rect = GetCellRect(0, Col);
+    return std::pair(rect.Left, rect.Right);
+  });
 }
 
 void TCustomQelGrid::CalViewRegion() {

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <initializer_list>
+#include <utility>
 
 #include "GridFixture.h"
 #include "grid/model/CellInfo.h"
@@ -127,6 +129,51 @@ TEST(GridHitTest, FrozenRowsStayWhileTheRestScrolls) {
   f.grid->SetGridType(gtInvoice);
   EXPECT_FALSE(f.grid->CheckFixRowCount());
   EXPECT_EQ(f.grid->GetCellRect(1, 0).Top, f.grid->InternalCellRect(1, 0).Top);
+}
+
+TEST(GridView, TheLastVisibleRowAndColumnHoldTheClientsFarEdge) {
+  const struct {
+    int rows, cols, fixRows, fixCols, scrollY, scrollX;
+    std::initializer_list<int> hiddenRows;
+  } cases[] = {
+      {20, 10, 0, 0, 0, 0, {}},
+      {3, 2, 0, 0, 0, 0, {}},  // the table ends before the window does
+      {50, 10, 0, 0, 0, 0, {5, 6, 7, 8, 9}},
+      {50, 20, 2, 1, 100, 70, {}},
+      {50, 20, 2, 1, 300, 0, {12, 13}},
+      {100000, 3, 0, 0, 0, 0, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.rows << " rows, scrolled " << c.scrollY);
+    GridFixture f(true, 300, 200);
+    f.grid->SetRows(c.rows);
+    f.grid->SetCols(c.cols);
+    f.grid->SetFixRowCount(c.fixRows);
+    f.grid->SetFixColCount(c.fixCols);
+    for (int row : c.hiddenRows) f.grid->SetRowVisible(row, false);
+    f.grid->SetPosition(c.scrollY, SB_VERT);
+    f.grid->SetPosition(c.scrollX, SB_HORZ);
+    f.grid->CalViewRegion();
+    const TRect client = f.grid->ClientRect();
+    // The first line from the first visible one that spans the edge, else the last line.
+    const auto lineAtEdge = [](int First, int Count, int Edge, auto Span) {
+      for (int line = First; line < Count; ++line) {
+        const auto [nearSide, farSide] = Span(line);
+        if (nearSide < Edge && Edge <= farSide) return line;
+      }
+      return Count - 1;
+    };
+    EXPECT_EQ(f.grid->LastVisibleRow(),
+              lineAtEdge(f.grid->FirstVisibleRow(), c.rows, client.Height(), [&](int Row) {
+                const TRect r = f.grid->GetCellRect(Row, 0);
+                return std::pair(r.Top, r.Bottom);
+              }));
+    EXPECT_EQ(f.grid->LastVisibleCol(),
+              lineAtEdge(f.grid->FirstVisibleCol(), c.cols, client.Width(), [&](int Col) {
+                const TRect r = f.grid->GetCellRect(0, Col);
+                return std::pair(r.Left, r.Right);
+              }));
+  }
 }
 
 TEST(GridView, VisibleRegionAndHiddenNeighbours) {
