@@ -108,7 +108,7 @@ void DecompressBuf(const void* InBuf, int InBytes, int OutEstimate, QByteArray& 
   OutBuf = std::move(out);
 }
 
-void DecompressToUserBuf(const void* InBuf, int InBytes, void* OutBuf, int BufSize) {
+int DecompressToUserBuf(const void* InBuf, int InBytes, void* OutBuf, int BufSize) {
   z_stream stream{};
   StartInput(stream, InBuf, InBytes);
   stream.next_out = static_cast<Bytef*>(OutBuf);
@@ -116,7 +116,7 @@ void DecompressToUserBuf(const void* InBuf, int InBytes, void* OutBuf, int BufSi
   DecompressionCheck(inflateInit(&stream));
   TZEnd end(stream, inflateEnd);
   const int result = inflate(&stream, Z_FINISH);
-  if (result == Z_STREAM_END) return;
+  if (result == Z_STREAM_END) return static_cast<int>(stream.total_out);
   if (result != Z_BUF_ERROR && result != Z_OK) DecompressionCheck(result < 0 ? result : Z_DATA_ERROR);
   throw EZlibError(QString::fromUtf16(sTargetBufferTooSmall));
 }

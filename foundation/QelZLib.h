@@ -31,9 +31,10 @@ void CompressBuf(const void* InBuf, int InBytes, QByteArray& OutBuf, int& OutByt
 // grows as long as the data needs. Malformed or truncated data raises EDecompressionError.
 void DecompressBuf(const void* InBuf, int InBytes, int OutEstimate, QByteArray& OutBuf,
                    int& OutBytes);
-// Decompresses into the caller's buffer. Raises EZlibError sTargetBufferTooSmall when the data
-// does not end inside BufSize bytes, EDecompressionError when it is malformed.
-void DecompressToUserBuf(const void* InBuf, int InBytes, void* OutBuf, int BufSize);
+// Decompresses into the caller's buffer and answers how many bytes the data gave. Raises
+// EZlibError sTargetBufferTooSmall when the data does not end inside BufSize bytes,
+// EDecompressionError when it is malformed.
+int DecompressToUserBuf(const void* InBuf, int InBytes, void* OutBuf, int BufSize);
 
 // The common part of the two streams: the stream transferred to or from, where in it the next
 // transfer continues, and one 64 KiB staging buffer.

@@ -177,28 +177,28 @@ void WriteBlockBody(TRecordWriter& Out, const void* Payload, std::int64_t Size) 
 // bytes at hand is a lie, and refused before anything is allocated for it.
 constexpr std::int64_t kMostInflation = 1032;
 
-// Inflates a zlib stream that must give exactly Count bytes, straight into the result.
+// Inflates a zlib stream that must give exactly Count bytes in one pass, from the packed bytes
+// where they lie straight into the result. The room for one byte more tells a longer stream.
 QByteArray InflateExactly(QByteArrayView Packed, std::int32_t Count) {
   if (Count < 0 || Count > kMostInflation * Packed.size())
     Damaged(QStringLiteral("a compressed length of %1 for %2 bytes").arg(Count).arg(Packed.size()));
-  TByteViewStream source(Packed);
-  TDecompressionStream inflater(&source);
-  QByteArray plain(Count, Qt::Uninitialized);
+  const int room = Count == std::numeric_limits<std::int32_t>::max() ? Count : Count + 1;
+  QByteArray plain(room, Qt::Uninitialized);
+  int given = 0;
   try {
-    inflater.ReadBuffer(plain.data(), Count);
-  } catch (const EZlibError& e) {
+    given = DecompressToUserBuf(Packed.data(), static_cast<int>(Packed.size()), plain.data(), room);
+  } catch (const EDecompressionError& e) {
     Damaged(QStringLiteral("its compressed data does not give %1 bytes (%2)")
                 .arg(Count)
                 .arg(e.Message()));
-  }
-  char extra;
-  bool longer = true;
-  try {
-    inflater.ReadBuffer(&extra, 1);
   } catch (const EZlibError&) {
-    longer = false;
+    given = room + 1;  // more than there was room for, or cut short
   }
-  if (longer) Damaged(QStringLiteral("its compressed data gives more than %1 bytes").arg(Count));
+  if (given > Count)
+    Damaged(QStringLiteral("its compressed data does not end after %1 bytes").arg(Count));
+  if (given < Count)
+    Damaged(QStringLiteral("its compressed data gives %1 bytes, not %2").arg(given).arg(Count));
+  plain.truncate(Count);
   return plain;
 }
 
@@ -353,14 +353,20 @@ QByteArray TGridDocument::Unpack(QByteArray Stored) {
   const QByteArray trailer = Stored.right(kTrailerBytes);
   const bool trailed = trailer == kPlainTrailer || trailer == kPackedTrailer;
   bool packed = trailer == kPackedTrailer;
-  if (trailed) Stored.chop(kTrailerBytes);
+  // The compressed form is read where it lies: cutting the trailer off a shared array would
+  // copy it.
+  QByteArrayView body(Stored);
+  if (trailed) body.chop(kTrailerBytes);
   if (!trailed) {
-    if (Stored.size() < 4) Damaged(QStringLiteral("it holds only %1 bytes").arg(Stored.size()));
-    packed = Int32At(Stored, 0) > kLastUntrailedPlainVersion;
+    if (body.size() < 4) Damaged(QStringLiteral("it holds only %1 bytes").arg(body.size()));
+    packed = Int32At(body, 0) > kLastUntrailedPlainVersion;
   }
-  if (!packed) return Stored;
-  if (Stored.size() < 4) Damaged(QStringLiteral("it ends before its compressed length"));
-  return InflateExactly(QByteArrayView(Stored).sliced(4), Int32At(Stored, 0));
+  if (!packed) {
+    Stored.truncate(body.size());
+    return Stored;
+  }
+  if (body.size() < 4) Damaged(QStringLiteral("it ends before its compressed length"));
+  return InflateExactly(body.sliced(4), Int32At(body, 0));
 }
 
 bool TGridDocument::HasMagic(const QByteArray& Plain) { return Plain.mid(4, 4) == kMagic; }

@@ -479,6 +479,10 @@ TEST(GridDocument, DamagedDocumentsRaiseAndLeaveTheGridAsItWas) {
        [&](QByteArray) { return SetInt32(Saved(source.grid, true), 0, good.size() + 100); }},
       {"compressed length lying low",
        [&](QByteArray) { return SetInt32(Saved(source.grid, true), 0, good.size() - 100); }},
+      {"compressed length one short",  // the plain bytes less their trailer, less one
+       [&](QByteArray) { return SetInt32(Saved(source.grid, true), 0, good.size() - 7 - 1); }},
+      {"compressed data cut short",
+       [&](QByteArray) { return Saved(source.grid, true).chopped(7 + 20) + "Encrypt"; }},
       {"compressed length huge",
        [&](QByteArray) { return SetInt32(Saved(source.grid, true), 0, 0x7FFFFFF0); }},
   };
