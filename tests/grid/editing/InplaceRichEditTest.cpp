@@ -185,6 +185,8 @@ struct BlobEditing : TGridEditing {
   int GetDBNo(int Row, int Col) override { return !Master && Row == 1 && Col == 1 ? 3 : -1; }
   TField* ColumnField(int Col) override { return Col == 1 ? Field() : nullptr; }
   bool FieldIsBlob(TField*) override { return true; }
+  // The field stands in for a real one: its text must not reach the grid's data binding.
+  WideString GetFieldText(TField*) override { return {}; }
   void SaveFieldToStream(TField*, TMemoryStream* Stream) override {
     Stream->WriteBuffer(Content.constData(), Content.size());
     Moves << QStringLiteral("read at %1").arg(Active);
