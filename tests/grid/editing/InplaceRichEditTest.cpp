@@ -185,8 +185,23 @@ struct BlobEditing : TGridEditing {
   int GetDBNo(int Row, int Col) override { return !Master && Row == 1 && Col == 1 ? 3 : -1; }
   TField* ColumnField(int Col) override { return Col == 1 ? Field() : nullptr; }
   bool FieldIsBlob(TField*) override { return true; }
-  // The field stands in for a real one: its text must not reach the grid's data binding.
+  // The field stands in for a real one: no question about it may reach the grid's data binding,
+  // so the rest are answered as a grid without a data set answers them.
   WideString GetFieldText(TField*) override { return {}; }
+  TFieldKind FieldKind(TField* F) override { return IGridNeighbours::FieldKind(F); }
+  bool FieldCanModify(TField* F) override { return IGridNeighbours::FieldCanModify(F); }
+  bool FieldDataSetEditing(TField* F) override { return IGridNeighbours::FieldDataSetEditing(F); }
+  void SetFieldLinkModified(TField*, bool) override {}
+  void SetFieldText(TField*, const WideString&) override {}
+  bool FieldAsBoolean(TField* F) override { return IGridNeighbours::FieldAsBoolean(F); }
+  void SetFieldAsBoolean(TField*, bool) override {}
+  int FieldAsInteger(TField* F) override { return IGridNeighbours::FieldAsInteger(F); }
+  void SetFieldAsInteger(TField*, int) override {}
+  WideString FieldEditMask(TField* F) override { return IGridNeighbours::FieldEditMask(F); }
+  void SetFieldEditMask(TField*, const WideString&) override {}
+  void LoadFieldFromStream(TField*, TMemoryStream*) override {}
+  void EditField(TField*) override {}
+  void PostField(TField*) override {}
   void SaveFieldToStream(TField*, TMemoryStream* Stream) override {
     Stream->WriteBuffer(Content.constData(), Content.size());
     Moves << QStringLiteral("read at %1").arg(Active);
