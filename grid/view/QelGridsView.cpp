@@ -1,7 +1,6 @@
 // TCustomQelGrid: client rectangles of cells, the rows and columns on screen, frozen rows and
 // columns, the cell under a point, column letters and cell labels.
 #include <algorithm>
-#include <ranges>
 #include <utility>
 
 #include <QRegularExpression>
@@ -179,10 +178,16 @@ int LineAtEdge(int First, int Count, int Frozen, int Edge, Span LineSpan) {
   int line = First;
   for (; line < std::min(Frozen, Count); ++line)
     if (holdsEdge(line)) return line;
-  const auto rest = std::views::iota(line, std::max(line, Count));
-  const auto reaching =
-      std::ranges::partition_point(rest, [&](int Line) { return LineSpan(Line).second < Edge; });
-  if (reaching != rest.end() && holdsEdge(*reaching)) return *reaching;
+  // The first line of the rest whose far side reaches Edge.
+  int low = line, high = std::max(line, Count);
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (LineSpan(middle).second < Edge)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  if (low < Count && holdsEdge(low)) return low;
   return std::max(Count - 1, 0);
 }
 
