@@ -107,8 +107,9 @@ class TDataSet : public TComponent {
   void Insert();
   void Append();
   // Runs UpdateRecord, the check-browse-mode event and BeforePost, then the internal post,
-  // retried or given up under OnPostError; then browse state, AfterPost and a resynchronisation
-  // of the links' records.
+  // retried or given up under OnPostError; then browse state, a resynchronisation of the links'
+  // records (a data-set change) and AfterPost. A failure leaves the state and every value as
+  // they were.
   void Post();
   // The same post without the resynchronisation: the links' windows stay as they are.
   void PostWithoutResync();

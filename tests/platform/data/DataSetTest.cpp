@@ -248,6 +248,10 @@ TEST_F(DataSetTest, APostToAReadOnlyDatabaseFailsAndRetriesOnceItIsWritable) {
   EXPECT_THROW(items->Post(), EDatabaseError);
   EXPECT_EQ(items->State(), dsEdit);
   EXPECT_EQ(Name(items)->AsString(), u"z"_qs);
+  items->OnPostError = [](TDataSet*, EDatabaseError&, TDataAction& a) { a = daAbort; };
+  EXPECT_THROW(items->Post(), EAbort);
+  EXPECT_EQ(items->State(), dsEdit);
+  EXPECT_EQ(Name(items)->AsString(), u"z"_qs);
   int calls = 0;
   items->OnPostError = [&](TDataSet*, EDatabaseError&, TDataAction& a) {
     ++calls;
