@@ -113,7 +113,10 @@ TEST_F(DataSetTest, EventsComeInTheFrameworksOrder) {
       {&TDataSet::BeforeDelete, "BeforeDelete"}, {&TDataSet::AfterDelete, "AfterDelete"},
       {&TDataSet::AfterRefresh, "AfterRefresh"},
   };
-  for (const auto& [event, name] : events) items->*event = [&log, name](TDataSet*) { log << QString::fromLatin1(name); };
+  for (const auto& event : events) {
+    const QString name = QString::fromLatin1(event.second);
+    items->*event.first = [&log, name](TDataSet*) { log << name; };
+  }
   items->Edit();
   Name(items)->SetAsString(u"x"_qs);
   items->Next();  // posts first
