@@ -150,6 +150,8 @@ QString TField::Text(bool DisplayText) const {
   }
   const Variant value = AsVariant();
   if (value.IsNull() || value.IsEmpty()) return text;
+  // A stored text that is no value of the field's type shows as it is.
+  if (value.IsText()) return value.ToString();
   return FormatValue(value, DisplayText);
 }
 
@@ -259,7 +261,6 @@ Variant TBooleanField::Coerce(const Variant& Value) const { return Value.ToBoole
 // ---- dates ----
 
 QString TDateTimeField::FormatValue(const Variant& Value, bool) const {
-  if (Value.IsText()) return Value.ToString();  // stored as a text that is no date
   const TDateTime value = Value.ToDateTime();
   switch (DataType()) {
     case ftDate: return DateToStr(value);

@@ -97,8 +97,8 @@ std::optional<TDateTime> ReadDateTime(const QString& Text) {
 // A money text as PostgreSQL writes it in the C locale ("-$1,234.50"), as a plain number.
 QString MoneyText(QString Text) { return Text.remove(QLatin1Char('$')).remove(QLatin1Char(',')); }
 
-// A database value as the field of that type holds it. A stored text that is no date stays a
-// text, so that it shows as it is.
+// A database value as the field of that type holds it. A stored text that is no value of that
+// type (SQLite keeps what it is given) stays a text, so that it shows as it is.
 Variant FromSql(const QVariant& Value, TFieldType Type) {
   if (Value.isNull()) return Variant::Null();
   switch (Type) {
@@ -106,16 +106,23 @@ Variant FromSql(const QVariant& Value, TFieldType Type) {
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-    case ftLargeint: return static_cast<int64_t>(Value.toLongLong());
+    case ftLargeint: {
+      bool ok = false;
+      const qlonglong value = Value.toLongLong(&ok);
+      return ok ? Variant(static_cast<int64_t>(value)) : Variant(Value.toString());
+    }
     case ftBoolean: return Value.toBool();
-    case ftFloat: return Value.toDouble();
-    case ftCurrency:
-      if (Value.typeId() == QMetaType::QString) return MoneyText(Value.toString()).toDouble();
-      return Value.toDouble();
+    case ftFloat:
+    case ftCurrency: {
+      bool ok = false;
+      const double value = Type == ftCurrency && Value.typeId() == QMetaType::QString ? MoneyText(Value.toString()).toDouble(&ok)
+                                                                                      : Value.toDouble(&ok);
+      return ok ? Variant(value) : Variant(Value.toString());
+    }
     case ftBCD: {
+      if (Value.typeId() != QMetaType::QString) return Currency::FromDouble(Value.toDouble());
       Currency value;
-      if (Value.typeId() == QMetaType::QString && TryStrToCurr(Value.toString(), value)) return value;
-      return Currency::FromDouble(Value.toDouble());
+      return TryStrToCurr(Value.toString(), value) ? Variant(value) : Variant(Value.toString());
     }
     case ftDate:
     case ftTime:

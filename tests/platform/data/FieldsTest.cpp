@@ -107,6 +107,26 @@ TEST_F(FieldsTest, AStoredTextThatIsNoDateShowsAsItIsAndANullShowsEmpty) {
   EXPECT_EQ(t->FieldByName(u"n"_qs)->DisplayText(), QString());
 }
 
+// SQLite keeps what it is given: a text in a column declared for numbers shows as it is (not as
+// 0), asking for its number is refused, and posting the record leaves it alone.
+TEST_F(FieldsTest, AStoredTextThatIsNoNumberShowsAsItIsAndPostingLeavesIt) {
+  Exec({"CREATE TABLE t (id INTEGER PRIMARY KEY, i INTEGER, r REAL, b NUMERIC(10,2), m MONEY, k TEXT)",
+        "INSERT INTO t VALUES (1, 'many', 'some', 'few', 'lots', 'x')"});
+  TSqlDataSet* t = OpenDataSet(u"t"_qs);
+  for (const char16_t* name : {u"i", u"r", u"b", u"m"}) {
+    TField* field = t->FieldByName(QString::fromUtf16(name));
+    SCOPED_TRACE(field->FieldName().toStdString());
+    EXPECT_EQ(field->DisplayText(), field->AsString());
+    EXPECT_EQ(field->EditText(), field->AsString());
+    EXPECT_NE(field->DisplayText(), u"0"_qs);
+  }
+  EXPECT_THROW(t->FieldByName(u"i"_qs)->AsInteger(), EVariantError);
+  t->Edit();
+  t->FieldByName(u"k"_qs)->SetAsString(u"y"_qs);
+  t->Post();
+  EXPECT_EQ(Column(u"SELECT i || r || b || m || k FROM t"_qs), std::vector<QString>{u"manysomefewlotsy"_qs});
+}
+
 TEST_F(FieldsTest, GetAndSetTextHandlersReplaceTheConversions) {
   Exec({"CREATE TABLE t (id INTEGER PRIMARY KEY, n INTEGER)", "INSERT INTO t VALUES (1, 5)"});
   TSqlDataSet* t = OpenDataSet(u"t"_qs);
