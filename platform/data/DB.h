@@ -139,9 +139,8 @@ class TDataSet : public TComponent {
   // As FindField; raises EDatabaseError "Field 'X' not found" when absent.
   TField* FieldByName(const QString& FieldName) const;
   void GetFieldNames(TStrings* List) const;
-  // The value of ResultField in the first record whose KeyFields equal KeyValues (one field
-  // and one value, or ';'-separated names with an array of values); Null when none. The cursor
-  // does not move.
+  // The value of ResultField in the first record whose field KeyFields (one field) equals
+  // KeyValues; Null when none. The cursor does not move.
   virtual Variant Lookup(const QString& KeyFields, const Variant& KeyValues, const QString& ResultField);
 
   // ---- events ----
