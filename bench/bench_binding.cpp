@@ -154,16 +154,18 @@ BENCHMARK(BM_OpenAndPaintBoundGrid)->Unit(benchmark::kMillisecond)->Iterations(3
 void BM_MoveToLastRecordPainted(benchmark::State& state) {
   BoundGrid bound;
   bound.Open();
+  int lastRow = 0;
   for (auto _ : state) {
     bound.dataSet->Last();
     bound.grid->Repaint();
     state.PauseTiming();
+    lastRow = bound.grid->Row();
     bound.dataSet->First();
     bound.dataSet->Refresh();  // the next round reads from the database again
     bound.grid->Repaint();
     state.ResumeTiming();
   }
-  state.counters["last_row"] = bound.grid->Row();
+  state.counters["last_row"] = lastRow;
 }
 BENCHMARK(BM_MoveToLastRecordPainted)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -103,10 +103,14 @@ void LayOutInvoice(TQelGrid& grid) {
     int row, col;
     const char* label;
     const char* field;
-  } head[] = {{0, 0, "发票号 Number", "number"}, {0, 2, "日期 Date", "issued"}, {1, 0, "客户 Customer", "customer"}};
+  } head[] = {{0, 0, "发票号 Number", "number"},
+              {0, 2, "日期 Date", "issued"},
+              {1, 0, "客户 Customer", "customer"}};
   for (const auto& h : head) {
     grid.Cells(h.row, h.col)->SetText(QString::fromUtf8(h.label));
-    grid.Cells(h.row, h.col + 1)->SetFieldName(QString::fromUtf8(h.field));
+    TCellInfo* master = grid.Cells(h.row, h.col + 1);
+    master->SetFieldName(QString::fromUtf8(h.field));
+    master->SetAlignment(taLeftJustify);
   }
   grid.MergeCells(1, 1, 1, 3);
   grid.Cells(4, 0)->SetText(QStringLiteral("共三项 Three items"));
@@ -148,7 +152,7 @@ std::unique_ptr<InvoiceForm> ShowInvoiceForm(DemoContext& context) {
   CreateInvoiceDatabase(*invoice->connection);
   invoice->form = std::make_unique<TForm>(nullptr);
   invoice->form->SetCaption(QStringLiteral("QelLib data binding"));
-  invoice->form->SetBounds(40, 40, 520, 320);
+  invoice->form->SetBounds(40, 40, 520, 240);
   invoice->grid = new TQelGrid(invoice->form.get());
   invoice->grid->SetParent(invoice->form.get());
   invoice->grid->SetAlign(alClient);
