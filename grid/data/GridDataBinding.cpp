@@ -541,6 +541,18 @@ void TGridDataBinding::SpreadTitleMerges() {
   }
 }
 
+void TGridDataBinding::ScrollToFrozenEdge(bool Vertical, int Line) {
+  const int row = Vertical ? Line : grid_.TopRow(), col = Vertical ? grid_.LeftCol() : Line;
+  if (grid_.ErrorRowCol(row, col)) return;
+  const int frozen = Vertical ? grid_.FixRowCount() : grid_.FixColCount();
+  const int lastFrozen = Vertical ? grid_.LastFrozenRow() : grid_.LastFrozenCol();
+  if (frozen == 0 || Line > lastFrozen) grid_.RestoreFocus();
+  const TRect cell = grid_.GetCellRect(row, col);
+  const int bar = Vertical ? SB_VERT : SB_HORZ;
+  const int edge = Vertical ? cell.Top - grid_.GetTopFixSpace() : cell.Left - grid_.GetLeftFixSpace();
+  grid_.ScrollToPosition(bar, grid_.Position(bar) + edge);
+}
+
 // ---------------------------------------------------------------------------------------------
 // User operations on the body data set
 

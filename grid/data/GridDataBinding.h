@@ -122,6 +122,9 @@ class TGridDataBinding : public IGridNeighbours {
   void RecordChanged(TQelGridDataLink& Link, TField* Field);
   void FocusControl(TQelGridDataLink& Link, TField*& Field);
   void UpdateData(TQelGridDataLink& Link);
+  // Scrolls so that Line, a row (Vertical) or a column, stands right after the frozen rows
+  // (columns); the grid's SetTopRow and SetLeftCol.
+  void ScrollToFrozenEdge(bool Vertical, int Line);
   // Makes the body as long as the record count (4 rows without an active data set or window);
   // title and footer cells keep their places. True when the row count changed.
   bool UpdateRows(int OldRows, int TitleRows, int FooterRows);

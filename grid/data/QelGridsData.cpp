@@ -33,26 +33,13 @@ void TCustomQelGrid::SaveBookmark() {
 }
 
 void TCustomQelGrid::RestoreBookmark() {
-  SetPosition(scrollBookmark_.Y, SB_VERT);
-  Perform(WM_VSCROLL, ReapplyScrollPosition, 0);
-  SetPosition(scrollBookmark_.X, SB_HORZ);
-  Perform(WM_HSCROLL, ReapplyScrollPosition, 0);
+  if (!TWinControl::HandleAllocated()) return;
+  ScrollToPosition(SB_VERT, scrollBookmark_.Y);
+  ScrollToPosition(SB_HORZ, scrollBookmark_.X);
 }
 
-void TCustomQelGrid::SetTopRow(int Row) {
-  if (ErrorRowCol(Row, firstVisibleCol_)) return;
-  if (fixRowCount_ == 0 || Row > lastFrozenRow_) RestoreFocus();
-  const int top = GetCellRect(Row, firstVisibleCol_).Top;
-  SetPosition(Position(SB_VERT) + top - GetTopFixSpace(), SB_VERT);
-  Perform(WM_VSCROLL, ReapplyScrollPosition, 0);
-}
+void TCustomQelGrid::SetTopRow(int Row) { DataBinding().ScrollToFrozenEdge(true, Row); }
 
-void TCustomQelGrid::SetLeftCol(int Col) {
-  if (ErrorRowCol(firstVisibleRow_, Col)) return;
-  if (fixColCount_ == 0 || Col > lastFrozenCol_) RestoreFocus();
-  const int left = GetCellRect(firstVisibleRow_, Col).Left;
-  SetPosition(Position(SB_HORZ) + left - GetLeftFixSpace(), SB_HORZ);
-  Perform(WM_HSCROLL, ReapplyScrollPosition, 0);
-}
+void TCustomQelGrid::SetLeftCol(int Col) { DataBinding().ScrollToFrozenEdge(false, Col); }
 
 }  // namespace qel

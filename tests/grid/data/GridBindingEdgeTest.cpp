@@ -127,6 +127,23 @@ TEST_F(GridBindingEdges, FreedDataSourceAndFieldsLeaveTheGridUnbound) {
   EXPECT_EQ(grid->GetCellText(0, 1), QString());
 }
 
+// The body is laid out again between a kept scroll position and its return; a row or column
+// can be scrolled to the top or left edge.
+TEST_F(GridBindingEdges, TopRowAndLeftColScrollAndTheBookmarkReturns) {
+  grid->SetRows(200);
+  grid->SetCols(40);
+  grid->SetTopRow(50);
+  EXPECT_EQ(grid->TopRow(), 50);
+  grid->SaveBookmark();
+  grid->SetLeftCol(10);
+  EXPECT_EQ(grid->LeftCol(), 10);
+  grid->SetTopRow(120);
+  EXPECT_EQ(grid->TopRow(), 120);
+  grid->RestoreBookmark();
+  EXPECT_EQ(grid->TopRow(), 50);
+  EXPECT_EQ(grid->LeftCol(), 0);
+}
+
 // A post the database refuses loses nothing: the record stays as typed, in edit state, and the
 // current cell on its row. daFail tells the user the database's message; daAbort is silent;
 // daRetry posts again, here after the handler mended the value.
