@@ -1,6 +1,6 @@
 #pragma once
-// A shown grid on a form bound to tables of an SQLite database in a temporary folder.
-#include <QProcess>
+// A shown grid on a form bound to tables of a database of the test's own (see
+// tests/platform/data/TestDatabase.h).
 #include <QString>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "platform/services/MessageBoxes.h"
 #include "platform/testing/Harness.h"
 #include "platform/windows/Forms.h"
+#include "tests/platform/data/TestDatabase.h"
 
 inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
 
@@ -21,7 +22,7 @@ namespace qel::testing {
 class BindingFixture : public ::testing::Test {
  protected:
   BindingFixture() {
-    connection.SetDatabaseName(DatabaseFile());
+    database->Connect(connection);
     form.SetBounds(0, 0, 700, 500);
     grid = new TQelGrid(&form);
     grid->SetParent(&form);
@@ -32,10 +33,8 @@ class BindingFixture : public ::testing::Test {
   }
   ~BindingFixture() override { MessageBoxService().Reset(); }
 
-  QString DatabaseFile() const { return folder.filePath(QStringLiteral("test.sqlite")); }
-
   void Exec(std::initializer_list<const char*> Statements) {
-    for (const char* statement : Statements) connection.ExecuteDirect(QString::fromUtf8(statement));
+    for (const char* statement : Statements) database->Exec(connection, QString::fromUtf8(statement));
   }
 
   // A data set over the table, open, with a data source of its own.
@@ -59,18 +58,14 @@ class BindingFixture : public ::testing::Test {
     return dataSet;
   }
 
-  // What the sqlite3 command reads from the database file.
-  QString Sqlite(const QString& Select) {
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"), {DatabaseFile(), Select});
-    sqlite.waitForFinished();
-    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
-  }
+  // What the database's own command-line client reads.
+  QString ReadBack(const QString& Select) { return database->ReadBack(Select); }
 
   TGridDataBinding& Binding() { return grid->DataBinding(); }
   int MessageBoxes() const { return static_cast<int>(MessageBoxService().Log().size()); }
 
   QTemporaryDir folder;
+  std::unique_ptr<TestDatabase> database = MakeTestDatabase(folder);
   TSqlConnection connection{nullptr};
   TComponent owner{nullptr};  // the data sets and data sources
   Driver driver;

@@ -172,7 +172,7 @@ TEST_F(GridBindingEdges, RefusedPostKeepsTheRecordAndTheRow) {
       if (action == daRetry) {
         EXPECT_EQ(grid->Row(), 1);
         EXPECT_EQ(goods->State(), dsBrowse);
-        EXPECT_EQ(Sqlite(QStringLiteral("SELECT code, qty FROM goods WHERE id = 1")), QStringLiteral("OK|9"));
+        EXPECT_EQ(ReadBack(QStringLiteral("SELECT code, qty FROM goods WHERE id = 1")), QStringLiteral("OK|9"));
         Exec({"UPDATE goods SET code = 'A1', qty = 5 WHERE id = 1"});
         continue;
       }
@@ -185,7 +185,7 @@ TEST_F(GridBindingEdges, RefusedPostKeepsTheRecordAndTheRow) {
         EXPECT_EQ(MessageBoxService().Log()[0].Caption, QStringLiteral("提示"));
         EXPECT_FALSE(MessageBoxService().Log()[0].Text.isEmpty());
       }
-      EXPECT_EQ(Sqlite(QStringLiteral("SELECT code, qty FROM goods WHERE id = 1")), QStringLiteral("A1|5"));
+      EXPECT_EQ(ReadBack(QStringLiteral("SELECT code, qty FROM goods WHERE id = 1")), QStringLiteral("A1|5"));
       goods->Cancel();
     }
   }

@@ -81,13 +81,13 @@ TEST_F(GridBindingRows, WriteToAnotherRecordIsPostedAtOnce) {
   grid->SetCellText(1, 1, QStringLiteral("aa"));
   ASSERT_EQ(dataSet->State(), dsEdit);
   grid->SetCellText(3, 1, QStringLiteral("cc"));
-  EXPECT_EQ(Sqlite(QStringLiteral("SELECT name FROM items ORDER BY id")), QStringLiteral("aa\nb\ncc"));
+  EXPECT_EQ(ReadBack(QStringLiteral("SELECT name FROM items ORDER BY id")), QStringLiteral("aa\nb\ncc"));
   EXPECT_EQ(dataSet->RecNo(), 1);
   EXPECT_EQ(grid->Row(), 1);
   EXPECT_EQ(grid->GetCellText(3, 1), QStringLiteral("cc"));
 
   grid->SetCellText(2, 2, QStringLiteral("21"));
-  EXPECT_EQ(Sqlite(QStringLiteral("SELECT qty FROM items WHERE id = 2")), QStringLiteral("21"));
+  EXPECT_EQ(ReadBack(QStringLiteral("SELECT qty FROM items WHERE id = 2")), QStringLiteral("21"));
   EXPECT_EQ(dataSet->State(), dsBrowse);
 }
 
@@ -119,7 +119,7 @@ TEST_F(GridBindingRows, EditCommittedWhileBrowsingReachesItsRecord) {
     driver.key(VK_RETURN);
     driver.pump();
     EXPECT_TRUE(Binding().DataLink()->Modified);
-    EXPECT_EQ(Sqlite(QStringLiteral("SELECT name FROM items WHERE id = 2")), QStringLiteral("b"));
+    EXPECT_EQ(ReadBack(QStringLiteral("SELECT name FROM items WHERE id = 2")), QStringLiteral("b"));
     if (byMove) {
       grid->SetFocusCell(3, 1);
       EXPECT_EQ(dataSet->RecNo(), 3);
@@ -128,7 +128,7 @@ TEST_F(GridBindingRows, EditCommittedWhileBrowsingReachesItsRecord) {
       dataSet->Post();
     }
     EXPECT_FALSE(Binding().DataLink()->Modified);
-    EXPECT_EQ(Sqlite(QStringLiteral("SELECT name FROM items ORDER BY id")), QStringLiteral("a\nx\nc"));
+    EXPECT_EQ(ReadBack(QStringLiteral("SELECT name FROM items ORDER BY id")), QStringLiteral("a\nx\nc"));
   }
 }
 

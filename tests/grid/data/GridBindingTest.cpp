@@ -16,9 +16,9 @@ class GridBinding : public BindingFixture {
   TSqlDataSet* BindKinds() {
     Exec({"CREATE TABLE kinds (id INTEGER PRIMARY KEY, name TEXT, qty INTEGER, price NUMERIC(10,2), "
           "flag BOOLEAN, day DATE, note MEMO, pic BLOB)",
-          "INSERT INTO kinds VALUES (1, '苹果', 3, 2.5, 1, '2024-03-01', '红的', x'0102')",
-          "INSERT INTO kinds VALUES (2, '梨', 7, 10, 0, '2024-03-02', '', NULL)",
-          "INSERT INTO kinds VALUES (3, '桃', 1, 0.25, 1, '2024-03-03', NULL, NULL)"});
+          "INSERT INTO kinds VALUES (1, '苹果', 3, 2.5, TRUE, '2024-03-01', '红的', x'0102')",
+          "INSERT INTO kinds VALUES (2, '梨', 7, 10, FALSE, '2024-03-02', '', NULL)",
+          "INSERT INTO kinds VALUES (3, '桃', 1, 0.25, TRUE, '2024-03-03', NULL, NULL)"});
     return Bind(QStringLiteral("kinds"));
   }
 };
@@ -42,11 +42,11 @@ TEST_F(GridBinding, FieldKindsWrittenOrSkipped) {
   BindKinds();
   struct Case { int col; const char* text; const char* column; const char* stored; };
   for (const Case c : {Case{1, "香蕉", "name", "香蕉"}, Case{2, "12", "qty", "12"},
-                       Case{3, "3.75", "price", "3.75"}, Case{4, "False", "flag", "0"},
+                       Case{3, "3.75", "price", "3.75"}, Case{4, "False", "CAST(flag AS INTEGER)", "0"},
                        Case{5, "2025-01-31", "day", "2025-01-31"}, Case{6, "绿的", "note", "绿的"},
                        Case{7, "abc", "hex(pic)", ""}}) {
     grid->SetCellText(2, c.col, QString::fromUtf8(c.text));
-    EXPECT_EQ(Sqlite(QStringLiteral("SELECT %1 FROM kinds WHERE id = 3").arg(QString::fromUtf8(c.column))),
+    EXPECT_EQ(ReadBack(QStringLiteral("SELECT %1 FROM kinds WHERE id = 3").arg(QString::fromUtf8(c.column))),
               QString::fromUtf8(c.stored))
         << c.column;
   }
@@ -82,7 +82,7 @@ TEST_F(GridBinding, CheckedAndItemIndexReadTheRowsRecord) {
   }
   grid->Cells(1, 4)->SetChecked(true);
   grid->Cells(2, 2)->SetItemIndex(5);
-  EXPECT_EQ(Sqlite(QStringLiteral("SELECT flag, qty FROM kinds WHERE id IN (2, 3)")),
+  EXPECT_EQ(ReadBack(QStringLiteral("SELECT CAST(flag AS INTEGER), qty FROM kinds WHERE id IN (2, 3)")),
             QStringLiteral("1|7\n1|5"));
 }
 

@@ -1,3 +1,5 @@
+#include <QProcess>
+
 #include "tests/platform/data/TestDatabase.h"
 
 namespace qel::testing {
@@ -9,6 +11,12 @@ class SqliteTestDatabase : public TestDatabase {
   explicit SqliteTestDatabase(const QTemporaryDir& Folder) : file_(Folder.filePath(QStringLiteral("test.sqlite"))) {}
   void Connect(TSqlConnection& Connection) override { Connection.SetDatabaseName(file_); }
   void Exec(TSqlConnection& Connection, const QString& Statement) override { Connection.ExecuteDirect(Statement); }
+  QString ReadBack(const QString& Select) override {
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"), {file_, Select});
+    sqlite.waitForFinished();
+    return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
+  }
 
  private:
   QString file_;

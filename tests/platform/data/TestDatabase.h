@@ -17,6 +17,9 @@ class TestDatabase {
   virtual void Connect(TSqlConnection& Connection) = 0;
   // Runs one statement that sets up what a case needs (tables, rows).
   virtual void Exec(TSqlConnection& Connection, const QString& Statement) = 0;
+  // What the database's own command-line client reads (sqlite3, psql), beside the data sets:
+  // a row a line, the columns parted by '|', NULL as nothing.
+  virtual QString ReadBack(const QString& Select) = 0;
 };
 
 std::unique_ptr<TestDatabase> MakeTestDatabase(const QTemporaryDir& Folder);

@@ -1,6 +1,7 @@
 // The data-set cases on a fresh database of the tests' PostgreSQL server. The cases set their
 // tables up in SQLite's words; the few that PostgreSQL says otherwise are translated here, and
 // the database has the declared kinds (domains) and the functions the cases read back with.
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -91,6 +92,17 @@ class PgTestDatabase : public TestDatabase {
     for (const Phrase& phrase : Phrases()) statement.replace(phrase.Sqlite, phrase.Postgres);
     Connection.ExecuteDirect(statement);
     Connection.ExecuteDirect(QString::fromUtf8(kSequencesPastKeys));
+  }
+
+  QString ReadBack(const QString& Select) override {
+    const PgServerAddress& server = scratch_.Server();
+    QProcess psql;
+    psql.start(QStringLiteral("psql"), {u"--no-psqlrc"_qs, u"--no-align"_qs, u"--tuples-only"_qs, u"--field-separator=|"_qs,
+                                        u"--host"_qs, server.socketDir, u"--port"_qs, QString::number(server.port),
+                                        u"--username"_qs, server.user, u"--dbname"_qs, scratch_.Name(),
+                                        u"--command"_qs, Select});
+    psql.waitForFinished();
+    return QString::fromUtf8(psql.readAllStandardOutput()).trimmed();
   }
 
  private:
