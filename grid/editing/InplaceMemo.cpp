@@ -48,7 +48,9 @@ void TInplaceRichEdit::UpdateContents() {
   }
 }
 
+// The spacing is the grid's own write into the editor, not a change the user made.
 void TInplaceRichEdit::Placed() {
+  TCustomQelGrid::TFlagScope loading(Grid()->editorLoading_);
   const int start = SelStart(), length = SelLength();
   SelectAll();
   ChangeRTFLineSpace(Handle(), Grid()->RTFLineSpaceTwips());

@@ -148,6 +148,20 @@ TEST(InplaceRichEdit, KeysFollowTheMemosTable) {
   }
 }
 
+// Each placing over the cell applies the grid's line spacing: that is no change of the text.
+TEST(InplaceRichEdit, PlacingTheEditorAgainIsNoChange) {
+  RichFixture f;
+  f.grid->SetRTFLineSpace(6);
+  f.open();
+  f.settle();
+  f.grid->SetColWidth(1, 120);
+  f.editing.UpdateEdit();
+  f.driver.pump();
+  ASSERT_TRUE(f.shows(f.editor()));
+  EXPECT_EQ(f.editor()->Width(), f.grid->CellEditRect(1, 1).Width());
+  EXPECT_TRUE(f.events.isEmpty()) << f.events.join(QStringLiteral(", ")).toStdString();
+}
+
 TEST(InplaceRichEdit, TypingOpensItAfterTheTextAndLeftThenMovesTheFocus) {
   RichFixture f;
   f.driver.type(QStringLiteral("s"));
