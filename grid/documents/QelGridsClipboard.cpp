@@ -41,7 +41,15 @@ TCutSource& CutSource() {
 
 bool AllSet(const TGridRect& R) { return R.Top != -1 && R.Left != -1 && R.Bottom != -1 && R.Right != -1; }
 
-WideString CsvField(WideString Text) { return u'"' + Text.replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+// Text as a quoted CSV field, its quotes doubled.
+void AppendCsvField(WideString& Csv, const WideString& Text) {
+  Csv += u'"';
+  if (Text.contains(u'"'))
+    Csv += WideString(Text).replace(u'"', QStringLiteral("\"\""));
+  else
+    Csv += Text;
+  Csv += u'"';
+}
 
 // Pieces of Text between Separator; the piece after the last one only when it is not empty.
 QStringList SplitKeepingInnerEmpties(const WideString& Text, const QString& Separator) {
@@ -97,7 +105,7 @@ void TCustomQelGrid::PutCellsOnClipboard(char Mark) {
       const bool last = col == r.Right;
       text += cell;
       text += last ? QStringLiteral("\r\n") : QStringLiteral("\t");
-      csv += CsvField(cell);
+      AppendCsvField(csv, cell);
       csv += last ? QStringLiteral("\r\n") : QStringLiteral(",");
     }
   }

@@ -51,7 +51,19 @@ TCellInfo::Extras& TCellInfo::NeedExtras() {
   return *extras_;
 }
 
-TQelColumn& TCellInfo::Column() const {
+TCellInfo::TColumnPin::TColumnPin(const TCellInfo& Cell) : cell_(pinnedCell_), column_(pinnedColumn_) {
+  if (TQelColumn* column = Cell.rec_ ? nullptr : Cell.grid_->Columns(Cell.col_)) {
+    pinnedCell_ = &Cell;
+    pinnedColumn_ = column;
+  }
+}
+
+TCellInfo::TColumnPin::~TColumnPin() {
+  pinnedCell_ = cell_;
+  pinnedColumn_ = column_;
+}
+
+TQelColumn& TCellInfo::LookUpColumn() const {
   TQelColumn* column = grid_->Columns(col_);
   if (!column) {
     throw EListError(QStringLiteral("The grid has no column %1 for the cell at row %2")

@@ -233,7 +233,7 @@ class TCellInfo {
   void SetDefault();
 
   // The cell's column; raises EListError when the grid has none at the cell's column.
-  TQelColumn& Column() const;
+  TQelColumn& Column() const { return pinnedCell_ == this ? *pinnedColumn_ : LookUpColumn(); }
 
   std::intptr_t UserData() const;
   void SetUserData(std::intptr_t Value);
@@ -597,6 +597,25 @@ class TCellInfo {
  private:
   struct Extras;
   struct TRecordHead;
+  // While a cell without a record of its own is written, each attribute it reads comes from
+  // its column: the pin looks that column up once for all of them. A pin puts back the one it
+  // found when it ends.
+  class TColumnPin {
+   public:
+    explicit TColumnPin(const TCellInfo& Cell);
+    ~TColumnPin();
+    TColumnPin(const TColumnPin&) = delete;
+    TColumnPin& operator=(const TColumnPin&) = delete;
+
+   private:
+    const TCellInfo* cell_;
+    TQelColumn* column_;
+  };
+  // The cell whose column is pinned on this thread, and that column.
+  static inline thread_local const TCellInfo* pinnedCell_ = nullptr;
+  static inline thread_local TQelColumn* pinnedColumn_ = nullptr;
+
+  TQelColumn& LookUpColumn() const;
 
   void WriteRecord(TStream* Stream, const TRecordHead& Head);
 

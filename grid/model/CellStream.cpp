@@ -635,6 +635,7 @@ void TCellInfo::SavePositionToStream(TStream* Stream, const TPositionLook& Look)
 }
 
 void TCellInfo::WriteRecord(TStream* Stream, const TRecordHead& Head) {
+  const TColumnPin pin(*this);
   Stream->SetSize(0);
   Stream->SetPosition(0);
   TRecordWriter w(Stream);

@@ -3,6 +3,7 @@
 // one by one. A record may end early (older versions wrote fewer fields) or be damaged, so the
 // reader answers whether each field came whole and never uses a value it did not read.
 #include <QByteArray>
+#include <QtEndian>
 #include <cstdint>
 
 #include "grid/model/GridTypes.h"
@@ -47,7 +48,10 @@ class TRecordWriter {
       stream_->WriteBuffer(data, count);
   }
   void Tag(const char (&tag)[5]) { Bytes(tag, 4); }
-  void Int32(std::int32_t value);
+  void Int32(std::int32_t value) {
+    const std::int32_t stored = qToLittleEndian(value);
+    Bytes(&stored, sizeof stored);
+  }
   void Int16(std::int16_t value);
   void Byte(std::uint8_t value) { Bytes(&value, 1); }
   void Boolean(bool value) { Byte(value ? 1 : 0); }
@@ -77,10 +81,21 @@ class TRecordReader {
   bool Skip(std::int64_t count);
   bool TryBytes(int count, QByteArray& bytes);
   bool TryTag(QByteArray& tag) { return TryBytes(4, tag); }
-  bool TryInt32(std::int32_t& value);
+  // Inline, as the writer's fields are: a record is read field by field, a few bytes each.
+  bool TryInt32(std::int32_t& value) {
+    std::int32_t stored;
+    if (!Take(&stored, sizeof stored)) return false;
+    value = qFromLittleEndian(stored);
+    return true;
+  }
   bool TryInt16(std::int16_t& value);
-  bool TryByte(std::uint8_t& value);
-  bool TryBoolean(bool& value);
+  bool TryByte(std::uint8_t& value) { return Take(&value, 1); }
+  bool TryBoolean(bool& value) {
+    std::uint8_t byte;
+    if (!TryByte(byte)) return false;
+    value = byte != 0;
+    return true;
+  }
   bool TryDouble(double& value);
   bool TryExtended(TStoredExtended& value);
   bool TryTextCount(std::int32_t& count);
@@ -92,7 +107,12 @@ class TRecordReader {
   bool TryBlob(QByteArray& bytes);
 
  private:
-  bool Take(void* data, std::int64_t count);
+  bool Take(void* data, std::int64_t count) {
+    if (!memory_ || memory_->Left() < count) return TakeFromStream(data, count);
+    memory_->ReadBuffer(data, count);
+    return true;
+  }
+  bool TakeFromStream(void* data, std::int64_t count);
   void CheckCount(std::int32_t count) const;
 
   TStream* stream_;

@@ -44,11 +44,6 @@ TExtendedBytes TStoredExtended::Bytes() const {
 TRecordWriter::TRecordWriter(TStream* stream)
     : stream_(stream), memory_(dynamic_cast<TMemoryStream*>(stream)) {}
 
-void TRecordWriter::Int32(std::int32_t value) {
-  const std::int32_t stored = qToLittleEndian(value);
-  Bytes(&stored, sizeof stored);
-}
-
 void TRecordWriter::Int16(std::int16_t value) {
   const std::int16_t stored = qToLittleEndian(value);
   Bytes(&stored, sizeof stored);
@@ -90,15 +85,13 @@ std::int64_t TRecordReader::Left() const {
   return std::max<std::int64_t>(0, stream_->Size() - stream_->Position());
 }
 
-bool TRecordReader::Take(void* data, std::int64_t count) {
+// Take's way for a stream not held in memory, and for a field cut short.
+bool TRecordReader::TakeFromStream(void* data, std::int64_t count) {
   if (Left() < count) {
     stream_->Seek(0, soEnd);
     return false;
   }
-  if (memory_)
-    memory_->ReadBuffer(data, count);
-  else
-    stream_->ReadBuffer(data, count);
+  stream_->ReadBuffer(data, count);
   return true;
 }
 
@@ -118,13 +111,6 @@ bool TRecordReader::TryBytes(int count, QByteArray& bytes) {
   return true;
 }
 
-bool TRecordReader::TryInt32(std::int32_t& value) {
-  std::int32_t stored;
-  if (!Take(&stored, sizeof stored)) return false;
-  value = qFromLittleEndian(stored);
-  return true;
-}
-
 bool TRecordReader::TryInt16(std::int16_t& value) {
   std::int16_t stored;
   if (!Take(&stored, sizeof stored)) return false;
@@ -132,14 +118,7 @@ bool TRecordReader::TryInt16(std::int16_t& value) {
   return true;
 }
 
-bool TRecordReader::TryByte(std::uint8_t& value) { return Take(&value, 1); }
 
-bool TRecordReader::TryBoolean(bool& value) {
-  std::uint8_t byte;
-  if (!TryByte(byte)) return false;
-  value = byte != 0;
-  return true;
-}
 
 bool TRecordReader::TryDouble(double& value) {
   std::uint64_t stored;
