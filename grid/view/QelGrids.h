@@ -2114,6 +2114,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TColor focusColor_ = clHighlight;
   std::array<std::uint8_t, 3> focusColorRGB_{};
   bool painting_ = false;
+  // Whether another grid has the focus, found once while the cells are drawn: the focus stays
+  // where it is meanwhile, and each selected cell asks.
+  std::optional<bool> drawingOtherGridActive_;
   std::unique_ptr<TPicture> backGround_;
   std::unique_ptr<TBitmap> backGroundBuffer_;
   std::unique_ptr<TBitmap> blendedBackGround_;

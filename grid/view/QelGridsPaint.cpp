@@ -437,6 +437,13 @@ void TCustomQelGrid::DrawTo(TCanvas* Canvas, int X, int Y, bool BlackWhite) {
   TRect clipBox = Canvas->ClipRect();
   if (IsEmpty(clipBox)) clipBox = client;
   Canvas->Pen().SetColor(lineColor_);
+  const TCanvas::TPaintBatch batch(Canvas);
+  struct FocusKept {
+    std::optional<bool>& Answer;
+    std::optional<bool> Before;
+    ~FocusKept() { Answer = Before; }
+  } focusKept{drawingOtherGridActive_, drawingOtherGridActive_};
+  drawingOtherGridActive_ = IsOtherGridActive();
   TClipKeeper keeper(Canvas);
   const bool fr = CheckFixRowCount(), fc = CheckFixColCount();
   const int lastFrozenRow = std::min(lastFrozenRow_, rows_ - 1);

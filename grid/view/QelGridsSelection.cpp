@@ -99,6 +99,7 @@ bool TCustomQelGrid::IsSelectionActive() {
 }
 
 bool TCustomQelGrid::IsOtherGridActive() const {
+  if (drawingOtherGridActive_) return *drawingOtherGridActive_;
   const HWND focus = GetFocus();
   // Painting asks for every cell; while this grid has the focus no other grid can.
   if (!focus || FindControl(focus) == this) return false;

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <QVarLengthArray>
 #include <QtMath>
 #include <algorithm>
 #include <cstdint>
@@ -257,14 +258,26 @@ struct TCanvas::State {
   std::optional<QRegion> clip;
   std::optional<TExtPen> extPen;
   std::optional<TLogFont> logFont;
+  // The open batches, their painter once a call asked for one, and whether the clip changed
+  // since that painter took it.
+  int batches = 0;
+  std::unique_ptr<QPainter> batchPainter;
+  bool batchClipStale = false;
+  // The own clip and the device clip intersected, once asked for since either changed.
+  std::optional<std::optional<QRegion>> effectiveClip;
 };
 
 TCanvas::TCanvas() : state_(std::make_unique<State>()) {}
 TCanvas::~TCanvas() = default;
 
-void TCanvas::SetSurface(QImage* surface) { surface_ = surface; }
+void TCanvas::SetSurface(QImage* surface) {
+  CloseBatchPainter();
+  surface_ = surface;
+}
 
 void TCanvas::SetDeviceClip(const QRegion* region) {
+  CloseBatchPainter();
+  state_->effectiveClip.reset();
   if (region) {
     state_->deviceClip = *region;
   } else {
@@ -414,7 +427,8 @@ class DirectPixels {
            f == QImage::Format_ARGB32_Premultiplied;
   }
 
-  DirectPixels(QImage& surface, const std::optional<QRegion>& clip) : surface_(surface) {
+  DirectPixels(QImage& surface, const std::optional<QRegion>& clip)
+      : bits_(surface.bits()), line_(surface.bytesPerLine()) {
     const QRect all = surface.rect();
     if (!clip) {
       rects_.push_back(all);
@@ -427,7 +441,7 @@ class DirectPixels {
 
   void Plot(int x, int y, TPenMode mode, QRgb colour) {
     if (!Visible(x, y)) return;
-    QRgb& pixel = reinterpret_cast<QRgb*>(surface_.scanLine(y))[x];
+    QRgb& pixel = Row(y)[x];
     pixel = 0xFF000000u | (Rop2(mode, colour, pixel) & 0xFFFFFFu);
   }
 
@@ -435,7 +449,7 @@ class DirectPixels {
     for (const QRect& r : rects_) {
       const QRect part = r & area;
       for (int y = part.top(); y <= part.bottom() && !part.isEmpty(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(surface_.scanLine(y));
+        QRgb* row = Row(y);
         std::fill(row + part.left(), row + part.right() + 1, 0xFF000000u | colour);
       }
     }
@@ -446,8 +460,12 @@ class DirectPixels {
     return std::any_of(rects_.begin(), rects_.end(), [&](const QRect& r) { return r.contains(x, y); });
   }
 
-  QImage& surface_;
-  std::vector<QRect> rects_;
+  QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(bits_ + y * line_); }
+
+  uchar* bits_;  // taken once: each scanLine call would check whether to detach
+  qsizetype line_;
+  // A clip is mostly one rectangle or a few: no allocation for each line drawn.
+  QVarLengthArray<QRect, 8> rects_;
 };
 
 }  // namespace
@@ -471,16 +489,63 @@ QImage CopyLogical(const QImage& image, const QRect& logical) {
   return block;
 }
 
-std::unique_ptr<QPainter> TCanvas::BeginPaint() const {
+TCanvas::TPainter TCanvas::BeginPaint() const {
   RequireState();
-  if (!surface_ || surface_->isNull()) return nullptr;
-  const auto clip = EffectiveClip(state_->clip, state_->deviceClip);
-  if (clip && clip->isEmpty()) return nullptr;
+  if (!surface_ || surface_->isNull()) return {};
+  const auto& clip = EffectiveClipRegion();
+  if (clip && clip->isEmpty()) return {};
+  if (state_->batches == 0) return TPainter(OpenPainter(clip).release(), false);
+  QPainter* painter = state_->batchPainter.get();
+  if (!painter) {
+    state_->batchPainter = OpenPainter(clip);
+    painter = state_->batchPainter.get();
+  } else if (state_->batchClipStale) {
+    if (clip)
+      painter->setClipRegion(*clip);
+    else
+      painter->setClipping(false);
+  }
+  state_->batchClipStale = false;
+  painter->save();
+  return TPainter(painter, true);
+}
+
+std::unique_ptr<QPainter> TCanvas::OpenPainter(const std::optional<QRegion>& clip) const {
   auto painter = std::make_unique<QPainter>(surface_);
   painter->setRenderHint(QPainter::Antialiasing, false);
   painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
   if (clip) painter->setClipRegion(*clip);
   return painter;
+}
+
+TCanvas::TPainter::~TPainter() {
+  if (!painter_) return;
+  if (shared_)
+    painter_->restore();
+  else
+    delete painter_;
+}
+
+TCanvas::TPaintBatch::TPaintBatch(TCanvas* Canvas) : canvas_(Canvas) { ++canvas_->state_->batches; }
+
+TCanvas::TPaintBatch::~TPaintBatch() {
+  if (--canvas_->state_->batches == 0) canvas_->CloseBatchPainter();
+}
+
+void TCanvas::CloseBatchPainter() {
+  state_->batchPainter.reset();
+  state_->batchClipStale = false;
+}
+
+void TCanvas::ClipChanged() {
+  state_->effectiveClip.reset();
+  if (state_->batchPainter) state_->batchClipStale = true;
+}
+
+const std::optional<QRegion>& TCanvas::EffectiveClipRegion() const {
+  if (!state_->effectiveClip)
+    state_->effectiveClip = EffectiveClip(state_->clip, state_->deviceClip);
+  return *state_->effectiveClip;
 }
 
 TColor TCanvas::EffectivePenColor() const {
@@ -562,6 +627,17 @@ std::optional<QRect> StraightLineBlock(TPoint a, TPoint b, unsigned style, int w
   return vertical ? QRect(side, first, w, last - first + 1) : QRect(first, side, last - first + 1, w);
 }
 
+// The pixels of a one-pixel line along a row or a column, its end point left out; nothing for
+// other lines and for a single point.
+std::optional<QRect> SolidRun(TPoint from, TPoint to) {
+  if (from == to || (from.X != to.X && from.Y != to.Y)) return std::nullopt;
+  const int dx = to.X > from.X ? 1 : to.X < from.X ? -1 : 0;
+  const int dy = to.Y > from.Y ? 1 : to.Y < from.Y ? -1 : 0;
+  const TPoint last{to.X - dx, to.Y - dy};
+  return QRect(QPoint(std::min(from.X, last.X), std::min(from.Y, last.Y)),
+               QPoint(std::max(from.X, last.X), std::max(from.Y, last.Y)));
+}
+
 QRect PointsBounds(const std::vector<TPoint>& points) {
   const auto [left, right] = std::minmax_element(points.begin(), points.end(),
                                                  [](TPoint a, TPoint b) { return a.X < b.X; });
@@ -582,9 +658,14 @@ QPolygonF ToPolygonF(const std::vector<TPoint>& points) {
 void TCanvas::CosmeticLine(TPoint from, TPoint to) {
   RequireState();
   if (!DirectPixels::Usable(surface_)) return PaintedCosmeticLine(from, to);
-  DirectPixels pixels(*surface_, EffectiveClip(state_->clip, state_->deviceClip));
+  DirectPixels pixels(*surface_, EffectiveClipRegion());
   const QRgb pen = ColorToQRgb(EffectivePenColor());
   const auto dashes = CosmeticDashes(pen_.Style());
+  // A solid grid line along a row or a column is one block of its pixels.
+  if (const auto run = SolidRun(from, to); run && dashes.empty() && pen_.Mode() == pmCopy) {
+    pixels.Fill(*run, pen);
+    return;
+  }
   // The gaps of a styled pen take the background colour while the background is opaque (a
   // solid brush).
   const bool opaqueGaps = brush_.Style() == bsSolid;
@@ -642,7 +723,7 @@ bool TCanvas::FilledStraightLine(TPoint from, TPoint to, unsigned style, int wid
   if (!DirectPixels::Usable(surface_)) return false;
   const auto block = StraightLineBlock(from, to, style, width);
   if (!block) return false;
-  DirectPixels(*surface_, EffectiveClip(state_->clip, state_->deviceClip)).Fill(*block, ColorToQRgb(EffectivePenColor()));
+  DirectPixels(*surface_, EffectiveClipRegion()).Fill(*block, ColorToQRgb(EffectivePenColor()));
   return true;
 }
 
@@ -724,7 +805,7 @@ void TCanvas::FillRect(const TRect& rect) {
   RequireState();
   Drawn(ToQRect(rect));
   if (brush_.Style() == bsSolid && DirectPixels::Usable(surface_)) {
-    DirectPixels(*surface_, EffectiveClip(state_->clip, state_->deviceClip))
+    DirectPixels(*surface_, EffectiveClipRegion())
         .Fill(ToQRect(rect), ColorToQRgb(brush_.Color()));
   } else if (auto painter = BeginPaint()) {
     painter->fillRect(ToQRect(rect), BrushToQBrush(brush_.Style(), brush_.Color()));
@@ -825,7 +906,7 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
 TColor TCanvas::Pixel(int x, int y) const {
   RequireState();
   if (!surface_ || !LogicalRect(*surface_).contains(x, y)) return CLR_INVALID;
-  const auto clip = EffectiveClip(state_->clip, state_->deviceClip);
+  const auto& clip = EffectiveClipRegion();
   if (clip && !clip->contains(QPoint(x, y))) return CLR_INVALID;
   return QRgbToColor(surface_->pixel(DeviceRect(*surface_, QRect(x, y, 1, 1)).topLeft()));
 }
@@ -833,7 +914,7 @@ TColor TCanvas::Pixel(int x, int y) const {
 void TCanvas::SetPixel(int x, int y, TColor color) {
   RequireState();
   if (!surface_ || !LogicalRect(*surface_).contains(x, y)) return;
-  const auto clip = EffectiveClip(state_->clip, state_->deviceClip);
+  const auto& clip = EffectiveClipRegion();
   if (clip && !clip->contains(QPoint(x, y))) return;
   Changing();
   Drawn(QRect(x, y, 1, 1));
@@ -993,7 +1074,7 @@ bool MaskBlt(TCanvas* dest, int x, int y, int width, int height, TCanvas* source
 TRect TCanvas::ClipRect() const {
   if (!surface_) return {};
   const QRect all = LogicalRect(*surface_);
-  const auto clip = EffectiveClip(state_->clip, state_->deviceClip);
+  const auto& clip = EffectiveClipRegion();
   if (!clip) return FromQRect(all);
   const QRect box = clip->boundingRect() & all;
   return box.isEmpty() ? TRect{} : FromQRect(box);
@@ -1013,7 +1094,8 @@ int TCanvas::SelectClipRgn(const TRegion* region) {
   } else {
     state_->clip.reset();
   }
-  return TRegion(EffectiveClip(state_->clip, state_->deviceClip).value_or(QRegion(LogicalRect(*surface_))))
+  ClipChanged();
+  return TRegion(EffectiveClipRegion().value_or(QRegion(LogicalRect(*surface_))))
       .Kind();
 }
 
@@ -1021,6 +1103,7 @@ int TCanvas::IntersectClipRect(const TRect& rect) {
   if (!surface_) return RGN_ERROR;
   const QRegion area = IsRectEmpty(rect) ? QRegion() : QRegion(ToQRect(rect));
   state_->clip = state_->clip ? *state_->clip & area : area & QRegion(LogicalRect(*surface_));
+  ClipChanged();
   return TRegion(*state_->clip).Kind();
 }
 
@@ -1028,6 +1111,7 @@ int TCanvas::ExcludeClipRect(const TRect& rect) {
   if (!surface_) return RGN_ERROR;
   const QRegion base = state_->clip ? *state_->clip : QRegion(LogicalRect(*surface_));
   state_->clip = IsRectEmpty(rect) ? base : base - QRegion(ToQRect(rect));
+  ClipChanged();
   return TRegion(*state_->clip).Kind();
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Colors.h"
@@ -369,12 +370,45 @@ class TCanvas : public TPersistent {
   // Device capabilities (LOGPIXELSX and friends); a printer canvas answers its page's.
   virtual int DeviceCaps(int index) const;
 
+  // A run of drawing calls that share one painter on the surface, as a grid's paint of many
+  // cells: opening a painter costs more than most small drawings. Batches nest; the painter
+  // closes when the outermost ends, and whenever the surface or the device clip changes.
+  // While one is open nothing but this canvas may paint on its surface.
+  class TPaintBatch {
+   public:
+    explicit TPaintBatch(TCanvas* Canvas);
+    ~TPaintBatch();
+    TPaintBatch(const TPaintBatch&) = delete;
+    TPaintBatch& operator=(const TPaintBatch&) = delete;
+
+   private:
+    TCanvas* canvas_;
+  };
+
  protected:
   // Called before the surface is read or drawn on; a canvas whose owner keeps the pixels in
   // another form as well brings the surface up to date here.
   virtual void RequireState() const {}
-  // A painter on the surface with the effective clip set, or nullptr without a surface.
-  std::unique_ptr<QPainter> BeginPaint() const;
+  // A painter handed out for one drawing call: its own, or a batch's, whose state it puts
+  // back when it ends.
+  class TPainter {
+   public:
+    TPainter() = default;
+    TPainter(QPainter* Painter, bool Shared) : painter_(Painter), shared_(Shared) {}
+    TPainter(TPainter&& Other) noexcept
+        : painter_(std::exchange(Other.painter_, nullptr)), shared_(Other.shared_) {}
+    TPainter& operator=(TPainter&&) = delete;
+    ~TPainter();
+    QPainter* operator->() const { return painter_; }
+    QPainter& operator*() const { return *painter_; }
+    explicit operator bool() const { return painter_ != nullptr; }
+
+   private:
+    QPainter* painter_ = nullptr;
+    bool shared_ = false;
+  };
+  // A painter on the surface with the effective clip set; empty without a surface.
+  TPainter BeginPaint() const;
   // The pen colour after the mode's forced colours (pmBlack, pmWhite).
   TColor EffectivePenColor() const;
 
@@ -387,6 +421,10 @@ class TCanvas : public TPersistent {
   void CosmeticLine(TPoint from, TPoint to);
   void PaintedCosmeticLine(TPoint from, TPoint to);
   void FillShape(const QRect& bounds, const std::function<void(QPainter&)>& draw);
+  std::unique_ptr<QPainter> OpenPainter(const std::optional<QRegion>& clip) const;
+  void CloseBatchPainter();
+  void ClipChanged();
+  const std::optional<QRegion>& EffectiveClipRegion() const;
   void StrokedOutline(const QRectF& box, const std::function<void(QPainter&)>& draw);
 
   QImage* surface_ = nullptr;

@@ -1,7 +1,10 @@
 // Text on the canvas: fonts made from their system description, text output and measuring,
 // and DrawText with our word-break rule.
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QHash>
+#include <QRawFont>
+#include <QTextLayout>
 #include <QImage>
 #include <QPainterPath>
 #include <QPainter>
@@ -74,15 +77,65 @@ QFont LogFontToQFont(const TLogFont& f) {
 
 namespace {
 
+// A text shaped in a font: its glyph runs with the base line at 0, and the box their ink
+// covers.
+struct ShapedText {
+  QList<QGlyphRun> runs;
+  QRectF ink;
+};
+
+// Whether text output may draw a text from its shaped glyphs and be sure to set the same
+// pixels as drawing the text itself: one plain line (no control characters or separators
+// that drawing the text treats apart), no surrogates (a colour emoji font may render apart),
+// and no underline or strike-out, which each way places by its own rule.
+bool ShapeKeepsPixels(const QFont& font, const QString& text) {
+  if (font.underline() || font.strikeOut() || font.overline()) return false;
+  return std::none_of(text.begin(), text.end(), [](QChar c) {
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || c.isSurrogate() ||
+           c.unicode() == 0x2028 || c.unicode() == 0x2029;
+  });
+}
+
+ShapedText Shape(const QFont& font, const QString& text) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  line.setNumColumns(int(text.size()) + 1);
+  line.setPosition(QPointF(0, 0));
+  layout.endLayout();
+  ShapedText shaped;
+  for (QGlyphRun run : layout.glyphRuns()) {
+    QList<QPointF> positions = run.positions();
+    const QList<quint32> glyphs = run.glyphIndexes();
+    const QRawFont raw = run.rawFont();
+    for (qsizetype i = 0; i < positions.size(); ++i) {
+      positions[i].ry() -= line.ascent();
+      shaped.ink |= raw.boundingRect(glyphs[i]).translated(positions[i]);
+    }
+    run.setPositions(positions);
+    shaped.runs.push_back(run);
+  }
+  return shaped;
+}
+
 // The widths of texts, remembered per font: painting measures the same texts on every
 // repaint, wrapping tries the same pieces of text on every fitting pass, and shaping a text is
-// what measuring costs.
+// what measuring costs. The shaped glyphs of the texts drawn are remembered too, for drawing
+// them again.
 class TextWidths {
  public:
   explicit TextWidths(const QFont& font) : metrics_(font), memo_(MemoOf(font)) {}
   TextWidths(const TextWidths&) = delete;
   TextWidths& operator=(const TextWidths&) = delete;
   const QFontMetrics& Metrics() const { return metrics_; }
+  const ShapedText& Shaped(const QFont& font, const QString& text) {
+    if (const auto it = memo_->shapes.constFind(text); it != memo_->shapes.cend()) return *it;
+    if (memo_->shapes.size() >= kMostShapes) memo_->shapes.clear();
+    return *memo_->shapes.insert(text, Shape(font, text));
+  }
   int Width(const QString& text) {
     if (const auto it = memo_->texts.constFind(text); it != memo_->texts.cend()) return *it;
     if (memo_->texts.size() >= kMostTexts) memo_->texts.clear();
@@ -100,9 +153,13 @@ class TextWidths {
 
  private:
   static constexpr qsizetype kMostTexts = 20000;
+  // A shaped text holds its glyphs and their places: fewer are kept than widths, still more
+  // than the texts of a full screen of cells.
+  static constexpr qsizetype kMostShapes = 4000;
   static constexpr qsizetype kMostFonts = 64;
   struct Memo {
     QHash<QString, int> texts;
+    QHash<QString, ShapedText> shapes;
     std::array<int, 256> chars;
     Memo() { chars.fill(-1); }
   };
@@ -154,6 +211,17 @@ QRect TextOutBounds(const QPainter& placed, TextWidths& widths, unsigned options
 }
 }  // namespace
 
+namespace {
+// Whether a text drawn from its shaped glyphs at (x, y), and the background filled under it,
+// stay inside area: the clip to area then changes no pixel and is left out. The ink box is
+// widened by a pixel, as far as smoothed and emboldened glyphs were seen to reach past it.
+bool StaysInside(const ShapedText& shaped, const QRect& background, int x, int baseline,
+                 const QRect& area) {
+  const QRect ink = shaped.ink.translated(x, baseline).toAlignedRect().adjusted(-1, -1, 1, 1);
+  return area.contains(ink) && (background.isEmpty() || area.contains(background));
+}
+}  // namespace
+
 void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect, const QString& text) {
   Changing();
   if (auto painter = BeginPaint()) {
@@ -161,28 +229,43 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect, cons
     const QFont font = LogFontToQFont(logFont);
     TextWidths widths(font);
     const QFontMetrics& metrics = widths.Metrics();
+    // Upright text on logical pixels is drawn from its shaped glyphs, which are kept: shaping
+    // is most of what drawing a short text costs, and a grid draws the same texts each paint.
+    const bool upright = logFont.Escapement == 0 && surface_->devicePixelRatio() == 1;
+    const ShapedText* shaped = upright && font.pixelSize() <= MaxCachedGlyphPixels &&
+                                       ShapeKeepsPixels(font, text)
+                                   ? &widths.Shaped(font, text)
+                                   : nullptr;
+    // With a solid brush the background is opaque: the text cell takes the brush colour.
+    const bool fillsBackground =
+        Brush().Style() == bsSolid && !(options & ETO_OPAQUE) && !text.isEmpty();
+    const QRect background =
+        fillsBackground ? QRect(x, y, widths.Width(text), metrics.height()) : QRect();
     if (rect && (options & ETO_OPAQUE)) painter->fillRect(ToQRect(*rect), ToQColor(Brush().Color()));
-    if (rect && (options & ETO_CLIPPED)) {
+    if (rect && (options & ETO_CLIPPED) &&
+        !(shaped && StaysInside(*shaped, background, x, y + metrics.ascent(), ToQRect(*rect)))) {
       painter->setClipRect(ToQRect(*rect),
                            painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     }
     painter->translate(x, y);
     painter->rotate(-logFont.Escapement / 10.0);
     if (OnDrawn) Drawn(TextOutBounds(*painter, widths, options, rect, text));
-    // With a solid brush the background is opaque: the text cell takes the brush colour.
-    if (Brush().Style() == bsSolid && !(options & ETO_OPAQUE) && !text.isEmpty()) {
-      painter->fillRect(QRect(0, 0, widths.Width(text), metrics.height()),
+    if (fillsBackground) {
+      painter->fillRect(QRect(0, 0, background.width(), background.height()),
                         ToQColor(Brush().Color()));
     }
-    painter->setFont(font);
     painter->setPen(ToQColor(Font().Color()));
-    if (font.pixelSize() > MaxCachedGlyphPixels) {
+    if (shaped) {
+      for (const QGlyphRun& run : shaped->runs)
+        painter->drawGlyphRun(QPointF(0, metrics.ascent()), run);
+    } else if (font.pixelSize() > MaxCachedGlyphPixels) {
       // Qt keeps every glyph it draws as an image in a cache; a glyph far taller than any
       // surface would take gigabytes there, so such text is filled from its outlines.
       QPainterPath outlines;
       outlines.addText(0, metrics.ascent(), font, text);
       painter->fillPath(outlines, ToQColor(Font().Color()));
     } else {
+      painter->setFont(font);
       painter->drawText(0, metrics.ascent(), text);
     }
   }

@@ -257,5 +257,39 @@ TEST(GridCellPaint, SelectedBackgroundsAreMixedTowardTheFocusColour) {
   EXPECT_EQ(TCustomQelGrid::LightenColor(clWhite, 0x6A240A, true), 0xE4D3CC);
 }
 
+// Painting keeps what it shaped of the texts it drew: a cell whose text, font or place changed
+// after a paint shows the change, exactly as a grid that never showed the old look paints it.
+TEST(GridCellPaint, ATextFontOrPlaceChangedAfterAPaintIsPaintedAnew) {
+  struct Change {
+    const char* What;
+    void (*Apply)(CellPaintFixture&, TCellInfo*);
+  };
+  const Change changes[] = {
+      {"text", [](CellPaintFixture&, TCellInfo* c) { c->SetText(QStringLiteral("12.80")); }},
+      {"size", [](CellPaintFixture&, TCellInfo* c) { c->Font()->SetSize(12); }},
+      {"bold", [](CellPaintFixture&, TCellInfo* c) { c->Font()->SetStyle(FontStyleBit(fsBold)); }},
+      {"face",
+       [](CellPaintFixture&, TCellInfo* c) { c->Font()->SetName(QStringLiteral("DejaVu Sans Mono")); }},
+      {"width", [](CellPaintFixture& f, TCellInfo*) { f.grid->SetColWidth(1, 50); }},
+  };
+  const auto shownCell = [](CellPaintFixture& f) {
+    TCellInfo* cell = f.TextCell(1, 1, QStringLiteral("12.50"));
+    cell->SetAlignment(taRightJustify);
+    return cell;
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.What);
+    CellPaintFixture shown;
+    TCellInfo* cell = shownCell(shown);
+    const QImage before = shown.Paint().copy();
+    change.Apply(shown, cell);
+    const QImage after = shown.Paint().copy();
+    EXPECT_NE(before, after);
+    CellPaintFixture fresh;
+    change.Apply(fresh, shownCell(fresh));
+    EXPECT_TRUE(SameImage(fresh.Paint(), after));
+  }
+}
+
 }  // namespace
 }  // namespace qel::testing

@@ -255,5 +255,45 @@ TEST_F(TextTest, EscapementTurnsTheText) {
   EXPECT_GE(ink.Left, 50);
 }
 
+// Drawing calls sharing one painter in a batch set the pixels they set each on its own, the
+// canvas's clip changing in between and each call's own state (clip, turn, raster mode) ending
+// with it.
+TEST_F(TextTest, ABatchDrawsWhatSeparateCallsDraw) {
+  const auto draw = [](TCanvas& c) {
+    c.Brush().SetStyle(bsSolid);
+    c.Brush().SetColor(clYellow);
+    c.TextRect(Rect(5, 5, 40, 20), 8, 6, QStringLiteral("cut at the edge"));
+    c.TextRect(Rect(5, 25, 120, 45), 8, 27, QStringLiteral("fits 商品"));
+    c.IntersectClipRect(Rect(0, 0, 100, 100));
+    c.Brush().SetStyle(bsClear);
+    TLogFont turned = c.CurrentLogFont();
+    turned.Escapement = 900;
+    c.SelectLogFont(&turned);
+    c.TextOut(150, 110, QStringLiteral("turned"));
+    c.SelectLogFont(nullptr);
+    c.Pen().SetMode(pmXor);
+    c.Pen().SetColor(clWhite);
+    c.Rectangle(2, 50, 90, 70);
+    c.Pen().SetMode(pmCopy);
+    c.Font().SetStyle(FontStyleBit(fsUnderline));
+    c.TextOut(60, 80, QStringLiteral("under the clip"));
+    c.SelectClipRgn(nullptr);
+    c.Font().SetStyle(0);
+    c.TextOut(60, 100, QStringLiteral("whole again"));
+  };
+  draw(canvas);
+  const QImage separate = image.copy();
+  image.fill(Qt::white);
+  TCanvas batched;
+  batched.SetSurface(&image);
+  batched.Font().SetName(QStringLiteral("DejaVu Sans Mono"));
+  batched.Font().SetHeight(-12);
+  {
+    const TCanvas::TPaintBatch batch(&batched);
+    draw(batched);
+  }
+  EXPECT_EQ(separate, image);
+}
+
 }  // namespace
 }  // namespace qel
