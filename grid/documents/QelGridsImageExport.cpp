@@ -1,6 +1,5 @@
 // The grid's picture tests and its export as a picture file.
 #include <QFileInfo>
-#include <QtEndian>
 
 #include "graphics/QelMetafile.h"
 #include "grid/model/PictureSniff.h"
@@ -36,12 +35,7 @@ bool TCustomQelGrid::IsParadoxGraphic(TField* Field) {
   if (!Field || !FieldIsBlob(Field)) return false;
   TMemoryStream value;
   SaveFieldToStream(Field, &value);
-  const QByteArray bytes = value.ToByteArray();
-  if (bytes.size() < 8) return false;
-  const auto* head = bytes.constData();
-  return qFromLittleEndian<std::uint16_t>(head) == 1 &&
-         qFromLittleEndian<std::uint16_t>(head + 2) == 0x0100 &&
-         qFromLittleEndian<std::int32_t>(head + 4) == bytes.size() - 8;
+  return sniff::IsParadoxGraphic(&value);
 }
 
 void TCustomQelGrid::SaveToImageFile(const WideString& FileName) {

@@ -70,6 +70,17 @@ bool IsWmfImage(TStream* Stream) {
   return sum == U16At(head, 20);
 }
 
+bool IsParadoxGraphic(TStream* Stream) {
+  Stream->SetPosition(0);
+  const std::int64_t size = Stream->Size();
+  if (size < ParadoxHeaderSize) return false;
+  QByteArray head(ParadoxHeaderSize, '\0');
+  Stream->ReadBuffer(head.data(), ParadoxHeaderSize);
+  Stream->SetPosition(0);
+  return U16At(head, 0) == 1 && U16At(head, 2) == 0x0100 &&
+         qFromLittleEndian<std::int32_t>(head.constData() + 4) == size - ParadoxHeaderSize;
+}
+
 QString PictureExtension(TStream* Stream) {
   using Test = bool (*)(TStream*);
   static constexpr std::pair<Test, const char*> kOrder[] = {

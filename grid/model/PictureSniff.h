@@ -19,6 +19,12 @@ bool IsIconImage(TStream* Stream);
 // Test from the stream's position and leave the position where it was.
 bool IsEmfImage(TStream* Stream);
 bool IsWmfImage(TStream* Stream);
+// A bitmap behind the 8-byte header that data sets of old put before the pictures of their
+// graphic fields: the words 1 and 0x0100, then the count of the bytes after the header. Tests
+// the whole stream and leaves it at its start.
+bool IsParadoxGraphic(TStream* Stream);
+// The size of that header.
+constexpr int ParadoxHeaderSize = 8;
 
 // The file extension of the kind of picture the stream holds from its start, in the order
 // ".bmp", ".jpg", ".gif", ".emf", ".wmf", ".png", ".ico"; empty when none matches. The stream

@@ -1,5 +1,6 @@
 #include "platform/windows/ExtCtrls.h"
 
+#include "platform/drawing/Picture.h"
 #include "platform/windows/WinApi.h"
 
 namespace qel {
@@ -80,6 +81,22 @@ void TPanel::Paint() {
   canvas.Brush().SetStyle(bsClear);
   canvas.SetFont(Font());
   DrawText(&canvas, Caption(), rect, DT_SINGLELINE | DT_VCENTER | alignments[alignment_]);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TImage
+
+TImage::TImage(TComponent* AOwner) : TGraphicControl(AOwner), picture_(std::make_unique<TPicture>()) {
+  SetBounds(0, 0, 105, 105);
+  picture_->OnChange = [this](TObject*) { Invalidate(); };
+}
+
+TImage::~TImage() = default;
+
+void TImage::SetPicture(const TPicture* Value) { picture_->Assign(Value); }
+
+void TImage::Paint() {
+  if (TGraphic* graphic = picture_->Graphic()) Canvas()->Draw(0, 0, graphic);
 }
 
 // ---------------------------------------------------------------------------------------------

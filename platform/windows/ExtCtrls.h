@@ -1,5 +1,7 @@
 #pragma once
-// Panels and timers.
+// Panels, images and timers.
+#include <memory>
+
 #include "platform/windows/Controls.h"
 
 namespace qel {
@@ -34,6 +36,24 @@ class TPanel : public TCustomControl {
   int bevelWidth_ = 1;
   int borderWidth_ = 0;
   TAlignment alignment_ = taCenter;
+};
+
+class TPicture;
+
+// Shows a picture at its natural size from the top-left corner; repaints when it changes.
+class TImage : public TGraphicControl {
+ public:
+  explicit TImage(TComponent* AOwner);
+  ~TImage() override;
+
+  TPicture* Picture() const { return picture_.get(); }
+  void SetPicture(const TPicture* Value);
+
+ protected:
+  void Paint() override;
+
+ private:
+  std::unique_ptr<TPicture> picture_;
 };
 
 // Calls OnTimer every Interval milliseconds of the clock while Enabled and Interval > 0.

@@ -42,6 +42,9 @@ TCustomForm::~TCustomForm() {
 void TCustomForm::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   Params.WindowClass.style |= CS_DBLCLKS;
+  if (borderStyle_ != bsToolWindow && borderStyle_ != bsSizeToolWin) return;
+  Params.Style |= WS_CAPTION | (borderStyle_ == bsSizeToolWin ? WS_THICKFRAME : 0);
+  Params.ExStyle |= WS_EX_TOOLWINDOW;
 }
 
 void TCustomForm::SetActiveControl(TWinControl* Control) {

@@ -30,6 +30,11 @@ class TCustomForm : public TCustomControl {
   bool SetFocusedControl(TWinControl* Control);
   void SetFocus() override;
 
+  // A tool window (bsToolWindow, bsSizeToolWin) floats above the application with a small
+  // caption, framed so that it can be resized for bsSizeToolWin. Set before the window exists.
+  TFormBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TFormBorderStyle Value) { borderStyle_ = Value; }
+
   // Tells the active control, unless it is Sender, to drop what it is in the middle of
   // (a drag, a drop-down) with CM_CANCELMODE.
   void SendCancelMode(TControl* Sender);
@@ -44,6 +49,7 @@ class TCustomForm : public TCustomControl {
   void ControlRemoved(TWinControl* Control);
   TWinControl* activeControl_ = nullptr;
   TWinControl* focusedControl_ = nullptr;
+  TFormBorderStyle borderStyle_ = bsSizeable;
 };
 
 class TForm : public TCustomForm {

@@ -18,8 +18,12 @@ namespace {
 class HostWidget : public TWindowWidget {
  public:
   explicit HostWidget(TWinControl* window) : window_(window) {
-    // Tool windows (hints) float without a frame and never take the focus from the form.
-    if (window->WindowExStyle() & WS_EX_TOOLWINDOW) {
+    // Tool windows with a caption float above the application in a frame of their own; those
+    // without one (hints) float without a frame and never take the focus from the form.
+    const bool captioned = (window->WindowStyle() & WS_CAPTION) == WS_CAPTION;
+    if ((window->WindowExStyle() & WS_EX_TOOLWINDOW) && captioned) {
+      setWindowFlags(Qt::Tool);
+    } else if (window->WindowExStyle() & WS_EX_TOOLWINDOW) {
       setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
       setAttribute(Qt::WA_ShowWithoutActivating);
       setFocusPolicy(Qt::NoFocus);
