@@ -124,6 +124,12 @@ class TGridEditing : public TDataSideRelay {
   bool CellIsReadOnly(int Row, int Col) override { return grid_.CellIsReadOnly(Row, Col); }
   void SelectRow() override { grid_.SelectRow(); }
 
+  // ---- the grid's BLOB fields ----
+  void ShowBlob() override { grid_.ShowBlob(); }
+  std::unique_ptr<TGraphic> GetDBCellGraphic(int Row, int Col) override {
+    return grid_.GetDBCellGraphic(Row, Col);
+  }
+
   // ---- editing state ----
   TEditControlType EditorKind() const { return editorKind_; }
   // The line editor; null until the first edit of a line cell.

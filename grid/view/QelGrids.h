@@ -870,7 +870,19 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int ButtonSize() const;
   // Whether positions without a picture of their own show the picture of a bound graphic field.
   bool AutoShowBlobField() const { return autoShowBlobField_; }
+  // On: the viewer shows the current cell's BLOB field; off: the viewer hides.
   void SetAutoShowBlobField(bool Value);
+  // ---- BLOB fields and their viewer (grid/data) ----
+  // Reads the picture a BLOB field holds into Graphic; false when it holds none.
+  bool IsGraphiField(TField* Field, std::unique_ptr<TGraphic>& Graphic);
+  // The picture of the BLOB field a position shows while AutoShowBlobField is on; null when
+  // none. The active record is back where it was afterwards.
+  std::unique_ptr<TGraphic> GetDBCellGraphic(int Row, int Col);
+  // Empties the viewer, then, while AutoShowBlobField is on, shows the current cell's BLOB
+  // field there (making the viewer on first use).
+  void ShowBlob();
+  // The viewer's data-aware memo and image let go of their field (the data changed under it).
+  void DetachBlobViewer();
 
   TDrawGridRectEvent OnDrawGridBackground;
   TDrawGridRectEvent OnDrawGridForeground;

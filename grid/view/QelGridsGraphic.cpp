@@ -210,12 +210,6 @@ int TCustomQelGrid::EmptyCellItemIndex(int Row, int Col) {
   return OnRecord(*this, record, [&] { return FieldAsInteger(field); });
 }
 
-void TCustomQelGrid::SetAutoShowBlobField(bool Value) {
-  if (Value == autoShowBlobField_) return;
-  autoShowBlobField_ = Value;
-  if (updateCount_ == 0) Invalidate();
-}
-
 // ---------------------------------------------------------------------------------------------
 // The two entry points
 

@@ -10,12 +10,10 @@
 
 namespace qel::testing::blobs {
 
-inline TBitmap RedSquare() {
-  TBitmap bitmap;
-  bitmap.SetSize(6, 4);
-  bitmap.Canvas()->Brush().SetColor(clRed);
-  bitmap.Canvas()->FillRect(Rect(0, 0, 6, 4));
-  return bitmap;
+inline void PaintRedSquare(TBitmap& Bitmap) {
+  Bitmap.SetSize(6, 4);
+  Bitmap.Canvas()->Brush().SetColor(clRed);
+  Bitmap.Canvas()->FillRect(Rect(0, 0, 6, 4));
 }
 
 inline QByteArray BytesOf(TGraphic& Graphic) {
@@ -25,13 +23,15 @@ inline QByteArray BytesOf(TGraphic& Graphic) {
 }
 
 inline QByteArray Bmp() {
-  TBitmap bitmap = RedSquare();
+  TBitmap bitmap;
+  PaintRedSquare(bitmap);
   return BytesOf(bitmap);
 }
 
 template <typename Graphic>
 QByteArray FromBitmap() {
-  TBitmap bitmap = RedSquare();
+  TBitmap bitmap;
+  PaintRedSquare(bitmap);
   Graphic graphic;
   graphic.Assign(&bitmap);
   return BytesOf(graphic);
@@ -45,7 +45,8 @@ inline QByteArray Metafile(bool Enhanced) {
   metafile.SetWidth(6);
   metafile.SetHeight(4);
   {
-    TBitmap bitmap = RedSquare();
+    TBitmap bitmap;
+    PaintRedSquare(bitmap);
     TMetafileCanvasEn canvas(metafile, nullptr);
     canvas.Draw(0, 0, &bitmap);
   }
