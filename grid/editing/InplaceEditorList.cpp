@@ -8,6 +8,7 @@
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "platform/core/SysUtils.h"
+#include "platform/data/DB.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/WinApi.h"
 
@@ -23,7 +24,9 @@ const TQelStrings* ComboItems(TCellInfo* Cell) {
 }
 
 TInplaceEditorList::TInplaceEditorList(TComponent* AOwner)
-    : TInplaceEditor(AOwner), buttonWidth_(GetSystemMetrics(SM_CXVSCROLL)) {}
+    : TInplaceEditor(AOwner),
+      buttonWidth_(GetSystemMetrics(SM_CXVSCROLL)),
+      lookupSource_(new TDataSource(this)) {}
 
 TPopupEditListbox* TInplaceEditorList::GetPickList() {
   if (!pickList_) {
@@ -87,17 +90,32 @@ bool TInplaceEditorList::ButtonClickCell() {
 
 void TInplaceEditorList::ChooseActiveList(TCellInfo* Cell) {
   activeList_ = nullptr;
-  if (HasItems(Cell)) activeList_ = pickList_;
+  if (lookupMode_ && dataList_) activeList_ = dataList_;
+  else if (HasItems(Cell)) activeList_ = pickList_;
   else if (Cell->CellType() == ctDate) activeList_ = calendar_;
 }
 
 void TInplaceEditorList::UpdateContents() {
   TCellInfo* cell = Cell();
+  lookupMode_ = false;
   ChooseActiveList(cell);
   int row = Grid()->Row(), col = Grid()->Col();
   Grid()->GetRealRowCol(row, col);
   SetEditStyle(Grid()->GetEditStyle(col, row));
   TInplaceEditor::UpdateContents();
+  lookupMode_ = Grid()->Side().EditsLookupField(row, col);
+  if (!lookupMode_) return;
+  if (!dataList_) {
+    dataList_ = new TPopupDataList(this);
+    dataList_->SetParent(this);
+    dataList_->OnCloseUp = [this](bool Accept) { CloseUp(Accept); };
+  }
+  activeList_ = dataList_;
+}
+
+TField* TInplaceEditorList::BoundField() {
+  TField* master = Grid()->MasterDBField(Row(), Col());
+  return master ? master : Grid()->ColumnField(Col());
 }
 
 // Without a button the text lies as in the plain line editor; with one it ends at the button.
@@ -111,8 +129,8 @@ void TInplaceEditorList::BoundsChanged() {
   if (!listVisible_) return;
   const TPoint at = ClientToScreen({0, 0});
   const TRect anchor = Bounds(at.X, at.Y, Width(), Height());
-  if (activeList_ == pickList_) pickList_->Popup(anchor);
-  else calendar_->Popup(anchor);
+  if (activeList_ == calendar_) calendar_->Popup(anchor);
+  else static_cast<TPopupListBase*>(activeList_)->Popup(anchor);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -122,7 +140,9 @@ void TInplaceEditorList::DropDown() {
   if (listVisible_ || !activeList_) return;
   const TPoint at = ClientToScreen({0, 0});
   const TRect anchor = Bounds(at.X, at.Y, Width(), Height());
-  if (activeList_ == pickList_) {
+  if (activeList_ == dataList_) {
+    DropDownDataList(anchor);
+  } else if (activeList_ == pickList_) {
     pickList_->Prepare(Color(), Font(), Width(), DropDownRows(*Grid(), Row(), Col(), dropDownRows_),
                        Text());
     pickList_->Popup(anchor);
@@ -132,6 +152,22 @@ void TInplaceEditorList::DropDown() {
   }
   listVisible_ = true;
   Invalidate();
+}
+
+// The records of the lookup data set, the one the key field names now chosen.
+void TInplaceEditorList::DropDownDataList(const TRect& Anchor) {
+  TField* field = BoundField();
+  TDataSet* dataSet = field ? field->DataSet() : nullptr;
+  if (!dataSet) return;
+  lookupSource_->SetDataSet(field->LookupDataSet());
+  dataList_->SetKeyField(field->LookupKeyFields());
+  dataList_->SetListField(field->LookupResultField());
+  dataList_->SetListSource(lookupSource_);
+  dataList_->Prepare(Color(), Font(), Width(),
+                     DropDownRows(*Grid(), Row(), Col(), dropDownRows_));
+  TField* key = dataSet->FindField(field->KeyFields());
+  dataList_->SetKeyValue(key ? key->AsVariant() : Variant::Null());
+  dataList_->Popup(Anchor);
 }
 
 int TInplaceEditorList::DropDownRows(TCustomQelGrid& Grid, int Row, int Col, int Default) {
@@ -146,22 +182,45 @@ void CancelMouseCapture() {
   if (HWND capture = GetCapture()) SendMessage(capture, WM_CANCELMODE, 0, 0);
 }
 
-// A pick list without a chosen item has nothing to give: the cell keeps its text.
+// A list without a chosen item has nothing to give: the cell keeps its text, the lookup field
+// its key.
 void TInplaceEditorList::CloseUp(bool Accept) {
   if (!listVisible_) return;
   CancelMouseCapture();
   WideString value;
   bool chosen = true;
   if (activeList_ == calendar_) value = DateToStr(calendar_->Date());
+  else if (activeList_ == dataList_) chosen = DataListChoice(value);
   else chosen = pickList_->Chosen(value);
   activeList_->Hide();
   listVisible_ = false;
+  if (activeList_ == dataList_) {
+    dataList_->SetListSource(nullptr);
+    lookupSource_->SetDataSet(nullptr);
+  }
   Invalidate();
-  if (Accept && chosen && value != Text()) StorePicked(value);
+  if (!Accept || !chosen) return;
+  if (activeList_ == dataList_) UpdateDataList(value);
+  else if (value != Text()) StorePicked(value);
+}
+
+bool TInplaceEditorList::DataListChoice(WideString& Value) {
+  const Variant key = dataList_->KeyValue();
+  Value = key.IsNull() || key.IsEmpty() ? WideString() : VarToStr(key);
+  return !key.IsNull();
+}
+
+void TInplaceEditorList::UpdateDataList(const WideString& Value) {
+  TField* field = BoundField();
+  TDataSet* dataSet = field ? field->DataSet() : nullptr;
+  if (!dataSet) return;
+  Grid()->EditField(field);
+  dataSet->FieldByName(field->KeyFields())->SetAsString(Value);
+  StorePicked(Grid()->GetFieldText(field), false);
 }
 
 // The pick is stored once, after OnSetText: showing it is no change of the editor's to store.
-void TInplaceEditorList::StorePicked(const WideString& Value) {
+void TInplaceEditorList::StorePicked(const WideString& Value, bool Picked) {
   TCustomQelGrid* grid = Grid();
   {
     TCustomQelGrid::TFlagScope loading(grid->editorLoading_);
@@ -170,7 +229,7 @@ void TInplaceEditorList::StorePicked(const WideString& Value) {
   SetModified(true);
   WideString text = Value;
   if (grid->OnSetTextEvent) grid->OnSetTextEvent(grid, Row(), Col(), text);
-  grid->Side().SetEditTextFromList(Col(), Row(), text, true);
+  grid->Side().SetEditTextFromList(Col(), Row(), text, Picked);
   grid->FireGridEvent(grid->OnUpdateDataEvent, WM_QEL_CELLUPDATEDATA, Row(), Col());
 }
 
@@ -206,7 +265,7 @@ void TInplaceEditorList::WndProc(TMessage& Message) {
     WORD key = WORD(Message.WParam);
     const TShiftState shift = KeyDataToShiftState(Message.LParam);
     const bool plainArrow = keyDown && VerticalArrow(key) && !shift.Contains(ssAlt);
-    if (!plainArrow || (listVisible_ && activeList_ == calendar_)) {
+    if (!plainArrow || (listVisible_ && (activeList_ == calendar_ || activeList_ == dataList_))) {
       if (!plainArrow) DoDropDownKeys(key, shift);
       if (key == 0) {
         swallowChar_ = keyDown;
@@ -331,7 +390,7 @@ void TInplaceEditorList::MouseDown(TMouseButton Button, TShiftState Shift, int X
       SetMouseCapture(true);
       tracking_ = true;
       TrackButton(X, Y);
-      if (HasItems(cell) || cell->CellType() == ctDate) DropDown();
+      if (lookupMode_ || HasItems(cell) || cell->CellType() == ctDate) DropDown();
     }
   }
   TInplaceEditor::MouseDown(Button, Shift, X, Y);

@@ -4,11 +4,15 @@
 // list) and a date cell (its month calendar), an ellipsis for a button cell and a combo cell
 // without items (OnButtonClick). A value picked from a popup, by the mouse, Enter, the arrow
 // keys, a double click or typing into a closed list, goes into the cell at once; typed text is
-// committed by the grid when the edit ends.
+// committed by the grid when the edit ends. A cell bound to a lookup field drops a list of the
+// lookup data set's records instead, and the key of the record picked is written at once.
 #include "grid/editing/InplaceEditor.h"
 
 namespace qel {
 
+class TDataSource;
+class TField;
+class TPopupDataList;
 class TPopupEditListbox;
 class TPopupMonthCalendar;
 
@@ -27,7 +31,13 @@ class TInplaceEditorList : public TInplaceEditor {
   TPopupEditListbox* GetPickList();
   TPopupEditListbox* PickList() const { return pickList_; }
   TPopupMonthCalendar* Calendar() const { return calendar_; }
-  // The popup of the cell being edited: the pick list, the calendar or none.
+  // The list of a lookup field's records, made when a cell first edits one, and the data
+  // source it lists.
+  TPopupDataList* DataList() const { return dataList_; }
+  TDataSource* LookupSource() const { return lookupSource_; }
+  // Whether the cell edits a lookup field whose list may be picked from (set with the contents).
+  bool LookupMode() const { return lookupMode_; }
+  // The popup of the cell being edited: the pick list, the calendar, the data list or none.
   TWinControl* ActiveList() const { return activeList_; }
   TEditStyle EditStyle() const { return editStyle_; }
   void SetEditStyle(TEditStyle Value);
@@ -53,6 +63,9 @@ class TInplaceEditorList : public TInplaceEditor {
   void DropDown();
   // Hides the popup; with Accept its choice goes into the cell when it differs.
   void CloseUp(bool Accept);
+  // Writes the key Value, picked in the data list, into the key field of the cell's lookup
+  // field, and shows the lookup field's new text as a value picked.
+  void UpdateDataList(const WideString& Value);
   // Alt+Up or Alt+Down drops down or closes up; Enter (accept) and Esc (cancel) close an open
   // popup. A key used here becomes 0.
   virtual void DoDropDownKeys(WORD& Key, TShiftState Shift);
@@ -73,13 +86,17 @@ class TInplaceEditorList : public TInplaceEditor {
   // Whether the cell is a combo cell whose list (its own, else its column's) holds items.
   bool HasItems(TCellInfo* Cell);
   // The text as a value picked from the list: shown, then stored into the cell with the
-  // grid's text and update events.
-  void StorePicked(const WideString& Value);
+  // grid's text and update events. Picked is false for a text that stands for a key picked.
+  void StorePicked(const WideString& Value, bool Picked = true);
   // Over R (client coordinates) the mouse shows the arrow: true when it does (WM_SETCURSOR).
   bool ArrowCursorOver(const TRect& R, TMessage& Message);
 
  private:
   void ChooseActiveList(TCellInfo* Cell);
+  // The field the cell shows: its master field, else its column's.
+  TField* BoundField();
+  void DropDownDataList(const TRect& Anchor);
+  bool DataListChoice(WideString& Value);
   bool StepPickList(WORD Key);
   void TypeAhead(char16_t Key);
   void Complete();
@@ -90,6 +107,9 @@ class TInplaceEditorList : public TInplaceEditor {
   int buttonWidth_;
   TPopupEditListbox* pickList_ = nullptr;
   TPopupMonthCalendar* calendar_ = nullptr;
+  TPopupDataList* dataList_ = nullptr;
+  TDataSource* lookupSource_ = nullptr;
+  bool lookupMode_ = false;
   TWinControl* activeList_ = nullptr;
   TEditStyle editStyle_ = esSimple;
   int dropDownRows_ = 7;

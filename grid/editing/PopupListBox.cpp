@@ -3,11 +3,24 @@
 #include <algorithm>
 
 #include "grid/model/CellInfo.h"
+#include "platform/controls/Popups.h"
+#include "platform/data/DB.h"
 #include "platform/windows/Clock.h"
 
 namespace qel {
 
-TPopupEditListbox::TPopupEditListbox(TComponent* AOwner) : TPopupWindow<TCustomListBox>(AOwner) {}
+void TPopupListBase::MouseMove(TShiftState Shift, int X, int Y) {
+  if (const int index = ItemAtPos({X, Y}, true); index >= 0) SetItemIndex(index);
+  TPopupWindow<TCustomListBox>::MouseMove(Shift, X, Y);
+}
+
+void TPopupListBase::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TPopupWindow<TCustomListBox>::MouseUp(Button, Shift, X, Y);
+  const bool accept = X >= 0 && Y >= 0 && X < Width() && Y < Height();
+  if (OnCloseUp) OnCloseUp(accept);
+}
+
+TPopupEditListbox::TPopupEditListbox(TComponent* AOwner) : TPopupListBase(AOwner) {}
 
 // Whether the cell takes typed text: the editor's say, or the cell's for the grid's own list
 // (a position without a cell object takes it).
@@ -20,7 +33,7 @@ bool TPopupEditListbox::DirectInput() {
 // text; otherwise each character adds to the search text, which starts afresh after a pause.
 void TPopupEditListbox::KeyPress(char16_t& Key) {
   if (Key < 0x20 && Key != VK_BACK) {
-    TPopupWindow<TCustomListBox>::KeyPress(Key);
+    TPopupListBase::KeyPress(Key);
     return;
   }
   if (editor_ && DirectInput()) {
@@ -70,15 +83,61 @@ bool TPopupEditListbox::Chosen(QString& Item) const {
   return true;
 }
 
-void TPopupEditListbox::MouseMove(TShiftState Shift, int X, int Y) {
-  if (const int index = ItemAtPos({X, Y}, true); index >= 0) SetItemIndex(index);
-  TPopupWindow<TCustomListBox>::MouseMove(Shift, X, Y);
+
+// ---------------------------------------------------------------------------------------------
+// TPopupDataList
+
+TPopupDataList::TPopupDataList(TComponent* AOwner) : TPopupListBase(AOwner) {}
+
+void TPopupDataList::SetListSource(TDataSource* Value) {
+  if (listSource_) listSource_->RemoveFreeNotification(this);
+  listSource_ = Value;
+  if (listSource_) listSource_->FreeNotification(this);
+  Fill();
 }
 
-void TPopupEditListbox::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TPopupWindow<TCustomListBox>::MouseUp(Button, Shift, X, Y);
-  const bool accept = X >= 0 && Y >= 0 && X < Width() && Y < Height();
-  if (OnCloseUp) OnCloseUp(accept);
+void TPopupDataList::Notification(TComponent* AComponent, TOperation Operation) {
+  TPopupListBase::Notification(AComponent, Operation);
+  if (Operation == opRemove && AComponent == listSource_) SetListSource(nullptr);
 }
+
+// Reads every record through the data set's active record, so that the data set's cursor, and
+// whatever follows it, stays where it is.
+void TPopupDataList::Fill() {
+  Items()->Clear();
+  keys_.clear();
+  TDataSet* dataSet = listSource_ ? listSource_->DataSet() : nullptr;
+  if (!dataSet || !dataSet->Active()) return;
+  TField* key = dataSet->FindField(keyField_);
+  TField* shown = dataSet->FindField(listField_);
+  if (!key || !shown) return;
+  const int active = dataSet->ActivePosition();
+  for (int i = 0; i < dataSet->RecordCount(); ++i) {
+    dataSet->SetActivePosition(i);
+    Items()->Add(shown->DisplayText());
+    keys_.push_back(key->AsVariant());
+  }
+  dataSet->SetActivePosition(active);
+}
+
+Variant TPopupDataList::KeyValue() const {
+  const int index = ItemIndex();
+  return index >= 0 && index < int(keys_.size()) ? keys_[size_t(index)] : Variant::Null();
+}
+
+void TPopupDataList::SetKeyValue(const Variant& Value) {
+  const QString wanted = VarToStr(Value);
+  int found = -1;
+  for (int i = 0; i < int(keys_.size()) && found < 0 && !wanted.isEmpty(); ++i)
+    if (VarToStr(keys_[size_t(i)]) == wanted) found = i;
+  SetItemIndex(found);
+}
+
+void TPopupDataList::Prepare(TColor Color, const TFont& Font, int Width, int Rows) {
+  SetColor(Color);
+  this->Font().Assign(&Font);
+  SetBounds(Left(), Top(), Width, DropDownListHeight(ItemHeight(), Items()->Count(), Rows));
+}
+
 
 }  // namespace qel

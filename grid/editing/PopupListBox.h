@@ -4,14 +4,29 @@
 // typed; the selection follows the mouse, and a release ends the drop-down.
 #include <QString>
 #include <functional>
+#include <vector>
 
 #include "grid/editing/InplaceEditor.h"
 #include "platform/controls/Popups.h"
 #include "platform/controls/StdCtrls.h"
+#include "platform/core/Variant.h"
 
 namespace qel {
 
-class TPopupEditListbox : public TPopupWindow<TCustomListBox> {
+// A list shown as a popup: the selection follows the mouse, and the release of the mouse ends
+// the drop-down, accepted over the list and cancelled elsewhere; whoever the list drops for
+// closes it up.
+class TPopupListBase : public TPopupWindow<TCustomListBox> {
+ public:
+  using TPopupWindow<TCustomListBox>::TPopupWindow;
+  std::function<void(bool Accept)> OnCloseUp;
+
+ protected:
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+};
+
+class TPopupEditListbox : public TPopupListBase {
  public:
   // The most characters the typed search text keeps (UTF-16 units; a surrogate pair is never
   // split), and the pause after which typing starts a new search.
@@ -41,14 +56,10 @@ class TPopupEditListbox : public TPopupWindow<TCustomListBox> {
   // The chosen item; false when none is chosen.
   bool Chosen(QString& Item) const;
 
-  // The release of the mouse ends the drop-down: accepted over the list, cancelled elsewhere.
-  // The editor the list drops from, or the grid for its own list, closes it up.
-  std::function<void(bool Accept)> OnCloseUp;
+  // The editor the list drops from, or the grid for its own list, closes it up (OnCloseUp).
 
  protected:
   void KeyPress(char16_t& Key) override;
-  void MouseMove(TShiftState Shift, int X, int Y) override;
-  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
   bool DirectInput();
@@ -59,6 +70,40 @@ class TPopupEditListbox : public TPopupWindow<TCustomListBox> {
   int col_ = -1;
   QString searchText_;
   DWORD searchTime_ = 0;
+};
+
+class TDataSource;
+
+// TPopupDataList: the list that drops from a cell bound to a lookup field. It shows the
+// ListField of every record of its ListSource's data set, and KeyValue is the KeyField of the
+// record chosen.
+class TPopupDataList : public TPopupListBase {
+ public:
+  explicit TPopupDataList(TComponent* AOwner);
+
+  // The records listed; setting it (or nil) fills the list again.
+  TDataSource* ListSource() const { return listSource_; }
+  void SetListSource(TDataSource* Value);
+  const QString& KeyField() const { return keyField_; }
+  void SetKeyField(const QString& Value) { keyField_ = Value; }
+  const QString& ListField() const { return listField_; }
+  void SetListField(const QString& Value) { listField_ = Value; }
+  // The key of the chosen record; Null when none is chosen. Setting it chooses the record with
+  // that key (none when no record has it).
+  Variant KeyValue() const;
+  void SetKeyValue(const Variant& Value);
+  // Made ready to drop: in Color and Font, Width wide, as high as Rows of its records.
+  void Prepare(TColor Color, const TFont& Font, int Width, int Rows);
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void Fill();
+  TDataSource* listSource_ = nullptr;
+  QString keyField_;
+  QString listField_;
+  std::vector<Variant> keys_;  // one per item
 };
 
 }  // namespace qel
