@@ -260,5 +260,53 @@ TEST(BlobViewTest, DropsTheFieldWhenItsDataSetClosesOrGoesAway) {
   }
 }
 
+// A grid bound to the table, each record a body row; the viewer follows its current cell.
+TEST(BlobViewTest, TheGridShowsTheCurrentCellsBlobFieldWhileAutoShowBlobFieldIsOn) {
+  BlobTable t;
+  t.Add("data", blobs::Bmp());
+  t.Add("data", "not a picture");
+  t.grid->SetNeighbours(nullptr);  // the grid's own editing and data sides
+  auto* source = new TDataSource(&t.form);
+  source->SetDataSet(t.table);
+  t.grid->SetDataSource(source);
+  int dataCol = -1, idCol = -1, rows[2] = {-1, -1};
+  for (int col = 0; col < t.grid->Cols(); ++col) {
+    if (t.grid->ColumnField(col) == t.Field("data")) dataCol = col;
+    if (t.grid->ColumnField(col) == t.table->FieldByName("id")) idCol = col;
+  }
+  ASSERT_GE(dataCol, 0);
+  for (int row = 0; row < t.grid->Rows(); ++row)
+    if (const int record = t.grid->GetDBNo(row, dataCol); record >= 0) rows[record] = row;
+  ASSERT_GE(rows[1], 0);
+
+  t.grid->SetFocusCell(rows[0], dataCol);
+  EXPECT_EQ(ViewBlobForm(), nullptr) << "off: the viewer never opens";
+  EXPECT_EQ(t.grid->GetDBCellGraphic(rows[0], dataCol), nullptr) << "off: cells show no picture";
+
+  t.grid->SetAutoShowBlobField(true);
+  ASSERT_NE(ViewBlobForm(), nullptr);
+  TfrmViewBlob& viewer = *ViewBlobForm();
+  EXPECT_EQ(Shown(viewer), QStringLiteral("Image1"));
+  EXPECT_TRUE(viewer.Visible());
+  const TRect area = Screen()->WorkAreaRect();
+  EXPECT_EQ(viewer.BoundsRect().BottomRight(), area.BottomRight());
+  // A cell's picture reads its own record; the data set stays on the current one.
+  const std::unique_ptr<TGraphic> picture = t.grid->GetDBCellGraphic(rows[0], dataCol);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Width(), 6);
+  t.grid->SetFocusCell(rows[1], dataCol);
+  EXPECT_EQ(t.grid->GetDBCellGraphic(rows[0], dataCol)->Height(), 4);
+  EXPECT_EQ(t.grid->GetDBCellGraphic(rows[1], dataCol), nullptr);
+  EXPECT_EQ(t.table->RecNo(), 2);
+  EXPECT_EQ(Shown(viewer), QStringLiteral("Panel1 ( Unknow )"));
+
+  t.grid->SetFocusCell(rows[1], idCol);
+  EXPECT_EQ(Shown(viewer), QString());
+  EXPECT_EQ(viewer.Caption(), QString());
+  t.grid->SetAutoShowBlobField(false);
+  EXPECT_FALSE(viewer.Visible());
+  t.grid->SetDataSource(nullptr);
+}
+
 }  // namespace
 }  // namespace qel::testing
