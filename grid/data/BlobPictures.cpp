@@ -11,17 +11,19 @@
 namespace qel::blob {
 namespace {
 
-enum class TKind { None, Jpeg, Gif, Emf, Wmf, Bitmap, Paradox };
+enum class TKind { None, Jpeg, Gif, Emf, Wmf, Bitmap, Paradox, Png };
 
 struct TKindTest {
   TKind Kind;
   bool (*Test)(TStream*);
 };
-// The order in which a BLOB's content is recognised.
+// The order in which a BLOB's content is recognised. PNG, which the old kinds lack, comes
+// last: pictures are stored in it now.
 constexpr TKindTest kKinds[] = {
     {TKind::Jpeg, sniff::IsJpegImage}, {TKind::Gif, sniff::IsGifImage},
     {TKind::Emf, sniff::IsEmfImage},   {TKind::Wmf, sniff::IsWmfImage},
     {TKind::Bitmap, sniff::IsBitmap},  {TKind::Paradox, sniff::IsParadoxGraphic},
+    {TKind::Png, sniff::IsPngImage},
 };
 
 bool Matches(const TKindTest& Kind, const QByteArray& Content) {
@@ -56,6 +58,8 @@ std::unique_ptr<TGraphic> LoadKind(TKind Kind, const QByteArray& Content) {
     case TKind::Bitmap:
     case TKind::Paradox:
       return LoadBitmap(Content);
+    case TKind::Png:
+      return Loaded<TPngImage>(Content);
     case TKind::None:
       break;
   }

@@ -338,6 +338,8 @@ void TGridDataBinding::LinkActive(TQelGridDataLink& Link, bool Value) {
     }
     grid_.LowerUpdateCount();
   }
+  // The viewer's data-aware memo and image may stand on a field of the old data.
+  grid_.DetachBlobViewer();
   UpdateRows(grid_.Rows(), grid_.TitleRows(), grid_.FooterRows());
   if (!Value) {
     if (dataSet) {

@@ -38,10 +38,10 @@ std::uint16_t U16At(const QByteArray& Bytes, int At) {
   return qFromLittleEndian<std::uint16_t>(Bytes.constData() + At);
 }
 
+}  // namespace
+
 // PNG is not among the stored kinds of old, but pictures of that kind are stored as such now.
 bool IsPngImage(TStream* Stream) { return HeadBeyond(Stream, 8) == "\x89PNG\r\n\x1A\n"; }
-
-}  // namespace
 
 bool IsBitmap(TStream* Stream) { return HeadBeyond(Stream, 14).startsWith("BM"); }
 

@@ -14,6 +14,7 @@ namespace sniff {
 bool IsBitmap(TStream* Stream);
 bool IsJpegImage(TStream* Stream);
 bool IsGifImage(TStream* Stream);
+bool IsPngImage(TStream* Stream);
 // Tests from the start of the stream; leaves it after the 6 bytes of the icon header.
 bool IsIconImage(TStream* Stream);
 // Test from the stream's position and leave the position where it was.

@@ -38,6 +38,7 @@ QByteArray FromBitmap() {
 }
 inline QByteArray Jpeg() { return FromBitmap<TJPEGImage>(); }
 inline QByteArray Gif() { return FromBitmap<TGIFPicture>(); }
+inline QByteArray Png() { return FromBitmap<TPngImage>(); }
 
 inline QByteArray Metafile(bool Enhanced) {
   TMetafileEn metafile;

@@ -114,6 +114,7 @@ TEST(BlobViewTest, ShowsTheFieldByItsContent) {
       {"placeable WMF", "data", blobs::Wmf(), "Image1", "TMetafileEn"},
       {"WMF with a wrong checksum", "data", blobs::Wmf(false), "Panel1 ( Unknow )", ""},
       {"old graphic-field header", "pic", blobs::Paradox(), "DBImage1", ""},
+      {"PNG", "data", blobs::Png(), "Image1", "TPngImage"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,6 +151,7 @@ TEST(BlobViewTest, SavesTheFieldConvertedToTheKindItsNameAsksFor) {
       {"EMF as .wmf", blobs::Emf(), "out.wmf", 6, "out.wmf", ".wmf"},
       {"WMF as .emf", blobs::Wmf(), "out.emf", 5, "out.emf", ".emf"},
       {"GIF as .jpeg", blobs::Gif(), "out.jpeg", 2, "out.jpeg", ".jpg"},
+      {"PNG as .bmp", blobs::Png(), "out.bmp", 3, "out.bmp", ".bmp"},
       {"unknown bytes as .jpg", "hello", "out.jpg", 1, "out.jpg", ""},
   };
   for (const Case& c : cases) {
