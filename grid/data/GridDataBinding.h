@@ -105,6 +105,10 @@ class TGridDataBinding : public IGridNeighbours {
   // the current one is posted at once.
   void SetCellText(int Row, int Col, const WideString& Text);
   bool DataCellReadOnly(int Row, int Col) override;
+  // Whether a position shows a lookup field whose list may be picked from (its master field,
+  // else its body column's): the field is not read-only, and the key field it names in its open
+  // data set may be changed (GridDataLookup.cpp).
+  bool EditsLookupField(int Row, int Col) override;
   // The framework's post steps on the body data set, without resynchronising its records (the
   // grid's record window stays); failures pass on.
   void PostBodyDataSet();

@@ -48,7 +48,7 @@ void TCustomQelGrid::SetAutoShowBlobField(bool Value) {
   if (Value == autoShowBlobField_) return;
   autoShowBlobField_ = Value;
   if (!ComponentState().Contains(csDesigning) && Value) {
-    ShowBlob();
+    Side().ShowBlob();
   } else if (!Value && ViewBlobForm()) {
     ViewBlobForm()->Hide();
   }

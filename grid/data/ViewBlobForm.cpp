@@ -115,8 +115,7 @@ void TfrmViewBlob::BuildControls() {
   panel1_->SetBevelOuter(bvNone);
   panel1_->SetColor(clWhite);
   panel1_->SetPopupMenu(pmenImage_);
-  for (TControl* control : {static_cast<TControl*>(image1_), static_cast<TControl*>(dbMemo1_),
-                            static_cast<TControl*>(dbImage1_), static_cast<TControl*>(panel1_)}) {
+  for (TControl* control : DisplayControls()) {
     control->SetParent(this);
     control->SetAlign(alClient);
   }
@@ -153,10 +152,12 @@ void TfrmViewBlob::BindDataControl(TDBMemo* Memo, TDBImage* Image) {
   dbImage1_->SetDataSource(Image ? fieldSource_ : nullptr);
 }
 
+std::array<TControl*, 4> TfrmViewBlob::DisplayControls() const {
+  return {image1_, dbMemo1_, dbImage1_, panel1_};
+}
+
 void TfrmViewBlob::ShowOnly(TControl* Control) {
-  for (TControl* control : {static_cast<TControl*>(image1_), static_cast<TControl*>(dbMemo1_),
-                            static_cast<TControl*>(dbImage1_), static_cast<TControl*>(panel1_)})
-    control->SetVisible(control == Control);
+  for (TControl* control : DisplayControls()) control->SetVisible(control == Control);
 }
 
 void TfrmViewBlob::ShowField(TField* Field) {

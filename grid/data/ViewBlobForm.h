@@ -5,6 +5,7 @@
 // serves every grid of the process; it is made by the first grid that needs it, which owns
 // it, and closing it only hides it.
 #include <QString>
+#include <array>
 #include <memory>
 
 #include "platform/windows/Forms.h"
@@ -72,6 +73,8 @@ class TfrmViewBlob : public TForm {
  private:
   void BuildControls();
   void FormCreate();
+  // The four controls that fill the client area, one showing at a time.
+  std::array<TControl*, 4> DisplayControls() const;
   void ShowOnly(TControl* Control);
   void BindDataControl(TDBMemo* Memo, TDBImage* Image);
   bool HasRecords() const;

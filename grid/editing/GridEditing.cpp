@@ -5,7 +5,6 @@
 #include "grid/editing/PopupListBox.h"
 #include "grid/model/CellInfo.h"
 #include "platform/controls/StdCtrls.h"
-#include "platform/data/DB.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/WinApi.h"
 
@@ -64,16 +63,6 @@ bool TGridEditing::InternalCellReadOnly(int Row, int Col) {
   if (!grid_.Columns(Col)->ReadOnly() && Has(grid_.Options(), qgoEditing))
     readOnly = BoundOrGroupReadOnly(Row, Col);
   return AskReadOnly(Row, Col, readOnly);
-}
-
-bool TGridEditing::EditsLookupField(int Row, int Col) {
-  if (grid_.ErrorRowCol(Row, Col)) return false;
-  TField* field = grid_.MasterDBField(Row, Col);
-  if (!field && grid_.IsBodyDBCell(Row, Col)) field = grid_.ColumnField(Col);
-  if (!field || field->FieldKind() != fkLookup || field->ReadOnly()) return false;
-  TDataSet* dataSet = field->DataSet();
-  TField* key = dataSet ? dataSet->FindField(field->KeyFields()) : nullptr;
-  return key && dataSet->Active() && key->CanModify();
 }
 
 bool TGridEditing::GetCellReadOnly(int Row, int Col) {

@@ -124,11 +124,6 @@ class TGridEditing : public TDataSideRelay {
   bool CellIsReadOnly(int Row, int Col) override { return grid_.CellIsReadOnly(Row, Col); }
   void SelectRow() override { grid_.SelectRow(); }
 
-  // Whether a position shows a lookup field whose list may be picked from (its master field,
-  // else its body column's): the field is not read-only, and the key field it names in its open
-  // data set may be changed.
-  bool EditsLookupField(int Row, int Col) override;
-
   // ---- the grid's BLOB fields ----
   void ShowBlob() override { grid_.ShowBlob(); }
   std::unique_ptr<TGraphic> GetDBCellGraphic(int Row, int Col) override {

@@ -71,6 +71,7 @@ class TDataSideRelay : public IGridNeighbours {
   int ActiveRecord() override { return Data().ActiveRecord(); }
   void SetActiveRecord(int Record) override { Data().SetActiveRecord(Record); }
   bool DataCellReadOnly(int Row, int Col) override { return Data().DataCellReadOnly(Row, Col); }
+  bool EditsLookupField(int Row, int Col) override { return Data().EditsLookupField(Row, Col); }
 
  private:
   IGridNeighbours& Data() const { return grid_.DataSide(); }
