@@ -18,8 +18,8 @@ declare -A groups=(
   [tests]="libgtest-dev libgmock-dev libzxing-dev emf2svg libwmf-bin gsfonts imagemagick python3 libqt6sql6-sqlite sqlite3 ${fonts[*]}"
   [bench]="libbenchmark-dev libqt6sql6-sqlite"
   # Qt's further window system platforms, for showing the demo window; the foreign readers that
-  # check the exported pictures
-  [demo]="qt6-qpa-plugins emf2svg imagemagick python3 ${fonts[*]}"
+  # check the exported pictures; Qt's SQLite driver for the demo's invoice database
+  [demo]="qt6-qpa-plugins emf2svg imagemagick python3 libqt6sql6-sqlite ${fonts[*]}"
 )
 # The PostgreSQL server that the tests start for themselves, and Qt's driver that reaches it.
 groups[tests]+=" postgresql libqt6sql6-psql"
