@@ -42,7 +42,7 @@ void TCustomQelGrid::ReadBinaryData(TStream* Stream) {
 
 void TCustomQelGrid::Loaded() {
   TCustomControl::Loaded();
-  for (TTitlePanel* panel : {rowTitlePanel_, colTitlePanel_})
+  for (TInnerPanel* panel : {rowTitlePanel_, colTitlePanel_})
     if (panel) panel->BringToFront();
   if (!heldDocument_) return;
   const QByteArray held = std::move(*heldDocument_);

@@ -111,9 +111,9 @@ void TColumnRecord::Save(const TQelColumn& column, TStream* stream) {
   w.Int32(column.filterCondition2_);
   w.Text(column.filterValue2_);
   w.Boolean(column.filterNumeric_);
-  w.Boolean(column.top10First_);
+  w.Boolean(column.top10Largest_);
   w.Int32(column.top10Count_);
-  w.Boolean(column.top10Third_);
+  w.Boolean(column.top10ByItems_);
   w.Text(column.fieldName_);
   w.Boolean(column.groupFlag1_);
   w.Boolean(column.groupFlag2_);
@@ -178,9 +178,9 @@ struct TColumnRecord::TValues {
         filterCondition2(c.filterCondition2_),
         filterValue2(c.filterValue2_),
         filterNumeric(c.filterNumeric_),
-        top10First(c.top10First_),
+        top10Largest(c.top10Largest_),
         top10Count(c.top10Count_),
-        top10Third(c.top10Third_),
+        top10ByItems(c.top10ByItems_),
         groupFlag1(c.groupFlag1_),
         groupFlag2(c.groupFlag2_) {
     titleFont.Assign(c.title_->Font());
@@ -199,9 +199,9 @@ struct TColumnRecord::TValues {
   bool filterJoinAnd;
   TFilterCondition filterCondition2;
   WideString filterValue2;
-  bool filterNumeric, top10First;
+  bool filterNumeric, top10Largest;
   int top10Count;
-  bool top10Third, groupFlag1, groupFlag2;
+  bool top10ByItems, groupFlag1, groupFlag2;
   TAlignment titleAlignment = taLeftJustify;
   WideString caption;
   TColor titleColor = 0;
@@ -334,8 +334,8 @@ void TColumnRecord::Read(TRecordReader& in, TValues& v, bool oldRecord) {
       at(F::FilterCondition2, wideOrdinal(v.filterCondition2, fcDoesNotContain + 1)) &&
       at(F::FilterValue2, keepEmpty(v.filterValue2)) &&
       at(F::FilterNumeric, boolean(v.filterNumeric)) &&
-      at(F::Top10First, boolean(v.top10First)) && at(F::Top10Count, number(v.top10Count)) &&
-      at(F::Top10Third, boolean(v.top10Third)) && at(F::FieldName, text(v.fieldName)) &&
+      at(F::Top10Largest, boolean(v.top10Largest)) && at(F::Top10Count, number(v.top10Count)) &&
+      at(F::Top10ByItems, boolean(v.top10ByItems)) && at(F::FieldName, text(v.fieldName)) &&
       at(F::GroupFlag1, boolean(v.groupFlag1)) && at(F::GroupFlag2, boolean(v.groupFlag2)) &&
       at(F::CellTag, oldRecord ? int32([&](std::int32_t value) { d.Tag = QString::number(value); })
                                : keepEmpty(d.Tag)) &&
@@ -402,9 +402,9 @@ void TColumnRecord::Apply(TQelColumn& column, const TValues& v) {
   column.filterCondition2_ = v.filterCondition2;
   column.filterValue2_ = v.filterValue2;
   column.filterNumeric_ = v.filterNumeric;
-  column.top10First_ = v.top10First;
+  column.top10Largest_ = v.top10Largest;
   column.top10Count_ = v.top10Count;
-  column.top10Third_ = v.top10Third;
+  column.top10ByItems_ = v.top10ByItems;
   if (v.Has(F::FieldName)) column.SetFieldName(v.fieldName);
   column.groupFlag1_ = v.groupFlag1;
   column.groupFlag2_ = v.groupFlag2;

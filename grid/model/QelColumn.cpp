@@ -449,10 +449,10 @@ void TQelColumn::SetCustomFilter(TFilterCondition Condition, const WideString& V
   filterCondition2_ = fcNone;
 }
 
-void TQelColumn::SetTop10Filter(bool Top, int Count, bool Percent) {
-  top10First_ = Top;
+void TQelColumn::SetTop10Filter(bool Largest, int Count, bool ByItems) {
+  top10Largest_ = Largest;
   top10Count_ = Count;
-  top10Third_ = Percent;
+  top10ByItems_ = ByItems;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -345,7 +345,8 @@ class TQelColumn : public TObject {
   void SetCustomFilter(TFilterCondition Condition1, const WideString& Value1, bool JoinAnd,
                        TFilterCondition Condition2, const WideString& Value2, bool Numeric);
   void SetCustomFilter(TFilterCondition Condition, const WideString& Value, bool Numeric);
-  void SetTop10Filter(bool Top, int Count, bool Percent);
+  // ByItems: Count is a number of entries; else a percentage of the rows.
+  void SetTop10Filter(bool Largest, int Count, bool ByItems);
   TFilterCondition FilterCondition1() const { return filterCondition1_; }
   const WideString& FilterValue1() const { return filterValue1_; }
   // True: both conditions must hold; false: either.
@@ -354,9 +355,9 @@ class TQelColumn : public TObject {
   const WideString& FilterValue2() const { return filterValue2_; }
   // True: compare as numbers; false: as case-insensitive text.
   bool FilterNumeric() const { return filterNumeric_; }
-  bool Top10First() const { return top10First_; }
+  bool Top10Largest() const { return top10Largest_; }
   int Top10Count() const { return top10Count_; }
-  bool Top10Third() const { return top10Third_; }
+  bool Top10ByItems() const { return top10ByItems_; }
   TStringList* TextFilterList() const { return textFilterList_.get(); }
 
   // ---- group state (kept by the grid's grouping) ----
@@ -415,9 +416,9 @@ class TQelColumn : public TObject {
   int width_ = 0;
   double phyWidth_ = 0;
   double restorePhyWidth_ = 0;
-  bool top10First_ = false;
+  bool top10Largest_ = false;
   int top10Count_ = 0;
-  bool top10Third_ = false;
+  bool top10ByItems_ = false;
   TFilterCondition filterCondition1_ = fcNone;
   WideString filterValue1_;
   bool filterJoinAnd_ = false;

@@ -67,10 +67,10 @@ TCustomQelGrid::TCustomQelGrid(TComponent* AOwner)
   spinTimer_->SetInterval(100);
   spinTimer_->SetEnabled(false);
   vertScrollBarWidth_ = GetSystemMetrics(SM_CXVSCROLL);
-  rowTitlePanel_ = new TTitlePanel(this, 1);
+  rowTitlePanel_ = new TInnerPanel(this, 1);
   rowTitlePanel_->SetParent(this);
   rowTitlePanel_->SetWidth(0);
-  colTitlePanel_ = new TTitlePanel(this, 0);
+  colTitlePanel_ = new TInnerPanel(this, 0);
   colTitlePanel_->SetParent(this);
   colTitlePanel_->SetWidth(0);
   TControl::Font().SetName(QStringLiteral("Tahoma"));

@@ -174,10 +174,10 @@ class TCustomQelGrid;
 
 // A strip of row or column titles beside the cells of the spreadsheet looks. The grid chooses
 // the cursor over it as over its own cells, so that title lines show the sizing arrows.
-class TTitlePanel : public TCustomControl {
+class TInnerPanel : public TCustomControl {
  public:
   // Kind 1 the row titles, 0 the column titles.
-  TTitlePanel(TCustomQelGrid* Grid, int Kind);
+  TInnerPanel(TCustomQelGrid* Grid, int Kind);
   int Kind() const { return kind_; }
 
  protected:
@@ -703,8 +703,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void UpdateTitlePanelSize() override;
   void UpdatePanel(int Kind);
   void UpdatePanelRect(int Panel, const TRect& Rect) override;
-  TTitlePanel* RowTitlePanel() const { return rowTitlePanel_; }
-  TTitlePanel* ColTitlePanel() const { return colTitlePanel_; }
+  TInnerPanel* RowTitlePanel() const { return rowTitlePanel_; }
+  TInnerPanel* ColTitlePanel() const { return colTitlePanel_; }
 
   // ---- view regions and hit testing ----
   TRect GetCellRect(int Row, int Col) override;
@@ -2151,8 +2151,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
 
   // owned objects
   TTimer* spinTimer_ = nullptr;
-  TTitlePanel* rowTitlePanel_ = nullptr;
-  TTitlePanel* colTitlePanel_ = nullptr;
+  TInnerPanel* rowTitlePanel_ = nullptr;
+  TInnerPanel* colTitlePanel_ = nullptr;
   std::unique_ptr<TCellData> cellData_;
   std::unique_ptr<TCellData> paintCellData_;
   std::unique_ptr<TCellData> lookupCellData_;

@@ -576,7 +576,7 @@ void TCustomQelGrid::UpdateTitlePanelSize() {
 }
 
 void TCustomQelGrid::UpdatePanel(int Kind) {
-  TTitlePanel* panel = Kind == 1 ? rowTitlePanel_ : colTitlePanel_;
+  TInnerPanel* panel = Kind == 1 ? rowTitlePanel_ : colTitlePanel_;
   if (!panel || !panel->TWinControl::HandleAllocated()) return;
   const TRect r = Kind == 1 ? TRect(0, 0, panel->Width(), Height())
                             : TRect(0, 0, Width(), panel->Height());
@@ -585,7 +585,7 @@ void TCustomQelGrid::UpdatePanel(int Kind) {
 
 void TCustomQelGrid::UpdatePanelRect(int Panel, const TRect& Rect) {
   if (scrolling_) return;
-  TTitlePanel* panel = Panel == 1 ? rowTitlePanel_ : colTitlePanel_;
+  TInnerPanel* panel = Panel == 1 ? rowTitlePanel_ : colTitlePanel_;
   if (!panel || !panel->TWinControl::HandleAllocated()) return;
   const int t = Scaled(titleHeight_);
   TRect band = Panel == 1 ? TRect(0, Rect.Top - t, panel->Width(), Rect.Bottom + 2 - t)

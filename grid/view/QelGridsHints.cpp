@@ -19,11 +19,11 @@ constexpr int kHintSymbolSize = 7;
 
 }  // namespace
 
-TTitlePanel::TTitlePanel(TCustomQelGrid* Grid, int Kind)
+TInnerPanel::TInnerPanel(TCustomQelGrid* Grid, int Kind)
     : TCustomControl(Grid), grid_(Grid), kind_(Kind) {}
 
 // The panel's hit tests are the grid's to remember, and its cursor is the grid's to choose.
-void TTitlePanel::WndProc(TMessage& Message) {
+void TInnerPanel::WndProc(TMessage& Message) {
   if (Message.Msg == WM_SETCURSOR) {
     Message.Result = grid_->Perform(WM_SETCURSOR, Message.WParam, Message.LParam);
     return;

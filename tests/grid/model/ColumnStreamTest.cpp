@@ -53,9 +53,9 @@ struct ColumnValues {
   bool JoinAnd = false;
   int Condition2 = fcNone;
   QString Value2;
-  bool Numeric = false, Top10First = false;
+  bool Numeric = false, Top10Largest = false;
   int Top10Count = 0;
-  bool Top10Third = false;
+  bool Top10ByItems = false;
   QString FieldName;
   bool Group1 = false, Group2 = false;
   QString Tag;
@@ -135,9 +135,9 @@ std::vector<RecordField> ColumnFields(const ColumnValues& v, const char* tag = "
       Int32(ColumnField::FilterCondition2, v.Condition2),
       Text(ColumnField::FilterValue2, v.Value2),
       Bool(ColumnField::FilterNumeric, v.Numeric),
-      Bool(ColumnField::Top10First, v.Top10First),
+      Bool(ColumnField::Top10Largest, v.Top10Largest),
       Int32(ColumnField::Top10Count, v.Top10Count),
-      Bool(ColumnField::Top10Third, v.Top10Third),
+      Bool(ColumnField::Top10ByItems, v.Top10ByItems),
       Text(ColumnField::FieldName, v.FieldName),
       Bool(ColumnField::GroupFlag1, v.Group1),
       Bool(ColumnField::GroupFlag2, v.Group2),
@@ -194,7 +194,7 @@ void Apply(const ColumnValues& v, TQelColumn& c) {
   c.SetFilterType(static_cast<TFilterType>(v.FilterType));
   c.SetCustomFilter(static_cast<TFilterCondition>(v.Condition1), v.Value1, v.JoinAnd,
                     static_cast<TFilterCondition>(v.Condition2), v.Value2, v.Numeric);
-  c.SetTop10Filter(v.Top10First, v.Top10Count, v.Top10Third);
+  c.SetTop10Filter(v.Top10Largest, v.Top10Count, v.Top10ByItems);
   c.SetFieldName(v.FieldName);
   c.SetGroupFlags(v.Group1, v.Group2);
   c.SetTag(v.Tag);
@@ -259,9 +259,9 @@ ColumnValues EveryField() {
   v.Condition2 = fcDoesNotContain;
   v.Value2 = "y";
   v.Numeric = true;
-  v.Top10First = true;
+  v.Top10Largest = true;
   v.Top10Count = 10;
-  v.Top10Third = true;
+  v.Top10ByItems = true;
   v.FieldName = "PRICE";
   v.Group1 = v.Group2 = true;
   v.Tag = "t";
@@ -419,7 +419,7 @@ TEST(ColumnStream, ShortBlocksKeepTheMissingFields) {
   const ColumnValues stored = EveryField();
   const ColumnValues before = RandomValues(11);
   namespace F = ColumnField;
-  for (int lastNo : {F::BaseWidth, F::FilterType, F::FilterNumeric, F::Top10Third, F::FieldName,
+  for (int lastNo : {F::BaseWidth, F::FilterType, F::FilterNumeric, F::Top10ByItems, F::FieldName,
                      F::CellTag, F::FormulaType, F::ValueUnChecked, F::Name, F::PhyWidth,
                      F::CharCase}) {
     SCOPED_TRACE(lastNo);
@@ -489,7 +489,7 @@ TEST(ColumnStream, HiddenColumnStaysHidden) {
 
 TEST(ColumnStream, ReaderEndsBehindTheRecordWhateverItHolds) {
   ColumnTestGrid grid(2, 2);
-  const QByteArray first = Framed(Encode(ColumnFields(EveryField()), ColumnField::Top10First) + QByteArray(11, '\0'));
+  const QByteArray first = Framed(Encode(ColumnFields(EveryField()), ColumnField::Top10Largest) + QByteArray(11, '\0'));
   const QByteArray unknown = Framed(QByteArray("XCol") + QByteArray(40, '\x7'));
   const QByteArray empty = LittleEndian(0, 4);
   const QByteArray negative = LittleEndian(-8, 4);
