@@ -121,6 +121,9 @@ bool TCustomQelGrid::Group(const WideString& Keys, int SortCol, bool SortAsc) {
   TScreenCursor cursor(crAppStart);
   BeginUpdate();
   HideEditor();
+  // Grouping shows every row of its range: the filters that hid some go, and so do the rows
+  // they hid outside it.
+  if (ResetFilter()) DoFilter();
   RemoveGroupRows(first, last);
   const int lastGrouped = LayOutGroups(*keys, SortCol, SortAsc, first, last);
   groupBeginRow_ = first;

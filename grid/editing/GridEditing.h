@@ -124,6 +124,9 @@ class TGridEditing : public TDataSideRelay {
   bool CellIsReadOnly(int Row, int Col) override { return grid_.CellIsReadOnly(Row, Col); }
   void SelectRow() override { grid_.SelectRow(); }
 
+  // ---- find ----
+  void ShowFindDialog() override { grid_.ShowFindDialog(); }
+
   // ---- the grid's BLOB fields ----
   void ShowBlob() override { grid_.ShowBlob(); }
   std::unique_ptr<TGraphic> GetDBCellGraphic(int Row, int Col) override {

@@ -53,6 +53,7 @@ TQelColumn::TQelColumn(IGridServices* Grid)
       textFilterList_(std::make_unique<TStringList>()) {
   items_->OnChange = [this](TObject* sender) { ItemsChange(sender); };
   graphic_->OnChange = [this](TObject* sender) { PictureChange(sender); };
+  textFilterList_->OnChange = [this](TObject*) { textFilterIndexStale_ = true; };
   title_ = std::make_unique<TQelColumnTitle>(this, grid_);
   SetDefault();
 }

@@ -10,9 +10,11 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 #include "graphics/barcode/BarcodeEncoder.h"
 #include "grid/model/CellStream.h"
+#include "grid/model/FoldedTextIndex.h"
 #include "grid/model/GridTypes.h"
 #include "platform/core/Colors.h"
 #include "platform/core/Geometry.h"
@@ -358,7 +360,22 @@ class TQelColumn : public TObject {
   bool Top10Largest() const { return top10Largest_; }
   int Top10Count() const { return top10Count_; }
   bool Top10ByItems() const { return top10ByItems_; }
+  // The by-text choice: entry 0 stands for every text, the last entry for blank cells, the
+  // entries between for the texts; each entry's object holds its state (2 shown, 1 not).
   TStringList* TextFilterList() const { return textFilterList_.get(); }
+
+  // ---- the filter test ----
+  // Whether a cell text passes the column's filter. Numeric: the top-10 entries were all
+  // numbers; it matters only to a top-10 filter.
+  bool Filter(const WideString& Text, bool Numeric) const;
+  // The entry up to which a top-10 filter keeps rows: set by the grid's filtering for the
+  // length of a run and cleared after it; without one a top-10 filter keeps every row.
+  struct TTop10Threshold {
+    WideString Text;
+    double Value = 0;
+  };
+  void SetTop10Threshold(const std::optional<TTop10Threshold>& Value, bool Numeric);
+  bool Top10Numeric() const { return top10Numeric_; }
 
   // ---- group state (kept by the grid's grouping) ----
   bool GroupFlag1() const { return groupFlag1_; }
@@ -400,6 +417,11 @@ class TQelColumn : public TObject {
   int PhysicalToPixels(double value) const;
   double PixelsToPhysical(int pixels) const;
   int AutoWidthOfRow(int row, TCanvas& canvas, TCellData& data);
+  bool PassesCondition(TFilterCondition Condition, const WideString& Value,
+                       const WideString& Text) const;
+  bool PassesCustom(const WideString& Text) const;
+  bool PassesTop10(const WideString& Text, bool Numeric) const;
+  bool PassesByText(const WideString& Text) const;
   int TitleWidth(TCanvas& canvas) const;
 
   IGridServices* grid_;
@@ -426,6 +448,11 @@ class TQelColumn : public TObject {
   WideString filterValue2_;
   bool filterNumeric_ = false;
   std::unique_ptr<TStringList> textFilterList_;
+  // The text entries of textFilterList_ by their folded texts; rebuilt after the list changed.
+  mutable TFoldedTextIndex textFilterIndex_;
+  mutable bool textFilterIndexStale_ = true;
+  std::optional<TTop10Threshold> top10Threshold_;
+  bool top10Numeric_ = false;
   WideString fieldName_;
   TField* field_ = nullptr;
   bool groupFlag1_ = false;

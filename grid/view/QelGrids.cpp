@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "graphics/QelDialogs.h"
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumnTitle.h"
@@ -63,6 +64,8 @@ TCustomQelGrid::TCustomQelGrid(TComponent* AOwner)
   formulas_ = ownFormulas_.get();
   ownSide_ = CreateGridEditing(*this);
   dataSide_ = CreateGridDataBinding(*this);
+  findDialog_ = new TQelFindDialog(this);
+  findDialog_->OnFind = [this](TObject* Sender) { DoFind(Sender); };
   spinTimer_ = new TTimer(this);
   spinTimer_->SetInterval(100);
   spinTimer_->SetEnabled(false);

@@ -55,6 +55,7 @@ struct TSortData;
 class TColumnSort;
 struct TSortValue;
 struct TGroupKey;
+class TQelFindDialog;
 enum TCellSide : std::uint8_t;
 struct TGraphicAttrs;
 
@@ -100,6 +101,9 @@ struct TCrossArm {
   bool Frame = false;
   int Width = -2;
 };
+
+// Sender the grid; a handler that clears CanFilter stops the filter from running.
+using TFilterEvent = std::function<void(TObject* Sender, bool& CanFilter)>;
 
 // What a group footer totals for one column: the rows of its group and the sum of their values.
 struct TFooterFormulaData {
@@ -380,6 +384,40 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool CanShowHidden();
   // With qgoRowSelect, selects the focus row across all columns.
   void SelectRow();
+
+  // ---- filtering and find (grid/data) ----
+  // The rows filtering works on; -1 as the end means the last row. A changed value is kept
+  // within the rows: a begin below 0 gives 0, an end below 0 gives -1, either beyond the last
+  // row gives the last row.
+  int FilterBeginRow() const { return filterBeginRow_; }
+  void SetFilterBeginRow(int Value);
+  int FilterEndRow() const { return filterEndRow_; }
+  void SetFilterEndRow(int Value);
+  // The rows of the filter range as they lie now within the table (First > Last when none).
+  void FilterRange(int& First, int& Last) const;
+  // Hides each data row of the filter range whose text fails the filter of a column (height
+  // 0) and shows each that passes them all with its own height again; group rows and rows
+  // outside the range stay as they are. Nothing on a grouped grid or when OnBeforeFilter
+  // refuses. OnFiltered follows a run.
+  void DoFilter();
+  // Sets every column's filter to ftAll; true when one had a filter. The rows stay as they
+  // are until DoFilter runs.
+  bool ResetFilter();
+  // One sort record per row of the filter range for Col, ordered by the sort engine; true when
+  // every text was a number (or empty).
+  bool GetSortData(int Col, bool Asc, std::vector<TSortData>& List);
+  // The text a filter tests at a position: its cell's, else its bound field's or OnGetText's;
+  // empty for a cell covered by a merged area.
+  WideString FilterText(int Row, int Col);
+  TFilterEvent OnBeforeFilter;
+  TNotifyEvent OnFiltered;
+  // Opens the grid's modeless find dialog, or brings it to the front.
+  void ShowFindDialog();
+  // The find dialog's handler: moves the current row to the next row of the current column,
+  // down or up, whose text holds (or with whole-word matching is) the text sought; hidden rows
+  // are searched too; no wrap-around.
+  void DoFind(TObject* Sender);
+  TQelFindDialog* FindDialog() const { return findDialog_; }
 
   // ---- data binding (grid/data) ----
   // DataSource: every record of its data set is one body row between the TitleRows and the
@@ -1954,6 +1992,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void RemoveGroupRow(int Row);
   void FillFooters(int First, int Last);
   void HideGroupRow(int Row);
+  // filtering
+  void PrepareTop10(TQelColumn& Column, int RangeRows);
+  bool RowPassesFilters(int Row, const std::vector<TQelColumn*>& Active);
+  void EndFilterRun(const std::vector<TQelColumn*>& Active);
   void ShowGroupRow(int Row);
   void SetGroupPicture(int Row, bool Expand);
   int GroupNodeLast(int Header) const;
@@ -2004,6 +2046,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int sortBeginRow_ = 0;
   int sortEndRow_ = -1;
   bool sorting_ = false;
+  int filterBeginRow_ = 0;
+  int filterEndRow_ = -1;
+  TQelFindDialog* findDialog_ = nullptr;  // owned by the grid as a component
   bool grouping_ = false;
 
   // documents
