@@ -5,7 +5,7 @@
 // The table is made once per run in a temporary folder (untimed).
 //
 // The grid bound to it: opening the data set, binding a shown 1200 x 800 grid and painting it
-// within 1 s (BM_OpenAndPaintBoundGrid); the data set moved to its last record, the grid
+// within 1 s, with the memory that adds per record (BM_OpenAndPaintBoundGrid); the data set moved to its last record, the grid
 // following it there and painted, within 100 ms (BM_MoveToLastRecordPainted).
 #include <benchmark/benchmark.h>
 
@@ -139,15 +139,19 @@ struct BoundGrid {
 
 void BM_OpenAndPaintBoundGrid(benchmark::State& state) {
   Connection();
+  double growth = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto bound = std::make_unique<BoundGrid>();
+    const double before = ResidentBytes();
     state.ResumeTiming();
     bound->Open();
     state.PauseTiming();
+    growth = ResidentBytes() - before;
     bound.reset();
     state.ResumeTiming();
   }
+  state.counters["bytes_per_record"] = growth / kRecords;
 }
 BENCHMARK(BM_OpenAndPaintBoundGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -92,7 +92,7 @@ TRowRecord RowRecordOf(const TDocumentRow& Row, TUnitType Unit) {
   r.Height = GetAt<std::int32_t>(image, riHeight);
   r.BaseHeight = GetAt<std::int32_t>(image, riBaseHeight);
   r.Visible = image[riVisible] != 0;
-  r.Kind = GetAt<std::int32_t>(image, riKind);
+  const int kind = GetAt<std::int32_t>(image, riKind);
   r.GroupLevel = GetAt<std::int32_t>(image, riLevel);
   r.GroupFlags = GetAt<std::int32_t>(image, riFlags);
   r.CloseLevel = GetAt<std::int32_t>(image, riNodeEnd);
@@ -100,7 +100,8 @@ TRowRecord RowRecordOf(const TDocumentRow& Row, TUnitType Unit) {
   r.SavedPhyHeight = GetDouble(image, riSavedPhyHeight);
   if (r.Height < 0 || r.BaseHeight < 0)
     BadRow(Row.Index, QStringLiteral("a height of %1 (%2 as set)").arg(r.Height).arg(r.BaseHeight));
-  if (r.Kind < 0 || r.Kind > 3) BadRow(Row.Index, QStringLiteral("a kind of %1").arg(r.Kind));
+  if (kind < 0 || kind > 3) BadRow(Row.Index, QStringLiteral("a kind of %1").arg(kind));
+  r.Kind = static_cast<std::uint8_t>(kind);
   try {
     CheckStoredPhysicalSize(r.PhyHeight, Unit);
     CheckStoredPhysicalSize(r.SavedPhyHeight, Unit);

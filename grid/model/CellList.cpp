@@ -1,55 +1,82 @@
 #include "grid/model/CellList.h"
 
+#include <QString>
 #include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "foundation/QelObjList.h"
 
 namespace qel {
 namespace {
 
 constexpr char16_t kIndexError[] = u"List index out of bounds (%d)";
+constexpr char16_t kCountError[] = u"List count out of bounds (%d)";
 
 }  // namespace
 
-TCellInfo* TCellList::Get(int Index) const {
-  if (Index < 0 || Index >= Count()) return nullptr;
-  return static_cast<TCellInfo*>(TObjList::Get(Index));
+void TCellList::Put(int Index, TCellInfo* Cell) {
+  if (Index < 0 || Index >= count_) TObjList::Error(QString::fromUtf16(kIndexError), Index);
+  items_.get()[Index] = Cell;
 }
 
-void TCellList::Put(int Index, TCellInfo* Cell) { TObjList::Put(Index, Cell); }
+void TCellList::SetCount(int NewCount) {
+  if (NewCount < 0 || NewCount > MaxListSize) TObjList::Error(QString::fromUtf16(kCountError), NewCount);
+  if (NewCount < count_) {
+    ShrinkTo(NewCount);
+    return;
+  }
+  Reserve(NewCount);
+  count_ = NewCount;
+}
 
+void TCellList::Clear() {
+  items_.reset();
+  count_ = capacity_ = 0;
+}
+
+void TCellList::ShrinkTo(int NewCount) {
+  std::fill(items_.get() + NewCount, items_.get() + count_, nullptr);
+  count_ = NewCount;
+}
+
+// Zeroed memory straight from the allocator: a large block comes as fresh pages that cost
+// nothing until written, where clearing them here would touch every one.
 void TCellList::Reserve(int NewCount) {
-  if (NewCount <= Capacity()) return;
-  const qint64 roomy = qint64(NewCount) + NewCount / 4;
-  SetCapacity(int(std::min<qint64>(roomy, MaxListSize)));
+  if (NewCount <= capacity_) return;
+  const int capacity = int(std::min<qint64>(qint64(NewCount) + NewCount / 4, MaxListSize));
+  void** grown = static_cast<void**>(std::calloc(size_t(capacity), sizeof(void*)));
+  if (!grown) throw std::bad_alloc();
+  if (count_ > 0) std::memcpy(grown, items_.get(), size_t(count_) * sizeof(void*));
+  items_.reset(grown);
+  capacity_ = capacity;
 }
 
 void TCellList::InsertEmpty(int Index, int Count) {
   if (Count <= 0) return;
-  if (Index < 0 || Index > this->Count()) Error(QString::fromUtf16(kIndexError), Index);
-  const int old = this->Count();
-  Reserve(old + Count);
+  if (Index < 0 || Index > count_) TObjList::Error(QString::fromUtf16(kIndexError), Index);
+  const int old = count_;
   SetCount(old + Count);
-  void** items = List();
+  void** items = items_.get();
   std::move_backward(items + Index, items + old, items + old + Count);
   std::fill(items + Index, items + Index + Count, nullptr);
 }
 
 void TCellList::RemoveRange(int Index, int Count) {
   if (Count <= 0) return;
-  if (Index < 0 || Index + Count > this->Count())
-    Error(QString::fromUtf16(kIndexError), Index);
-  void** items = List();
-  std::move(items + Index + Count, items + this->Count(), items + Index);
-  SetCount(this->Count() - Count);
+  if (Index < 0 || Index + Count > count_) TObjList::Error(QString::fromUtf16(kIndexError), Index);
+  void** items = items_.get();
+  std::move(items + Index + Count, items + count_, items + Index);
+  ShrinkTo(count_ - Count);
 }
 
 void TCellList::InsertColumns(int Stride, int Col, int Count) {
   if (Count <= 0 || Stride < 0) return;
-  if (Col < 0 || Col > Stride) Error(QString::fromUtf16(kIndexError), Col);
-  const int rows = Stride == 0 ? 0 : this->Count() / Stride;
+  if (Col < 0 || Col > Stride) TObjList::Error(QString::fromUtf16(kIndexError), Col);
+  const int rows = Stride == 0 ? 0 : count_ / Stride;
   const int wide = Stride + Count;
-  Reserve(rows * wide);
   SetCount(rows * wide);
-  void** items = List();
+  void** items = items_.get();
   // From the last row up, so that no row is overwritten before it has moved.
   for (int r = rows - 1; r >= 0; --r) {
     void** from = items + r * Stride;
@@ -62,13 +89,13 @@ void TCellList::InsertColumns(int Stride, int Col, int Count) {
 
 void TCellList::RemoveColumn(int Stride, int Col) {
   if (Stride <= 0) return;
-  if (Col < 0 || Col >= Stride) Error(QString::fromUtf16(kIndexError), Col);
-  const int rows = this->Count() / Stride;
-  void** items = List();
+  if (Col < 0 || Col >= Stride) TObjList::Error(QString::fromUtf16(kIndexError), Col);
+  const int rows = count_ / Stride;
+  void** items = items_.get();
   int to = 0;
   for (int i = 0; i < rows * Stride; ++i)
     if (i % Stride != Col) items[to++] = items[i];
-  SetCount(rows * (Stride - 1));
+  ShrinkTo(rows * (Stride - 1));
 }
 
 }  // namespace qel

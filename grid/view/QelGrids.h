@@ -62,21 +62,23 @@ struct TGraphicAttrs;
 // Where a column layout is kept.
 enum TLocation { slRegistry, slIniFile };
 
-// One row of the table.
+// One row of the table. A grid bound to a large data set holds one per record, so the record
+// stays small: the narrow members share the last word.
 struct TRowRecord {
+  double PhyHeight = 0;  // in UnitType, 0 while hidden in millimetres or inches
+  double SavedPhyHeight = 0;
   int Height = 0;      // displayed pixels at the view scale, 0 while hidden
   int Bottom = 0;      // sum of Height of this row and all rows above
   int BaseHeight = 0;  // pixels at view scale 100
-  bool Visible = true;
-  int RecNo = 0;  // bound record shown by the row, 1-based, 0 for none
-  int Kind = 0;   // 0 a data row, 1..3 rows added by grouping
+  int RecNo = 0;       // bound record shown by the row, 1-based, 0 for none
   int GroupLevel = 0;
   int CloseLevel = 0;  // the level of the group that ends on this row (its last shown row)
   int GroupFlags = 0;  // bit 0: a header's group is expanded
-  double PhyHeight = 0;  // in UnitType, 0 while hidden in millimetres or inches
-  double SavedPhyHeight = 0;
+  std::uint8_t Kind = 0;  // 0 a data row, 1..3 rows added by grouping
+  bool Visible = true;
   bool AutoHeightDone = false;
 };
+static_assert(sizeof(TRowRecord) <= 48, "a row record of a bound grid is paid once per record");
 
 // Sender the grid, Canvas its canvas, Rect the client (background) or the page (foreground).
 using TDrawGridRectEvent = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect)>;

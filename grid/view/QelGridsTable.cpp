@@ -34,10 +34,7 @@ std::unique_ptr<TQelColumn> TCustomQelGrid::NewColumn(int Index, int BaseWidth) 
   return column;
 }
 
-void TCustomQelGrid::SizeCellStore() {
-  cellStore_.SetCapacity(std::max(cellStore_.Capacity(), rows_ * cols_));
-  cellStore_.SetCount(rows_ * cols_);
-}
+void TCustomQelGrid::SizeCellStore() { cellStore_.SetCount(rows_ * cols_); }
 
 void TCustomQelGrid::UpdatePageHeight() {
   layoutChanging_ = true;
