@@ -23,6 +23,10 @@ class TInplaceRichEdit;
 class TInplaceEditor;
 class TInplaceEditorList;
 class TPopupEditListbox;
+class TPopupDataList;
+class TPopupListBase;
+class TDataSource;
+class TField;
 class TPopupMonthCalendar;
 
 class TGridEditing : public TDataSideRelay {
@@ -77,7 +81,8 @@ class TGridEditing : public TDataSideRelay {
   // ---- the grid's own drop-downs over a cell without an editor ----
   // A combo cell's pick list, dropped below the cell (above it near the screen's bottom); a
   // pick, by the mouse, Enter or the arrows, is the cell's new text. Enter and Esc close it,
-  // and the Enter that closed it goes no further.
+  // and the Enter that closed it goes no further. A cell bound to a lookup field drops the
+  // records of its lookup data set instead; the one picked gives the field's key.
   void DropDownPickList(int Row, int Col) override;
   void CloseUp(bool Accept) override;
   void DoPopupListKeyDown(WORD& Key, TShiftState Shift) override;
@@ -86,6 +91,8 @@ class TGridEditing : public TDataSideRelay {
   void HidePopupCalendar() override;
   // Made on first use.
   TPopupEditListbox* GetPickList(int Row, int Col);
+  // The lookup list; null until a lookup cell first dropped it.
+  TPopupDataList* DataList() const { return dataList_; }
   TPopupMonthCalendar* CreatePopupCalendar();
 
   // ---- committing and cancelling ----
@@ -192,6 +199,10 @@ class TGridEditing : public TDataSideRelay {
   bool InitPopupList(int Row, int Col);
   void DropDownPopupList();
   TCellInfo* PickListCell();
+  // The lookup field that the list's cell shows: its master field, else its column's.
+  TField* ListField();
+  TPopupDataList* GetDataList();
+  void UpdateDataList(const WideString& Value);
   void CalendarPicked();
   // The cancel mode's part for the grid's own drop-downs; Taker takes over.
   void CancelPopups(const TControl* Taker);
@@ -222,7 +233,11 @@ class TGridEditing : public TDataSideRelay {
   // a pick from a list): no OnSetText and no commit events then, OnChange instead.
   bool fromList_ = false;
   TPopupEditListbox* pickList_ = nullptr;     // the grid's own, owned by the grid
-  bool pickListActive_ = false;               // its cell has items to pick
+  TPopupDataList* dataList_ = nullptr;        // the grid's own, owned by the grid
+  TDataSource* lookupSource_ = nullptr;       // the lookup list's records; owned by the grid
+  // The list the next drop-down shows: the pick list when its cell has items to pick, the
+  // lookup list for a lookup field, else none.
+  TPopupListBase* activeList_ = nullptr;
   TPopupMonthCalendar* calendar_ = nullptr;  // the grid's own, owned by the grid
   // Up once the calendar asked for its day states (it showed or turned its page): the cancel
   // mode that follows leaves it open.

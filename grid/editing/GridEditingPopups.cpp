@@ -8,6 +8,7 @@
 #include "grid/editing/PopupListBox.h"
 #include "grid/model/CellInfo.h"
 #include "platform/core/SysUtils.h"
+#include "platform/data/DB.h"
 
 namespace qel {
 
@@ -31,39 +32,83 @@ bool TGridEditing::InitPopupList(int Row, int Col) {
   TPopupEditListbox* list = GetPickList(Row, Col);
   TCellInfo* cell = grid_.Cells(Row, Col);
   const TQelStrings* items = ComboItems(cell);
-  pickListActive_ = cell->CellType() == ctCombo && items->Count() > 0;
-  if (pickListActive_) PreparePickList(list, *items, cell->Column().ComboItemHeight());
-  return pickListActive_;
+  activeList_ = nullptr;
+  if (cell->CellType() == ctCombo && items->Count() > 0) {
+    PreparePickList(list, *items, cell->Column().ComboItemHeight());
+    activeList_ = list;
+  }
+  if (grid_.Side().EditsLookupField(Row, Col)) activeList_ = GetDataList();
+  return activeList_ != nullptr;
+}
+
+TPopupDataList* TGridEditing::GetDataList() {
+  if (!dataList_) {
+    dataList_ = new TPopupDataList(&grid_);
+    dataList_->SetParent(&grid_);
+    dataList_->OnCloseUp = [this](bool Accept) { CloseUp(Accept); };
+    lookupSource_ = new TDataSource(&grid_);
+  }
+  return dataList_;
 }
 
 TCellInfo* TGridEditing::PickListCell() { return grid_.Cells(pickList_->Row(), pickList_->Col()); }
+
+TField* TGridEditing::ListField() {
+  TField* master = grid_.MasterDBField(pickList_->Row(), pickList_->Col());
+  return master ? master : grid_.ColumnField(pickList_->Col());
+}
 
 void TGridEditing::DropDownPickList(int Row, int Col) {
   if (InitPopupList(Row, Col)) DropDownPopupList();
 }
 
 void TGridEditing::DropDownPopupList() {
-  if (!pickListActive_ || grid_.PopupListOpen()) return;
+  if (!activeList_ || grid_.PopupListOpen()) return;
   TCellInfo* cell = PickListCell();
   const TRect r = grid_.CellRect(cell->Row(), cell->Col());
-  pickList_->Prepare(grid_.GetCellDrawColor(cell), cell->PeekFont() ? *cell->OwnFont() : *grid_.Font(),
-                     r.Width(),
-                     TInplaceEditorList::DropDownRows(grid_, cell->Row(), cell->Col(), 7), cell->Text());
+  const TColor color = grid_.GetCellDrawColor(cell);
+  const TFont& font = cell->PeekFont() ? *cell->OwnFont() : *grid_.Font();
+  const int rows = TInplaceEditorList::DropDownRows(grid_, cell->Row(), cell->Col(), 7);
+  if (activeList_ == dataList_) {
+    TField* field = ListField();
+    if (!field || !field->DataSet()) return;
+    dataList_->ListLookup(field, lookupSource_);
+    dataList_->Prepare(color, font, r.Width(), rows);
+  } else {
+    pickList_->Prepare(color, font, r.Width(), rows, cell->Text());
+  }
   const TPoint at = grid_.ClientToScreen({r.Left, r.Top});
-  pickList_->Popup(Bounds(at.X, at.Y, r.Width(), r.Height()));
+  static_cast<TPopupListBase*>(activeList_)->Popup(Bounds(at.X, at.Y, r.Width(), r.Height()));
   grid_.SetPopupListOpen(true);
 }
 
 // A list with nothing chosen leaves the cell as it is.
 void TGridEditing::CloseUp(bool Accept) {
-  if (!grid_.PopupListOpen() || !pickListActive_) return;
+  if (!grid_.PopupListOpen() || !activeList_) return;
   CancelMouseCapture();
   WideString value;
-  const bool chosen = pickList_->Chosen(value);
-  pickList_->Hide();
+  const bool lookup = activeList_ == dataList_;
+  const bool chosen = lookup ? dataList_->ChosenKey(value) : pickList_->Chosen(value);
+  activeList_->Hide();
   grid_.SetPopupListOpen(false);
+  if (lookup) dataList_->EndLookup(lookupSource_);
   grid_.Invalidate();
-  if (Accept && chosen) PickListCell()->SetText(value);
+  if (!Accept || !chosen) return;
+  if (lookup) UpdateDataList(value);
+  else PickListCell()->SetText(value);
+}
+
+// The key picked goes to the key field, whose record the lookup field then shows: the cell's
+// text is the looked-up value, so it is not written back through the lookup field, where a
+// value that two records share would find the wrong key.
+void TGridEditing::UpdateDataList(const WideString& Value) {
+  TField* field = ListField();
+  TDataSet* dataSet = field ? field->DataSet() : nullptr;
+  TField* key = dataSet ? dataSet->FindField(field->KeyFields()) : nullptr;
+  if (!key || !key->CanModify()) return;
+  grid_.EditField(field);
+  key->SetAsString(Value);
+  grid_.RefreshCell(pickList_->Row(), pickList_->Col());
 }
 
 // Enter and Esc close the list; the arrows step through it, each item stored at once.
@@ -76,7 +121,7 @@ void TGridEditing::DoPopupListKeyDown(WORD& Key, TShiftState Shift) {
   }
   if (Key != VK_UP && Key != VK_DOWN) return;
   TCellInfo* cell = PickListCell();
-  if (!pickListActive_ || CellReadOnly(cell) || pickList_->Items()->Count() == 0) return;
+  if (activeList_ != pickList_ || CellReadOnly(cell) || pickList_->Items()->Count() == 0) return;
   WideString item;
   if (pickList_->StepFrom(cell->Text(), Key == VK_DOWN) && pickList_->Chosen(item)) cell->SetText(item);
 }
@@ -115,7 +160,7 @@ void TGridEditing::CancelPopups(const TControl* Taker) {
     calendar_->Hide();
   }
   keepPopup_ = false;
-  if (grid_.PopupListOpen() && Taker != pickList_) CloseUp(false);
+  if (grid_.PopupListOpen() && Taker != activeList_) CloseUp(false);
 }
 
 void TGridEditing::CalendarPicked() {

@@ -157,16 +157,10 @@ void TInplaceEditorList::DropDown() {
 // The records of the lookup data set, the one the key field names now chosen.
 void TInplaceEditorList::DropDownDataList(const TRect& Anchor) {
   TField* field = BoundField();
-  TDataSet* dataSet = field ? field->DataSet() : nullptr;
-  if (!dataSet) return;
-  lookupSource_->SetDataSet(field->LookupDataSet());
-  dataList_->SetKeyField(field->LookupKeyFields());
-  dataList_->SetListField(field->LookupResultField());
-  dataList_->SetListSource(lookupSource_);
+  if (!field || !field->DataSet()) return;
+  dataList_->ListLookup(field, lookupSource_);
   dataList_->Prepare(Color(), Font(), Width(),
                      DropDownRows(*Grid(), Row(), Col(), dropDownRows_));
-  TField* key = dataSet->FindField(field->KeyFields());
-  dataList_->SetKeyValue(key ? key->AsVariant() : Variant::Null());
   dataList_->Popup(Anchor);
 }
 
@@ -190,24 +184,15 @@ void TInplaceEditorList::CloseUp(bool Accept) {
   WideString value;
   bool chosen = true;
   if (activeList_ == calendar_) value = DateToStr(calendar_->Date());
-  else if (activeList_ == dataList_) chosen = DataListChoice(value);
+  else if (activeList_ == dataList_) chosen = dataList_->ChosenKey(value);
   else chosen = pickList_->Chosen(value);
   activeList_->Hide();
   listVisible_ = false;
-  if (activeList_ == dataList_) {
-    dataList_->SetListSource(nullptr);
-    lookupSource_->SetDataSet(nullptr);
-  }
+  if (activeList_ == dataList_) dataList_->EndLookup(lookupSource_);
   Invalidate();
   if (!Accept || !chosen) return;
   if (activeList_ == dataList_) UpdateDataList(value);
   else if (value != Text()) StorePicked(value);
-}
-
-bool TInplaceEditorList::DataListChoice(WideString& Value) {
-  const Variant key = dataList_->KeyValue();
-  Value = key.IsNull() || key.IsEmpty() ? WideString() : VarToStr(key);
-  return !key.IsNull();
 }
 
 void TInplaceEditorList::UpdateDataList(const WideString& Value) {

@@ -96,7 +96,6 @@ class TInplaceEditorList : public TInplaceEditor {
   // The field the cell shows: its master field, else its column's.
   TField* BoundField();
   void DropDownDataList(const TRect& Anchor);
-  bool DataListChoice(WideString& Value);
   bool StepPickList(WORD Key);
   void TypeAhead(char16_t Key);
   void Complete();

@@ -139,5 +139,25 @@ void TPopupDataList::Prepare(TColor Color, const TFont& Font, int Width, int Row
   SetBounds(Left(), Top(), Width, DropDownListHeight(ItemHeight(), Items()->Count(), Rows));
 }
 
+void TPopupDataList::ListLookup(TField* Field, TDataSource* Source) {
+  Source->SetDataSet(Field->LookupDataSet());
+  SetKeyField(Field->LookupKeyFields());
+  SetListField(Field->LookupResultField());
+  SetListSource(Source);
+  TField* key = Field->DataSet()->FindField(Field->KeyFields());
+  SetKeyValue(key ? key->AsVariant() : Variant::Null());
+}
+
+void TPopupDataList::EndLookup(TDataSource* Source) {
+  SetListSource(nullptr);
+  Source->SetDataSet(nullptr);
+}
+
+bool TPopupDataList::ChosenKey(QString& Key) const {
+  const Variant key = KeyValue();
+  Key = key.IsNull() || key.IsEmpty() ? QString() : VarToStr(key);
+  return !key.IsNull();
+}
+
 
 }  // namespace qel

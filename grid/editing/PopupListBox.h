@@ -73,6 +73,7 @@ class TPopupEditListbox : public TPopupListBase {
 };
 
 class TDataSource;
+class TField;
 
 // TPopupDataList: the list that drops from a cell bound to a lookup field. It shows the
 // ListField of every record of its ListSource's data set, and KeyValue is the KeyField of the
@@ -94,6 +95,13 @@ class TPopupDataList : public TPopupListBase {
   void SetKeyValue(const Variant& Value);
   // Made ready to drop: in Color and Font, Width wide, as high as Rows of its records.
   void Prepare(TColor Color, const TFont& Font, int Width, int Rows);
+  // Lists the records of lookup field Field's lookup data set, shown through Source, and
+  // chooses the one that Field's key in its own data set names now.
+  void ListLookup(TField* Field, TDataSource* Source);
+  // Lets go of the records listed and of Source's data set.
+  void EndLookup(TDataSource* Source);
+  // The chosen record's key as text; false when none is chosen.
+  bool ChosenKey(QString& Key) const;
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;

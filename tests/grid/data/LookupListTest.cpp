@@ -103,5 +103,49 @@ TEST(LookupListTest, TheRecordPickedFromALookupCellsListWritesItsKey) {
   EXPECT_EQ(g.orders->FieldByName("customer")->AsInteger(), 3);
 }
 
+// Without an editor: the in-cell button of the lookup column drops the grid's own list, and
+// the record clicked gives the order its key; Esc closes the list and changes nothing.
+TEST(LookupListTest, TheGridsOwnListPicksALookupKeyWithoutAnEditor) {
+  LookupGrid g;
+  const TPoint cell = g.LookupCell();
+  ASSERT_GE(cell.X, 0);
+  g.grid->Columns(cell.X)->SetCellType(ctCombo);
+  g.grid->SetOptions(g.grid->Options() | GridOptionBit(qgoAlwaysShowButton));
+  g.driver.pump();
+  const auto clickButton = [&] {
+    const TRect r = g.grid->GetCellRect(cell.Y, cell.X);
+    g.driver.click(g.grid, r.Right - g.grid->VertScrollBarWidth() / 2, r.Top + 3);
+    g.driver.pump();
+  };
+
+  clickButton();
+  TPopupDataList* list = g.editing.DataList();
+  ASSERT_TRUE(list && list->Visible());
+  EXPECT_FALSE(g.grid->Editing());
+  EXPECT_EQ(list->Items()->Count(), 3);
+  EXPECT_EQ(list->ItemIndex(), 1);  // Bob, the order's customer now
+  g.driver.move(list, 5, 3);
+  g.driver.key(VK_ESCAPE);
+  g.driver.pump();
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(g.orders->FieldByName("customer")->AsInteger(), 2);
+  EXPECT_EQ(g.orders->State(), dsBrowse);
+
+  clickButton();
+  ASSERT_TRUE(list->Visible());
+  const int third = list->ItemHeight() * 2 + list->ItemHeight() / 2;
+  g.driver.move(list, 5, third);
+  g.driver.click(list, 5, third);
+  g.driver.pump();
+  EXPECT_FALSE(list->Visible());
+  EXPECT_FALSE(g.grid->PopupListOpen());
+  EXPECT_FALSE(g.grid->Editing());
+  EXPECT_EQ(g.orders->FieldByName("customer")->AsInteger(), 3);
+  EXPECT_EQ(g.grid->GetCellText(cell.Y, cell.X), QStringLiteral("Cy"));
+  g.orders->Post();
+  g.orders->Refresh();
+  EXPECT_EQ(g.orders->FieldByName("customer")->AsInteger(), 3);
+}
+
 }  // namespace
 }  // namespace qel::testing
