@@ -241,9 +241,12 @@ int TGridDataBinding::GetRowByActiveRecord(int Index) {
   return grid_.Row();
 }
 
+// A grouped grid leaves out the rows that grouping added; the title and footer rows count, as
+// they do for UpdateRows, so that a change of the data that keeps the record count keeps the
+// grouping too.
 int TGridDataBinding::RealRows() {
   if (!grid_.Grouped()) return grid_.Rows();
-  int rows = 0;
+  int rows = grid_.TitleRows() + grid_.FooterRows();
   for (int r = 0; r < grid_.Rows(); ++r) rows += grid_.RowRecord(r).RecNo > 0;
   return rows;
 }

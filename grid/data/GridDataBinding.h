@@ -91,7 +91,8 @@ class TGridDataBinding : public IGridNeighbours {
   bool IsDBCell(int Row, int Col) { return IsMasterDBCell(Row, Col) || IsBodyDBCell(Row, Col); }
   // The body data set's field of that name, null when none.
   TField* FindField(const WideString& Name);
-  // The rows that show records: Rows, or on a grouped grid the rows that carry a record.
+  // The rows that show records with the title and footer rows: Rows, or on a grouped grid
+  // every row but those that grouping added.
   int RealRows();
   // Makes record RecNo (1-based) the current one, posting a pending edit (an insert nobody
   // changed is dropped). Failures pass on as EDatabaseError with the database's message.
@@ -150,6 +151,7 @@ class TGridDataBinding : public IGridNeighbours {
   void CancelDataSourceEdit() override;
   void InternalDataChanged(int TitleRows, int FooterRows) override;
   void RebindFields() override;
+  void UpdateFields() override;
   void ShareDataSources(TCustomQelGrid& Copy) override;
   TField* ColumnField(int Col) override;
   TField* BindColumnField(const WideString& FieldName) override;
@@ -188,7 +190,6 @@ class TGridDataBinding : public IGridNeighbours {
   TQelGridDataLink* LinkOf(TField* Field) const;
   bool BodyRow(int Row) const;
   bool ColumnBound(int Col);
-  void UpdateFields();
   void BuildColumnsFromFields(TDataSet& DataSet);
   void FollowRecordCount();
   void Redraw();

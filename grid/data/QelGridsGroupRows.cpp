@@ -235,4 +235,6 @@ void TCustomQelGrid::SelectRow() {
     SelectCells(focusRow_, 0, focusRow_, cols_ - 1);
 }
 
+void TCustomQelGrid::UpdateFields() { Side().UpdateFields(); }
+
 }  // namespace qel

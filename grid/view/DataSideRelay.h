@@ -31,6 +31,7 @@ class TDataSideRelay : public IGridNeighbours {
   TField* MasterDBField(int Row, int Col) override { return Data().MasterDBField(Row, Col); }
   bool IsBodyDBCell(int Row, int Col) override { return Data().IsBodyDBCell(Row, Col); }
   void RebindFields() override { Data().RebindFields(); }
+  void UpdateFields() override { Data().UpdateFields(); }
   void ShareDataSources(TCustomQelGrid& Copy) override { Data().ShareDataSources(Copy); }
   WideString BoundCellText(int Row, int Col) override { return Data().BoundCellText(Row, Col); }
   int GetDBNo(int Row, int Col) override { return Data().GetDBNo(Row, Col); }

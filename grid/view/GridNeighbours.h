@@ -172,6 +172,8 @@ class IGridNeighbours {
   // After a document replaced the grid's content: binds the columns to the data set's fields
   // again and, when the data set is active, tells the data link so.
   virtual void RebindFields() {}
+  // Binds each column to the body data set's field that its FieldName names (none without one).
+  virtual void UpdateFields() {}
   // Gives the designer's copy of the grid this grid's data source and master data source.
   virtual void ShareDataSources(TCustomQelGrid&) {}
   // The text a position without a cell object shows from its bound field, empty when none.

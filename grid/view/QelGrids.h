@@ -386,6 +386,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool CanShowHidden();
   // With qgoRowSelect, selects the focus row across all columns.
   void SelectRow();
+  // Binds each column to the field of the bound data set that its FieldName names (none when
+  // the data set has no such field).
+  void UpdateFields();
 
   // ---- filtering and find (grid/data) ----
   // The rows filtering works on; -1 as the end means the last row. A changed value is kept

@@ -29,6 +29,26 @@ class GridBindingRows : public BindingFixture {
     grid->Columns(2)->SetFieldName(QStringLiteral("qty"));
     return Bind(QStringLiteral("items"));
   }
+  // The body as grouping laid it out: "[key" a header, the quantity of a record row, "]" a
+  // group footer, "=" the grand total.
+  QString GroupedBody(int QtyCol) {
+    QStringList rows;
+    for (int r = grid->TitleRows(); r <= grid->Rows() - grid->FooterRows() - 1; ++r) {
+      int flags = 0, group = 0;
+      switch (grid->RowType(r, flags, group)) {
+        case 1: rows << QStringLiteral("[") + grid->GetCellText(r, 0); break;
+        case 2: rows << QStringLiteral("]"); break;
+        case 3: rows << QStringLiteral("="); break;
+        default: rows << grid->GetCellText(r, QtyCol);
+      }
+    }
+    return rows.join(u' ');
+  }
+  int RowOfQty(int QtyCol, const QString& Qty) {
+    for (int r = 0; r < grid->Rows(); ++r)
+      if (grid->GetDBNo(r, QtyCol) >= 0 && grid->GetCellText(r, QtyCol) == Qty) return r;
+    return -1;
+  }
 };
 
 TEST_F(GridBindingRows, BodyRowsShowTheRecordsBetweenTitleAndFooter) {
@@ -130,6 +150,53 @@ TEST_F(GridBindingRows, EditCommittedWhileBrowsingReachesItsRecord) {
     EXPECT_FALSE(Binding().DataLink()->Modified);
     EXPECT_EQ(ReadBack(QStringLiteral("SELECT name FROM items ORDER BY id")), QStringLiteral("a\nx\nc"));
   }
+}
+
+// Grouping the body of a bound grid by a bound column: the records keep their rows through the
+// group rows, an edit posted keeps the grouping (the record count stays), and cancelling the
+// grouping leaves the records in their grouped order.
+TEST_F(GridBindingRows, GroupingTheBodyKeepsEveryRowOnItsRecord) {
+  Exec({"INSERT INTO items VALUES (4, 'a', 40)", "INSERT INTO items VALUES (5, 'b', 50)"});
+  TSqlDataSet* dataSet = BindFramed();
+  ASSERT_EQ(grid->Rows(), 7);
+  ASSERT_TRUE(grid->Group(QStringLiteral("1"), -1, true));
+  // The key column moved to the front with its title; the quantities stay in column 2.
+  EXPECT_EQ(grid->GetCellText(0, 0), QStringLiteral("名称"));
+  EXPECT_EQ(GroupedBody(2), QStringLiteral("[a 10 40 ] [b 20 50 ] [c 30 ] ="));
+  EXPECT_EQ(grid->GetCellText(grid->Rows() - 1, 0), QStringLiteral("合计"));
+  EXPECT_EQ(Binding().RealRows(), 7);
+
+  const int row = RowOfQty(2, QStringLiteral("40"));
+  ASSERT_GT(row, 0);
+  grid->SetFocusCell(row, 2);
+  EXPECT_EQ(dataSet->RecNo(), 4);
+  grid->SetCellText(row, 2, QStringLiteral("44"));
+  dataSet->Post();
+  EXPECT_TRUE(grid->Grouped());
+  EXPECT_EQ(GroupedBody(2), QStringLiteral("[a 10 44 ] [b 20 50 ] [c 30 ] ="));
+  EXPECT_EQ(ReadBack(QStringLiteral("SELECT qty FROM items WHERE id = 4")), QStringLiteral("44"));
+
+  grid->CancelGroup();
+  EXPECT_EQ(grid->Rows(), 7);
+  EXPECT_EQ(GroupedBody(2), QStringLiteral("10 44 20 50 30"));
+  EXPECT_EQ(grid->GetCellText(grid->Rows() - 1, 0), QStringLiteral("合计"));
+}
+
+// Each column takes the field its name finds, also one the data set gained after binding;
+// a name the data set lacks leaves its column unbound.
+TEST_F(GridBindingRows, UpdateFieldsBindsEachColumnByItsName) {
+  TSqlDataSet* dataSet = BindFramed();
+  grid->Columns(0)->SetFieldName(QStringLiteral("label"));
+  ASSERT_EQ(grid->Columns(0)->Field(), nullptr);
+  auto* label = new TWideStringField(dataSet);
+  label->SetFieldName(QStringLiteral("label"));
+  label->SetFieldKind(fkCalculated);
+  label->SetDataSet(dataSet);
+  grid->Columns(2)->SetFieldName(QStringLiteral("amount"));
+  grid->UpdateFields();
+  EXPECT_EQ(grid->Columns(0)->Field(), label);
+  EXPECT_EQ(grid->Columns(1)->Field(), dataSet->FindField(QStringLiteral("name")));
+  EXPECT_EQ(grid->Columns(2)->Field(), nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,67 @@
+// Bad data met while the grid edits and posts, on an SQLite file: letters typed into a numeric
+// column, and a database another connection holds locked. Nothing typed is lost: the grid tells
+// the user of a refused post, and the same post goes through once the cause is gone.
+#include <gtest/gtest.h>
+
+#include "grid/model/QelColumn.h"
+#include "tests/grid/data/BindingFixture.h"
+
+namespace qel::testing {
+namespace {
+
+class BoundPostFailure : public BindingFixture {
+ protected:
+  BoundPostFailure() {
+    Exec({"CREATE TABLE goods (id INTEGER PRIMARY KEY, code TEXT, qty INTEGER)",
+          "INSERT INTO goods VALUES (1, 'A1', 5)", "INSERT INTO goods VALUES (2, 'B2', 6)"});
+    goods = Bind(QStringLiteral("goods"));
+    grid->SetOptions(grid->Options() | GridOptionBit(qgoEditing));
+    grid->SetMoveDirEnter(mdNone);
+    driver.focus(grid);
+  }
+  // Types Text into (Row, Col) through the line editor and commits it with Enter.
+  void TypeInto(int Row, int Col, const QString& Text) {
+    grid->SetFocusCell(Row, Col);
+    driver.type(Text);
+    driver.key(VK_RETURN);
+    driver.pump();
+  }
+  TSqlDataSet* goods = nullptr;
+};
+
+// Characters that no number holds never reach an integer cell: the editor keeps the digits
+// typed, and the record posts them.
+TEST_F(BoundPostFailure, LettersTypedIntoANumberCellNeverReachItsField) {
+  TypeInto(0, 2, QStringLiteral("x1-2"));
+  EXPECT_EQ(goods->FieldByName(QStringLiteral("qty"))->AsString(), QStringLiteral("12"));
+  grid->SetFocusCell(1, 2);
+  EXPECT_EQ(MessageBoxes(), 0);
+  EXPECT_EQ(goods->State(), dsBrowse);
+  EXPECT_EQ(ReadBack(QStringLiteral("SELECT qty FROM goods ORDER BY id")), QStringLiteral("12\n6"));
+  EXPECT_EQ(grid->GetCellText(0, 2), QStringLiteral("12"));
+}
+
+// Another connection holds the file: the post fails with the database's message, the record
+// stays in edit state with the typed text on its row, and posts once the lock is gone.
+TEST_F(BoundPostFailure, ALockedDatabaseKeepsTheEditUntilItCanPost) {
+  connection.ExecuteDirect(QStringLiteral("PRAGMA busy_timeout = 0"));
+  TSqlConnection locker(nullptr);
+  database->Connect(locker);
+  locker.ExecuteDirect(QStringLiteral("BEGIN IMMEDIATE"));
+  TypeInto(0, 1, QStringLiteral("Z9"));
+  grid->SetFocusCell(1, 1);
+  ASSERT_EQ(MessageBoxes(), 1);
+  EXPECT_EQ(MessageBoxService().Log()[0].Caption, QStringLiteral("提示"));
+  EXPECT_EQ(grid->Row(), 0);
+  EXPECT_EQ(goods->State(), dsEdit);
+  EXPECT_EQ(grid->GetCellText(0, 1), QStringLiteral("Z9"));
+
+  locker.ExecuteDirect(QStringLiteral("COMMIT"));
+  grid->SetFocusCell(1, 1);
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(goods->State(), dsBrowse);
+  EXPECT_EQ(ReadBack(QStringLiteral("SELECT code FROM goods WHERE id = 1")), QStringLiteral("Z9"));
+}
+
+}  // namespace
+}  // namespace qel::testing
