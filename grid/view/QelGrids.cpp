@@ -349,8 +349,17 @@ void TCustomQelGrid::PostGridMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
   if (TWinControl::HandleAllocated()) PostMessage(Handle(), Msg, WParam, LParam);
 }
 
+// The box belongs to the grid's window, so it shows over the grid's form, on its screen; once
+// it closes, the form the user was in is active again and the keyboard is the grid's, the way
+// it was before the box took it.
 int TCustomQelGrid::MessageBox(const QString& Text, const QString& Caption, int Flags) {
-  return qel::MessageBox(Text, Caption, static_cast<unsigned>(Flags));
+  constexpr UINT UiActivate = CM_BASE + 41;
+  TCustomForm* active = Screen()->ActiveForm();
+  const int answer = qel::MessageBox(Handle(), Text, Caption, static_cast<unsigned>(Flags));
+  if (active && active->Visible()) active->SetFocus();
+  if (CanFocus()) SetFocus();
+  Perform(UiActivate, 0, 0);
+  return answer;
 }
 
 TRect TCustomQelGrid::CellRect(int Row, int Col) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/drawing/Fonts.h"
+#include "platform/windows/Host.h"
 
 namespace qel {
 
@@ -44,11 +45,12 @@ QMessageBox::Icon QtIcon(unsigned flags) {
   }
 }
 
-int AskUser(const QString& text, const QString& caption, unsigned flags) {
+int AskUser(const QString& text, const QString& caption, unsigned flags, HWND owner) {
   if (DrawingTestMode() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
     return DefaultAnswer(flags);
   }
-  QMessageBox box(QtIcon(flags), caption, text);
+  // Parented, the box centres itself over its owner's window, so it shows on that screen.
+  QMessageBox box(QtIcon(flags), caption, text, QMessageBox::NoButton, HostWidgetOf(owner));
   const std::vector<int> answers = Buttons(flags);
   for (int answer : answers) box.addButton(QtButton(answer));
   box.setDefaultButton(QtButton(DefaultAnswer(flags)));
@@ -68,15 +70,15 @@ int DefaultAnswer(unsigned flags) {
   return answers[index < answers.size() ? index : 0];
 }
 
-int TMessageBoxService::Show(const QString& text, const QString& caption, unsigned flags) {
+int TMessageBoxService::Show(const QString& text, const QString& caption, unsigned flags, HWND owner) {
   int answer;
   if (!script_.empty()) {
     answer = script_.front();
     script_.pop_front();
   } else {
-    answer = Presenter ? Presenter(text, caption, flags) : AskUser(text, caption, flags);
+    answer = Presenter ? Presenter(text, caption, flags) : AskUser(text, caption, flags, owner);
   }
-  log_.push_back({text, caption, flags, answer});
+  log_.push_back({text, caption, flags, answer, owner});
   return answer;
 }
 
@@ -97,6 +99,10 @@ TMessageBoxService& MessageBoxService() {
 
 int MessageBox(const QString& text, const QString& caption, unsigned flags) {
   return MessageBoxService().Show(text, caption, flags);
+}
+
+int MessageBox(HWND Owner, const QString& text, const QString& caption, unsigned flags) {
+  return MessageBoxService().Show(text, caption, flags, Owner);
 }
 
 namespace {

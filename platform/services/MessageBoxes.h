@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "platform/windows/Messages.h"
+
 namespace qel {
 
 // Buttons, icons and default button of MessageBox.
@@ -28,12 +30,14 @@ struct TMessageBoxRecord {
   QString Caption;
   unsigned Flags = 0;
   int Answer = 0;
+  HWND Owner = nullptr;  // the window the box belonged to, if any
 };
 
 class TMessageBoxService {
  public:
-  // Shows a box and answers the button chosen; the box and its answer go to the log.
-  int Show(const QString& text, const QString& caption, unsigned flags);
+  // Shows a box and answers the button chosen; the box and its answer go to the log. A box
+  // with an owner window shows over that window's top-level window, on its screen.
+  int Show(const QString& text, const QString& caption, unsigned flags, HWND owner = nullptr);
 
   // The next boxes answer these, in order, instead of asking anyone.
   void ScriptAnswers(std::initializer_list<int> answers);
@@ -56,6 +60,8 @@ TMessageBoxService& MessageBoxService();
 int DefaultAnswer(unsigned flags);
 
 int MessageBox(const QString& text, const QString& caption, unsigned flags);
+// A box that belongs to the window Owner.
+int MessageBox(HWND Owner, const QString& text, const QString& caption, unsigned flags);
 
 enum TMsgDlgType : std::uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn : std::uint8_t {

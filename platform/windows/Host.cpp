@@ -162,6 +162,12 @@ void HostUpdate(TWinControl* Window) {
   else if (TWindowWidget* widget = ParentWidgetOf(Window)) widget->Refresh();
 }
 
+QWidget* HostWidgetOf(HWND Wnd) {
+  TWinControl* window = Wnd ? FindControl(Wnd) : nullptr;
+  if (HostWidget* host = HostOf(window)) return host;
+  return ParentWidgetOf(window);
+}
+
 void AppendPlacement(std::vector<qint64>& Key, const TWinControl* Window) {
   Key.insert(Key.end(), {qint64(reinterpret_cast<quintptr>(Window)), Window->Left(), Window->Top(), Window->Width(),
                          Window->Height()});

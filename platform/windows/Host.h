@@ -8,6 +8,8 @@
 
 #include "platform/windows/Messages.h"
 
+class QWidget;
+
 namespace qel {
 
 class TWinControl;
@@ -25,6 +27,9 @@ void HostUpdate(TWinControl* Window);
 // Every Qt window repaints what changed (drawing outside painting may have changed any
 // surface).
 void HostUpdateAll();
+// The Qt widget that shows the top-level window of Wnd (its own Qt window, or the application's
+// widget it is hosted in); nullptr for no window or one that does not show.
+QWidget* HostWidgetOf(HWND Wnd);
 // Appends which window Window is and where (its bounds) to Key, a record that tells when the
 // windows a host shows move.
 void AppendPlacement(std::vector<qint64>& Key, const TWinControl* Window);

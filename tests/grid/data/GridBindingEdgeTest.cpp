@@ -5,6 +5,8 @@
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
 #include "grid/model/QelColumnTitle.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/windows/WinApi.h"
 #include "tests/grid/data/BindingFixture.h"
 
 namespace qel::testing {
@@ -189,6 +191,27 @@ TEST_F(GridBindingEdges, RefusedPostKeepsTheRecordAndTheRow) {
       goods->Cancel();
     }
   }
+}
+
+// The box that tells of a refused post belongs to the grid's window; whatever took the keyboard
+// while it showed, the grid has it back once it closes.
+TEST_F(GridBindingEdges, RefusedPostBoxBelongsToTheGridAndGivesTheFocusBack) {
+  Bind(QStringLiteral("goods"));
+  auto* other = new TCustomEdit(&form);
+  other->SetParent(&form);
+  other->SetBounds(610, 0, 80, 24);
+  driver.focus(grid);
+  MessageBoxService().Presenter = [&](const QString&, const QString&, unsigned) {
+    driver.focus(other);
+    return IDOK;
+  };
+  grid->SetFocusCell(0, 1);
+  grid->SetCellText(0, 1, QStringLiteral("B2"));
+  grid->SetFocusCell(1, 1);
+  ASSERT_EQ(MessageBoxes(), 1);
+  EXPECT_EQ(MessageBoxService().Log()[0].Owner, grid->Handle());
+  EXPECT_EQ(GetFocus(), grid->Handle());
+  EXPECT_EQ(grid->Row(), 0);
 }
 
 }  // namespace
