@@ -1,7 +1,10 @@
 // Bad data met while the grid edits and posts, on an SQLite file: letters typed into a numeric
-// column, and a database another connection holds locked. Nothing typed is lost: the grid tells
-// the user of a refused post, and the same post goes through once the cause is gone.
+// column, a text the database's column refuses, a database another connection holds locked and
+// a connection lost. Nothing typed is lost: the grid tells the user of a refused post, and the
+// same post goes through once the cause is gone.
 #include <gtest/gtest.h>
+
+#include <QSqlDatabase>
 
 #include "grid/model/QelColumn.h"
 #include "tests/grid/data/BindingFixture.h"
@@ -12,8 +15,9 @@ namespace {
 class BoundPostFailure : public BindingFixture {
  protected:
   BoundPostFailure() {
-    Exec({"CREATE TABLE goods (id INTEGER PRIMARY KEY, code TEXT, qty INTEGER)",
-          "INSERT INTO goods VALUES (1, 'A1', 5)", "INSERT INTO goods VALUES (2, 'B2', 6)"});
+    Exec({"CREATE TABLE goods (id INTEGER PRIMARY KEY, code TEXT, qty INTEGER, "
+          "tag NUMBER CHECK (typeof(tag) IN ('integer', 'null')))",
+          "INSERT INTO goods VALUES (1, 'A1', 5, 1)", "INSERT INTO goods VALUES (2, 'B2', 6, 2)"});
     goods = Bind(QStringLiteral("goods"));
     grid->SetOptions(grid->Options() | GridOptionBit(qgoEditing));
     grid->SetMoveDirEnter(mdNone);
@@ -41,6 +45,24 @@ TEST_F(BoundPostFailure, LettersTypedIntoANumberCellNeverReachItsField) {
   EXPECT_EQ(grid->GetCellText(0, 2), QStringLiteral("12"));
 }
 
+// A column that takes any text in the grid but only integers in the database: the post is
+// refused with the database's message, the record keeps the text on its row in edit state, and
+// the mended text posts.
+TEST_F(BoundPostFailure, AValueOfTheWrongTypeIsKeptUntilMended) {
+  TypeInto(0, 3, QStringLiteral("x1"));
+  grid->SetFocusCell(1, 3);
+  ASSERT_EQ(MessageBoxes(), 1);
+  EXPECT_EQ(grid->Row(), 0);
+  EXPECT_EQ(goods->State(), dsEdit);
+  EXPECT_EQ(grid->GetCellText(0, 3), QStringLiteral("x1"));
+  EXPECT_EQ(ReadBack(QStringLiteral("SELECT tag FROM goods WHERE id = 1")), QStringLiteral("1"));
+
+  TypeInto(0, 3, QStringLiteral("11"));
+  grid->SetFocusCell(1, 3);
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(ReadBack(QStringLiteral("SELECT tag FROM goods WHERE id = 1")), QStringLiteral("11"));
+}
+
 // Another connection holds the file: the post fails with the database's message, the record
 // stays in edit state with the typed text on its row, and posts once the lock is gone.
 TEST_F(BoundPostFailure, ALockedDatabaseKeepsTheEditUntilItCanPost) {
@@ -58,6 +80,19 @@ TEST_F(BoundPostFailure, ALockedDatabaseKeepsTheEditUntilItCanPost) {
 
   locker.ExecuteDirect(QStringLiteral("COMMIT"));
   grid->SetFocusCell(1, 1);
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(goods->State(), dsBrowse);
+  EXPECT_EQ(ReadBack(QStringLiteral("SELECT code FROM goods WHERE id = 1")), QStringLiteral("Z9"));
+}
+
+// The connection went away while the record was edited: the post opens it again and goes
+// through, with nothing to tell.
+TEST_F(BoundPostFailure, APostReopensALostConnection) {
+  TypeInto(0, 1, QStringLiteral("Z9"));
+  QSqlDatabase::database(connection.ConnectionName(), false).close();
+  ASSERT_FALSE(connection.Connected());
+  grid->SetFocusCell(1, 1);
+  EXPECT_EQ(MessageBoxes(), 0);
   EXPECT_EQ(grid->Row(), 1);
   EXPECT_EQ(goods->State(), dsBrowse);
   EXPECT_EQ(ReadBack(QStringLiteral("SELECT code FROM goods WHERE id = 1")), QStringLiteral("Z9"));
