@@ -27,6 +27,7 @@ class BoundPostFailure : public BindingFixture {
   void TypeInto(int Row, int Col, const QString& Text) {
     grid->SetFocusCell(Row, Col);
     driver.type(Text);
+    driver.pump();
     driver.key(VK_RETURN);
     driver.pump();
   }
