@@ -1,9 +1,12 @@
 #pragma once
-// Common controls: the month calendar and the notices it sends.
+// Common controls: the month calendar and the notices it sends, the up-down control and the
+// check-tree view.
 #include <QDate>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "platform/controls/StdCtrls.h"
 #include "platform/core/Types.h"
 #include "platform/windows/Controls.h"
 
@@ -89,6 +92,70 @@ class TMonthCalendar : public TCustomControl {
   QDate date_;
   bool autoSize_ = false;
   bool settingDate_ = false;  // Date is being set: no notice
+};
+
+class TSpinButtons;
+
+// Two arrow buttons that step Position between Min and Max by Increment; a held button
+// repeats. With an Associate edit the control stands at the edit's right edge, as high as the
+// edit, writes each position into the edit's text and reads it back from what the user typed
+// there: a text that is no whole number from Min to Max keeps the last position.
+class TUpDown : public TCustomControl {
+ public:
+  explicit TUpDown(TComponent* AOwner);
+  ~TUpDown() override;
+
+  TWinControl* Associate() const { return associate_; }
+  void SetAssociate(TWinControl* Value);
+  int Min() const { return min_; }
+  void SetMin(int Value);
+  int Max() const { return max_; }
+  void SetMax(int Value);
+  int Increment() const { return increment_; }
+  void SetIncrement(int Value) { increment_ = Value; }
+  int Position();
+  // Clamped to Min..Max.
+  void SetPosition(int Value);
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Resize() override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void PlaceBesideAssociate();
+  std::unique_ptr<TSpinButtons> buttons_;
+  TWinControl* associate_ = nullptr;
+  int min_ = 0;
+  int max_ = 100;
+  int increment_ = 1;
+  int position_ = 0;
+};
+
+// A tree of check-box nodes at one level, shown as a list: a click on a node's box, or Space
+// on the selected node, toggles its check. Every change of a node's check, by the user or set
+// from code, raises OnToggleNode. Nodes are known by their index.
+class TCheckTreeView : public TCustomListBox {
+ public:
+  explicit TCheckTreeView(TComponent* AOwner);
+
+  // Adds an unchecked node at the end and answers its index.
+  int AddNode(const QString& Text);
+  int NodeCount() const { return Items()->Count(); }
+  QString NodeText(int Node) const { return Items()->Strings(Node); }
+  // An index outside the nodes raises EListError.
+  bool Checked(int Node) const;
+  void SetChecked(int Node, bool Value);
+
+  std::function<void(TObject* Sender, int Node)> OnToggleNode;
+
+ protected:
+  void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyPress(char16_t& Key) override;
 };
 
 }  // namespace qel

@@ -188,4 +188,29 @@ void TCustomComboBox::Dispatch(TMessage& Message) {
   TCustomControl::Dispatch(Message);
 }
 
+// ---------------------------------------------------------------------------------------------
+// TComboBox
+
+TComboBox::TComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) { Resize(); }
+
+void TComboBox::CreateParams(TCreateParams& Params) {
+  TCustomComboBox::CreateParams(Params);
+  Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
+TRect TComboBox::ButtonRect() const {
+  const int side = GetSystemMetrics(SM_CXVSCROLL);
+  return TRect(std::max(0, ClientWidth() - side), 0, ClientWidth(), ClientHeight());
+}
+
+void TComboBox::Resize() {
+  TCustomComboBox::Resize();
+  SetEditRect(TRect(1, 1, ButtonRect().Left - 1, ClientHeight() - 1));
+}
+
+void TComboBox::Paint() {
+  TCustomComboBox::Paint();
+  DrawCellButton(Canvas(), ButtonRect(), esPickList, DroppedDown());
+}
+
 }  // namespace qel

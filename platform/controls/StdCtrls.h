@@ -272,6 +272,119 @@ class TCustomComboBox : public TCustomControl {
   TRect editRect_;
 };
 
+// A drop-down list: a combo box in a sunken frame with its drop-down button at the right; the
+// text shows the selected item and only the list picks one.
+class TComboBox : public TCustomComboBox {
+ public:
+  explicit TComboBox(TComponent* AOwner);
+
+ protected:
+  void CreateParams(TCreateParams& Params) override;
+  void Paint() override;
+  void Resize() override;
+
+ private:
+  TRect ButtonRect() const;
+};
+
+// A caption on its parent's surface; "&x" underlines x. With AutoSize (the default) it takes
+// the size of its text whenever the text or the font changes.
+class TLabel : public TGraphicControl {
+ public:
+  explicit TLabel(TComponent* AOwner);
+
+  bool AutoSize() const { return autoSize_; }
+  void SetAutoSize(bool Value);
+  // Whether the parent's surface shows through; else the label fills with its colour.
+  bool Transparent() const { return transparent_; }
+  void SetTransparent(bool Value);
+
+ protected:
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
+
+ private:
+  void AdjustBounds();
+  bool autoSize_ = true;
+  bool transparent_ = false;
+};
+
+// A push button. A click, by the mouse, by Space while it has the focus, or by a dialog key,
+// gives its form the button's ModalResult (when not mrNone) and then raises OnClick. Enter
+// clicks the focused button, or the Default button while no button has the focus; Esc clicks
+// the Cancel button.
+class TButton : public TCustomControl {
+ public:
+  explicit TButton(TComponent* AOwner);
+
+  bool Default() const { return default_; }
+  void SetDefault(bool Value);
+  bool Cancel() const { return cancel_; }
+  void SetCancel(bool Value) { cancel_ = Value; }
+  int ModalResult() const { return modalResult_; }
+  void SetModalResult(int Value) { modalResult_ = Value; }
+  void Click() override;
+
+ protected:
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void KeyPress(char16_t& Key) override;
+
+ private:
+  bool AnswersDialogKey(WORD Key);
+  void SetPressed(bool Value);
+  bool default_ = false;
+  bool cancel_ = false;
+  int modalResult_ = 0;
+  bool pressed_ = false;
+};
+
+// A check box or a radio button: a box (or circle) with the caption at its right. A click, or
+// Space while it has the focus, toggles it (Toggle) and then raises OnClick; setting Checked
+// changes the state only.
+class TButtonControl : public TCustomControl {
+ public:
+  explicit TButtonControl(TComponent* AOwner);
+
+  bool Checked() const { return checked_; }
+  virtual void SetChecked(bool Value);
+  void Click() override;
+
+ protected:
+  // DFCS_BUTTONCHECK or DFCS_BUTTONRADIO.
+  virtual unsigned Kind() const = 0;
+  virtual void Toggle() = 0;
+  void Paint() override;
+  void Dispatch(TMessage& Message) override;
+  void KeyPress(char16_t& Key) override;
+
+ private:
+  bool checked_ = false;
+};
+
+class TCheckBox : public TButtonControl {
+ public:
+  using TButtonControl::TButtonControl;
+
+ protected:
+  unsigned Kind() const override;
+  void Toggle() override { SetChecked(!Checked()); }
+};
+
+// Checking a radio button unchecks the other radio buttons of its parent.
+class TRadioButton : public TButtonControl {
+ public:
+  using TButtonControl::TButtonControl;
+  void SetChecked(bool Value) override;
+
+ protected:
+  unsigned Kind() const override;
+  void Toggle() override { SetChecked(true); }
+};
+
 enum TListBoxStyle { lbStandard, lbOwnerDrawFixed, lbOwnerDrawVariable };
 using TMeasureItemEvent = std::function<void(TWinControl* Control, int Index, int& Height)>;
 

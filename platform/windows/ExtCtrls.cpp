@@ -100,6 +100,52 @@ void TImage::Paint() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TBevel
+
+TBevel::TBevel(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(Left(), Top(), 50, 50); }
+
+void TBevel::SetShape(TBevelShape Value) {
+  shape_ = Value;
+  Invalidate();
+}
+
+void TBevel::SetStyle(TBevelStyle Value) {
+  style_ = Value;
+  Invalidate();
+}
+
+void TBevel::Line(TColor Color, int X1, int Y1, int X2, int Y2) {
+  Canvas()->Pen().SetColor(Color);
+  Canvas()->MoveTo(X1, Y1);
+  Canvas()->LineTo(X2, Y2);
+}
+
+void TBevel::Paint() {
+  TCanvas& canvas = *Canvas();
+  canvas.Pen().SetWidth(1);
+  canvas.Pen().SetStyle(psSolid);
+  const TColor first = style_ == bsLowered ? clBtnShadow : clBtnHighlight;
+  const TColor second = style_ == bsLowered ? clBtnHighlight : clBtnShadow;
+  const int w = Width(), h = Height();
+  TRect r = ClientRect();
+  switch (shape_) {
+    case bsBox: Frame3D(canvas, r, first, second, 1); break;
+    case bsFrame: {
+      TRect outer(0, 0, w - 1, h - 1);
+      TRect inner(1, 1, w, h);
+      Frame3D(canvas, outer, first, first, 1);
+      Frame3D(canvas, inner, second, second, 1);
+      break;
+    }
+    case bsTopLine: Line(first, 0, 0, w, 0), Line(second, 0, 1, w, 1); break;
+    case bsBottomLine: Line(first, 0, h - 2, w, h - 2), Line(second, 0, h - 1, w, h - 1); break;
+    case bsLeftLine: Line(first, 0, 0, 0, h), Line(second, 1, 0, 1, h); break;
+    case bsRightLine: Line(first, w - 2, 0, w - 2, h), Line(second, w - 1, 0, w - 1, h); break;
+    case bsSpacer: break;
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // TTimer
 
 TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {

@@ -38,6 +38,29 @@ class TPanel : public TCustomControl {
   TAlignment alignment_ = taCenter;
 };
 
+enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
+enum TBevelStyle { bsLowered, bsRaised };
+
+// An etched box, frame or line on its parent's surface: a shadow line beside a highlight
+// line, the shadow first (top, left) when lowered and second when raised.
+class TBevel : public TGraphicControl {
+ public:
+  explicit TBevel(TComponent* AOwner);
+
+  TBevelShape Shape() const { return shape_; }
+  void SetShape(TBevelShape Value);
+  TBevelStyle Style() const { return style_; }
+  void SetStyle(TBevelStyle Value);
+
+ protected:
+  void Paint() override;
+
+ private:
+  void Line(TColor Color, int X1, int Y1, int X2, int Y2);
+  TBevelShape shape_ = bsBox;
+  TBevelStyle style_ = bsLowered;
+};
+
 class TPicture;
 
 // Shows a picture at its natural size from the top-left corner; repaints when it changes.

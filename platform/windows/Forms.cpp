@@ -1,6 +1,8 @@
 #include "platform/windows/Forms.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QtDebug>
@@ -42,6 +44,7 @@ TCustomForm::~TCustomForm() {
 void TCustomForm::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   Params.WindowClass.style |= CS_DBLCLKS;
+  if (borderStyle_ == bsDialog) Params.ExStyle |= WS_EX_DLGMODALFRAME;
   if (borderStyle_ != bsToolWindow && borderStyle_ != bsSizeToolWin) return;
   Params.Style |= WS_CAPTION | (borderStyle_ == bsSizeToolWin ? WS_THICKFRAME : 0);
   Params.ExStyle |= WS_EX_TOOLWINDOW;
@@ -79,6 +82,49 @@ void TCustomForm::SendCancelMode(TControl* Sender) {
 void TCustomForm::ControlRemoved(TWinControl* Control) {
   if (activeControl_ && Control->ContainsControl(activeControl_)) activeControl_ = nullptr;
   if (focusedControl_ && Control->ContainsControl(focusedControl_)) focusedControl_ = nullptr;
+}
+
+void TCustomForm::PlaceOnScreen() {
+  if (position_ == poDesigned) return;
+  SetBounds((Screen()->Width() - Width()) / 2, (Screen()->Height() - Height()) / 2, Width(), Height());
+}
+
+int TCustomForm::ShowModal() {
+  if (Visible() || modal_) throw EInvalidOperation(QStringLiteral("Cannot make a visible window modal"));
+  modalResult_ = mrNone;
+  modal_ = true;
+  PlaceOnScreen();
+  try {
+    Show();
+    modalResult_ = RunModalLoop();
+  } catch (...) {
+    modal_ = false;
+    Hide();
+    throw;
+  }
+  modal_ = false;
+  Hide();
+  return modalResult_;
+}
+
+int TCustomForm::RunModalLoop() {
+  TModalFormService& service = ModalFormService();
+  const bool answered = !IsTestMode() && qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!answered && service.Handler) service.Handler(this);
+  while (answered && modalResult_ == mrNone && Visible()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  const int result = modalResult_ == mrNone ? mrCancel : modalResult_;
+  service.log_.push_back({ClassName(), Caption(), result});
+  return result;
+}
+
+void TModalFormService::Reset() {
+  Handler = nullptr;
+  log_.clear();
+}
+
+TModalFormService& ModalFormService() {
+  static TModalFormService service;
+  return service;
 }
 
 void TCustomForm::Dispatch(TMessage& Message) {

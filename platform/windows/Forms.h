@@ -8,11 +8,19 @@
 #include <map>
 #include <vector>
 
+#include "platform/services/MessageBoxes.h"
 #include "platform/windows/Controls.h"
 
 namespace qel {
 
 class THintWindow;
+
+// What closed a modal form; mrNone while it shows. They equal the message-box answers.
+constexpr int mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrAbort = IDABORT, mrRetry = IDRETRY,
+              mrIgnore = IDIGNORE, mrYes = IDYES, mrNo = IDNO;
+
+// Where a form goes when it shows: where its bounds put it, or centred on the screen.
+enum TPosition { poDesigned = 0, poScreenCenter = 4, poDesktopCenter = 5 };
 
 class TCustomForm : public TCustomControl {
  public:
@@ -34,6 +42,18 @@ class TCustomForm : public TCustomControl {
   // caption, framed so that it can be resized for bsSizeToolWin. Set before the window exists.
   TFormBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TFormBorderStyle Value) { borderStyle_ = Value; }
+  TPosition Position() const { return position_; }
+  void SetPosition(TPosition Value) { position_ = Value; }
+
+  // Shows the form and returns once it closes, with its modal result: a button with a modal
+  // result sets it, closing the window cancels. The application's other windows take no input
+  // meanwhile. Where nobody can answer (test mode or no widget application) the form goes to
+  // the modal-form service's handler, or closes at once as cancelled when none is set.
+  // A visible form cannot show modally: EInvalidOperation.
+  int ShowModal();
+  bool Modal() const { return modal_; }
+  int ModalResult() const { return modalResult_; }
+  void SetModalResult(int Value) { modalResult_ = Value; }
 
   // Tells the active control, unless it is Sender, to drop what it is in the middle of
   // (a drag, a drop-down) with CM_CANCELMODE.
@@ -49,8 +69,37 @@ class TCustomForm : public TCustomControl {
   void ControlRemoved(TWinControl* Control);
   TWinControl* activeControl_ = nullptr;
   TWinControl* focusedControl_ = nullptr;
+  void PlaceOnScreen();
+  int RunModalLoop();
   TFormBorderStyle borderStyle_ = bsSizeable;
+  TPosition position_ = poDesigned;
+  bool modal_ = false;
+  int modalResult_ = mrNone;
 };
+
+// A modal form as the service saw it.
+struct TModalFormRecord {
+  QString ClassName;
+  QString Caption;
+  int Result = mrNone;
+};
+
+// Modal forms where nobody can answer them go through one service: tests give it a handler
+// that works each form's controls as a user would (through the test driver) and closes it with
+// a modal result, and read the log of the forms shown. A form the handler leaves open closes
+// as cancelled.
+class TModalFormService {
+ public:
+  std::function<void(TCustomForm* Form)> Handler;
+  const std::vector<TModalFormRecord>& Log() const { return log_; }
+  void Reset();
+
+ private:
+  friend class TCustomForm;
+  std::vector<TModalFormRecord> log_;
+};
+
+TModalFormService& ModalFormService();
 
 class TForm : public TCustomForm {
  public:

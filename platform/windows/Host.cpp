@@ -28,8 +28,10 @@ class HostWidget : public TWindowWidget {
       setAttribute(Qt::WA_ShowWithoutActivating);
       setFocusPolicy(Qt::NoFocus);
     } else {
-      setWindowFlags(Qt::Window);
+      setWindowFlags((window->WindowExStyle() & WS_EX_DLGMODALFRAME) ? Qt::Dialog : Qt::Window);
     }
+    // A modal form keeps the input of the application's other windows while it shows.
+    if (auto* form = dynamic_cast<TCustomForm*>(window); form && form->Modal()) setWindowModality(Qt::ApplicationModal);
     Retitle();
   }
 

@@ -452,6 +452,7 @@ void TInputState::Key(WORD VirtKey, bool Down, const QString& Text, bool UseText
     return;
   }
   if ((VirtKey == VK_TAB || IsArrow(VirtKey)) && DialogNavigation(target, VirtKey)) return;
+  if ((VirtKey == VK_RETURN || VirtKey == VK_ESCAPE) && !alt && !ctrl && DialogKey(target, VirtKey)) return;
   WindowSystem().Send(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtKey, data);
   const QString text = UseText ? Text : TranslateKey(VirtKey, KeyDown(VK_SHIFT), ctrl, KeyToggled(VK_CAPITAL));
   for (QChar unit : text) {
@@ -474,6 +475,13 @@ bool TInputState::DialogNavigation(HWND Target, WORD VirtKey) {
   if (code & DLGC_WANTARROWS) return false;
   if (control->Parent()) control->Parent()->SelectNext(control, VirtKey == VK_RIGHT || VirtKey == VK_DOWN, false);
   return true;
+}
+
+bool TInputState::DialogKey(HWND Target, WORD VirtKey) {
+  TWinControl* control = FindControl(Target);
+  TCustomForm* form = GetParentForm(control);
+  if (!form || (WindowSystem().Send(Target, WM_GETDLGCODE, VirtKey, 0) & DLGC_WANTALLKEYS)) return false;
+  return form->Perform(CM_DIALOGKEY, VirtKey, 0) != 0;
 }
 
 void TInputState::Commit(const QString& Text) {

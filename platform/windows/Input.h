@@ -83,6 +83,8 @@ class TInputState {
   void SendMouse(HWND Target, UINT ClientMsg, LRESULT HitTest, TPoint ScreenPos);
   bool IsDoubleClick(HWND Target, TMouseButton Button, TPoint ScreenPos);
   bool DialogNavigation(HWND Target, WORD VirtKey);
+  // Enter and Esc go to the form's buttons (CM_DIALOGKEY) unless the focused control wants them.
+  bool DialogKey(HWND Target, WORD VirtKey);
   void TrackScrollBar(TPoint ScreenPos, bool Released);
   void EndScrollTrack();
   static void ScrollRepeatTimer(HWND Wnd, UINT Msg, std::uintptr_t Id, DWORD Time);

@@ -282,6 +282,7 @@ constexpr DWORD WS_VSCROLL = 0x00200000u;
 constexpr DWORD WS_HSCROLL = 0x00100000u;
 constexpr DWORD WS_THICKFRAME = 0x00040000u;
 constexpr DWORD WS_TABSTOP = 0x00010000u;
+constexpr DWORD WS_EX_DLGMODALFRAME = 0x00000001u;
 constexpr DWORD WS_EX_TOPMOST = 0x00000008u;
 constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080u;
 constexpr DWORD WS_EX_CLIENTEDGE = 0x00000200u;
@@ -341,6 +342,8 @@ constexpr UINT CM_BASE = 0xB000;
 constexpr UINT CM_ACTIVATE = CM_BASE + 0;
 constexpr UINT CM_DEACTIVATE = CM_BASE + 1;
 constexpr UINT CM_CANCELMODE = CM_BASE + 4;
+// Enter or Esc for a dialog's buttons (WParam: the virtual key); a button that acts answers 1.
+constexpr UINT CM_DIALOGKEY = CM_BASE + 5;
 constexpr UINT CM_FOCUSCHANGED = CM_BASE + 7;
 constexpr UINT CM_PARENTFONTCHANGED = CM_BASE + 8;
 constexpr UINT CM_PARENTCOLORCHANGED = CM_BASE + 9;

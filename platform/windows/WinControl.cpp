@@ -639,6 +639,9 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_ENTER:
       DoEnter();
       return;
+    case CM_DIALOGKEY:
+      Broadcast(Message);
+      return;
     case WM_COMMAND:
       // A child's notification goes back to the child, which handles its own events.
       if (TWinControl* child = FindControl(reinterpret_cast<HWND>(Message.LParam)); child && child != this)
