@@ -3,17 +3,21 @@
 #include <memory>
 #include <stdexcept>
 
+#include "DemoItems.h"
 #include "DemoSection.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/windows/Forms.h"
 
 namespace qeldemo {
-namespace {
 
 using namespace qel;
 
-constexpr int kFirstItem = 3, kItems = 6, kItemCols = 4, kAmountCol = 3;
+namespace {
+
+constexpr int kFirstItem = 3, kItems = 6, kItemCols = 4;
+
+}  // namespace
 
 void FillItems(TQelGrid& grid, DemoContext& context) {
   TQelGrid invoice(nullptr);
@@ -37,6 +41,8 @@ void FillItems(TQelGrid& grid, DemoContext& context) {
   grid.Columns(kAmountCol)->SetThousandSeparators(true);
   for (int col = 1; col < kItemCols; ++col) grid.Columns(col)->SetAlignment(taRightJustify);
 }
+
+namespace {
 
 void WriteSorted(DemoContext& context) {
   auto form = std::make_unique<TForm>(nullptr);

@@ -1,0 +1,69 @@
+// Demo section: the invoice's item lines filtered as a user's filter menu would: a custom
+// numeric filter on the amount column, then a choice by text on the item column. Saved as
+// filter.png.
+#include <memory>
+#include <stdexcept>
+
+#include "DemoItems.h"
+#include "DemoSection.h"
+#include "grid/data/FilterTexts.h"
+#include "grid/model/QelColumn.h"
+#include "grid/view/QelGrids.h"
+#include "platform/windows/Forms.h"
+
+namespace qeldemo {
+namespace {
+
+using namespace qel;
+
+constexpr int kItemCol = 0;
+
+// Every item shown but the one named.
+void ChooseAllBut(TQelGrid& grid, const QString& item) {
+  TFilterTexts texts = TFilterTexts::Collect(grid, kItemCol);
+  texts.SetState(TFilterTexts::AllEntry, TFilterTexts::NotShown);
+  const int hidden = texts.IndexOf(item);
+  if (hidden < 0) throw std::runtime_error("the item to filter out is not listed");
+  texts.SetState(hidden, TFilterTexts::NotShown);
+  texts.AssignTo(*grid.Columns(kItemCol)->TextFilterList());
+  grid.Columns(kItemCol)->SetFilterType(ftByText);
+}
+
+int VisibleRows(TQelGrid& grid) {
+  int rows = 0;
+  for (int row = 0; row < grid.Rows(); ++row) rows += grid.RowVisible(row) ? 1 : 0;
+  return rows;
+}
+
+void WriteFiltered(DemoContext& context) {
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetCaption(QStringLiteral("QelLib auto-filter"));
+  form->SetBounds(40, 40, 520, 260);
+  auto* grid = new TQelGrid(form.get());
+  grid->SetParent(form.get());
+  grid->SetAlign(alClient);
+  FillItems(*grid, context);
+  grid->SetFilterBeginRow(1);
+  TQelColumn& amount = *grid->Columns(kAmountCol);
+  amount.SetCustomFilter(fcIsGreaterThanOrEqual, QStringLiteral("100"), true);
+  amount.SetFilterType(ftCustom);
+  grid->DoFilter();
+  const int afterAmount = VisibleRows(*grid);
+  int first = 1;
+  while (first < grid->Rows() && !grid->RowVisible(first)) ++first;
+  if (first == grid->Rows()) throw std::runtime_error("the amount filter hid every item");
+  ChooseAllBut(*grid, grid->Cells(first, kItemCol)->Text());
+  grid->DoFilter();
+  if (afterAmount >= grid->Rows() || VisibleRows(*grid) >= afterAmount)
+    throw std::runtime_error("the filters hid no item");
+  form->Show();
+  Application()->ProcessMessages();
+  SaveFormPicture(*form, context, QStringLiteral("filter.png"),
+                  QStringLiteral("the invoice's items filtered: amounts of 100 or more, then "
+                                 "every item but the first of them chosen by text"));
+}
+
+const DemoSection section(68, "Auto-filter", WriteFiltered);
+
+}  // namespace
+}  // namespace qeldemo
