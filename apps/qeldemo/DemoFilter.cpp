@@ -45,22 +45,19 @@ void WriteFiltered(DemoContext& context) {
   FillItems(*grid, context);
   grid->SetFilterBeginRow(1);
   TQelColumn& amount = *grid->Columns(kAmountCol);
-  amount.SetCustomFilter(fcIsGreaterThanOrEqual, QStringLiteral("100"), true);
+  amount.SetCustomFilter(fcIsGreaterThanOrEqual, QStringLiteral("40"), true);
   amount.SetFilterType(ftCustom);
   grid->DoFilter();
   const int afterAmount = VisibleRows(*grid);
-  int first = 1;
-  while (first < grid->Rows() && !grid->RowVisible(first)) ++first;
-  if (first == grid->Rows()) throw std::runtime_error("the amount filter hid every item");
-  ChooseAllBut(*grid, grid->Cells(first, kItemCol)->Text());
+  ChooseAllBut(*grid, QStringLiteral("墨水 Ink"));
   grid->DoFilter();
-  if (afterAmount >= grid->Rows() || VisibleRows(*grid) >= afterAmount)
+  if (afterAmount >= grid->Rows() || VisibleRows(*grid) != afterAmount - 1)
     throw std::runtime_error("the filters hid no item");
   form->Show();
   Application()->ProcessMessages();
   SaveFormPicture(*form, context, QStringLiteral("filter.png"),
-                  QStringLiteral("the invoice's items filtered: amounts of 100 or more, then "
-                                 "every item but the first of them chosen by text"));
+                  QStringLiteral("the invoice's items filtered: amounts of 40 or more, then "
+                                 "every item but the ink chosen by text"));
 }
 
 const DemoSection section(68, "Auto-filter", WriteFiltered);
