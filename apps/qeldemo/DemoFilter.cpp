@@ -36,13 +36,8 @@ int VisibleRows(TQelGrid& grid) {
 }
 
 void WriteFiltered(DemoContext& context) {
-  auto form = std::make_unique<TForm>(nullptr);
-  form->SetCaption(QStringLiteral("QelLib auto-filter"));
-  form->SetBounds(40, 40, 520, 260);
-  auto* grid = new TQelGrid(form.get());
-  grid->SetParent(form.get());
-  grid->SetAlign(alClient);
-  FillItems(*grid, context);
+  TQelGrid* grid = nullptr;
+  const std::unique_ptr<TForm> form = ItemsForm(QStringLiteral("QelLib auto-filter"), context, grid);
   grid->SetFilterBeginRow(1);
   TQelColumn& amount = *grid->Columns(kAmountCol);
   amount.SetCustomFilter(fcIsGreaterThanOrEqual, QStringLiteral("40"), true);

@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kFirstItem = 3, kItems = 6, kItemCols = 4;
 
-}  // namespace
-
 void FillItems(TQelGrid& grid, DemoContext& context) {
   TQelGrid invoice(nullptr);
   invoice.LoadFromFile(context.path(QStringLiteral("invoice.qld")));
@@ -42,16 +40,24 @@ void FillItems(TQelGrid& grid, DemoContext& context) {
   for (int col = 1; col < kItemCols; ++col) grid.Columns(col)->SetAlignment(taRightJustify);
 }
 
-namespace {
+}  // namespace
 
-void WriteSorted(DemoContext& context) {
+std::unique_ptr<TForm> ItemsForm(const QString& caption, DemoContext& context, TQelGrid*& grid) {
   auto form = std::make_unique<TForm>(nullptr);
-  form->SetCaption(QStringLiteral("QelLib sorting"));
+  form->SetCaption(caption);
   form->SetBounds(40, 40, 520, 260);
-  auto* grid = new TQelGrid(form.get());
+  grid = new TQelGrid(form.get());
   grid->SetParent(form.get());
   grid->SetAlign(alClient);
   FillItems(*grid, context);
+  return form;
+}
+
+namespace {
+
+void WriteSorted(DemoContext& context) {
+  TQelGrid* grid = nullptr;
+  const std::unique_ptr<TForm> form = ItemsForm(QStringLiteral("QelLib sorting"), context, grid);
   grid->SetSortBeginRow(1);
   if (!grid->Sort(kAmountCol, false)) throw std::runtime_error("the items did not sort");
   form->Show();
