@@ -17,15 +17,16 @@ struct FindCase {
 };
 
 TEST(GridFind, SearchesTheCurrentColumnOneWayWithoutWrapping) {
-  SortFixture f(6, 2);
-  f.Fill(1, {u"ab cd"_s, u"xabcx"_s, u""_s, u"ab"_s, u"XABCX"_s, u"abc"_s});
+  SortFixture f(7, 2);
+  f.Fill(1, {u"ab cd"_s, u"xabcx"_s, u""_s, u"ab"_s, u"XABCX"_s, u"abc"_s, u"äbc"_s});
   f.grid->SetRowVisible(4, false);
   const FindCase cases[] = {
       {0, true, false, false, "ABC", 1},
       // Found on the hidden row 4 (nothing else matches); the focus goes on to the next row shown.
       {1, true, true, false, "ABC", 5},
       {0, true, false, true, "ab", 3},   // the whole text, not a word inside it
-      {5, true, false, false, "ab", 5},  // nothing below the last row
+      {6, true, false, false, "ab", 6},  // nothing below the last row
+      {0, true, false, false, "Äbc", 0},  // only ASCII letters are folded
       {0, false, false, false, "ab", 0},
       {5, false, false, false, "ab cd", 0},
       {0, true, false, false, "", 0},  // an empty text occurs nowhere
@@ -45,6 +46,20 @@ TEST(GridFind, SearchesTheCurrentColumnOneWayWithoutWrapping) {
     EXPECT_EQ(f.grid->Row(), c.found) << "from " << c.start << " for " << c.sought;
     EXPECT_EQ(f.grid->Col(), 1);
   }
+}
+
+// The hit's merged area is scrolled into view by its owner's row.
+TEST(GridFind, AHitFarDownIsScrolledIntoView) {
+  SortFixture f(60, 2);
+  f.grid->Cells(50, 1)->SetText(u"目标"_s);
+  f.grid->MergeCells(50, 0, 51, 1);
+  f.grid->SetFocusCell(0, 1);
+  ASSERT_LT(f.grid->BottomRow(), 50);
+  f.grid->FindDialog()->SetFindText(u"目标"_s);
+  f.grid->DoFind(f.grid->FindDialog());
+  EXPECT_EQ(f.grid->RealRow(), 50);
+  EXPECT_LE(f.grid->TopRow(), 50);
+  EXPECT_GE(f.grid->BottomRow(), 50);
 }
 
 TEST(GridFind, CtrlFOpensTheFindDialogThatFindsOnEachPress) {
