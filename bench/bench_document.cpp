@@ -64,8 +64,16 @@ const QByteArray& Document() {
   return bytes;
 }
 
+QByteArray Inflated() {
+  qel::TPlainDocumentStream plain(Document());
+  QByteArray bytes(plain.Size(), Qt::Uninitialized);
+  plain.ReadBuffer(bytes.data(), bytes.size());
+  plain.CheckEnd();
+  return bytes;
+}
+
 const QByteArray& Plain() {
-  static const QByteArray bytes = qel::TGridDocument::Unpack(Document());
+  static const QByteArray bytes = Inflated();
   return bytes;
 }
 
@@ -111,8 +119,17 @@ void BM_RawCompress2(benchmark::State& state) {
   Report(state);
 }
 
-void BM_UnpackDocument(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(qel::TGridDocument::Unpack(Document()));
+// The plain bytes as the load reads them: inflated a window at a time and taken from there in
+// pieces of a block's size.
+void BM_InflateDocument(benchmark::State& state) {
+  constexpr std::int32_t kBlockBytes = 400;
+  Document();
+  for (auto _ : state) {
+    qel::TPlainDocumentStream plain(Document());
+    for (std::int64_t left = plain.Size(); left > 0; left -= kBlockBytes)
+      benchmark::DoNotOptimize(plain.Take(std::int32_t(std::min<std::int64_t>(left, kBlockBytes)), {}));
+    plain.CheckEnd();
+  }
   Report(state);
 }
 
@@ -171,6 +188,6 @@ BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PackDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawCompress2)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_UnpackDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_InflateDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RawUncompress)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -245,6 +245,12 @@ TDecompressionStream::~TDecompressionStream() {
 }
 
 std::int64_t TDecompressionStream::Read(void* Data, std::int64_t Count) {
+  if (ReadUpTo(Data, Count) < Count)
+    throw EDecompressionError(QStringLiteral("Read past the end of the compressed data"));
+  return std::max<std::int64_t>(Count, 0);
+}
+
+std::int64_t TDecompressionStream::ReadUpTo(void* Data, std::int64_t Count) {
   if (Count <= 0) return 0;
   if (Strm->Position() != StrmPos) Strm->SetPosition(StrmPos);
   auto* next = static_cast<Bytef*>(Data);
@@ -261,9 +267,8 @@ std::int64_t TDecompressionStream::Read(void* Data, std::int64_t Count) {
         Progress(this);
       }
       const int result = inflate(ZStream.get(), Z_NO_FLUSH);
-      // Behind the end of the data inflate makes no more progress; stop instead of looping.
-      if (result == Z_STREAM_END && ZStream->avail_out > 0)
-        throw EDecompressionError(QStringLiteral("Read past the end of the compressed data"));
+      // Behind the end of the data inflate makes no more progress: the bytes end here.
+      if (result == Z_STREAM_END) return Count - left + (piece - ZStream->avail_out);
       if (result == Z_NEED_DICT) DecompressionCheck(Z_DATA_ERROR);
       DecompressionCheck(result);
     }

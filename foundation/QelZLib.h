@@ -93,6 +93,10 @@ class TDecompressionStream : public TCustomZlibStream {
   // Fills Count bytes. Raises EDecompressionError for malformed or truncated data and for a
   // read past the end of the compressed data.
   std::int64_t Read(void* Buffer, std::int64_t Count) override;
+  // Reads up to Count bytes and answers how many there were: fewer only where the compressed
+  // data ends, whose check value has then been verified. Raises EDecompressionError for
+  // malformed or truncated data.
+  std::int64_t ReadUpTo(void* Buffer, std::int64_t Count);
   std::int64_t Write(const void* Buffer, std::int64_t Count) override;
   // Rewinds with Seek(0, soBeginning) to where Source stood at creation, or skips forward;
   // anything else raises EDecompressionError.

@@ -174,33 +174,11 @@ void WriteBlockBody(TRecordWriter& Out, const void* Payload, std::int64_t Size) 
 }
 
 // Deflate cannot pack more than this many bytes into one: a count beyond it for the packed
-// bytes at hand is a lie, and refused before anything is allocated for it.
+// bytes at hand is a lie, and refused before anything is read for it.
 constexpr std::int64_t kMostInflation = 1032;
-
-// Inflates a zlib stream that must give exactly Count bytes in one pass, from the packed bytes
-// where they lie straight into the result. The room for one byte more tells a longer stream.
-QByteArray InflateExactly(QByteArrayView Packed, std::int32_t Count) {
-  if (Count < 0 || Count > kMostInflation * Packed.size())
-    Damaged(QStringLiteral("a compressed length of %1 for %2 bytes").arg(Count).arg(Packed.size()));
-  const int room = Count == std::numeric_limits<std::int32_t>::max() ? Count : Count + 1;
-  QByteArray plain(room, Qt::Uninitialized);
-  int given = 0;
-  try {
-    given = DecompressToUserBuf(Packed.data(), static_cast<int>(Packed.size()), plain.data(), room);
-  } catch (const EDecompressionError& e) {
-    Damaged(QStringLiteral("its compressed data does not give %1 bytes (%2)")
-                .arg(Count)
-                .arg(e.Message()));
-  } catch (const EZlibError&) {
-    given = room + 1;  // more than there was room for, or cut short
-  }
-  if (given > Count)
-    Damaged(QStringLiteral("its compressed data does not end after %1 bytes").arg(Count));
-  if (given < Count)
-    Damaged(QStringLiteral("its compressed data gives %1 bytes, not %2").arg(given).arg(Count));
-  plain.truncate(Count);
-  return plain;
-}
+// How much of a compressed document is inflated at a time: enough to keep zlib's calls few,
+// small enough to stay in the processor's cache while the records are taken from it.
+constexpr std::int64_t kInflateWindow = 1 << 18;
 
 }  // namespace
 
@@ -349,51 +327,130 @@ QByteArray TDocumentPacker::Finish() {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
-QByteArray TGridDocument::Unpack(QByteArray Stored) {
-  const QByteArray trailer = Stored.right(kTrailerBytes);
+TPlainDocumentStream::TPlainDocumentStream(QByteArrayView Stored) {
+  const QByteArrayView trailer = Stored.last(std::min<qsizetype>(kTrailerBytes, Stored.size()));
   const bool trailed = trailer == kPlainTrailer || trailer == kPackedTrailer;
   bool packed = trailer == kPackedTrailer;
-  // The compressed form is read where it lies: cutting the trailer off a shared array would
-  // copy it.
-  QByteArrayView body(Stored);
+  QByteArrayView body = Stored;
   if (trailed) body.chop(kTrailerBytes);
   if (!trailed) {
     if (body.size() < 4) Damaged(QStringLiteral("it holds only %1 bytes").arg(body.size()));
     packed = Int32At(body, 0) > kLastUntrailedPlainVersion;
   }
   if (!packed) {
-    Stored.truncate(body.size());
-    return Stored;
+    ahead_ = body;
+    size_ = body.size();
+    return;
   }
   if (body.size() < 4) Damaged(QStringLiteral("it ends before its compressed length"));
-  return InflateExactly(body.sliced(4), Int32At(body, 0));
+  size_ = Int32At(body, 0);
+  body = body.sliced(4);
+  if (size_ < 0 || size_ > kMostInflation * body.size())
+    Damaged(QStringLiteral("a compressed length of %1 for %2 bytes").arg(size_).arg(body.size()));
+  packed_ = std::make_unique<TByteViewStream>(body);
+  inflater_ = std::make_unique<TDecompressionStream>(packed_.get());
+  window_.resize(static_cast<qsizetype>(std::min(kInflateWindow, size_ + 1)));
 }
 
-bool TGridDocument::HasMagic(const QByteArray& Plain) { return Plain.mid(4, 4) == kMagic; }
+TPlainDocumentStream::~TPlainDocumentStream() = default;
 
-TGridDocument TGridDocument::Parse(const QByteArray& Plain) {
-  if (!HasMagic(Plain)) Damaged(QStringLiteral("it has no document magic"));
+std::int64_t TPlainDocumentStream::Read(void* Buffer, std::int64_t Count) {
+  Count = std::clamp<std::int64_t>(Count, 0, size_ - position_);
+  auto* out = static_cast<char*>(Buffer);
+  for (std::int64_t left = Count; left > 0;) {
+    if (ahead_.isEmpty()) Refill();
+    const qsizetype piece = static_cast<qsizetype>(std::min<std::int64_t>(left, ahead_.size()));
+    std::memcpy(out, ahead_.data(), static_cast<size_t>(piece));
+    ahead_ = ahead_.sliced(piece);
+    position_ += piece;
+    out += piece;
+    left -= piece;
+  }
+  return Count;
+}
+
+std::int64_t TPlainDocumentStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
+  const std::int64_t base = Origin == soBeginning ? 0 : Origin == soCurrent ? position_ : size_;
+  std::int64_t target = 0;
+  if (__builtin_add_overflow(base, Offset, &target) || target < position_)
+    throw EStreamError(QStringLiteral("Invalid stream position"));
+  for (target = std::min(target, size_); position_ < target;) {
+    if (ahead_.isEmpty()) Refill();
+    const qsizetype piece = static_cast<qsizetype>(std::min<std::int64_t>(target - position_, ahead_.size()));
+    ahead_ = ahead_.sliced(piece);
+    position_ += piece;
+  }
+  return position_;
+}
+
+QByteArrayView TPlainDocumentStream::Take(std::int32_t Count, const QString& What) {
+  if (Count < 0 || Count > size_ - position_)
+    Damaged(QStringLiteral("%1 of %2 bytes with %3 left").arg(What).arg(Count).arg(size_ - position_));
+  if (Count <= ahead_.size()) {
+    const QByteArrayView taken = ahead_.first(Count);
+    ahead_ = ahead_.sliced(Count);
+    position_ += Count;
+    return taken;
+  }
+  spill_.resize(Count);
+  Read(spill_.data(), Count);
+  return spill_;
+}
+
+void TPlainDocumentStream::CheckEnd() {
+  if (!inflater_ || ended_) return;
+  Inflate(1);
+  if (!ended_) Damaged(QStringLiteral("its compressed data does not end after %1 bytes").arg(size_));
+}
+
+// Reads up to Count more inflated bytes into the window, one more than the N announced being
+// the sign of a longer stream.
+void TPlainDocumentStream::Inflate(std::int64_t Count) {
+  std::int64_t given = 0;
+  try {
+    given = inflater_->ReadUpTo(window_.data(), Count);
+  } catch (const EDecompressionError& e) {
+    Damaged(QStringLiteral("its compressed data does not give %1 bytes (%2)").arg(size_).arg(e.Message()));
+  }
+  inflated_ += given;
+  ended_ = given < Count;
+  if (inflated_ > size_)
+    Damaged(QStringLiteral("its compressed data does not end after %1 bytes").arg(size_));
+  if (ended_ && inflated_ < size_)
+    Damaged(QStringLiteral("its compressed data gives %1 bytes, not %2").arg(inflated_).arg(size_));
+  ahead_ = QByteArrayView(window_.constData(), static_cast<qsizetype>(given));
+}
+
+void TPlainDocumentStream::Refill() {
+  Inflate(std::min<std::int64_t>(window_.size(), size_ + 1 - inflated_));
+}
+
+bool TGridDocument::HasMagic(TPlainDocumentStream& Plain) {
+  char head[8];
+  return Plain.Read(head, sizeof head) == sizeof head && std::memcmp(head + 4, kMagic, 4) == 0;
+}
+
+TGridDocument TGridDocument::ReadHead(TPlainDocumentStream& Plain) {
   TGridDocument doc;
-  doc.Version = Int32At(Plain, 0);
+  {
+    TRecordReader first(&Plain, CurrentVersion);
+    doc.Version = TakeInt32(first, QStringLiteral("the version"));
+    QByteArray magic;
+    if (!first.TryTag(magic) || magic != kMagic) Damaged(QStringLiteral("it has no document magic"));
+  }
   if (doc.Version < FirstVersion || doc.Version > CurrentVersion)
     throw EReadError(
         QStringLiteral("Grid documents of version %1 cannot be read").arg(doc.Version));
-  // The blocks are views of the document's bytes, which it keeps.
-  doc.source_ = Plain;
-  TByteViewStream stream(doc.source_);
-  TRecordReader in(&stream, doc.Version);
-  in.Skip(8);
+  TRecordReader in(&Plain, doc.Version);
   if (doc.Version < HeaderVersion) {
     // The oldest documents have no header of their own: the shape follows the magic.
     doc.ParseHeader(in);
   } else {
-    TByteViewStream header(TakeView(in, doc.source_,
-                                    TakeInt32(in, QStringLiteral("the header length")),
-                                    QStringLiteral("a header")));
+    TByteViewStream header(
+        Plain.Take(TakeInt32(in, QStringLiteral("the header length")), QStringLiteral("a header")));
     TRecordReader h(&header, doc.Version);
     doc.ParseHeader(h);
   }
-  doc.ParseBlocks(in);
   return doc;
 }
 
@@ -445,15 +502,17 @@ void TGridDocument::ParseColumns(TRecordReader& In) {
   }
 }
 
-void TGridDocument::ParseBlocks(TRecordReader& In) {
-  while (In.Left() > 0) {
+void TGridDocument::ReadBlocks(TPlainDocumentStream& Plain,
+                              const std::function<void(const TDocumentBlock&)>& Take) const {
+  TRecordReader in(&Plain, Version);
+  while (in.Left() > 0) {
     TDocumentBlock block;
-    block.Index = TakeInt32(In, QStringLiteral("a block index"));
-    block.Payload = TakeView(In, source_, TakeInt32(In, QStringLiteral("a block length")),
-                             QStringLiteral("a block"));
+    block.Index = TakeInt32(in, QStringLiteral("a block index"));
+    block.Payload = Plain.Take(TakeInt32(in, QStringLiteral("a block length")), QStringLiteral("a block"));
     CheckBlock(block);
-    Blocks.push_back(block);
+    Take(block);
   }
+  Plain.CheckEnd();
 }
 
 void TGridDocument::CheckBlock(const TDocumentBlock& Block) const {

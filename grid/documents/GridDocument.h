@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -179,7 +180,7 @@ struct TDocumentColumn {
 };
 
 // A block after the header: its index and its payload, whose first four bytes are its tag. The
-// payload is a view of the bytes of the document that holds the block.
+// payload is a view of the document's bytes, valid while the block is handed on.
 struct TDocumentBlock {
   std::int32_t Index = 0;
   QByteArrayView Payload;
@@ -217,6 +218,45 @@ class TDocumentPacker : public TStream {
   std::int64_t taken_ = 0;
 };
 
+// The plain bytes of a stored document, read front to back. The compressed form is inflated as
+// it is read, a window at a time, so that a large document is never held inflated whole; it must
+// give exactly the N bytes it announces, which the reads and CheckEnd make sure of.
+class TPlainDocumentStream : public TStream {
+ public:
+  // Recognises the form by the trailer (or, without one, by the first int32). Stored must
+  // outlive the stream; a form that cannot be one raises EReadError.
+  explicit TPlainDocumentStream(QByteArrayView Stored);
+  ~TPlainDocumentStream() override;
+
+  std::int64_t Read(void* Buffer, std::int64_t Count) override;
+  std::int64_t Write(const void*, std::int64_t) override { return 0; }
+  // Forward only: the position, a move ahead, or the end.
+  std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
+  std::int64_t Size() override { return size_; }
+
+  // The next Count bytes, valid until the next read; EReadError naming What when they are not
+  // there.
+  QByteArrayView Take(std::int32_t Count, const QString& What);
+  // Raises EReadError unless the compressed data ends exactly behind the plain bytes read.
+  void CheckEnd();
+
+ private:
+  void Inflate(std::int64_t Count);
+  void Refill();
+
+  std::unique_ptr<TStream> packed_;
+  std::unique_ptr<TDecompressionStream> inflater_;
+  QByteArray window_;
+  // The bytes read ahead and not yet taken: the whole plain form, or what is left of the window.
+  QByteArrayView ahead_;
+  // A Take longer than what is ahead is gathered here.
+  QByteArray spill_;
+  std::int64_t size_ = 0;
+  std::int64_t position_ = 0;
+  std::int64_t inflated_ = 0;
+  bool ended_ = false;
+};
+
 class TGridDocument {
  public:
   static constexpr std::int32_t CurrentVersion = 15;
@@ -246,21 +286,21 @@ class TGridDocument {
   // Before version 5, each column's sizes instead of its record.
   std::vector<TDocumentColumn> ColumnSizes;
   TGridSettings Settings;
-  // The blocks in stored order: print settings, cells, embedded objects.
-  std::vector<TDocumentBlock> Blocks;
 
   // The plain document up to its blocks: version, magic and header.
   void WriteHead(TStream* Out) const;
   // One block behind the head: its index, then its payload as int32 length and bytes.
   static void WriteBlock(TStream* Out, std::int32_t Index, const void* Payload, std::int64_t Size);
-  // The plain bytes of a stored document, by its trailer (or, without one, by its first
-  // int32). Compressed data that does not inflate to exactly N bytes raises EReadError.
-  static QByteArray Unpack(QByteArray Stored);
-  // Whether plain bytes carry the document magic "QELG" behind their version.
-  static bool HasMagic(const QByteArray& Plain);
-  // Takes a plain document of any version from the first to the current one apart. Anything malformed raises EReadError
+  // Whether the plain bytes carry the document magic "QELG" behind their version.
+  static bool HasMagic(TPlainDocumentStream& Plain);
+  // Reads the version, magic and header of a plain document of any version from the first to
+  // the current one, leaving Plain at the first block. Anything malformed raises EReadError
   // naming the fault.
-  static TGridDocument Parse(const QByteArray& Plain);
+  static TGridDocument ReadHead(TPlainDocumentStream& Plain);
+  // Reads the blocks behind the head in stored order (print settings, cells, embedded objects),
+  // handing each to Take as it comes, then checks that the document ends with them.
+  void ReadBlocks(TPlainDocumentStream& Plain,
+                  const std::function<void(const TDocumentBlock&)>& Take) const;
 
  private:
   void ParseHeader(TRecordReader& In);
@@ -273,12 +313,8 @@ class TGridDocument {
   void ParseColumnSizes(TRecordReader& In);
   int RowImageBytes() const;
   QByteArray CompleteRowImage(const QByteArray& Stored) const;
-  void ParseBlocks(TRecordReader& In);
   void CheckBlock(const TDocumentBlock& Block) const;
   void CheckObjectBlock(const TDocumentBlock& Block) const;
-
-  // The plain bytes a parsed document was taken from.
-  QByteArray source_;
 };
 
 }  // namespace qel

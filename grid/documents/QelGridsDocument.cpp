@@ -157,11 +157,16 @@ QByteArray ReadWhole(TStream* Stream) {
 // left out covered cells that carried nothing of their own.
 constexpr std::int64_t kUnstoredCellAllowance = 1 << 16;
 constexpr std::int64_t kReachesPerStoredCell = 4;
+// The least a stored cell takes: its index, its length and its tag.
+constexpr std::int64_t kLeastCellBlock = 12;
 
-std::int64_t CellBudget(const TGridDocument& Doc) {
-  std::int64_t stored = 0;
-  for (const TDocumentBlock& block : Doc.Blocks) stored += block.IsCell();
-  return kReachesPerStoredCell * stored + kUnstoredCellAllowance;
+std::int64_t CellBudget(std::int64_t StoredCells) {
+  return kReachesPerStoredCell * StoredCells + kUnstoredCellAllowance;
+}
+
+[[noreturn]] void TooManyReaches() {
+  throw EReadError(
+      QStringLiteral("Damaged grid document: its merged areas cover far more cells than it stores"));
 }
 
 // The document version published to the nested readers and the document-loading flag, for
@@ -370,55 +375,62 @@ void TCustomQelGrid::LoadFromStream(TStream* Stream) {
 }
 
 void TCustomQelGrid::LoadDocument(TStream* Stream) {
-  const QByteArray plain = TGridDocument::Unpack(ReadWhole(Stream));
-  if (!TGridDocument::HasMagic(plain)) {
+  const QByteArray stored = ReadWhole(Stream);
+  TPlainDocumentStream head(stored);
+  if (!TGridDocument::HasMagic(head)) {
     MessageBox(LoadResString(SInvalidDataType), LoadResString(SErrorCaption), MB_ICONINFORMATION);
     return;
   }
-  const TGridDocument doc = TGridDocument::Parse(plain);
   // The whole document goes into a grid of its own first: whatever it holds that the records'
-  // readers refuse is found there, before this grid loses anything.
+  // readers refuse is found there, before this grid loses anything. Each grid reads the document
+  // as it inflates, so that it is never held whole beside them.
   try {
     TQelGrid staging(nullptr);
     staging.SetUnitType(unitType_);
     staging.SetViewScale(viewScale_);
-    staging.ApplyDocument(doc);
+    staging.ApplyDocument(stored);
   } catch (const EReadError&) {
     throw;
   } catch (const EQelError& e) {
     throw EReadError(QStringLiteral("Damaged grid document: %1").arg(e.Message()));
   }
-  ApplyDocument(doc);
+  ApplyDocument(stored);
 }
 
-void TCustomQelGrid::ApplyDocument(const TGridDocument& Doc) {
+void TCustomQelGrid::ApplyDocument(QByteArrayView Stored) {
+  TPlainDocumentStream in(Stored);
+  const TGridDocument doc = TGridDocument::ReadHead(in);
   if (editing_) HideEditor();
-  TLoadScope scope(documentVersion_, documentLoading_, Doc.Version);
-  documentCellBudget_ = CellBudget(Doc);
+  TLoadScope scope(documentVersion_, documentLoading_, doc.Version);
+  // The stored cells are counted only as they come: until then the reaches are bounded by the
+  // most cells the document's length can hold.
+  const std::int64_t budget = CellBudget(in.Size() / kLeastCellBlock);
+  documentCellBudget_ = budget;
   cellNames_.Clear();
   columnNames_.Clear();
   BeginUpdate();
   Clear();
-  InternalSetRows(Doc.Rows);
-  InternalSetCols(Doc.Cols);
+  InternalSetRows(doc.Rows);
+  InternalSetCols(doc.Cols);
   ClearItem();
   SizeCellStore();
-  if (Doc.Version < TGridDocument::ColumnRecordVersion) {
-    ApplyColumnSizes(Doc);
+  if (doc.Version < TGridDocument::ColumnRecordVersion) {
+    ApplyColumnSizes(doc);
   } else {
-    for (int col = 0; col < Doc.Cols; ++col)
-      LoadFromBytes(Doc.ColumnRecords[static_cast<size_t>(col)],
+    for (int col = 0; col < doc.Cols; ++col)
+      LoadFromBytes(doc.ColumnRecords[static_cast<size_t>(col)],
                     [&](TStream* S) { Columns(col)->LoadFromStream(S); });
   }
   // The stored right edges are not taken on trust: they follow from the widths.
   std::int64_t width = 0;
-  for (int col = 0; col < Doc.Cols; ++col) width += std::abs(std::int64_t{Columns(col)->Width()});
+  for (int col = 0; col < doc.Cols; ++col) width += std::abs(std::int64_t{Columns(col)->Width()});
   CheckExtent(width, "columns");
   CalTotalWH(2, 0);
-  ApplySettings(Doc.Settings);
-  if (Doc.Version == TGridDocument::HeaderVersion) ApplyColumnTitleList(Doc.Settings);
-  ApplyRows(Doc);
-  ApplyCells(Doc);
+  ApplySettings(doc.Settings);
+  if (doc.Version == TGridDocument::HeaderVersion) ApplyColumnTitleList(doc.Settings);
+  ApplyRows(doc);
+  const std::int64_t cells = ApplyBlocks(doc, in);
+  if (budget - documentCellBudget_ > CellBudget(cells)) TooManyReaches();
   documentLoading_ = false;
   ApplyFinish();
   EndUpdate();
@@ -432,9 +444,7 @@ void TCustomQelGrid::ApplyDocument(const TGridDocument& Doc) {
 // that reach for millions of positions are damage, refused before they cost minutes and
 // gigabytes.
 void TCustomQelGrid::CountDocumentCell() {
-  if (--documentCellBudget_ < 0)
-    throw EReadError(
-        QStringLiteral("Damaged grid document: its merged areas cover far more cells than it stores"));
+  if (--documentCellBudget_ < 0) TooManyReaches();
 }
 
 void TCustomQelGrid::ApplyRows(const TGridDocument& Doc) {
@@ -459,21 +469,23 @@ void TCustomQelGrid::ApplyRows(const TGridDocument& Doc) {
   CalTotalWH(1, 0);
 }
 
-// Cells with an attribute record of their own go first: the sides they set reach their
-// neighbours, and a neighbour that already exists would take a record it never had.
-void TCustomQelGrid::ApplyCells(const TGridDocument& Doc) {
+// The cells in stored order, and the blocks kept to be written back; answers how many cells the
+// document stores. A cell's sides do not reach its neighbours while a document loads, so the
+// order of the cells does not matter.
+std::int64_t TCustomQelGrid::ApplyBlocks(const TGridDocument& Doc, TPlainDocumentStream& In) {
   keptBlocks_.clear();
-  for (const char* tag : {"Cell", "Cel_"}) {
-    for (const TDocumentBlock& block : Doc.Blocks) {
-      if (!block.HasTag(tag)) continue;
+  std::int64_t cells = 0;
+  Doc.ReadBlocks(In, [&](const TDocumentBlock& block) {
+    if (block.IsCell()) {
+      ++cells;
       TCellInfo* cell = Cells(GetRowByIndex(block.Index), GetColByIndex(block.Index));
       LoadFromBytes(block.Payload, [&](TStream* S) { cell->InternalLoadFromStream2(S, false); });
       if (Doc.Version < TGridDocument::RowImageVersion) RenameOldCellFont(*cell);
-    }
-  }
-  for (const TDocumentBlock& block : Doc.Blocks)
-    if (block.HasTag("PrnD") || block.HasTag("OleD") || block.HasTag("ChtD"))
+    } else if (block.HasTag("PrnD") || block.HasTag("OleD") || block.HasTag("ChtD")) {
       keptBlocks_.push_back(block.Payload.toByteArray());
+    }
+  });
+  return cells;
 }
 
 void TCustomQelGrid::ApplySettings(const TGridSettings& S) {

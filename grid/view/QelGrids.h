@@ -36,6 +36,7 @@ class TBitmap;
 class TCanvas;
 class TCellData;
 class TGridDocument;
+class TPlainDocumentStream;
 struct TCellBlock;
 struct TGridSettings;
 class TRegion;
@@ -1666,10 +1667,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool SavesDataRows();
   void ReadBinaryData(TStream* Stream);
   void WriteBinaryData(TStream* Stream);
-  void ApplyDocument(const TGridDocument& Doc);
+  void ApplyDocument(QByteArrayView Stored);
   void CountDocumentCell();
   void ApplyRows(const TGridDocument& Doc);
-  void ApplyCells(const TGridDocument& Doc);
+  std::int64_t ApplyBlocks(const TGridDocument& Doc, TPlainDocumentStream& In);
   void ApplySettings(const TGridSettings& S);
   void ApplyFinish();
   // What documents of older versions store otherwise (GridDocumentOlder.cpp).

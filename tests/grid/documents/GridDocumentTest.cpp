@@ -571,6 +571,46 @@ TEST(GridDocument, MergedAreasFarBeyondTheStoredCellsAreRefused) {
   EXPECT_EQ(Difference(Saved(target, false), before).toStdString(), "");
 }
 
+// A compressed document is read as it inflates, a piece at a time: one of many pieces, with
+// blocks across their seams and a block longer than a piece, loads whole, and damage found only
+// near its end (its check value, its last bytes, one plain byte more than announced) still
+// leaves the grid as it was.
+TEST(GridDocument, LargeCompressedDocumentsLoadAsTheyInflate) {
+  TQelGrid source(nullptr);
+  source.SetRows(2000);
+  source.SetCols(4);
+  for (int row = 0; row < source.Rows(); ++row)
+    for (int col = 0; col < source.Cols(); ++col)
+      source.Cells(row, col)->SetText(QStringLiteral("货物 %1-%2").arg(row).arg(col));
+  source.Cells(1000, 2)->SetText(QString(200000, QLatin1Char('x')));
+  const QByteArray packed = Saved(source, true);
+  const QByteArray plain = Saved(source, false);
+  ASSERT_GT(plain.size(), 10 * packed.size());
+
+  TQelGrid copy(nullptr);
+  Load(copy, packed);
+  EXPECT_EQ(Difference(Saved(copy, true), packed).toStdString(), "");
+
+  const qsizetype checkValue = packed.size() - 7 - 4;
+  const std::vector<Damage> damages = {
+      {"check value changed",
+       [&](QByteArray d) {
+         d[checkValue] = static_cast<char>(d[checkValue] ^ 1);
+         return d;
+       }},
+      {"cut in the last piece", [&](QByteArray d) { return d.chopped(7 + 40) + "Encrypt"; }},
+      {"one plain byte more than announced",
+       [&](QByteArray d) { return SetInt32(d, 0, static_cast<std::int32_t>(plain.size() - 7 - 1)); }},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    FullGrid target;
+    const QByteArray before = Saved(target.grid, false);
+    EXPECT_THROW(Load(target.grid, damage.apply(packed)), EReadError);
+    EXPECT_EQ(Difference(Saved(target.grid, false), before).toStdString(), "");
+  }
+}
+
 TEST(GridDocument, BlocksOfUnknownKindsAreSkipped) {
   FullGrid source;
   QByteArray doc = Saved(source.grid, false).chopped(7);
