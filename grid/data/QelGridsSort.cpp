@@ -94,7 +94,7 @@ void TCustomQelGrid::TakeColumnKeys(TColumnSort& Keys, int First, int Last, int 
       Prefetch(next->StoredText().constData());
     const TCellInfo* here = cell(row);
     if (here && !here->NeedDraw()) continue;
-    Keys.Add(row, rowRecords_[static_cast<size_t>(row)].Kind, SortText(row, Col));
+    Keys.Add(row, rowRecords_[static_cast<size_t>(row)].Kind, here ? here->Text() : SortText(row, Col));
   }
 }
 

@@ -87,16 +87,49 @@ std::optional<NumberText> ScanNumber(const QString& text) {
 // significant x 10^scale when both factors are exact doubles (the significant below 2^53, the
 // power at most 10^22): one multiplication or division then rounds to the nearest double, as
 // reading the whole text would, without building it.
+constexpr double kExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// Whole numbers of up to this many digits are exact doubles.
+constexpr size_t kExactDigits = 15;
+
 std::optional<double> ExactFactorsValue(std::string_view significant, int64_t scale) {
-  static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  constexpr int64_t maxPower = std::size(powers) - 1;
-  if (significant.size() > 15 || scale < -maxPower || scale > maxPower) return std::nullopt;
+  constexpr int64_t maxPower = std::size(kExactPowers) - 1;
+  if (significant.size() > kExactDigits || scale < -maxPower || scale > maxPower) return std::nullopt;
   uint64_t digits = 0;
   for (const char digit : significant) digits = digits * 10 + static_cast<uint64_t>(digit - '0');
   const auto value = static_cast<double>(digits);
-  return scale < 0 ? value / powers[-scale] : value * powers[scale];
+  return scale < 0 ? value / kExactPowers[-scale] : value * kExactPowers[scale];
+}
+
+// The common short form, a sign, at most 15 digits and one decimal separator with nothing
+// around them, read in one pass to the value the general reading gives (an exact whole number
+// divided by an exact power of ten); nullopt leaves every other text to the general reading.
+// Sorting a column reads every text of it, and most are of this form.
+std::optional<double> ShortDecimalValue(const QString& text) {
+  const char16_t decimal = FormatSettings().DecimalSeparator.unicode();
+  const QChar* c = text.constData();
+  const QChar* const end = c + text.size();
+  const bool negative = c < end && *c == u'-';
+  if (c < end && (*c == u'-' || *c == u'+')) ++c;
+  uint64_t digits = 0;
+  size_t count = 0;
+  int64_t fractionDigits = -1;  // none before the separator
+  for (; c < end; ++c) {
+    const char16_t unit = c->unicode();
+    if (unit >= u'0' && unit <= u'9') {
+      if (++count > kExactDigits) return std::nullopt;
+      digits = digits * 10 + (unit - u'0');
+      if (fractionDigits >= 0) ++fractionDigits;
+    } else if (unit == decimal && fractionDigits < 0) {
+      fractionDigits = 0;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (count == 0) return std::nullopt;
+  const double value = static_cast<double>(digits) / kExactPowers[std::max<int64_t>(fractionDigits, 0)];
+  return negative ? -value : value;
 }
 
 std::optional<double> ToDouble(const NumberText& number) {
@@ -730,6 +763,10 @@ class Formatter {
 // ---------------------------------------------------------------------------------------------
 
 bool TextToFloat(const QString& text, double& value) {
+  if (const std::optional<double> quick = ShortDecimalValue(text)) {
+    value = *quick;
+    return true;
+  }
   const std::optional<NumberText> number = ScanNumber(text);
   if (!number) return false;
   const std::optional<double> result = ToDouble(*number);

@@ -49,10 +49,12 @@ TEST(TextToFloat, ReadsTheNearestDouble) {
   for (const char* text :
        {"0.1", "0.3", "2.675", "-33.33", "4.35e-7", "123456789012345", "0.000123456789012345",
         "999999999999999e22", "1e22", "1e-22", "1e23", "1e-23", "1234567890123456",
-        "9007199254740993", "1.7976931348623157e308", "2.2250738585072014e-308", "5e-324"}) {
+        "9007199254740993", "1.7976931348623157e308", "2.2250738585072014e-308", "5e-324",
+        "999999999999999", "-0.999999999999999", "00012.50", "+9.", "-.125", "-0.000"}) {
     double value = 0;
     EXPECT_TRUE(TextToFloat(QString::fromLatin1(text), value)) << text;
     EXPECT_EQ(value, std::strtod(text, nullptr)) << text;
+    EXPECT_EQ(std::signbit(value), std::signbit(std::strtod(text, nullptr))) << text;
   }
 }
 
