@@ -163,10 +163,6 @@ void TCustomQelGrid::TakeSortKey(TSortValue& Key, int Row, int Col, bool Asc, bo
   if (Numeric) Numeric = SortNumber(Key.Text, Key.Value);
 }
 
-void TCustomQelGrid::ShowSortMark(int Col, bool Asc) {
-  sortColumn_ = Col;
-  sortDirection_ = Asc ? 1 : -1;
-  UpdatePanel(2);
-}
+void TCustomQelGrid::ShowSortMark(int Col, bool Asc) { colTitlePanel_->SortCol(Col, Asc); }
 
 }  // namespace qel

@@ -179,20 +179,110 @@ struct TGridMouseState {
 
 class TCustomQelGrid;
 
-// A strip of row or column titles beside the cells of the spreadsheet looks. The grid chooses
-// the cursor over it as over its own cells, so that title lines show the sizing arrows.
+class TDragControl;
+struct TTitleBitmaps;
+
+// A strip of row or column titles beside the cells of the spreadsheet looks: letters or
+// captions with the sort mark and the filter buttons along the top, row numbers down the left.
+// A press selects whole rows or columns, a title line dragged sizes its line, a title dragged
+// moves its line, a click sorts, a column's filter button opens the filter menu. The grid
+// chooses the cursor over it as over its own cells, so that title lines show the sizing arrows.
+// The painting and the mouse live in grid/editing.
 class TInnerPanel : public TCustomControl {
  public:
   // Kind 1 the row titles, 0 the column titles.
   TInnerPanel(TCustomQelGrid* Grid, int Kind);
+  ~TInnerPanel() override;
   int Kind() const { return kind_; }
+  bool IsRowPanel() const { return kind_ != 0; }
+
+  // Moves the sort mark to Col, repainting the titles it leaves and reaches; nothing for a
+  // column outside the table.
+  void SortCol(int Col, bool Asc);
+  // With qgoAutoSelectCol (qgoAutoSelectRow), whether the selection holds all of Col (Row):
+  // its title is then drawn pressed.
+  bool WholeColSelected(int Col) const;
+  bool WholeRowSelected(int Row) const;
+  // Whether a title lies in the current cell's span or in the selection: Kind 1 asks of Row on
+  // the row panel, Kind 2 of Col on the column panel.
+  bool BoldText(int Row, int Col, int Kind);
+  // The filter menu of the last filter button pressed (its Tag the column); rebuilt each time.
+  TPopupMenu* FilterMenu() const { return filterMenu_; }
+  void CreateMenus();
+  // A filter menu item chosen: its Tag is the filter kind, the menu's Tag the column.
+  void ClickMenu(TObject* Sender);
+  // The arrow that follows a dragged title; made on the first drag.
+  TDragControl* DragControl() const { return dragControl_; }
 
  protected:
   void WndProc(TMessage& Message) override;
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Click() override;
+  void DblClick() override;
 
  private:
+  friend class TDragControl;
+  struct TTitleCell;
+  // ---- painting ----
+  void DrawTitleCell(const TTitleCell& Cell);
+  void DrawTitleBackground(const TRect& Rect);
+  void FillBeyond(const TRect& Rect);
+  void DrawTopCell(int Col);
+  void DrawColumnTitle(int Col, bool Excel);
+  void DrawLeftCell(int Row);
+  void DrawRowTitle(int Row);
+  void DrawLastCol(bool IsExcel);
+  void DrawLastRow();
+  void DrawLeftTopCorner();
+  void DrawSmallText(const TRect& Rect, int Col);
+  int GetTextTopOff() const;
+  TBitmap* GetSortBmp(int Col) const;
+  TBitmap* FilterBitmap(int Col) const;
+  TRect FilterButtonRect(int Col);
+  void PaintColumns();
+  void PaintRows();
+  void DrawTopButtonDown();
+  void DrawLeftButtonDown();
+  void DrawSunken(const TRect& Rect, bool Current);
+  bool WholeGridSelected() const;
+  // ---- the mouse ----
+  bool SelectsWholeLines() const;
+  bool PressFilterButton(const TPoint& P, int Col);
+  void PressTitle(TShiftState Shift);
+  int PressedLine() const;
+  int CurrentLine() const;
+  void SelectLines(int From, int To, bool Everything);
+  void TakeGridFocus();
+  void ExtendByDrag(const TPoint& P);
+  void CheckDragControl();
+  void DrawMoveLine();
+  void DropLine();
+  void SortByPressedColumn();
+  void FinishSizing(const TPoint& P);
+  void OpenFilterMenu();
+  TRect TitleRect(int Line);
+  TPoint ToGrid(const TPoint& P) const;
+  int TitleWidth() const;
+  int TitleHeight() const;
+  bool GetCustomFilter(TQelColumn* Column, int Kind);
+
   TCustomQelGrid* grid_;
   int kind_;
+  std::unique_ptr<TTitleBitmaps> bitmaps_;
+  TPoint downPoint_{-1, -1};      // the press, in the panel
+  int pressedRow_ = -1, pressedCol_ = -1;
+  int filterCol_ = -1;
+  bool pressed_ = false;
+  bool filterPressed_ = false;
+  bool skipDoublePress_ = false;  // a double click fitted a column: its press does nothing more
+  TPoint dragStart_{-1, -1};      // the dragged title's corner at the press
+  TPoint dragLine_{-1, -1};       // where it stands now
+  bool dragging_ = false;
+  TDragControl* dragControl_ = nullptr;
+  TPopupMenu* filterMenu_ = nullptr;
 };
 
 // The start-up settings of the grid unit: the library-wide number and date formats.
@@ -749,6 +839,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void UpdatePanelRect(int Panel, const TRect& Rect) override;
   TInnerPanel* RowTitlePanel() const { return rowTitlePanel_; }
   TInnerPanel* ColTitlePanel() const { return colTitlePanel_; }
+  // Paints the background of the titles: Canvas is a bitmap as large as the grid, Rect the
+  // part wanted, in the grid's coordinates, so that one picture runs behind all titles.
+  TDrawGridRectEvent OnDrawTitle;
 
   // ---- view regions and hit testing ----
   TRect GetCellRect(int Row, int Col) override;
@@ -1578,6 +1671,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   friend class TPopupMonthCalendar;
   friend class TInplaceMemo;
   friend class TInplaceRichEdit;
+  // The title panels paint from the view's state and drive its sizing, selection and moves.
+  friend class TInnerPanel;
 
  protected:
   // The grid's own operations carry the focus and the selection with the cells they move;
@@ -2204,6 +2299,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TTimer* spinTimer_ = nullptr;
   TInnerPanel* rowTitlePanel_ = nullptr;
   TInnerPanel* colTitlePanel_ = nullptr;
+  std::unique_ptr<TBitmap> titleBackground_;  // what OnDrawTitle paints into
   std::unique_ptr<TCellData> cellData_;
   std::unique_ptr<TCellData> paintCellData_;
   std::unique_ptr<TCellData> lookupCellData_;

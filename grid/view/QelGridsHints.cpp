@@ -19,20 +19,6 @@ constexpr int kHintSymbolSize = 7;
 
 }  // namespace
 
-TInnerPanel::TInnerPanel(TCustomQelGrid* Grid, int Kind)
-    : TCustomControl(Grid), grid_(Grid), kind_(Kind) {}
-
-// The panel's hit tests are the grid's to remember, and its cursor is the grid's to choose.
-void TInnerPanel::WndProc(TMessage& Message) {
-  if (Message.Msg == WM_SETCURSOR) {
-    Message.Result = grid_->Perform(WM_SETCURSOR, Message.WParam, Message.LParam);
-    return;
-  }
-  TCustomControl::WndProc(Message);
-  if (Message.Msg == WM_NCHITTEST)
-    grid_->SetHitTestPoint({GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
-}
-
 HCURSOR TCustomQelGrid::CrossCursor() {
   static const HCURSOR cursor = LoadCursorResource(QStringLiteral("CROSS"));
   return cursor;

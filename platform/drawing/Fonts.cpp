@@ -14,6 +14,8 @@ const QHash<QString, QString>& SubstitutionTable() {
       {QStringLiteral("tahoma"), QStringLiteral("DejaVu Sans")},
       {QStringLiteral("arial"), QStringLiteral("DejaVu Sans")},
       {QStringLiteral("ms sans serif"), QStringLiteral("DejaVu Sans")},
+      // The bitmap font of tiny labels, such as the column numbers over the column letters.
+      {QStringLiteral("small fonts"), QStringLiteral("DejaVu Sans")},
       {QStringLiteral("default"), QStringLiteral("DejaVu Sans")},
   };
   return table;

@@ -1,5 +1,6 @@
 #include "platform/drawing/Regions.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QPolygon>
 #include <QRegion>
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/drawing/Bitmap.h"
 #include "platform/drawing/QtBridge.h"
 
 namespace qel {
@@ -141,5 +143,24 @@ int TRegion::Kind() const {
 }
 
 bool operator==(const TRegion& a, const TRegion& b) { return *a.region_ == *b.region_; }
+
+TRegion BitmapRegion(TBitmap& Bitmap, TColor Cut) {
+  const QImage image = Bitmap.ToImage().convertToFormat(QImage::Format_RGB32);
+  const QRgb cut = ColorToQRgb(Cut) | 0xFF000000u;
+  QRegion region;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width();) {
+      if ((line[x] | 0xFF000000u) == cut) {
+        ++x;
+        continue;
+      }
+      const int start = x;
+      while (x < image.width() && (line[x] | 0xFF000000u) != cut) ++x;
+      region += QRect(start, y, x - start, 1);
+    }
+  }
+  return TRegion(region);
+}
 
 }  // namespace qel

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/Colors.h"
 #include "platform/core/Geometry.h"
 
 class QRegion;
@@ -50,6 +51,12 @@ class TRegion {
  private:
   std::unique_ptr<QRegion> region_;
 };
+
+class TBitmap;
+
+// The pixels of Bitmap whose colour is not Cut, from the bitmap's top-left corner: the shape of
+// a window that shows nothing but its picture.
+TRegion BitmapRegion(TBitmap& Bitmap, TColor Cut);
 
 inline TRegion CreateRectRgn(int left, int top, int right, int bottom) {
   return TRegion(TRect{left, top, right, bottom});

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPolygon>
+#include <QTransform>
 
 #include "platform/drawing/Bitmap.h"
 #include "platform/windows/Cursors.h"
@@ -121,6 +122,45 @@ QImage InfoMark() {
   return image;
 }
 
+// The filter button of a column title, 16 x 16: raised when up, sunken and its arrow moved by
+// a pixel when down. A column with a filter set shows its arrow in blue with a dot beside it.
+QImage FilterButton(bool down, bool filtered) {
+  QImage image = Blank(16, 16, Face);
+  QPainter p(&image);
+  p.setPen(down ? Shadow : QColor(Qt::white));
+  p.drawLine(0, 0, 14, 0);
+  p.drawLine(0, 0, 0, 14);
+  p.setPen(down ? QColor(Qt::white) : QColor(Qt::black));
+  p.drawLine(15, 0, 15, 15);
+  p.drawLine(0, 15, 15, 15);
+  if (!down) {
+    p.setPen(Shadow);
+    p.drawLine(14, 1, 14, 14);
+    p.drawLine(1, 14, 14, 14);
+  }
+  const int shift = down ? 1 : 0;
+  const QColor arrow = filtered ? QColor(0, 0, 255) : QColor(Qt::black);
+  p.setPen(arrow);
+  p.setBrush(arrow);
+  p.drawPolygon(QPolygon({QPoint(4 + shift, 6 + shift), QPoint(10 + shift, 6 + shift),
+                          QPoint(7 + shift, 9 + shift)}));
+  if (filtered) p.fillRect(11 + shift, 10 + shift, 2, 2, arrow);
+  return image;
+}
+
+// The arrow that follows a dragged title, on white (the part of its window that is cut away):
+// pointing down over the column titles, right beside the row titles.
+QImage DragArrow(bool down) {
+  QImage image = Blank(down ? 11 : 14, down ? 14 : 11, Qt::white);
+  QPainter p(&image);
+  p.setPen(QColor(128, 0, 0));
+  p.setBrush(QColor(255, 0, 0));
+  const QPolygon arrow({QPoint(3, 0), QPoint(7, 0), QPoint(7, 8), QPoint(10, 8), QPoint(5, 13),
+                        QPoint(0, 8), QPoint(3, 8)});
+  p.drawPolygon(down ? arrow : QTransform(0, 1, 1, 0, 0, 0).map(arrow));
+  return image;
+}
+
 // A plus-shaped cursor: a thick white cross outlined in black, or a thin black one.
 TPoint CrossCursor(QImage& image, bool thick) {
   QPainter p(&image);
@@ -154,6 +194,12 @@ Registry& TheRegistry() {
         {"down", down},
         {"sortdown", [] { return Triangle(9, 8, QPolygon({QPoint(0, 2), QPoint(8, 2), QPoint(4, 6)}), Shadow); }},
         {"sortup", [] { return Triangle(9, 8, QPolygon({QPoint(0, 6), QPoint(8, 6), QPoint(4, 2)}), Shadow); }},
+        {"filterup", [] { return FilterButton(false, false); }},
+        {"filterdown", [] { return FilterButton(true, false); }},
+        {"filteredup", [] { return FilterButton(false, true); }},
+        {"filtereddown", [] { return FilterButton(true, true); }},
+        {"arrowdown", [] { return DragArrow(true); }},
+        {"arrowright", [] { return DragArrow(false); }},
         {"customcopy_normal", [] { return CopyButton(0); }},
         {"customcopy_down", [] { return CopyButton(1); }},
         {"customcopy_hot", [] { return CopyButton(2); }},
