@@ -247,4 +247,29 @@ BENCHMARK(BM_GraphicSheetRepaint)
     ->Arg(1000)
     ->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------------------------------------
+// The title strips of the spreadsheet look (column letters with their numbers, sort mark and
+// filter buttons; row numbers) repainted over the plain sheet scrolled to the middle of 1,000
+// or 1,000,000 rows. Time per iteration: both strips once (ms). Goal: 1,000,000 rows cost at
+// most 1.2x what 1,000 rows cost, since only the titles on screen are drawn.
+
+void BM_TitleStrips(benchmark::State& state) {
+  Sheet sheet(static_cast<int>(state.range(0)), SheetKind::Plain);
+  TQelGrid* grid = sheet.grid;
+  grid->SetGridType(gtExcel);
+  grid->SetOptions(grid->Options() | GridOptionBit(qgoShowColIndex) | GridOptionBit(qgoShowFilter) |
+                   GridOptionBit(qgoSorting));
+  grid->SetSortColumn(2);
+  grid->Columns(3)->SetFilterType(ftBlanks);
+  grid->SetPosition(grid->GetRowsH(grid->Rows() / 2 - 1), SB_VERT);
+  grid->CalViewRegion();
+  Application()->ProcessMessages();
+  for (auto _ : state) {
+    grid->ColTitlePanel()->Repaint();
+    grid->RowTitlePanel()->Repaint();
+  }
+  state.counters["first_row"] = grid->FirstVisibleRow();
+}
+BENCHMARK(BM_TitleStrips)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
