@@ -10,7 +10,8 @@ set -euo pipefail
 # Fonts used by the tests and the demo: a fixed Latin font and a CJK font.
 fonts=(fonts-dejavu-core fonts-wqy-microhei)
 declare -A groups=(
-  [build]="g++ cmake ninja-build pkg-config git qt6-base-dev zlib1g-dev libicu-dev"
+  # libxlsxwriter writes the Excel workbooks
+  [build]="g++ cmake ninja-build pkg-config git qt6-base-dev zlib1g-dev libicu-dev libxlsxwriter-dev"
   # GoogleTest; the barcode decoder that cross-checks printed barcodes; foreign readers that
   # cross-check the metafiles and pictures we write (EMF and WMF to SVG, ImageMagick); python3
   # reads back what we write for other programs (zlib streams, INI files); Qt's SQLite driver for
@@ -23,6 +24,8 @@ declare -A groups=(
 )
 # The PostgreSQL server that the tests start for themselves, and Qt's driver that reaches it.
 groups[tests]+=" postgresql libqt6sql6-psql"
+# openpyxl reads back the Excel workbooks we write (with Debian's /usr/bin/python3).
+groups[tests]+=" python3-openpyxl"
 
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=(build tests bench demo)

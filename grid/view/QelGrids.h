@@ -44,6 +44,7 @@ class TRichDocumentCache;
 class TStream;
 struct TCellLook;
 class TTimer;
+class TProgressBar;
 class THintPanel;
 class TPanel;
 class TGraphButton;
@@ -91,6 +92,11 @@ using TGetAlignmentEvent = std::function<void(TObject* Sender, int Row, int Col,
 // Sender the grid; BKColor the colour a cell is about to be painted in.
 using TDrawCellColorEvent =
     std::function<void(TObject* Sender, int Row, int Col, TColor& BKColor)>;
+
+// Sender the grid; IsString, false when asked, set true keeps a number or formula as text.
+using TExportCellEvent = std::function<void(TObject* Sender, int Row, int Col, bool& IsString)>;
+// Sender the grid; Pos steps of Count are done.
+using TSaveProgressEvent = std::function<void(TObject* Sender, int Count, int Pos)>;
 
 // Sender the grid; Rect the inside of the position's grid lines. A handler that sets Handled
 // leaves the grid to draw only the background, the borders, the hint mark and the buttons.
@@ -1485,6 +1491,22 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SaveToImageFile(const WideString& FileName);
   // Fired for every cell position the saving examines: Count is the highest store index.
   std::function<void(TObject* Sender, int Count, int Pos)> OnSaveProgress;
+  // Writes the grid into sheet SheetIndex (0 or less: the first) of the .xlsx workbook
+  // FileName, with an optional title row and, for gtGrid, a row of column captions. A workbook
+  // that exists keeps its other sheets. True when the file was written whole; false, leaving
+  // FileName as it was, on any failure. The short form exports pictures, nothing more.
+  bool ExportToExcel(const WideString& FileName, const WideString& Title, TFont* TitleFont,
+                     bool GridLines, TProgressBar* Progress, bool ExportPictures, int SheetIndex,
+                     const WideString& SheetName);
+  bool ExportToExcel(const WideString& FileName, TProgressBar* Progress);
+  // Whether hidden rows (columns) are exported, with no height (width).
+  bool ExportHiddenRow() const { return exportHiddenRow_; }
+  void SetExportHiddenRow(bool Value) { exportHiddenRow_ = Value; }
+  bool ExportHiddenCol() const { return exportHiddenCol_; }
+  void SetExportHiddenCol(bool Value) { exportHiddenCol_ = Value; }
+  TExportCellEvent OnExportCell;
+  // Fired by the Excel export after each step, last with Pos = Count.
+  TSaveProgressEvent OnImportExportProgress;
   TBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TBorderStyle Value);
   TFont* ColumnTitleFont() { return &columnTitleFont_; }
@@ -2300,6 +2322,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TInnerPanel* rowTitlePanel_ = nullptr;
   TInnerPanel* colTitlePanel_ = nullptr;
   std::unique_ptr<TBitmap> titleBackground_;  // what OnDrawTitle paints into
+  bool exportHiddenRow_ = true;
+  bool exportHiddenCol_ = true;
   std::unique_ptr<TCellData> cellData_;
   std::unique_ptr<TCellData> paintCellData_;
   std::unique_ptr<TCellData> lookupCellData_;

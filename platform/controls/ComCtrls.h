@@ -1,6 +1,6 @@
 #pragma once
-// Common controls: the month calendar and the notices it sends, the up-down control and the
-// check-tree view.
+// Common controls: the month calendar and the notices it sends, the up-down control, the
+// check-tree view and the progress bar.
 #include <QDate>
 #include <cstdint>
 #include <functional>
@@ -156,6 +156,28 @@ class TCheckTreeView : public TCustomListBox {
   void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyPress(char16_t& Key) override;
+};
+
+// A progress bar: a sunken box filled from the left in the highlight colour in proportion to
+// where Position stands between Min and Max. Position is kept within Min..Max.
+class TProgressBar : public TCustomControl {
+ public:
+  explicit TProgressBar(TComponent* AOwner);
+
+  int Min() const { return min_; }
+  void SetMin(int Value);
+  int Max() const { return max_; }
+  void SetMax(int Value);
+  int Position() const { return position_; }
+  void SetPosition(int Value);
+
+ protected:
+  void Paint() override;
+
+ private:
+  int min_ = 0;
+  int max_ = 100;
+  int position_ = 0;
 };
 
 }  // namespace qel

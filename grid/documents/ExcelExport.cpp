@@ -1,0 +1,458 @@
+// The grid's export into an .xlsx workbook.
+#include "grid/documents/ExcelExport.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "grid/documents/ExcelValueTyping.h"
+#include "grid/model/CellData.h"
+#include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
+#include "grid/model/QelColumnTitle.h"
+#include "grid/view/FormulaReferences.h"
+#include "grid/view/QelGrids.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Files.h"
+#include "platform/core/Streams.h"
+#include "platform/core/SysUtils.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Picture.h"
+#include "platform/windows/Forms.h"
+
+namespace qel {
+namespace {
+
+// A sheet column of width w characters is 7w + 5 pixels wide at 96 pixels per inch.
+constexpr double kPixelsPerChar = 7;
+constexpr double kColumnPadding = 5;
+constexpr double kPointsPerPixel = 72.0 / 96.0;
+constexpr double kMaxRowPoints = 400;
+constexpr std::uint32_t kButtonFaceFill = 0xC0C0C0;
+
+std::string Utf8(const WideString& Text) { return Text.toStdString(); }
+
+TXlsxHorAlign HorAlign(TAlignment Align) {
+  switch (Align) {
+    case taRightJustify: return xhRight;
+    case taCenter: return xhCenter;
+    default: return xhLeft;
+  }
+}
+
+TXlsxVerAlign VerAlign(TVerAlignment Align) {
+  switch (Align) {
+    case vtaTop: return xvTop;
+    case vtaCenter: return xvCenter;
+    default: return xvBottom;
+  }
+}
+
+void SetFontOf(TXlsxStyle& Style, const TFont& Font) {
+  Style.FontName = Utf8(Font.Name());
+  Style.FontSize = Font.Size();
+  Style.FontRgb = ExcelRgb(Font.Color());
+  const TFontStyles styles = Font.Style();
+  Style.Bold = styles & FontStyleBit(fsBold);
+  Style.Italic = styles & FontStyleBit(fsItalic);
+  Style.StrikeOut = styles & FontStyleBit(fsStrikeOut);
+  Style.Underline = styles & FontStyleBit(fsUnderline);
+}
+
+// White leaves the cell unfilled; the button face is the sheet's light grey.
+void SetFill(TXlsxStyle& Style, TColor Color) {
+  Style.Filled = Color != clWhite;
+  if (!Style.Filled) return;
+  Style.FillRgb = Color == clBtnFace ? kButtonFaceFill : ExcelRgb(Color);
+}
+
+// Rounds half to even, as the row heights always were.
+double RowPoints(int Pixels) {
+  return std::min(std::nearbyint(Pixels * kPointsPerPixel), kMaxRowPoints);
+}
+
+QByteArray PngOf(TBitmap& Bitmap) {
+  std::unique_ptr<TGraphic> png = TPicture::FindExtension(QStringLiteral("png"))->Create();
+  png->Assign(&Bitmap);
+  TMemoryStream stream;
+  png->SaveToStream(&stream);
+  return stream.ToByteArray();
+}
+
+}  // namespace
+
+TXlsxLine ExcelLine(const TExcelEdgeLook& Edge) {
+  if (!Edge.Framed || Edge.Width <= 0) return xlNone;
+  const bool heavy = Edge.Width == 2 || Edge.Width == 3;
+  switch (Edge.Style) {
+    case psDash: return heavy ? xlMediumDashed : xlDashed;
+    case psDot: return xlDotted;
+    case psDashDot: return heavy ? xlMediumDashDot : xlDashDot;
+    case psDashDotDot: return heavy ? xlMediumDashDotDot : xlDashDotDot;
+    default: return Edge.Width == 2 ? xlMedium : Edge.Width == 3 ? xlThick : xlThin;
+  }
+}
+
+std::uint32_t ExcelRgb(TColor Color) {
+  const auto c = static_cast<std::uint32_t>(ColorToRGB(Color));
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+}
+
+// What one exported position shows, gathered as it would be painted.
+struct TExcelExport::TPosition {
+  int Row = 0, Col = 0, SheetRow = 0, SheetCol = 0;
+  TCellInfo* Cell = nullptr;
+  std::unique_ptr<TCellInfo> StandIn;  // for a position without a cell object
+  TRect Rect;
+  TColor Back = clWhite;
+  TRect Graphic;  // the picture drawn, relative to the cell's top left corner
+};
+
+TExcelExport::TExcelExport(TCustomQelGrid& Grid, const TExcelExportOptions& Options)
+    : grid_(Grid),
+      options_(Options),
+      cellData_(Grid.CellData2()),
+      cellImage_(std::make_unique<TBitmap>()) {
+  options_.SheetIndex = std::max(options_.SheetIndex, 0);
+  rowOffset_ = (options_.Title.isEmpty() ? 0 : 1) + (grid_.GridType() == gtGrid ? 1 : 0);
+  total_ = grid_.Cols() + grid_.Rows() + grid_.Rows() * grid_.Cols();
+}
+
+TExcelExport::~TExcelExport() = default;
+
+void TExcelExport::Run() {
+  if (FileExists(options_.FileName))
+    throw EWriteError(
+        QStringLiteral("The workbook %1 exists and cannot be carried over").arg(options_.FileName));
+  const TScreenCursor busy(crAppStart);
+  if (TProgressBar* bar = options_.Progress) {
+    bar->SetMin(0);
+    bar->SetMax(total_);
+    bar->SetPosition(0);
+    progressWasVisible_ = bar->Visible();
+    bar->Show();
+  }
+  struct TFinish {
+    TExcelExport* Export;
+    ~TFinish() { Export->Finish(); }
+  } finish{this};
+  const QString scratch = GetTempFileName(QStringLiteral(".xlsx"));
+  struct TScratch {
+    QString Path;
+    ~TScratch() { QFile::remove(Path); }
+  } scratchFile{scratch};
+  WriteWorkbook(scratch);
+  QFile written(scratch);
+  if (!written.open(QIODevice::ReadOnly))
+    throw EFOpenError(QStringLiteral("Cannot open the written workbook %1").arg(scratch));
+  const QByteArray bytes = written.readAll();
+  AtomicReplaceFile(options_.FileName, [&](TStream& Stream) {
+    Stream.WriteBuffer(bytes.constData(), bytes.size());
+  });
+}
+
+// Sheets before the target are appended as "Sheet<n>" until the target's place exists.
+void TExcelExport::WriteWorkbook(const QString& Path) {
+  TXlsxBook book(Path);
+  for (int i = 0; i < options_.SheetIndex; ++i) book.AddSheet(QStringLiteral("Sheet%1").arg(i + 1));
+  const QString name = options_.SheetName.isEmpty()
+                           ? QStringLiteral("Sheet%1").arg(options_.SheetIndex + 1)
+                           : options_.SheetName;
+  TXlsxSheet sheet = book.AddSheet(name);
+  WriteSheet(sheet);
+  book.Close();
+}
+
+void TExcelExport::WriteSheet(TXlsxSheet& Sheet) {
+  WriteColumns(Sheet);
+  WriteRows(Sheet);
+  WriteTitle(Sheet);
+  WriteCaptions(Sheet);
+  WriteCells(Sheet);
+}
+
+bool TExcelExport::RowExported(int Row) const {
+  return grid_.RowVisible(Row) || grid_.ExportHiddenRow();
+}
+
+bool TExcelExport::ColExported(int Col) const {
+  return grid_.ColVisible(Col) || grid_.ExportHiddenCol();
+}
+
+void TExcelExport::WriteColumns(TXlsxSheet& Sheet) {
+  for (int c = 0; c < grid_.Cols(); ++c) {
+    if (ColExported(c)) {
+      const double room = grid_.GetColWidth(c) - kColumnPadding;
+      const bool shown = grid_.ColVisible(c) && room > 0;
+      Sheet.SetColumn(exportedCols_++, shown ? room / kPixelsPerChar : 0, !shown);
+    }
+    Step();
+  }
+}
+
+void TExcelExport::WriteRows(TXlsxSheet& Sheet) {
+  if (grid_.GridType() == gtGrid && grid_.ColTitlePanel())
+    Sheet.SetRow(rowOffset_ - 1, grid_.ColTitlePanel()->Height() * kPointsPerPixel, false);
+  int sheetRow = rowOffset_;
+  for (int r = 0; r < grid_.Rows(); ++r) {
+    if (RowExported(r)) {
+      const bool shown = grid_.RowVisible(r);
+      Sheet.SetRow(sheetRow++, shown ? RowPoints(grid_.GetRowHeight(r)) : 0, !shown);
+    }
+    Step();
+  }
+}
+
+// The title spans the exported columns; a single column needs no merge.
+void TExcelExport::WriteTitle(TXlsxSheet& Sheet) {
+  if (options_.Title.isEmpty()) return;
+  TXlsxStyle style;
+  style.NumberFormat = Utf8(kExcelTextFormat);
+  if (options_.TitleFont) SetFontOf(style, *options_.TitleFont);
+  style.HorAlign = xhCenter;
+  style.VerAlign = xvCenter;
+  if (exportedCols_ >= 2) Sheet.Merge(0, 0, 0, exportedCols_ - 1, style);
+  Sheet.WriteString(0, 0, options_.Title, style);
+}
+
+void TExcelExport::WriteCaptions(TXlsxSheet& Sheet) {
+  if (grid_.GridType() != gtGrid) return;
+  int k = 0;
+  for (int c = 0; c < grid_.Cols(); ++c) {
+    if (!ColExported(c)) continue;
+    TQelColumnTitle* title = grid_.Columns(c)->Title();
+    TXlsxStyle style;
+    style.NumberFormat = Utf8(kExcelTextFormat);
+    SetFontOf(style, *title->Font());
+    style.HorAlign = HorAlign(title->Alignment());
+    style.VerAlign = xvCenter;
+    SetFill(style, title->Color());
+    Sheet.WriteString(rowOffset_ - 1, k++, title->Caption(), style);
+  }
+}
+
+void TExcelExport::WriteCells(TXlsxSheet& Sheet) {
+  int sheetRow = rowOffset_;
+  for (int r = 0; r < grid_.Rows(); ++r) {
+    if (!RowExported(r)) continue;
+    int sheetCol = 0;
+    for (int c = 0; c < grid_.Cols(); ++c)
+      if (ColExported(c)) WritePosition(Sheet, r, c, sheetRow, sheetCol++);
+    ++sheetRow;
+  }
+}
+
+void TExcelExport::WritePosition(TXlsxSheet& Sheet, int Row, int Col, int SheetRow,
+                                 int SheetCol) {
+  TPosition p;
+  p.Row = Row;
+  p.Col = Col;
+  p.SheetRow = SheetRow;
+  p.SheetCol = SheetCol;
+  GatherLook(p);
+  if (p.Cell->NeedDraw()) {
+    TXlsxStyle style = RangeStyle(p);
+    WriteRange(Sheet, p, style);
+    WriteValue(Sheet, p, style);
+    WritePicture(Sheet, p);
+  } else {
+    const auto found = covered_.find({SheetRow, SheetCol});
+    TXlsxStyle style = found != covered_.end() ? found->second : TXlsxStyle();
+    if (found != covered_.end()) covered_.erase(found);
+    SetEdges(style);
+    Sheet.WriteBlank(SheetRow, SheetCol, style);
+  }
+  Step();
+}
+
+// The position's cell (or a stand-in drawn from its column), its colour as painted, the work
+// record as OnGetCellData leaves it, and its picture.
+void TExcelExport::GatherLook(TPosition& P) {
+  if (grid_.PeekCell(P.Row, P.Col)) {
+    P.Cell = grid_.Cells(P.Row, P.Col);
+    P.Cell->GetRect(P.Rect);
+    P.Back = P.Cell->BackColor();
+  } else {
+    P.StandIn = std::make_unique<TCellInfo>(&grid_, P.Row, P.Col);
+    P.Cell = P.StandIn.get();
+    P.Rect = grid_.GetCellRect(P.Row, P.Col);
+    P.Back = grid_.Columns(P.Col)->BackColor();
+  }
+  if (grid_.OnDrawCellColor && grid_.RowRecord(P.Row).Kind == 0)
+    grid_.OnDrawCellColor(&grid_, P.Row, P.Col, P.Back);
+  cellData_->InitFromCell(P.Cell, *grid_.Font());
+  cellData_->SetBackColor(P.Back);
+  if (grid_.OnGetCellDataEvent) grid_.OnGetCellDataEvent(&grid_, P.Row, P.Col, cellData_);
+  P.Back = cellData_->BackColor();
+  if (!options_.ExportPictures || P.Rect.Width() <= 0 || P.Rect.Height() <= 0) return;
+  cellImage_->SetSize(P.Rect.Width(), P.Rect.Height());
+  TCanvas& canvas = *cellImage_->Canvas();
+  canvas.Brush().SetColor(P.Back);
+  const TRect whole(0, 0, P.Rect.Width(), P.Rect.Height());
+  canvas.FillRect(whole);
+  if (P.StandIn) {
+    bool fieldPicture = false;
+    grid_.DrawEmptyCellGraphic(&canvas, P.Row, P.Col, whole, fieldPicture, P.Graphic, 0);
+  } else {
+    grid_.DrawGraphic(&canvas, P.Cell, whole, P.Graphic, 0);
+  }
+}
+
+TXlsxStyle TExcelExport::RangeStyle(const TPosition& P) const {
+  const TCellData& cd = *cellData_;
+  TXlsxStyle style;
+  style.HorAlign = HorAlign(cd.Alignment());
+  style.VerAlign = VerAlign(cd.VerAlignment());
+  style.Wrap = cd.WordWrap() || P.Cell->AutoHeight();
+  style.FontName = Utf8(AnsiToWide(cd.FontName()));
+  style.FontSize = cd.FontSize();
+  style.FontRgb = ExcelRgb(cd.FontColor());
+  style.Bold = cd.FontBold();
+  style.Italic = cd.FontItalic();
+  style.StrikeOut = cd.FontStrikethrough();
+  style.Underline = cd.Underline();
+  style.Shrink = cd.ShrinkToFit();
+  style.Stacked = cd.VerticalText();
+  SetFill(style, P.Back);
+  return style;
+}
+
+// A merged area spans its positions in the sheet; the ones it covers keep its look.
+void TExcelExport::WriteRange(TXlsxSheet& Sheet, TPosition& P, TXlsxStyle& Style) {
+  const int lastRow = P.SheetRow + P.Cell->Rows() - 1, lastCol = P.SheetCol + P.Cell->Cols() - 1;
+  if (lastRow == P.SheetRow && lastCol == P.SheetCol) return;
+  Sheet.Merge(P.SheetRow, P.SheetCol, lastRow, lastCol, Style);
+  for (int r = P.SheetRow; r <= lastRow; ++r)
+    for (int c = P.SheetCol; c <= lastCol; ++c)
+      if (r != P.SheetRow || c != P.SheetCol) covered_[{r, c}] = Style;
+}
+
+void TExcelExport::WriteValue(TXlsxSheet& Sheet, TPosition& P, TXlsxStyle Style) {
+  const TCellData& cd = *cellData_;
+  const int r = P.SheetRow, k = P.SheetCol;
+  WideString hint = P.Cell->Hint();
+  if (hint.isEmpty()) hint = cd.Hint();
+  if (!hint.isEmpty()) Sheet.WriteHiddenComment(r, k, hint);
+  WideString text = grid_.GetCellText(P.Row, P.Col);
+  // A position without a cell object had OnGetText asked already.
+  if (!P.StandIn && grid_.OnGetTextEvent) grid_.OnGetTextEvent(&grid_, P.Row, P.Col, text);
+  if (P.Cell->PasswordChar()) TCustomQelGrid::AddPassWord(P.Cell->PasswordChar(), text);
+  TExcelTypingInput typing;
+  typing.Text = text;
+  typing.IsFormula = TCustomQelGrid::IsFormulaText(text);
+  const Variant value = typing.IsFormula ? P.Cell->FormulaValue() : Variant();
+  typing.ValueText = value.ToString();
+  typing.ValueType = P.Cell->ValueType();
+  typing.Digits = cd.Digits();
+  typing.CellDigits = P.Cell->Digits();
+  typing.ThousandSeparators = cd.ThousandSeparators();
+  typing.TrimZero = cd.TrimZero();
+  typing.CurrencySymbol = grid_.CurrencySymbol();
+  const WideString format = ExcelNumberFormat(typing, [&] {
+    bool isString = false;
+    if (grid_.OnExportCell) grid_.OnExportCell(&grid_, P.Row, P.Col, isString);
+    return isString;
+  });
+  Style.NumberFormat = Utf8(format);
+  SetEdges(Style);
+  double number = 0;
+  if (format == kExcelTextFormat) {
+    Sheet.WriteString(r, k, text, Style);
+  } else if (typing.IsFormula) {
+    const WideString formula = (rowOffset_ ? IncFormulaRow(text, rowOffset_) : text).mid(1);
+    if (value.IsText())
+      Sheet.WriteFormula(r, k, formula, value.ToString(), Style);
+    else
+      Sheet.WriteFormula(r, k, formula, value.IsNumeric() ? value.ToDouble() : 0.0, Style);
+  } else if (TextToFloat(text, number)) {
+    Sheet.WriteNumber(r, k, number, Style);
+  } else {
+    // A number only the hexadecimal reading accepts stays the text it is, as a sheet keeps it.
+    Sheet.WriteString(r, k, text, Style);
+  }
+}
+
+void TExcelExport::WritePicture(TXlsxSheet& Sheet, const TPosition& P) const {
+  const TRect& g = P.Graphic;
+  if (!options_.ExportPictures || g.Width() <= 0 || g.Height() <= 0) return;
+  TBitmap picture;
+  picture.SetSize(g.Width(), g.Height());
+  TCanvas& canvas = *picture.Canvas();
+  canvas.Brush().SetColor(P.Back);
+  const TRect whole(0, 0, g.Width(), g.Height());
+  canvas.FillRect(whole);
+  canvas.CopyRect(whole, *cellImage_->Canvas(), g);
+  Sheet.InsertPng(P.SheetRow, P.SheetCol, PngOf(picture), g.Left, g.Top);
+}
+
+TExcelEdgeLook TExcelExport::EdgeLook(bool Line, bool Frame, int Width, TPenStyle Style,
+                                      TColor Color) const {
+  TExcelEdgeLook edge;
+  if (Line && Frame) {
+    edge = {true, Width, Style, Color};
+  } else if (Line) {
+    edge = {false, 1, psSolid, options_.GridLines ? TColor(0) : grid_.LineColor()};
+  }
+  if (options_.GridLines) {
+    if (edge.Width == 0) edge = {true, 1, psSolid, 0};
+    edge.Framed = true;
+  }
+  return edge;
+}
+
+// Sides with a frame keep it; with GridLines every side gets at least a thin line.
+void TExcelExport::SetEdges(TXlsxStyle& Style) const {
+  const TCellData& cd = *cellData_;
+  const TExcelEdgeLook edges[4] = {
+      EdgeLook(cd.LeftLine(), cd.LeftFrame(), cd.LeftFrameWidth(), cd.LeftFrameStyle(),
+               cd.LeftFrameColor()),
+      EdgeLook(cd.TopLine(), cd.TopFrame(), cd.TopFrameWidth(), cd.TopFrameStyle(),
+               cd.TopFrameColor()),
+      EdgeLook(cd.RightLine(), cd.RightFrame(), cd.RightFrameWidth(), cd.RightFrameStyle(),
+               cd.RightFrameColor()),
+      EdgeLook(cd.BottomLine(), cd.BottomFrame(), cd.BottomFrameWidth(), cd.BottomFrameStyle(),
+               cd.BottomFrameColor()),
+  };
+  for (int i = 0; i < 4; ++i) {
+    const TXlsxLine line = ExcelLine(edges[i]);
+    Style.Edges[static_cast<size_t>(i)] = {line, line == xlNone ? 0 : ExcelRgb(edges[i].Color)};
+  }
+}
+
+void TExcelExport::Step() {
+  ++steps_;
+  if (options_.Progress) options_.Progress->SetPosition(steps_);
+  if (grid_.OnImportExportProgress) grid_.OnImportExportProgress(&grid_, total_, steps_);
+}
+
+void TExcelExport::Finish() {
+  if (TProgressBar* bar = options_.Progress) {
+    bar->SetPosition(bar->Max());
+    if (!progressWasVisible_) bar->Hide();
+  }
+  if (grid_.OnImportExportProgress) grid_.OnImportExportProgress(&grid_, total_, total_);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool TCustomQelGrid::ExportToExcel(const WideString& FileName, const WideString& Title,
+                                   TFont* TitleFont, bool GridLines, TProgressBar* Progress,
+                                   bool ExportPictures, int SheetIndex,
+                                   const WideString& SheetName) {
+  try {
+    TExcelExport(*this, {FileName, Title, TitleFont, GridLines, Progress, ExportPictures,
+                         SheetIndex, SheetName})
+        .Run();
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool TCustomQelGrid::ExportToExcel(const WideString& FileName, TProgressBar* Progress) {
+  return ExportToExcel(FileName, {}, nullptr, false, Progress, true, 0, {});
+}
+
+}  // namespace qel

@@ -1,0 +1,90 @@
+#pragma once
+// The grid's export into one sheet of an .xlsx workbook: sizes, title and caption rows, every
+// exported position's value or formula, number format, merge, alignment, font, fill, comment,
+// borders and picture. TCustomQelGrid::ExportToExcel runs it.
+#include <QString>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "grid/documents/XlsxWriter.h"
+#include "grid/model/GridTypes.h"
+#include "platform/drawing/Canvas.h"
+
+namespace qel {
+
+class TBitmap;
+class TCellData;
+class TCellInfo;
+class TCustomQelGrid;
+class TFont;
+class TProgressBar;
+
+struct TExcelExportOptions {
+  WideString FileName;
+  WideString Title;
+  TFont* TitleFont = nullptr;
+  bool GridLines = false;
+  TProgressBar* Progress = nullptr;
+  bool ExportPictures = true;
+  int SheetIndex = 0;
+  WideString SheetName;
+};
+
+// An edge as it is drawn: no line at all, or a pen style and width in pixels.
+struct TExcelEdgeLook {
+  bool Framed = false;
+  int Width = 0;
+  TPenStyle Style = psSolid;
+  TColor Color = 0;
+};
+// The sheet's line for an edge: none unless framed; dashes and dots by the pen style, weight
+// by the width (1 thin, 2 medium, 3 thick; others thin).
+TXlsxLine ExcelLine(const TExcelEdgeLook& Edge);
+// A colour as the sheet writes it, 0xRRGGBB, system colours resolved.
+std::uint32_t ExcelRgb(TColor Color);
+
+class TExcelExport {
+ public:
+  TExcelExport(TCustomQelGrid& Grid, const TExcelExportOptions& Options);
+  ~TExcelExport();
+  // Writes the workbook; raises on any failure, FileName then left as it was.
+  void Run();
+
+ private:
+  struct TPosition;
+  void WriteWorkbook(const QString& Path);
+  void WriteSheet(TXlsxSheet& Sheet);
+  void WriteColumns(TXlsxSheet& Sheet);
+  void WriteRows(TXlsxSheet& Sheet);
+  void WriteTitle(TXlsxSheet& Sheet);
+  void WriteCaptions(TXlsxSheet& Sheet);
+  void WriteCells(TXlsxSheet& Sheet);
+  void WritePosition(TXlsxSheet& Sheet, int Row, int Col, int SheetRow, int SheetCol);
+  void GatherLook(TPosition& P);
+  TXlsxStyle RangeStyle(const TPosition& P) const;
+  void WriteRange(TXlsxSheet& Sheet, TPosition& P, TXlsxStyle& Style);
+  void WriteValue(TXlsxSheet& Sheet, TPosition& P, TXlsxStyle Style);
+  void WritePicture(TXlsxSheet& Sheet, const TPosition& P) const;
+  void SetEdges(TXlsxStyle& Style) const;
+  TExcelEdgeLook EdgeLook(bool Line, bool Frame, int Width, TPenStyle Style, TColor Color) const;
+  bool RowExported(int Row) const;
+  bool ColExported(int Col) const;
+  void Step();
+  void Finish();
+
+  TCustomQelGrid& grid_;
+  TExcelExportOptions options_;
+  TCellData* cellData_ = nullptr;
+  std::unique_ptr<TBitmap> cellImage_;  // the position as drawn, for its picture
+  int rowOffset_ = 0;
+  int exportedCols_ = 0;
+  int total_ = 0;
+  int steps_ = 0;
+  bool progressWasVisible_ = false;
+  // Looks of merged ranges for the positions they cover, by sheet row and column.
+  std::map<std::pair<int, int>, TXlsxStyle> covered_;
+};
+
+}  // namespace qel

@@ -1,0 +1,194 @@
+// The typing of exported cell texts and their number formats.
+#include "grid/documents/ExcelValueTyping.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/core/SysUtils.h"
+
+namespace qel {
+namespace {
+
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+int HexDigit(char C) {
+  if (IsDigit(C)) return C - '0';
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  return -1;
+}
+
+// The text after its leading blanks.
+AnsiString SkipBlanks(const AnsiString& Text) {
+  qsizetype i = 0;
+  while (i < Text.size() && Text[i] == ' ') ++i;
+  return Text.mid(i);
+}
+
+bool AllDigits(const AnsiString& Text) { return std::all_of(Text.begin(), Text.end(), IsDigit); }
+
+// Hexadecimal digits from Pos to the end; more than 16 significant ones do not fit.
+bool ScanHex(const AnsiString& Text, qsizetype Pos, std::uint64_t& Value) {
+  int significant = 0;
+  for (; Pos < Text.size(); ++Pos) {
+    const int digit = HexDigit(Text[Pos]);
+    if (digit < 0) return false;
+    if (Value != 0 || digit != 0) ++significant;
+    if (significant > 16) return false;
+    Value = (Value << 4) | static_cast<std::uint64_t>(digit);
+  }
+  return true;
+}
+
+// Decimal digits from Pos to the end, at least one, up to Limit.
+bool ScanDecimal(const AnsiString& Text, qsizetype Pos, std::uint64_t Limit, std::uint64_t& Value) {
+  if (Pos >= Text.size()) return false;
+  for (; Pos < Text.size(); ++Pos) {
+    if (!IsDigit(Text[Pos])) return false;
+    const auto digit = static_cast<std::uint64_t>(Text[Pos] - '0');
+    if (Value > (Limit - digit) / 10) return false;
+    Value = Value * 10 + digit;
+  }
+  return true;
+}
+
+bool IsThousandsType(TValueType Type) {
+  switch (Type) {
+    case vtWord: case vtInteger: case vtFloat: case vtNegInt: case vtPosFloat: case vtNegFloat:
+    case vtCurrency:
+      return true;
+    default:
+      return false;
+  }
+}
+
+WideString Zeros(int Count) { return WideString(std::max(Count, 0), u'0'); }
+
+// Decimals shown for a float or currency cell; -1 when Digits hides them.
+int ShownDecimals(const TExcelTypingInput& In) {
+  if (In.Digits <= 0) return -1;
+  if (!In.TrimZero) return In.CellDigits;
+  return SignificantDecimals(WideToAnsi(In.IsFormula ? In.ValueText : In.Text));
+}
+
+WideString WithDecimals(const WideString& Base, int Decimals) {
+  return Decimals > 0 ? Base + u'.' + Zeros(Decimals) : Base;
+}
+
+WideString FloatFormat(const TExcelTypingInput& In, const WideString& Base) {
+  const int decimals = ShownDecimals(In);
+  if (decimals < 0) return Base + QStringLiteral("_ ");
+  // A trimmed value without decimals has no room kept for a minus sign either.
+  if (In.TrimZero && decimals == 0) return Base;
+  return WithDecimals(Base, decimals) + QStringLiteral("_ ");
+}
+
+WideString CurrencyFormat(const TExcelTypingInput& In, const WideString& Base) {
+  const WideString format = WithDecimals(Base, ShownDecimals(In));
+  if (In.CurrencySymbol.isEmpty()) return format;
+  const WideString symbol = QStringLiteral("[$") + In.CurrencySymbol + u']';
+  return symbol + format + u';' + symbol + u'-' + format;
+}
+
+WideString OtherFormat(const AnsiString& Text, const WideString& Base) {
+  if (IsCardinalText(Text) || IsIntegerText(Text)) return Base + QStringLiteral("_ ");
+  return Base + u'.' + Zeros(DecimalCount(Text)) + QStringLiteral("_ ");
+}
+
+}  // namespace
+
+bool IsFloatText(const AnsiString& Text) {
+  double value = 0;
+  return TextToFloat(AnsiToWide(Text), value);
+}
+
+bool ParseInt64Text(const AnsiString& Text, std::int64_t& Value) {
+  const AnsiString rest = SkipBlanks(Text);
+  qsizetype pos = 0;
+  const bool negative = pos < rest.size() && rest[pos] == '-';
+  if (pos < rest.size() && (rest[pos] == '-' || rest[pos] == '+')) ++pos;
+  std::uint64_t magnitude = 0;
+  constexpr auto kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  if (pos < rest.size() && rest[pos] == '$') {
+    if (!ScanHex(rest, pos + 1, magnitude)) return false;
+    if (negative && magnitude == kMax + 1) return false;
+  } else if (!ScanDecimal(rest, pos, negative ? kMax + 1 : kMax, magnitude)) {
+    return false;
+  }
+  // Two's complement wraps: $FFFFFFFFFFFFFFFF is -1, and -9223372036854775808 fits.
+  Value = static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
+  return true;
+}
+
+bool Int64TextInRange(const AnsiString& Text, std::int64_t Low, std::int64_t High) {
+  std::int64_t value = 0;
+  return ParseInt64Text(Text, value) && value >= Low && value <= High;
+}
+
+bool IsCardinalText(const AnsiString& Text) {
+  const AnsiString rest = SkipBlanks(Text);
+  if (rest.isEmpty()) return false;
+  const qsizetype m = rest.size();
+  const char first = rest[0];
+  if ((m < 10 && IsDigit(first)) || (m == 10 && first >= '0' && first <= '3'))
+    return AllDigits(rest);
+  if (first == '$' || (m == 10 && first == '4')) return Int64TextInRange(Text, 0, 4294967295LL);
+  return false;
+}
+
+bool IsIntegerText(const AnsiString& Text) {
+  AnsiString rest = SkipBlanks(Text);
+  if (rest.isEmpty()) return false;
+  if (rest[0] == '+' || rest[0] == '-') rest.remove(0, 1);
+  if (rest.isEmpty()) return false;
+  const qsizetype m = rest.size();
+  const char first = rest[0];
+  if ((m < 10 && IsDigit(first)) || (m == 10 && (first == '0' || first == '1')))
+    return AllDigits(rest);
+  if (m == 10 && first == '2')
+    return Int64TextInRange(Text, std::numeric_limits<std::int32_t>::min(),
+                            std::numeric_limits<std::int32_t>::max());
+  return false;
+}
+
+bool TooManyDigits(const AnsiString& Text) {
+  if (Text.isEmpty()) return false;
+  const bool signed_ = Text[0] == '-' || Text[0] == '+';
+  return Text.size() > (signed_ ? 16 : 15);
+}
+
+int DecimalCount(const AnsiString& Text) {
+  const qsizetype point = Text.indexOf('.');
+  if (point < 0) return 2;
+  return std::max<int>(2, static_cast<int>(Text.size() - point - 1));
+}
+
+int SignificantDecimals(const AnsiString& Text) {
+  const qsizetype point = Text.indexOf('.');
+  if (point < 0) return 0;
+  qsizetype end = Text.size();
+  while (end > point + 1 && Text[end - 1] == '0') --end;
+  return static_cast<int>(end - point - 1);
+}
+
+WideString ExcelNumberFormat(const TExcelTypingInput& In, const std::function<bool()>& KeepAsText) {
+  const AnsiString text = WideToAnsi(In.Text);
+  if (!In.IsFormula) {
+    const bool number = IsFloatText(text) || IsCardinalText(text) || IsIntegerText(text);
+    // A sheet keeps 15 digits of a number: longer ones stay text to keep them all.
+    if (!number || TooManyDigits(text)) return kExcelTextFormat;
+  }
+  if (KeepAsText && KeepAsText()) return kExcelTextFormat;
+  const WideString base =
+      In.ThousandSeparators && IsThousandsType(In.ValueType) ? QStringLiteral("#,##0") : QStringLiteral("0");
+  switch (In.ValueType) {
+    case vtFloat: case vtPosFloat: case vtNegFloat:
+      return FloatFormat(In, base);
+    case vtCurrency:
+      return CurrencyFormat(In, base);
+    default:
+      return OtherFormat(text, base);
+  }
+}
+
+}  // namespace qel

@@ -1,0 +1,54 @@
+#pragma once
+// How the text of an exported cell becomes a text, a number or a formula in a sheet. The grid
+// keeps every cell as text; the sheet learns what a text is through the number format written
+// with it: "@" keeps it a text, any other format makes it a number. The small text tests below
+// work on the text in the ANSI code page, as the decision always has.
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "grid/model/GridTypes.h"
+#include "platform/core/AnsiText.h"
+
+namespace qel {
+
+// What the decision reads of one exported position.
+struct TExcelTypingInput {
+  WideString Text;       // the shown text, after OnGetText and password masking
+  bool IsFormula = false;
+  WideString ValueText;  // a formula's computed value as text; TrimZero counts its decimals
+  TValueType ValueType = vtString;
+  int Digits = 0;        // the work record's: whether decimals are shown at all
+  int CellDigits = 0;    // the cell's own: how many are shown
+  bool ThousandSeparators = false;
+  bool TrimZero = false;
+  WideString CurrencySymbol;  // the grid's
+};
+
+// The number format of the position: "@" for a text, else a format that reads the text as a
+// number. KeepAsText (OnExportCell) is asked for formulas and for numbers short enough to keep
+// all their digits; answering true gives "@". It may be empty.
+WideString ExcelNumberFormat(const TExcelTypingInput& Input,
+                             const std::function<bool()>& KeepAsText);
+inline const WideString kExcelTextFormat = QStringLiteral("@");
+
+// The text tests the decision rests on.
+// Whether the text reads as a real number (blanks around it allowed).
+bool IsFloatText(const AnsiString& Text);
+// Leading blanks, then up to nine digits, ten from "0" to "3", or a value of 0..4294967295
+// (decimal from "4", or hexadecimal after "$").
+bool IsCardinalText(const AnsiString& Text);
+// Leading blanks, an optional sign, then digits of a 32-bit signed value.
+bool IsIntegerText(const AnsiString& Text);
+// Leading blanks, an optional sign, then decimal digits or "$" and hexadecimal digits (none
+// reads as 0), filling 64 bits; false for anything after them.
+bool ParseInt64Text(const AnsiString& Text, std::int64_t& Value);
+bool Int64TextInRange(const AnsiString& Text, std::int64_t Low, std::int64_t High);
+// Longer than the 15 digits a sheet keeps: 15 characters, 16 with a leading sign.
+bool TooManyDigits(const AnsiString& Text);
+// Characters after the first "." and at least 2; 2 without a point.
+int DecimalCount(const AnsiString& Text);
+// Characters after the first "." less the zeros that end the text; 0 without a point.
+int SignificantDecimals(const AnsiString& Text);
+
+}  // namespace qel

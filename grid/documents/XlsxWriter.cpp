@@ -1,0 +1,179 @@
+// The .xlsx writer over libxlsxwriter.
+#include "grid/documents/XlsxWriter.h"
+
+#include <xlsxwriter.h>
+
+#include "platform/core/Exceptions.h"
+
+namespace qel {
+namespace {
+
+void Check(lxw_error Error, const char* What) {
+  if (Error != LXW_NO_ERROR)
+    throw EWriteError(QStringLiteral("Cannot write the workbook (%1: %2)")
+                          .arg(QLatin1String(What), QString::fromUtf8(lxw_strerror(Error))));
+}
+
+// The library reads colour 0 as "none given": black has a value of its own.
+lxw_color_t Color(std::uint32_t Rgb) { return Rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : Rgb; }
+
+lxw_row_t SheetRow(int Row) { return static_cast<lxw_row_t>(Row); }
+lxw_col_t SheetCol(int Col) { return static_cast<lxw_col_t>(Col); }
+
+std::uint8_t HorAlignment(TXlsxHorAlign Align) {
+  switch (Align) {
+    case xhLeft: return LXW_ALIGN_LEFT;
+    case xhCenter: return LXW_ALIGN_CENTER;
+    case xhRight: return LXW_ALIGN_RIGHT;
+    default: return LXW_ALIGN_NONE;
+  }
+}
+
+std::uint8_t VerAlignment(TXlsxVerAlign Align) {
+  switch (Align) {
+    case xvTop: return LXW_ALIGN_VERTICAL_TOP;
+    case xvCenter: return LXW_ALIGN_VERTICAL_CENTER;
+    default: return LXW_ALIGN_VERTICAL_BOTTOM;
+  }
+}
+
+void SetFont(lxw_format* F, const TXlsxStyle& S) {
+  format_set_font_name(F, S.FontName.c_str());
+  format_set_font_size(F, S.FontSize);
+  format_set_font_color(F, Color(S.FontRgb));
+  if (S.Bold) format_set_bold(F);
+  if (S.Italic) format_set_italic(F);
+  if (S.StrikeOut) format_set_font_strikeout(F);
+  if (S.Underline) format_set_underline(F, LXW_UNDERLINE_SINGLE);
+}
+
+void SetEdges(lxw_format* F, const TXlsxStyle& S) {
+  using Setter = void (*)(lxw_format*, std::uint8_t);
+  using ColorSetter = void (*)(lxw_format*, lxw_color_t);
+  static constexpr Setter kLines[] = {format_set_left, format_set_top, format_set_right,
+                                      format_set_bottom};
+  static constexpr ColorSetter kColors[] = {format_set_left_color, format_set_top_color,
+                                            format_set_right_color, format_set_bottom_color};
+  for (int edge = xeLeft; edge <= xeBottom; ++edge) {
+    const TXlsxEdge& e = S.Edges[static_cast<size_t>(edge)];
+    if (e.Line == xlNone) continue;
+    kLines[edge](F, e.Line);
+    kColors[edge](F, Color(e.Rgb));
+  }
+}
+
+}  // namespace
+
+TXlsxBook::TXlsxBook(const QString& FileName)
+    : book_(workbook_new(FileName.toUtf8().constData())) {
+  if (!book_) throw EWriteError(QStringLiteral("Cannot create the workbook %1").arg(FileName));
+}
+
+TXlsxBook::~TXlsxBook() {
+  if (book_) lxw_workbook_free(book_);
+}
+
+TXlsxSheet TXlsxBook::AddSheet(const QString& Name) {
+  lxw_worksheet* sheet =
+      workbook_add_worksheet(book_, Name.isEmpty() ? nullptr : Name.toUtf8().constData());
+  if (!sheet) throw EWriteError(QStringLiteral("Cannot add the sheet \"%1\"").arg(Name));
+  return TXlsxSheet(*this, sheet);
+}
+
+void TXlsxBook::Close() {
+  lxw_workbook* book = book_;
+  book_ = nullptr;
+  Check(workbook_close(book), "close");
+}
+
+lxw_format* TXlsxBook::Format(const TXlsxStyle& Style) {
+  auto found = formats_.find(Style);
+  if (found != formats_.end()) return found->second;
+  lxw_format* f = workbook_add_format(book_);
+  if (!f) throw EWriteError(QStringLiteral("Cannot add a cell format"));
+  if (!Style.NumberFormat.empty()) format_set_num_format(f, Style.NumberFormat.c_str());
+  SetFont(f, Style);
+  format_set_align(f, HorAlignment(Style.HorAlign));
+  format_set_align(f, VerAlignment(Style.VerAlign));
+  if (Style.Wrap) format_set_text_wrap(f);
+  if (Style.Shrink) format_set_shrink(f);
+  if (Style.Stacked) format_set_rotation(f, 270);
+  if (Style.Filled) {
+    format_set_pattern(f, LXW_PATTERN_SOLID);
+    format_set_fg_color(f, Color(Style.FillRgb));
+  }
+  SetEdges(f, Style);
+  formats_.emplace(Style, f);
+  return f;
+}
+
+void TXlsxSheet::SetColumn(int Col, double Width, bool Hidden) {
+  lxw_row_col_options options{};
+  options.hidden = Hidden;
+  Check(worksheet_set_column_opt(sheet_, SheetCol(Col), SheetCol(Col), Width, nullptr, &options),
+        "column width");
+}
+
+void TXlsxSheet::SetRow(int Row, double Points, bool Hidden) {
+  lxw_row_col_options options{};
+  options.hidden = Hidden;
+  Check(worksheet_set_row_opt(sheet_, SheetRow(Row), Points, nullptr, &options), "row height");
+}
+
+void TXlsxSheet::WriteString(int Row, int Col, const QString& Text, const TXlsxStyle& Style) {
+  Check(worksheet_write_string(sheet_, SheetRow(Row), SheetCol(Col), Text.toUtf8().constData(),
+                               book_->Format(Style)),
+        "text");
+}
+
+void TXlsxSheet::WriteNumber(int Row, int Col, double Value, const TXlsxStyle& Style) {
+  Check(worksheet_write_number(sheet_, SheetRow(Row), SheetCol(Col), Value, book_->Format(Style)),
+        "number");
+}
+
+void TXlsxSheet::WriteBlank(int Row, int Col, const TXlsxStyle& Style) {
+  Check(worksheet_write_blank(sheet_, SheetRow(Row), SheetCol(Col), book_->Format(Style)),
+        "blank cell");
+}
+
+void TXlsxSheet::WriteFormula(int Row, int Col, const QString& Formula, double Value,
+                              const TXlsxStyle& Style) {
+  Check(worksheet_write_formula_num(sheet_, SheetRow(Row), SheetCol(Col),
+                                    Formula.toUtf8().constData(), book_->Format(Style), Value),
+        "formula");
+}
+
+void TXlsxSheet::WriteFormula(int Row, int Col, const QString& Formula, const QString& Value,
+                              const TXlsxStyle& Style) {
+  Check(worksheet_write_formula_str(sheet_, SheetRow(Row), SheetCol(Col),
+                                    Formula.toUtf8().constData(), book_->Format(Style),
+                                    Value.toUtf8().constData()),
+        "formula");
+}
+
+void TXlsxSheet::Merge(int Row1, int Col1, int Row2, int Col2, const TXlsxStyle& Style) {
+  Check(worksheet_merge_range(sheet_, SheetRow(Row1), SheetCol(Col1), SheetRow(Row2),
+                              SheetCol(Col2), "", book_->Format(Style)),
+        "merged range");
+}
+
+void TXlsxSheet::WriteHiddenComment(int Row, int Col, const QString& Text) {
+  lxw_comment_options options{};
+  options.visible = LXW_COMMENT_DISPLAY_HIDDEN;
+  Check(worksheet_write_comment_opt(sheet_, SheetRow(Row), SheetCol(Col),
+                                    Text.toUtf8().constData(), &options),
+        "comment");
+}
+
+void TXlsxSheet::InsertPng(int Row, int Col, const QByteArray& Png, int Dx, int Dy) {
+  lxw_image_options options{};
+  options.x_offset = Dx;
+  options.y_offset = Dy;
+  Check(worksheet_insert_image_buffer_opt(
+            sheet_, SheetRow(Row), SheetCol(Col),
+            reinterpret_cast<const unsigned char*>(Png.constData()),
+            static_cast<size_t>(Png.size()), &options),
+        "picture");
+}
+
+}  // namespace qel

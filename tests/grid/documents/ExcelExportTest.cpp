@@ -1,0 +1,378 @@
+// The grid exported as an .xlsx workbook, read back by openpyxl (python3-openpyxl).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <utility>
+#include <vector>
+
+#include "GridFixture.h"
+#include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
+#include "grid/model/QelColumnTitle.h"
+#include "grid/view/QelGrids.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Picture.h"
+
+namespace qel::testing {
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+bool HaveOpenpyxl() {
+  QProcess python;
+  python.start(kPython, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+  return python.waitForFinished() && python.exitStatus() == QProcess::NormalExit &&
+         python.exitCode() == 0;
+}
+
+#define SKIP_WITHOUT_OPENPYXL() \
+  if (!HaveOpenpyxl()) GTEST_SKIP() << "/usr/bin/python3 cannot import openpyxl (python3-openpyxl)"
+
+// What openpyxl reads of the workbook (see workbook_facts.py).
+QJsonObject WorkbookFacts(const QString& Path) {
+  QProcess python;
+  python.start(kPython, {QStringLiteral(QEL_TEST_DATA "/excel/workbook_facts.py"), Path});
+  python.waitForFinished(60000);
+  const QByteArray out = python.readAllStandardOutput();
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  return QJsonDocument::fromJson(out).object();
+}
+
+QJsonObject Sheet(const QJsonObject& Facts, const QString& Name) {
+  return Facts[u"sheet"].toObject()[Name].toObject();
+}
+
+QJsonObject CellOf(const QJsonObject& Sheet, const QString& Ref) {
+  return Sheet[u"cells"].toObject()[Ref].toObject();
+}
+
+// Style then colour of the cell's left, top, right and bottom edges; "" for none.
+QStringList Edges(const QJsonObject& Cell) {
+  QStringList edges;
+  for (const QJsonValue& edge : Cell[u"borders"].toArray()) {
+    const QJsonArray e = edge.toArray();
+    edges << (e[0].isNull() ? QString() : e[0].toString() + u' ' + e[1].toString());
+  }
+  return edges;
+}
+
+std::unique_ptr<TPicture> RedPicture(int Width, int Height) {
+  TBitmap bitmap;
+  bitmap.SetSize(Width, Height);
+  bitmap.Canvas()->Brush().SetColor(clRed);
+  bitmap.Canvas()->FillRect(TRect(0, 0, Width, Height));
+  auto picture = std::make_unique<TPicture>();
+  picture->Assign(&bitmap);
+  return picture;
+}
+
+// A grid of 6 rows and 4 columns holding what the export turns into values, looks, merges,
+// sizes, a comment and a picture. Column 2 and row 5 are hidden.
+struct ExportedGrid : GridFixture {
+  TQelGrid& grid = *GridFixture::grid;
+  QTemporaryDir dir;
+  QString path = dir.filePath(QStringLiteral("grid.xlsx"));
+
+  ExportedGrid() {
+    grid.SetRows(6);
+    grid.SetCols(4);
+    grid.SetColWidth(0, 75);
+    grid.SetColWidth(1, 40);
+    grid.SetColWidth(3, 103);
+    grid.SetColVisible(2, false);
+    grid.SetRowHeight(0, 40);
+    grid.SetRowHeight(1, 600);
+    grid.SetRowVisible(5, false);
+    TCellInfo& number = *grid.Cells(0, 0);
+    number.SetText(QStringLiteral("12.5"));
+    number.Font()->SetStyle(FontStyleBit(fsBold) | FontStyleBit(fsUnderline));
+    number.Font()->SetColor(clRed);
+    number.Font()->SetSize(14);
+    grid.Cells(0, 1)->SetText(QStringLiteral("abc"));
+    grid.Cells(0, 3)->SetText(QStringLiteral("$FF"));
+    grid.Cells(1, 0)->SetText(QStringLiteral("1234567890123456"));
+    grid.Cells(1, 1)->SetText(QStringLiteral("abc"));
+    grid.Cells(1, 1)->SetPasswordChar('*');
+    TCellInfo& formula = *grid.Cells(1, 3);
+    formula.SetText(QStringLiteral("=A1*2"));
+    formula.SetFormulaValue(Variant(25.0));
+    grid.MergeCells(2, 0, 3, 1);
+    TCellInfo& merged = *grid.Cells(2, 0);
+    merged.SetText(QStringLiteral("merged"));
+    merged.SetAlignment(taCenter);
+    merged.SetVerAlignment(vtaCenter);
+    merged.SetBackColor(clYellow);
+    merged.SetWordWrap(true);
+    TCellInfo& covered = *grid.Cells(3, 1);
+    covered.SetFrame(csBottom, true);
+    covered.SetFrameWidth(csBottom, 2);
+    grid.Cells(4, 0)->SetBackColor(clBtnFace);
+    grid.Cells(4, 0)->SetHint(QStringLiteral("a note"));
+    TCellInfo& dashed = *grid.Cells(4, 1);
+    dashed.SetFrame(csLeft, true);
+    dashed.SetFrameStyle(csLeft, psDash);
+    dashed.SetFrameColor(csLeft, clBlue);
+    dashed.SetBackColor(clWindow);
+    grid.Cells(4, 3)->SetGraphic(RedPicture(10, 8).get());
+  }
+};
+
+TEST(ExcelExport, ValuesKeepTheirTypesAndNumberFormats) {
+  SKIP_WITHOUT_OPENPYXL();
+  ExportedGrid g;
+  ASSERT_TRUE(g.grid.ExportToExcel(g.path, nullptr));
+  const QJsonObject sheet = Sheet(WorkbookFacts(g.path), QStringLiteral("Sheet1"));
+  struct Case {
+    const char* Ref;
+    QJsonValue Value;
+    const char* Type;
+    const char* Format;
+  };
+  const Case cases[] = {
+      {"A1", 12.5, "n", "0.00_ "},
+      {"B1", QStringLiteral("abc"), "s", "@"},
+      // Read as hexadecimal only: kept as the text it is, with the format of a number.
+      {"D1", QStringLiteral("$FF"), "s", "0_ "},
+      {"A2", QStringLiteral("1234567890123456"), "s", "@"},
+      {"B2", QStringLiteral("***"), "s", "@"},
+      {"D2", QStringLiteral("=A1*2"), "f", "0.00_ "},
+      {"A3", QStringLiteral("merged"), "s", "@"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Ref);
+    const QJsonObject cell = CellOf(sheet, QString::fromLatin1(c.Ref));
+    EXPECT_EQ(cell[u"value"], c.Value);
+    EXPECT_EQ(cell[u"type"].toString(), QString::fromLatin1(c.Type));
+    EXPECT_EQ(cell[u"format"].toString(), QString::fromLatin1(c.Format));
+  }
+  EXPECT_EQ(CellOf(sheet, QStringLiteral("D2"))[u"cached"].toDouble(), 25.0);
+}
+
+TEST(ExcelExport, CellsKeepFontsFillsAlignmentsBordersAndMerges) {
+  SKIP_WITHOUT_OPENPYXL();
+  ExportedGrid g;
+  ASSERT_TRUE(g.grid.ExportToExcel(g.path, nullptr));
+  const QJsonObject sheet = Sheet(WorkbookFacts(g.path), QStringLiteral("Sheet1"));
+  const QJsonArray font = CellOf(sheet, QStringLiteral("A1"))[u"font"].toArray();
+  EXPECT_EQ(font[0].toString(), g.grid.Font()->Name());
+  EXPECT_EQ(font[1].toDouble(), 14);
+  EXPECT_EQ(font[2].toString(), QStringLiteral("FF0000"));
+  EXPECT_TRUE(font[3].toBool());
+  EXPECT_FALSE(font[4].toBool());
+  EXPECT_EQ(font[6].toString(), QStringLiteral("single"));
+
+  EXPECT_EQ(sheet[u"merges"].toArray(), QJsonArray({QStringLiteral("A3:B4")}));
+  const QJsonObject merged = CellOf(sheet, QStringLiteral("A3"));
+  EXPECT_EQ(merged[u"align"].toArray(), QJsonArray({QStringLiteral("center"),
+                                                    QStringLiteral("center"), true, false, 0}));
+  EXPECT_EQ(merged[u"fill"].toString(), QStringLiteral("FFFF00"));
+  // A covered position keeps the range's look and its own edges.
+  const QJsonObject covered = CellOf(sheet, QStringLiteral("B4"));
+  EXPECT_EQ(covered[u"fill"].toString(), QStringLiteral("FFFF00"));
+  EXPECT_EQ(Edges(covered), QStringList({"", "", "", "medium 000000"}));
+
+  struct FillCase {
+    const char* Ref;
+    QJsonValue Fill;
+  };
+  // White is no fill, the button face light grey, a system colour its RGB value.
+  for (const FillCase& c : {FillCase{"B1", QJsonValue()}, FillCase{"A5", "C0C0C0"},
+                            FillCase{"B5", "FFFFFF"}}) {
+    SCOPED_TRACE(c.Ref);
+    EXPECT_EQ(CellOf(sheet, QString::fromLatin1(c.Ref))[u"fill"], c.Fill);
+  }
+  // The frame under B4 is B5's top side as well.
+  EXPECT_EQ(Edges(CellOf(sheet, QStringLiteral("B5"))),
+            QStringList({"dashed 0000FF", "medium 000000", "", ""}));
+  // Plain grid lines are not exported.
+  EXPECT_EQ(Edges(CellOf(sheet, QStringLiteral("B1"))), QStringList({"", "", "", ""}));
+}
+
+TEST(ExcelExport, SizesHiddenLinesCommentsAndPicturesArrive) {
+  SKIP_WITHOUT_OPENPYXL();
+  ExportedGrid g;
+  ASSERT_TRUE(g.grid.ExportToExcel(g.path, nullptr));
+  const QJsonObject facts = WorkbookFacts(g.path);
+  const QJsonObject sheet = Sheet(facts, QStringLiteral("Sheet1"));
+  const QJsonObject cols = sheet[u"cols"].toObject();
+  // Widths in characters of 7 pixels with 5 pixels of padding.
+  EXPECT_NEAR(cols[u"1"].toArray()[0].toDouble() * 7, 75, 0.5);
+  EXPECT_NEAR(cols[u"2"].toArray()[0].toDouble() * 7, 40, 0.5);
+  EXPECT_TRUE(cols[u"3"].toArray()[1].toBool());
+  EXPECT_NEAR(cols[u"4"].toArray()[0].toDouble() * 7, 103, 0.5);
+  const QJsonObject rows = sheet[u"rows"].toObject();
+  EXPECT_EQ(rows[u"1"].toArray()[0].toDouble(), 30);
+  EXPECT_EQ(rows[u"2"].toArray()[0].toDouble(), 400);
+  EXPECT_TRUE(rows[u"6"].toArray()[1].toBool());
+
+  EXPECT_EQ(CellOf(sheet, QStringLiteral("A5"))[u"comment"].toString(), QStringLiteral("a note"));
+  EXPECT_EQ(facts[u"shownComments"].toInt(), 0);
+  ASSERT_EQ(facts[u"pictures"].toArray().size(), 1);
+  const QJsonArray anchor = facts[u"pictures"].toArray()[0].toArray();
+  EXPECT_EQ(anchor[0].toInt(), 3);
+  EXPECT_EQ(anchor[2].toInt(), 4);
+  EXPECT_EQ(facts[u"media"].toArray().size(), 1);
+}
+
+TEST(ExcelExport, HiddenRowsAndColumnsAreLeftOutWhenAsked) {
+  SKIP_WITHOUT_OPENPYXL();
+  ExportedGrid g;
+  g.grid.SetExportHiddenRow(false);
+  g.grid.SetExportHiddenCol(false);
+  ASSERT_TRUE(g.grid.ExportToExcel(g.path, nullptr));
+  const QJsonObject sheet = Sheet(WorkbookFacts(g.path), QStringLiteral("Sheet1"));
+  // Column D moves to C; row 6 is gone.
+  EXPECT_EQ(CellOf(sheet, QStringLiteral("C1"))[u"value"].toString(), QStringLiteral("$FF"));
+  EXPECT_FALSE(sheet[u"cells"].toObject().contains(QStringLiteral("A6")));
+  EXPECT_FALSE(sheet[u"cells"].toObject().contains(QStringLiteral("D1")));
+}
+
+TEST(ExcelExport, TitleAndCaptionsComeFirstAndFormulasMoveDown) {
+  SKIP_WITHOUT_OPENPYXL();
+  struct Case {
+    int Cols;
+    QJsonArray Merges;
+  };
+  // A title over one column needs no merge.
+  for (const Case& c : {Case{3, {QStringLiteral("A1:C1")}}, Case{1, {}}}) {
+    SCOPED_TRACE(c.Cols);
+    GridFixture f;
+    TQelGrid& grid = *f.grid;
+    grid.SetGridType(gtGrid);
+    grid.SetRows(2);
+    grid.SetCols(c.Cols);
+    grid.Columns(0)->Title()->SetCaption(QStringLiteral("Item"));
+    grid.Columns(0)->Title()->SetColor(clBtnFace);
+    grid.Cells(0, 0)->SetText(QStringLiteral("=A2"));
+    TFont titleFont;
+    titleFont.SetSize(16);
+    titleFont.SetStyle(FontStyleBit(fsBold));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("t.xlsx"));
+    ASSERT_TRUE(grid.ExportToExcel(path, QStringLiteral("Invoice"), &titleFont, false, nullptr,
+                                   true, 0, {}));
+    const QJsonObject sheet = Sheet(WorkbookFacts(path), QStringLiteral("Sheet1"));
+    const QJsonObject title = CellOf(sheet, QStringLiteral("A1"));
+    EXPECT_EQ(title[u"value"].toString(), QStringLiteral("Invoice"));
+    EXPECT_EQ(title[u"font"].toArray()[1].toDouble(), 16);
+    EXPECT_TRUE(title[u"font"].toArray()[3].toBool());
+    EXPECT_EQ(title[u"align"].toArray()[0].toString(), QStringLiteral("center"));
+    EXPECT_EQ(sheet[u"merges"].toArray(), c.Merges);
+    const QJsonObject caption = CellOf(sheet, QStringLiteral("A2"));
+    EXPECT_EQ(caption[u"value"].toString(), QStringLiteral("Item"));
+    EXPECT_EQ(caption[u"fill"].toString(), QStringLiteral("C0C0C0"));
+    EXPECT_EQ(CellOf(sheet, QStringLiteral("A3"))[u"value"].toString(), QStringLiteral("=A4"));
+  }
+}
+
+TEST(ExcelExport, GridLinesGiveEverySideAThinLine) {
+  SKIP_WITHOUT_OPENPYXL();
+  ExportedGrid g;
+  ASSERT_TRUE(g.grid.ExportToExcel(g.path, {}, nullptr, true, nullptr, false, 0, {}));
+  const QJsonObject sheet = Sheet(WorkbookFacts(g.path), QStringLiteral("Sheet1"));
+  EXPECT_EQ(Edges(CellOf(sheet, QStringLiteral("B1"))),
+            QStringList({"thin 000000", "thin 000000", "thin 000000", "thin 000000"}));
+  EXPECT_EQ(Edges(CellOf(sheet, QStringLiteral("B4")))[3], QStringLiteral("medium 000000"));
+}
+
+TEST(ExcelExport, SheetIndexPlacesTheGridAmongNewSheets) {
+  SKIP_WITHOUT_OPENPYXL();
+  struct Case {
+    int Index;
+    const char* Name;
+    QStringList Sheets;
+  };
+  const Case cases[] = {
+      {2, "Data", {"Sheet1", "Sheet2", "Data"}},
+      {-3, "", {"Sheet1"}},
+      {1, "", {"Sheet1", "Sheet2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Index);
+    ExportedGrid g;
+    ASSERT_TRUE(g.grid.ExportToExcel(g.path, {}, nullptr, false, nullptr, false, c.Index,
+                                     QString::fromLatin1(c.Name)));
+    const QJsonObject facts = WorkbookFacts(g.path);
+    EXPECT_EQ(facts[u"sheets"].toVariant().toStringList(), c.Sheets);
+    EXPECT_EQ(CellOf(Sheet(facts, c.Sheets.last()), QStringLiteral("A1"))[u"value"], 12.5);
+  }
+}
+
+// Every column, row and exported position is one step; the last event reports (total, total)
+// and a progress bar that was hidden is hidden again.
+TEST(ExcelExport, ProgressCountsEachStepAndEndsWithTheTotal) {
+  struct Case {
+    bool ExportHiddenRow;
+    bool Writable;
+    int Steps;  // events before the final one
+  };
+  const Case cases[] = {
+      {true, true, 4 + 6 + 6 * 4},
+      {false, true, 4 + 6 + 5 * 4},
+      {true, false, 4 + 6 + 6 * 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Steps);
+    SCOPED_TRACE(c.Writable);
+    ExportedGrid g;
+    g.grid.SetExportHiddenRow(c.ExportHiddenRow);
+    std::vector<std::pair<int, int>> events;
+    g.grid.OnImportExportProgress = [&](TObject*, int Count, int Pos) {
+      events.emplace_back(Count, Pos);
+    };
+    TProgressBar bar(&g.form);
+    bar.SetParent(&g.form);
+    bar.Hide();
+    const QString path = c.Writable ? g.path : g.dir.filePath(QStringLiteral("no/such/x.xlsx"));
+    EXPECT_EQ(g.grid.ExportToExcel(path, &bar), c.Writable);
+    const int total = 4 + 6 + 6 * 4;
+    ASSERT_EQ(events.size(), static_cast<size_t>(c.Steps + 1));
+    for (size_t i = 0; i + 1 < events.size(); ++i)
+      EXPECT_EQ(events[i], std::make_pair(total, static_cast<int>(i) + 1));
+    EXPECT_EQ(events.back(), std::make_pair(total, total));
+    EXPECT_EQ(bar.Max(), total);
+    EXPECT_EQ(bar.Position(), total);
+    EXPECT_FALSE(bar.Visible());
+  }
+}
+
+// The file is replaced only once the workbook is written whole: a failing export leaves what
+// was there, or nothing where nothing was.
+TEST(ExcelExport, AFailedExportLeavesTheFileAsItWas) {
+  struct Case {
+    const char* Existing;  // nullptr: no file
+    const char* SheetName;
+  };
+  const Case cases[] = {
+      {"not a workbook", ""},
+      {nullptr, "a/b"},
+      {"old bytes", "a/b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.SheetName);
+    ExportedGrid g;
+    QFile file(g.path);
+    if (c.Existing) {
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      file.write(c.Existing);
+      file.close();
+    }
+    EXPECT_FALSE(g.grid.ExportToExcel(g.path, {}, nullptr, false, nullptr, true, 0,
+                                      QString::fromLatin1(c.SheetName)));
+    ASSERT_EQ(file.exists(), c.Existing != nullptr);
+    if (!c.Existing) continue;
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray(c.Existing));
+    EXPECT_EQ(QDir(g.dir.path()).entryList(QDir::Files), QStringList({"grid.xlsx"}));
+  }
+}
+
+}  // namespace
+}  // namespace qel::testing
