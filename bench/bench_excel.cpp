@@ -39,26 +39,24 @@ void FillRow(TQelGrid& Grid, int Row) {
   }
 }
 
-TQelGrid& SourceGrid() {
-  static const std::unique_ptr<TQelGrid> grid = [] {
-    auto g = std::make_unique<TQelGrid>(nullptr);
-    g->SetCols(kCols);
-    g->SetRows(kRows);
-    g->BeginUpdate();
-    for (int row = 0; row < kRows; ++row) FillRow(*g, row);
-    for (int row = 0; row < kRows; row += 50) g->MergeCells(row, 1, row, 2);
-    g->EndUpdate();
-    return g;
-  }();
-  return *grid;
+std::unique_ptr<TQelGrid> SourceGrid() {
+  auto grid = std::make_unique<TQelGrid>(nullptr);
+  grid->SetCols(kCols);
+  grid->SetRows(kRows);
+  for (int row = 0; row < kRows; ++row) FillRow(*grid, row);
+  for (int row = 0; row < kRows; row += 50) grid->MergeCells(row, 1, row, 2);
+  return grid;
 }
 
 void BM_ExportToExcel(benchmark::State& State) {
-  TQelGrid& grid = SourceGrid();
+  const std::unique_ptr<TQelGrid> grid = SourceGrid();
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("bench.xlsx"));
+  // A new workbook each time: writing into an existing one reads it first.
+  int run = 0;
+  QString path;
   for (auto _ : State) {
-    if (!grid.ExportToExcel(path, nullptr)) State.SkipWithError("the export failed");
+    path = dir.filePath(QStringLiteral("bench%1.xlsx").arg(++run));
+    if (!grid->ExportToExcel(path, nullptr)) State.SkipWithError("the export failed");
   }
   State.counters["cells"] = kRows * kCols;
   State.counters["bytes"] = static_cast<double>(QFile(path).size());
