@@ -10,8 +10,7 @@ set -euo pipefail
 # Fonts used by the tests and the demo: a fixed Latin font and a CJK font.
 fonts=(fonts-dejavu-core fonts-wqy-microhei)
 declare -A groups=(
-  # libxlsxwriter writes the Excel workbooks
-  [build]="g++ cmake ninja-build pkg-config git qt6-base-dev zlib1g-dev libicu-dev libxlsxwriter-dev"
+  [build]="g++ cmake ninja-build pkg-config git qt6-base-dev zlib1g-dev libicu-dev"
   # GoogleTest; the barcode decoder that cross-checks printed barcodes; foreign readers that
   # cross-check the metafiles and pictures we write (EMF and WMF to SVG, ImageMagick); python3
   # reads back what we write for other programs (zlib streams, INI files); Qt's SQLite driver for
@@ -24,7 +23,9 @@ declare -A groups=(
 )
 # The PostgreSQL server that the tests start for themselves, and Qt's driver that reaches it.
 groups[tests]+=" postgresql libqt6sql6-psql"
-# openpyxl reads back the Excel workbooks we write (with Debian's /usr/bin/python3).
+# libxlsxwriter writes the Excel workbooks; openpyxl (for Debian's python3) reads them back in
+# the tests.
+groups[build]+=" libxlsxwriter-dev"
 groups[tests]+=" python3-openpyxl"
 
 names=("$@")

@@ -50,7 +50,7 @@ TXlsxVerAlign VerAlign(TVerAlignment Align) {
   }
 }
 
-void SetFontOf(TXlsxStyle& Style, const TFont& Font) {
+void SetFontOf(TXlsxLook& Style, const TFont& Font) {
   Style.FontName = Utf8(Font.Name());
   Style.FontSize = Font.Size();
   Style.FontRgb = ExcelRgb(Font.Color());
@@ -62,7 +62,7 @@ void SetFontOf(TXlsxStyle& Style, const TFont& Font) {
 }
 
 // White leaves the cell unfilled; the button face is the sheet's light grey.
-void SetFill(TXlsxStyle& Style, TColor Color) {
+void SetFill(TXlsxLook& Style, TColor Color) {
   Style.Filled = Color != clWhite;
   if (!Style.Filled) return;
   Style.FillRgb = Color == clBtnFace ? kButtonFaceFill : ExcelRgb(Color);
@@ -155,17 +155,17 @@ void TExcelExport::Run() {
 
 // Sheets before the target are appended as "Sheet<n>" until the target's place exists.
 void TExcelExport::WriteWorkbook(const QString& Path) {
-  TXlsxBook book(Path);
+  TXlsxBookWriter book(Path);
   for (int i = 0; i < options_.SheetIndex; ++i) book.AddSheet(QStringLiteral("Sheet%1").arg(i + 1));
   const QString name = options_.SheetName.isEmpty()
                            ? QStringLiteral("Sheet%1").arg(options_.SheetIndex + 1)
                            : options_.SheetName;
-  TXlsxSheet sheet = book.AddSheet(name);
+  TXlsxSheetWriter sheet = book.AddSheet(name);
   WriteSheet(sheet);
   book.Close();
 }
 
-void TExcelExport::WriteSheet(TXlsxSheet& Sheet) {
+void TExcelExport::WriteSheet(TXlsxSheetWriter& Sheet) {
   WriteColumns(Sheet);
   WriteRows(Sheet);
   WriteTitle(Sheet);
@@ -181,7 +181,7 @@ bool TExcelExport::ColExported(int Col) const {
   return grid_.ColVisible(Col) || grid_.ExportHiddenCol();
 }
 
-void TExcelExport::WriteColumns(TXlsxSheet& Sheet) {
+void TExcelExport::WriteColumns(TXlsxSheetWriter& Sheet) {
   for (int c = 0; c < grid_.Cols(); ++c) {
     if (ColExported(c)) {
       const double room = grid_.GetColWidth(c) - kColumnPadding;
@@ -192,7 +192,7 @@ void TExcelExport::WriteColumns(TXlsxSheet& Sheet) {
   }
 }
 
-void TExcelExport::WriteRows(TXlsxSheet& Sheet) {
+void TExcelExport::WriteRows(TXlsxSheetWriter& Sheet) {
   if (grid_.GridType() == gtGrid && grid_.ColTitlePanel())
     Sheet.SetRow(rowOffset_ - 1, grid_.ColTitlePanel()->Height() * kPointsPerPixel, false);
   int sheetRow = rowOffset_;
@@ -206,9 +206,9 @@ void TExcelExport::WriteRows(TXlsxSheet& Sheet) {
 }
 
 // The title spans the exported columns; a single column needs no merge.
-void TExcelExport::WriteTitle(TXlsxSheet& Sheet) {
+void TExcelExport::WriteTitle(TXlsxSheetWriter& Sheet) {
   if (options_.Title.isEmpty()) return;
-  TXlsxStyle style;
+  TXlsxLook style;
   style.NumberFormat = Utf8(kExcelTextFormat);
   if (options_.TitleFont) SetFontOf(style, *options_.TitleFont);
   style.HorAlign = xhCenter;
@@ -217,13 +217,13 @@ void TExcelExport::WriteTitle(TXlsxSheet& Sheet) {
   Sheet.WriteString(0, 0, options_.Title, style);
 }
 
-void TExcelExport::WriteCaptions(TXlsxSheet& Sheet) {
+void TExcelExport::WriteCaptions(TXlsxSheetWriter& Sheet) {
   if (grid_.GridType() != gtGrid) return;
   int k = 0;
   for (int c = 0; c < grid_.Cols(); ++c) {
     if (!ColExported(c)) continue;
     TQelColumnTitle* title = grid_.Columns(c)->Title();
-    TXlsxStyle style;
+    TXlsxLook style;
     style.NumberFormat = Utf8(kExcelTextFormat);
     SetFontOf(style, *title->Font());
     style.HorAlign = HorAlign(title->Alignment());
@@ -233,7 +233,7 @@ void TExcelExport::WriteCaptions(TXlsxSheet& Sheet) {
   }
 }
 
-void TExcelExport::WriteCells(TXlsxSheet& Sheet) {
+void TExcelExport::WriteCells(TXlsxSheetWriter& Sheet) {
   int sheetRow = rowOffset_;
   for (int r = 0; r < grid_.Rows(); ++r) {
     if (!RowExported(r)) continue;
@@ -244,7 +244,7 @@ void TExcelExport::WriteCells(TXlsxSheet& Sheet) {
   }
 }
 
-void TExcelExport::WritePosition(TXlsxSheet& Sheet, int Row, int Col, int SheetRow,
+void TExcelExport::WritePosition(TXlsxSheetWriter& Sheet, int Row, int Col, int SheetRow,
                                  int SheetCol) {
   TPosition p;
   p.Row = Row;
@@ -253,13 +253,13 @@ void TExcelExport::WritePosition(TXlsxSheet& Sheet, int Row, int Col, int SheetR
   p.SheetCol = SheetCol;
   GatherLook(p);
   if (p.Cell->NeedDraw()) {
-    TXlsxStyle style = RangeStyle(p);
+    TXlsxLook style = RangeStyle(p);
     WriteRange(Sheet, p, style);
     WriteValue(Sheet, p, style);
     WritePicture(Sheet, p);
   } else {
     const auto found = covered_.find({SheetRow, SheetCol});
-    TXlsxStyle style = found != covered_.end() ? found->second : TXlsxStyle();
+    TXlsxLook style = found != covered_.end() ? found->second : TXlsxLook();
     if (found != covered_.end()) covered_.erase(found);
     SetEdges(style);
     Sheet.WriteBlank(SheetRow, SheetCol, style);
@@ -300,9 +300,9 @@ void TExcelExport::GatherLook(TPosition& P) {
   }
 }
 
-TXlsxStyle TExcelExport::RangeStyle(const TPosition& P) const {
+TXlsxLook TExcelExport::RangeStyle(const TPosition& P) const {
   const TCellData& cd = *cellData_;
-  TXlsxStyle style;
+  TXlsxLook style;
   style.HorAlign = HorAlign(cd.Alignment());
   style.VerAlign = VerAlign(cd.VerAlignment());
   style.Wrap = cd.WordWrap() || P.Cell->AutoHeight();
@@ -320,7 +320,7 @@ TXlsxStyle TExcelExport::RangeStyle(const TPosition& P) const {
 }
 
 // A merged area spans its positions in the sheet; the ones it covers keep its look.
-void TExcelExport::WriteRange(TXlsxSheet& Sheet, TPosition& P, TXlsxStyle& Style) {
+void TExcelExport::WriteRange(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& Style) {
   const int lastRow = P.SheetRow + P.Cell->Rows() - 1, lastCol = P.SheetCol + P.Cell->Cols() - 1;
   if (lastRow == P.SheetRow && lastCol == P.SheetCol) return;
   Sheet.Merge(P.SheetRow, P.SheetCol, lastRow, lastCol, Style);
@@ -329,7 +329,7 @@ void TExcelExport::WriteRange(TXlsxSheet& Sheet, TPosition& P, TXlsxStyle& Style
       if (r != P.SheetRow || c != P.SheetCol) covered_[{r, c}] = Style;
 }
 
-void TExcelExport::WriteValue(TXlsxSheet& Sheet, TPosition& P, TXlsxStyle Style) {
+void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook Style) {
   const TCellData& cd = *cellData_;
   const int r = P.SheetRow, k = P.SheetCol;
   WideString hint = P.Cell->Hint();
@@ -374,7 +374,7 @@ void TExcelExport::WriteValue(TXlsxSheet& Sheet, TPosition& P, TXlsxStyle Style)
   }
 }
 
-void TExcelExport::WritePicture(TXlsxSheet& Sheet, const TPosition& P) const {
+void TExcelExport::WritePicture(TXlsxSheetWriter& Sheet, const TPosition& P) const {
   const TRect& g = P.Graphic;
   if (!options_.ExportPictures || g.Width() <= 0 || g.Height() <= 0) return;
   TBitmap picture;
@@ -403,7 +403,7 @@ TExcelEdgeLook TExcelExport::EdgeLook(bool Line, bool Frame, int Width, TPenStyl
 }
 
 // Sides with a frame keep it; with GridLines every side gets at least a thin line.
-void TExcelExport::SetEdges(TXlsxStyle& Style) const {
+void TExcelExport::SetEdges(TXlsxLook& Style) const {
   const TCellData& cd = *cellData_;
   const TExcelEdgeLook edges[4] = {
       EdgeLook(cd.LeftLine(), cd.LeftFrame(), cd.LeftFrameWidth(), cd.LeftFrameStyle(),

@@ -55,19 +55,19 @@ class TExcelExport {
  private:
   struct TPosition;
   void WriteWorkbook(const QString& Path);
-  void WriteSheet(TXlsxSheet& Sheet);
-  void WriteColumns(TXlsxSheet& Sheet);
-  void WriteRows(TXlsxSheet& Sheet);
-  void WriteTitle(TXlsxSheet& Sheet);
-  void WriteCaptions(TXlsxSheet& Sheet);
-  void WriteCells(TXlsxSheet& Sheet);
-  void WritePosition(TXlsxSheet& Sheet, int Row, int Col, int SheetRow, int SheetCol);
+  void WriteSheet(TXlsxSheetWriter& Sheet);
+  void WriteColumns(TXlsxSheetWriter& Sheet);
+  void WriteRows(TXlsxSheetWriter& Sheet);
+  void WriteTitle(TXlsxSheetWriter& Sheet);
+  void WriteCaptions(TXlsxSheetWriter& Sheet);
+  void WriteCells(TXlsxSheetWriter& Sheet);
+  void WritePosition(TXlsxSheetWriter& Sheet, int Row, int Col, int SheetRow, int SheetCol);
   void GatherLook(TPosition& P);
-  TXlsxStyle RangeStyle(const TPosition& P) const;
-  void WriteRange(TXlsxSheet& Sheet, TPosition& P, TXlsxStyle& Style);
-  void WriteValue(TXlsxSheet& Sheet, TPosition& P, TXlsxStyle Style);
-  void WritePicture(TXlsxSheet& Sheet, const TPosition& P) const;
-  void SetEdges(TXlsxStyle& Style) const;
+  TXlsxLook RangeStyle(const TPosition& P) const;
+  void WriteRange(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& Style);
+  void WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook Style);
+  void WritePicture(TXlsxSheetWriter& Sheet, const TPosition& P) const;
+  void SetEdges(TXlsxLook& Style) const;
   TExcelEdgeLook EdgeLook(bool Line, bool Frame, int Width, TPenStyle Style, TColor Color) const;
   bool RowExported(int Row) const;
   bool ColExported(int Col) const;
@@ -84,7 +84,7 @@ class TExcelExport {
   int steps_ = 0;
   bool progressWasVisible_ = false;
   // Looks of merged ranges for the positions they cover, by sheet row and column.
-  std::map<std::pair<int, int>, TXlsxStyle> covered_;
+  std::map<std::pair<int, int>, TXlsxLook> covered_;
 };
 
 }  // namespace qel

@@ -37,7 +37,7 @@ std::uint8_t VerAlignment(TXlsxVerAlign Align) {
   }
 }
 
-void SetFont(lxw_format* F, const TXlsxStyle& S) {
+void SetFont(lxw_format* F, const TXlsxLook& S) {
   format_set_font_name(F, S.FontName.c_str());
   format_set_font_size(F, S.FontSize);
   format_set_font_color(F, Color(S.FontRgb));
@@ -47,7 +47,7 @@ void SetFont(lxw_format* F, const TXlsxStyle& S) {
   if (S.Underline) format_set_underline(F, LXW_UNDERLINE_SINGLE);
 }
 
-void SetEdges(lxw_format* F, const TXlsxStyle& S) {
+void SetEdges(lxw_format* F, const TXlsxLook& S) {
   using Setter = void (*)(lxw_format*, std::uint8_t);
   using ColorSetter = void (*)(lxw_format*, lxw_color_t);
   static constexpr Setter kLines[] = {format_set_left, format_set_top, format_set_right,
@@ -64,29 +64,29 @@ void SetEdges(lxw_format* F, const TXlsxStyle& S) {
 
 }  // namespace
 
-TXlsxBook::TXlsxBook(const QString& FileName)
+TXlsxBookWriter::TXlsxBookWriter(const QString& FileName)
     : book_(workbook_new(FileName.toUtf8().constData())) {
   if (!book_) throw EWriteError(QStringLiteral("Cannot create the workbook %1").arg(FileName));
 }
 
-TXlsxBook::~TXlsxBook() {
+TXlsxBookWriter::~TXlsxBookWriter() {
   if (book_) lxw_workbook_free(book_);
 }
 
-TXlsxSheet TXlsxBook::AddSheet(const QString& Name) {
+TXlsxSheetWriter TXlsxBookWriter::AddSheet(const QString& Name) {
   lxw_worksheet* sheet =
       workbook_add_worksheet(book_, Name.isEmpty() ? nullptr : Name.toUtf8().constData());
   if (!sheet) throw EWriteError(QStringLiteral("Cannot add the sheet \"%1\"").arg(Name));
-  return TXlsxSheet(*this, sheet);
+  return TXlsxSheetWriter(*this, sheet);
 }
 
-void TXlsxBook::Close() {
+void TXlsxBookWriter::Close() {
   lxw_workbook* book = book_;
   book_ = nullptr;
   Check(workbook_close(book), "close");
 }
 
-lxw_format* TXlsxBook::Format(const TXlsxStyle& Style) {
+lxw_format* TXlsxBookWriter::Format(const TXlsxLook& Style) {
   auto found = formats_.find(Style);
   if (found != formats_.end()) return found->second;
   lxw_format* f = workbook_add_format(book_);
@@ -107,57 +107,57 @@ lxw_format* TXlsxBook::Format(const TXlsxStyle& Style) {
   return f;
 }
 
-void TXlsxSheet::SetColumn(int Col, double Width, bool Hidden) {
+void TXlsxSheetWriter::SetColumn(int Col, double Width, bool Hidden) {
   lxw_row_col_options options{};
   options.hidden = Hidden;
   Check(worksheet_set_column_opt(sheet_, SheetCol(Col), SheetCol(Col), Width, nullptr, &options),
         "column width");
 }
 
-void TXlsxSheet::SetRow(int Row, double Points, bool Hidden) {
+void TXlsxSheetWriter::SetRow(int Row, double Points, bool Hidden) {
   lxw_row_col_options options{};
   options.hidden = Hidden;
   Check(worksheet_set_row_opt(sheet_, SheetRow(Row), Points, nullptr, &options), "row height");
 }
 
-void TXlsxSheet::WriteString(int Row, int Col, const QString& Text, const TXlsxStyle& Style) {
+void TXlsxSheetWriter::WriteString(int Row, int Col, const QString& Text, const TXlsxLook& Style) {
   Check(worksheet_write_string(sheet_, SheetRow(Row), SheetCol(Col), Text.toUtf8().constData(),
                                book_->Format(Style)),
         "text");
 }
 
-void TXlsxSheet::WriteNumber(int Row, int Col, double Value, const TXlsxStyle& Style) {
+void TXlsxSheetWriter::WriteNumber(int Row, int Col, double Value, const TXlsxLook& Style) {
   Check(worksheet_write_number(sheet_, SheetRow(Row), SheetCol(Col), Value, book_->Format(Style)),
         "number");
 }
 
-void TXlsxSheet::WriteBlank(int Row, int Col, const TXlsxStyle& Style) {
+void TXlsxSheetWriter::WriteBlank(int Row, int Col, const TXlsxLook& Style) {
   Check(worksheet_write_blank(sheet_, SheetRow(Row), SheetCol(Col), book_->Format(Style)),
         "blank cell");
 }
 
-void TXlsxSheet::WriteFormula(int Row, int Col, const QString& Formula, double Value,
-                              const TXlsxStyle& Style) {
+void TXlsxSheetWriter::WriteFormula(int Row, int Col, const QString& Formula, double Value,
+                              const TXlsxLook& Style) {
   Check(worksheet_write_formula_num(sheet_, SheetRow(Row), SheetCol(Col),
                                     Formula.toUtf8().constData(), book_->Format(Style), Value),
         "formula");
 }
 
-void TXlsxSheet::WriteFormula(int Row, int Col, const QString& Formula, const QString& Value,
-                              const TXlsxStyle& Style) {
+void TXlsxSheetWriter::WriteFormula(int Row, int Col, const QString& Formula, const QString& Value,
+                              const TXlsxLook& Style) {
   Check(worksheet_write_formula_str(sheet_, SheetRow(Row), SheetCol(Col),
                                     Formula.toUtf8().constData(), book_->Format(Style),
                                     Value.toUtf8().constData()),
         "formula");
 }
 
-void TXlsxSheet::Merge(int Row1, int Col1, int Row2, int Col2, const TXlsxStyle& Style) {
+void TXlsxSheetWriter::Merge(int Row1, int Col1, int Row2, int Col2, const TXlsxLook& Style) {
   Check(worksheet_merge_range(sheet_, SheetRow(Row1), SheetCol(Col1), SheetRow(Row2),
                               SheetCol(Col2), "", book_->Format(Style)),
         "merged range");
 }
 
-void TXlsxSheet::WriteHiddenComment(int Row, int Col, const QString& Text) {
+void TXlsxSheetWriter::WriteHiddenComment(int Row, int Col, const QString& Text) {
   lxw_comment_options options{};
   options.visible = LXW_COMMENT_DISPLAY_HIDDEN;
   Check(worksheet_write_comment_opt(sheet_, SheetRow(Row), SheetCol(Col),
@@ -165,7 +165,7 @@ void TXlsxSheet::WriteHiddenComment(int Row, int Col, const QString& Text) {
         "comment");
 }
 
-void TXlsxSheet::InsertPng(int Row, int Col, const QByteArray& Png, int Dx, int Dy) {
+void TXlsxSheetWriter::InsertPng(int Row, int Col, const QByteArray& Png, int Dx, int Dy) {
   lxw_image_options options{};
   options.x_offset = Dx;
   options.y_offset = Dy;

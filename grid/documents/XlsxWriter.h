@@ -1,6 +1,6 @@
 #pragma once
 // A thin writer of .xlsx workbooks over libxlsxwriter, in sheet rows and columns counted from
-// 0. Cell looks are plain values (TXlsxStyle); the book makes one format per distinct look, as
+// 0. Cell looks are plain values (TXlsxLook); the book makes one format per distinct look, as
 // many cells share few looks. Every failure raises EWriteError with the library's reason.
 #include <QByteArray>
 #include <QString>
@@ -33,7 +33,7 @@ struct TXlsxEdge {
   auto operator<=>(const TXlsxEdge&) const = default;
 };
 
-struct TXlsxStyle {
+struct TXlsxLook {
   std::string NumberFormat;  // empty: General
   std::string FontName = "Calibri";
   double FontSize = 11;
@@ -46,54 +46,54 @@ struct TXlsxStyle {
   bool Filled = false;   // a solid fill of FillRgb
   std::uint32_t FillRgb = 0;
   std::array<TXlsxEdge, 4> Edges{};
-  auto operator<=>(const TXlsxStyle&) const = default;
+  auto operator<=>(const TXlsxLook&) const = default;
 };
 
-class TXlsxBook;
+class TXlsxBookWriter;
 
-class TXlsxSheet {
+class TXlsxSheetWriter {
  public:
   // Width in characters of the default font; Hidden hides the column whatever the width.
   void SetColumn(int Col, double Width, bool Hidden);
   void SetRow(int Row, double Points, bool Hidden);
-  void WriteString(int Row, int Col, const QString& Text, const TXlsxStyle& Style);
-  void WriteNumber(int Row, int Col, double Value, const TXlsxStyle& Style);
-  void WriteBlank(int Row, int Col, const TXlsxStyle& Style);
+  void WriteString(int Row, int Col, const QString& Text, const TXlsxLook& Style);
+  void WriteNumber(int Row, int Col, double Value, const TXlsxLook& Style);
+  void WriteBlank(int Row, int Col, const TXlsxLook& Style);
   // Formula without its leading "="; the computed value is kept with it.
   void WriteFormula(int Row, int Col, const QString& Formula, double Value,
-                    const TXlsxStyle& Style);
+                    const TXlsxLook& Style);
   void WriteFormula(int Row, int Col, const QString& Formula, const QString& Value,
-                    const TXlsxStyle& Style);
+                    const TXlsxLook& Style);
   // Merges a range of more than one position; its first position gets written afterwards.
-  void Merge(int Row1, int Col1, int Row2, int Col2, const TXlsxStyle& Style);
+  void Merge(int Row1, int Col1, int Row2, int Col2, const TXlsxLook& Style);
   // A comment that shows only while the mouse is over the cell.
   void WriteHiddenComment(int Row, int Col, const QString& Text);
   // A PNG picture whose top left corner is Dx, Dy pixels into the cell.
   void InsertPng(int Row, int Col, const QByteArray& Png, int Dx, int Dy);
 
  private:
-  friend class TXlsxBook;
-  TXlsxSheet(TXlsxBook& Book, lxw_worksheet* Sheet) : book_(&Book), sheet_(Sheet) {}
-  TXlsxBook* book_;
+  friend class TXlsxBookWriter;
+  TXlsxSheetWriter(TXlsxBookWriter& Book, lxw_worksheet* Sheet) : book_(&Book), sheet_(Sheet) {}
+  TXlsxBookWriter* book_;
   lxw_worksheet* sheet_;
 };
 
-class TXlsxBook {
+class TXlsxBookWriter {
  public:
   // Starts a workbook that Close writes to FileName.
-  explicit TXlsxBook(const QString& FileName);
+  explicit TXlsxBookWriter(const QString& FileName);
   // Without Close nothing is written.
-  ~TXlsxBook();
-  TXlsxBook(const TXlsxBook&) = delete;
-  TXlsxBook& operator=(const TXlsxBook&) = delete;
+  ~TXlsxBookWriter();
+  TXlsxBookWriter(const TXlsxBookWriter&) = delete;
+  TXlsxBookWriter& operator=(const TXlsxBookWriter&) = delete;
 
-  TXlsxSheet AddSheet(const QString& Name);
+  TXlsxSheetWriter AddSheet(const QString& Name);
   void Close();
-  lxw_format* Format(const TXlsxStyle& Style);
+  lxw_format* Format(const TXlsxLook& Style);
 
  private:
   lxw_workbook* book_;
-  std::map<TXlsxStyle, lxw_format*> formats_;
+  std::map<TXlsxLook, lxw_format*> formats_;
 };
 
 }  // namespace qel
