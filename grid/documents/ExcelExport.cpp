@@ -31,6 +31,7 @@ constexpr double kColumnPadding = 5;
 constexpr double kPointsPerPixel = 72.0 / 96.0;
 constexpr double kMaxRowPoints = 400;
 constexpr std::uint32_t kButtonFaceFill = 0xC0C0C0;
+constexpr std::int16_t kStackedText = 270;
 
 std::string Utf8(const WideString& Text) { return Text.toStdString(); }
 
@@ -58,13 +59,13 @@ void SetFontOf(TXlsxLook& Style, const TFont& Font) {
   Style.Bold = styles & FontStyleBit(fsBold);
   Style.Italic = styles & FontStyleBit(fsItalic);
   Style.StrikeOut = styles & FontStyleBit(fsStrikeOut);
-  Style.Underline = styles & FontStyleBit(fsUnderline);
+  Style.Underline = styles & FontStyleBit(fsUnderline) ? xuSingle : xuNone;
 }
 
 // White leaves the cell unfilled; the button face is the sheet's light grey.
 void SetFill(TXlsxLook& Style, TColor Color) {
-  Style.Filled = Color != clWhite;
-  if (!Style.Filled) return;
+  if (Color == clWhite) return;
+  Style.Pattern = kXlsxSolidPattern;
   Style.FillRgb = Color == clBtnFace ? kButtonFaceFill : ExcelRgb(Color);
 }
 
@@ -312,9 +313,9 @@ TXlsxLook TExcelExport::RangeStyle(const TPosition& P) const {
   style.Bold = cd.FontBold();
   style.Italic = cd.FontItalic();
   style.StrikeOut = cd.FontStrikethrough();
-  style.Underline = cd.Underline();
+  style.Underline = cd.Underline() ? xuSingle : xuNone;
   style.Shrink = cd.ShrinkToFit();
-  style.Stacked = cd.VerticalText();
+  if (cd.VerticalText()) style.Rotation = kStackedText;
   SetFill(style, P.Back);
   return style;
 }
@@ -384,7 +385,7 @@ void TExcelExport::WritePicture(TXlsxSheetWriter& Sheet, const TPosition& P) con
   const TRect whole(0, 0, g.Width(), g.Height());
   canvas.FillRect(whole);
   canvas.CopyRect(whole, *cellImage_->Canvas(), g);
-  Sheet.InsertPng(P.SheetRow, P.SheetCol, PngOf(picture), g.Left, g.Top);
+  Sheet.InsertPicture(P.SheetRow, P.SheetCol, PngOf(picture), g.Left, g.Top);
 }
 
 TExcelEdgeLook TExcelExport::EdgeLook(bool Line, bool Frame, int Width, TPenStyle Style,
@@ -417,7 +418,8 @@ void TExcelExport::SetEdges(TXlsxLook& Style) const {
   };
   for (int i = 0; i < 4; ++i) {
     const TXlsxLine line = ExcelLine(edges[i]);
-    Style.Edges[static_cast<size_t>(i)] = {line, line == xlNone ? 0 : ExcelRgb(edges[i].Color)};
+    const std::uint32_t rgb = line == xlNone ? kXlsxAutoColor : ExcelRgb(edges[i].Color);
+    Style.Edges[static_cast<size_t>(i)] = {line, rgb};
   }
 }
 

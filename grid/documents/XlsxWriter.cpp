@@ -20,31 +20,45 @@ lxw_color_t Color(std::uint32_t Rgb) { return Rgb == 0 ? static_cast<lxw_color_t
 lxw_row_t SheetRow(int Row) { return static_cast<lxw_row_t>(Row); }
 lxw_col_t SheetCol(int Col) { return static_cast<lxw_col_t>(Col); }
 
-std::uint8_t HorAlignment(TXlsxHorAlign Align) {
-  switch (Align) {
-    case xhLeft: return LXW_ALIGN_LEFT;
-    case xhCenter: return LXW_ALIGN_CENTER;
-    case xhRight: return LXW_ALIGN_RIGHT;
-    default: return LXW_ALIGN_NONE;
-  }
-}
-
 std::uint8_t VerAlignment(TXlsxVerAlign Align) {
   switch (Align) {
     case xvTop: return LXW_ALIGN_VERTICAL_TOP;
     case xvCenter: return LXW_ALIGN_VERTICAL_CENTER;
+    case xvJustify: return LXW_ALIGN_VERTICAL_JUSTIFY;
+    case xvDistributed: return LXW_ALIGN_VERTICAL_DISTRIBUTED;
     default: return LXW_ALIGN_VERTICAL_BOTTOM;
   }
+}
+
+void SetColor(lxw_format* F, void (*Setter)(lxw_format*, lxw_color_t), std::uint32_t Rgb) {
+  if (Rgb != kXlsxAutoColor) Setter(F, Color(Rgb));
 }
 
 void SetFont(lxw_format* F, const TXlsxLook& S) {
   format_set_font_name(F, S.FontName.c_str());
   format_set_font_size(F, S.FontSize);
-  format_set_font_color(F, Color(S.FontRgb));
+  SetColor(F, format_set_font_color, S.FontRgb);
   if (S.Bold) format_set_bold(F);
   if (S.Italic) format_set_italic(F);
   if (S.StrikeOut) format_set_font_strikeout(F);
-  if (S.Underline) format_set_underline(F, LXW_UNDERLINE_SINGLE);
+  if (S.Underline != xuNone) format_set_underline(F, S.Underline);
+}
+
+void SetAlignment(lxw_format* F, const TXlsxLook& S) {
+  // The horizontal kinds are numbered as the library numbers them.
+  format_set_align(F, S.HorAlign);
+  format_set_align(F, VerAlignment(S.VerAlign));
+  if (S.Wrap) format_set_text_wrap(F);
+  if (S.Shrink) format_set_shrink(F);
+  if (S.Rotation != 0) format_set_rotation(F, S.Rotation);
+  if (S.Indent != 0) format_set_indent(F, S.Indent);
+}
+
+void SetFill(lxw_format* F, const TXlsxLook& S) {
+  if (S.Pattern == 0) return;
+  format_set_pattern(F, S.Pattern);
+  SetColor(F, format_set_fg_color, S.FillRgb);
+  SetColor(F, format_set_bg_color, S.BackRgb);
 }
 
 void SetEdges(lxw_format* F, const TXlsxLook& S) {
@@ -58,7 +72,7 @@ void SetEdges(lxw_format* F, const TXlsxLook& S) {
     const TXlsxEdge& e = S.Edges[static_cast<size_t>(edge)];
     if (e.Line == xlNone) continue;
     kLines[edge](F, e.Line);
-    kColors[edge](F, Color(e.Rgb));
+    SetColor(F, kColors[edge], e.Rgb);
   }
 }
 
@@ -87,21 +101,15 @@ void TXlsxBookWriter::Close() {
 }
 
 lxw_format* TXlsxBookWriter::Format(const TXlsxLook& Style) {
+  if (Style == TXlsxLook()) return nullptr;
   auto found = formats_.find(Style);
   if (found != formats_.end()) return found->second;
   lxw_format* f = workbook_add_format(book_);
   if (!f) throw EWriteError(QStringLiteral("Cannot add a cell format"));
   if (!Style.NumberFormat.empty()) format_set_num_format(f, Style.NumberFormat.c_str());
   SetFont(f, Style);
-  format_set_align(f, HorAlignment(Style.HorAlign));
-  format_set_align(f, VerAlignment(Style.VerAlign));
-  if (Style.Wrap) format_set_text_wrap(f);
-  if (Style.Shrink) format_set_shrink(f);
-  if (Style.Stacked) format_set_rotation(f, 270);
-  if (Style.Filled) {
-    format_set_pattern(f, LXW_PATTERN_SOLID);
-    format_set_fg_color(f, Color(Style.FillRgb));
-  }
+  SetAlignment(f, Style);
+  SetFill(f, Style);
   SetEdges(f, Style);
   formats_.emplace(Style, f);
   return f;
@@ -113,6 +121,28 @@ void TXlsxSheetWriter::SetColumn(int Col, double Width, bool Hidden) {
   Check(worksheet_set_column_opt(sheet_, SheetCol(Col), SheetCol(Col), Width, nullptr, &options),
         "column width");
 }
+
+void TXlsxSheetWriter::SetColumnPixels(int Col, int Pixels, bool Hidden) {
+  lxw_row_col_options options{};
+  options.hidden = Hidden;
+  if (Pixels < 0) {
+    Check(worksheet_set_column_opt(sheet_, SheetCol(Col), SheetCol(Col), LXW_DEF_COL_WIDTH,
+                                   nullptr, &options),
+          "column width");
+    return;
+  }
+  Check(worksheet_set_column_pixels_opt(sheet_, SheetCol(Col), SheetCol(Col),
+                                        static_cast<std::uint32_t>(Pixels), nullptr, &options),
+        "column width");
+}
+
+void TXlsxSheetWriter::SetDefaultRow(double Points) {
+  worksheet_set_default_row(sheet_, Points, LXW_FALSE);
+}
+
+void TXlsxSheetWriter::Hide() { worksheet_hide(sheet_); }
+
+void TXlsxSheetWriter::Activate() { worksheet_activate(sheet_); }
 
 void TXlsxSheetWriter::SetRow(int Row, double Points, bool Hidden) {
   lxw_row_col_options options{};
@@ -129,6 +159,11 @@ void TXlsxSheetWriter::WriteString(int Row, int Col, const QString& Text, const 
 void TXlsxSheetWriter::WriteNumber(int Row, int Col, double Value, const TXlsxLook& Style) {
   Check(worksheet_write_number(sheet_, SheetRow(Row), SheetCol(Col), Value, book_->Format(Style)),
         "number");
+}
+
+void TXlsxSheetWriter::WriteBoolean(int Row, int Col, bool Value, const TXlsxLook& Style) {
+  Check(worksheet_write_boolean(sheet_, SheetRow(Row), SheetCol(Col), Value, book_->Format(Style)),
+        "Boolean");
 }
 
 void TXlsxSheetWriter::WriteBlank(int Row, int Col, const TXlsxLook& Style) {
@@ -157,22 +192,28 @@ void TXlsxSheetWriter::Merge(int Row1, int Col1, int Row2, int Col2, const TXlsx
         "merged range");
 }
 
-void TXlsxSheetWriter::WriteHiddenComment(int Row, int Col, const QString& Text) {
+void TXlsxSheetWriter::WriteHiddenComment(int Row, int Col, const QString& Text,
+                                          const QString& Author) {
   lxw_comment_options options{};
   options.visible = LXW_COMMENT_DISPLAY_HIDDEN;
+  QByteArray author = Author.toUtf8();
+  if (!author.isEmpty()) options.author = author.data();
   Check(worksheet_write_comment_opt(sheet_, SheetRow(Row), SheetCol(Col),
                                     Text.toUtf8().constData(), &options),
         "comment");
 }
 
-void TXlsxSheetWriter::InsertPng(int Row, int Col, const QByteArray& Png, int Dx, int Dy) {
+void TXlsxSheetWriter::InsertPicture(int Row, int Col, const QByteArray& Data, int Dx, int Dy,
+                                     double ScaleX, double ScaleY) {
   lxw_image_options options{};
   options.x_offset = Dx;
   options.y_offset = Dy;
+  options.x_scale = ScaleX;
+  options.y_scale = ScaleY;
   Check(worksheet_insert_image_buffer_opt(
             sheet_, SheetRow(Row), SheetCol(Col),
-            reinterpret_cast<const unsigned char*>(Png.constData()),
-            static_cast<size_t>(Png.size()), &options),
+            reinterpret_cast<const unsigned char*>(Data.constData()),
+            static_cast<size_t>(Data.size()), &options),
         "picture");
 }
 

@@ -22,29 +22,44 @@ enum TXlsxLine : std::uint8_t {
   xlNone, xlThin, xlMedium, xlDashed, xlDotted, xlThick, xlDouble, xlHair, xlMediumDashed,
   xlDashDot, xlMediumDashDot, xlDashDotDot, xlMediumDashDotDot, xlSlantDashDot,
 };
-enum TXlsxHorAlign : std::uint8_t { xhGeneral, xhLeft, xhCenter, xhRight };
-enum TXlsxVerAlign : std::uint8_t { xvBottom, xvTop, xvCenter };
+// Alignments, underlines and fill patterns, numbered in the file format's order too.
+enum TXlsxHorAlign : std::uint8_t {
+  xhGeneral, xhLeft, xhCenter, xhRight, xhFill, xhJustify, xhCenterContinuous, xhDistributed,
+};
+enum TXlsxVerAlign : std::uint8_t { xvBottom, xvTop, xvCenter, xvJustify, xvDistributed };
+enum TXlsxUnderlineKind : std::uint8_t {
+  xuNone, xuSingle, xuDouble, xuSingleAccounting, xuDoubleAccounting,
+};
+inline constexpr std::uint8_t kXlsxSolidPattern = 1;
 // Edges in the order of the cell's sides as a sheet lists them.
 enum TXlsxEdgeIndex : std::uint8_t { xeLeft, xeTop, xeRight, xeBottom };
 
+// A colour 0xRRGGBB, or the sheet program's automatic colour.
+inline constexpr std::uint32_t kXlsxAutoColor = 0xFF000000;
+
 struct TXlsxEdge {
   TXlsxLine Line = xlNone;
-  std::uint32_t Rgb = 0;  // 0xRRGGBB
+  std::uint32_t Rgb = kXlsxAutoColor;
   auto operator<=>(const TXlsxEdge&) const = default;
 };
 
+// Everything a cell's format holds.
 struct TXlsxLook {
   std::string NumberFormat;  // empty: General
   std::string FontName = "Calibri";
   double FontSize = 11;
-  std::uint32_t FontRgb = 0;
-  bool Bold = false, Italic = false, StrikeOut = false, Underline = false;
+  std::uint32_t FontRgb = kXlsxAutoColor;
+  bool Bold = false, Italic = false, StrikeOut = false;
+  TXlsxUnderlineKind Underline = xuNone;
   TXlsxHorAlign HorAlign = xhGeneral;
   TXlsxVerAlign VerAlign = xvBottom;
   bool Wrap = false, Shrink = false;
-  bool Stacked = false;  // letters one under the other
-  bool Filled = false;   // a solid fill of FillRgb
-  std::uint32_t FillRgb = 0;
+  // Degrees from -90 to 90; 270 stacks the letters one under the other.
+  std::int16_t Rotation = 0;
+  std::uint8_t Indent = 0;
+  std::uint8_t Pattern = 0;  // 0 none, 1 solid (kXlsxSolidPattern), then the hatches
+  std::uint32_t FillRgb = kXlsxAutoColor;  // the pattern's colour; a solid fill's only one
+  std::uint32_t BackRgb = kXlsxAutoColor;
   std::array<TXlsxEdge, 4> Edges{};
   auto operator<=>(const TXlsxLook&) const = default;
 };
@@ -55,9 +70,18 @@ class TXlsxSheetWriter {
  public:
   // Width in characters of the default font; Hidden hides the column whatever the width.
   void SetColumn(int Col, double Width, bool Hidden);
+  // Width in pixels; below 0 the sheet's default width.
+  void SetColumnPixels(int Col, int Pixels, bool Hidden);
   void SetRow(int Row, double Points, bool Hidden);
+  // The height of the rows that have none of their own.
+  void SetDefaultRow(double Points);
+  // Hidden from the sheet tabs; shown and selected when the workbook opens.
+  void Hide();
+  void Activate();
   void WriteString(int Row, int Col, const QString& Text, const TXlsxLook& Style);
   void WriteNumber(int Row, int Col, double Value, const TXlsxLook& Style);
+  void WriteBoolean(int Row, int Col, bool Value, const TXlsxLook& Style);
+  // Written only when the look is not the default one.
   void WriteBlank(int Row, int Col, const TXlsxLook& Style);
   // Formula without its leading "="; the computed value is kept with it.
   void WriteFormula(int Row, int Col, const QString& Formula, double Value,
@@ -67,9 +91,11 @@ class TXlsxSheetWriter {
   // Merges a range of more than one position; its first position gets written afterwards.
   void Merge(int Row1, int Col1, int Row2, int Col2, const TXlsxLook& Style);
   // A comment that shows only while the mouse is over the cell.
-  void WriteHiddenComment(int Row, int Col, const QString& Text);
-  // A PNG picture whose top left corner is Dx, Dy pixels into the cell.
-  void InsertPng(int Row, int Col, const QByteArray& Png, int Dx, int Dy);
+  void WriteHiddenComment(int Row, int Col, const QString& Text, const QString& Author = {});
+  // A PNG, JPEG, GIF or BMP picture whose top left corner is Dx, Dy pixels into the cell,
+  // drawn ScaleX and ScaleY times its own size.
+  void InsertPicture(int Row, int Col, const QByteArray& Data, int Dx, int Dy, double ScaleX = 1,
+                     double ScaleY = 1);
 
  private:
   friend class TXlsxBookWriter;
@@ -89,6 +115,7 @@ class TXlsxBookWriter {
 
   TXlsxSheetWriter AddSheet(const QString& Name);
   void Close();
+  // The format of a look; null (the workbook's own default) for the default look.
   lxw_format* Format(const TXlsxLook& Style);
 
  private:

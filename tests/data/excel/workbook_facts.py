@@ -37,7 +37,7 @@ def cell_facts(cell, cached):
         "font": [font.name, font.sz, rgb(font.color), bool(font.b), bool(font.i),
                  bool(font.strike), font.u],
         "fill": rgb(fill.fgColor) if fill.fill_type == "solid" else None,
-        "borders": [[side.style, rgb(side.color) if side.style else None]
+        "borders": [[side.style, rgb(side.color)] if side and side.style else [None, None]
                     for side in (border.left, border.top, border.right, border.bottom)],
         "align": [align.horizontal, align.vertical, bool(align.wrap_text),
                   bool(align.shrink_to_fit), align.text_rotation],
@@ -71,9 +71,9 @@ def drawing_facts(path):
         for name in names:
             if name.startswith("xl/drawings/drawing") and name.endswith(".xml"):
                 xml = z.read(name).decode()
-                for m in re.finditer(r"<xdr:from><xdr:col>(\d+)</xdr:col><xdr:colOff>(\d+)"
-                                     r"</xdr:colOff><xdr:row>(\d+)</xdr:row><xdr:rowOff>(\d+)",
-                                     xml):
+                x = "(?:xdr:)?"
+                for m in re.finditer(f"<{x}from><{x}col>(\\d+)</{x}col><{x}colOff>(\\d+)"
+                                     f"</{x}colOff><{x}row>(\\d+)</{x}row><{x}rowOff>(\\d+)", xml):
                     col, col_off, row, row_off = map(int, m.groups())
                     anchors.append([col, col_off // 9525, row, row_off // 9525])
         media = [n for n in names if n.startswith("xl/media/")]

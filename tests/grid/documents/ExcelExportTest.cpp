@@ -96,6 +96,7 @@ struct ExportedGrid : GridFixture {
     number.Font()->SetColor(clRed);
     number.Font()->SetSize(14);
     grid.Cells(0, 1)->SetText(QStringLiteral("abc"));
+    grid.Cells(0, 1)->SetVerticalText(true);
     grid.Cells(0, 3)->SetText(QStringLiteral("$FF"));
     grid.Cells(1, 0)->SetText(QStringLiteral("1234567890123456"));
     grid.Cells(1, 1)->SetText(QStringLiteral("abc"));
@@ -191,6 +192,8 @@ TEST(ExcelExport, CellsKeepFontsFillsAlignmentsBordersAndMerges) {
   // The frame under B4 is B5's top side as well.
   EXPECT_EQ(Edges(CellOf(sheet, QStringLiteral("B5"))),
             QStringList({"dashed 0000FF", "medium 000000", "", ""}));
+  // Vertical text stands letter under letter.
+  EXPECT_EQ(CellOf(sheet, QStringLiteral("B1"))[u"align"].toArray()[4].toInt(), 255);
   // Plain grid lines are not exported.
   EXPECT_EQ(Edges(CellOf(sheet, QStringLiteral("B1"))), QStringList({"", "", "", ""}));
 }
