@@ -3,15 +3,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <utility>
 #include <vector>
 
 #include "GridFixture.h"
+#include "WorkbookFacts.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
 #include "grid/model/QelColumnTitle.h"
@@ -22,46 +19,6 @@
 
 namespace qel::testing {
 namespace {
-
-const QString kPython = QStringLiteral("/usr/bin/python3");
-
-bool HaveOpenpyxl() {
-  QProcess python;
-  python.start(kPython, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
-  return python.waitForFinished() && python.exitStatus() == QProcess::NormalExit &&
-         python.exitCode() == 0;
-}
-
-#define SKIP_WITHOUT_OPENPYXL() \
-  if (!HaveOpenpyxl()) GTEST_SKIP() << "/usr/bin/python3 cannot import openpyxl (python3-openpyxl)"
-
-// What openpyxl reads of the workbook (see workbook_facts.py).
-QJsonObject WorkbookFacts(const QString& Path) {
-  QProcess python;
-  python.start(kPython, {QStringLiteral(QEL_TEST_DATA "/excel/workbook_facts.py"), Path});
-  python.waitForFinished(60000);
-  const QByteArray out = python.readAllStandardOutput();
-  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-  return QJsonDocument::fromJson(out).object();
-}
-
-QJsonObject Sheet(const QJsonObject& Facts, const QString& Name) {
-  return Facts[u"sheet"].toObject()[Name].toObject();
-}
-
-QJsonObject CellOf(const QJsonObject& Sheet, const QString& Ref) {
-  return Sheet[u"cells"].toObject()[Ref].toObject();
-}
-
-// Style then colour of the cell's left, top, right and bottom edges; "" for none.
-QStringList Edges(const QJsonObject& Cell) {
-  QStringList edges;
-  for (const QJsonValue& edge : Cell[u"borders"].toArray()) {
-    const QJsonArray e = edge.toArray();
-    edges << (e[0].isNull() ? QString() : e[0].toString() + u' ' + e[1].toString());
-  }
-  return edges;
-}
 
 std::unique_ptr<TPicture> RedPicture(int Width, int Height) {
   TBitmap bitmap;
@@ -126,10 +83,10 @@ struct ExportedGrid : GridFixture {
 };
 
 TEST(ExcelExport, ValuesKeepTheirTypesAndNumberFormats) {
-  SKIP_WITHOUT_OPENPYXL();
+  SKIP_WITHOUT_WORKBOOK_FACTS();
   ExportedGrid g;
   ASSERT_TRUE(g.grid.ExportToExcel(g.path, nullptr));
-  const QJsonObject sheet = Sheet(WorkbookFacts(g.path), QStringLiteral("Sheet1"));
+  const QJsonObject sheet = SheetFacts(WorkbookFacts(g.path), QStringLiteral("Sheet1"));
   struct Case {
     const char* Ref;
     QJsonValue Value;
@@ -148,20 +105,20 @@ TEST(ExcelExport, ValuesKeepTheirTypesAndNumberFormats) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Ref);
-    const QJsonObject cell = CellOf(sheet, QString::fromLatin1(c.Ref));
+    const QJsonObject cell = CellFacts(sheet, QString::fromLatin1(c.Ref));
     EXPECT_EQ(cell[u"value"], c.Value);
     EXPECT_EQ(cell[u"type"].toString(), QString::fromLatin1(c.Type));
     EXPECT_EQ(cell[u"format"].toString(), QString::fromLatin1(c.Format));
   }
-  EXPECT_EQ(CellOf(sheet, QStringLiteral("D2"))[u"cached"].toDouble(), 25.0);
+  EXPECT_EQ(CellFacts(sheet, QStringLiteral("D2"))[u"cached"].toDouble(), 25.0);
 }
 
 TEST(ExcelExport, CellsKeepFontsFillsAlignmentsBordersAndMerges) {
-  SKIP_WITHOUT_OPENPYXL();
+  SKIP_WITHOUT_WORKBOOK_FACTS();
   ExportedGrid g;
   ASSERT_TRUE(g.grid.ExportToExcel(g.path, nullptr));
-  const QJsonObject sheet = Sheet(WorkbookFacts(g.path), QStringLiteral("Sheet1"));
-  const QJsonArray font = CellOf(sheet, QStringLiteral("A1"))[u"font"].toArray();
+  const QJsonObject sheet = SheetFacts(WorkbookFacts(g.path), QStringLiteral("Sheet1"));
+  const QJsonArray font = CellFacts(sheet, QStringLiteral("A1"))[u"font"].toArray();
   EXPECT_EQ(font[0].toString(), g.grid.Font()->Name());
   EXPECT_EQ(font[1].toDouble(), 14);
   EXPECT_EQ(font[2].toString(), QStringLiteral("FF0000"));
@@ -170,12 +127,12 @@ TEST(ExcelExport, CellsKeepFontsFillsAlignmentsBordersAndMerges) {
   EXPECT_EQ(font[6].toString(), QStringLiteral("single"));
 
   EXPECT_EQ(sheet[u"merges"].toArray(), QJsonArray({QStringLiteral("A3:B4")}));
-  const QJsonObject merged = CellOf(sheet, QStringLiteral("A3"));
+  const QJsonObject merged = CellFacts(sheet, QStringLiteral("A3"));
   EXPECT_EQ(merged[u"align"].toArray(), QJsonArray({QStringLiteral("center"),
                                                     QStringLiteral("center"), true, false, 0}));
   EXPECT_EQ(merged[u"fill"].toString(), QStringLiteral("FFFF00"));
   // A covered position keeps the range's look and its own edges.
-  const QJsonObject covered = CellOf(sheet, QStringLiteral("B4"));
+  const QJsonObject covered = CellFacts(sheet, QStringLiteral("B4"));
   EXPECT_EQ(covered[u"fill"].toString(), QStringLiteral("FFFF00"));
   EXPECT_EQ(Edges(covered), QStringList({"", "", "", "medium 000000"}));
 
@@ -187,23 +144,23 @@ TEST(ExcelExport, CellsKeepFontsFillsAlignmentsBordersAndMerges) {
   for (const FillCase& c : {FillCase{"B1", QJsonValue()}, FillCase{"A5", "C0C0C0"},
                             FillCase{"B5", "FFFFFF"}}) {
     SCOPED_TRACE(c.Ref);
-    EXPECT_EQ(CellOf(sheet, QString::fromLatin1(c.Ref))[u"fill"], c.Fill);
+    EXPECT_EQ(CellFacts(sheet, QString::fromLatin1(c.Ref))[u"fill"], c.Fill);
   }
   // The frame under B4 is B5's top side as well.
-  EXPECT_EQ(Edges(CellOf(sheet, QStringLiteral("B5"))),
+  EXPECT_EQ(Edges(CellFacts(sheet, QStringLiteral("B5"))),
             QStringList({"dashed 0000FF", "medium 000000", "", ""}));
   // Vertical text stands letter under letter.
-  EXPECT_EQ(CellOf(sheet, QStringLiteral("B1"))[u"align"].toArray()[4].toInt(), 255);
+  EXPECT_EQ(CellFacts(sheet, QStringLiteral("B1"))[u"align"].toArray()[4].toInt(), 255);
   // Plain grid lines are not exported.
-  EXPECT_EQ(Edges(CellOf(sheet, QStringLiteral("B1"))), QStringList({"", "", "", ""}));
+  EXPECT_EQ(Edges(CellFacts(sheet, QStringLiteral("B1"))), QStringList({"", "", "", ""}));
 }
 
 TEST(ExcelExport, SizesHiddenLinesCommentsAndPicturesArrive) {
-  SKIP_WITHOUT_OPENPYXL();
+  SKIP_WITHOUT_WORKBOOK_FACTS();
   ExportedGrid g;
   ASSERT_TRUE(g.grid.ExportToExcel(g.path, nullptr));
   const QJsonObject facts = WorkbookFacts(g.path);
-  const QJsonObject sheet = Sheet(facts, QStringLiteral("Sheet1"));
+  const QJsonObject sheet = SheetFacts(facts, QStringLiteral("Sheet1"));
   const QJsonObject cols = sheet[u"cols"].toObject();
   // Widths in characters of 7 pixels with 5 pixels of padding.
   EXPECT_NEAR(cols[u"1"].toArray()[0].toDouble() * 7, 75, 0.5);
@@ -215,7 +172,7 @@ TEST(ExcelExport, SizesHiddenLinesCommentsAndPicturesArrive) {
   EXPECT_EQ(rows[u"2"].toArray()[0].toDouble(), 400);
   EXPECT_TRUE(rows[u"6"].toArray()[1].toBool());
 
-  EXPECT_EQ(CellOf(sheet, QStringLiteral("A5"))[u"comment"].toString(), QStringLiteral("a note"));
+  EXPECT_EQ(CellFacts(sheet, QStringLiteral("A5"))[u"comment"].toString(), QStringLiteral("a note"));
   EXPECT_EQ(facts[u"shownComments"].toInt(), 0);
   ASSERT_EQ(facts[u"pictures"].toArray().size(), 1);
   const QJsonArray anchor = facts[u"pictures"].toArray()[0].toArray();
@@ -225,20 +182,20 @@ TEST(ExcelExport, SizesHiddenLinesCommentsAndPicturesArrive) {
 }
 
 TEST(ExcelExport, HiddenRowsAndColumnsAreLeftOutWhenAsked) {
-  SKIP_WITHOUT_OPENPYXL();
+  SKIP_WITHOUT_WORKBOOK_FACTS();
   ExportedGrid g;
   g.grid.SetExportHiddenRow(false);
   g.grid.SetExportHiddenCol(false);
   ASSERT_TRUE(g.grid.ExportToExcel(g.path, nullptr));
-  const QJsonObject sheet = Sheet(WorkbookFacts(g.path), QStringLiteral("Sheet1"));
+  const QJsonObject sheet = SheetFacts(WorkbookFacts(g.path), QStringLiteral("Sheet1"));
   // Column D moves to C; row 6 is gone.
-  EXPECT_EQ(CellOf(sheet, QStringLiteral("C1"))[u"value"].toString(), QStringLiteral("$FF"));
+  EXPECT_EQ(CellFacts(sheet, QStringLiteral("C1"))[u"value"].toString(), QStringLiteral("$FF"));
   EXPECT_FALSE(sheet[u"cells"].toObject().contains(QStringLiteral("A6")));
   EXPECT_FALSE(sheet[u"cells"].toObject().contains(QStringLiteral("D1")));
 }
 
 TEST(ExcelExport, TitleAndCaptionsComeFirstAndFormulasMoveDown) {
-  SKIP_WITHOUT_OPENPYXL();
+  SKIP_WITHOUT_WORKBOOK_FACTS();
   struct Case {
     int Cols;
     QJsonArray Merges;
@@ -261,32 +218,32 @@ TEST(ExcelExport, TitleAndCaptionsComeFirstAndFormulasMoveDown) {
     const QString path = dir.filePath(QStringLiteral("t.xlsx"));
     ASSERT_TRUE(grid.ExportToExcel(path, QStringLiteral("Invoice"), &titleFont, false, nullptr,
                                    true, 0, {}));
-    const QJsonObject sheet = Sheet(WorkbookFacts(path), QStringLiteral("Sheet1"));
-    const QJsonObject title = CellOf(sheet, QStringLiteral("A1"));
+    const QJsonObject sheet = SheetFacts(WorkbookFacts(path), QStringLiteral("Sheet1"));
+    const QJsonObject title = CellFacts(sheet, QStringLiteral("A1"));
     EXPECT_EQ(title[u"value"].toString(), QStringLiteral("Invoice"));
     EXPECT_EQ(title[u"font"].toArray()[1].toDouble(), 16);
     EXPECT_TRUE(title[u"font"].toArray()[3].toBool());
     EXPECT_EQ(title[u"align"].toArray()[0].toString(), QStringLiteral("center"));
     EXPECT_EQ(sheet[u"merges"].toArray(), c.Merges);
-    const QJsonObject caption = CellOf(sheet, QStringLiteral("A2"));
+    const QJsonObject caption = CellFacts(sheet, QStringLiteral("A2"));
     EXPECT_EQ(caption[u"value"].toString(), QStringLiteral("Item"));
     EXPECT_EQ(caption[u"fill"].toString(), QStringLiteral("C0C0C0"));
-    EXPECT_EQ(CellOf(sheet, QStringLiteral("A3"))[u"value"].toString(), QStringLiteral("=A4"));
+    EXPECT_EQ(CellFacts(sheet, QStringLiteral("A3"))[u"value"].toString(), QStringLiteral("=A4"));
   }
 }
 
 TEST(ExcelExport, GridLinesGiveEverySideAThinLine) {
-  SKIP_WITHOUT_OPENPYXL();
+  SKIP_WITHOUT_WORKBOOK_FACTS();
   ExportedGrid g;
   ASSERT_TRUE(g.grid.ExportToExcel(g.path, {}, nullptr, true, nullptr, false, 0, {}));
-  const QJsonObject sheet = Sheet(WorkbookFacts(g.path), QStringLiteral("Sheet1"));
-  EXPECT_EQ(Edges(CellOf(sheet, QStringLiteral("B1"))),
+  const QJsonObject sheet = SheetFacts(WorkbookFacts(g.path), QStringLiteral("Sheet1"));
+  EXPECT_EQ(Edges(CellFacts(sheet, QStringLiteral("B1"))),
             QStringList({"thin 000000", "thin 000000", "thin 000000", "thin 000000"}));
-  EXPECT_EQ(Edges(CellOf(sheet, QStringLiteral("B4")))[3], QStringLiteral("medium 000000"));
+  EXPECT_EQ(Edges(CellFacts(sheet, QStringLiteral("B4")))[3], QStringLiteral("medium 000000"));
 }
 
 TEST(ExcelExport, SheetIndexPlacesTheGridAmongNewSheets) {
-  SKIP_WITHOUT_OPENPYXL();
+  SKIP_WITHOUT_WORKBOOK_FACTS();
   struct Case {
     int Index;
     const char* Name;
@@ -304,7 +261,7 @@ TEST(ExcelExport, SheetIndexPlacesTheGridAmongNewSheets) {
                                      QString::fromLatin1(c.Name)));
     const QJsonObject facts = WorkbookFacts(g.path);
     EXPECT_EQ(facts[u"sheets"].toVariant().toStringList(), c.Sheets);
-    EXPECT_EQ(CellOf(Sheet(facts, c.Sheets.last()), QStringLiteral("A1"))[u"value"], 12.5);
+    EXPECT_EQ(CellFacts(SheetFacts(facts, c.Sheets.last()), QStringLiteral("A1"))[u"value"], 12.5);
   }
 }
 

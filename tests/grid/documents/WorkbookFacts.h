@@ -1,0 +1,55 @@
+#pragma once
+// What openpyxl (python3-openpyxl, with Debian's /usr/bin/python3) reads of a workbook we wrote,
+// as JSON: see tests/data/excel/workbook_facts.py.
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStringList>
+
+namespace qel::testing {
+
+inline const QString kPython = QStringLiteral("/usr/bin/python3");
+
+inline bool CanReadBackWorkbooks() {
+  QProcess python;
+  python.start(kPython, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+  return python.waitForFinished() && python.exitStatus() == QProcess::NormalExit &&
+         python.exitCode() == 0;
+}
+
+#define SKIP_WITHOUT_WORKBOOK_FACTS()        \
+  if (!::qel::testing::CanReadBackWorkbooks()) \
+  GTEST_SKIP() << "/usr/bin/python3 cannot import openpyxl (python3-openpyxl)"
+
+// What openpyxl reads of the workbook (see workbook_facts.py).
+inline QJsonObject WorkbookFacts(const QString& Path) {
+  QProcess python;
+  python.start(kPython, {QStringLiteral(QEL_TEST_DATA "/excel/workbook_facts.py"), Path});
+  python.waitForFinished(60000);
+  const QByteArray out = python.readAllStandardOutput();
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  return QJsonDocument::fromJson(out).object();
+}
+
+inline QJsonObject SheetFacts(const QJsonObject& Facts, const QString& Name) {
+  return Facts[u"sheet"].toObject()[Name].toObject();
+}
+
+inline QJsonObject CellFacts(const QJsonObject& Sheet, const QString& Ref) {
+  return Sheet[u"cells"].toObject()[Ref].toObject();
+}
+
+// Style then colour of the cell's left, top, right and bottom edges; "" for none.
+inline QStringList Edges(const QJsonObject& Cell) {
+  QStringList edges;
+  for (const QJsonValue& edge : Cell[u"borders"].toArray()) {
+    const QJsonArray e = edge.toArray();
+    edges << (e[0].isNull() ? QString() : e[0].toString() + u' ' + e[1].toString());
+  }
+  return edges;
+}
+
+}  // namespace qel::testing
