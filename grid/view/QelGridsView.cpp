@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include <QRegularExpression>
-
 #include "foundation/QelUtils.h"
 #include "graphics/QelUtilsCanvas.h"
 #include "grid/model/CellInfo.h"
@@ -41,11 +39,14 @@ TRect GetDrawRect(const TRect& Rect, int Width, int Height, TAlignment Align,
 
 TRect GetTextRect(TCanvas* Canvas, const WideString& Text, const TRect& Rect, TAlignment Align,
                   TVerAlignment VAlign, int Angle) {
-  // Compiled once: every painted cell measures its text through here.
-  static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
   int width = 0, height = 0;
-  for (const QString& line : Text.split(breaks)) {
-    if (line.isEmpty()) continue;
+  // Lines end at CR LF, LF or CR; empty ones take no room, so each CR and LF may end one.
+  // Every painted cell measures its text here: the pieces are found without building a list.
+  for (qsizetype start = 0, end = 0; start < Text.size(); start = end + 1) {
+    end = start;
+    while (end < Text.size() && Text[end] != u'\r' && Text[end] != u'\n') ++end;
+    if (end == start) continue;
+    const QString line = Text.mid(start, end - start);
     int w = CanvasTextWidth(Canvas, line), h = CanvasTextHeight(Canvas, line);
     if (Angle % 360 != 0) {
       int offsetY = 0, offsetX = 0;

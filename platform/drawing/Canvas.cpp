@@ -14,7 +14,9 @@
 #include <limits>
 #include <atomic>
 #include <mutex>
+#include <map>
 #include <optional>
+#include <tuple>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Types.h"
@@ -489,6 +491,14 @@ QImage CopyLogical(const QImage& image, const QRect& logical) {
   return block;
 }
 
+namespace {
+// Pixels as the device-independent drawing calls set them: no smoothing of edges or pictures.
+void SetPlainHints(QPainter& painter) {
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+}
+}  // namespace
+
 TCanvas::TPainter TCanvas::BeginPaint() const {
   RequireState();
   if (!surface_ || surface_->isNull()) return {};
@@ -512,8 +522,7 @@ TCanvas::TPainter TCanvas::BeginPaint() const {
 
 std::unique_ptr<QPainter> TCanvas::OpenPainter(const std::optional<QRegion>& clip) const {
   auto painter = std::make_unique<QPainter>(surface_);
-  painter->setRenderHint(QPainter::Antialiasing, false);
-  painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+  SetPlainHints(*painter);
   if (clip) painter->setClipRegion(*clip);
   return painter;
 }
@@ -772,6 +781,47 @@ void TCanvas::FillShape(const QRect& bounds, const std::function<void(QPainter&)
   painter->setPen(Qt::NoPen);
   painter->setBrush(BrushToQBrush(brush_.Style(), brush_.Color()));
   draw(*painter);
+}
+
+namespace {
+// A blank image of a size and format, kept: an image keeps the paint engine that its first
+// painter built, and building one cost as much as drawing a cell's text.
+QImage& ScratchImage(QSize size, QImage::Format format) {
+  constexpr size_t kMostImages = 64;
+  thread_local std::map<std::tuple<int, int, QImage::Format>, QImage> images;
+  if (images.size() >= kMostImages) images.clear();
+  QImage& image = images[{size.width(), size.height(), format}];
+  if (image.isNull()) image = QImage(size, format);
+  return image;
+}
+}  // namespace
+
+// Qt clips a glyph that crosses a clip rectangle's edge through a mask of spans as tall as the
+// whole surface, built anew for every clip; a screen of cells that each clip their own text
+// paid more for those masks than for the text. A copy exactly the size of the rectangle clips
+// at its own edges, which sets the same pixels, so the drawing goes there and comes back.
+bool TCanvas::DrawOnCopy(const QRect& area, const std::function<void(QPainter&)>& draw) const {
+  if (!DirectPixels::Usable(surface_)) return false;
+  const auto& clip = EffectiveClipRegion();
+  if (clip && clip->rectCount() > 1) return false;
+  QRect part = area & surface_->rect();
+  if (clip) part &= clip->boundingRect();
+  if (part.isEmpty()) return true;
+  QImage& copy = ScratchImage(part.size(), surface_->format());
+  uchar* const copyBits = copy.bits();
+  uchar* const surfaceBits = surface_->bits() + part.top() * surface_->bytesPerLine() + part.left() * sizeof(QRgb);
+  const auto rowBytes = size_t(part.width()) * sizeof(QRgb);
+  for (int y = 0; y < part.height(); ++y)
+    std::memcpy(copyBits + y * copy.bytesPerLine(), surfaceBits + y * surface_->bytesPerLine(), rowBytes);
+  {
+    QPainter painter(&copy);
+    SetPlainHints(painter);
+    painter.translate(-part.left(), -part.top());
+    draw(painter);
+  }
+  for (int y = 0; y < part.height(); ++y)
+    std::memcpy(surfaceBits + y * surface_->bytesPerLine(), copyBits + y * copy.bytesPerLine(), rowBytes);
+  return true;
 }
 
 void TCanvas::MoveTo(int x, int y) {

@@ -421,6 +421,9 @@ class TCanvas : public TPersistent {
   void CosmeticLine(TPoint from, TPoint to);
   void PaintedCosmeticLine(TPoint from, TPoint to);
   void FillShape(const QRect& bounds, const std::function<void(QPainter&)>& draw);
+  // Draws with draw, clipped to area (device pixels), without a clip on the painter; false,
+  // with nothing drawn, when the canvas's clip is no single rectangle.
+  bool DrawOnCopy(const QRect& area, const std::function<void(QPainter&)>& draw) const;
   std::unique_ptr<QPainter> OpenPainter(const std::optional<QRegion>& clip) const;
   void CloseBatchPainter();
   void ClipChanged();

@@ -201,11 +201,11 @@ TSize TCanvas::TextExtent(const QString& text) const {
 namespace {
 // Where text placed by the painter's transformation can draw: the clipping rectangle, else its
 // line with a margin of a line height around it for overhanging glyphs, and the opaque box.
-QRect TextOutBounds(const QPainter& placed, TextWidths& widths, unsigned options, const TRect* rect,
+QRect TextOutBounds(const QTransform& placed, TextWidths& widths, unsigned options, const TRect* rect,
                     const QString& text) {
   if (rect && (options & ETO_CLIPPED)) return ToQRect(*rect);
   const int h = widths.Metrics().height();
-  QRect bounds = placed.transform().mapRect(QRect(-h, -h, widths.Width(text) + 2 * h, 3 * h));
+  QRect bounds = placed.mapRect(QRect(-h, -h, widths.Width(text) + 2 * h, 3 * h));
   if (rect && (options & ETO_OPAQUE)) bounds |= ToQRect(*rect);
   return bounds;
 }
@@ -242,31 +242,34 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect, cons
     const QRect background =
         fillsBackground ? QRect(x, y, widths.Width(text), metrics.height()) : QRect();
     if (rect && (options & ETO_OPAQUE)) painter->fillRect(ToQRect(*rect), ToQColor(Brush().Color()));
-    if (rect && (options & ETO_CLIPPED) &&
-        !(shaped && StaysInside(*shaped, background, x, y + metrics.ascent(), ToQRect(*rect)))) {
-      painter->setClipRect(ToQRect(*rect),
-                           painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-    }
-    painter->translate(x, y);
-    painter->rotate(-logFont.Escapement / 10.0);
-    if (OnDrawn) Drawn(TextOutBounds(*painter, widths, options, rect, text));
-    if (fillsBackground) {
-      painter->fillRect(QRect(0, 0, background.width(), background.height()),
-                        ToQColor(Brush().Color()));
-    }
-    painter->setPen(ToQColor(Font().Color()));
-    if (shaped) {
-      for (const QGlyphRun& run : shaped->runs)
-        painter->drawGlyphRun(QPointF(0, metrics.ascent()), run);
-    } else if (font.pixelSize() > MaxCachedGlyphPixels) {
-      // Qt keeps every glyph it draws as an image in a cache; a glyph far taller than any
-      // surface would take gigabytes there, so such text is filled from its outlines.
-      QPainterPath outlines;
-      outlines.addText(0, metrics.ascent(), font, text);
-      painter->fillPath(outlines, ToQColor(Font().Color()));
-    } else {
-      painter->setFont(font);
-      painter->drawText(0, metrics.ascent(), text);
+    const QTransform placed = QTransform::fromTranslate(x, y).rotate(-logFont.Escapement / 10.0);
+    const auto draw = [&](QPainter& p) {
+      p.setTransform(placed, true);
+      if (fillsBackground) {
+        p.fillRect(QRect(0, 0, background.width(), background.height()), ToQColor(Brush().Color()));
+      }
+      p.setPen(ToQColor(Font().Color()));
+      if (shaped) {
+        for (const QGlyphRun& run : shaped->runs) p.drawGlyphRun(QPointF(0, metrics.ascent()), run);
+      } else if (font.pixelSize() > MaxCachedGlyphPixels) {
+        // Qt keeps every glyph it draws as an image in a cache; a glyph far taller than any
+        // surface would take gigabytes there, so such text is filled from its outlines.
+        QPainterPath outlines;
+        outlines.addText(0, metrics.ascent(), font, text);
+        p.fillPath(outlines, ToQColor(Font().Color()));
+      } else {
+        p.setFont(font);
+        p.drawText(0, metrics.ascent(), text);
+      }
+    };
+    const bool clipped = rect && (options & ETO_CLIPPED) &&
+                         !(shaped && StaysInside(*shaped, background, x, y + metrics.ascent(), ToQRect(*rect)));
+    // Shaped text is upright on logical pixels: clipped, it is drawn on a copy of its rectangle.
+    if (OnDrawn) Drawn(TextOutBounds(placed, widths, options, rect, text));
+    if (!(clipped && shaped && DrawOnCopy(ToQRect(*rect), draw))) {
+      if (clipped)
+        painter->setClipRect(ToQRect(*rect), painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+      draw(*painter);
     }
   }
   Changed();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 #include "platform/drawing/Canvas.h"
 #include "platform/drawing/Fonts.h"
@@ -223,6 +224,39 @@ TEST_F(TextTest, TextRectClipsAndFillsAndTextOutMovesThePen) {
   canvas.TextOut(5, 5, QStringLiteral("abc"));
   EXPECT_EQ(canvas.PenPos(), Point(5 + canvas.TextWidth(QStringLiteral("abc")), 5));
   EXPECT_EQ(image.pixel(5, 5) & 0xFFFFFF, 0xFFFFFFu);  // transparent background
+}
+
+// A clipped text sets, where its rectangle and the canvas's clip both let it draw, the pixels
+// the whole text sets there, with a clear and with an opaque background, and nothing elsewhere.
+TEST_F(TextTest, AClippedTextSetsWhatTheWholeTextSetsInsideTheClipOnly) {
+  const QString text = QStringLiteral("cut 商品 text");
+  const TRect cut = Rect(14, 9, 47, 21);
+  struct Case {
+    const char* name;
+    TBrushStyle brush;
+    std::optional<TRect> canvasClip;
+  };
+  for (const Case& k : {Case{"clear", bsClear, std::nullopt}, Case{"opaque", bsSolid, std::nullopt},
+                        Case{"clear, clip across", bsClear, Rect(30, 0, 100, 15)},
+                        Case{"opaque, clip across", bsSolid, Rect(0, 12, 40, 60)}}) {
+    SCOPED_TRACE(k.name);
+    canvas.Brush().SetStyle(k.brush);
+    canvas.Brush().SetColor(clYellow);
+    image.fill(Qt::white);
+    canvas.ExtTextOut(10, 7, 0, nullptr, text);
+    const QImage whole = image.copy();
+    image.fill(Qt::white);
+    if (k.canvasClip) canvas.IntersectClipRect(*k.canvasClip);
+    canvas.ExtTextOut(10, 7, ETO_CLIPPED, &cut, text);
+    canvas.SelectClipRgn(nullptr);
+    TRect visible = cut;
+    if (k.canvasClip) IntersectRect(visible, cut, *k.canvasClip);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const bool inside = PtInRect(visible, Point(x, y));
+        ASSERT_EQ(image.pixel(x, y), inside ? whole.pixel(x, y) : qRgb(255, 255, 255)) << x << "," << y;
+      }
+  }
 }
 
 TEST_F(TextTest, PrefixUnderlinesAndKeepsTheSelectedFont) {
