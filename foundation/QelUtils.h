@@ -34,6 +34,8 @@ void SaveTextToStream(TStream* Stream, const WideString& Text);
 WideString LoadTextFromStream(TStream* Stream);
 // As LoadTextFromStream for Version 9 and later; below 9 the count is of ANSI bytes.
 WideString LoadTextFromStream2(TStream* Stream, int Version);
+// The text of a stored body (the bytes after its count) as LoadTextFromStream2 reads it.
+WideString StoredTextFromBytes(const QByteArray& Body, int Version);
 
 // ---------------------------------------------------------------------------------------------
 // Temporary files

@@ -56,7 +56,12 @@ WideString LoadTextFromStream2(TStream* Stream, int Version) {
   if (Version >= QelUnicodeTextVersion) return LoadTextFromStream(Stream);
   const qint32 count = ReadInt32LE(Stream);
   if (count <= 0) return WideString();
-  return AnsiToWide(ReadCounted(Stream, count));
+  return StoredTextFromBytes(ReadCounted(Stream, count), Version);
+}
+
+// An odd last byte of a UTF-16 body is left out, as LoadTextFromStream leaves it unread.
+WideString StoredTextFromBytes(const QByteArray& Body, int Version) {
+  return Version >= QelUnicodeTextVersion ? Utf16FromLittleEndian(Body) : AnsiToWide(Body);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -3,10 +3,10 @@
 // carry it. The tag "Cells", the rectangle's first row, first column, last row and last column
 // (int32, little-endian), then for each of its cells, row by row, an int32 size and that many
 // bytes of the cell's record.
-#include <QByteArray>
 #include <optional>
 #include <vector>
 
+#include "grid/model/CellInfo.h"
 #include "grid/model/GridTypes.h"
 
 namespace qel {
@@ -16,15 +16,15 @@ class IGridServices;
 
 struct TCellBlock {
   TGridRect Bounds;  // where the cells were taken from
-  std::vector<QByteArray> Records;  // row by row; an empty one holds no record
+  std::vector<std::optional<TReadCellRecord>> Records;  // row by row; none for an empty entry
 
   int RowCount() const { return Bounds.Bottom - Bounds.Top + 1; }
   int ColCount() const { return Bounds.Right - Bounds.Left + 1; }
 
   // Whether a block starts at Stream's position, which is kept.
   static bool StartsAt(TStream* Stream);
-  // Reads a whole block from Stream's position and checks it, its records included, before
-  // anyone lays a cell of it. Nothing when the stream holds no block (it is empty or starts
+  // Reads a whole block from Stream's position and checks it, its records included (each read
+  // once, into what is laid later), before anyone lays a cell of it. Nothing when the stream holds no block (it is empty or starts
   // with something else); a damaged block raises EReadError naming the fault.
   static std::optional<TCellBlock> Read(TStream* Stream, const IGridServices& Grid);
 };

@@ -44,23 +44,23 @@ TGridRect ReadBounds(TStream* Stream) {
   return r;
 }
 
-QByteArray ReadRecord(TStream* Stream, const IGridServices& Grid, std::int64_t Entry) {
+// The next entry's record, read into Buffer first (kept for the entries that follow).
+std::optional<TReadCellRecord> ReadRecord(TStream* Stream, const IGridServices& Grid, std::int64_t Entry,
+                                          QByteArray& Buffer) {
   const std::int32_t size = ReadInt(Stream, "a cell's size");
   if (size < 0 || size > Stream->Size() - Stream->Position())
     Damaged(QStringLiteral("cell %1 claims %2 bytes").arg(Entry).arg(size));
-  QByteArray record(size, Qt::Uninitialized);
-  Stream->ReadBuffer(record.data(), size);
-  if (size > 0 && !record.startsWith("Cell") && !record.startsWith("Cel_"))
+  if (size == 0) return std::nullopt;
+  Buffer.resize(size);
+  Stream->ReadBuffer(Buffer.data(), size);
+  if (!Buffer.startsWith("Cell") && !Buffer.startsWith("Cel_"))
     Damaged(QStringLiteral("cell %1 holds no cell record").arg(Entry));
-  if (size > 0) {
-    TStringStream check(record);
-    try {
-      TCellInfo::CheckRecord(&check, Grid);
-    } catch (const EReadError& e) {
-      Damaged(QStringLiteral("cell %1: %2").arg(Entry).arg(e.Message()));
-    }
+  TStringStream record(Buffer);
+  try {
+    return TReadCellRecord(&record, Grid);
+  } catch (const EReadError& e) {
+    Damaged(QStringLiteral("cell %1: %2").arg(Entry).arg(e.Message()));
   }
-  return record;
 }
 
 }  // namespace
@@ -85,8 +85,9 @@ std::optional<TCellBlock> TCellBlock::Read(TStream* Stream, const IGridServices&
   if (entries > (Stream->Size() - Stream->Position()) / 4)
     Damaged(QStringLiteral("%1 cells do not fit in its %2 bytes").arg(entries).arg(Stream->Size()));
   block.Records.reserve(static_cast<size_t>(entries));
+  QByteArray buffer;
   for (std::int64_t entry = 0; entry < entries; ++entry)
-    block.Records.push_back(ReadRecord(Stream, Grid, entry));
+    block.Records.push_back(ReadRecord(Stream, Grid, entry, buffer));
   return block;
 }
 
@@ -159,7 +160,7 @@ void TCustomQelGrid::LayCellBlockTexts(const TCellBlock& Block, int Row, int Col
     for (int i = 0; i < Block.RowCount(); ++i)
       for (int j = 0; j < Block.ColCount(); ++j)
         if (CellBlockTarget(Row + i, Col + j))
-          LayCellRecord(Block, i, j, [&](TStream* S) { Cells(Row + i, Col + j)->CopyTextFromStream(S); });
+          LayCellRecord(Block, i, j, [&](const TReadCellRecord& R) { Cells(Row + i, Col + j)->CopyTextFromRecord(R); });
   });
 }
 
@@ -187,7 +188,7 @@ void TCustomQelGrid::LayCellRows(const TCellBlock& Block, int Row, int Col, bool
         if (!ColVisible(col) || GetColWidth(col) == 0) break;
       }
       if (CellBlockTarget(row, col))
-        LayCellRecord(Block, i, j, [&](TStream* S) { Cells(row, col)->LoadFromStream(S, ApplySizes); });
+        LayCellRecord(Block, i, j, [&](const TReadCellRecord& R) { Cells(row, col)->LoadFromRecord(R, ApplySizes); });
     }
   }
 }
@@ -198,11 +199,8 @@ bool TCustomQelGrid::CellBlockTarget(int Row, int Col) {
 }
 
 void TCustomQelGrid::LayCellRecord(const TCellBlock& Block, int I, int J,
-                                   const std::function<void(TStream*)>& Load) {
-  const QByteArray& record = Block.Records[static_cast<size_t>(I) * Block.ColCount() + J];
-  if (record.isEmpty()) return;
-  TStringStream stream(record);
-  Load(&stream);
+                                   const std::function<void(const TReadCellRecord&)>& Load) {
+  if (const auto& record = Block.Records[static_cast<size_t>(I) * Block.ColCount() + J]) Load(*record);
 }
 
 }  // namespace qel

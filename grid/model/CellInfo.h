@@ -205,6 +205,24 @@ enum TCellSide : std::uint8_t { csLeft, csTop, csRight, csBottom };
 // ---------------------------------------------------------------------------------------------
 // The cell
 
+struct TCellRecordValues;
+
+// A cell record read and checked whole, to be laid into a cell later: a cell block checks
+// every record before its first cell changes, then lays what it read.
+class TReadCellRecord {
+ public:
+  // The record at Stream's position, in Grid's document version and units; EReadError where
+  // loading it into a cell would raise.
+  TReadCellRecord(TStream* Stream, const IGridServices& Grid);
+  TReadCellRecord(TReadCellRecord&&) noexcept;
+  TReadCellRecord& operator=(TReadCellRecord&&) noexcept;
+  ~TReadCellRecord();
+
+ private:
+  friend class TCellInfo;
+  std::unique_ptr<TCellRecordValues> values_;
+};
+
 class TCellInfo {
  public:
   // Does not place the cell in the grid's store: the caller puts it there.
@@ -591,12 +609,14 @@ class TCellInfo {
   void LoadFromStream(TStream* Stream, bool ApplySizes);
   void InternalLoadFromStream2(TStream* Stream, bool ApplySizes);
   void CopyTextFromStream(TStream* Stream);
-  // Reads a record without applying it: raises EReadError where loading it would.
-  static void CheckRecord(TStream* Stream, const IGridServices& Grid);
+  // LoadFromStream and CopyTextFromStream of a record read before.
+  void LoadFromRecord(const TReadCellRecord& Record, bool ApplySizes);
+  void CopyTextFromRecord(const TReadCellRecord& Record);
 
  private:
   struct Extras;
   struct TRecordHead;
+  void CopyTexts(const TCellRecordValues& Values);
   // While a cell without a record of its own is written, each attribute it reads comes from
   // its column: the pin looks that column up once for all of them. A pin puts back the one it
   // found when it ends.

@@ -177,6 +177,8 @@ struct TCellAttributes {
   }
 };
 
+}  // namespace
+
 // Every field of one record as read and checked, and how far the record went: fields behind
 // Last were not in it and keep the cell's values.
 struct TCellRecordValues {
@@ -225,6 +227,8 @@ struct TCellRecordValues {
 
   bool Has(int field) const { return Last >= field; }
 };
+
+namespace {
 
 // Reads one record into TCellRecordValues. A field that is not there whole ends the record;
 // a count or value that cannot be right raises EReadError.
@@ -390,11 +394,10 @@ enum class TReadMode {
 // Applies a record that was read whole to the cell, through the cell's setters in stored order.
 class TCellRecordReader {
  public:
-  TCellRecordReader(TCellInfo& cell, TStream* stream, bool applySizes, TReadMode mode)
-      : cell_(cell), grid_(*cell.Grid()), stream_(stream), applySizes_(applySizes), mode_(mode) {}
+  TCellRecordReader(TCellInfo& cell, const TCellRecordValues& values, bool applySizes, TReadMode mode)
+      : cell_(cell), grid_(*cell.Grid()), v_(values), applySizes_(applySizes), mode_(mode) {}
 
   void Run() {
-    TCellRecordParser(stream_, grid_, v_).Run();
     grid_.HideCustomCopyPanel();
     grid_.IncUpdateCount();
     cell_.SetLoading(true);
@@ -597,10 +600,9 @@ class TCellRecordReader {
 
   TCellInfo& cell_;
   IGridServices& grid_;
-  TStream* stream_;
+  const TCellRecordValues& v_;
   bool applySizes_;
   TReadMode mode_;
-  TCellRecordValues v_;
   std::optional<bool> autoHeight_;
 };
 
@@ -744,23 +746,42 @@ void TCellInfo::WriteRecord(TStream* Stream, const TRecordHead& Head) {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
+namespace {
+TCellRecordValues ReadRecordValues(TStream* Stream, const IGridServices& Grid) {
+  TCellRecordValues values;
+  TCellRecordParser(Stream, Grid, values).Run();
+  return values;
+}
+}  // namespace
+
+TReadCellRecord::TReadCellRecord(TStream* Stream, const IGridServices& Grid)
+    : values_(std::make_unique<TCellRecordValues>(ReadRecordValues(Stream, Grid))) {}
+TReadCellRecord::TReadCellRecord(TReadCellRecord&&) noexcept = default;
+TReadCellRecord& TReadCellRecord::operator=(TReadCellRecord&&) noexcept = default;
+TReadCellRecord::~TReadCellRecord() = default;
+
 void TCellInfo::LoadFromStream(TStream* Stream, bool ApplySizes) {
-  TCellRecordReader(*this, Stream, ApplySizes, TReadMode::Paste).Run();
+  TCellRecordReader(*this, ReadRecordValues(Stream, *grid_), ApplySizes, TReadMode::Paste).Run();
 }
 
 void TCellInfo::InternalLoadFromStream2(TStream* Stream, bool ApplySizes) {
-  TCellRecordReader(*this, Stream, ApplySizes, TReadMode::Document).Run();
+  TCellRecordReader(*this, ReadRecordValues(Stream, *grid_), ApplySizes, TReadMode::Document).Run();
 }
 
-void TCellInfo::CheckRecord(TStream* Stream, const IGridServices& Grid) {
-  TCellRecordValues values;
-  TCellRecordParser(Stream, Grid, values).Run();
+void TCellInfo::LoadFromRecord(const TReadCellRecord& Record, bool ApplySizes) {
+  TCellRecordReader(*this, *Record.values_, ApplySizes, TReadMode::Paste).Run();
 }
 
 // The three texts are read whole before any is assigned.
 void TCellInfo::CopyTextFromStream(TStream* Stream) {
   TCellRecordValues v;
   TCellRecordParser(Stream, *grid_, v).RunTexts(CellField::RightText);
+  CopyTexts(v);
+}
+
+void TCellInfo::CopyTextFromRecord(const TReadCellRecord& Record) { CopyTexts(*Record.values_); }
+
+void TCellInfo::CopyTexts(const TCellRecordValues& v) {
   grid_->IncUpdateCount();
   loading_ = true;
   const auto apply = [&] {

@@ -149,13 +149,9 @@ bool TRecordReader::TryTextBody(std::int32_t count, WideString& text) {
     return true;
   }
   CheckCount(count);
-  // The persistent-text reader takes its own count, so it is given one in front of the body.
-  const std::int32_t stored = qToLittleEndian(count);
-  QByteArray counted(sizeof stored + count, Qt::Uninitialized);
-  std::memcpy(counted.data(), &stored, sizeof stored);
-  Take(counted.data() + sizeof stored, count);
-  TStringStream body(counted);
-  text = LoadTextFromStream2(&body, version_);
+  QByteArray body(count, Qt::Uninitialized);
+  Take(body.data(), count);
+  text = StoredTextFromBytes(body, version_);
   return true;
 }
 

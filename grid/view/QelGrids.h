@@ -38,6 +38,7 @@ class TCellData;
 class TGridDocument;
 class TPlainDocumentStream;
 struct TCellBlock;
+class TReadCellRecord;
 struct TGridSettings;
 class TRegion;
 class TRichDocumentCache;
@@ -1771,7 +1772,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // Whether a block's cell may be laid at the position: inside the table, and not read-only
   // while the read-only guard is down.
   bool CellBlockTarget(int Row, int Col);
-  void LayCellRecord(const TCellBlock& Block, int I, int J, const std::function<void(TStream*)>& Load);
+  void LayCellRecord(const TCellBlock& Block, int I, int J, const std::function<void(const TReadCellRecord&)>& Load);
   void CaptureDocument(TGridDocument& Doc, bool SaveData);
   void CaptureRows(TGridDocument& Doc, bool SaveData);
   void WriteBlocks(TStream* Out, bool SaveData);
