@@ -25,7 +25,8 @@ bool TCustomQelGrid::Sort(int Col, bool Asc) {
   int first = 0, last = 0;
   SortRange(first, last);
   if (Side().BoundToRecords()) NumberRowMap();
-  TColumnSort keys(this, OnSortCompareFunc, Col, static_cast<size_t>(std::max(0, last - first + 1)));
+  TColumnSort keys(this, OnSortCompareFunc, Col, static_cast<size_t>(std::max(0, last - first + 1)),
+                   [this, Col](int Row) { return SortText(Row, Col); });
   TakeColumnKeys(keys, first, last, Col);
   const std::vector<int> sorted = keys.SortedRows(Asc);
   // Merged blocks move whole: each record stands for as many rows as the first block holds.

@@ -111,10 +111,11 @@ void TSortEngine::QSInsertionSort(std::vector<TSortData>& List, int L, int R,
   }
 }
 
-TColumnSort::TColumnSort(TObject* Sender, const TOnCompareFunc& Handler, int Col, size_t Rows)
-    : sender_(Sender), handler_(Handler), col_(Col), expected_(Rows) {
+TColumnSort::TColumnSort(TObject* Sender, const TOnCompareFunc& Handler, int Col, size_t Rows,
+                         std::function<WideString(int Row)> TextOf)
+    : sender_(Sender), handler_(Handler), col_(Col), expected_(Rows), textOf_(std::move(TextOf)) {
   numbers_.reserve(Rows);
-  texts_.reserve(Rows);
+  if (handler_) texts_.reserve(Rows);
 }
 
 void TColumnSort::Add(int Row, int Kind, WideString Text) {
@@ -125,7 +126,7 @@ void TColumnSort::Add(int Row, int Kind, WideString Text) {
   }
   if (numeric_ || handler_) {
     numbers_.push_back({value, Kind, Row});
-    texts_.push_back(std::move(Text));
+    if (handler_) texts_.push_back(std::move(Text));
   } else {
     AddTextKey(Row, Kind, Text);
   }
@@ -135,10 +136,8 @@ void TColumnSort::Add(int Row, int Kind, WideString Text) {
 void TColumnSort::KeyTheTextsSoFar() {
   textKeys_.reserve(expected_);
   block_.reserve(expected_ * 24);
-  for (size_t i = 0; i < numbers_.size(); ++i)
-    AddTextKey(numbers_[i].Row, numbers_[i].Kind, texts_[i]);
+  for (const TNumberKey& key : numbers_) AddTextKey(key.Row, key.Kind, textOf_(key.Row));
   numbers_ = {};
-  texts_ = {};
 }
 
 void TColumnSort::AddTextKey(int Row, int Kind, const WideString& Text) {

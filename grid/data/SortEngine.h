@@ -4,6 +4,7 @@
 // then by the row each record came from. The last rule keeps rows with equal keys in the order
 // they had, in every direction and whatever a comparison handler answers.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -77,8 +78,11 @@ class TSortEngine {
 class TColumnSort {
  public:
   // Sender, Handler and Col: what OnSortCompareFunc is called with; an empty Handler is not
-  // called. Rows: how many rows will be added, for reserving room.
-  TColumnSort(TObject* Sender, const TOnCompareFunc& Handler, int Col, size_t Rows);
+  // called. Rows: how many rows will be added, for reserving room. TextOf: a row's text again,
+  // asked for the rows added while every text was a number once one is not, so that the texts
+  // of a numeric column need not be kept.
+  TColumnSort(TObject* Sender, const TOnCompareFunc& Handler, int Col, size_t Rows,
+              std::function<WideString(int Row)> TextOf);
 
   // Rows are added in ascending order, each with its row kind and the text it is sorted by.
   void Add(int Row, int Kind, WideString Text);
@@ -108,9 +112,11 @@ class TColumnSort {
   TOnCompareFunc handler_;
   int col_;
   size_t expected_;
+  std::function<WideString(int Row)> textOf_;
   bool numeric_ = true;
-  // Every row added while the texts are kept (while all were numbers, and for a handler).
+  // Every row added while all texts were numbers, and every row for a handler.
   std::vector<TNumberKey> numbers_;
+  // Their texts, for a handler.
   std::vector<WideString> texts_;
   // Every row added once a text that is no number came, without a handler.
   std::vector<TTextKey> textKeys_;
