@@ -220,6 +220,10 @@ class TInnerPanel : public TCustomControl {
   void ClickMenu(TObject* Sender);
   // The arrow that follows a dragged title; made on the first drag.
   TDragControl* DragControl() const { return dragControl_; }
+  // Opens the filter dialog of Kind (1 top 10, 2 custom, 5 by text) for Column, filled from the
+  // column's filter, and on OK writes the dialog's values into the column (not its FilterType).
+  // Answers whether the user confirmed; any other Kind opens nothing and answers false.
+  bool GetCustomFilter(TQelColumn* Column, int Kind);
 
  protected:
   void WndProc(TMessage& Message) override;
@@ -274,7 +278,6 @@ class TInnerPanel : public TCustomControl {
   TPoint ToGrid(const TPoint& P) const;
   int TitleWidth() const;
   int TitleHeight() const;
-  bool GetCustomFilter(TQelColumn* Column, int Kind);
 
   TCustomQelGrid* grid_;
   int kind_;
