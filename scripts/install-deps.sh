@@ -23,10 +23,11 @@ declare -A groups=(
 )
 # The PostgreSQL server that the tests start for themselves, and Qt's driver that reaches it.
 groups[tests]+=" postgresql libqt6sql6-psql"
-# libxlsxwriter writes the Excel workbooks; openpyxl (for Debian's python3) reads them back in
-# the tests.
-groups[build]+=" libxlsxwriter-dev"
-groups[tests]+=" python3-openpyxl"
+# libxlsxwriter writes the Excel workbooks and libzip opens them for the import; openpyxl (for
+# Debian's python3) reads them back in the tests, and writes the workbooks (pictures through
+# PIL) that the import tests read.
+groups[build]+=" libxlsxwriter-dev libzip-dev"
+groups[tests]+=" python3-openpyxl python3-pil"
 
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=(build tests bench demo)

@@ -1,0 +1,181 @@
+#include "grid/documents/XlsxParts.h"
+
+#include <zip.h>
+
+#include <QDir>
+
+#include "grid/documents/XlsxReader.h"
+
+namespace qel::xlsx {
+
+void Fail(const QString& what) { throw EXlsxError(what); }
+
+TArchive::TArchive(QByteArray data) : data_(std::move(data)) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(data_.constData(), data_.size(), 0, &error);
+  if (source) {
+    zip_ = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!zip_) zip_source_free(source);
+  }
+  if (!zip_) {
+    QString reason = QString::fromUtf8(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    Fail(QStringLiteral("Not an .xlsx workbook: %1").arg(reason));
+  }
+  zip_error_fini(&error);
+}
+
+TArchive::~TArchive() {
+  if (zip_) zip_discard(zip_);
+}
+
+bool TArchive::Has(const QString& part) const {
+  return zip_name_locate(zip_, part.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
+}
+
+QByteArray TArchive::Read(const QString& part) {
+  zip_int64_t index = zip_name_locate(zip_, part.toUtf8().constData(), ZIP_FL_NOCASE);
+  if (index < 0) Fail(QStringLiteral("The workbook has no part %1").arg(part));
+  zip_file_t* file = zip_fopen_index(zip_, index, 0);
+  if (!file) Fail(QStringLiteral("The part %1 cannot be opened").arg(part));
+  // The sizes the archive states are not trusted: reading stops at the bounds.
+  QByteArray bytes;
+  char chunk[65536];
+  zip_int64_t got = 0;
+  while ((got = zip_fread(file, chunk, sizeof chunk)) > 0) {
+    inflated_ += got;
+    if (bytes.size() + got > XlsxReader::MaxPartSize || inflated_ > XlsxReader::MaxTotalSize) {
+      zip_fclose(file);
+      Fail(QStringLiteral("The part %1 is too large").arg(part));
+    }
+    bytes.append(chunk, got);
+  }
+  zip_fclose(file);
+  if (got < 0) Fail(QStringLiteral("The part %1 is damaged").arg(part));
+  return bytes;
+}
+
+namespace {
+
+// The relationships of xl/workbook.xml are in xl/_rels/workbook.xml.rels.
+QString RelationsPart(const QString& part) {
+  int slash = part.lastIndexOf(u'/');
+  return part.left(slash + 1) + QStringLiteral("_rels/") + part.mid(slash + 1) +
+         QStringLiteral(".rels");
+}
+
+// A target is relative to the folder of its source part, or absolute from the archive's root.
+QString ResolveTarget(const QString& part, const QString& target) {
+  if (target.startsWith(u'/')) return QDir::cleanPath(target.mid(1));
+  int slash = part.lastIndexOf(u'/');
+  QString path = QDir::cleanPath(part.left(slash + 1) + target);
+  if (path.startsWith(QStringLiteral("../")) || path == QStringLiteral(".."))
+    Fail(QStringLiteral("The part %1 refers outside the workbook").arg(part));
+  return path;
+}
+
+}  // namespace
+
+TRelations ReadRelations(TArchive& archive, const QString& part) {
+  TRelations relations;
+  QString name = RelationsPart(part);
+  if (!archive.Has(name)) return relations;
+  TXmlPart xml(archive.Read(name), name);
+  while (xml.Next()) {
+    if (!xml.Is("Relationship")) continue;
+    TRelation relation;
+    relation.External = xml.Attr("TargetMode") == QStringLiteral("External");
+    QString target = xml.Attr("Target");
+    relation.Target = relation.External ? target : ResolveTarget(part, target);
+    relation.Type = xml.Attr("Type").section(u'/', -1);
+    relations.insert(xml.Attr("Id"), relation);
+  }
+  return relations;
+}
+
+TXmlPart::TXmlPart(const QByteArray& bytes, QString part) : xml_(bytes), part_(std::move(part)) {}
+
+bool TXmlPart::NextIn(int depth) {
+  while (!xml_.atEnd()) {
+    switch (xml_.readNext()) {
+      case QXmlStreamReader::StartElement:
+        ++depth_;
+        return true;
+      case QXmlStreamReader::EndElement:
+        if (--depth_ < depth) return false;
+        break;
+      case QXmlStreamReader::Invalid:
+        CheckError();
+        break;
+      default:
+        break;
+    }
+  }
+  CheckError();
+  return false;
+}
+
+QString TXmlPart::Attr(const char* localName) const {
+  for (const QXmlStreamAttribute& a : xml_.attributes())
+    if (a.name() == QLatin1StringView(localName)) return a.value().toString();
+  return {};
+}
+
+std::optional<double> TXmlPart::Number(const char* localName) const {
+  QString text = Attr(localName);
+  if (text.isNull()) return std::nullopt;
+  bool ok = false;
+  double value = text.toDouble(&ok);
+  if (!ok || !std::isfinite(value)) Malformed(QStringLiteral("%1=\"%2\"").arg(localName, text));
+  return value;
+}
+
+int TXmlPart::Int(const char* localName, int absent) const {
+  QString text = Attr(localName);
+  if (text.isNull()) return absent;
+  bool ok = false;
+  int value = text.toInt(&ok);
+  if (!ok) Malformed(QStringLiteral("%1=\"%2\"").arg(localName, text));
+  return value;
+}
+
+bool TXmlPart::Flag(const char* localName, bool absent) const {
+  QString text = Attr(localName);
+  if (text.isNull()) return absent;
+  if (text == u'1' || text == QStringLiteral("true")) return true;
+  if (text == u'0' || text == QStringLiteral("false")) return false;
+  Malformed(QStringLiteral("%1=\"%2\"").arg(localName, text));
+}
+
+QString TXmlPart::Text() {
+  QString text = xml_.readElementText(QXmlStreamReader::IncludeChildElements);
+  CheckError();
+  --depth_;
+  return text;
+}
+
+void TXmlPart::Malformed(const QString& what) const {
+  Fail(QStringLiteral("The part %1 is malformed: %2").arg(part_, what));
+}
+
+void TXmlPart::CheckError() const {
+  if (xml_.hasError()) Malformed(xml_.errorString());
+}
+
+bool ParseCellRef(QStringView ref, int& row, int& col) {
+  qsizetype i = 0;
+  qint64 c = 0, r = 0;
+  for (; i < ref.size() && i < 3 && ref[i].isLetter() && ref[i].unicode() < 128; ++i)
+    c = c * 26 + (ref[i].toUpper().unicode() - 'A' + 1);
+  qsizetype digits = i;
+  for (; i < ref.size() && i - digits < 8 && ref[i] >= u'0' && ref[i] <= u'9'; ++i)
+    r = r * 10 + (ref[i].unicode() - '0');
+  if (digits == 0 || i == digits || i != ref.size()) return false;
+  if (c > XlsxReader::MaxCols || r < 1 || r > XlsxReader::MaxRows) return false;
+  row = static_cast<int>(r - 1);
+  col = static_cast<int>(c - 1);
+  return true;
+}
+
+}  // namespace qel::xlsx

@@ -1,0 +1,265 @@
+// One worksheet: its sizes, cells, merges, and through its relationships its comments and the
+// pictures of its drawing.
+#include <QDateTime>
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+#include "grid/documents/XlsxReader.h"
+#include "grid/documents/XlsxReading.h"
+
+namespace qel::xlsx {
+
+namespace {
+
+// Sheet elements that hold what the model does not carry.
+const QHash<QString, QString>& UnsupportedElements() {
+  static const QHash<QString, QString> names = {
+      {"conditionalFormatting", "conditional formats"}, {"dataValidations", "data validation"},
+      {"hyperlinks", "hyperlinks"},                     {"autoFilter", "an auto-filter"},
+      {"tableParts", "tables"},                         {"sheetProtection", "sheet protection"}};
+  return names;
+}
+
+struct TSharedFormula {
+  QString Text;
+  int Row = 0;
+  int Col = 0;
+};
+
+class TSheetReader {
+ public:
+  TSheetReader(TSheetContext& context, const QString& part, TXlsxSheet& sheet)
+      : context_(context), part_(part), xml_(context.Archive.Read(part), part), sheet_(sheet) {}
+
+  void Read();
+
+ private:
+  void Unsupported(const QString& what) { context_.Unsupported << what + " in sheet " + sheet_.Name; }
+  void FormatDefaults();
+  void Column();
+  void Row();
+  void Cell();
+  void CellValue(TXlsxCell& cell, const QString& type, const QString& value, bool inlineText);
+  void Formula(TXlsxCell& cell);
+  void Merge();
+  void Finish();
+  TXlsxRange Range(const QString& ref) const;
+
+  TSheetContext& context_;
+  QString part_;
+  TXmlPart xml_;
+  TXlsxSheet& sheet_;
+  int row_ = -1;
+  int col_ = -1;
+  QHash<int, TSharedFormula> shared_;
+};
+
+void TSheetReader::Read() {
+  while (xml_.Next()) {
+    if (xml_.Is("sheetFormatPr")) FormatDefaults();
+    else if (xml_.Is("col")) Column();
+    else if (xml_.Is("row")) Row();
+    else if (xml_.Is("c")) Cell();
+    else if (xml_.Is("mergeCell")) Merge();
+    else if (auto it = UnsupportedElements().constFind(xml_.Name()); it != UnsupportedElements().cend())
+      Unsupported(*it);
+  }
+  Finish();
+}
+
+void TSheetReader::FormatDefaults() {
+  sheet_.DefaultColWidth = xml_.Number("defaultColWidth");
+  sheet_.BaseColWidth = std::clamp(xml_.Int("baseColWidth", 8), 0, 255);
+  sheet_.DefaultRowHeight = xml_.Number("defaultRowHeight");
+}
+
+void TSheetReader::Column() {
+  TXlsxColumn column;
+  column.First = xml_.Int("min", 0) - 1;
+  column.Last = xml_.Int("max", 0) - 1;
+  if (column.First < 0 || column.Last < column.First || column.Last >= XlsxReader::MaxCols)
+    xml_.Malformed(QStringLiteral("column range %1-%2").arg(column.First + 1).arg(column.Last + 1));
+  column.Width = xml_.Number("width");
+  if (column.Width && (*column.Width < 0 || *column.Width > 255)) column.Width = std::nullopt;
+  column.Hidden = xml_.Flag("hidden", false);
+  sheet_.Columns.push_back(column);
+}
+
+void TSheetReader::Row() {
+  int index = xml_.Int("r", row_ + 2) - 1;
+  if (index <= row_ || index >= XlsxReader::MaxRows)
+    xml_.Malformed(QStringLiteral("row %1 out of place").arg(index + 1));
+  row_ = index;
+  col_ = -1;
+  TXlsxRow row;
+  row.Index = index;
+  row.Height = xml_.Number("ht");
+  if (row.Height && (*row.Height < 0 || *row.Height > 409.5)) row.Height = std::nullopt;
+  row.Hidden = xml_.Flag("hidden", false);
+  if (row.Height || row.Hidden) sheet_.Rows.push_back(row);
+}
+
+void TSheetReader::Cell() {
+  if (row_ < 0) xml_.Malformed(QStringLiteral("a cell outside a row"));
+  TXlsxCell cell;
+  QString ref = xml_.Attr("r");
+  if (ref.isNull()) {
+    cell.Row = row_;
+    cell.Col = col_ + 1;
+  } else if (!ParseCellRef(ref, cell.Row, cell.Col) || cell.Row != row_) {
+    xml_.Malformed(QStringLiteral("cell reference \"%1\"").arg(ref));
+  }
+  if (cell.Col <= col_ || cell.Col >= XlsxReader::MaxCols)
+    xml_.Malformed(QStringLiteral("cell %1 out of place").arg(ref));
+  col_ = cell.Col;
+  cell.Style = xml_.Int("s", 0);
+  if (cell.Style < 0 || static_cast<std::size_t>(cell.Style) >= context_.StyleCount)
+    xml_.Malformed(QStringLiteral("cell %1 names style %2").arg(ref).arg(cell.Style));
+  QString type = xml_.Attr("t");
+  QString value;
+  bool inlineText = false;
+  int depth = xml_.Depth();
+  while (xml_.NextIn(depth)) {
+    if (xml_.Is("v")) {
+      value = xml_.Text();
+    } else if (xml_.Is("f")) {
+      Formula(cell);
+    } else if (xml_.Is("is")) {
+      inlineText = true;
+    } else if (xml_.Is("rPh")) {
+      xml_.Text();
+    } else if (xml_.Is("t") && inlineText) {
+      value += xml_.Text();
+    }
+  }
+  CellValue(cell, type, value, inlineText);
+  sheet_.Cells.push_back(std::move(cell));
+}
+
+// Serial days of a date written as ISO text, counted as in the 1900 date system.
+std::optional<double> IsoDateSerial(const QString& text) {
+  QDateTime at = QDateTime::fromString(text, Qt::ISODateWithMs);
+  if (!at.isValid()) return std::nullopt;
+  return QDate(1899, 12, 30).daysTo(at.date()) + at.time().msecsSinceStartOfDay() / 86400000.0;
+}
+
+void TSheetReader::CellValue(TXlsxCell& cell, const QString& type, const QString& value,
+                             bool inlineText) {
+  bool ok = true;
+  if (type == QStringLiteral("s")) {
+    qsizetype index = value.toLongLong(&ok);
+    ok = ok && index >= 0 && index < context_.SharedStrings.size();
+    if (ok) cell.Text = context_.SharedStrings[index];
+    cell.Type = TXlsxValueType::Text;
+  } else if (type == QStringLiteral("inlineStr") || type == QStringLiteral("str") || inlineText) {
+    cell.Text = value;
+    cell.Type = TXlsxValueType::Text;
+  } else if (type == QStringLiteral("e")) {
+    cell.Text = value;
+    cell.Type = TXlsxValueType::Error;
+  } else if (value.isEmpty()) {
+    cell.Type = TXlsxValueType::Blank;
+  } else if (type == QStringLiteral("b")) {
+    ok = value == u'0' || value == u'1';
+    cell.Number = value == u'1';
+    cell.Type = TXlsxValueType::Boolean;
+  } else if (type == QStringLiteral("d")) {
+    std::optional<double> serial = IsoDateSerial(value);
+    ok = serial.has_value();
+    cell.Number = serial.value_or(0);
+    cell.Type = TXlsxValueType::Number;
+  } else if (type.isEmpty() || type == QStringLiteral("n")) {
+    cell.Number = value.toDouble(&ok);
+    ok = ok && std::isfinite(cell.Number);
+    cell.Type = TXlsxValueType::Number;
+  } else {
+    ok = false;
+  }
+  if (!ok) xml_.Malformed(QStringLiteral("cell value \"%1\" of type \"%2\"").arg(value, type));
+}
+
+void TSheetReader::Formula(TXlsxCell& cell) {
+  bool shared = xml_.Attr("t") == QStringLiteral("shared");
+  int index = xml_.Int("si", -1);
+  cell.Formula = xml_.Text();
+  if (!shared) return;
+  if (index < 0) xml_.Malformed(QStringLiteral("a shared formula without its index"));
+  if (!cell.Formula.isEmpty()) {
+    shared_.insert(index, {cell.Formula, cell.Row, cell.Col});
+    return;
+  }
+  auto master = shared_.constFind(index);
+  if (master == shared_.constEnd())
+    xml_.Malformed(QStringLiteral("shared formula %1 before its master").arg(index));
+  cell.Formula = ShiftFormula(master->Text, cell.Row - master->Row, cell.Col - master->Col);
+}
+
+TXlsxRange TSheetReader::Range(const QString& ref) const {
+  TXlsxRange range;
+  QStringList ends = ref.split(u':');
+  bool ok = ends.size() <= 2 && ParseCellRef(ends.first(), range.FirstRow, range.FirstCol) &&
+            ParseCellRef(ends.last(), range.LastRow, range.LastCol) &&
+            range.FirstRow <= range.LastRow && range.FirstCol <= range.LastCol;
+  if (!ok) xml_.Malformed(QStringLiteral("range \"%1\"").arg(ref));
+  return range;
+}
+
+void TSheetReader::Merge() {
+  TXlsxRange range = Range(xml_.Attr("ref"));
+  if (range.FirstRow != range.LastRow || range.FirstCol != range.LastCol)
+    sheet_.Merges.push_back(range);
+}
+
+// Columns in order without overlaps (the first entry for a column wins, as when read in order).
+void TSheetReader::Finish() {
+  std::stable_sort(sheet_.Columns.begin(), sheet_.Columns.end(),
+                   [](const TXlsxColumn& a, const TXlsxColumn& b) { return a.First < b.First; });
+  for (std::size_t i = 1; i < sheet_.Columns.size(); ++i)
+    if (sheet_.Columns[i].First <= sheet_.Columns[i - 1].Last)
+      xml_.Malformed(QStringLiteral("overlapping columns"));
+}
+
+}  // namespace
+
+QString ShiftFormula(const QString& formula, int rows, int cols) {
+  // Literal texts and quoted sheet names are kept; a reference is letters then digits that no
+  // name character touches, and is not followed by "(" (a function such as LOG10).
+  static const QRegularExpression token(
+      R"(("(?:[^"]|"")*")|('(?:[^']|'')*')|(?<![A-Za-z0-9_.$])(\$?)([A-Za-z]{1,3})(\$?)([0-9]{1,7})(?![A-Za-z0-9_.(]))");
+  QString result;
+  qsizetype at = 0;
+  for (auto it = token.globalMatch(formula); it.hasNext();) {
+    QRegularExpressionMatch m = it.next();
+    result += QStringView(formula).mid(at, m.capturedStart() - at);
+    at = m.capturedEnd();
+    if (m.capturedLength(1) || m.capturedLength(2)) {
+      result += m.captured();
+      continue;
+    }
+    int row = 0, col = 0;
+    if (!ParseCellRef(m.captured(4) + m.captured(6), row, col)) {
+      result += m.captured();
+      continue;
+    }
+    bool fixedCol = !m.captured(3).isEmpty(), fixedRow = !m.captured(5).isEmpty();
+    qint64 newRow = fixedRow ? row : qint64(row) + rows, newCol = fixedCol ? col : qint64(col) + cols;
+    if (newRow < 0 || newRow >= XlsxReader::MaxRows || newCol < 0 || newCol >= XlsxReader::MaxCols) {
+      result += QStringLiteral("#REF!");
+      continue;
+    }
+    QString letters;
+    for (qint64 c = newCol + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(char16_t(u'A' + (c - 1) % 26)));
+    result += m.captured(3) + letters + m.captured(5) + QString::number(newRow + 1);
+  }
+  result += QStringView(formula).mid(at);
+  return result;
+}
+
+void ReadSheet(TSheetContext& context, const QString& part, TXlsxSheet& sheet) {
+  TSheetReader(context, part, sheet).Read();
+  ReadSheetRelations(context, part, sheet);
+}
+
+}  // namespace qel::xlsx
