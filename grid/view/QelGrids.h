@@ -90,6 +90,11 @@ using TDrawGridRectEvent = std::function<void(TObject* Sender, TCanvas* Canvas, 
 using TGetAlignmentEvent = std::function<void(TObject* Sender, int Row, int Col,
                                               TAlignment& HorzAlign, TVerAlignment& VertAlign)>;
 
+// Sender the grid; Row and Col the sheet cell's (from 0); Value arrives holding the sheet cell's
+// formula or value, and is taken as it is when the handler sets Handled.
+using TImportCellEvent =
+    std::function<void(TObject* Sender, int Row, int Col, WideString& Value, bool& Handled)>;
+
 // Sender the grid; BKColor the colour a cell is about to be painted in.
 using TDrawCellColorEvent =
     std::function<void(TObject* Sender, int Row, int Col, TColor& BKColor)>;
@@ -1451,6 +1456,19 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // else the text spread over cells at TAB and CR LF, else one text.
   void PasteFromClipBoard(bool TextOnly);
 
+  // ---- the Excel exchange (grid/documents) ----
+  // Replaces the grid's content by a rectangle of sheet SheetIndex (from 0; below 0 the first)
+  // of the .xlsx workbook FileName: sheet rows FirstRow..LastRow and columns FirstCol..LastCol
+  // (from 0; a first below 0 is the sheet's first, a last below 0 its last used one, and both
+  // stay inside the used range). The whole workbook is read before the grid changes: a file
+  // that cannot be read, a sheet index beyond its sheets or an empty rectangle answer false and
+  // leave the grid as it was. Progress, when given, and OnImportExportProgress follow the steps.
+  bool ImportFromExcel(const WideString& FileName, int FirstRow, int FirstCol, int LastRow,
+                       int LastCol, int SheetIndex, TProgressBar* Progress);
+  // The used range of the first sheet.
+  bool ImportFromExcel(const WideString& FileName, TProgressBar* Progress);
+  TImportCellEvent OnImportCell;
+
   // ---- column layouts and cell files (grid/documents) ----
   // The column widths as "Col0", "Col1"... in Section of the INI file Name (slIniFile) or of
   // the user's settings key Name (slRegistry). Saving replaces the whole section; loading keeps
@@ -1509,7 +1527,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool ExportHiddenCol() const { return exportHiddenCol_; }
   void SetExportHiddenCol(bool Value) { exportHiddenCol_ = Value; }
   TExportCellEvent OnExportCell;
-  // Fired by the Excel export after each step, last with Pos = Count.
+  // Fired by the Excel export and import after each step, last with Pos = Count.
   TSaveProgressEvent OnImportExportProgress;
   TBorderStyle BorderStyle() const { return borderStyle_; }
   void SetBorderStyle(TBorderStyle Value);

@@ -1,0 +1,244 @@
+// Importing worksheets that openpyxl writes into the grid: the rectangle taken, sizes, texts,
+// the look of the cells, events, and files that are refused with the grid left as it was.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "XlsxTestSupport.h"
+#include "grid/model/CellInfo.h"
+#include "grid/view/QelGrids.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/windows/Forms.h"
+
+namespace qel::testing {
+namespace {
+
+struct ImportGrid {
+  TQelGrid grid{nullptr};
+  QString Text(int row, int col) { return grid.Cells(row, col)->Text(); }
+  TCellInfo* Cell(int row, int col) { return grid.Cells(row, col); }
+};
+
+TEST(ExcelImport, TakesTheRectangleFromTheSheetsCornerWithinTheUsedRange) {
+  QEL_REQUIRE_OPENPYXL();
+  QTemporaryDir dir;
+  // Used range B2:D5, with one empty cell formatted at D5.
+  const QString path = WriteWorkbook(dir,
+      "ws['B2'] = 'b2'; ws['C4'] = 'c4'; ws['D5'].font = Font(bold=True)\n");
+  struct Case {
+    int firstRow, firstCol, lastRow, lastCol;
+    int rows, cols;
+    const char* topLeft;
+  };
+  const Case cases[] = {
+      {0, 0, -1, -1, 5, 4, ""},
+      {-5, -1, -1, -1, 5, 4, ""},
+      {1, 1, -1, -1, 4, 3, "b2"},
+      {10, 0, -1, -1, 1, 4, ""},   // the first row is brought back to the last used one
+      {3, 2, 3, 2, 1, 1, "c4"},
+      {1, 1, 99, 99, 4, 3, "b2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.firstRow << "," << c.firstCol << " to " << c.lastRow << "," << c.lastCol);
+    ImportGrid g;
+    ASSERT_TRUE(g.grid.ImportFromExcel(path, c.firstRow, c.firstCol, c.lastRow, c.lastCol, 0, nullptr));
+    EXPECT_EQ(g.grid.Rows(), c.rows);
+    EXPECT_EQ(g.grid.Cols(), c.cols);
+    EXPECT_EQ(g.Text(0, 0), QString::fromUtf8(c.topLeft));
+  }
+  ImportGrid whole;
+  ASSERT_TRUE(whole.grid.ImportFromExcel(path, nullptr));
+  EXPECT_EQ(whole.Text(1, 1), "b2");
+  EXPECT_EQ(whole.Text(3, 2), "c4");
+}
+
+TEST(ExcelImport, ConvertsSizesFromPointsToPixels) {
+  QEL_REQUIRE_OPENPYXL();
+  QTemporaryDir dir;
+  const QString path = WriteWorkbook(dir,
+      "ws['E4'] = 1\n"
+      "ws.column_dimensions['A'].width = 12.14\n"  // 85 pixels: 63.75 points
+      "ws.column_dimensions['C'].hidden = True\n"
+      "ws.row_dimensions[1].height = 30\n"
+      "ws.row_dimensions[3].hidden = True\n");
+  ImportGrid g;
+  ASSERT_TRUE(g.grid.ImportFromExcel(path, nullptr));
+  // Columns: 63.75 pt -> 85 + 3; the default 64 px (48 pt) -> 64 + 3; hidden 0 pt -> 3.
+  EXPECT_EQ(g.grid.GetColWidth(0), 88);
+  EXPECT_EQ(g.grid.GetColWidth(1), 67);
+  EXPECT_EQ(g.grid.GetColWidth(2), 3);
+  // Rows: 30 pt -> 40 + 3; the default 15 pt -> 20 + 3; hidden -> 3.
+  EXPECT_EQ(g.grid.GetRowHeight(0), 43);
+  EXPECT_EQ(g.grid.GetRowHeight(1), 23);
+  EXPECT_EQ(g.grid.GetRowHeight(2), 3);
+}
+
+TEST(ExcelImport, TakesFormulasAndTheTextsTheSheetShows) {
+  QEL_REQUIRE_OPENPYXL();
+  QTemporaryDir dir;
+  const QString path = WriteWorkbook(dir,
+      "ws['A1'] = 1234.5; ws['A1'].number_format = '#,##0.00'\n"
+      "ws['B1'] = '=A1*2'\n"
+      "ws['C1'] = 'text'; ws['D1'] = True; ws['E1'] = 0.125; ws['E1'].number_format = '0.0%'\n"
+      "import datetime\n"
+      "ws['F1'] = datetime.date(2023, 3, 15); ws['F1'].number_format = 'mm-dd-yy'\n"
+      "ws['A2'] = 0.1 + 0.2\n"
+      "ws['B2'].comment = Comment('a hint', 'me')\n");
+  ImportGrid g;
+  ASSERT_TRUE(g.grid.ImportFromExcel(path, nullptr));
+  const char* expected[2][6] = {{"1,234.50", "=A1*2", "text", "TRUE", "12.5%", "03-15-23"},
+                                {"0.3", "", "", "", "", ""}};
+  for (int row = 0; row < 2; ++row)
+    for (int col = 0; col < 6; ++col)
+      EXPECT_EQ(g.Cell(row, col)->StoredText(), QString::fromUtf8(expected[row][col])) << row << "," << col;
+  EXPECT_EQ(g.Cell(1, 1)->Hint(), "a hint");
+  EXPECT_EQ(g.Cell(0, 0)->CellType(), ctEdit);
+}
+
+TEST(ExcelImport, DatesOfThe1904SystemShowTheirOwnDays) {
+  QEL_REQUIRE_OPENPYXL();
+  QTemporaryDir dir;
+  const QString path = WriteWorkbook(dir,
+      "from openpyxl.utils.datetime import CALENDAR_MAC_1904\n"
+      "import datetime\n"
+      "wb.epoch = CALENDAR_MAC_1904\n"
+      "ws['A1'] = datetime.date(2023, 3, 15); ws['A1'].number_format = 'yyyy-mm-dd'\n");
+  ImportGrid g;
+  ASSERT_TRUE(g.grid.ImportFromExcel(path, nullptr));
+  EXPECT_EQ(g.Text(0, 0), "2023-03-15");
+}
+
+TEST(ExcelImport, CarriesMergesAlignmentsFontsFillsAndBorders) {
+  QEL_REQUIRE_OPENPYXL();
+  QTemporaryDir dir;
+  const QString path = WriteWorkbook(dir,
+      "ws['A1'] = 'merged'; ws.merge_cells('A1:C2')\n"
+      "ws['A1'].alignment = Alignment(horizontal='right', vertical='top', wrap_text=True, shrink_to_fit=True)\n"
+      "ws['D1'] = 'font'; ws['D1'].font = Font(name='Arial', size=14, bold=True, italic=True, strike=True,"
+      "  underline='single', color=Color(theme=4, tint=0.4))\n"
+      "ws['D2'] = 'indexed'; ws['D2'].font = Font(color=Color(indexed=10)); ws['D2'].alignment = Alignment(horizontal='center')\n"
+      "ws['E1'] = 'fill'; ws['E1'].fill = PatternFill('solid', fgColor='FF336699')\n"
+      "ws['E2'] = 'framed'; ws['E2'].border = Border(left=Side('thin', color='FFFF0000'),"
+      "  top=Side('mediumDashed', color='FF00FF00'), right=Side('thick'), bottom=Side('thin', color='FFC0C0C0'))\n"
+      "ws['F1'] = 'double'; ws['F1'].font = Font(underline='double')\n");
+  ImportGrid g;
+  g.grid.SetLineColor(0xC0C0C0);
+  ASSERT_TRUE(g.grid.ImportFromExcel(path, nullptr));
+
+  TCellInfo* merged = g.Cell(0, 0);
+  EXPECT_EQ(std::pair(merged->Rows(), merged->Cols()), std::pair(2, 3));
+  EXPECT_FALSE(g.Cell(1, 2)->NeedDraw());
+  EXPECT_EQ(merged->Alignment(), taRightJustify);
+  EXPECT_EQ(merged->VerAlignment(), vtaTop);
+  EXPECT_TRUE(merged->WordWrap());
+  EXPECT_TRUE(merged->ShrinkToFit());
+  // Cells without an alignment of their own sit at the bottom and keep their horizontal one.
+  EXPECT_EQ(g.Cell(0, 3)->VerAlignment(), vtaBottom);
+  EXPECT_EQ(g.Cell(1, 3)->Alignment(), taCenter);
+
+  TFont* font = g.Cell(0, 3)->Font();
+  EXPECT_EQ(font->Name(), "Arial");
+  EXPECT_EQ(font->Size(), 14);
+  EXPECT_EQ(font->Color(), TColor(0xD7B395));  // accent 1 lightened, as $00BBGGRR
+  EXPECT_EQ(font->Style(), FontStyleBit(fsBold) | FontStyleBit(fsItalic) | FontStyleBit(fsUnderline) |
+                               FontStyleBit(fsStrikeOut));
+  EXPECT_EQ(g.Cell(1, 3)->Font()->Color(), TColor(0x0000FF));
+  EXPECT_EQ(g.Cell(0, 5)->Font()->Style(), 0);  // only a single underline is taken
+
+  EXPECT_EQ(g.Cell(0, 4)->BackColor(), TColor(0x996633));
+  EXPECT_EQ(g.Cell(1, 4)->BackColor(), clWhite);
+  // A filled cell without borders shows no grid lines.
+  EXPECT_FALSE(g.Cell(0, 4)->LeftLine());
+  EXPECT_TRUE(g.Cell(1, 3)->LeftLine());
+
+  TCellInfo* framed = g.Cell(1, 4);
+  EXPECT_TRUE(framed->LeftFrame());
+  EXPECT_EQ(framed->LeftFrameColor(), TColor(0x0000FF));
+  EXPECT_EQ(framed->LeftFrameWidth(), 1);
+  EXPECT_EQ(framed->LeftFrameStyle(), psSolid);
+  EXPECT_TRUE(framed->TopFrame());
+  EXPECT_EQ(framed->TopFrameWidth(), 2);
+  EXPECT_EQ(framed->TopFrameStyle(), psDash);
+  EXPECT_EQ(framed->TopFrameColor(), TColor(0x00FF00));
+  EXPECT_EQ(framed->RightFrameWidth(), 3);
+  EXPECT_EQ(framed->RightFrameColor(), clBlack);
+  // A border drawn in the grid's own line colour stays a grid line.
+  EXPECT_FALSE(framed->BottomFrame());
+}
+
+TEST(ExcelImport, AHandlerMaySupplyEveryValueAndTheStepsAreReported) {
+  QEL_REQUIRE_OPENPYXL();
+  QTemporaryDir dir;
+  const QString path = WriteWorkbook(dir,
+      "ws['A1'] = 5; ws['B1'] = '=A1+1'; ws['C3'] = 'x'; ws.merge_cells('A2:B3')\n"
+      "ws['A2'].border = Border(left=Side('thin', color='FFFF0000'))\n");
+  ImportGrid g;
+  QStringList offered;
+  g.grid.OnImportCell = [&](TObject*, int Row, int Col, WideString& Value, bool& Handled) {
+    offered << QStringLiteral("%1,%2 %3").arg(Row).arg(Col).arg(Value);
+    Value = QStringLiteral("fixed");
+    Handled = true;
+  };
+  std::vector<std::pair<int, int>> steps;
+  g.grid.OnImportExportProgress = [&](TObject*, int Count, int Pos) { steps.emplace_back(Count, Pos); };
+  TForm form(nullptr);
+  TProgressBar bar(&form);
+  bar.SetParent(&form);
+  bar.Hide();
+  ASSERT_TRUE(g.grid.ImportFromExcel(path, 0, 0, -1, -1, 0, &bar));
+
+  EXPECT_EQ(offered.first(), "0,0 5");
+  EXPECT_TRUE(offered.contains("0,1 =A1+1"));
+  EXPECT_EQ(offered.size(), 9 - 3);  // the three positions the merge covers are not offered
+  EXPECT_EQ(g.Text(0, 0), "fixed");
+  EXPECT_EQ(g.Text(1, 0), "fixed");
+  EXPECT_EQ(g.Cell(1, 0)->Cols(), 2);
+  EXPECT_TRUE(g.Cell(1, 0)->LeftFrame());
+
+  const int total = 3 + 3 + 3 * 3;
+  ASSERT_EQ(steps.size(), std::size_t(total + 1));
+  for (int i = 0; i < total; ++i) EXPECT_EQ(steps[i], std::pair(total, i + 1));
+  EXPECT_EQ(steps.back(), std::pair(total, total));
+  EXPECT_EQ(bar.Max(), total);
+  EXPECT_EQ(bar.Position(), total);
+  EXPECT_FALSE(bar.Visible());
+}
+
+TEST(ExcelImport, AFileThatCannotBeReadLeavesTheGridAsItWas) {
+  QEL_REQUIRE_OPENPYXL();
+  QTemporaryDir dir;
+  const QString good = WriteWorkbook(dir, "ws['A1'] = 1\n");
+  const QString damaged = WriteWorkbook(dir, "ws['A1'] = 1\n", QStringLiteral("damaged.xlsx"),
+                                        "patch('xl/worksheets/sheet1.xml', '</sheetData>', '</sheetDat>')");
+  const QString far = WriteWorkbook(dir, "ws['XFD1048576'].font = Font(bold=True)\n", QStringLiteral("far.xlsx"));
+  const QString text = dir.filePath("text.xlsx");
+  QFile file(text);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("just some text");
+  file.close();
+  struct Case {
+    const char* name;
+    QString path;
+    int sheet;
+  };
+  const Case cases[] = {{"missing", dir.filePath("missing.xlsx"), 0},
+                        {"not a zip", text, 0},
+                        {"malformed", damaged, 0},
+                        {"sheet beyond the workbook", good, 1},
+                        {"used range beyond what a grid holds", far, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportGrid g;
+    g.grid.SetRows(3);
+    g.grid.SetCols(2);
+    g.grid.Cells(1, 1)->SetText("kept");
+    g.grid.SetColor(clYellow);
+    EXPECT_FALSE(g.grid.ImportFromExcel(c.path, 0, 0, -1, -1, c.sheet, nullptr));
+    EXPECT_EQ(std::pair(g.grid.Rows(), g.grid.Cols()), std::pair(3, 2));
+    EXPECT_EQ(g.Text(1, 1), "kept");
+    EXPECT_EQ(g.grid.Color(), clYellow);
+  }
+}
+
+}  // namespace
+}  // namespace qel::testing
