@@ -252,6 +252,7 @@ QString FormatNumber(double value, const TTokens& tokens) {
     int power = value == 0 ? 0 : static_cast<int>(std::floor(std::log10(value)));
     power = engineering ? static_cast<int>(std::floor(power / double(step))) * step : power - (step - 1);
     value /= std::pow(10.0, power);
+    if (!std::isfinite(value)) return QStringLiteral("#NUM!");
     if (RoundedDigits(value, decimals).Int.size() > (engineering ? step : std::max(1, ints))) {
       power += engineering ? step : 1;
       value /= engineering ? std::pow(10.0, step) : 10.0;

@@ -56,6 +56,10 @@ QByteArray TArchive::Read(const QString& part) {
   return bytes;
 }
 
+void TItemBudget::Take(const QString& part) {
+  if (++used_ > XlsxReader::MaxItems) Fail(QStringLiteral("The part %1 holds too many items").arg(part));
+}
+
 namespace {
 
 // The relationships of xl/workbook.xml are in xl/_rels/workbook.xml.rels.

@@ -33,6 +33,15 @@ class TArchive {
   qint64 inflated_ = 0;
 };
 
+// Counts the items a workbook makes against XlsxReader::MaxItems.
+class TItemBudget {
+ public:
+  void Take(const QString& part);
+
+ private:
+  qint64 used_ = 0;
+};
+
 // One relationship of a part: the target part's full name inside the archive (or the external
 // address) and the last word of its type ("worksheet", "comments", "image", ...).
 struct TRelation {

@@ -52,7 +52,7 @@ std::vector<TSheetEntry> ReadWorkbookPart(const QByteArray& bytes, const QString
 }
 
 void ReadWorkbookParts(TArchive& archive, const TRelations& relations, TXlsxWorkbook& book,
-                       QStringList& sharedStrings) {
+                       QStringList& sharedStrings, TItemBudget& budget) {
   QString theme, styles, strings;
   for (const TRelation& relation : relations) {
     if (relation.Type == QStringLiteral("theme")) theme = relation.Target;
@@ -66,7 +66,7 @@ void ReadWorkbookParts(TArchive& archive, const TRelations& relations, TXlsxWork
   if (!styles.isEmpty()) book.Styles = ReadStyles(archive.Read(styles), styles, book.ThemeColors);
   if (book.Styles.empty()) book.Styles.emplace_back();
   if (!strings.isEmpty())
-    sharedStrings = ReadSharedStrings(archive.Read(strings), strings, book.Unsupported);
+    sharedStrings = ReadSharedStrings(archive.Read(strings), strings, book.Unsupported, budget);
 }
 
 TXlsxWorkbook ReadArchive(TArchive& archive) {
@@ -75,8 +75,9 @@ TXlsxWorkbook ReadArchive(TArchive& archive) {
   std::vector<TSheetEntry> entries = ReadWorkbookPart(archive.Read(part), part, book);
   TRelations relations = ReadRelations(archive, part);
   QStringList sharedStrings;
-  ReadWorkbookParts(archive, relations, book, sharedStrings);
-  TSheetContext context{archive, sharedStrings, book.Styles.size(), book.Unsupported};
+  TItemBudget budget;
+  ReadWorkbookParts(archive, relations, book, sharedStrings, budget);
+  TSheetContext context{archive, sharedStrings, book.Styles.size(), book.Unsupported, budget};
   for (const TSheetEntry& entry : entries) {
     auto relation = relations.constFind(entry.RelationId);
     if (relation == relations.constEnd() || relation->External)
@@ -138,11 +139,12 @@ std::vector<std::uint32_t> ReadThemeColors(const QByteArray& bytes, const QStrin
 }
 
 QStringList ReadSharedStrings(const QByteArray& bytes, const QString& part,
-                              QStringList& unsupported) {
+                              QStringList& unsupported, TItemBudget& budget) {
   QStringList strings;
   TXmlPart xml(bytes, part);
   while (xml.Next()) {
     if (!xml.Is("si")) continue;
+    budget.Take(part);
     int depth = xml.Depth();
     QString text;
     while (xml.NextIn(depth)) {

@@ -17,6 +17,9 @@ class XlsxReader {
   // The sheet's size limits of the file format.
   static constexpr int MaxRows = 1048576;
   static constexpr int MaxCols = 16384;
+  // The most items (cells, shared strings, merges, comments, pictures, column and row entries)
+  // one workbook may make: a small file must not inflate into more than memory holds.
+  static constexpr qint64 MaxItems = 10'000'000;
 
   static TXlsxWorkbook ReadFile(const QString& fileName);
   static TXlsxWorkbook ReadBytes(const QByteArray& data);

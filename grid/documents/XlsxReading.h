@@ -20,7 +20,7 @@ std::vector<TXlsxStyle> ReadStyles(const QByteArray& bytes, const QString& part,
 
 // The shared strings, rich runs joined; notes rich text in unsupported.
 QStringList ReadSharedStrings(const QByteArray& bytes, const QString& part,
-                              QStringList& unsupported);
+                              QStringList& unsupported, TItemBudget& budget);
 
 // What a sheet part needs from the workbook around it.
 struct TSheetContext {
@@ -28,6 +28,7 @@ struct TSheetContext {
   const QStringList& SharedStrings;
   std::size_t StyleCount;
   QStringList& Unsupported;
+  TItemBudget& Budget;
 };
 
 // Fills the sheet (its Name already set) from its part and the parts it refers to.

@@ -13,6 +13,9 @@ namespace qel::xlsx {
 
 namespace {
 
+constexpr double MaxColumnWidth = 255;
+constexpr double MaxRowHeight = 409.5;
+
 // Sheet elements that hold what the model does not carry.
 const QHash<QString, QString>& UnsupportedElements() {
   static const QHash<QString, QString> names = {
@@ -69,10 +72,15 @@ void TSheetReader::Read() {
   Finish();
 }
 
+// Sizes beyond what a sheet allows (255 characters, 409.5 points) are taken as not given.
+std::optional<double> Size(std::optional<double> value, double most) {
+  return value && *value >= 0 && *value <= most ? value : std::nullopt;
+}
+
 void TSheetReader::FormatDefaults() {
-  sheet_.DefaultColWidth = xml_.Number("defaultColWidth");
+  sheet_.DefaultColWidth = Size(xml_.Number("defaultColWidth"), MaxColumnWidth);
   sheet_.BaseColWidth = std::clamp(xml_.Int("baseColWidth", 8), 0, 255);
-  sheet_.DefaultRowHeight = xml_.Number("defaultRowHeight");
+  sheet_.DefaultRowHeight = Size(xml_.Number("defaultRowHeight"), MaxRowHeight);
 }
 
 void TSheetReader::Column() {
@@ -81,9 +89,9 @@ void TSheetReader::Column() {
   column.Last = xml_.Int("max", 0) - 1;
   if (column.First < 0 || column.Last < column.First || column.Last >= XlsxReader::MaxCols)
     xml_.Malformed(QStringLiteral("column range %1-%2").arg(column.First + 1).arg(column.Last + 1));
-  column.Width = xml_.Number("width");
-  if (column.Width && (*column.Width < 0 || *column.Width > 255)) column.Width = std::nullopt;
+  column.Width = Size(xml_.Number("width"), MaxColumnWidth);
   column.Hidden = xml_.Flag("hidden", false);
+  context_.Budget.Take(part_);
   sheet_.Columns.push_back(column);
 }
 
@@ -95,10 +103,11 @@ void TSheetReader::Row() {
   col_ = -1;
   TXlsxRow row;
   row.Index = index;
-  row.Height = xml_.Number("ht");
-  if (row.Height && (*row.Height < 0 || *row.Height > 409.5)) row.Height = std::nullopt;
+  row.Height = Size(xml_.Number("ht"), MaxRowHeight);
   row.Hidden = xml_.Flag("hidden", false);
-  if (row.Height || row.Hidden) sheet_.Rows.push_back(row);
+  if (!row.Height && !row.Hidden) return;
+  context_.Budget.Take(part_);
+  sheet_.Rows.push_back(row);
 }
 
 void TSheetReader::Cell() {
@@ -135,6 +144,9 @@ void TSheetReader::Cell() {
     }
   }
   CellValue(cell, type, value, inlineText);
+  // A cell that holds nothing and has no style says nothing: it is not kept.
+  if (cell.Type == TXlsxValueType::Blank && cell.Formula.isEmpty() && cell.Style == 0) return;
+  context_.Budget.Take(part_);
   sheet_.Cells.push_back(std::move(cell));
 }
 
@@ -208,8 +220,9 @@ TXlsxRange TSheetReader::Range(const QString& ref) const {
 
 void TSheetReader::Merge() {
   TXlsxRange range = Range(xml_.Attr("ref"));
-  if (range.FirstRow != range.LastRow || range.FirstCol != range.LastCol)
-    sheet_.Merges.push_back(range);
+  if (range.FirstRow == range.LastRow && range.FirstCol == range.LastCol) return;
+  context_.Budget.Take(part_);
+  sheet_.Merges.push_back(range);
 }
 
 // Columns in order without overlaps (the first entry for a column wins, as when read in order).

@@ -10,13 +10,14 @@ constexpr qint64 EmuPerPixel = 9525;
 // Larger than any picture a sheet can show.
 constexpr qint64 MaxPictureEmu = 100000LL * EmuPerPixel;
 
-void ReadComments(TArchive& archive, const QString& part, TXlsxSheet& sheet) {
-  TXmlPart xml(archive.Read(part), part);
+void ReadComments(TSheetContext& context, const QString& part, TXlsxSheet& sheet) {
+  TXmlPart xml(context.Archive.Read(part), part);
   QStringList authors;
   while (xml.Next()) {
     if (xml.Is("author")) {
       authors << xml.Text();
     } else if (xml.Is("comment")) {
+      context.Budget.Take(part);
       TXlsxComment& comment = sheet.Comments.emplace_back();
       if (!ParseCellRef(xml.Attr("ref"), comment.Row, comment.Col))
         xml.Malformed(QStringLiteral("comment at \"%1\"").arg(xml.Attr("ref")));
@@ -84,6 +85,7 @@ void TDrawingReader::Anchor() {
     return;
   }
   picture.Extension = relation->Target.section(u'.', -1).toLower();
+  context_.Budget.Take(relation->Target);
   picture.Data = context_.Archive.Read(relation->Target);
   sheet_.Pictures.push_back(std::move(picture));
 }
@@ -120,7 +122,7 @@ int TDrawingReader::Pixels(const QString& emu) const {
 void ReadSheetRelations(TSheetContext& context, const QString& part, TXlsxSheet& sheet) {
   for (const TRelation& relation : ReadRelations(context.Archive, part)) {
     if (relation.Type == QStringLiteral("comments") && !relation.External)
-      ReadComments(context.Archive, relation.Target, sheet);
+      ReadComments(context, relation.Target, sheet);
     else if (relation.Type == QStringLiteral("drawing") && !relation.External)
       TDrawingReader(context, relation.Target, sheet).Read();
     else if (relation.Type != QStringLiteral("vmlDrawing") &&

@@ -15,6 +15,12 @@ namespace {
 
 struct ImportGrid {
   TQelGrid grid{nullptr};
+  QTemporaryDir dir;
+  // Imports the used range of the first sheet of the workbook that the script writes.
+  bool Import(const QString& Script) {
+    const QString path = WriteWorkbook(dir, Script);
+    return !path.isEmpty() && grid.ImportFromExcel(path, nullptr);
+  }
   QString Text(int row, int col) { return grid.Cells(row, col)->Text(); }
   TCellInfo* Cell(int row, int col) { return grid.Cells(row, col); }
 };
@@ -54,15 +60,13 @@ TEST(ExcelImport, TakesTheRectangleFromTheSheetsCornerWithinTheUsedRange) {
 
 TEST(ExcelImport, ConvertsSizesFromPointsToPixels) {
   QEL_REQUIRE_OPENPYXL();
-  QTemporaryDir dir;
-  const QString path = WriteWorkbook(dir,
+  ImportGrid g;
+  ASSERT_TRUE(g.Import(
       "ws['E4'] = 1\n"
       "ws.column_dimensions['A'].width = 12.14\n"  // 85 pixels: 63.75 points
       "ws.column_dimensions['C'].hidden = True\n"
       "ws.row_dimensions[1].height = 30\n"
-      "ws.row_dimensions[3].hidden = True\n");
-  ImportGrid g;
-  ASSERT_TRUE(g.grid.ImportFromExcel(path, nullptr));
+      "ws.row_dimensions[3].hidden = True\n"));
   // Columns: 63.75 pt -> 85 + 3; the default 64 px (48 pt) -> 64 + 3; hidden 0 pt -> 3.
   EXPECT_EQ(g.grid.GetColWidth(0), 88);
   EXPECT_EQ(g.grid.GetColWidth(1), 67);
@@ -75,17 +79,15 @@ TEST(ExcelImport, ConvertsSizesFromPointsToPixels) {
 
 TEST(ExcelImport, TakesFormulasAndTheTextsTheSheetShows) {
   QEL_REQUIRE_OPENPYXL();
-  QTemporaryDir dir;
-  const QString path = WriteWorkbook(dir,
+  ImportGrid g;
+  ASSERT_TRUE(g.Import(
       "ws['A1'] = 1234.5; ws['A1'].number_format = '#,##0.00'\n"
       "ws['B1'] = '=A1*2'\n"
       "ws['C1'] = 'text'; ws['D1'] = True; ws['E1'] = 0.125; ws['E1'].number_format = '0.0%'\n"
       "import datetime\n"
       "ws['F1'] = datetime.date(2023, 3, 15); ws['F1'].number_format = 'mm-dd-yy'\n"
       "ws['A2'] = 0.1 + 0.2\n"
-      "ws['B2'].comment = Comment('a hint', 'me')\n");
-  ImportGrid g;
-  ASSERT_TRUE(g.grid.ImportFromExcel(path, nullptr));
+      "ws['B2'].comment = Comment('a hint', 'me')\n"));
   const char* expected[2][6] = {{"1,234.50", "=A1*2", "text", "TRUE", "12.5%", "03-15-23"},
                                 {"0.3", "", "", "", "", ""}};
   for (int row = 0; row < 2; ++row)
@@ -97,21 +99,20 @@ TEST(ExcelImport, TakesFormulasAndTheTextsTheSheetShows) {
 
 TEST(ExcelImport, DatesOfThe1904SystemShowTheirOwnDays) {
   QEL_REQUIRE_OPENPYXL();
-  QTemporaryDir dir;
-  const QString path = WriteWorkbook(dir,
+  ImportGrid g;
+  ASSERT_TRUE(g.Import(
       "from openpyxl.utils.datetime import CALENDAR_MAC_1904\n"
       "import datetime\n"
       "wb.epoch = CALENDAR_MAC_1904\n"
-      "ws['A1'] = datetime.date(2023, 3, 15); ws['A1'].number_format = 'yyyy-mm-dd'\n");
-  ImportGrid g;
-  ASSERT_TRUE(g.grid.ImportFromExcel(path, nullptr));
+      "ws['A1'] = datetime.date(2023, 3, 15); ws['A1'].number_format = 'yyyy-mm-dd'\n"));
   EXPECT_EQ(g.Text(0, 0), "2023-03-15");
 }
 
 TEST(ExcelImport, CarriesMergesAlignmentsFontsFillsAndBorders) {
   QEL_REQUIRE_OPENPYXL();
-  QTemporaryDir dir;
-  const QString path = WriteWorkbook(dir,
+  ImportGrid g;
+  g.grid.SetLineColor(0xC0C0C0);
+  ASSERT_TRUE(g.Import(
       "ws['A1'] = 'merged'; ws.merge_cells('A1:C2')\n"
       "ws['A1'].alignment = Alignment(horizontal='right', vertical='top', wrap_text=True, shrink_to_fit=True)\n"
       "ws['D1'] = 'font'; ws['D1'].font = Font(name='Arial', size=14, bold=True, italic=True, strike=True,"
@@ -120,10 +121,7 @@ TEST(ExcelImport, CarriesMergesAlignmentsFontsFillsAndBorders) {
       "ws['E1'] = 'fill'; ws['E1'].fill = PatternFill('solid', fgColor='FF336699')\n"
       "ws['E2'] = 'framed'; ws['E2'].border = Border(left=Side('thin', color='FFFF0000'),"
       "  top=Side('mediumDashed', color='FF00FF00'), right=Side('thick'), bottom=Side('thin', color='FFC0C0C0'))\n"
-      "ws['F1'] = 'double'; ws['F1'].font = Font(underline='double')\n");
-  ImportGrid g;
-  g.grid.SetLineColor(0xC0C0C0);
-  ASSERT_TRUE(g.grid.ImportFromExcel(path, nullptr));
+      "ws['F1'] = 'double'; ws['F1'].font = Font(underline='double')\n"));
 
   TCellInfo* merged = g.Cell(0, 0);
   EXPECT_EQ(std::pair(merged->Rows(), merged->Cols()), std::pair(2, 3));

@@ -10,14 +10,20 @@
 namespace qel::testing {
 namespace {
 
+const QString SharedStringsRelation = QStringLiteral(
+    "patch('xl/_rels/workbook.xml.rels', '</Relationships>', '<Relationship Id=\"rIdS\" "
+    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+    "Target=\"sharedStrings.xml\"/></Relationships>')\n");
+
+// A call of the scripts' patch() with these arguments.
+QString Patch(const QString& Arguments) { return "patch(" + Arguments + ")"; }
+
 const QString SharedStringsPatch = QStringLiteral(
     "patch('xl/worksheets/sheet1.xml', '<c r=\"C2\" t=\"inlineStr\"><is><t>x</t></is></c>',"
     "      '<c r=\"C2\" t=\"s\"><v>0</v></c>')\n"
     "add('xl/sharedStrings.xml', '<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-    "<si><r><t>sha</t></r><r><t xml:space=\"preserve\">red </t></r><rPh><t>x</t></rPh></si></sst>')\n"
-    "patch('xl/_rels/workbook.xml.rels', '</Relationships>', '<Relationship Id=\"rIdS\" "
-    "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
-    "Target=\"sharedStrings.xml\"/></Relationships>')\n");
+    "<si><r><t>sha</t></r><r><t xml:space=\"preserve\">red </t></r><rPh><t>x</t></rPh></si></sst>')\n") +
+    SharedStringsRelation;
 
 const QString SharedFormulasPatch = QStringLiteral(
     "patch('xl/worksheets/sheet1.xml', '<c r=\"B1\"><f>A1*2</f><v></v></c>',"
@@ -199,25 +205,27 @@ TEST(XlsxReader, RefusesDamagedWorkbooksWithAClearError) {
   const QString sheet = QStringLiteral("'xl/worksheets/sheet1.xml', '<c r=\"A1\" t=\"n\"><v>1</v></c>', ");
   struct Case {
     const char* name;
-    QString patch;  // the arguments of patch()
+    QString change;  // python that damages the copy at path
   };
   const Case cases[] = {
-      {"no sheet", "'xl/workbook.xml', '<sheet ', '<notasheet '"},
-      {"broken XML", "'xl/worksheets/sheet1.xml', '</sheetData>', '</sheetDat>'"},
-      {"unknown style", sheet + "'<c r=\"A1\" s=\"99\"><v>1</v></c>'"},
-      {"unknown shared string", sheet + "'<c r=\"A1\" t=\"s\"><v>7</v></c>'"},
-      {"bad number", sheet + "'<c r=\"A1\"><v>1x</v></c>'"},
-      {"cell beyond the sheet", sheet + "'<c r=\"XFE1\"><v>1</v></c>'"},
-      {"cells out of order", sheet + "'<c r=\"C1\"><v>1</v></c>'"},
-      {"shared formula without master", sheet + "'<c r=\"A1\"><f t=\"shared\" si=\"3\"/></c>'"},
-      {"missing sheet part", "'xl/_rels/workbook.xml.rels', 'worksheets/sheet1.xml', 'worksheets/none.xml'"},
-      {"part outside the archive", "'xl/_rels/workbook.xml.rels', '/xl/worksheets/sheet1.xml', '../../../etc/passwd'"},
-      {"inflated part too large", "'xl/worksheets/sheet1.xml', '<sheetData>', '<sheetData>' + ' ' * (257 << 20)"},
+      {"no sheet", Patch("'xl/workbook.xml', '<sheet ', '<notasheet '")},
+      {"broken XML", Patch("'xl/worksheets/sheet1.xml', '</sheetData>', '</sheetDat>'")},
+      {"unknown style", Patch(sheet + "'<c r=\"A1\" s=\"99\"><v>1</v></c>'")},
+      {"unknown shared string", Patch(sheet + "'<c r=\"A1\" t=\"s\"><v>7</v></c>'")},
+      {"bad number", Patch(sheet + "'<c r=\"A1\"><v>1x</v></c>'")},
+      {"cell beyond the sheet", Patch(sheet + "'<c r=\"XFE1\"><v>1</v></c>'")},
+      {"cells out of order", Patch(sheet + "'<c r=\"C1\"><v>1</v></c>'")},
+      {"shared formula without master", Patch(sheet + "'<c r=\"A1\"><f t=\"shared\" si=\"3\"/></c>'")},
+      {"missing sheet part", Patch("'xl/_rels/workbook.xml.rels', 'worksheets/sheet1.xml', 'worksheets/none.xml'")},
+      {"part outside the archive", Patch("'xl/_rels/workbook.xml.rels', '/xl/worksheets/sheet1.xml', '../../../etc/passwd'")},
+      {"more items than memory should hold",
+       "add('xl/sharedStrings.xml', '<sst>' + '<si/>' * 10000001 + '</sst>'); " + SharedStringsRelation},
+      {"inflated part too large", Patch("'xl/worksheets/sheet1.xml', '<sheetData>', '<sheetData>' + ' ' * (257 << 20)")},
   };
   // One python run writes every damaged copy: book.xlsx.0, book.xlsx.1, ...
   QString copies = QStringLiteral("import shutil\nbase = path\n");
   for (const Case& c : cases)
-    copies += QStringLiteral("path = base + '.%1'; shutil.copy(base, path); patch(%2)\n").arg(&c - cases).arg(c.patch);
+    copies += QStringLiteral("path = base + '.%1'; shutil.copy(base, path); %2\n").arg(&c - cases).arg(c.change);
   const QString good = WriteWorkbook(dir, script, QStringLiteral("book.xlsx"), copies);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
