@@ -1,6 +1,7 @@
 // A sheet of 100,000 cells (10,000 rows by 10 columns: numbers with decimals, texts, currency
 // and thousands formats, every 50th row merged across two columns, every tenth cell framed)
-// exported as an .xlsx workbook. Goal: the export within 1 s.
+// exported as an .xlsx workbook, and that workbook imported into a new grid. Goals: the export
+// and the import within 1 s each.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -62,5 +63,20 @@ void BM_ExportToExcel(benchmark::State& State) {
   State.counters["bytes"] = static_cast<double>(QFile(path).size());
 }
 BENCHMARK(BM_ExportToExcel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ImportFromExcel(benchmark::State& State) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("import.xlsx"));
+  if (!SourceGrid()->ExportToExcel(path, nullptr)) {
+    State.SkipWithError("the export failed");
+    return;
+  }
+  for (auto _ : State) {
+    TQelGrid grid(nullptr);
+    if (!grid.ImportFromExcel(path, nullptr)) State.SkipWithError("the import failed");
+  }
+  State.counters["cells"] = kRows * kCols;
+}
+BENCHMARK(BM_ImportFromExcel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -45,13 +45,13 @@ QByteArray PackParts(const QByteArray& input) {
     at = next;
   }
   QByteArray packed;
-  if (archive && zip_close(archive) == 0 && zip_source_open(buffer) == 0) {
+  const bool closed = archive && zip_close(archive) == 0;
+  if (archive && !closed) zip_discard(archive);
+  if (closed && zip_source_open(buffer) == 0) {
     char chunk[65536];
     zip_int64_t got = 0;
     while ((got = zip_source_read(buffer, chunk, sizeof chunk)) > 0) packed.append(chunk, got);
     zip_source_close(buffer);
-  } else if (archive) {
-    zip_discard(archive);
   }
   zip_source_free(buffer);
   zip_error_fini(&error);

@@ -202,6 +202,63 @@ TEST(ExcelImport, AHandlerMaySupplyEveryValueAndTheStepsAreReported) {
   EXPECT_FALSE(bar.Visible());
 }
 
+// What the export writes, the import reads back: texts as shown, merges, frames, fonts, fills,
+// and sizes 3 pixels larger.
+TEST(ExcelImport, WhatTheExportWritesComesBack) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("round.xlsx"));
+  TQelGrid source(nullptr);
+  source.SetRows(3);
+  source.SetCols(3);
+  source.SetColWidth(0, 100);
+  source.SetColWidth(2, 57);
+  source.SetRowHeight(0, 32);
+  TCellInfo* title = source.Cells(0, 0);
+  title->SetText(QStringLiteral("标题 Title"));
+  title->Font()->SetName(QStringLiteral("Arial"));
+  title->Font()->SetSize(14);
+  title->Font()->SetStyle(FontStyleBit(fsBold) | FontStyleBit(fsItalic));
+  title->Font()->SetColor(clRed);
+  title->SetBackColor(clYellow);
+  title->SetAlignment(taCenter);
+  source.MergeCells(0, 0, 0, 1);
+  source.Cells(1, 0)->SetText(QStringLiteral("42"));
+  source.Cells(1, 1)->SetText(QStringLiteral("text"));
+  TCellInfo* framed = source.Cells(2, 2);
+  framed->SetText(QStringLiteral("framed"));
+  framed->SetFrame(csBottom, true);
+  framed->SetFrameWidth(csBottom, 2);
+  framed->SetFrameColor(csBottom, clBlue);
+  framed->SetFrame(csLeft, true);
+  framed->SetFrameStyle(csLeft, psDash);
+  ASSERT_TRUE(source.ExportToExcel(path, nullptr));
+
+  ImportGrid g;
+  ASSERT_TRUE(g.grid.ImportFromExcel(path, nullptr));
+  ASSERT_EQ(std::pair(g.grid.Rows(), g.grid.Cols()), std::pair(3, 3));
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(g.grid.GetRowHeight(row), source.GetRowHeight(row) + 3) << row;
+    for (int col = 0; col < 3; ++col)
+      EXPECT_EQ(g.Text(row, col).trimmed(), source.GetCellText(row, col)) << row << "," << col;
+  }
+  for (int col = 0; col < 3; ++col) EXPECT_EQ(g.grid.GetColWidth(col), source.GetColWidth(col) + 3) << col;
+  TCellInfo* back = g.Cell(0, 0);
+  EXPECT_EQ(back->Cols(), 2);
+  EXPECT_EQ(back->Font()->Name(), "Arial");
+  EXPECT_EQ(back->Font()->Size(), 14);
+  EXPECT_EQ(back->Font()->Style(), FontStyleBit(fsBold) | FontStyleBit(fsItalic));
+  EXPECT_EQ(back->Font()->Color(), clRed);
+  EXPECT_EQ(back->BackColor(), clYellow);
+  EXPECT_EQ(back->Alignment(), taCenter);
+  TCellInfo* frame = g.Cell(2, 2);
+  EXPECT_TRUE(frame->BottomFrame());
+  EXPECT_EQ(frame->BottomFrameWidth(), 2);
+  EXPECT_EQ(frame->BottomFrameColor(), clBlue);
+  EXPECT_TRUE(frame->LeftFrame());
+  EXPECT_EQ(frame->LeftFrameStyle(), psDash);
+  EXPECT_FALSE(frame->TopFrame());
+}
+
 TEST(ExcelImport, AFileThatCannotBeReadLeavesTheGridAsItWas) {
   QEL_REQUIRE_OPENPYXL();
   QTemporaryDir dir;
