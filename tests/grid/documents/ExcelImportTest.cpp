@@ -212,7 +212,8 @@ TEST(ExcelImport, WhatTheExportWritesComesBack) {
   source.SetCols(3);
   source.SetColWidth(0, 100);
   source.SetColWidth(2, 57);
-  source.SetRowHeight(0, 32);
+  // Heights of whole points (4 pixels are 3 points), so that neither side rounds.
+  for (int row = 0; row < 3; ++row) source.SetRowHeight(row, 32 - 4 * row);
   TCellInfo* title = source.Cells(0, 0);
   title->SetText(QStringLiteral("标题 Title"));
   title->Font()->SetName(QStringLiteral("Arial"));
