@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "grid/documents/ExcelValueTyping.h"
+#include "grid/documents/XlsxReader.h"
+#include "grid/documents/XlsxWorkbookWriting.h"
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
@@ -123,10 +125,13 @@ TExcelExport::TExcelExport(TCustomQelGrid& Grid, const TExcelExportOptions& Opti
 
 TExcelExport::~TExcelExport() = default;
 
+// A workbook that exists is read whole first: its other sheets are written back around the
+// grid's, and one that holds what cannot be written back is left as it is.
 void TExcelExport::Run() {
-  if (FileExists(options_.FileName))
-    throw EWriteError(
-        QStringLiteral("The workbook %1 exists and cannot be carried over").arg(options_.FileName));
+  if (FileExists(options_.FileName)) {
+    existing_ = std::make_unique<TXlsxWorkbook>(XlsxReader::ReadFile(options_.FileName));
+    CheckWorkbookCarriesOver(*existing_);
+  }
   const TScreenCursor busy(crAppStart);
   if (TProgressBar* bar = options_.Progress) {
     bar->SetMin(0);
@@ -154,16 +159,28 @@ void TExcelExport::Run() {
   });
 }
 
-// Sheets before the target are appended as "Sheet<n>" until the target's place exists.
+// The grid replaces the sheet at its index, under that sheet's name unless SheetName gives
+// one; beyond the last sheet, new sheets "Sheet<n>" are appended until its place exists.
 void TExcelExport::WriteWorkbook(const QString& Path) {
   TXlsxBookWriter book(Path);
-  for (int i = 0; i < options_.SheetIndex; ++i) book.AddSheet(QStringLiteral("Sheet%1").arg(i + 1));
-  const QString name = options_.SheetName.isEmpty()
-                           ? QStringLiteral("Sheet%1").arg(options_.SheetIndex + 1)
-                           : options_.SheetName;
-  TXlsxSheetWriter sheet = book.AddSheet(name);
-  WriteSheet(sheet);
+  const int kept = existing_ ? static_cast<int>(existing_->Sheets.size()) : 0;
+  const int count = std::max(kept, options_.SheetIndex + 1);
+  for (int i = 0; i < count; ++i) {
+    TXlsxSheetWriter sheet = book.AddSheet(SheetName(i, kept));
+    if (i == options_.SheetIndex) {
+      sheet.Activate();
+      WriteSheet(sheet);
+    } else if (i < kept) {
+      WriteWorkbookSheet(sheet, *existing_, existing_->Sheets[static_cast<size_t>(i)]);
+    }
+  }
   book.Close();
+}
+
+QString TExcelExport::SheetName(int Index, int Kept) const {
+  if (Index == options_.SheetIndex && !options_.SheetName.isEmpty()) return options_.SheetName;
+  if (Index < Kept) return existing_->Sheets[static_cast<size_t>(Index)].Name;
+  return QStringLiteral("Sheet%1").arg(Index + 1);
 }
 
 void TExcelExport::WriteSheet(TXlsxSheetWriter& Sheet) {

@@ -1,7 +1,8 @@
 #pragma once
 // The grid's export into one sheet of an .xlsx workbook: sizes, title and caption rows, every
 // exported position's value or formula, number format, merge, alignment, font, fill, comment,
-// borders and picture. TCustomQelGrid::ExportToExcel runs it.
+// borders and picture. TCustomQelGrid::ExportToExcel runs it. A workbook that exists keeps its
+// other sheets, or is left as it is when it holds what cannot be written back.
 #include <QString>
 #include <cstdint>
 #include <map>
@@ -20,6 +21,7 @@ class TCellInfo;
 class TCustomQelGrid;
 class TFont;
 class TProgressBar;
+struct TXlsxWorkbook;
 
 struct TExcelExportOptions {
   WideString FileName;
@@ -55,6 +57,7 @@ class TExcelExport {
  private:
   struct TPosition;
   void WriteWorkbook(const QString& Path);
+  QString SheetName(int Index, int Kept) const;
   void WriteSheet(TXlsxSheetWriter& Sheet);
   void WriteColumns(TXlsxSheetWriter& Sheet);
   void WriteRows(TXlsxSheetWriter& Sheet);
@@ -76,6 +79,7 @@ class TExcelExport {
 
   TCustomQelGrid& grid_;
   TExcelExportOptions options_;
+  std::unique_ptr<TXlsxWorkbook> existing_;  // the workbook FileName holds, when it exists
   TCellData* cellData_ = nullptr;
   std::unique_ptr<TBitmap> cellImage_;  // the position as drawn, for its picture
   int rowOffset_ = 0;

@@ -143,12 +143,10 @@ void WriteWorkbookSheet(TXlsxSheetWriter& Out, const TXlsxWorkbook& Book, const 
   if (Sheet.Hidden) Out.Hide();
   WriteColumns(Out, Sheet);
   WriteRows(Out, Sheet);
-  for (const TXlsxRange& m : Sheet.Merges) {
-    if (m.FirstRow == m.LastRow && m.FirstCol == m.LastCol) continue;
-    const TXlsxCell* first = Sheet.Cell(m.FirstRow, m.FirstCol);
-    Out.Merge(m.FirstRow, m.FirstCol, m.LastRow, m.LastCol,
-              first ? LookOf(Book.StyleOf(*first)) : TXlsxLook());
-  }
+  // Merged without a look of their own, the covered positions keep the cells they had.
+  for (const TXlsxRange& m : Sheet.Merges)
+    if (m.FirstRow != m.LastRow || m.FirstCol != m.LastCol)
+      Out.Merge(m.FirstRow, m.FirstCol, m.LastRow, m.LastCol, TXlsxLook());
   for (const TXlsxCell& cell : Sheet.Cells) WriteCell(Out, cell, LookOf(Book.StyleOf(cell)));
   for (const TXlsxComment& comment : Sheet.Comments)
     Out.WriteHiddenComment(comment.Row, comment.Col, comment.Text, comment.Author);

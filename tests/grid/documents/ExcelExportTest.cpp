@@ -334,5 +334,90 @@ TEST(ExcelExport, AFailedExportLeavesTheFileAsItWas) {
   }
 }
 
+// Writes the three-sheet workbook of three_sheets.py; Validation adds what cannot be carried.
+void WriteThreeSheets(const QString& Path, bool Validation) {
+  QProcess python;
+  QStringList args = {QStringLiteral(QEL_TEST_DATA "/excel/three_sheets.py"), Path};
+  if (Validation) args << QStringLiteral("validation");
+  python.start(kPython, args);
+  python.waitForFinished(60000);
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+}
+
+// A sheet's facts with the font names, sizes and colours left out where Like has none: a font
+// without them has the default ones, and theme colours come back as the colours they stand for.
+QJsonObject AsFarAsNamed(QJsonObject Sheet, const QJsonObject& Like) {
+  QJsonObject cells = Sheet[u"cells"].toObject();
+  const QJsonObject likeCells = Like[u"cells"].toObject();
+  for (auto it = cells.begin(); it != cells.end(); ++it) {
+    QJsonObject cell = it->toObject();
+    QJsonArray font = cell[u"font"].toArray();
+    const QJsonArray likeFont = likeCells[it.key()].toObject()[u"font"].toArray();
+    for (int i : {0, 1, 2})
+      if (likeFont[i].isNull()) font[i] = QJsonValue();
+    cell[u"font"] = font;
+    *it = cell;
+  }
+  Sheet[u"cells"] = cells;
+  return Sheet;
+}
+
+// The grid replaces the middle sheet under its name; the sheets around it come back as they
+// were, in their places.
+TEST(ExcelExport, AnExistingWorkbookKeepsItsOtherSheets) {
+  SKIP_WITHOUT_WORKBOOK_FACTS();
+  ExportedGrid g;
+  WriteThreeSheets(g.path, false);
+  const QJsonObject before = WorkbookFacts(g.path);
+  ASSERT_TRUE(g.grid.ExportToExcel(g.path, {}, nullptr, false, nullptr, true, 1, {}));
+  const QJsonObject after = WorkbookFacts(g.path);
+  EXPECT_EQ(after[u"sheets"].toVariant().toStringList(),
+            QStringList({"Prices", "Middle", "Notes"}));
+  for (const char* name : {"Prices", "Notes"}) {
+    SCOPED_TRACE(name);
+    const QJsonObject was = SheetFacts(before, QString::fromLatin1(name));
+    EXPECT_EQ(Json(AsFarAsNamed(SheetFacts(after, QString::fromLatin1(name)), was)), Json(was));
+  }
+  EXPECT_EQ(CellFacts(SheetFacts(after, QStringLiteral("Middle")), QStringLiteral("A1"))[u"value"],
+            12.5);
+  EXPECT_EQ(after[u"pictures"].toArray().size(), before[u"pictures"].toArray().size() + 1);
+  EXPECT_EQ(after[u"shownComments"].toInt(), 0);
+}
+
+// A sheet index beyond the sheets appends new ones after the last; a workbook holding what
+// cannot be written back (here a data validation) is refused and left as it was.
+TEST(ExcelExport, AnExistingWorkbookGrowsAtItsEndOrIsLeftAlone) {
+  SKIP_WITHOUT_WORKBOOK_FACTS();
+  struct Case {
+    bool Validation;
+    int Index;
+    bool Written;
+    QStringList Sheets;
+  };
+  const Case cases[] = {
+      {false, 4, true, {"Prices", "Middle", "Notes", "Sheet4", "Sheet5"}},
+      {true, 1, false, {"Prices", "Middle", "Notes"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Index);
+    ExportedGrid g;
+    WriteThreeSheets(g.path, c.Validation);
+    QFile file(g.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    EXPECT_EQ(g.grid.ExportToExcel(g.path, {}, nullptr, false, nullptr, true, c.Index, {}),
+              c.Written);
+    const QJsonObject facts = WorkbookFacts(g.path);
+    EXPECT_EQ(facts[u"sheets"].toVariant().toStringList(), c.Sheets);
+    if (c.Written) {
+      EXPECT_EQ(CellFacts(SheetFacts(facts, c.Sheets.last()), QStringLiteral("A1"))[u"value"], 12.5);
+      continue;
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+  }
+}
+
 }  // namespace
 }  // namespace qel::testing

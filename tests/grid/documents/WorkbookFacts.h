@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStringList>
+#include <string>
 
 namespace qel::testing {
 
@@ -32,6 +33,11 @@ inline QJsonObject WorkbookFacts(const QString& Path) {
   const QByteArray out = python.readAllStandardOutput();
   EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
   return QJsonDocument::fromJson(out).object();
+}
+
+// Facts as compact JSON text, for comparisons that print what differs.
+inline std::string Json(const QJsonObject& Facts) {
+  return QJsonDocument(Facts).toJson(QJsonDocument::Compact).toStdString();
 }
 
 inline QJsonObject SheetFacts(const QJsonObject& Facts, const QString& Name) {
