@@ -14,12 +14,15 @@ namespace qel::testing {
 
 inline const QString kPython = QStringLiteral("/usr/bin/python3");
 
-inline bool CanReadBackWorkbooks() {
+// Whether Debian's python can import the modules, e.g. "openpyxl, PIL".
+inline bool PythonCanImport(const QString& Modules) {
   QProcess python;
-  python.start(kPython, {QStringLiteral("-c"), QStringLiteral("import openpyxl")});
+  python.start(kPython, {QStringLiteral("-c"), QStringLiteral("import ") + Modules});
   return python.waitForFinished() && python.exitStatus() == QProcess::NormalExit &&
          python.exitCode() == 0;
 }
+
+inline bool CanReadBackWorkbooks() { return PythonCanImport(QStringLiteral("openpyxl")); }
 
 #define SKIP_WITHOUT_WORKBOOK_FACTS()        \
   if (!::qel::testing::CanReadBackWorkbooks()) \

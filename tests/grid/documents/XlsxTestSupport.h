@@ -10,13 +10,11 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "WorkbookFacts.h"
+
 namespace qel::testing {
 
-inline bool HaveOpenpyxl() {
-  QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import openpyxl, PIL")});
-  return python.waitForFinished() && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0;
-}
+inline bool HaveOpenpyxl() { return PythonCanImport(QStringLiteral("openpyxl, PIL")); }
 
 #define QEL_REQUIRE_OPENPYXL()                                                                    \
   if (!::qel::testing::HaveOpenpyxl())                                                            \
@@ -48,7 +46,7 @@ inline QString WriteWorkbook(const QTemporaryDir& dir, const QString& script,
       "        z.writestr(part, text)\n");
   const QString path = dir.filePath(name);
   QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"),
+  python.start(kPython,
                {QStringLiteral("-c"), prelude + script + QStringLiteral("\nwb.save(path)\n") + after, path});
   python.waitForFinished(60000);
   if (python.exitCode() != 0 || !QFile::exists(path)) {
