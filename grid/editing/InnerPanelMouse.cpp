@@ -164,10 +164,12 @@ void TInnerPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
                                                               : grid_->GetCellRect(0, pressedCol_));
     if (sort && !IsRowPanel()) SortByPressedColumn();
   }
-  if (filterPressed_) {
+  if (filterPressed_ && filterCol_ >= 0) {
     filterPressed_ = false;
-    if (filterCol_ >= 0) grid_->UpdatePanelRect(2, grid_->GetCellRect(0, filterCol_));
+    grid_->UpdatePanelRect(2, grid_->GetCellRect(0, filterCol_));
+    if (Button == mbLeft) OpenFilterMenu();
   }
+  filterPressed_ = false;
   downPoint_ = p;
   FinishSizing(ToGrid(p));
   TCustomControl::MouseUp(Button, Shift, X, Y);

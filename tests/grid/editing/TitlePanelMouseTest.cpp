@@ -8,6 +8,7 @@
 
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumnTitle.h"
+#include "platform/windows/Menus.h"
 #include "tests/grid/view/GridFixture.h"
 
 namespace qel::testing {
@@ -156,6 +157,50 @@ TEST(TitlePanelMouse, Interactions) {
     f.grid->SetOptions((f.grid->Options() & ~titleOptions) | c.Add);
     c.Act(f);
     EXPECT_EQ(c.Read(f), c.Expected);
+  }
+}
+
+// A column's filter button opens the filter menu on release; an item sets the column's filter
+// kind and filters at once, unless its dialog is cancelled. Column 1 is blank in rows 2 and 5.
+TEST(TitlePanelMouse, FilterMenu) {
+  struct MenuCase {
+    const char* Name;
+    TFilterType Before;
+    int Item;  // -1: the menu only opens
+    std::string Expected;  // the kind, then the rows shown
+  } cases[] = {
+      {"the menu opens with the present kind checked", ftNonBlanks, -1, "4 | 0 1 3 4 6 7 8 9"},
+      {"(空白) filters at once", ftAll, 3, "3 | 2 5"},
+      {"(全部) shows every row again", ftBlanks, 0, "0 | 0 1 2 3 4 5 6 7 8 9"},
+      {"(自定义...) cancelled changes nothing", ftAll, 2, "0 | 0 1 2 3 4 5 6 7 8 9"},
+  };
+  for (const MenuCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Fixture f;
+    f.grid->SetOptions(f.grid->Options() | Bit(qgoShowFilter));
+    for (int row : {2, 5}) f.grid->Cells(row, 1)->SetText(QString());
+    f.grid->Columns(1)->SetFilterType(c.Before);
+    f.grid->DoFilter();
+    OpenedPopups().clear();
+    const int buttonLeft = f.Edge(1) - 3 - 16, buttonTop = f.grid->TitleHeight() - 3 - 16;
+    f.driver.click(f.ColPanel(), buttonLeft + 8, buttonTop + 8);
+    ASSERT_EQ(OpenedPopups().size(), 1u);
+    TPopupMenu* menu = OpenedPopups().back();
+    EXPECT_EQ(menu->PopupPoint(), f.ColPanel()->ClientToScreen({buttonLeft, f.ColPanel()->Height()}));
+    QStringList captions;
+    for (int i = 0; i < menu->Items()->Count(); ++i)
+      captions << (menu->Items()->Items(i)->Checked() ? QStringLiteral("*") : QString()) +
+                      menu->Items()->Items(i)->Caption();
+    EXPECT_EQ(captions.join(u' ').count(u'*'), 1);
+    EXPECT_TRUE(menu->Items()->Items(c.Before)->Checked());
+    EXPECT_EQ(captions.join(u' ').remove(u'*'),
+              QStringLiteral("(全部) (前 10 个...) (自定义...) (空白) (非空白) - 更多..."));
+    if (c.Item >= 0) menu->Items()->Items(c.Item)->Click();
+    QStringList shown;
+    for (int r = 0; r < f.grid->Rows(); ++r)
+      if (f.grid->RowVisible(r)) shown << QString::number(r);
+    EXPECT_EQ(std::to_string(f.grid->Columns(1)->FilterType()) + " | " + shown.join(u' ').toStdString(),
+              c.Expected);
   }
 }
 
