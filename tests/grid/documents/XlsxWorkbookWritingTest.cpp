@@ -145,7 +145,10 @@ TEST(XlsxWorkbookWriting, ASheetComesBackWithItsValuesLooksSizesCommentsAndPictu
   EXPECT_TRUE(rows[u"8"].toArray()[1].toBool());
   EXPECT_EQ(facts[u"shownComments"].toInt(), 0);
   // The picture at C3, 3 and 4 pixels in, drawn twice its own size.
-  EXPECT_EQ(facts[u"pictures"].toArray(), QJsonArray({QJsonArray({2, 3, 2, 4})}));
+  // (A list of one list is built by hand: braces around a single QJsonArray copy it.)
+  QJsonArray pictures;
+  pictures.append(QJsonArray({2, 3, 2, 4}));
+  EXPECT_EQ(facts[u"pictures"].toArray(), pictures);
 }
 
 TEST(XlsxWorkbookWriting, WhatCannotBeWrittenBackIsNamed) {
