@@ -1838,6 +1838,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool RepaintSelectionRange(const TGridRect& Range, bool IsSelected,
                              const std::function<bool(int, int, bool)>& Wanted);
   bool RepaintSelected(int Row, int Col, bool IsSelected);
+  void UpdateWholeLineTitles(const TGridRect& Before, const TGridRect& Now);
   bool FocusAreaHidden(bool ColsToo);
   bool FramePrevented();
   void ScrolledCorner(int& Top, int& Left) const;

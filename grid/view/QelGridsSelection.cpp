@@ -64,6 +64,7 @@ void TCustomQelGrid::SelectCells(int Row1, int Col1, int Row2, int Col2) {
   }
   PlaceSelection(r);
   paintedSelection_ = r;
+  UpdateWholeLineTitles(TGridRect{}, r);
   TRect area = GetSelRect();
   InflateRect(area, kFrameReach, kFrameReach);
   InternalUpdate(&area);
@@ -72,9 +73,20 @@ void TCustomQelGrid::SelectCells(int Row1, int Col1, int Row2, int Col2) {
 void TCustomQelGrid::ClearSelection() {
   if (selection_ == TGridRect{}) return;
   const TRect area = GetSelRect();
+  const TGridRect before = selection_;
   selection_ = paintedSelection_ = TGridRect{};
   dragState_ = gsNormal;
   InvalidateRect(area, false);
+  UpdateWholeLineTitles(before, selection_);
+}
+
+// A title looks pressed while its whole row or column is selected, so the strip of lines that
+// were or are wholly selected repaints when the selection changes.
+void TCustomQelGrid::UpdateWholeLineTitles(const TGridRect& Before, const TGridRect& Now) {
+  const auto allRows = [this](const TGridRect& r) { return r.Top == 0 && r.Bottom == rows_ - 1; };
+  const auto allCols = [this](const TGridRect& r) { return r.Left == 0 && r.Right == cols_ - 1; };
+  if (allRows(Before) || allRows(Now)) UpdatePanel(2);
+  if (allCols(Before) || allCols(Now)) UpdatePanel(1);
 }
 
 TRect TCustomQelGrid::GetSelectionArea() const {

@@ -139,6 +139,7 @@ void TCustomQelGrid::DrawSelection(TCellInfo* Cell, int RowNo, int ColNo) {
   selectionEnd_ = Point(ColNo, RowNo);
   const TGridRect r = DragSelection(Cell, RowNo, ColNo);
   const TGridRect now = InternalGetSelection(r.Top, r.Left, r.Bottom, r.Right);
+  if (!(now == selection_)) UpdateWholeLineTitles(selection_, now);
   selection_ = now;
   const TGridRect before = paintedSelection_;
   // What is on screen is the new range however the repaint ends.

@@ -107,6 +107,28 @@ TEST(TitlePanelPaint, WholeGridSelectionPressesTheCorner) {
   EXPECT_NE(PixelColor(f.Strip(f.Columns()), w / 2, h / 2), TColor(0xE4C19D));
 }
 
+// The strip repaints by itself when the selection takes or leaves a whole column: from code,
+// by a cleared selection, and by a drag that shrinks it.
+TEST(TitlePanelPaint, TitlesFollowTheSelectionOfWholeColumns) {
+  TitleFixture f;
+  f.grid->SetOptions(f.grid->Options() | GridOptionBit(qgoAutoSelectCol));
+  const TRect t = f.Title(2);
+  const auto pressed = [&] {
+    f.driver.pump();
+    return PixelColor(f.driver.surface(f.Columns()), (t.Left + t.Right) / 2, 3) == TColor(0xE4C19D);
+  };
+  f.Strip(f.Columns());
+  f.grid->SelectCells(0, 2, 9, 2);
+  EXPECT_TRUE(pressed());
+  f.grid->ClearSelection();
+  EXPECT_FALSE(pressed());
+  f.grid->SelectCells(0, 2, 9, 2);
+  EXPECT_TRUE(pressed());
+  f.grid->StartSelection(0, 2);
+  f.grid->DrawSelection(nullptr, 3, 2);
+  EXPECT_FALSE(pressed());
+}
+
 // Scrolled titles pass under the frozen ones: the frozen part looks the same at every scroll
 // position.
 TEST(TitlePanelPaint, FrozenTitlesAreClipped) {
