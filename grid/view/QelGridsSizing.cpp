@@ -203,7 +203,7 @@ void TCustomQelGrid::FollowSizingDrag(const TPoint& P) {
   mouse_.MovingLinePoint = P;
   if (!sizeHintPanel_ || !sizeHintPanel_->Visible()) return;
   const int size = DraggedSize(P);
-  sizeHintPanel_->SetHintText(SizingAxis().Columns ? WidthInfo(size) : HeightInfo(size));
+  sizeHintPanel_->SetText(SizingAxis().Columns ? WidthInfo(size) : HeightInfo(size));
 }
 
 void TCustomQelGrid::CommitSizing(const TPoint& P) {
@@ -233,12 +233,9 @@ void TCustomQelGrid::ShowSizeReadOut(const TPoint& P) {
   const TGridAxis& axis = SizingAxis();
   const int size = Unscaled(LineSize(axis, SizingLine()));
   sizeHintPanel_->SetParent(top);
-  sizeHintPanel_->SetHintText(axis.Columns ? WidthInfo(size) : HeightInfo(size));
+  sizeHintPanel_->SetText(axis.Columns ? WidthInfo(size) : HeightInfo(size));
   const TPoint at = top->ScreenToClient(ClientToScreen(P));
-  sizeHintPanel_->SetBounds(at.X, at.Y - sizeHintPanel_->Height() - kReadOutLift,
-                            sizeHintPanel_->Width(), sizeHintPanel_->Height());
-  sizeHintPanel_->BringToFront();
-  sizeHintPanel_->SetVisible(true);
+  sizeHintPanel_->ShowAt({at.X, at.Y - sizeHintPanel_->Height() - kReadOutLift});
 }
 
 void TCustomQelGrid::HideSizeReadOut() {

@@ -6,6 +6,8 @@
 
 #include "MouseFixture.h"
 #include "grid/view/HintPanel.h"
+#include "platform/core/Colors.h"
+#include "platform/testing/Images.h"
 #include "platform/windows/ScrollBars.h"
 
 namespace qel::testing {
@@ -124,6 +126,11 @@ TEST(GridSizing, DraggingALineReadsOutAndAppliesTheSizeAtEveryViewScale) {
     const TPoint pressed = f.form.ScreenToClient(f.grid->ClientToScreen(start));
     EXPECT_EQ(panel->Left(), pressed.X);
     EXPECT_EQ(panel->Top() + panel->Height(), pressed.Y - 10);
+    f.driver.pump();
+    const QImage& readOut = f.driver.surface(panel);  // the info colour in a raised frame
+    EXPECT_EQ(PixelColor(readOut, 0, panel->Height() / 2), TColor(0xC8D0D4));
+    EXPECT_EQ(PixelColor(readOut, panel->Width() - 1, panel->Height() / 2), clBlack);
+    EXPECT_EQ(PixelColor(readOut, panel->Width() / 2, 1), ColorToRGB(clInfoBk));
     f.driver.release(f.grid, end.X, end.Y);
     EXPECT_FALSE(panel->Visible());
     EXPECT_EQ(c.columns ? f.grid->GetColWidth(1) : f.grid->GetRowHeight(1), c.applied);
