@@ -51,16 +51,33 @@ TCellInfo::Extras& TCellInfo::NeedExtras() {
   return *extras_;
 }
 
-TCellInfo::TColumnPin::TColumnPin(const TCellInfo& Cell) : cell_(pinnedCell_), column_(pinnedColumn_) {
-  if (TQelColumn* column = Cell.rec_ ? nullptr : Cell.grid_->Columns(Cell.col_)) {
-    pinnedCell_ = &Cell;
-    pinnedColumn_ = column;
-  }
+TCellInfo::TRecordPin::TRecordPin(const TCellInfo& Cell)
+    : saved_(pinned_),
+      answers_{&Cell,
+               Cell.grid_->Columns(Cell.col_),
+               Cell.grid_->MasterDBField(Cell.row_, Cell.col_),
+               Cell.grid_->GetDBNo(Cell.row_, Cell.col_),
+               Cell.grid_->IsBodyDBCell(Cell.row_, Cell.col_),
+               std::nullopt} {
+  if (!Cell.rec_) answers_.DefaultType = Cell.grid_->GetDefaultCellType(Cell.row_, Cell.col_);
+  pinned_ = &answers_;
 }
 
-TCellInfo::TColumnPin::~TColumnPin() {
-  pinnedCell_ = cell_;
-  pinnedColumn_ = column_;
+TCellInfo::TRecordPin::~TRecordPin() { pinned_ = saved_; }
+
+TField* TCellInfo::MasterField() const {
+  const TPinnedAnswers* pinned = Pinned();
+  return pinned ? pinned->MasterField : grid_->MasterDBField(row_, col_);
+}
+
+int TCellInfo::DBNo() const {
+  const TPinnedAnswers* pinned = Pinned();
+  return pinned ? pinned->DBNo : grid_->GetDBNo(row_, col_);
+}
+
+bool TCellInfo::BodyCell() const {
+  const TPinnedAnswers* pinned = Pinned();
+  return pinned ? pinned->BodyCell : grid_->IsBodyDBCell(row_, col_);
 }
 
 TQelColumn& TCellInfo::LookUpColumn() const {
@@ -409,6 +426,7 @@ TAlignment TCellInfo::Alignment() const {
 
 TCellType TCellInfo::CellType() const {
   if (rec_) return static_cast<TCellType>(rec_->Kind(kbCellType));
+  if (const TPinnedAnswers* pinned = Pinned(); pinned && pinned->DefaultType) return *pinned->DefaultType;
   return grid_->GetDefaultCellType(row_, col_);
 }
 

@@ -15,6 +15,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "grid/model/CellStream.h"
 #include "grid/model/GridServices.h"
@@ -251,7 +252,10 @@ class TCellInfo {
   void SetDefault();
 
   // The cell's column; raises EListError when the grid has none at the cell's column.
-  TQelColumn& Column() const { return pinnedCell_ == this ? *pinnedColumn_ : LookUpColumn(); }
+  TQelColumn& Column() const {
+    const TPinnedAnswers* pinned = Pinned();
+    return pinned && pinned->Column ? *pinned->Column : LookUpColumn();
+  }
 
   std::intptr_t UserData() const;
   void SetUserData(std::intptr_t Value);
@@ -617,23 +621,35 @@ class TCellInfo {
   struct Extras;
   struct TRecordHead;
   void CopyTexts(const TCellRecordValues& Values);
-  // While a cell without a record of its own is written, each attribute it reads comes from
-  // its column: the pin looks that column up once for all of them. A pin puts back the one it
-  // found when it ends.
-  class TColumnPin {
+  // While a cell's record is written, the attributes it reads come from its column and from
+  // what the data binding answers for its position, neither of which the writing changes: the
+  // pin asks for them once for all the fields. A pin puts back the one it found when it ends.
+  struct TPinnedAnswers {
+    const TCellInfo* Cell;
+    TQelColumn* Column;  // null when the grid has no column there
+    TField* MasterField;
+    int DBNo;
+    bool BodyCell;
+    std::optional<TCellType> DefaultType;  // taken for a cell without record only
+  };
+  class TRecordPin {
    public:
-    explicit TColumnPin(const TCellInfo& Cell);
-    ~TColumnPin();
-    TColumnPin(const TColumnPin&) = delete;
-    TColumnPin& operator=(const TColumnPin&) = delete;
+    explicit TRecordPin(const TCellInfo& Cell);
+    ~TRecordPin();
+    TRecordPin(const TRecordPin&) = delete;
+    TRecordPin& operator=(const TRecordPin&) = delete;
 
    private:
-    const TCellInfo* cell_;
-    TQelColumn* column_;
+    const TPinnedAnswers* saved_;
+    TPinnedAnswers answers_;
   };
-  // The cell whose column is pinned on this thread, and that column.
-  static inline thread_local const TCellInfo* pinnedCell_ = nullptr;
-  static inline thread_local TQelColumn* pinnedColumn_ = nullptr;
+  // The answers pinned on this thread.
+  static inline thread_local const TPinnedAnswers* pinned_ = nullptr;
+  const TPinnedAnswers* Pinned() const { return pinned_ && pinned_->Cell == this ? pinned_ : nullptr; }
+  // The data binding's answers for the cell's position, pinned or asked.
+  TField* MasterField() const;
+  int DBNo() const;
+  bool BodyCell() const;
 
   TQelColumn& LookUpColumn() const;
 

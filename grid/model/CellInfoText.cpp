@@ -51,8 +51,8 @@ WideString TCellInfo::Text() const {
       return grid_->EditorText(gekRich);
     }
   }
-  if (TField* field = grid_->MasterDBField(row_, col_)) return grid_->GetFieldText(field);
-  const int record = grid_->GetDBNo(row_, col_);
+  if (TField* field = MasterField()) return grid_->GetFieldText(field);
+  const int record = DBNo();
   if (record != -1) {
     TField* field = grid_->ColumnField(col_);
     if (!field) return WideString();
@@ -234,9 +234,9 @@ bool TCellInfo::ReadBoundChecked(TField* Field, bool& Result) const {
 
 bool TCellInfo::Checked() const {
   bool result = false;
-  if (TField* field = grid_->MasterDBField(row_, col_)) {
+  if (TField* field = MasterField()) {
     if (ReadBoundChecked(field, result)) return result;
-  } else if (const int record = grid_->GetDBNo(row_, col_); record != -1) {
+  } else if (const int record = DBNo(); record != -1) {
     if (TField* columnField = grid_->ColumnField(col_)) {
       if (OnRecord(record, [&] { return ReadBoundChecked(columnField, result); })) {
         return result;
@@ -280,8 +280,8 @@ void TCellInfo::SetChecked(bool Value) {
 // Mask
 
 WideString TCellInfo::Mask() const {
-  if (TField* field = grid_->MasterDBField(row_, col_)) return grid_->FieldEditMask(field);
-  if (grid_->IsBodyDBCell(row_, col_)) {
+  if (TField* field = MasterField()) return grid_->FieldEditMask(field);
+  if (BodyCell()) {
     if (TField* field = grid_->ColumnField(col_)) return grid_->FieldEditMask(field);
   }
   return rec_ ? rec_->Mask : Column().Mask();

@@ -76,11 +76,11 @@ int TCellInfo::ItemIndex() const {
   if ((type != ctCombo && type != ctRadioButton) || !PeekItems()) return stored;
   if (type == ctCombo) return OwnItems()->IndexOf(Text());
   // A radio-button cell bound to an integer field shows the field's value.
-  if (TField* field = grid_->MasterDBField(row_, col_)) {
+  if (TField* field = MasterField()) {
     if (grid_->FieldKind(field) == fkInteger) return grid_->FieldAsInteger(field);
     return stored;
   }
-  const int record = grid_->GetDBNo(row_, col_);
+  const int record = DBNo();
   TField* field = record != -1 ? grid_->ColumnField(col_) : nullptr;
   if (field && grid_->FieldKind(field) == fkInteger) {
     return OnRecord(record, [&] { return grid_->FieldAsInteger(field); });

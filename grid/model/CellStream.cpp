@@ -624,23 +624,28 @@ struct TCellInfo::TRecordHead {
 };
 
 void TCellInfo::SaveToStream(TStream* Stream) {
+  std::optional<TRecordPin> pin(std::in_place, *this);
   WideString text = Text();
-  if (text.isEmpty() && grid_->OnGetText()) grid_->OnGetText()(grid_->Sender(), row_, col_, text);
+  if (text.isEmpty() && grid_->OnGetText()) {
+    // The handler may change the cell: what it leaves is asked afresh.
+    pin.reset();
+    grid_->OnGetText()(grid_->Sender(), row_, col_, text);
+    pin.emplace(*this);
+  }
   const TFont* font = PeekFont() ? Font() : grid_->Font();
   WriteRecord(Stream, {HasRecord(), text, font, PeekFont() ? font->Name() : WideString(),
                        CellType(), ItemIndex()});
 }
 
 void TCellInfo::SavePositionToStream(TStream* Stream, const TPositionLook& Look) {
+  const TRecordPin pin(*this);
   const TFont* font = grid_->Font();
   WriteRecord(Stream, {true, Look.Text, font, font->Name(), Look.CellType, Look.ItemIndex});
 }
 
+// The record is put together in memory and written to Stream at once.
 void TCellInfo::WriteRecord(TStream* Stream, const TRecordHead& Head) {
-  const TColumnPin pin(*this);
-  Stream->SetSize(0);
-  Stream->SetPosition(0);
-  TRecordWriter w(Stream);
+  TRecordBytes w;
   w.Tag(Head.WithRecord ? kTagWithRecord : kTagWithoutRecord);
   w.Text(Head.Text);
   w.Text(LeftText());
@@ -740,6 +745,9 @@ void TCellInfo::WriteRecord(TStream* Stream, const TRecordHead& Head) {
   w.Int32(BarCode_Color());
   w.Int32(BarCode_ColorBar());
   w.Boolean(BarCode_ShowText());
+  Stream->SetSize(0);
+  Stream->SetPosition(0);
+  Stream->WriteBuffer(w.Data(), w.Size());
   Stream->SetPosition(0);
 }
 

@@ -4,7 +4,11 @@
 // reader answers whether each field came whole and never uses a value it did not read.
 #include <QByteArray>
 #include <QtEndian>
+#include <QSysInfo>
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "grid/model/GridTypes.h"
 #include "platform/core/AnsiText.h"
@@ -35,7 +39,55 @@ class TStoredExtended {
   bool hasBytes_ = false;
 };
 
-class TRecordWriter {
+// The field encodings of the stored records (little-endian), over the byte sink Sink, which
+// takes them through its Bytes(data, count).
+template <typename Sink>
+class TFieldWriter {
+ public:
+  void Tag(const char (&tag)[5]) { Put(tag, 4); }
+  void Int32(std::int32_t value) {
+    const std::int32_t stored = qToLittleEndian(value);
+    Put(&stored, sizeof stored);
+  }
+  void Int16(std::int16_t value) {
+    const std::int16_t stored = qToLittleEndian(value);
+    Put(&stored, sizeof stored);
+  }
+  void Byte(std::uint8_t value) { Put(&value, 1); }
+  void Boolean(bool value) { Byte(value ? 1 : 0); }
+  void Double(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const std::uint64_t stored = qToLittleEndian(bits);
+    Put(&stored, sizeof stored);
+  }
+  void Extended(const TStoredExtended& value) {
+    const TExtendedBytes bytes = value.Bytes();
+    Put(bytes.data(), bytes.size());
+  }
+  // A persistent text: int32 byte count, then UTF-16LE (the text's own units on a
+  // little-endian machine).
+  void Text(const WideString& text) {
+    Int32(static_cast<std::int32_t>(text.size() * 2));
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+      Put(text.constData(), text.size() * 2);
+    } else {
+      const QByteArray units = WideToUtf16Le(text);
+      Put(units.constData(), units.size());
+    }
+  }
+  // int32 N, then N raw bytes.
+  void Blob(const QByteArray& bytes) {
+    Int32(static_cast<std::int32_t>(bytes.size()));
+    Put(bytes.constData(), bytes.size());
+  }
+
+ private:
+  void Put(const void* data, std::int64_t count) { static_cast<Sink*>(this)->Bytes(data, count); }
+};
+
+// Writes the fields straight into a stream.
+class TRecordWriter : public TFieldWriter<TRecordWriter> {
  public:
   explicit TRecordWriter(TStream* stream);
 
@@ -47,24 +99,38 @@ class TRecordWriter {
     else
       stream_->WriteBuffer(data, count);
   }
-  void Tag(const char (&tag)[5]) { Bytes(tag, 4); }
-  void Int32(std::int32_t value) {
-    const std::int32_t stored = qToLittleEndian(value);
-    Bytes(&stored, sizeof stored);
-  }
-  void Int16(std::int16_t value);
-  void Byte(std::uint8_t value) { Bytes(&value, 1); }
-  void Boolean(bool value) { Byte(value ? 1 : 0); }
-  void Double(double value);
-  void Extended(const TStoredExtended& value);
-  // A persistent text: int32 byte count, then UTF-16LE.
-  void Text(const WideString& text);
-  // int32 N, then N raw bytes.
-  void Blob(const QByteArray& bytes);
 
  private:
   TStream* stream_;
   TMemoryStream* memory_;  // the same stream when it is held in memory
+};
+
+// Collects the fields of one record in memory, to be written to a stream at once: a record has
+// a hundred fields of a few bytes each, and each write to a stream costs far more than its bytes.
+class TRecordBytes : public TFieldWriter<TRecordBytes> {
+ public:
+  TRecordBytes() = default;
+  TRecordBytes(const TRecordBytes&) = delete;
+  TRecordBytes& operator=(const TRecordBytes&) = delete;
+
+  void Bytes(const void* data, std::int64_t count) {
+    if (count <= 0) return;
+    if (count > end_ - at_) Grow(count);
+    std::memcpy(at_, data, static_cast<size_t>(count));
+    at_ += count;
+  }
+  const char* Data() const { return begin_; }
+  std::int64_t Size() const { return at_ - begin_; }
+
+ private:
+  void Grow(std::int64_t count);
+
+  // Most records fit here; a longer one moves to heap_.
+  std::array<char, 1024> local_;
+  std::vector<char> heap_;
+  char* begin_ = local_.data();
+  char* at_ = begin_;
+  char* end_ = begin_ + local_.size();
 };
 
 // Reads fields of a record. Every Try* answers false, with the rest of the stream counted as

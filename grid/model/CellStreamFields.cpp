@@ -44,34 +44,17 @@ TExtendedBytes TStoredExtended::Bytes() const {
 TRecordWriter::TRecordWriter(TStream* stream)
     : stream_(stream), memory_(dynamic_cast<TMemoryStream*>(stream)) {}
 
-void TRecordWriter::Int16(std::int16_t value) {
-  const std::int16_t stored = qToLittleEndian(value);
-  Bytes(&stored, sizeof stored);
-}
+// ---------------------------------------------------------------------------------------------
+// TRecordBytes
 
-void TRecordWriter::Double(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  const std::uint64_t stored = qToLittleEndian(bits);
-  Bytes(&stored, sizeof stored);
-}
-
-void TRecordWriter::Extended(const TStoredExtended& value) {
-  const TExtendedBytes bytes = value.Bytes();
-  Bytes(bytes.data(), bytes.size());
-}
-
-// The persistent text as SaveTextToStream writes it, through the writer's own path.
-void TRecordWriter::Text(const WideString& text) {
-  if (text.isEmpty()) return Int32(0);
-  const QByteArray units = WideToUtf16Le(text);
-  Int32(static_cast<std::int32_t>(units.size()));
-  Bytes(units.constData(), units.size());
-}
-
-void TRecordWriter::Blob(const QByteArray& bytes) {
-  Int32(static_cast<std::int32_t>(bytes.size()));
-  Bytes(bytes.constData(), bytes.size());
+void TRecordBytes::Grow(std::int64_t count) {
+  const std::int64_t size = Size();
+  std::vector<char> grown(static_cast<size_t>(std::max(2 * (end_ - begin_), size + count)));
+  std::memcpy(grown.data(), begin_, static_cast<size_t>(size));
+  heap_ = std::move(grown);
+  begin_ = heap_.data();
+  at_ = begin_ + size;
+  end_ = begin_ + heap_.size();
 }
 
 // ---------------------------------------------------------------------------------------------
