@@ -475,6 +475,10 @@ void TExpNode::Evaluate(Variant& Value) const {
     CallBuiltin(Value);
     return;
   }
+  if (children_.empty()) {  // a name: there is no argument list to make
+    owner_->EvaluateBound(call_, {}, Value);
+    return;
+  }
   Arguments arguments;
   TRules::CalculateChildren(*this, arguments);
   owner_->EvaluateBound(call_, arguments, Value);

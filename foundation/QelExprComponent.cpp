@@ -244,9 +244,11 @@ void TQelExpression::EvaluateBound(const TExpCall& call, std::span<const Variant
     value = call.Builtin->function(args);
     return;
   }
-  if (const std::unique_ptr<TFunction> function = FindFunction(call.Name())) {
-    value = Variant(function->Call(args));
-    return;
+  if (functions_->Count() != 0) {
+    if (const std::unique_ptr<TFunction> function = FindFunction(call.Name())) {
+      value = Variant(function->Call(args));
+      return;
+    }
   }
   if (evaluateOrder_ == eoInternalFirst && OnEvaluate) {
     FireOnEvaluate(call, args, value);

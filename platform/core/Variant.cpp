@@ -23,19 +23,63 @@ QString VarTypeName(TVarType type) {
   return QStringLiteral("Unknown");
 }
 
-Variant Variant::Null() { return Variant(varNull, NullTag{}); }
+Variant Variant::Null() { return OfType(varNull); }
 
-Variant Variant::FromDateTime(TDateTime value) { return Variant(varDate, value); }
+Variant Variant::FromDateTime(TDateTime value) {
+  Variant v = OfType(varDate);
+  v.value_.plain.real = value;
+  return v;
+}
 
 Variant Variant::Array(std::vector<Variant> items) {
-  return Variant(varArray, std::make_shared<const std::vector<Variant>>(std::move(items)));
+  Items_ shared = std::make_shared<const std::vector<Variant>>(std::move(items));
+  Variant v = OfType(varArray);
+  new (&v.value_.items) Items_(std::move(shared));
+  return v;
 }
 
 Variant Variant::FromUnsigned(uint64_t value) {
   if (value > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) {
     return Variant(static_cast<double>(value));
   }
-  return Variant(varInt64, static_cast<int64_t>(value));
+  return FromInteger(static_cast<int64_t>(value));
+}
+
+void Variant::CopyOwned(const Variant& other) {
+  switch (type_) {
+    case varOleStr: new (&value_.wide) WideString(other.value_.wide); break;
+    case varString: new (&value_.ansi) AnsiString(other.value_.ansi); break;
+    default: new (&value_.items) Items_(other.value_.items); break;
+  }
+}
+
+void Variant::MoveOwned(Variant&& other) noexcept {
+  switch (type_) {
+    case varOleStr: new (&value_.wide) WideString(std::move(other.value_.wide)); break;
+    case varString: new (&value_.ansi) AnsiString(std::move(other.value_.ansi)); break;
+    default: new (&value_.items) Items_(std::move(other.value_.items)); break;
+  }
+}
+
+void Variant::ReleaseOwned() noexcept {
+  switch (type_) {
+    case varOleStr: value_.wide.~WideString(); break;
+    case varString: value_.ansi.~AnsiString(); break;
+    default: value_.items.~Items_(); break;
+  }
+}
+
+Variant& Variant::AssignOwned(Variant&& other) noexcept {
+  if (this == &other) return *this;
+  Variant taken(std::move(other));  // first, since other may be one of this value's items
+  if (Owns(type_)) ReleaseOwned();
+  type_ = taken.type_;
+  if (Owns(type_)) {
+    MoveOwned(std::move(taken));
+  } else {
+    value_.plain = taken.value_.plain;
+  }
+  return *this;
 }
 
 void Variant::RaiseCast(TVarType target) const {
@@ -49,20 +93,20 @@ bool Variant::IsNumeric() const {
 
 const std::vector<Variant>& Variant::Items() const {
   if (type_ != varArray) RaiseCast(varArray);
-  return *std::get<Items_>(value_);
+  return *value_.items;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Conversions.
 
-double Variant::ToDouble() const {
+double Variant::ConvertToDouble() const {
   switch (type_) {
     case varEmpty: return 0;
-    case varInt64: return static_cast<double>(std::get<int64_t>(value_));
+    case varInt64: return static_cast<double>(value_.plain.integer);
     case varDouble:
-    case varDate: return std::get<double>(value_);
-    case varCurrency: return std::get<Currency>(value_).ToDouble();
-    case varBoolean: return std::get<bool>(value_) ? -1 : 0;
+    case varDate: return value_.plain.real;
+    case varCurrency: return Currency::FromScaled(value_.plain.integer).ToDouble();
+    case varBoolean: return value_.plain.boolean ? -1 : 0;
     case varOleStr:
     case varString: {
       double value = 0;
@@ -76,10 +120,10 @@ double Variant::ToDouble() const {
 
 int64_t Variant::ToInt64() const {
   switch (type_) {
-    case varInt64: return std::get<int64_t>(value_);
+    case varInt64: return value_.plain.integer;
     case varCurrency: {
       // Banker's rounding of the ten-thousandths to whole units.
-      const int64_t scaled = std::get<Currency>(value_).Scaled();
+      const int64_t scaled = value_.plain.integer;
       int64_t units = scaled / Currency::Scale;
       const int64_t rest = scaled % Currency::Scale;
       const int64_t half = Currency::Scale / 2;
@@ -115,9 +159,9 @@ int Variant::ToInteger() const {
 Currency Variant::ToCurrency() const {
   try {
     switch (type_) {
-      case varCurrency: return std::get<Currency>(value_);
+      case varCurrency: return Currency::FromScaled(value_.plain.integer);
       case varInt64: {
-        const int64_t value = std::get<int64_t>(value_);
+        const int64_t value = value_.plain.integer;
         if (value > std::numeric_limits<int64_t>::max() / Currency::Scale ||
             value < std::numeric_limits<int64_t>::min() / Currency::Scale) {
           RaiseCast(varCurrency);
@@ -146,7 +190,7 @@ bool Variant::ToBoolean() const {
     if (TextToFloat(text, value)) return value != 0;
     RaiseCast(varBoolean);
   }
-  if (type_ == varBoolean) return std::get<bool>(value_);
+  if (type_ == varBoolean) return value_.plain.boolean;
   if (type_ == varNull || type_ == varArray) RaiseCast(varBoolean);
   return ToDouble() != 0;
 }
@@ -165,20 +209,20 @@ WideString Variant::ToString() const {
   switch (type_) {
     case varEmpty:
     case varNull: return {};
-    case varInt64: return IntToStr(std::get<int64_t>(value_));
-    case varDouble: return FloatToStr(std::get<double>(value_));
-    case varCurrency: return CurrToStr(std::get<Currency>(value_));
-    case varDate: return DateTimeToStr(std::get<double>(value_));
-    case varBoolean: return std::get<bool>(value_) ? QStringLiteral("True") : QStringLiteral("False");
-    case varOleStr: return std::get<WideString>(value_);
-    case varString: return AnsiToWide(std::get<AnsiString>(value_));
+    case varInt64: return IntToStr(value_.plain.integer);
+    case varDouble: return FloatToStr(value_.plain.real);
+    case varCurrency: return CurrToStr(Currency::FromScaled(value_.plain.integer));
+    case varDate: return DateTimeToStr(value_.plain.real);
+    case varBoolean: return value_.plain.boolean ? QStringLiteral("True") : QStringLiteral("False");
+    case varOleStr: return value_.wide;
+    case varString: return AnsiToWide(value_.ansi);
     case varArray: break;
   }
   RaiseCast(varOleStr);
 }
 
 AnsiString Variant::ToAnsiString() const {
-  if (type_ == varString) return std::get<AnsiString>(value_);
+  if (type_ == varString) return value_.ansi;
   return WideToAnsi(ToString());
 }
 

@@ -23,7 +23,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <variant>
+#include <new>
 #include <vector>
 
 #include "platform/core/AnsiText.h"
@@ -50,15 +50,47 @@ class Variant {
   template <std::integral T>
     requires(!std::same_as<T, bool> && !std::same_as<T, char>)
   Variant(T value) : Variant(FromInteger(value)) {}
-  Variant(double value) : type_(varDouble), value_(value) {}
-  Variant(Currency value) : type_(varCurrency), value_(value) {}
-  Variant(bool value) : type_(varBoolean), value_(value) {}
-  Variant(const WideString& value) : type_(varOleStr), value_(value) {}
+  Variant(double value) : type_(varDouble) { value_.plain.real = value; }
+  Variant(Currency value) : type_(varCurrency) { value_.plain.integer = value.Scaled(); }
+  Variant(bool value) : type_(varBoolean) { value_.plain.boolean = value; }
+  Variant(const WideString& value) : type_(varOleStr) { new (&value_.wide) WideString(value); }
   Variant(const char* utf8) : Variant(WideString::fromUtf8(utf8)) {}
   // Any other pointer would silently become a Boolean.
   template <typename T>
   Variant(const T*) = delete;
-  Variant(const AnsiString& value) : type_(varString), value_(value) {}
+  Variant(const AnsiString& value) : type_(varString) { new (&value_.ansi) AnsiString(value); }
+
+  // A value without text or items is copied and dropped on the spot; only those that own
+  // something go the long way.
+  Variant(const Variant& other) : type_(other.type_) {
+    if (Owns(type_)) {
+      CopyOwned(other);
+    } else {
+      value_.plain = other.value_.plain;
+    }
+  }
+  Variant(Variant&& other) noexcept : type_(other.type_) {
+    if (Owns(type_)) {
+      MoveOwned(std::move(other));
+    } else {
+      value_.plain = other.value_.plain;
+    }
+  }
+  Variant& operator=(const Variant& other) {
+    if (Owns(type_) || Owns(other.type_)) return AssignOwned(Variant(other));
+    type_ = other.type_;
+    value_.plain = other.value_.plain;
+    return *this;
+  }
+  Variant& operator=(Variant&& other) noexcept {
+    if (Owns(type_) || Owns(other.type_)) return AssignOwned(std::move(other));
+    type_ = other.type_;
+    value_.plain = other.value_.plain;
+    return *this;
+  }
+  ~Variant() {
+    if (Owns(type_)) ReleaseOwned();
+  }
 
   static Variant Null();
   static Variant FromDateTime(TDateTime value);
@@ -74,7 +106,9 @@ class Variant {
   // Conversions; each raises EVariantError when the value cannot be taken as asked.
   int64_t ToInt64() const;
   int ToInteger() const;  // also raises when the value does not fit 32 bits
-  double ToDouble() const;
+  double ToDouble() const {
+    return type_ == varDouble ? value_.plain.real : ConvertToDouble();
+  }
   Currency ToCurrency() const;
   bool ToBoolean() const;
   TDateTime ToDateTime() const;
@@ -99,17 +133,41 @@ class Variant {
   friend bool operator>=(const Variant& a, const Variant& b) { return b <= a; }
 
  private:
-  struct NullTag {
-    friend bool operator==(NullTag, NullTag) = default;
-  };
   using Items_ = std::shared_ptr<const std::vector<Variant>>;
-  using Storage = std::variant<std::monostate, NullTag, int64_t, double, Currency, bool,
-                               WideString, AnsiString, Items_>;
+  // The kinds without a destructor share one trivially copyable member.
+  union Plain {
+    int64_t integer = 0;  // varInt64, and the ten-thousandths of varCurrency
+    double real;          // varDouble and varDate
+    bool boolean;
+  };
+  // The member in use follows type_: wide for varOleStr, ansi for varString, items for
+  // varArray, plain for every other type.
+  union Storage {
+    Storage() : plain() {}
+    ~Storage() {}
+    Plain plain;
+    WideString wide;
+    AnsiString ansi;
+    Items_ items;
+  };
 
+  static constexpr bool Owns(TVarType type) {
+    return type == varOleStr || type == varString || type == varArray;
+  }
   template <std::integral T>
   static Variant FromInteger(T value);
   static Variant FromUnsigned(uint64_t value);
-  Variant(TVarType type, Storage value) : type_(type), value_(std::move(value)) {}
+  static Variant OfType(TVarType type) {
+    Variant v;
+    v.type_ = type;
+    return v;
+  }
+  double ConvertToDouble() const;
+  void CopyOwned(const Variant& other);
+  void MoveOwned(Variant&& other) noexcept;
+  void ReleaseOwned() noexcept;
+  // Assignment where either side owns something; Other may live inside this value's items.
+  Variant& AssignOwned(Variant&& other) noexcept;
 
   [[noreturn]] void RaiseCast(TVarType target) const;
 
@@ -122,7 +180,9 @@ Variant Variant::FromInteger(T value) {
   if constexpr (std::is_unsigned_v<T> && sizeof(T) >= sizeof(int64_t)) {
     return FromUnsigned(value);
   } else {
-    return Variant(varInt64, static_cast<int64_t>(value));
+    Variant v = OfType(varInt64);
+    v.value_.plain.integer = static_cast<int64_t>(value);
+    return v;
   }
 }
 

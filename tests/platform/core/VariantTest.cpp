@@ -126,3 +126,31 @@ TEST(Variant, ArraysHoldTheirItems) {
   EXPECT_THROW(Variant(1).Items(), EVariantError);
   EXPECT_FALSE(VarIsArray(Variant::Null()));
 }
+
+// Assignment between every pair of kinds, by copy and by move, keeps the value assigned; an
+// item assigned over the array that holds it survives the array.
+TEST(Variant, AssignmentReplacesAValueOfAnyKind) {
+  const Variant values[] = {Variant(), Variant::Null(), Variant(7), Variant(2.5),
+                            Variant(Currency::FromScaled(12345)), Variant(true),
+                            Variant::FromDateTime(march1), Variant(u"宽"_qs),
+                            Variant(AnsiString("ansi")), VarArrayOf({1, u"two"_qs})};
+  for (const Variant& from : values) {
+    for (const Variant& to : values) {
+      Variant copied = to;
+      copied = from;
+      Variant moved = to;
+      moved = Variant(from);
+      for (const Variant* result : {&copied, &moved}) {
+        ASSERT_EQ(result->VarType(), from.VarType());
+        if (from.IsArray()) {
+          EXPECT_EQ(result->Items().size(), from.Items().size());
+        } else {
+          EXPECT_EQ(result->ToString(), from.ToString());
+        }
+      }
+    }
+  }
+  Variant array = VarArrayOf({u"kept"_qs, 2});
+  array = array.Items()[0];
+  EXPECT_EQ(array.ToString(), u"kept"_qs);
+}
