@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "platform/core/Exceptions.h"
 
@@ -294,6 +295,13 @@ void TNameList::Clear() {
     slot->Used = false;
   }
   count_ = 0;
+}
+
+void TNameList::Swap(TNameList& other) noexcept {
+  std::swap(hashFunc_, other.hashFunc_);
+  std::swap(disposeProc_, other.disposeProc_);
+  std::swap(count_, other.count_);
+  std::swap(slots_, other.slots_);
 }
 
 void TNameList::AlterSize(int newSize) {

@@ -94,6 +94,8 @@ class TNameList {
   int IndexOf(const QByteArray& name, TNameSlot*& slot);
   void Delete(const QByteArray& name);
   void Clear();
+  // Exchanges the names and values of two lists.
+  void Swap(TNameList& other) noexcept;
   // Rebuilds the table with exactly newSize slots (newSize > 0).
   void AlterSize(int newSize);
   void Resize();

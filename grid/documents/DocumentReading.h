@@ -12,19 +12,15 @@ namespace qel {
 
 class TRecordReader;
 
-// Reads bytes held elsewhere, which must outlive it, without copying them. It cannot be
+// Reads bytes held elsewhere, which must outlive it, without copying them: a memory stream over
+// them, so that the record readers take their fields straight from memory. It cannot be
 // written: a document's parts are read where the document holds them.
-class TByteViewStream : public TStream {
+class TByteViewStream : public TMemoryStream {
  public:
-  explicit TByteViewStream(QByteArrayView Bytes) : bytes_(Bytes) {}
-  std::int64_t Read(void* Buffer, std::int64_t Count) override;
+  explicit TByteViewStream(QByteArrayView Bytes)
+      : TMemoryStream(QByteArray::fromRawData(Bytes.data(), Bytes.size())) {}
   std::int64_t Write(const void*, std::int64_t) override { return 0; }
-  std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
-  std::int64_t Size() override { return bytes_.size(); }
-
- private:
-  QByteArrayView bytes_;
-  std::int64_t position_ = 0;
+  void SetSize(std::int64_t NewSize) override { TStream::SetSize(NewSize); }
 };
 
 namespace docread {

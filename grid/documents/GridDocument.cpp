@@ -16,23 +16,6 @@
 
 namespace qel {
 
-std::int64_t TByteViewStream::Read(void* Buffer, std::int64_t Count) {
-  if (Count <= 0 || position_ >= bytes_.size()) return 0;
-  const std::int64_t done = std::min<std::int64_t>(Count, bytes_.size() - position_);
-  std::memcpy(Buffer, bytes_.data() + position_, static_cast<size_t>(done));
-  position_ += done;
-  return done;
-}
-
-std::int64_t TByteViewStream::Seek(std::int64_t Offset, TSeekOrigin Origin) {
-  const std::int64_t base = Origin == soBeginning ? 0 : Origin == soCurrent ? position_ : Size();
-  std::int64_t moved = 0;
-  if (__builtin_add_overflow(base, Offset, &moved) || moved < 0)
-    throw EStreamError(QStringLiteral("Invalid stream position"));
-  position_ = moved;
-  return position_;
-}
-
 namespace docread {
 
 [[noreturn]] void Damaged(const QString& Fault) {

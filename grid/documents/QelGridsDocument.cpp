@@ -382,22 +382,23 @@ void TCustomQelGrid::LoadDocument(TStream* Stream) {
     return;
   }
   // The whole document goes into a grid of its own first: whatever it holds that the records'
-  // readers refuse is found there, before this grid loses anything. Each grid reads the document
-  // as it inflates, so that it is never held whole beside them.
+  // readers refuse is found there, before this grid loses anything. This grid then reads the
+  // head again and takes the cells over, so that no cell is read twice. Each grid reads the
+  // document as it inflates, so that it is never held whole beside them.
+  TQelGrid staging(nullptr);
   try {
-    TQelGrid staging(nullptr);
     staging.SetUnitType(unitType_);
     staging.SetViewScale(viewScale_);
-    staging.ApplyDocument(stored);
+    staging.ApplyDocument(stored, nullptr);
   } catch (const EReadError&) {
     throw;
   } catch (const EQelError& e) {
     throw EReadError(QStringLiteral("Damaged grid document: %1").arg(e.Message()));
   }
-  ApplyDocument(stored);
+  ApplyDocument(stored, &staging);
 }
 
-void TCustomQelGrid::ApplyDocument(QByteArrayView Stored) {
+void TCustomQelGrid::ApplyDocument(QByteArrayView Stored, TCustomQelGrid* Loaded) {
   TPlainDocumentStream in(Stored);
   const TGridDocument doc = TGridDocument::ReadHead(in);
   if (editing_) HideEditor();
@@ -429,14 +430,37 @@ void TCustomQelGrid::ApplyDocument(QByteArrayView Stored) {
   ApplySettings(doc.Settings);
   if (doc.Version == TGridDocument::HeaderVersion) ApplyColumnTitleList(doc.Settings);
   ApplyRows(doc);
-  const std::int64_t cells = ApplyBlocks(doc, in);
-  if (budget - documentCellBudget_ > CellBudget(cells)) TooManyReaches();
+  if (Loaded) {
+    TakeCells(*Loaded);
+  } else {
+    const std::int64_t cells = ApplyBlocks(doc, in);
+    if (budget - documentCellBudget_ > CellBudget(cells)) TooManyReaches();
+  }
   documentLoading_ = false;
   ApplyFinish();
   EndUpdate();
   UpdatePanel(1);
   UpdatePanel(2);
   if (OnLeftTopChange) OnLeftTopChange(this);
+}
+
+// The cells of a grid that loaded the same document, with what it keeps of them: their merged
+// areas, formulas and names, and the blocks kept to be written back. The cells stay the same
+// objects; the loaded grid is left without any.
+void TCustomQelGrid::TakeCells(TCustomQelGrid& Loaded) {
+  FreeCells();
+  std::swap(cellStore_, Loaded.cellStore_);
+  for (int index = 0; index < cellStore_.Count(); ++index)
+    if (TCellInfo* cell = cellStore_.Get(index)) cell->SetGrid(this);
+  cellNames_.Swap(Loaded.cellNames_);
+  keptBlocks_.swap(Loaded.keptBlocks_);
+  for (int i = 0; i < Loaded.mergeList_.Count(); ++i) AddMergeCell(Loaded.MergeCellAt(i));
+  Loaded.ClearMergeCells();
+  for (TCellInfo* cell : Loaded.formulaCells_.Cells()) {
+    AddFormulaCell(cell);
+    AddFormulaCellList(cell->Row(), cell->Col(), cell->StoredText());
+  }
+  Loaded.formulaCells_.Clear();
 }
 
 // Loading a cell reaches for it once, and its merged area reaches for every position it

@@ -233,6 +233,9 @@ class TCellInfo {
   ~TCellInfo();
 
   IGridServices* Grid() const { return grid_; }
+  // Hands the cell over to another grid that takes it at the same position: a document read
+  // whole into a grid of its own moves its cells into the grid it was read for.
+  void SetGrid(IGridServices* Grid) { grid_ = Grid; }
   int Row() const { return row_; }
   int Col() const { return col_; }
   // Overwrite the stored position only (the grid moves cells within its store).

@@ -1806,7 +1806,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool SavesDataRows();
   void ReadBinaryData(TStream* Stream);
   void WriteBinaryData(TStream* Stream);
-  void ApplyDocument(QByteArrayView Stored);
+  // Loaded: a grid that read the same document whole; its cells are taken over instead of
+  // being read again.
+  void ApplyDocument(QByteArrayView Stored, TCustomQelGrid* Loaded);
+  void TakeCells(TCustomQelGrid& Loaded);
   void CountDocumentCell();
   void ApplyRows(const TGridDocument& Doc);
   std::int64_t ApplyBlocks(const TGridDocument& Doc, TPlainDocumentStream& In);

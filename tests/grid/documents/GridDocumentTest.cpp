@@ -278,6 +278,40 @@ TEST(GridDocument, LoadedCellsKeepTheirOwnSides) {
   EXPECT_EQ(Difference(Saved(copy, false), saved).toStdString(), "");
 }
 
+// The cells are read into a grid of their own and then moved over: they belong to the grid
+// loaded into, with their merged areas, names and formulas, and nothing of what that grid held
+// before stays.
+TEST(GridDocument, LoadedCellsBelongToTheGridLoadedInto) {
+  TQelGrid source(nullptr);
+  source.SetRows(3);
+  source.SetCols(3);
+  source.MergeCells(0, 0, 0, 1);
+  source.Cells(1, 0)->SetText(QStringLiteral("2"));
+  source.Cells(1, 1)->SetText(QStringLiteral("=A2*3"));
+  source.Cells(2, 2)->SetName(QStringLiteral("Total"));
+  const QByteArray saved = Saved(source, true);
+  TQelGrid copy(nullptr);
+  copy.SetRows(4);
+  copy.SetCols(4);
+  copy.MergeCells(2, 2, 3, 3);
+  copy.Cells(3, 0)->SetName(QStringLiteral("Total"));
+  copy.Cells(3, 1)->SetText(QStringLiteral("=A2"));
+  Load(copy, saved);
+  EXPECT_EQ(Difference(Saved(copy, true), saved).toStdString(), "");
+  for (int row = 0; row < copy.Rows(); ++row) {
+    for (int col = 0; col < copy.Cols(); ++col) {
+      if (!copy.PeekCell(row, col)) continue;
+      EXPECT_EQ(copy.Cells(row, col)->Grid(), &copy) << row << "," << col;
+    }
+  }
+  ASSERT_EQ(copy.MergeCellCount(), 1);
+  EXPECT_EQ(copy.MergeCellAt(0), copy.Cells(0, 0));
+  EXPECT_EQ(copy.Cells(0, 0)->Cols(), 2);
+  EXPECT_EQ(copy.CellByName(QStringLiteral("total")), copy.Cells(2, 2));
+  copy.Cells(1, 0)->SetText(QStringLiteral("5"));
+  EXPECT_EQ(copy.Cells(1, 1)->FormulaValue().ToString(), QStringLiteral("15"));
+}
+
 // A cell with its own record keeps the texts it emptied; loading must not hand it the column's
 // defaults, whether the cell or the column comes first, so the reload saves the same bytes.
 TEST(GridDocument, CellsKeepTextsTheyEmptiedOverTheColumnDefaults) {
