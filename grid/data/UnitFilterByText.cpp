@@ -1,17 +1,17 @@
 #include "grid/data/UnitFilterByText.h"
 
-#include "grid/data/FilterDialogs.h"
+#include "graphics/DialogLayout.h"
 #include "platform/controls/ComCtrls.h"
 
 namespace qel {
 
 TfrmFilterByText::TfrmFilterByText(TComponent* AOwner) : TForm(AOwner) {
-  SetUpFilterDialog(*this, 323, 346, QStringLiteral("按文本筛选"));
+  SetUpDialog(*this, 323, 346, QStringLiteral("按文本筛选"));
   btnOK_ = AddDialogButton(*this, true, 77, 312, 25);
   btnCancel_ = AddDialogButton(*this, false, 165, 312, 25);
-  tree_ = AddFilterControl<TCheckTreeView>(*this, 8, 8, 305, 289);
+  tree_ = AddControl<TCheckTreeView>(*this, 8, 8, 305, 289);
   tree_->OnToggleNode = [this](TObject*, int Node) { OnToggleNode(Node); };
-  SetFilterDialogFont(*this, SCustomFilterFontName, SCustomFilterFontSize);
+  SetDialogFont(*this, SCustomFilterFontName, SCustomFilterFontSize);
 }
 
 void TfrmFilterByText::Dispatch(TMessage& Message) {

@@ -1,6 +1,7 @@
 // Labels.
 #include "platform/controls/StdCtrls.h"
 #include "platform/drawing/Bitmap.h"
+#include "platform/services/Links.h"
 
 namespace qel {
 
@@ -51,6 +52,18 @@ void TLabel::Paint() {
 void TLabel::Dispatch(TMessage& Message) {
   TGraphicControl::Dispatch(Message);
   if (Message.Msg == CM_TEXTCHANGED || Message.Msg == CM_FONTCHANGED) AdjustBounds();
+}
+
+THyperLinkLabel::THyperLinkLabel(TComponent* AOwner) : TLabel(AOwner) {
+  SetParentFont(false);
+  Font().SetColor(clBlue);
+  Font().SetStyle(FontStyleBit(fsUnderline));
+  SetCursor(crHandPoint);
+}
+
+void THyperLinkLabel::Click() {
+  TLabel::Click();
+  OpenLink(Caption());
 }
 
 }  // namespace qel

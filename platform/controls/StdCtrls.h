@@ -309,6 +309,14 @@ class TLabel : public TGraphicControl {
   bool transparent_ = false;
 };
 
+// A label that shows a web address in blue, underlined, under the hand cursor; a click opens
+// the address (its caption) through the link service.
+class THyperLinkLabel : public TLabel {
+ public:
+  explicit THyperLinkLabel(TComponent* AOwner);
+  void Click() override;
+};
+
 // A push button. A click, by the mouse, by Space while it has the focus, or by a dialog key,
 // gives its form the button's ModalResult (when not mrNone) and then raises OnClick. Enter
 // clicks the focused button, or the Default button while no button has the focus; Esc clicks

@@ -1,4 +1,4 @@
-#include "grid/data/FilterDialogs.h"
+#include "graphics/DialogLayout.h"
 
 #include "platform/controls/StdCtrls.h"
 #include "platform/core/SysUtils.h"
@@ -11,7 +11,7 @@ constexpr int DefaultFontSize = 8;
 constexpr int ButtonWidth = 75;
 }  // namespace
 
-void SetUpFilterDialog(TForm& Form, int ClientWidth, int ClientHeight, const QString& Caption) {
+void SetUpDialog(TForm& Form, int ClientWidth, int ClientHeight, const QString& Caption) {
   Form.SetBorderStyle(bsDialog);
   Form.SetPosition(poDesktopCenter);
   Form.SetClientWidth(ClientWidth);
@@ -19,7 +19,7 @@ void SetUpFilterDialog(TForm& Form, int ClientWidth, int ClientHeight, const QSt
   Form.SetCaption(Caption);
 }
 
-void SetFilterDialogFont(TForm& Form, TQelStringId NameId, TQelStringId SizeId) {
+void SetDialogFont(TForm& Form, TQelStringId NameId, TQelStringId SizeId) {
   const QString name = LoadResString(NameId);
   Form.Font().SetName(name);
   Form.Font().SetSize(StrToIntDef(LoadResString(SizeId), DefaultFontSize));
@@ -34,7 +34,7 @@ void FillItems(TStrings& Items, const QString& Pieces) {
 }
 
 TButton* AddDialogButton(TForm& Form, bool Ok, int Left, int Top, int Height) {
-  auto* button = AddFilterControl<TButton>(Form, Left, Top, ButtonWidth, Height);
+  auto* button = AddControl<TButton>(Form, Left, Top, ButtonWidth, Height);
   button->SetCaption(LoadResString(Ok ? SOK : SCancel));
   button->SetDefault(Ok);
   button->SetCancel(!Ok);

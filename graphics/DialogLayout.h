@@ -1,5 +1,5 @@
 #pragma once
-// What the three filter dialogs share: a fixed dialog frame centred on the screen, the font the
+// What the dialogs built in code share: a fixed dialog frame centred on the screen, the font the
 // message table names, item lists from ";"-separated texts, and placing a control on the form.
 #include <QString>
 
@@ -13,10 +13,10 @@ class TStrings;
 class TWinControl;
 
 // A dialog border centred on the screen, with the client size and caption given.
-void SetUpFilterDialog(TForm& Form, int ClientWidth, int ClientHeight, const QString& Caption);
+void SetUpDialog(TForm& Form, int ClientWidth, int ClientHeight, const QString& Caption);
 // The font named by NameId, its point size read from SizeId (8 when that is no whole number),
 // and the GB2312 character set for "宋体", the default one for any other name.
-void SetFilterDialogFont(TForm& Form, TQelStringId NameId, TQelStringId SizeId);
+void SetDialogFont(TForm& Form, TQelStringId NameId, TQelStringId SizeId);
 // Clears Items and adds the pieces of Pieces between ";"s in order; an empty last piece is left
 // out.
 void FillItems(TStrings& Items, const QString& Pieces);
@@ -25,7 +25,7 @@ TButton* AddDialogButton(TForm& Form, bool Ok, int Left, int Top, int Height);
 
 // A control of the form at Left, Top; Width and Height of -1 keep the control's own.
 template <typename Control>
-Control* AddFilterControl(TWinControl& Parent, int Left, int Top, int Width = -1, int Height = -1) {
+Control* AddControl(TWinControl& Parent, int Left, int Top, int Width = -1, int Height = -1) {
   auto* control = new Control(&Parent);
   control->SetParent(&Parent);
   control->SetBounds(Left, Top, Width < 0 ? control->Width() : Width, Height < 0 ? control->Height() : Height);
