@@ -134,6 +134,10 @@ class TGridEditing : public TDataSideRelay {
   // ---- find ----
   void ShowFindDialog() override { grid_.ShowFindDialog(); }
 
+  // ---- the format dialog: made, shown modally and freed by each call ----
+  void EditCellStyle(int Row, int Col) override;
+  void EditColumnStyle(TQelColumn* Column) override;
+
   // ---- the grid's BLOB fields ----
   void ShowBlob() override { grid_.ShowBlob(); }
   std::unique_ptr<TGraphic> GetDBCellGraphic(int Row, int Col) override {

@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 
 #include "platform/services/Resources.h"
 
@@ -19,6 +20,42 @@ std::vector<TFontFamily> EnumScreenFontFamilies() {
     result.push_back(f);
   }
   return result;
+}
+
+std::vector<TFontScript> EnumFontFamilyScripts(const QString& Family) {
+  struct Script {
+    QFontDatabase::WritingSystem System;
+    const char* Name;
+    TFontCharset CharSet;
+  };
+  static const Script scripts[] = {
+      {QFontDatabase::Latin, "Western", ANSI_CHARSET},
+      {QFontDatabase::SimplifiedChinese, "CHINESE_GB2312", GB2312_CHARSET},
+      {QFontDatabase::TraditionalChinese, "CHINESE_BIG5", 136},
+      {QFontDatabase::Japanese, "Japanese", 128},
+      {QFontDatabase::Korean, "Hangul", 129},
+      {QFontDatabase::Greek, "Greek", 161},
+      {QFontDatabase::Cyrillic, "Cyrillic", 204},
+      {QFontDatabase::Vietnamese, "Vietnamese", 163},
+      {QFontDatabase::Hebrew, "Hebrew", 177},
+      {QFontDatabase::Arabic, "Arabic", 178},
+      {QFontDatabase::Thai, "Thai", 222},
+      {QFontDatabase::Symbol, "Symbol", SYMBOL_CHARSET},
+  };
+  const QList<QFontDatabase::WritingSystem> offered = QFontDatabase::writingSystems(Family);
+  std::vector<TFontScript> result;
+  for (const Script& script : scripts) {
+    if (offered.contains(script.System)) result.push_back({QString::fromLatin1(script.Name), script.CharSet});
+  }
+  return result;
+}
+
+std::vector<int> RasterFontSizes(const QString& Family) {
+  if (QFontDatabase::isSmoothlyScalable(Family)) return {};
+  QList<int> sizes = QFontDatabase::pointSizes(Family);
+  std::sort(sizes.begin(), sizes.end());
+  sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+  return {sizes.begin(), sizes.end()};
 }
 
 void RegisterFontListResources() {

@@ -20,6 +20,19 @@ struct TFontFamily {
 // The families of the screen's fonts, in the order the system lists them.
 std::vector<TFontFamily> EnumScreenFontFamilies();
 
+// A script a family offers, by its name and the character set that stands for it.
+struct TFontScript {
+  QString Name;
+  TFontCharset CharSet = DEFAULT_CHARSET;
+};
+
+// The scripts of a family, Western first when it has Latin letters; none for an unknown family.
+std::vector<TFontScript> EnumFontFamilyScripts(const QString& Family);
+
+// The point sizes a raster family is drawn in, ascending and each once; none for an outline
+// family, which scales to any size.
+std::vector<int> RasterFontSizes(const QString& Family);
+
 // Makes the "TRUETYPE" bitmap resource known (idempotent).
 void RegisterFontListResources();
 
