@@ -1,6 +1,9 @@
 // The format dialog's form: its pages and their controls, built in code.
 #include "grid/editing/EntityStyleForm.h"
 
+#include <tuple>
+#include <utility>
+
 #include "graphics/DialogLayout.h"
 #include "graphics/QelDialogs.h"
 #include "grid/editing/EntityStyleTables.h"
@@ -75,6 +78,16 @@ QStringList Captions(std::initializer_list<TQelStringId> Ids) {
   QStringList captions;
   for (TQelStringId id : Ids) captions << LoadResString(id);
   return captions;
+}
+
+// A titled group of the horizontal and the vertical alignment boxes, at Left on the page.
+std::pair<TComboBox*, TComboBox*> AddAlignment(TWinControl& Parent, TQelStringId Title, int Left) {
+  AddLabel(Parent, Title, Left, 8);
+  AddLabel(Parent, SHorzAlign, Left + 8, 30);
+  auto* horizontal = AddCombo(Parent, Left + 72, 26, 100, Captions({SLeftAlign, SRightAlign, SCenterAlign}));
+  AddLabel(Parent, SVertAlign, Left + 8, 56);
+  auto* vertical = AddCombo(Parent, Left + 72, 52, 100, Captions({STopAlign, SBottomAlign, SCenterAlign}));
+  return {horizontal, vertical};
 }
 
 // A white bitmap with a drawing on it, for the examples that show a picture of a control.
@@ -185,13 +198,7 @@ void TfrmEntityStyle::BuildNumberPage(TTabSheet* Page) {
 }
 
 void TfrmEntityStyle::BuildAlignPage(TTabSheet* Page) {
-  const QStringList horizontal = Captions({SLeftAlign, SRightAlign, SCenterAlign});
-  const QStringList vertical = Captions({STopAlign, SBottomAlign, SCenterAlign});
-  AddLabel(*Page, STextAlignLabel, 8, 8);
-  AddLabel(*Page, SHorzAlign, 16, 30);
-  cbbTextHorzAlign = AddCombo(*Page, 80, 26, 100, horizontal);
-  AddLabel(*Page, SVertAlign, 16, 56);
-  cbbTextVertAlign = AddCombo(*Page, 80, 52, 100, vertical);
+  std::tie(cbbTextHorzAlign, cbbTextVertAlign) = AddAlignment(*Page, STextAlignLabel, 8);
   AddLabel(*Page, STextControlLabel, 8, 84);
   chkWordWrap = AddCheck(*Page, SWordWrap, 16, 102, 180);
   chkVerticalText = AddCheck(*Page, SVerticalText, 16, 122, 180);
@@ -199,11 +206,7 @@ void TfrmEntityStyle::BuildAlignPage(TTabSheet* Page) {
   for (TCheckBox* box : {chkWordWrap, chkVerticalText, chkScaleFont})
     box->OnClick = [this, box](TObject*) { TextControlClick(box); };
   udTextMargins = AddMargins(*Page, 16, 166);
-  AddLabel(*Page, SGraphAlignLabel, 240, 8);
-  AddLabel(*Page, SHorzAlign, 248, 30);
-  cbbGraphHorzAlign = AddCombo(*Page, 312, 26, 100, horizontal);
-  AddLabel(*Page, SVertAlign, 248, 56);
-  cbbGraphVertAlign = AddCombo(*Page, 312, 52, 100, vertical);
+  std::tie(cbbGraphHorzAlign, cbbGraphVertAlign) = AddAlignment(*Page, SGraphAlignLabel, 240);
   AddLabel(*Page, SGraphControlLabel, 240, 84);
   udGraphMargins = AddMargins(*Page, 232, 102);
 }

@@ -1,11 +1,13 @@
 // The page control and its tab sheets, the notebook, speed buttons in a radio group, the
-// border line sample and the hyperlink label.
+// border line sample, the hyperlink label, and the scripts and sizes font lists offer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "Fixture.h"
+#include "platform/controls/FontFamilies.h"
 #include "platform/controls/LineSample.h"
 #include "platform/controls/PageControls.h"
 #include "platform/controls/SpeedButtons.h"
@@ -229,6 +231,27 @@ TEST(HyperLinkLabel, AClickOpensItsAddressThroughTheLinkService) {
   f.driver.click(link, 3, 3);
   EXPECT_EQ(LinkService().Opened(), std::vector<QString>({QStringLiteral("https://example.org/qel")}));
   LinkService().Reset();
+}
+
+TEST(FontFamilies, EachFamilyOffersItsScriptsOnceWesternFirst) {
+  int latin = 0;
+  for (const TFontFamily& family : EnumScreenFontFamilies()) {
+    const std::vector<TFontScript> scripts = EnumFontFamilyScripts(family.Name);
+    std::vector<TFontCharset> charsets;
+    for (const TFontScript& script : scripts) {
+      EXPECT_EQ(std::count(charsets.begin(), charsets.end(), script.CharSet), 0) << family.Name.toStdString();
+      charsets.push_back(script.CharSet);
+    }
+    if (!scripts.empty() && scripts.front().Name == QStringLiteral("Western")) ++latin;
+    const std::vector<int> sizes = RasterFontSizes(family.Name);
+    EXPECT_TRUE(std::is_sorted(sizes.begin(), sizes.end()));
+    EXPECT_EQ(std::adjacent_find(sizes.begin(), sizes.end()), sizes.end());
+    if (family.FontType == 4) {
+      EXPECT_TRUE(sizes.empty()) << family.Name.toStdString();
+    }
+  }
+  EXPECT_GT(latin, 0);
+  EXPECT_TRUE(EnumFontFamilyScripts(QStringLiteral("No Such Family 12345")).empty());
 }
 
 }  // namespace
