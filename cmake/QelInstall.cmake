@@ -82,6 +82,7 @@ function(qel_install_cmake_package libraries)
   write_basic_package_version_file(${PROJECT_BINARY_DIR}/QelLibConfigVersion.cmake
     COMPATIBILITY SameMinorVersion)
   install(FILES ${PROJECT_BINARY_DIR}/QelLibConfig.cmake ${PROJECT_BINARY_DIR}/QelLibConfigVersion.cmake
+    ${PROJECT_SOURCE_DIR}/cmake/QelQtCharts.cmake
     DESTINATION ${QEL_INSTALL_CMAKEDIR})
 endfunction()
 

@@ -28,6 +28,8 @@ groups[tests]+=" postgresql libqt6sql6-psql"
 # PIL) that the import tests read.
 groups[build]+=" libxlsxwriter-dev libzip-dev"
 groups[tests]+=" python3-openpyxl python3-pil"
+# Qt Charts draws the charts; its CMake files look for those of Qt's OpenGL module.
+groups[build]+=" qt6-charts-dev libqt6opengl6-dev"
 
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=(build tests bench demo)

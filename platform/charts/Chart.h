@@ -1,0 +1,87 @@
+#pragma once
+// The chart control: a panel that draws its series over axes, with titles and a legend. It
+// keeps every setting a stored chart carries (see ChartParts.h); the series are its own.
+#include <memory>
+#include <vector>
+
+#include "platform/charts/ChartParts.h"
+#include "platform/charts/Series.h"
+#include "platform/windows/ExtCtrls.h"
+
+namespace qel {
+
+// The chart's settings beside those of the panel it is.
+struct TChartSettings {
+  bool AxisVisible = true;
+  TChartTitle Title;
+  TChartTitle Foot;
+  bool View3D = true;
+  bool View3DWalls = true;
+  bool ClipPoints = true;
+  std::uint8_t FlagA = 0;
+  std::uint8_t FlagB = 0;
+  bool AnimatedZoom = false;
+  std::int32_t AnimatedZoomSteps = 8;
+  bool AutoSize = false;
+  TColor BackColor = clBtnFace;
+  TChartWall BackWall;
+  std::uint8_t BorderStyle = 0;  // none, single
+  TChartAxis BottomAxis;
+  TChartWall BottomWall;
+  std::int32_t Chart3DPercent = 15;
+  std::int16_t Cursor = 0;
+  TChartAxis DepthAxis;
+  TChartPen Frame;  // its Visible is the frame's visibility
+  TChartGradient Gradient;
+  TChartAxis LeftAxis;
+  TChartWall LeftWall;
+  TChartLegend Legend;  // its Visible is the legend's visibility
+  std::int32_t MarginBottom = 4;
+  std::int32_t MarginLeft = 3;
+  std::int32_t MarginRight = 3;
+  std::int32_t MarginTop = 4;
+  std::int32_t MaxPointsPerPage = 0;
+  bool Monochrome = false;
+  std::int32_t Page = 1;
+  TChartAxis RightAxis;
+  bool ScaleLastPage = true;
+  TChartAxis TopAxis;
+  TView3DOptions View3DOptions;
+  friend bool operator==(const TChartSettings&, const TChartSettings&) = default;
+};
+
+class TCustomChart : public TPanel {
+ public:
+  explicit TCustomChart(TComponent* AOwner);
+  ~TCustomChart() override;
+
+  // Change through SetSettings or call Invalidate after changing in place.
+  TChartSettings& Settings() { return settings_; }
+  const TChartSettings& Settings() const { return settings_; }
+  void SetSettings(const TChartSettings& Value);
+
+  int SeriesCount() const { return static_cast<int>(series_.size()); }
+  // Nil out of range.
+  TChartSeries* Series(int Index) const;
+  // The chart takes the series and answers it.
+  TChartSeries* AddSeries(std::unique_ptr<TChartSeries> Series);
+  // Frees a series of this chart; nothing for another.
+  void FreeSeries(TChartSeries* Series);
+  void FreeAllSeries();
+  // Frees the series and takes Series in their place.
+  void ReplaceSeries(std::vector<std::unique_ptr<TChartSeries>> Series);
+
+  // A series changed: the chart is drawn again.
+  void SeriesChanged();
+
+ private:
+  TChartSettings settings_;
+  std::vector<std::unique_ptr<TChartSeries>> series_;
+};
+
+class TChart : public TCustomChart {
+ public:
+  using TCustomChart::TCustomChart;
+};
+
+}  // namespace qel
