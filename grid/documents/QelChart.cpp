@@ -16,17 +16,25 @@ void TNewChart::SetBorderVisible(bool Value) {
 
 void TNewChart::Paint() {
   TChart::Paint();
+  DrawBorder(*Canvas(), ClientRect());
+}
+
+void TNewChart::PaintTo(TCanvas& Canvas, const TRect& Rect, double Scale) {
+  TChart::PaintTo(Canvas, Rect, Scale);
+  DrawBorder(Canvas, Rect);
+}
+
+void TNewChart::DrawBorder(TCanvas& Canvas, const TRect& Rect) {
   if (!borderVisible_ || BevelOuter() != bvNone || BevelInner() != bvNone || Settings().BorderStyle != 0) return;
-  TCanvas& canvas = *Canvas();
-  canvas.Pen().SetColor(clBlack);
-  canvas.Pen().SetStyle(psSolid);
-  canvas.Pen().SetMode(pmCopy);
-  canvas.Pen().SetWidth(1);
-  canvas.MoveTo(0, Height());
-  canvas.LineTo(0, 0);
-  canvas.LineTo(Width() - 1, 0);
-  canvas.LineTo(Width() - 1, Height() - 1);
-  canvas.LineTo(0, Height() - 1);
+  Canvas.Pen().SetColor(clBlack);
+  Canvas.Pen().SetStyle(psSolid);
+  Canvas.Pen().SetMode(pmCopy);
+  Canvas.Pen().SetWidth(1);
+  Canvas.MoveTo(Rect.Left, Rect.Bottom);
+  Canvas.LineTo(Rect.Left, Rect.Top);
+  Canvas.LineTo(Rect.Right - 1, Rect.Top);
+  Canvas.LineTo(Rect.Right - 1, Rect.Bottom - 1);
+  Canvas.LineTo(Rect.Left, Rect.Bottom - 1);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -139,6 +147,14 @@ void TQelSeries::SetStyle(TShapeStyle Value) {
 
 void TQelSeries::Rotate(int Angle) {
   if (auto* pie = dynamic_cast<TPieSeries*>(series_)) pie->Rotate(Angle);
+}
+
+double TQelSeries::XScreenToValue(int X) const {
+  return series_->ParentChart() ? series_->ParentChart()->XScreenToValue(X) : 0.0;
+}
+
+double TQelSeries::YScreenToValue(int Y) const {
+  return series_->ParentChart() ? series_->ParentChart()->YScreenToValue(Y) : 0.0;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -28,11 +28,15 @@ class TNewChart : public TChart {
   explicit TNewChart(TComponent* AOwner);
   bool BorderVisible() const { return borderVisible_; }
   void SetBorderVisible(bool Value);
+  void PaintTo(TCanvas& Canvas, const TRect& Rect, double Scale = 1.0) override;
 
  protected:
   void Paint() override;
 
  private:
+  // A one-pixel black line round Rect, when the border is shown and no bevel or border style
+  // frames the chart.
+  void DrawBorder(TCanvas& Canvas, const TRect& Rect);
   bool borderVisible_ = true;
 };
 
@@ -168,6 +172,10 @@ class TQelSeries {
 
   // Pie series only.
   void Rotate(int Angle);
+
+  // Client pixels of the chart control to values on its bottom and left axes.
+  double XScreenToValue(int X) const;
+  double YScreenToValue(int Y) const;
 
   void SetSeriesAdapter(std::shared_ptr<ISeriesAdapter> Adapter) {
     ReplaceAdapter(adapter_, std::move(Adapter), this);

@@ -460,19 +460,33 @@ void ReadPoints(TChartIn& In, TChartSeries& Series) {
                                   8 * further + (flags & pfMarkPositions ? MarkPositionBytes : 0);
   if (count < 0 || count > In.Left() / pointBytes)
     Damaged(QStringLiteral("%1 points with %2 bytes left").arg(count).arg(In.Left()));
-  Series.Clear();
-  std::vector<double> values(static_cast<size_t>(further));
+  TChartSeries::TPoints points;
+  points.Lists.resize(static_cast<size_t>(Series.ValueListCount()));
+  for (auto& list : points.Lists) list.reserve(static_cast<size_t>(count));
+  // The value of a horizontal series is its X, and the other value its Y.
+  auto& x = points.Lists[Series.HorizontalValues() ? 1 : 0];
+  auto& value = points.Lists[Series.HorizontalValues() ? 0 : 1];
+  std::vector<TSeriesMarkPosition> positions;
   for (int i = 0; i < count; ++i) {
-    TChartPoint point;
-    point.X = flags & pfX ? In.Double() : i;
-    point.Y = In.Double();
-    if (Series.HorizontalValues()) std::swap(point.X, point.Y);
-    if (flags & pfColors) In.Int32(point.Color);
-    if (flags & pfLabels) point.Label = In.Label();
-    for (double& value : values) value = In.Double();
-    Series.AddPoint(point, values);
-    if (flags & pfMarkPositions) Visit(In, Series.Marks().Positions.emplace_back());
+    x.push_back(flags & pfX ? In.Double() : i);
+    value.push_back(In.Double());
+    if (flags & pfColors) {
+      points.Colors.resize(static_cast<size_t>(i), clDefault);
+      In.Int32(points.Colors.emplace_back());
+    }
+    if (flags & pfLabels) {
+      QString label = In.Label();
+      if (!label.isEmpty() || !points.Labels.empty()) {
+        points.Labels.resize(static_cast<size_t>(i));
+        points.Labels.push_back(std::move(label));
+      }
+    }
+    for (int list = 2; list < Series.ValueListCount(); ++list) points.Lists[list].push_back(In.Double());
+    if (flags & pfMarkPositions) Visit(In, positions.emplace_back());
   }
+  if (!points.Labels.empty()) points.Labels.resize(static_cast<size_t>(count));
+  Series.AssignPoints(std::move(points));
+  Series.Marks().Positions = std::move(positions);
 }
 
 // Answers false when the stream is not a chart stream.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/charts/ChartPainter.h"
+#include "platform/drawing/Canvas.h"
+
 namespace qel {
 
 TCustomChart::TCustomChart(TComponent* AOwner) : TPanel(AOwner) {}
@@ -40,5 +43,41 @@ void TCustomChart::ReplaceSeries(std::vector<std::unique_ptr<TChartSeries>> Seri
 }
 
 void TCustomChart::SeriesChanged() { Invalidate(); }
+
+TRect TCustomChart::ChartRect() const {
+  TRect rect = ClientRect();
+  const int inset = (BevelOuter() != bvNone ? BevelWidth() : 0) + BorderWidth() + (BevelInner() != bvNone ? BevelWidth() : 0);
+  rect.Left += inset;
+  rect.Top += inset;
+  rect.Right -= inset;
+  rect.Bottom -= inset;
+  return rect;
+}
+
+void TCustomChart::Paint() {
+  TPanel::Paint();
+  const TRect rect = ChartRect();
+  DrawChart(*Canvas(), rect, 1.0);
+}
+
+void TCustomChart::PaintTo(TCanvas& Canvas, const TRect& Rect, double Scale) { DrawChart(Canvas, Rect, Scale); }
+
+void TCustomChart::DrawChart(TCanvas& Canvas, const TRect& Rect, double Scale) {
+  if (Rect.Width() <= 0 || Rect.Height() <= 0 || !(Scale > 0)) return;
+  const QImage image = RenderChart(*this, qRound(Rect.Width() / Scale), qRound(Rect.Height() / Scale), Scale);
+  Canvas.DrawImage(Rect, image, TRect(0, 0, image.width(), image.height()), SRCCOPY);
+}
+
+double TCustomChart::XScreenToValue(int X) {
+  const TRect rect = ChartRect();
+  const TChartMapping mapping = ChartMapping(*this, rect.Width(), rect.Height());
+  return mapping.X0 + (X - rect.Left) * mapping.XPerPixel;
+}
+
+double TCustomChart::YScreenToValue(int Y) {
+  const TRect rect = ChartRect();
+  const TChartMapping mapping = ChartMapping(*this, rect.Width(), rect.Height());
+  return mapping.Y0 + (Y - rect.Top) * mapping.YPerPixel;
+}
 
 }  // namespace qel

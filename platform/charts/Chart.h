@@ -10,6 +10,8 @@
 
 namespace qel {
 
+class TCanvas;
+
 // The chart's settings beside those of the panel it is.
 struct TChartSettings {
   bool AxisVisible = true;
@@ -74,7 +76,22 @@ class TCustomChart : public TPanel {
   // A series changed: the chart is drawn again.
   void SeriesChanged();
 
+  // Draws the chart as on its own surface into Rect of Canvas, at Scale (1: screen pixels;
+  // more for a printer): printing and picture export.
+  virtual void PaintTo(TCanvas& Canvas, const TRect& Rect, double Scale = 1.0);
+
+  // Client pixels to values on the bottom and the left axis.
+  double XScreenToValue(int X);
+  double YScreenToValue(int Y);
+
+ protected:
+  void Paint() override;
+
  private:
+  // The client area inside the bevels and the border.
+  TRect ChartRect() const;
+  void DrawChart(TCanvas& Canvas, const TRect& Rect, double Scale);
+
   TChartSettings settings_;
   std::vector<std::unique_ptr<TChartSeries>> series_;
 };

@@ -60,8 +60,8 @@ int TChartSeries::AddPoint(const TChartPoint& Point, std::span<const double> Fur
   lists_[1]->values_.push_back(Point.Y);
   for (size_t i = 2; i < lists_.size(); ++i)
     lists_[i]->values_.push_back(i - 2 < Further.size() ? Further[i - 2] : 0.0);
-  labels_.push_back(Point.Label);
-  colors_.push_back(Point.Color);
+  labels_.Append(Count() - 1, Point.Label);
+  colors_.Append(Count() - 1, Point.Color);
   Changed();
   return Count() - 1;
 }
@@ -83,16 +83,24 @@ int TChartSeries::AddNull(const QString& Label) {
 void TChartSeries::Delete(int Index) {
   if (Index < 0 || Index >= Count()) return;
   for (auto& list : lists_) list->values_.erase(list->values_.begin() + Index);
-  labels_.erase(labels_.begin() + Index);
-  colors_.erase(colors_.begin() + Index);
+  labels_.Erase(Index);
+  colors_.Erase(Index);
   Changed();
 }
 
 void TChartSeries::Clear() {
   for (auto& list : lists_) list->values_.clear();
-  labels_.clear();
-  colors_.clear();
+  labels_.Clear();
+  colors_.Clear();
   marks_.Positions.clear();
+  Changed();
+}
+
+void TChartSeries::AssignPoints(TPoints Points) {
+  Q_ASSERT(Points.Lists.size() == lists_.size());
+  for (size_t i = 0; i < lists_.size(); ++i) lists_[i]->values_ = std::move(Points.Lists[i]);
+  labels_.Assign(std::move(Points.Labels));
+  colors_.Assign(std::move(Points.Colors));
   Changed();
 }
 
@@ -109,7 +117,7 @@ void TChartSeries::FillSampleValues(int NumValues) {
 }
 
 TColor TChartSeries::ValueColor(int Index) const {
-  const TColor own = colors_[Index];
+  const TColor own = PointColor(Index);
   return own == clDefault ? seriesColor_ : own;
 }
 

@@ -51,6 +51,32 @@ class TChartValueList {
   std::vector<double> values_;
 };
 
+// One attribute per point that most points leave at its default (labels, own colours): held
+// only from the first point that has another value on, so large series of plain values stay
+// small.
+template <typename T>
+class TPointAttribute {
+ public:
+  explicit TPointAttribute(T Default) : default_(std::move(Default)) {}
+  const T& Get(int Index) const { return static_cast<size_t>(Index) < values_.size() ? values_[Index] : default_; }
+  // The value of the point at Index, the one after the last.
+  void Append(int Index, const T& Value) {
+    if (values_.empty() && Value == default_) return;
+    values_.resize(static_cast<size_t>(Index), default_);
+    values_.push_back(Value);
+  }
+  void Erase(int Index) {
+    if (static_cast<size_t>(Index) < values_.size()) values_.erase(values_.begin() + Index);
+  }
+  void Clear() { values_.clear(); }
+  // Values: one per point, or none when every point has the default.
+  void Assign(std::vector<T> Values) { values_ = std::move(Values); }
+
+ private:
+  T default_;
+  std::vector<T> values_;
+};
+
 // A point as it is added: the further values (an arrow's end, a bubble's radius, ...) come in
 // the order of the series' further value lists.
 struct TChartPoint {
@@ -89,11 +115,19 @@ class TChartSeries : public TObject {
   int AddNull(const QString& Label = {});
   void Delete(int Index);
   void Clear();
+  // Replaces every point at once: one vector per value list (X, Y, then the further ones),
+  // and the labels and colours, each as long as the first or empty when every point has none.
+  struct TPoints {
+    std::vector<std::vector<double>> Lists;
+    std::vector<QString> Labels;
+    std::vector<TColor> Colors;
+  };
+  void AssignPoints(TPoints Points);
   void FillSampleValues(int NumValues);
 
-  const QString& Label(int Index) const { return labels_[Index]; }
-  TColor PointColor(int Index) const { return colors_[Index]; }
-  bool IsNull(int Index) const { return colors_[Index] == clNone; }
+  const QString& Label(int Index) const { return labels_.Get(Index); }
+  TColor PointColor(int Index) const { return colors_.Get(Index); }
+  bool IsNull(int Index) const { return PointColor(Index) == clNone; }
   // The point's own colour, else the series colour.
   TColor ValueColor(int Index) const;
 
@@ -126,8 +160,8 @@ class TChartSeries : public TObject {
   friend class TCustomChart;
   TCustomChart* chart_ = nullptr;
   std::vector<std::unique_ptr<TChartValueList>> lists_;
-  std::vector<QString> labels_;
-  std::vector<TColor> colors_;
+  TPointAttribute<QString> labels_{QString()};
+  TPointAttribute<TColor> colors_{clDefault};
   TColor seriesColor_ = clRed;
   QString title_;
   TSeriesMarks marks_;

@@ -5,6 +5,8 @@
 
 #include "grid/documents/QelChart.h"
 #include "platform/core/Streams.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/testing/Images.h"
 
 namespace qel {
 namespace {
@@ -141,6 +143,44 @@ TEST(QelChart, PropertiesReachTheChartControl) {
   EXPECT_FALSE(s.Legend.Visible);
   EXPECT_EQ(s.Gradient.Direction, qgdRadial);
   EXPECT_EQ(chart.VertGridLineStyle(), psDot);
+}
+
+QImage Drawn(TQelChart& chart) {
+  TBitmap bitmap;
+  bitmap.SetSize(chart.Width(), chart.Height());
+  chart.Chart()->PaintTo(*bitmap.Canvas(), TRect(0, 0, chart.Width(), chart.Height()));
+  return bitmap.ToImage();
+}
+
+TEST(QelChart, TheBorderIsABlackLineRoundTheChartUnlessAFrameTakesItsPlace) {
+  using testing::PixelColor;
+  TQelChart chart;
+  const int w = chart.Width(), h = chart.Height();
+  const QImage bordered = Drawn(chart);
+  for (TPoint corner : {TPoint(0, 0), TPoint(w - 1, 0), TPoint(0, h - 1), TPoint(w - 1, h - 1)})
+    EXPECT_EQ(PixelColor(bordered, corner.X, corner.Y), clBlack) << corner.X << "," << corner.Y;
+  EXPECT_EQ(testing::CountColor(bordered, TRect(0, 0, 1, h), clBlack), h);
+  EXPECT_EQ(PixelColor(bordered, 1, 1), clWhite);
+  chart.SetBorderVisible(false);
+  EXPECT_EQ(PixelColor(Drawn(chart), 0, 0), clWhite);
+  chart.SetBorderVisible(true);
+  chart.Chart()->SetBevelInner(bvLowered);
+  EXPECT_NE(PixelColor(Drawn(chart), w / 2, 0), clBlack);
+}
+
+TEST(QelChart, ScreenPositionsMapToValuesOnTheAxes) {
+  TQelChart chart;
+  chart.SetLegendVisible(false);
+  TQelSeries* line = chart.AddSeries(stLine);
+  line->SetTitle(QStringLiteral("line"));
+  line->ChartSeries()->SetSeriesColor(clRed);
+  line->AddXY(0, 0);
+  line->AddXY(10, 10);
+  const TRect red = testing::BoundingBox(Drawn(chart), clRed);
+  EXPECT_NEAR(line->XScreenToValue(red.Left), 0, 0.3);
+  EXPECT_NEAR(line->XScreenToValue(red.Right - 1), 10, 0.3);
+  EXPECT_NEAR(line->YScreenToValue(red.Top), 10, 0.3);
+  EXPECT_NEAR(line->YScreenToValue(red.Bottom - 1), 0, 0.3);
 }
 
 }  // namespace

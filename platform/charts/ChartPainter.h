@@ -1,0 +1,22 @@
+#pragma once
+// Drawing a chart: Qt Charts lays out and draws the axes, titles, legend and the series it
+// knows (lines, areas, points, bars, pies, bubbles); shapes, arrows and Gantt bars are drawn
+// over the same plot area by our own code.
+#include <QImage>
+
+namespace qel {
+
+class TCustomChart;
+
+// The chart at Width x Height pixels, drawn at Scale into an image of the scaled size.
+QImage RenderChart(TCustomChart& Chart, int Width, int Height, double Scale);
+
+// The plot area's mapping from pixels of a chart of that size to values on its bottom and left
+// axes.
+struct TChartMapping {
+  double X0 = 0, XPerPixel = 0;  // the value at pixel 0 and per pixel rightwards
+  double Y0 = 0, YPerPixel = 0;  // the value at pixel 0 and per pixel downwards
+};
+TChartMapping ChartMapping(TCustomChart& Chart, int Width, int Height);
+
+}  // namespace qel
