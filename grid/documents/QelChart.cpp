@@ -25,7 +25,9 @@ void TNewChart::PaintTo(TCanvas& Canvas, const TRect& Rect, double Scale) {
 }
 
 void TNewChart::DrawBorder(TCanvas& Canvas, const TRect& Rect) {
-  if (!borderVisible_ || BevelOuter() != bvNone || BevelInner() != bvNone || Settings().BorderStyle != 0) return;
+  if (!borderVisible_ || BevelOuter() != bvNone || BevelInner() != bvNone ||
+      Settings().BorderStyle != 0)
+    return;
   Canvas.Pen().SetColor(clBlack);
   Canvas.Pen().SetStyle(psSolid);
   Canvas.Pen().SetMode(pmCopy);
@@ -71,7 +73,9 @@ TQelSeries::TQelSeries(TChartSeries* Series, TSeriesType Type) : series_(Series)
   }
 }
 
-int TQelSeries::Add(double Value, const QString& Label, TColor Color) { return series_->Add(Value, Label, Color); }
+int TQelSeries::Add(double Value, const QString& Label, TColor Color) {
+  return series_->Add(Value, Label, Color);
+}
 
 int TQelSeries::AddXY(double X, double Y, const QString& Label, TColor Color) {
   return series_->AddXY(X, Y, Label, Color);
@@ -79,7 +83,8 @@ int TQelSeries::AddXY(double X, double Y, const QString& Label, TColor Color) {
 
 int TQelSeries::AddNull(const QString& Label) { return series_->AddNull(Label); }
 
-int TQelSeries::AddArrow(double X0, double Y0, double X1, double Y1, const QString& Label, TColor Color) {
+int TQelSeries::AddArrow(double X0, double Y0, double X1, double Y1, const QString& Label,
+                         TColor Color) {
   auto* arrows = dynamic_cast<TArrowSeries*>(series_);
   return arrows ? arrows->AddArrow(X0, Y0, X1, Y1, Label, Color) : -1;
 }
@@ -179,7 +184,8 @@ void AssignChartFont(TFont& Font, const TChartFont& Value) {
   Font.SetSize(Value.Size);
   Font.SetCharset(Value.Charset);
   Font.SetColor(Value.Color);
-  Font.SetStyle(static_cast<TFontStyles>((Value.Bold ? FontStyleBit(fsBold) : 0) | (Value.Italic ? FontStyleBit(fsItalic) : 0) |
+  Font.SetStyle(static_cast<TFontStyles>((Value.Bold ? FontStyleBit(fsBold) : 0) |
+                                         (Value.Italic ? FontStyleBit(fsItalic) : 0) |
                                          (Value.Underline ? FontStyleBit(fsUnderline) : 0) |
                                          (Value.StrikeOut ? FontStyleBit(fsStrikeOut) : 0)));
 }
@@ -288,7 +294,8 @@ void TQelChart::DeleteSeries(int Index) {
 }
 
 TQelSeries* TQelChart::Series(int Index) const {
-  return Index >= 0 && Index < series_.Count() ? static_cast<TQelSeries*>(series_.Get(Index)) : nullptr;
+  return Index >= 0 && Index < series_.Count() ? static_cast<TQelSeries*>(series_.Get(Index))
+                                               : nullptr;
 }
 
 void TQelChart::DeleteItems() {
@@ -314,8 +321,9 @@ void TQelChart::SetChart3DPercent(int Value) {
 }
 
 TQelGradientDirection TQelChart::GradientDirection() const {
-  return Settings().Gradient.Direction <= qgdDiagonalDown ? static_cast<TQelGradientDirection>(Settings().Gradient.Direction)
-                                                          : qgdTopBottom;
+  return Settings().Gradient.Direction <= qgdDiagonalDown
+             ? static_cast<TQelGradientDirection>(Settings().Gradient.Direction)
+             : qgdTopBottom;
 }
 
 void TQelChart::SetGradientDirection(TQelGradientDirection Value) {
@@ -342,41 +350,9 @@ TPenStyle PenStyleOf(const TChartPen& Pen) {
 
 }  // namespace
 
-void TQelChart::SetHorzGridLine(bool Value) {
-  ChangeSettings([&](TChartSettings& s) { s.LeftAxis.Grid.Visible = Value; });
-}
-
-void TQelChart::SetHorzGridLineColor(TColor Value) {
-  ChangeSettings([&](TChartSettings& s) { s.LeftAxis.Grid.Color = Value; });
-}
-
 TPenStyle TQelChart::HorzGridLineStyle() const { return PenStyleOf(Settings().LeftAxis.Grid); }
 
-void TQelChart::SetHorzGridLineStyle(TPenStyle Value) {
-  ChangeSettings([&](TChartSettings& s) { s.LeftAxis.Grid.Style = Value; });
-}
-
-void TQelChart::SetHorzGridLineWidth(int Value) {
-  ChangeSettings([&](TChartSettings& s) { s.LeftAxis.Grid.Width = Value; });
-}
-
-void TQelChart::SetVertGridLine(bool Value) {
-  ChangeSettings([&](TChartSettings& s) { s.BottomAxis.Grid.Visible = Value; });
-}
-
-void TQelChart::SetVertGridLineColor(TColor Value) {
-  ChangeSettings([&](TChartSettings& s) { s.BottomAxis.Grid.Color = Value; });
-}
-
 TPenStyle TQelChart::VertGridLineStyle() const { return PenStyleOf(Settings().BottomAxis.Grid); }
-
-void TQelChart::SetVertGridLineStyle(TPenStyle Value) {
-  ChangeSettings([&](TChartSettings& s) { s.BottomAxis.Grid.Style = Value; });
-}
-
-void TQelChart::SetVertGridLineWidth(int Value) {
-  ChangeSettings([&](TChartSettings& s) { s.BottomAxis.Grid.Width = Value; });
-}
 
 void TQelChart::SetLegendVisible(bool Value) {
   ChangeSettings([&](TChartSettings& s) { s.Legend.Visible = Value; });

@@ -41,19 +41,50 @@ class TNewChart : public TChart {
 };
 
 enum TSeriesType : std::uint8_t {
-  stLine, stArea, stPoint, stVertBar, stHorzBar, stPie, stShape, stFastLine, stArrows, stGantt,
+  stLine,
+  stArea,
+  stPoint,
+  stVertBar,
+  stHorzBar,
+  stPie,
+  stShape,
+  stFastLine,
+  stArrows,
+  stGantt,
   stBubble
 };
 enum TMarkStyle : std::uint8_t {
-  msValue, msPercent, msLabel, msLabelPercent, msLabelValue, msLegend, msPercentTotal,
-  msLabelPercentTotal, msXValue
+  msValue,
+  msPercent,
+  msLabel,
+  msLabelPercent,
+  msLabelValue,
+  msLegend,
+  msPercentTotal,
+  msLabelPercentTotal,
+  msXValue
 };
 enum TShapeStyle : std::uint8_t {
-  ssRectangle, ssCircle, ssVertLine, ssHorizLine, ssTriangle, ssInvertTriangle, ssLine, ssDiamond
+  ssRectangle,
+  ssCircle,
+  ssVertLine,
+  ssHorizLine,
+  ssTriangle,
+  ssInvertTriangle,
+  ssLine,
+  ssDiamond
 };
 enum TQelGradientDirection : std::uint8_t {
-  qgdTopBottom, qgdBottomTop, qgdLeftRight, qgdRightLeft, qgdFromCenter, qgdFromTopLeft,
-  qgdFromBottomLeft, qgdRadial, qgdDiagonalUp, qgdDiagonalDown
+  qgdTopBottom,
+  qgdBottomTop,
+  qgdLeftRight,
+  qgdRightLeft,
+  qgdFromCenter,
+  qgdFromTopLeft,
+  qgdFromBottomLeft,
+  qgdRadial,
+  qgdDiagonalUp,
+  qgdDiagonalDown
 };
 
 // An application's view of a wrapper: Attach when it becomes the wrapper's adapter, Detach
@@ -279,22 +310,38 @@ class TQelChart {
   void SetHeight(int Value) { chart_->SetHeight(Value); }
   // The left axis's grid pen.
   bool HorzGridLine() const { return Settings().LeftAxis.Grid.Visible; }
-  void SetHorzGridLine(bool Value);
+  void SetHorzGridLine(bool Value) {
+    SetGridPen(&TChartSettings::LeftAxis, &TChartPen::Visible, Value);
+  }
   TColor HorzGridLineColor() const { return Settings().LeftAxis.Grid.Color; }
-  void SetHorzGridLineColor(TColor Value);
+  void SetHorzGridLineColor(TColor Value) {
+    SetGridPen(&TChartSettings::LeftAxis, &TChartPen::Color, Value);
+  }
   TPenStyle HorzGridLineStyle() const;
-  void SetHorzGridLineStyle(TPenStyle Value);
+  void SetHorzGridLineStyle(TPenStyle Value) {
+    SetGridPen<std::uint8_t>(&TChartSettings::LeftAxis, &TChartPen::Style, Value);
+  }
   int HorzGridLineWidth() const { return Settings().LeftAxis.Grid.Width; }
-  void SetHorzGridLineWidth(int Value);
+  void SetHorzGridLineWidth(int Value) {
+    SetGridPen(&TChartSettings::LeftAxis, &TChartPen::Width, Value);
+  }
   // The bottom axis's grid pen.
   bool VertGridLine() const { return Settings().BottomAxis.Grid.Visible; }
-  void SetVertGridLine(bool Value);
+  void SetVertGridLine(bool Value) {
+    SetGridPen(&TChartSettings::BottomAxis, &TChartPen::Visible, Value);
+  }
   TColor VertGridLineColor() const { return Settings().BottomAxis.Grid.Color; }
-  void SetVertGridLineColor(TColor Value);
+  void SetVertGridLineColor(TColor Value) {
+    SetGridPen(&TChartSettings::BottomAxis, &TChartPen::Color, Value);
+  }
   TPenStyle VertGridLineStyle() const;
-  void SetVertGridLineStyle(TPenStyle Value);
+  void SetVertGridLineStyle(TPenStyle Value) {
+    SetGridPen<std::uint8_t>(&TChartSettings::BottomAxis, &TChartPen::Style, Value);
+  }
   int VertGridLineWidth() const { return Settings().BottomAxis.Grid.Width; }
-  void SetVertGridLineWidth(int Value);
+  void SetVertGridLineWidth(int Value) {
+    SetGridPen(&TChartSettings::BottomAxis, &TChartPen::Width, Value);
+  }
   bool LegendVisible() const { return Settings().Legend.Visible; }
   void SetLegendVisible(bool Value);
   bool View3D() const { return Settings().View3D; }
@@ -309,6 +356,11 @@ class TQelChart {
   void ChangeSettings(Change&& Apply) {
     Apply(chart_->Settings());
     chart_->Invalidate();
+  }
+  // A setting of the grid pen of an axis.
+  template <typename T>
+  void SetGridPen(TChartAxis TChartSettings::*Axis, T TChartPen::*Field, T Value) {
+    ChangeSettings([&](TChartSettings& s) { (s.*Axis).Grid.*Field = Value; });
   }
   void InitChart();
   TQelSeries* Wrap(TChartSeries* Series);

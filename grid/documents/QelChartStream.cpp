@@ -116,7 +116,10 @@ class TChartIn {
   // Count bytes of a length or count the stream claims; more than are left is damage.
   QByteArrayView Block(std::int64_t Count, const char* What) {
     if (Count < 0 || Count > Left())
-      Damaged(QStringLiteral("%1 of %2 bytes with %3 left").arg(QLatin1String(What)).arg(Count).arg(Left()));
+      Damaged(QStringLiteral("%1 of %2 bytes with %3 left")
+                  .arg(QLatin1String(What))
+                  .arg(Count)
+                  .arg(Left()));
     return {Take(Count), static_cast<qsizetype>(Count)};
   }
 
@@ -425,7 +428,8 @@ void WritePoints(TStream* Stream, TChartSeries& Series) {
       out.Int32(color);
     }
     out.Label(Series.Label(i));
-    for (int list = 2; list < Series.ValueListCount(); ++list) out.Double(Series.ValueList(list).Value(i));
+    for (int list = 2; list < Series.ValueListCount(); ++list)
+      out.Double(Series.ValueList(list).Value(i));
     if (flags & pfMarkPositions) Visit(out, Series.Marks().Positions[i]);
   }
 }
@@ -439,7 +443,8 @@ struct TReadChart {
 };
 
 void CheckPixels(std::int32_t Value, const char* What) {
-  if (Value < 0 || Value > MaxChartPixels) Damaged(QStringLiteral("%1 %2").arg(QLatin1String(What)).arg(Value));
+  if (Value < 0 || Value > MaxChartPixels)
+    Damaged(QStringLiteral("%1 %2").arg(QLatin1String(What)).arg(Value));
 }
 
 void CheckImage(const TChartImage& Image) {
@@ -456,8 +461,9 @@ void ReadPoints(TChartIn& In, TChartSeries& Series) {
   std::int32_t count;
   In.Int32(count);
   const int further = Series.FurtherValueListCount();
-  const std::int64_t pointBytes = 8 + (flags & pfX ? 8 : 0) + (flags & pfColors ? 4 : 0) + (flags & pfLabels ? 1 : 0) +
-                                  8 * further + (flags & pfMarkPositions ? MarkPositionBytes : 0);
+  const std::int64_t pointBytes = 8 + (flags & pfX ? 8 : 0) + (flags & pfColors ? 4 : 0) +
+                                  (flags & pfLabels ? 1 : 0) + 8 * further +
+                                  (flags & pfMarkPositions ? MarkPositionBytes : 0);
   if (count < 0 || count > In.Left() / pointBytes)
     Damaged(QStringLiteral("%1 points with %2 bytes left").arg(count).arg(In.Left()));
   TChartSeries::TPoints points;
@@ -481,7 +487,8 @@ void ReadPoints(TChartIn& In, TChartSeries& Series) {
         points.Labels.push_back(std::move(label));
       }
     }
-    for (int list = 2; list < Series.ValueListCount(); ++list) points.Lists[list].push_back(In.Double());
+    for (int list = 2; list < Series.ValueListCount(); ++list)
+      points.Lists[list].push_back(In.Double());
     if (flags & pfMarkPositions) Visit(In, positions.emplace_back());
   }
   if (!points.Labels.empty()) points.Labels.resize(static_cast<size_t>(count));
@@ -491,14 +498,16 @@ void ReadPoints(TChartIn& In, TChartSeries& Series) {
 
 // Answers false when the stream is not a chart stream.
 bool ReadChart(TChartIn& In, TReadChart& Chart) {
-  if (In.Left() < 4 || (In.Raw<std::int32_t>() & 0xFFFF) != (ChartStreamHeader & 0xFFFF)) return false;
+  if (In.Left() < 4 || (In.Raw<std::int32_t>() & 0xFFFF) != (ChartStreamHeader & 0xFFFF))
+    return false;
   {
     TChartIn record(In.Block(In.Raw<std::int32_t>(), "chart block"));
     Visit(record, Chart.Image);
     CheckImage(Chart.Image);
   }
   const std::int32_t count = In.Raw<std::int32_t>();
-  if (count < 0 || count > In.Left() / 4) Damaged(QStringLiteral("%1 series with %2 bytes left").arg(count).arg(In.Left()));
+  if (count < 0 || count > In.Left() / 4)
+    Damaged(QStringLiteral("%1 series with %2 bytes left").arg(count).arg(In.Left()));
   int known = count;  // the series before the first unknown one
   for (int i = 0; i < count; ++i) {
     TChartIn record(In.Block(In.Raw<std::int32_t>(), "series block"));

@@ -28,7 +28,8 @@ TChartSeries* TCustomChart::AddSeries(std::unique_ptr<TChartSeries> Series) {
 }
 
 void TCustomChart::FreeSeries(TChartSeries* Series) {
-  const auto found = std::find_if(series_.begin(), series_.end(), [&](const auto& s) { return s.get() == Series; });
+  const auto found = std::find_if(series_.begin(), series_.end(),
+                                  [&](const auto& s) { return s.get() == Series; });
   if (found == series_.end()) return;
   series_.erase(found);
   Invalidate();
@@ -46,7 +47,8 @@ void TCustomChart::SeriesChanged() { Invalidate(); }
 
 TRect TCustomChart::ChartRect() const {
   TRect rect = ClientRect();
-  const int inset = (BevelOuter() != bvNone ? BevelWidth() : 0) + BorderWidth() + (BevelInner() != bvNone ? BevelWidth() : 0);
+  const int inset = (BevelOuter() != bvNone ? BevelWidth() : 0) + BorderWidth() +
+                    (BevelInner() != bvNone ? BevelWidth() : 0);
   rect.Left += inset;
   rect.Top += inset;
   rect.Right -= inset;
@@ -60,11 +62,14 @@ void TCustomChart::Paint() {
   DrawChart(*Canvas(), rect, 1.0);
 }
 
-void TCustomChart::PaintTo(TCanvas& Canvas, const TRect& Rect, double Scale) { DrawChart(Canvas, Rect, Scale); }
+void TCustomChart::PaintTo(TCanvas& Canvas, const TRect& Rect, double Scale) {
+  DrawChart(Canvas, Rect, Scale);
+}
 
 void TCustomChart::DrawChart(TCanvas& Canvas, const TRect& Rect, double Scale) {
   if (Rect.Width() <= 0 || Rect.Height() <= 0 || !(Scale > 0)) return;
-  const QImage image = RenderChart(*this, qRound(Rect.Width() / Scale), qRound(Rect.Height() / Scale), Scale);
+  const QImage image =
+      RenderChart(*this, qRound(Rect.Width() / Scale), qRound(Rect.Height() / Scale), Scale);
   Canvas.DrawImage(Rect, image, TRect(0, 0, image.width(), image.height()), SRCCOPY);
 }
 

@@ -1,5 +1,8 @@
 #include "platform/charts/ChartPainter.h"
 
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QPainterPath>
 #include <QtCharts/QAreaSeries>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
@@ -13,9 +16,6 @@
 #include <QtCharts/QPieSlice>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
-#include <QGraphicsLayout>
-#include <QGraphicsScene>
-#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -34,7 +34,8 @@ QColor Color(TColor Value) { return Value == clNone ? QColor(Qt::transparent) : 
 
 QPen Pen(const TChartPen& Value) {
   if (!Value.Visible || Value.Style == psClear) return QPen(Qt::NoPen);
-  static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+  static const Qt::PenStyle styles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
+                                        Qt::DashDotDotLine};
   QPen pen(Color(Value.Color), Bounded(Value.Width, 0, 50));
   pen.setStyle(Value.Style < std::size(styles) ? styles[Value.Style] : Qt::SolidLine);
   return pen;
@@ -120,7 +121,8 @@ QList<QPointF> Decimated(const QList<QPointF>& Points, int Columns) {
 
 class TChartScene {
  public:
-  TChartScene(TCustomChart& Chart, int Width, int Height) : source_(Chart), width_(Width), height_(Height) {
+  TChartScene(TCustomChart& Chart, int Width, int Height)
+      : source_(Chart), width_(Width), height_(Height) {
     chart_ = new QChart;
     scene_.addItem(chart_);
     Build();
@@ -129,9 +131,11 @@ class TChartScene {
   void Render(QPainter& Painter, double Scale) {
     Painter.save();
     Painter.scale(Scale, Scale);
-    Painter.fillRect(QRectF(0, 0, width_, height_), Background(source_, QRectF(0, 0, width_, height_)));
+    Painter.fillRect(QRectF(0, 0, width_, height_),
+                     Background(source_, QRectF(0, 0, width_, height_)));
     Painter.restore();
-    scene_.render(&Painter, QRectF(0, 0, width_ * Scale, height_ * Scale), QRectF(0, 0, width_, height_));
+    scene_.render(&Painter, QRectF(0, 0, width_ * Scale, height_ * Scale),
+                  QRectF(0, 0, width_, height_));
     Painter.save();
     Painter.scale(Scale, Scale);
     Painter.setClipRect(chart_->plotArea());
@@ -180,9 +184,10 @@ class TChartScene {
   QMargins Margins() const {
     const TChartSettings& s = Settings();
     auto percent = [](int value, int of) { return Bounded(value, 0, 50) * of / 100; };
-    QMargins margins(percent(s.MarginLeft, width_), percent(s.MarginTop, height_), percent(s.MarginRight, width_),
-                     percent(s.MarginBottom, height_));
-    if (s.Foot.Visible && !s.Foot.Text.isEmpty()) margins.setBottom(margins.bottom() + QFontMetrics(Font(s.Foot.Font)).height());
+    QMargins margins(percent(s.MarginLeft, width_), percent(s.MarginTop, height_),
+                     percent(s.MarginRight, width_), percent(s.MarginBottom, height_));
+    if (s.Foot.Visible && !s.Foot.Text.isEmpty())
+      margins.setBottom(margins.bottom() + QFontMetrics(Font(s.Foot.Font)).height());
     return margins;
   }
 
@@ -190,7 +195,8 @@ class TChartScene {
     const TChartLegend& legend = Settings().Legend;
     QLegend* shown = chart_->legend();
     shown->setVisible(legend.Visible);
-    static const Qt::Alignment places[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignTop, Qt::AlignBottom};
+    static const Qt::Alignment places[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignTop,
+                                           Qt::AlignBottom};
     shown->setAlignment(places[std::min<int>(legend.Alignment, 3)]);
     shown->setFont(Font(legend.Font));
     shown->setLabelColor(Color(legend.Font.Color));
@@ -231,7 +237,8 @@ class TChartScene {
     Replaced->setVisible(false);
     auto* axis = new QBarCategoryAxis;
     int count = 0;
-    for (int i = 0; i < source_.SeriesCount(); ++i) count = std::max(count, source_.Series(i)->Count());
+    for (int i = 0; i < source_.SeriesCount(); ++i)
+      count = std::max(count, source_.Series(i)->Count());
     for (int i = 0; i < count; ++i) axis->append(QString::number(i));
     StyleAxis(*axis, Side == Qt::AlignBottom ? Settings().BottomAxis : Settings().LeftAxis);
     chart_->addAxis(axis, Side);
@@ -268,8 +275,10 @@ class TChartScene {
   // bits that give no value).
   void ScaleAxis(QValueAxis& Axis, const TChartAxis& Settings, TRange Range) {
     if (Range.Empty()) Range = {0, 1};
-    if (!Settings.Automatic && !Settings.AutomaticMinimum && Settings.Minimum.Known()) Range.Low = Settings.Minimum.Value();
-    if (!Settings.Automatic && !Settings.AutomaticMaximum && Settings.Maximum.Known()) Range.High = Settings.Maximum.Value();
+    if (!Settings.Automatic && !Settings.AutomaticMinimum && Settings.Minimum.Known())
+      Range.Low = Settings.Minimum.Value();
+    if (!Settings.Automatic && !Settings.AutomaticMaximum && Settings.Maximum.Known())
+      Range.High = Settings.Maximum.Value();
     if (Range.High <= Range.Low) Range.High = Range.Low + 1;
     Axis.setRange(Range.Low, Range.High);
     Axis.applyNiceNumbers();
@@ -296,24 +305,41 @@ class TChartScene {
   }
 
   void Attach(QAbstractSeries* Series) {
-    Series->attachAxis(categories_ && categories_->alignment() == Qt::AlignBottom ? static_cast<QAbstractAxis*>(categories_)
-                                                                                  : xAxis_);
-    Series->attachAxis(categories_ && categories_->alignment() == Qt::AlignLeft ? static_cast<QAbstractAxis*>(categories_)
-                                                                                : yAxis_);
+    Series->attachAxis(categories_ && categories_->alignment() == Qt::AlignBottom
+                           ? static_cast<QAbstractAxis*>(categories_)
+                           : xAxis_);
+    Series->attachAxis(categories_ && categories_->alignment() == Qt::AlignLeft
+                           ? static_cast<QAbstractAxis*>(categories_)
+                           : yAxis_);
   }
 
   void AddSeries(TChartSeries& Series) {
     QAbstractSeries* shown = nullptr;
     switch (Series.Kind()) {
       case skLine:
-      case skFastLine: shown = XY(new QLineSeries, Series); break;
-      case skPoint: shown = XY(Scatter(Series, 9), Series); break;
-      case skBubble: shown = XY(Scatter(Series, 0), Series); break;
-      case skArea: shown = Area(Series); break;
-      case skVertBar: shown = Bars(new QBarSeries, Series); break;
-      case skHorzBar: shown = Bars(new QHorizontalBarSeries, Series); break;
-      case skPie: shown = Pie(Series); break;
-      default: return;  // drawn over the plot area
+      case skFastLine:
+        shown = XY(new QLineSeries, Series);
+        break;
+      case skPoint:
+        shown = XY(Scatter(Series, 9), Series);
+        break;
+      case skBubble:
+        shown = XY(Scatter(Series, 0), Series);
+        break;
+      case skArea:
+        shown = Area(Series);
+        break;
+      case skVertBar:
+        shown = Bars(new QBarSeries, Series);
+        break;
+      case skHorzBar:
+        shown = Bars(new QHorizontalBarSeries, Series);
+        break;
+      case skPie:
+        shown = Pie(Series);
+        break;
+      default:
+        return;  // drawn over the plot area
     }
     shown->setName(Series.Title());
     chart_->addSeries(shown);
@@ -323,7 +349,8 @@ class TChartScene {
       area->setBorderColor(Color(Series.SeriesColor()));
     }
     if (Series.Kind() != skPie) Attach(shown);
-    for (QLegendMarker* marker : chart_->legend()->markers(shown)) marker->setVisible(Series.ShowInLegend);
+    for (QLegendMarker* marker : chart_->legend()->markers(shown))
+      marker->setVisible(Series.ShowInLegend);
   }
 
   static QScatterSeries* Scatter(const TChartSeries& Series, int Size) {
@@ -346,7 +373,8 @@ class TChartScene {
     points.reserve(Series.Count());
     for (int p = 0; p < Series.Count(); ++p) {
       if (Series.IsNull(p)) continue;
-      if (Series.PointColor(p) != clDefault) colors.append({static_cast<int>(points.size()), Series.PointColor(p)});
+      if (Series.PointColor(p) != clDefault)
+        colors.append({static_cast<int>(points.size()), Series.PointColor(p)});
       points.append(QPointF(Series.XValues().Value(p), Series.YValues().Value(p)));
     }
     // A fast line is drawn in its series colour.
@@ -356,9 +384,11 @@ class TChartScene {
     } else {
       Shown->append(points);
     }
-    for (auto [at, color] : colors) Shown->setPointConfiguration(at, QXYSeries::PointConfiguration::Color, Color(color));
+    for (auto [at, color] : colors)
+      Shown->setPointConfiguration(at, QXYSeries::PointConfiguration::Color, Color(color));
     Shown->setPointLabelsVisible(Series.Marks().Visible);
-    if (Series.Kind() == skBubble) bubbles_.push_back({static_cast<QScatterSeries*>(Shown), &Series});
+    if (Series.Kind() == skBubble)
+      bubbles_.push_back({static_cast<QScatterSeries*>(Shown), &Series});
     return Shown;
   }
 
@@ -366,7 +396,8 @@ class TChartScene {
     auto* upper = new QLineSeries;
     QList<QPointF> points;
     for (int p = 0; p < Series.Count(); ++p)
-      if (!Series.IsNull(p)) points.append(QPointF(Series.XValues().Value(p), Series.YValues().Value(p)));
+      if (!Series.IsNull(p))
+        points.append(QPointF(Series.XValues().Value(p), Series.YValues().Value(p)));
     upper->append(points);
     return new QAreaSeries(upper);
   }
@@ -386,7 +417,8 @@ class TChartScene {
     // Qt counts clockwise from twelve o'clock; the rotation counts from there too.
     pie->setPieStartAngle(start);
     pie->setPieEndAngle(start + 360);
-    static const TColor palette[] = {clRed, clGreen, clYellow, clBlue, clWhite, clGray, clFuchsia, clTeal, clNavy, clMaroon};
+    static const TColor palette[] = {clRed,  clGreen,   clYellow, clBlue, clWhite,
+                                     clGray, clFuchsia, clTeal,   clNavy, clMaroon};
     for (int p = 0; p < Series.Count(); ++p) {
       const double value = Series.YValues().Value(p);
       if (Series.IsNull(p) || !(value > 0)) continue;
@@ -407,7 +439,8 @@ class TChartScene {
       int at = 0;
       for (int p = 0; p < series->Count(); ++p) {
         if (series->IsNull(p)) continue;
-        const double size = std::min(2 * std::abs(series->ValueList(2).Value(p)) * perUnit, 2.0 * (width_ + height_));
+        const double size = std::min(2 * std::abs(series->ValueList(2).Value(p)) * perUnit,
+                                     2.0 * (width_ + height_));
         shown->setPointConfiguration(at++, QXYSeries::PointConfiguration::Size, size);
       }
     }
@@ -426,7 +459,8 @@ class TChartScene {
         DrawGanttBar(Painter, Series, p, color);
       }
     }
-    if (Series.Kind() == skShape && Series.Count() >= 2) DrawShape(Painter, static_cast<const TChartShape&>(Series));
+    if (Series.Kind() == skShape && Series.Count() >= 2)
+      DrawShape(Painter, static_cast<const TChartShape&>(Series));
   }
 
   static void DrawArrow(QPainter& Painter, QPointF From, QPointF To, const QColor& Color) {
@@ -449,7 +483,8 @@ class TChartScene {
 
   void DrawGanttBar(QPainter& Painter, const TChartSeries& Series, int Point, const QColor& Color) {
     const double y = Series.YValues().Value(Point);
-    const QPointF start = At(Series.XValues().Value(Point), y), end = At(Series.ValueList(2).Value(Point), y);
+    const QPointF start = At(Series.XValues().Value(Point), y),
+                  end = At(Series.ValueList(2).Value(Point), y);
     const double half = std::max(2.0, std::abs(At(0, 0.25).y() - At(0, 0).y()));
     Painter.setPen(QPen(Qt::black));
     Painter.setBrush(Color);
@@ -464,14 +499,30 @@ class TChartScene {
     const QPointF top((box.left() + box.right()) / 2, box.top()), bottom(top.x(), box.bottom());
     const QPointF left(box.left(), box.center().y()), right(box.right(), box.center().y());
     switch (Shape.Style()) {
-      case chasRectangle: Painter.drawRect(box); break;
-      case chasCircle: Painter.drawEllipse(box); break;
-      case chasVertLine: Painter.drawLine(top, bottom); break;
-      case chasHorizLine: Painter.drawLine(left, right); break;
-      case chasTriangle: Painter.drawPolygon(QPolygonF({box.bottomLeft(), top, box.bottomRight()})); break;
-      case chasInvertTriangle: Painter.drawPolygon(QPolygonF({box.topLeft(), bottom, box.topRight()})); break;
-      case chasLine: Painter.drawLine(At(Shape.X0(), Shape.Y0()), At(Shape.X1(), Shape.Y1())); break;
-      case chasDiamond: Painter.drawPolygon(QPolygonF({top, right, bottom, left})); break;
+      case chasRectangle:
+        Painter.drawRect(box);
+        break;
+      case chasCircle:
+        Painter.drawEllipse(box);
+        break;
+      case chasVertLine:
+        Painter.drawLine(top, bottom);
+        break;
+      case chasHorizLine:
+        Painter.drawLine(left, right);
+        break;
+      case chasTriangle:
+        Painter.drawPolygon(QPolygonF({box.bottomLeft(), top, box.bottomRight()}));
+        break;
+      case chasInvertTriangle:
+        Painter.drawPolygon(QPolygonF({box.topLeft(), bottom, box.topRight()}));
+        break;
+      case chasLine:
+        Painter.drawLine(At(Shape.X0(), Shape.Y0()), At(Shape.X1(), Shape.Y1()));
+        break;
+      case chasDiamond:
+        Painter.drawPolygon(QPolygonF({top, right, bottom, left}));
+        break;
     }
   }
 
@@ -489,7 +540,8 @@ class TChartScene {
     Painter.setFont(Font(foot.Font));
     Painter.setPen(Color(foot.Font.Color));
     const int height = QFontMetrics(Painter.font()).height();
-    Painter.drawText(QRectF(0, height_ - height - 2, width_, height), Qt::AlignHCenter | Qt::AlignVCenter, foot.Text);
+    Painter.drawText(QRectF(0, height_ - height - 2, width_, height),
+                     Qt::AlignHCenter | Qt::AlignVCenter, foot.Text);
   }
 
   TCustomChart& source_;
@@ -506,7 +558,8 @@ class TChartScene {
 }  // namespace
 
 QImage RenderChart(TCustomChart& Chart, int Width, int Height, double Scale) {
-  QImage image(std::max(1, qRound(Width * Scale)), std::max(1, qRound(Height * Scale)), QImage::Format_RGB32);
+  QImage image(std::max(1, qRound(Width * Scale)), std::max(1, qRound(Height * Scale)),
+               QImage::Format_RGB32);
   image.fill(Qt::white);
   TChartScene scene(Chart, Width, Height);
   QPainter painter(&image);

@@ -32,7 +32,9 @@ double TChartValueList::MinValue() const {
   return values_.empty() ? 0.0 : *std::min_element(values_.begin(), values_.end());
 }
 
-double TChartValueList::Total() const { return std::accumulate(values_.begin(), values_.end(), 0.0); }
+double TChartValueList::Total() const {
+  return std::accumulate(values_.begin(), values_.end(), 0.0);
+}
 
 int TChartValueList::Locate(double Value) const {
   const auto found = std::find(values_.begin(), values_.end(), Value);
@@ -67,7 +69,10 @@ int TChartSeries::AddPoint(const TChartPoint& Point, std::span<const double> Fur
 }
 
 int TChartSeries::Add(double Value, const QString& Label, TColor Color) {
-  TChartPoint point{.X = static_cast<double>(Count()), .Y = static_cast<double>(Count()), .Label = Label, .Color = Color};
+  TChartPoint point{.X = static_cast<double>(Count()),
+                    .Y = static_cast<double>(Count()),
+                    .Label = Label,
+                    .Color = Color};
   (HorizontalValues() ? point.X : point.Y) = Value;
   return AddPoint(point);
 }
@@ -161,7 +166,8 @@ void TChartShape::SetFrameColor(TColor Value) {
   Changed();
 }
 
-int TArrowSeries::AddArrow(double X0, double Y0, double X1, double Y1, const QString& Label, TColor Color) {
+int TArrowSeries::AddArrow(double X0, double Y0, double X1, double Y1, const QString& Label,
+                           TColor Color) {
   const double end[] = {X1, Y1};
   return AddPoint({.X = X0, .Y = Y0, .Label = Label, .Color = Color}, end);
 }
@@ -171,24 +177,36 @@ int TGanttSeries::AddGantt(double Start, double End, double Y, const QString& La
   return AddPoint({.X = Start, .Y = Y, .Label = Label, .Color = clDefault}, further);
 }
 
-int TBubbleSeries::AddBubble(double X, double Y, double Radius, const QString& Label, TColor Color) {
+int TBubbleSeries::AddBubble(double X, double Y, double Radius, const QString& Label,
+                             TColor Color) {
   const double radius[] = {Radius};
   return AddPoint({.X = X, .Y = Y, .Label = Label, .Color = Color}, radius);
 }
 
 std::unique_ptr<TChartSeries> CreateChartSeries(TChartSeriesKind Kind) {
   switch (Kind) {
-    case skLine: return std::make_unique<TLineSeries>();
-    case skArea: return std::make_unique<TAreaSeries>();
-    case skPoint: return std::make_unique<TPointSeries>();
-    case skVertBar: return std::make_unique<TBarSeries>();
-    case skHorzBar: return std::make_unique<THorizBarSeries>();
-    case skPie: return std::make_unique<TPieSeries>();
-    case skShape: return std::make_unique<TChartShape>();
-    case skFastLine: return std::make_unique<TFastLineSeries>();
-    case skArrow: return std::make_unique<TArrowSeries>();
-    case skGantt: return std::make_unique<TGanttSeries>();
-    case skBubble: return std::make_unique<TBubbleSeries>();
+    case skLine:
+      return std::make_unique<TLineSeries>();
+    case skArea:
+      return std::make_unique<TAreaSeries>();
+    case skPoint:
+      return std::make_unique<TPointSeries>();
+    case skVertBar:
+      return std::make_unique<TBarSeries>();
+    case skHorzBar:
+      return std::make_unique<THorizBarSeries>();
+    case skPie:
+      return std::make_unique<TPieSeries>();
+    case skShape:
+      return std::make_unique<TChartShape>();
+    case skFastLine:
+      return std::make_unique<TFastLineSeries>();
+    case skArrow:
+      return std::make_unique<TArrowSeries>();
+    case skGantt:
+      return std::make_unique<TGanttSeries>();
+    case skBubble:
+      return std::make_unique<TBubbleSeries>();
   }
   return nullptr;
 }

@@ -18,7 +18,16 @@ class TChartSeries;
 
 // The kinds in their stored order.
 enum TChartSeriesKind : std::uint8_t {
-  skLine, skArea, skPoint, skVertBar, skHorzBar, skPie, skShape, skFastLine, skArrow, skGantt,
+  skLine,
+  skArea,
+  skPoint,
+  skVertBar,
+  skHorzBar,
+  skPie,
+  skShape,
+  skFastLine,
+  skArrow,
+  skGantt,
   skBubble
 };
 constexpr int ChartSeriesKindCount = 11;
@@ -58,7 +67,9 @@ template <typename T>
 class TPointAttribute {
  public:
   explicit TPointAttribute(T Default) : default_(std::move(Default)) {}
-  const T& Get(int Index) const { return static_cast<size_t>(Index) < values_.size() ? values_[Index] : default_; }
+  const T& Get(int Index) const {
+    return static_cast<size_t>(Index) < values_.size() ? values_[Index] : default_;
+  }
   // The value of the point at Index, the one after the last.
   void Append(int Index, const T& Value) {
     if (values_.empty() && Value == default_) return;
@@ -197,8 +208,14 @@ class TPieSeries : public TKindSeries<skPie> {
 };
 
 enum TChartShapeStyle : std::uint8_t {
-  chasRectangle, chasCircle, chasVertLine, chasHorizLine, chasTriangle, chasInvertTriangle,
-  chasLine, chasDiamond
+  chasRectangle,
+  chasCircle,
+  chasVertLine,
+  chasHorizLine,
+  chasTriangle,
+  chasInvertTriangle,
+  chasLine,
+  chasDiamond
 };
 
 // A shape between its two points, the corners (X0, Y0) and (X1, Y1).

@@ -146,10 +146,9 @@ TEST(ChartStream, BytesFollowTheFieldsOfTheFormat) {
          s->Add(1, {});
          s->Add(2, {}, 0x00FF00);
        },
-       SeriesPart(3, "", ChartBytes()
-                             .u8(6).i32(2)
-                             .f64(1).i32(0x20000000).u8(0)
-                             .f64(2).i32(0x00FF00).u8(0)).b},
+       SeriesPart(3, "",
+                  ChartBytes().u8(6).i32(2).f64(1).i32(0x20000000).u8(0).f64(2).i32(0x00FF00).u8(0))
+           .b},
       {"a label of 300 bytes keeps 254, whole characters",
        [&](TQelChart& c) { c.AddSeries(stPie)->Add(3, AnsiToWide(chinese)); },
        SeriesPart(5, "", ChartBytes().u8(4).i32(1).f64(3).u8(254).raw(chinese.left(254))).b},
@@ -165,8 +164,7 @@ TEST(ChartStream, BytesFollowTheFieldsOfTheFormat) {
       {"the further values of a Gantt bar",
        [](TQelChart& c) { c.AddSeries(stGantt)->AddGantt(0, 4, 2); },
        SeriesPart(9, "", ChartBytes().u8(4).i32(1).f64(2).u8(0).f64(4).f64(-1)).b},
-      {"the radius of a bubble",
-       [](TQelChart& c) { c.AddSeries(stBubble)->AddBubble(0, 5, 6); },
+      {"the radius of a bubble", [](TQelChart& c) { c.AddSeries(stBubble)->AddBubble(0, 5, 6); },
        SeriesPart(10, "", ChartBytes().u8(4).i32(1).f64(5).u8(0).f64(6)).b},
   };
   for (const LayoutCase& c : cases) {
@@ -243,7 +241,10 @@ void FillRandomly(TQelChart& chart, unsigned seed) {
     for (int p = 0, points = pick(40); p < points; ++p) {
       const TColor color = pick(4) == 0 ? static_cast<TColor>(random() & 0xFFFFFF) : clDefault;
       const QString label = pick(3) == 0 ? QString() : QStringLiteral("点%1").arg(random());
-      TChartPoint point{.X = pick(2) ? p : random() / 7.0, .Y = random() / 3.0 - 1e9, .Label = label, .Color = color};
+      TChartPoint point{.X = pick(2) ? p : random() / 7.0,
+                        .Y = random() / 3.0 - 1e9,
+                        .Label = label,
+                        .Color = color};
       const double further[] = {random() / 5.0, random() / 11.0};
       series->ChartSeries()->AddPoint(point, further);
     }
@@ -252,9 +253,10 @@ void FillRandomly(TQelChart& chart, unsigned seed) {
 
 // The settings as a read chart holds them: the axes' values only as their stored bits.
 TChartSettings StoredForm(TChartSettings settings) {
-  for (TChartAxis* axis : {&settings.BottomAxis, &settings.DepthAxis, &settings.LeftAxis, &settings.RightAxis,
-                           &settings.TopAxis})
-    for (TAxisValue* value : {&axis->DesiredIncrement, &axis->Maximum, &axis->Minimum}) value->SetLow32(value->Low32());
+  for (TChartAxis* axis : {&settings.BottomAxis, &settings.DepthAxis, &settings.LeftAxis,
+                           &settings.RightAxis, &settings.TopAxis})
+    for (TAxisValue* value : {&axis->DesiredIncrement, &axis->Maximum, &axis->Minimum})
+      value->SetLow32(value->Low32());
   return settings;
 }
 
@@ -278,7 +280,8 @@ TEST(ChartStream, ChartsOfEveryKindReadBackAsTheyWereWritten) {
       EXPECT_EQ(b.Cursor, a.Cursor);
       for (int p = 0; p < a.Count(); ++p) {
         for (int list = 0; list < a.ValueListCount(); ++list)
-          ASSERT_EQ(b.ValueList(list).Value(p), a.ValueList(list).Value(p)) << "point " << p << " list " << list;
+          ASSERT_EQ(b.ValueList(list).Value(p), a.ValueList(list).Value(p))
+              << "point " << p << " list " << list;
         EXPECT_EQ(b.Label(p), a.Label(p));
         EXPECT_EQ(b.ValueColor(p), a.ValueColor(p));
       }
@@ -303,7 +306,8 @@ TEST(ChartStream, AStreamCutShortRaisesAndLeavesTheChartAsItWas) {
       // An empty stream and a short header are no chart stream; a stream may end where the
       // series blocks end, and its series then have no points.
       EXPECT_TRUE(length < 4 || chart.SeriesCount() == source.SeriesCount()) << length;
-      for (int i = 0; length >= 4 && i < chart.SeriesCount(); ++i) EXPECT_EQ(chart.Series(i)->Count(), 0) << length;
+      for (int i = 0; length >= 4 && i < chart.SeriesCount(); ++i)
+        EXPECT_EQ(chart.Series(i)->Count(), 0) << length;
     } catch (const EReadError&) {
       ++refused;
       ASSERT_EQ(Saved(chart), beforeBytes) << length;
@@ -318,7 +322,8 @@ TEST(ChartStream, ASeriesOfAnUnknownKindIsSkippedWithThePointsFromItsOwnOn) {
   QByteArray stored = Saved(chart);
   // The second series block's type byte.
   const qsizetype chartBlock = 8 + qFromLittleEndian<std::int32_t>(stored.constData() + 4);
-  const qsizetype second = chartBlock + 4 + 4 + qFromLittleEndian<std::int32_t>(stored.constData() + chartBlock + 4) + 4;
+  const qsizetype second =
+      chartBlock + 4 + 4 + qFromLittleEndian<std::int32_t>(stored.constData() + chartBlock + 4) + 4;
   ASSERT_EQ(stored[second], 5);
   stored[second] = 11;
   TQelChart loaded;
@@ -353,7 +358,10 @@ TEST(ChartStream, AStreamOfAnotherKindIsPassedOverAndTheRestOfALongerStreamStays
   TQelChart chart;
   chart.AddSeries(stLine)->Add(4);
   const QByteArray before = Saved(chart);
-  for (const QByteArray& other : {QByteArray(), QByteArray("\x60\x30", 2), QByteArray("\x61\x30\x20\x01" "abc", 7)}) {
+  for (const QByteArray& other : {QByteArray(), QByteArray("\x60\x30", 2),
+                                  QByteArray("\x61\x30\x20\x01"
+                                             "abc",
+                                             7)}) {
     TStringStream in(other);
     chart.LoadFromStream(&in);
     EXPECT_EQ(in.Position(), 0);
@@ -370,7 +378,8 @@ TEST(ChartStream, AStreamOfAnotherKindIsPassedOverAndTheRestOfALongerStreamStays
 }
 
 TEST(ChartStream, FilesHoldTheStreamAndAMissingFileRaises) {
-  const QString name = QDir::temp().filePath(QStringLiteral("qel-chart-%1.bin").arg(QCoreApplication::applicationPid()));
+  const QString name = QDir::temp().filePath(
+      QStringLiteral("qel-chart-%1.bin").arg(QCoreApplication::applicationPid()));
   TQelChart chart;
   chart.AddSeries(stBubble)->AddBubble(1, 2, 3);
   SaveChartToFile(chart.Chart(), name);

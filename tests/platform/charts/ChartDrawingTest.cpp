@@ -69,26 +69,53 @@ TEST(ChartDrawing, EachKindDrawsItsPointsInTheSeriesColour) {
     EXPECT_GT(leftY, rightY + H / 3);
   };
   const KindCase cases[] = {
-      {"line", [](Plain& p) { auto& s = p.Add<TLineSeries>(); s.AddXY(0, 0); s.AddXY(10, 10); }, rising},
-      {"fast line", [](Plain& p) { auto& s = p.Add<TFastLineSeries>(); s.AddXY(0, 0); s.AddXY(10, 10); }, rising},
+      {"line",
+       [](Plain& p) {
+         auto& s = p.Add<TLineSeries>();
+         s.AddXY(0, 0);
+         s.AddXY(10, 10);
+       },
+       rising},
+      {"fast line",
+       [](Plain& p) {
+         auto& s = p.Add<TFastLineSeries>();
+         s.AddXY(0, 0);
+         s.AddXY(10, 10);
+       },
+       rising},
       {"arrow", [](Plain& p) { p.Add<TArrowSeries>().AddArrow(0, 0, 10, 10); }, rising},
       {"area",
-       [](Plain& p) { auto& s = p.Add<TAreaSeries>(); s.AddXY(0, 10); s.AddXY(10, 10); },
+       [](Plain& p) {
+         auto& s = p.Add<TAreaSeries>();
+         s.AddXY(0, 10);
+         s.AddXY(10, 10);
+       },
        [](const QImage& image, const TRect& red) {
          // Filled down to the axis at zero: most of its box is red.
          EXPECT_GT(CountColor(image, red, clRed), red.Width() * red.Height() * 3 / 4);
          EXPECT_GT(red.Height(), H / 2);
        }},
       {"points",
-       [](Plain& p) { auto& s = p.Add<TPointSeries>(); s.AddXY(0, 0); s.AddXY(10, 10); },
+       [](Plain& p) {
+         auto& s = p.Add<TPointSeries>();
+         s.AddXY(0, 0);
+         s.AddXY(10, 10);
+       },
        [](const QImage& image, const TRect& red) {
          // Two dots in opposite corners, nothing between.
          EXPECT_GT(red.Width(), W / 2);
          const TPoint middle{(red.Left + red.Right) / 2, (red.Top + red.Bottom) / 2};
-         EXPECT_EQ(CountColor(image, TRect(middle.X - 10, middle.Y - 10, middle.X + 10, middle.Y + 10), clRed), 0);
+         EXPECT_EQ(
+             CountColor(image, TRect(middle.X - 10, middle.Y - 10, middle.X + 10, middle.Y + 10),
+                        clRed),
+             0);
        }},
       {"vertical bars",
-       [](Plain& p) { auto& s = p.Add<TBarSeries>(); s.Add(1); s.Add(3); },
+       [](Plain& p) {
+         auto& s = p.Add<TBarSeries>();
+         s.Add(1);
+         s.Add(3);
+       },
        [](const QImage& image, const TRect& red) {
          const int half = (red.Left + red.Right) / 2;
          const TRect left = BoundingBox(image.copy(0, 0, half, H), clRed);
@@ -97,7 +124,11 @@ TEST(ChartDrawing, EachKindDrawsItsPointsInTheSeriesColour) {
          EXPECT_NEAR(right.Height(), 3 * left.Height(), 3);
        }},
       {"horizontal bars",
-       [](Plain& p) { auto& s = p.Add<THorizBarSeries>(); s.Add(1); s.Add(3); },
+       [](Plain& p) {
+         auto& s = p.Add<THorizBarSeries>();
+         s.Add(1);
+         s.Add(3);
+       },
        [](const QImage& image, const TRect& red) {
          const int half = (red.Top + red.Bottom) / 2;
          const TRect upper = BoundingBox(image.copy(0, 0, W, half), clRed);
@@ -107,7 +138,11 @@ TEST(ChartDrawing, EachKindDrawsItsPointsInTheSeriesColour) {
          EXPECT_NEAR(upper.Width(), 3 * lower.Width(), 3);
        }},
       {"Gantt",
-       [](Plain& p) { auto& s = p.Add<TGanttSeries>(); s.AddGantt(2, 8, 1); s.AddGantt(0, 10, 0); },
+       [](Plain& p) {
+         auto& s = p.Add<TGanttSeries>();
+         s.AddGantt(2, 8, 1);
+         s.AddGantt(0, 10, 0);
+       },
        [](const QImage& image, const TRect& red) {
          // Row 1 above row 0, from 2 to 8 of 0 to 10.
          const int half = (red.Top + red.Bottom) / 2;
@@ -188,10 +223,11 @@ TEST(ChartDrawing, APieStartsAtItsRotation) {
     pie.Rotate(rotation);
     const QImage image = Drawn(plain.chart);
     const TRect red = BoundingBox(image, clRed), blue = BoundingBox(image, clBlue);
-    const TRect whole(std::min(red.Left, blue.Left), std::min(red.Top, blue.Top), std::max(red.Right, blue.Right),
-                      std::max(red.Bottom, blue.Bottom));
+    const TRect whole(std::min(red.Left, blue.Left), std::min(red.Top, blue.Top),
+                      std::max(red.Right, blue.Right), std::max(red.Bottom, blue.Bottom));
     EXPECT_NEAR(whole.Width(), whole.Height(), 3);
-    const int cx = (whole.Left + whole.Right) / 2, cy = (whole.Top + whole.Bottom) / 2, d = whole.Width() / 5;
+    const int cx = (whole.Left + whole.Right) / 2, cy = (whole.Top + whole.Bottom) / 2,
+              d = whole.Width() / 5;
     EXPECT_EQ(PixelColor(image, cx + d, cy - d), rotation == 0 ? clRed : clBlue);
     EXPECT_EQ(PixelColor(image, cx + d, cy + d), clRed);
   }
@@ -209,7 +245,8 @@ TEST(ChartDrawing, AChartDrawnAtAScaleIsTheSameChartLarger) {
 
 TEST(ChartDrawing, AGradientRunsFromItsStartColourToItsEndColour) {
   Plain plain;
-  plain.chart.Settings().Gradient = {.Direction = 0, .StartColor = clBlue, .EndColor = clYellow, .Visible = true};
+  plain.chart.Settings().Gradient = {
+      .Direction = 0, .StartColor = clBlue, .EndColor = clYellow, .Visible = true};
   const QImage image = Drawn(plain.chart);
   EXPECT_TRUE(Near(PixelColor(image, 1, 0), clBlue));
   EXPECT_TRUE(Near(PixelColor(image, 1, H - 1), clYellow));
