@@ -84,9 +84,12 @@ function(qel_add_test name)
   if(ARG_TEST_FILTER)
     list(APPEND discovery TEST_FILTER ${ARG_TEST_FILTER})
   endif()
+  # One variable only: the discovered tests get their properties as a flat list, which would
+  # split a second one off. The platform's test mode is switched on by the test mains of the
+  # programs that drive windows (platform/testing/TestMain.cpp and the programs' own mains).
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST ${discovery}
-    PROPERTIES ${server} ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QEL_TEST_MODE=1")
+    PROPERTIES ${server} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 # qel_add_bench(NAME [DEPS targets...]) from NAME.cpp in the calling directory.
