@@ -190,7 +190,7 @@ void TfrmEntityStyle::BuildNumberPage(TTabSheet* Page) {
   TPage* floats = nbNumber->AddPage(QStringLiteral("Float"));
   chkThousandSept = AddCheck(*integers, SUseThousandSept, 0, 8, 280);
   AddLabel(*floats, SDigitsLabel, 0, 10);
-  udDigits = AddNumberEdit(*floats, 70, 6, 50, 0, 15, &edtDigits);
+  udDigits = AddNumberEdit(*floats, 70, 6, 50, 0, 255, &edtDigits);
   chkFloatThousand = AddCheck(*floats, SUseThousandSept, 0, 36, 280);
   chkTrimZero = AddCheck(*floats, STrimZero, 0, 60, 280);
   for (TCheckBox* box : {chkThousandSept, chkFloatThousand}) box->OnClick = [this](TObject*) { lstClassClick(); };

@@ -199,7 +199,7 @@ TEST(FormatDialog, EveryAttributeOfACellComesBackAsItWasAfterOk) {
   TCellInfo* c = f.grid->Cells(1, 1);
   c->SetValueType(vtFloat);
   c->SetThousandSeparators(true);
-  c->SetDigits(4);
+  c->SetDigits(20);  // a cell holds up to 255 digits; the box must not clamp them
   c->SetTrimZero(true);
   c->SetAlignment(taRightJustify);
   c->SetGraphicHorAlignment(taCenter);
