@@ -393,13 +393,16 @@ class TChartScene {
   }
 
   QAreaSeries* Area(TChartSeries& Series) {
-    auto* upper = new QLineSeries;
+    // The area only refers to its line; the line is its child so that it goes with the area.
+    auto* area = new QAreaSeries;
+    auto* upper = new QLineSeries(area);
     QList<QPointF> points;
     for (int p = 0; p < Series.Count(); ++p)
       if (!Series.IsNull(p))
         points.append(QPointF(Series.XValues().Value(p), Series.YValues().Value(p)));
     upper->append(points);
-    return new QAreaSeries(upper);
+    area->setUpperSeries(upper);
+    return area;
   }
 
   static QAbstractBarSeries* Bars(QAbstractBarSeries* Shown, TChartSeries& Series) {
