@@ -14,8 +14,9 @@ declare -A groups=(
   # GoogleTest; the barcode decoder that cross-checks printed barcodes; foreign readers that
   # cross-check the metafiles and pictures we write (EMF and WMF to SVG, ImageMagick); python3
   # reads back what we write for other programs (zlib streams, INI files); Qt's SQLite driver for
-  # the data sets, and SQLite's shell that reads back what they write
-  [tests]="libgtest-dev libgmock-dev libzxing-dev emf2svg libwmf-bin gsfonts imagemagick python3 libqt6sql6-sqlite sqlite3 ${fonts[*]}"
+  # the data sets, and SQLite's shell that reads back what they write; ImageMagick reads WMF
+  # through its extra coders
+  [tests]="libgtest-dev libgmock-dev libzxing-dev emf2svg libwmf-bin gsfonts imagemagick libmagickcore-6.q16-6-extra python3 libqt6sql6-sqlite sqlite3 ${fonts[*]}"
   [bench]="libbenchmark-dev libqt6sql6-sqlite"
   # Qt's further window system platforms, for showing the demo window; the foreign readers that
   # check the exported pictures; Qt's SQLite driver for the demo's invoice database

@@ -32,7 +32,7 @@ inline bool CanReadBackWorkbooks() { return PythonCanImport(QStringLiteral("open
 inline QJsonObject WorkbookFacts(const QString& Path) {
   QProcess python;
   python.start(kPython, {QStringLiteral(QEL_TEST_DATA "/excel/workbook_facts.py"), Path});
-  python.waitForFinished(60000);
+  python.waitForFinished(-1);  // ctest bounds the run; a busy machine can take minutes
   const QByteArray out = python.readAllStandardOutput();
   EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
   return QJsonDocument::fromJson(out).object();

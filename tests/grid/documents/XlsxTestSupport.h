@@ -48,7 +48,7 @@ inline QString WriteWorkbook(const QTemporaryDir& dir, const QString& script,
   QProcess python;
   python.start(kPython,
                {QStringLiteral("-c"), prelude + script + QStringLiteral("\nwb.save(path)\n") + after, path});
-  python.waitForFinished(60000);
+  python.waitForFinished(-1);  // ctest bounds the run; a busy machine can take minutes
   if (python.exitCode() != 0 || !QFile::exists(path)) {
     ADD_FAILURE() << "python failed: " << python.readAllStandardError().toStdString();
     return {};
