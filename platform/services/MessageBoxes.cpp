@@ -54,6 +54,7 @@ int AskUser(const QString& text, const QString& caption, unsigned flags, HWND ow
   const std::vector<int> answers = Buttons(flags);
   for (int answer : answers) box.addButton(QtButton(answer));
   box.setDefaultButton(QtButton(DefaultAnswer(flags)));
+  if (flags & MB_RTLREADING) box.setLayoutDirection(Qt::RightToLeft);
   const int chosen = box.exec();
   for (int answer : answers) {
     if (QtButton(answer) == chosen) return answer;

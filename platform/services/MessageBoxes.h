@@ -21,6 +21,8 @@ constexpr unsigned MB_ICONHAND = 0x10, MB_ICONSTOP = 0x10, MB_ICONERROR = 0x10,
                    MB_ICONASTERISK = 0x40, MB_ICONINFORMATION = 0x40, MB_ICONMASK = 0xF0;
 constexpr unsigned MB_DEFBUTTON1 = 0x000, MB_DEFBUTTON2 = 0x100, MB_DEFBUTTON3 = 0x200,
                    MB_DEFMASK = 0xF00;
+// The text reads right to left.
+constexpr unsigned MB_RTLREADING = 0x100000;
 // Answers. They equal the modal results of the same names (mrOk = IDOK, ...).
 constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7,
               IDALL = 8, IDNOTOALL = 9, IDYESTOALL = 10;

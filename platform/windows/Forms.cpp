@@ -178,6 +178,93 @@ TWinControl* TScreen::ActiveControl() const { return FindControl(GetFocus()); }
 
 TCustomForm* TScreen::ActiveForm() const { return GetParentForm(ActiveControl()); }
 
+namespace {
+
+struct TMonitorPlace {
+  TRect Bounds;
+  TRect Workarea;
+  bool operator==(const TMonitorPlace&) const = default;
+};
+
+TRect RectOf(const QRect& R) { return Bounds(R.x(), R.y(), R.width(), R.height()); }
+
+std::vector<TMonitorPlace> SystemMonitors() {
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (IsTestMode() || !primary) {
+    const TRect whole = Rect(0, 0, TestScreenWidth, TestScreenHeight);
+    return {{whole, whole}};
+  }
+  std::vector<TMonitorPlace> places{{RectOf(primary->geometry()), RectOf(primary->availableGeometry())}};
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen != primary) places.push_back({RectOf(screen->geometry()), RectOf(screen->availableGeometry())});
+  }
+  return places;
+}
+
+std::int64_t OverlapArea(const TRect& A, const TRect& B) {
+  const std::int64_t width = std::min(A.Right, B.Right) - std::max(A.Left, B.Left);
+  const std::int64_t height = std::min(A.Bottom, B.Bottom) - std::max(A.Top, B.Top);
+  return width > 0 && height > 0 ? width * height : 0;
+}
+
+// The square of the distance from a point to the nearest pixel of a rectangle.
+std::int64_t DistanceSquared(const TRect& R, TPoint P) {
+  const std::int64_t dx = std::max({R.Left - P.X, 0, P.X - (R.Right - 1)});
+  const std::int64_t dy = std::max({R.Top - P.Y, 0, P.Y - (R.Bottom - 1)});
+  return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+const TScreen::TMonitorList& TScreen::MonitorList() const {
+  if (testMonitors_) return monitors_;
+  const std::vector<TMonitorPlace> places = SystemMonitors();
+  bool same = places.size() == monitors_.size();
+  for (size_t i = 0; same && i < places.size(); ++i)
+    same = places[i] == TMonitorPlace{monitors_[i]->BoundsRect(), monitors_[i]->WorkareaRect()};
+  if (same) return monitors_;
+  monitors_.clear();
+  for (const TMonitorPlace& place : places)
+    monitors_.push_back(std::make_unique<TMonitor>(static_cast<int>(monitors_.size()), place.Bounds, place.Workarea));
+  return monitors_;
+}
+
+int TScreen::MonitorCount() const { return static_cast<int>(MonitorList().size()); }
+
+TMonitor* TScreen::Monitors(int Index) const {
+  const TMonitorList& list = MonitorList();
+  if (Index < 0 || Index >= static_cast<int>(list.size()))
+    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  return list[static_cast<size_t>(Index)].get();
+}
+
+TMonitor* TScreen::MonitorFromWindow(HWND Handle) const {
+  const TMonitorList& list = MonitorList();
+  TRect window;
+  if (!GetWindowRect(Handle, &window)) return list.front().get();
+  const TPoint centre{window.Left + window.Width() / 2, window.Top + window.Height() / 2};
+  TMonitor* best = nullptr;
+  std::int64_t largest = 0;
+  std::int64_t nearest = 0;
+  for (const auto& monitor : list) {
+    const std::int64_t area = OverlapArea(window, monitor->BoundsRect());
+    const std::int64_t distance = DistanceSquared(monitor->BoundsRect(), centre);
+    if (!best || area > largest || (largest == 0 && area == 0 && distance < nearest)) {
+      best = monitor.get();
+      largest = area;
+      nearest = distance;
+    }
+  }
+  return best;
+}
+
+void TScreen::SetTestMonitors(const std::vector<TRect>& Bounds) {
+  monitors_.clear();
+  testMonitors_ = !Bounds.empty();
+  for (const TRect& bounds : Bounds)
+    monitors_.push_back(std::make_unique<TMonitor>(static_cast<int>(monitors_.size()), bounds, bounds));
+}
+
 // ---------------------------------------------------------------------------------------------
 // TApplication
 
@@ -225,7 +312,72 @@ void TApplication::Report(TObject* Sender, const std::exception& E) noexcept {
 void TApplication::ShowException(const std::exception& E) {
   const auto* error = dynamic_cast<const EQelError*>(&E);
   const QString text = error ? error->Message() : QString::fromUtf8(E.what());
-  MessageBox(text, title_, MB_OK | MB_ICONSTOP);
+  qel::MessageBox(text, title_, MB_OK | MB_ICONSTOP);
+}
+
+namespace {
+
+class TApplicationWindow : public TWinControl {
+ public:
+  explicit TApplicationWindow(TComponent* AOwner) : TWinControl(AOwner) {
+    SetVisible(false);
+    SetBounds(0, 0, 0, 0);
+  }
+
+ protected:
+  bool IsTopLevel() const override { return true; }
+};
+
+// Puts the application window at the centre of another display for as long as a box shows,
+// so that a box of the application opens where the user works, and puts it back afterwards.
+class TWindowOnMonitor {
+ public:
+  TWindowOnMonitor(HWND Window, const TMonitor* Monitor) : window_(Window) {
+    if (!Monitor || Monitor == Screen()->MonitorFromWindow(Window) || !GetWindowRect(Window, &saved_)) return;
+    moved_ = true;
+    const TRect target = Monitor->BoundsRect();
+    MoveTo({target.Left + (target.Width() - saved_.Width()) / 2, target.Top + (target.Height() - saved_.Height()) / 2});
+  }
+  void PutBack() {
+    if (moved_) MoveTo({saved_.Left, saved_.Top});
+    moved_ = false;
+  }
+
+ private:
+  void MoveTo(TPoint Place) {
+    SetWindowPos(window_, nullptr, Place.X, Place.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE);
+  }
+  HWND window_;
+  TRect saved_;
+  bool moved_ = false;
+};
+
+}  // namespace
+
+HWND TApplication::Handle() {
+  if (!window_) window_ = new TApplicationWindow(this);
+  return window_->Handle();
+}
+
+int TApplication::MessageBox(HWND Owner, const QString& Text, const QString& Caption, unsigned Flags) {
+  const HWND active = GetActiveWindow();
+  TWindowOnMonitor placed(Handle(), active ? Screen()->MonitorFromWindow(active) : nullptr);
+  const TTaskWindowList disabled = DisableTaskWindows();
+  const auto restore = [&] {
+    placed.PutBack();
+    EnableTaskWindows(disabled);
+    if (active) SetActiveWindow(active);
+  };
+  if (UseRightToLeftReading()) Flags |= MB_RTLREADING;
+  int answer;
+  try {
+    answer = qel::MessageBox(Owner, Text, Caption, Flags);
+  } catch (...) {
+    restore();
+    throw;
+  }
+  restore();
+  return answer;
 }
 
 void TApplication::SetHintWindowClass(THintWindowClass Factory) {
@@ -322,6 +474,43 @@ void RunGuarded(const std::function<void()>& Action) noexcept {
   } catch (...) {
     ApplicationHandleException(Application());
   }
+}
+
+TTaskWindowList DisableTaskWindows() {
+  TTaskWindowList disabled;
+  for (TWinControl* window : Input().TopLevels()) {
+    if (window->HostedInParentWindow() || !window->Enabled() || !window->HandleAllocated()) continue;
+    disabled.push_back(window->Handle());
+  }
+  for (const HWND window : disabled) EnableWindow(window, false);
+  return disabled;
+}
+
+void EnableTaskWindows(const TTaskWindowList& WindowList) {
+  for (const HWND window : WindowList) EnableWindow(window, true);
+}
+
+namespace {
+
+// Whether asking for the control's window finds or makes one: its parent chain holds a window
+// already, or ends in a form or in a control hosted by a window of the application's own.
+bool CanHaveWindow(TWinControl* Control) {
+  TWinControl* root = Control;
+  for (; root->Parent(); root = root->Parent()) {
+    if (root->HandleAllocated()) return true;
+  }
+  return root->HandleAllocated() || root->ParentWindow() || dynamic_cast<TCustomForm*>(root);
+}
+
+}  // namespace
+
+int ControlMessageBox(TWinControl* Control, const QString& Text, const QString& Caption, unsigned Flags) {
+  const bool windowed = CanHaveWindow(Control);
+  const int answer = Application()->MessageBox(windowed ? Control->Handle() : nullptr, Text, Caption, Flags);
+  if (Control->CanFocus()) Control->SetFocus();
+  if (windowed) SendMessage(Control->Handle(), CM_UIACTIVATE, 0, 0);
+  else Control->Perform(CM_UIACTIVATE, 0, 0);
+  return answer;
 }
 
 TScreen* Screen() {

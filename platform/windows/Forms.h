@@ -6,6 +6,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "platform/services/MessageBoxes.h"
@@ -106,6 +107,24 @@ class TForm : public TCustomForm {
   using TCustomForm::TCustomForm;
 };
 
+// One display of the desktop, in desktop coordinates.
+class TMonitor {
+ public:
+  TMonitor(int Num, const TRect& Bounds, const TRect& Workarea)
+      : num_(Num), bounds_(Bounds), workarea_(Workarea) {}
+  // The display's place in the screen's list; the primary display is number 0.
+  int MonitorNum() const { return num_; }
+  bool Primary() const { return num_ == 0; }
+  TRect BoundsRect() const { return bounds_; }
+  // The part of the display that windows may use.
+  TRect WorkareaRect() const { return workarea_; }
+
+ private:
+  int num_;
+  TRect bounds_;
+  TRect workarea_;
+};
+
 class TScreen : public TComponent {
  public:
   explicit TScreen(TComponent* AOwner);
@@ -127,15 +146,48 @@ class TScreen : public TComponent {
   TWinControl* ActiveControl() const;
   TCustomForm* ActiveForm() const;
 
+  // The displays, the primary one first: the system's, or in test mode one display of the
+  // screen's size, unless a test laid them out. A monitor lives until the layout changes.
+  int MonitorCount() const;
+  // Raises EListError for an index out of range.
+  TMonitor* Monitors(int Index) const;
+  // The display that holds the largest part of the window, else the one nearest to its
+  // centre; the primary display for no window.
+  TMonitor* MonitorFromWindow(HWND Handle) const;
+  // Lays the displays out for a test, each given by its bounds (which are its work area too),
+  // the primary one first; an empty list gives the system's back.
+  void SetTestMonitors(const std::vector<TRect>& Bounds);
+
  private:
+  using TMonitorList = std::vector<std::unique_ptr<TMonitor>>;
+  const TMonitorList& MonitorList() const;
   std::map<TCursor, HCURSOR> cursors_;
+  mutable TMonitorList monitors_;
+  bool testMonitors_ = false;
   TCursor cursor_ = crDefault;
 };
+
+// Which way the application's text reads and its controls are laid out.
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 
 class TApplication : public TComponent {
  public:
   explicit TApplication(TComponent* AOwner);
   ~TApplication() override;
+
+  // The application's own window: top-level, never shown, of no size; made on first use.
+  HWND Handle();
+
+  TBiDiMode BiDiMode() const { return biDiMode_; }
+  void SetBiDiMode(TBiDiMode Value) { biDiMode_ = Value; }
+  bool UseRightToLeftReading() const { return biDiMode_ != bdLeftToRight; }
+
+  // A message box that keeps the whole task waiting, owned by the window Owner (nullptr for
+  // none); answers the button pressed. While it shows, every top-level window that took input
+  // is disabled and the application window stands at the centre of the active window's
+  // display, when that is another one than its own; the text reads right to left when the
+  // application does. Afterwards all is put back and the window active before is active again.
+  int MessageBox(HWND Owner, const QString& Text, const QString& Caption, unsigned Flags);
 
   // The first form shown, unless the application names another.
   TCustomForm* MainForm() const { return mainForm_; }
@@ -185,6 +237,8 @@ class TApplication : public TComponent {
   void Report(TObject* Sender, const std::exception& E) noexcept;
   void HintTimer(std::uintptr_t Id);
   HWND hintTimers_ = nullptr;
+  TWinControl* window_ = nullptr;
+  TBiDiMode biDiMode_ = bdLeftToRight;
   THintWindowClass hintWindowClass_;
   THintWindow* hintWindow_ = nullptr;
   TControl* hintControl_ = nullptr;
@@ -199,6 +253,19 @@ class TApplication : public TComponent {
 
 TScreen* Screen();
 TApplication* Application();
+
+// The top-level windows that show and take input, disabled; EnableTaskWindows enables those of
+// them that still exist.
+using TTaskWindowList = std::vector<HWND>;
+TTaskWindowList DisableTaskWindows();
+void EnableTaskWindows(const TTaskWindowList& WindowList);
+
+// The task-modal box of a windowed control (TApplication::MessageBox, owned by the control's
+// window), after which the keyboard focus is the control's again and the control receives
+// CM_UIACTIVATE. A control that has no window and no place for one (on no form and in no
+// window of the application's own) shows a box of no owner and gets the message directly,
+// without a window being made.
+int ControlMessageBox(TWinControl* Control, const QString& Text, const QString& Caption, unsigned Flags);
 
 // Shows Cursor over the whole application while it lives; the cursor shown before comes back
 // however the scope is left.

@@ -244,6 +244,14 @@ bool IsWindowEnabled(HWND Wnd) {
   return control && control->Enabled();
 }
 
+bool EnableWindow(HWND Wnd, bool Enable) {
+  TWinControl* control = FindControl(Wnd);
+  if (!control) return false;
+  const bool wasDisabled = !control->Enabled();
+  control->SetEnabled(Enable);
+  return wasDisabled;
+}
+
 bool ShowWindow(HWND Wnd, int CmdShow) {
   TWinControl* control = FindControl(Wnd);
   if (!control) return false;
@@ -304,6 +312,23 @@ std::int16_t GetAsyncKeyState(int VirtKey) {
 }
 
 HWND GetFocus() { return Input().Focus(); }
+
+HWND GetActiveWindow() {
+  TWinControl* root = FindControl(GetFocus());
+  if (!root) return nullptr;
+  while (root->Parent()) root = root->Parent();
+  return root->HostedInParentWindow() ? nullptr : root->Handle();
+}
+
+HWND SetActiveWindow(HWND Wnd) {
+  const HWND previous = GetActiveWindow();
+  TWinControl* window = FindControl(Wnd);
+  if (!window || window->Parent() || window->HostedInParentWindow() || !window->Showing() || !window->Enabled())
+    return previous;
+  if (auto* form = dynamic_cast<TCustomForm*>(window)) form->SetFocus();
+  else SetFocus(Wnd);
+  return previous;
+}
 HWND SetFocus(HWND Wnd) { return Input().SetFocus(Wnd); }
 HWND GetCapture() { return Input().Capture(); }
 HWND SetCapture(HWND Wnd) { return Input().SetCapture(Wnd); }

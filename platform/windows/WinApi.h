@@ -51,6 +51,8 @@ bool ScreenToClient(HWND Wnd, TPoint* Point);
 HWND GetParent(HWND Wnd);
 bool IsWindowVisible(HWND Wnd);
 bool IsWindowEnabled(HWND Wnd);
+// Lets the window take input or not; answers whether it was disabled before.
+bool EnableWindow(HWND Wnd, bool Enable);
 bool ShowWindow(HWND Wnd, int CmdShow);
 bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, UINT Flags);
 // Only the region's pixels (window coordinates) of the window show and take the mouse;
@@ -70,6 +72,12 @@ std::int16_t GetKeyState(int VirtKey);
 std::int16_t GetAsyncKeyState(int VirtKey);
 
 HWND GetFocus();
+// The top-level window that holds the keyboard focus; nullptr when the focus is nowhere or in
+// a window hosted by a window of the application's own, whose activation is not ours.
+HWND GetActiveWindow();
+// Makes a top-level window that shows and takes input the active one again: a form gives the
+// focus to its active control. Answers the window that was active.
+HWND SetActiveWindow(HWND Wnd);
 // Moves the keyboard focus: WM_KILLFOCUS to the old window naming the new one, then
 // WM_SETFOCUS to the new one naming the old. Answers the window that had the focus.
 HWND SetFocus(HWND Wnd);
