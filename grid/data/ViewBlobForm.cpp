@@ -4,7 +4,6 @@
 #include "graphics/QelDialogs.h"
 #include "grid/data/BlobPictures.h"
 #include "grid/model/PictureSniff.h"
-#include "grid/view/QelGrids.h"
 #include "platform/controls/DBCtrls.h"
 #include "platform/core/Files.h"
 #include "platform/core/Streams.h"
@@ -272,9 +271,7 @@ void TfrmViewBlob::TellFailure(const std::exception& E) {
 }
 
 int TfrmViewBlob::MessageBox(const QString& Text, const QString& Caption, unsigned Flags) {
-  if (auto* grid = dynamic_cast<TCustomQelGrid*>(Owner()))
-    return grid->MessageBox(Text, Caption, static_cast<int>(Flags));
-  return qel::MessageBox(Text, Caption, Flags);
+  return ControlMessageBox(this, Text, Caption, Flags);
 }
 
 }  // namespace qel

@@ -14,7 +14,6 @@
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Picture.h"
 #include "platform/richtext/RichDocumentCache.h"
-#include "platform/services/MessageBoxes.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/WinApi.h"
@@ -353,13 +352,7 @@ void TCustomQelGrid::PostGridMessage(UINT Msg, WPARAM WParam, LPARAM LParam) {
 // it closes, the form the user was in is active again and the keyboard is the grid's, the way
 // it was before the box took it.
 int TCustomQelGrid::MessageBox(const QString& Text, const QString& Caption, int Flags) {
-  constexpr UINT UiActivate = CM_BASE + 41;
-  TCustomForm* active = Screen()->ActiveForm();
-  const int answer = qel::MessageBox(Handle(), Text, Caption, static_cast<unsigned>(Flags));
-  if (active && active->Visible()) active->SetFocus();
-  if (CanFocus()) SetFocus();
-  Perform(UiActivate, 0, 0);
-  return answer;
+  return ControlMessageBox(this, Text, Caption, static_cast<unsigned>(Flags));
 }
 
 TRect TCustomQelGrid::CellRect(int Row, int Col) {

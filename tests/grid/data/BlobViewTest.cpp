@@ -220,6 +220,7 @@ TEST(BlobViewTest, ALoadThatFailsIsToldAndLeavesTheFieldAsItWas) {
     t.Show(c.field).menLImgClick(nullptr);
     ASSERT_EQ(MessageBoxService().Log().size(), 1u);
     EXPECT_EQ(MessageBoxService().Log()[0].Caption, QStringLiteral("提示"));
+    EXPECT_EQ(MessageBoxService().Log()[0].Owner, ViewBlobForm()->Handle());
     if (!c.message.isEmpty()) {
       EXPECT_EQ(MessageBoxService().Log()[0].Text, c.message);
     }

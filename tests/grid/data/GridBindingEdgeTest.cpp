@@ -194,7 +194,7 @@ TEST_F(GridBindingEdges, RefusedPostKeepsTheRecordAndTheRow) {
 }
 
 // The box that tells of a refused post belongs to the grid's window; whatever took the keyboard
-// while it showed, the grid has it back once it closes.
+// while it showed, the grid has it back once it closes and is told that it is active again.
 TEST_F(GridBindingEdges, RefusedPostBoxBelongsToTheGridAndGivesTheFocusBack) {
   Bind(QStringLiteral("goods"));
   auto* other = new TCustomEdit(&form);
@@ -202,7 +202,7 @@ TEST_F(GridBindingEdges, RefusedPostBoxBelongsToTheGridAndGivesTheFocusBack) {
   other->SetBounds(610, 0, 80, 24);
   driver.focus(grid);
   MessageBoxService().Presenter = [&](const QString&, const QString&, unsigned) {
-    driver.focus(other);
+    SetFocus(other->Handle());
     return IDOK;
   };
   grid->SetFocusCell(0, 1);
@@ -211,6 +211,7 @@ TEST_F(GridBindingEdges, RefusedPostBoxBelongsToTheGridAndGivesTheFocusBack) {
   ASSERT_EQ(MessageBoxes(), 1);
   EXPECT_EQ(MessageBoxService().Log()[0].Owner, grid->Handle());
   EXPECT_EQ(GetFocus(), grid->Handle());
+  EXPECT_EQ(driver.messages(grid, {QStringLiteral("CM_BASE+41")}).size(), 1);
   EXPECT_EQ(grid->Row(), 0);
 }
 

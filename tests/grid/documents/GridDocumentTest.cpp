@@ -559,6 +559,33 @@ TEST(GridDocument, RefusedLoadsShowWhyAndChangeNothing) {
   }
 }
 
+// A grid on no form has no window to own a box: it tells why it refuses a document all the
+// same, without making one, and keeps what it had. A document that names two cells alike loads
+// there without a word, the later cell keeping the name.
+TEST(GridDocument, GridOnNoFormLoadsWithoutAWindow) {
+  SmallGrid source;
+  source.grid.Cells(1, 0)->SetName(QStringLiteral("First"));
+  source.grid.Cells(2, 1)->SetName(QStringLiteral("Other"));
+  QByteArray twice = Saved(source.grid, false);
+  const QByteArray other = QByteArray(reinterpret_cast<const char*>(u"Other"), 10);
+  ASSERT_EQ(twice.count(other), 1);
+  twice.replace(other, QByteArray(reinterpret_cast<const char*>(u"First"), 10));
+  TQelGrid grid(nullptr);
+  grid.Cells(0, 0)->SetText(QStringLiteral("kept"));
+  const QByteArray before = Saved(grid, false);
+  MessageBoxService().Reset();
+  Load(grid, SetInt32(twice, 4, 0x47474747));
+  ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+  EXPECT_EQ(MessageBoxService().Log()[0].Owner, nullptr);
+  EXPECT_FALSE(grid.TWinControl::HandleAllocated());
+  EXPECT_EQ(Difference(Saved(grid, false), before).toStdString(), "");
+  MessageBoxService().Reset();
+  Load(grid, twice);
+  EXPECT_EQ(MessageBoxService().Log().size(), 0u);
+  EXPECT_EQ(grid.Cells(2, 1)->Name(), QStringLiteral("First"));
+  EXPECT_EQ(grid.Cells(1, 0)->Name(), QString());
+}
+
 // The writer leaves out a row of the default height whatever else its record holds. Loaded,
 // such a row must be a new row too: its cells save their row's set height, and a reload would
 // otherwise give other bytes.
