@@ -4,6 +4,7 @@
 
 #include "grid/documents/CellBlock.h"
 #include "grid/model/CellInfo.h"
+#include "grid/model/CellStream.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
@@ -14,11 +15,6 @@ namespace {
 constexpr char kBlockTag[] = "Cells";
 constexpr int kTagBytes = 5;
 constexpr int kSmallestBlock = 22;  // tag, bounds and one size
-
-void WriteInt(TStream* Stream, std::int32_t Value) {
-  const std::int32_t stored = qToLittleEndian(Value);
-  Stream->WriteBuffer(&stored, sizeof stored);
-}
 
 [[noreturn]] void Damaged(const QString& Fault) {
   throw EReadError(QStringLiteral("Damaged cell block: %1").arg(Fault));
@@ -96,15 +92,15 @@ void TCustomQelGrid::SaveCellsToStream(int Row, int Col, int RowCount, int ColCo
       Col > cols_ - ColCount)
     return;
   Stream->SetSize(0);
-  Stream->WriteBuffer(kBlockTag, kTagBytes);
-  for (const int bound : {Row, Col, Row + RowCount - 1, Col + ColCount - 1}) WriteInt(Stream, bound);
-  TMemoryStream record;
+  TRecordWriter block(Stream);
+  block.Bytes(kBlockTag, kTagBytes);
+  for (const int bound : {Row, Col, Row + RowCount - 1, Col + ColCount - 1}) block.Int32(bound);
+  TRecordBytes record;  // one for every cell: a long record's memory serves the ones after it
   for (int row = Row; row < Row + RowCount; ++row) {
     for (int col = Col; col < Col + ColCount; ++col) {
-      record.SetSize(0);  // keeps the buffer for the next cell
-      Cells(row, col)->SaveToStream(&record);
-      WriteInt(Stream, static_cast<std::int32_t>(record.Size()));
-      Stream->WriteBuffer(record.Memory(), record.Size());
+      Cells(row, col)->SaveToRecord(record);
+      block.Int32(static_cast<std::int32_t>(record.Size()));
+      block.Bytes(record.Data(), record.Size());
     }
   }
   if (Stream->Size() < kSmallestBlock) Stream->SetSize(0);

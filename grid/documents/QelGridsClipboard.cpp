@@ -102,12 +102,14 @@ void TCustomQelGrid::PutCellsOnClipboard(char Mark) {
     for (int col = r.Left; col <= r.Right; ++col) {
       WideString cell = PeekCell(row, col) ? Cells(row, col)->Text() : Side().BoundCellText(row, col);
       if (OnGetTextEvent) OnGetTextEvent(this, row, col, cell);
-      const bool last = col == r.Right;
       text += cell;
-      text += last ? QStringLiteral("\r\n") : QStringLiteral("\t");
       AppendCsvField(csv, cell);
-      csv += last ? QStringLiteral("\r\n") : QStringLiteral(",");
+      if (col == r.Right) break;
+      text += u'\t';
+      csv += u',';
     }
+    text += u"\r\n";
+    csv += u"\r\n";
   }
   TMemoryStream block;
   SaveCellsToStream(r.Top, r.Left, r.Bottom - r.Top + 1, r.Right - r.Left + 1, &block);

@@ -80,6 +80,12 @@ bool TCellInfo::BodyCell() const {
   return pinned ? pinned->BodyCell : grid_->IsBodyDBCell(row_, col_);
 }
 
+bool TCellInfo::MayBeRichText() const {
+  if (rec_) return rec_->Kind(kbCellType) == ctRichEdit;
+  const TQelColumn* column = grid_->Columns(col_);
+  return column && column->CellType() == ctRichEdit;
+}
+
 TQelColumn& TCellInfo::LookUpColumn() const {
   TQelColumn* column = grid_->Columns(col_);
   if (!column) {

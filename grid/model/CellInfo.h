@@ -33,6 +33,7 @@ class TCellInfo;
 class TMemoryStream;
 class TPicture;
 class TQelColumn;
+class TRecordBytes;
 class TRichEdit;
 class TStream;
 
@@ -608,6 +609,8 @@ class TCellInfo {
 
   // ---- the cell record (defined with the record format) ----
   void SaveToStream(TStream* Stream);
+  // The same record put into Record, emptied first: a writer of many records keeps one.
+  void SaveToRecord(TRecordBytes& Record);
   // Writes the record of a position that has no cell object, this cell (without attribute
   // record, never stored in the grid) standing in for it: tag "Cell", the text, type and item
   // index the grid shows there, the grid's font by name, and every other attribute as the
@@ -653,10 +656,14 @@ class TCellInfo {
   TField* MasterField() const;
   int DBNo() const;
   bool BodyCell() const;
+  // False when the cell cannot be of rich-text type, answered without the data binding: a cell
+  // without record takes a rich-text type only from its column (a bound field gives a check
+  // box or date type, else the column's).
+  bool MayBeRichText() const;
 
   TQelColumn& LookUpColumn() const;
 
-  void WriteRecord(TStream* Stream, const TRecordHead& Head);
+  void WriteRecord(TRecordBytes& Record, const TRecordHead& Head);
 
   Extras& NeedExtras();
   // Hides the grid's auto-fill options button unless a custom copy is running.

@@ -58,7 +58,7 @@ WideString TCellInfo::Text() const {
     if (!field) return WideString();
     return OnRecord(record, [&] { return grid_->GetFieldText(field); });
   }
-  if (CellType() != ctRichEdit) return text_;
+  if (!MayBeRichText() || CellType() != ctRichEdit) return text_;
   if (grid_->Editing() && grid_->EditorOn(gekRich, row_, col_)) return grid_->EditorText(gekRich);
   // Reading rich text as plain text borrows a measuring control; the cell itself is unchanged.
   return const_cast<TCellInfo*>(this)->RichPlainText();

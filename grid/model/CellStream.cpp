@@ -31,6 +31,8 @@ constexpr char kTagWithoutRecord[5] = "Cel_";
 // Field values
 
 double FormulaNumber(const Variant& value) {
+  // An integer's digits read back as the nearest double, which the cast gives at once.
+  if (value.VarType() == varInt64) return static_cast<double>(value.ToInt64());
   double number = 0;
   try {
     if (!TryStrToFloat(value.ToString(), number)) number = 0;
@@ -624,6 +626,12 @@ struct TCellInfo::TRecordHead {
 };
 
 void TCellInfo::SaveToStream(TStream* Stream) {
+  TRecordBytes record;
+  SaveToRecord(record);
+  record.ReplaceContent(Stream);
+}
+
+void TCellInfo::SaveToRecord(TRecordBytes& Record) {
   std::optional<TRecordPin> pin(std::in_place, *this);
   WideString text = Text();
   if (text.isEmpty() && grid_->OnGetText()) {
@@ -633,122 +641,119 @@ void TCellInfo::SaveToStream(TStream* Stream) {
     pin.emplace(*this);
   }
   const TFont* font = PeekFont() ? Font() : grid_->Font();
-  WriteRecord(Stream, {HasRecord(), text, font, PeekFont() ? font->Name() : WideString(),
+  WriteRecord(Record, {HasRecord(), text, font, PeekFont() ? font->Name() : WideString(),
                        CellType(), ItemIndex()});
 }
 
 void TCellInfo::SavePositionToStream(TStream* Stream, const TPositionLook& Look) {
   const TRecordPin pin(*this);
   const TFont* font = grid_->Font();
-  WriteRecord(Stream, {true, Look.Text, font, font->Name(), Look.CellType, Look.ItemIndex});
+  TRecordBytes record;
+  WriteRecord(record, {true, Look.Text, font, font->Name(), Look.CellType, Look.ItemIndex});
+  record.ReplaceContent(Stream);
 }
 
-// The record is put together in memory and written to Stream at once.
-void TCellInfo::WriteRecord(TStream* Stream, const TRecordHead& Head) {
-  TRecordBytes w;
-  w.Tag(Head.WithRecord ? kTagWithRecord : kTagWithoutRecord);
-  w.Text(Head.Text);
-  w.Text(LeftText());
-  w.Text(RightText());
-  w.Text(Name());
-  w.Text(Tag());
-  w.Text(Mask());
-  w.Text(PeekItems() ? Items()->Text() : WideString());
-  w.Blob(PeekGraphic() ? StoredPictureBytes(*Graphic()) : QByteArray());
+void TCellInfo::WriteRecord(TRecordBytes& Record, const TRecordHead& Head) {
+  Record.Clear();
+  Record.Tag(Head.WithRecord ? kTagWithRecord : kTagWithoutRecord);
+  Record.Text(Head.Text);
+  Record.Text(LeftText());
+  Record.Text(RightText());
+  Record.Text(Name());
+  Record.Text(Tag());
+  Record.Text(Mask());
+  Record.Text(PeekItems() ? Items()->Text() : WideString());
+  Record.Blob(PeekGraphic() ? StoredPictureBytes(*Graphic()) : QByteArray());
 
   const TFont* font = Head.Font;
-  w.Text(Head.FontName);
-  w.Int32(font->Size());
-  w.Byte(font->Charset());
-  w.Int32(font->Color());
+  Record.Text(Head.FontName);
+  Record.Int32(font->Size());
+  Record.Byte(font->Charset());
+  Record.Int32(font->Color());
   for (TFontStyle style : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
-    w.Boolean(font->Style() & FontStyleBit(style));
+    Record.Boolean(font->Style() & FontStyleBit(style));
 
-  w.Boolean(ReadOnly());
-  w.Byte(Alignment());
-  w.Byte(VerAlignment());
-  w.Int32(BackColor());
-  w.Int32(Rows());
-  w.Int32(Cols());
-  w.Boolean(FixCell());
-  w.Boolean(WordWrap());
-  w.Boolean(AutoHeight());
-  w.Byte(Head.CellType);
-  w.Byte(GraphicHorAlignment());
-  w.Int32(BiasColor());
-  w.Boolean(Checked());
-  w.Boolean(InternalTopLine());
-  w.Boolean(LeftLine());
-  w.Boolean(RightLine());
-  w.Boolean(InternalBottomLine());
-  w.Byte(ValueType());
-  w.Int32(Digits());
-  w.Boolean(ThousandSeparators());
-  w.Byte(static_cast<std::uint8_t>(PasswordChar()));
-  w.Int32(MaxLength());
-  w.Boolean(DirectInput());
-  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) w.Boolean(Frame(side));
-  w.Boolean(TileGraphic());
-  w.Boolean(Stretch());
-  w.Boolean(StretchFine());
-  w.Boolean(VerticalText());
-  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) w.Int32(FrameWidth(side));
-  for (TCellSide side : {csLeft, csRight, csTop, csBottom}) w.Int32(FrameColor(side));
-  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) w.Byte(FrameStyle(side));
-  w.Byte(BiasDirection());
-  w.Int32(BiasWidth());
-  w.Byte(BiasStyle());
-  w.Int32(TransparentColor());
-  w.Boolean(Transparent());
+  Record.Boolean(ReadOnly());
+  Record.Byte(Alignment());
+  Record.Byte(VerAlignment());
+  Record.Int32(BackColor());
+  Record.Int32(Rows());
+  Record.Int32(Cols());
+  Record.Boolean(FixCell());
+  Record.Boolean(WordWrap());
+  Record.Boolean(AutoHeight());
+  Record.Byte(Head.CellType);
+  Record.Byte(GraphicHorAlignment());
+  Record.Int32(BiasColor());
+  Record.Boolean(Checked());
+  Record.Boolean(InternalTopLine());
+  Record.Boolean(LeftLine());
+  Record.Boolean(RightLine());
+  Record.Boolean(InternalBottomLine());
+  Record.Byte(ValueType());
+  Record.Int32(Digits());
+  Record.Boolean(ThousandSeparators());
+  Record.Byte(static_cast<std::uint8_t>(PasswordChar()));
+  Record.Int32(MaxLength());
+  Record.Boolean(DirectInput());
+  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) Record.Boolean(Frame(side));
+  Record.Boolean(TileGraphic());
+  Record.Boolean(Stretch());
+  Record.Boolean(StretchFine());
+  Record.Boolean(VerticalText());
+  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) Record.Int32(FrameWidth(side));
+  for (TCellSide side : {csLeft, csRight, csTop, csBottom}) Record.Int32(FrameColor(side));
+  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) Record.Byte(FrameStyle(side));
+  Record.Byte(BiasDirection());
+  Record.Int32(BiasWidth());
+  Record.Byte(BiasStyle());
+  Record.Int32(TransparentColor());
+  Record.Boolean(Transparent());
 
-  w.Int32(grid_->GetColWidth(col_));
-  w.Int32(grid_->GetRowHeight(row_));
-  w.Int32(ComboItemHeight());
-  w.Byte(GraphicVerAlignment());
+  Record.Int32(grid_->GetColWidth(col_));
+  Record.Int32(grid_->GetRowHeight(row_));
+  Record.Int32(ComboItemHeight());
+  Record.Byte(GraphicVerAlignment());
   for (std::uint16_t margin :
        {GraphicLMargin(), GraphicTMargin(), GraphicRMargin(), GraphicBMargin(), TextLMargin(),
         TextTMargin(), TextRMargin(), TextBMargin()})
-    w.Int32(margin);
-  w.Int32(ImageIndex());
-  w.Boolean(Ctl3D());
-  w.Int16(static_cast<std::int16_t>(Cursor()));
-  w.Text(Hint());
-  w.Int32(Head.ItemIndex);
-  w.Extended(rec_ ? rec_->Increment : Column().StoredIncrement());
+    Record.Int32(margin);
+  Record.Int32(ImageIndex());
+  Record.Boolean(Ctl3D());
+  Record.Int16(static_cast<std::int16_t>(Cursor()));
+  Record.Text(Hint());
+  Record.Int32(Head.ItemIndex);
+  Record.Extended(rec_ ? rec_->Increment : Column().StoredIncrement());
   TMemoryStream* rich = RichTextStream();
-  w.Blob(rich ? rich->ToByteArray() : QByteArray());
-  w.Extended(TStoredExtended(FormulaNumber(FormulaValue())));
-  w.Byte(BrushStyle());
-  w.Boolean(IsNumber());
-  w.Text(ValueChecked());
-  w.Text(ValueUnChecked());
-  w.Text(FieldName());
-  w.Boolean(TrimZero());
-  w.Int32(FontAngle());
-  w.Boolean(ShrinkToFit());
-  w.Boolean(Printable());
-  w.Boolean(PrintCurrencyLine());
-  w.Int32(VerticalTextSpace());
-  w.Double(grid_->GetPhyColWidth(col_));
-  w.Double(grid_->GetPhyRowHeight(row_));
-  w.Int32(TabNextRow());
-  w.Int32(TabNextCol());
-  w.Boolean(ShowCurrencyLine());
-  w.Int32(DropDownCount());
-  w.Byte(CharCase());
-  w.Int32(BarCode_Modul());
-  w.Double(BarCode_Ratio());
-  w.Int32(BarCode_Typ());
-  w.Boolean(BarCode_Checksum());
-  w.Int32(BarCode_CheckSumMethod());
-  w.Double(BarCode_Angle());
-  w.Int32(BarCode_Color());
-  w.Int32(BarCode_ColorBar());
-  w.Boolean(BarCode_ShowText());
-  Stream->SetSize(0);
-  Stream->SetPosition(0);
-  Stream->WriteBuffer(w.Data(), w.Size());
-  Stream->SetPosition(0);
+  Record.Blob(rich ? rich->ToByteArray() : QByteArray());
+  Record.Extended(TStoredExtended(FormulaNumber(FormulaValue())));
+  Record.Byte(BrushStyle());
+  Record.Boolean(IsNumber());
+  Record.Text(ValueChecked());
+  Record.Text(ValueUnChecked());
+  Record.Text(FieldName());
+  Record.Boolean(TrimZero());
+  Record.Int32(FontAngle());
+  Record.Boolean(ShrinkToFit());
+  Record.Boolean(Printable());
+  Record.Boolean(PrintCurrencyLine());
+  Record.Int32(VerticalTextSpace());
+  Record.Double(grid_->GetPhyColWidth(col_));
+  Record.Double(grid_->GetPhyRowHeight(row_));
+  Record.Int32(TabNextRow());
+  Record.Int32(TabNextCol());
+  Record.Boolean(ShowCurrencyLine());
+  Record.Int32(DropDownCount());
+  Record.Byte(CharCase());
+  Record.Int32(BarCode_Modul());
+  Record.Double(BarCode_Ratio());
+  Record.Int32(BarCode_Typ());
+  Record.Boolean(BarCode_Checksum());
+  Record.Int32(BarCode_CheckSumMethod());
+  Record.Double(BarCode_Angle());
+  Record.Int32(BarCode_Color());
+  Record.Int32(BarCode_ColorBar());
+  Record.Boolean(BarCode_ShowText());
 }
 
 // ---------------------------------------------------------------------------------------------

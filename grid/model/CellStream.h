@@ -121,6 +121,10 @@ class TRecordBytes : public TFieldWriter<TRecordBytes> {
   }
   const char* Data() const { return begin_; }
   std::int64_t Size() const { return at_ - begin_; }
+  // Empty again; the memory stays for the next record.
+  void Clear() { at_ = begin_; }
+  // The whole of Stream becomes these bytes, its position at the start.
+  void ReplaceContent(TStream* Stream) const;
 
  private:
   void Grow(std::int64_t count);

@@ -57,6 +57,13 @@ void TRecordBytes::Grow(std::int64_t count) {
   end_ = begin_ + heap_.size();
 }
 
+void TRecordBytes::ReplaceContent(TStream* Stream) const {
+  Stream->SetSize(0);
+  Stream->SetPosition(0);
+  Stream->WriteBuffer(Data(), Size());
+  Stream->SetPosition(0);
+}
+
 // ---------------------------------------------------------------------------------------------
 // TRecordReader
 

@@ -261,6 +261,7 @@ class IGridServices {
 
   // ---- per-position defaults ----
   virtual TAlignment GetDefaultAlignment(int Row, int Col) = 0;
+  // The column's type; a position bound to a field may take a check box or date type instead.
   virtual TCellType GetDefaultCellType(int Row, int Col) = 0;
 
   // ---- data binding ----
