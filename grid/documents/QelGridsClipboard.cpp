@@ -1,6 +1,9 @@
 // Copying, cutting and pasting cells through the clipboard: the grid's private cell block, CSV
 // and Unicode text side by side.
+#include <algorithm>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "grid/documents/CellBlock.h"
 #include "grid/model/CellInfo.h"
@@ -41,14 +44,50 @@ TCutSource& CutSource() {
 
 bool AllSet(const TGridRect& R) { return R.Top != -1 && R.Left != -1 && R.Bottom != -1 && R.Right != -1; }
 
-// Text as a quoted CSV field, its quotes doubled.
-void AppendCsvField(WideString& Csv, const WideString& Text) {
-  Csv += u'"';
-  if (Text.contains(u'"'))
-    Csv += WideString(Text).replace(u'"', QStringLiteral("\"\""));
-  else
-    Csv += Text;
-  Csv += u'"';
+// A text of known length written piece by piece into memory taken once: a copy of many cells
+// joins hundreds of thousands of pieces.
+class TTextJoin {
+ public:
+  explicit TTextJoin(qsizetype Length) : text_(Length, Qt::Uninitialized), at_(text_.data()) {}
+  void Add(QStringView Piece) {
+    std::copy(Piece.begin(), Piece.end(), at_);
+    at_ += Piece.size();
+  }
+  void Add(QChar Unit) { *at_++ = Unit; }
+  // Piece as a quoted CSV field, its quotes doubled.
+  void AddCsvField(QStringView Piece) {
+    Add(u'"');
+    for (const QChar unit : Piece) {
+      if (unit == u'"') Add(unit);
+      Add(unit);
+    }
+    Add(u'"');
+  }
+  WideString Take() { return std::move(text_); }
+
+ private:
+  WideString text_;
+  QChar* at_;
+};
+
+// The cell texts of a rectangle ColCount wide, row by row, as the text form (TAB between the
+// fields of a row, CR LF after it) and the CSV form (quoted fields between commas).
+std::pair<WideString, WideString> JoinCellTexts(const std::vector<WideString>& Cells, int ColCount) {
+  const auto count = static_cast<qsizetype>(Cells.size());
+  qsizetype length = count / ColCount * (ColCount + 1), quotes = 0;
+  for (const WideString& cell : Cells) {
+    length += cell.size();
+    quotes += cell.count(u'"');
+  }
+  TTextJoin text(length), csv(length + 2 * count + quotes);
+  for (qsizetype i = 0; i < count; ++i) {
+    text.Add(Cells[i]);
+    csv.AddCsvField(Cells[i]);
+    const bool last = (i + 1) % ColCount == 0;
+    text.Add(last ? u"\r\n" : u"\t");
+    csv.Add(last ? u"\r\n" : u",");
+  }
+  return {text.Take(), csv.Take()};
 }
 
 // Pieces of Text between Separator; the piece after the last one only when it is not empty.
@@ -97,20 +136,16 @@ void TCustomQelGrid::PutCellsOnClipboard(char Mark) {
     Cells(row, col);
     r = {row, col, row, col};
   }
-  WideString text, csv;
+  std::vector<WideString> cells;
+  cells.reserve(static_cast<size_t>(r.Bottom - r.Top + 1) * (r.Right - r.Left + 1));
   for (int row = r.Top; row <= r.Bottom; ++row) {
     for (int col = r.Left; col <= r.Right; ++col) {
-      WideString cell = PeekCell(row, col) ? Cells(row, col)->Text() : Side().BoundCellText(row, col);
+      WideString& cell =
+          cells.emplace_back(PeekCell(row, col) ? Cells(row, col)->Text() : Side().BoundCellText(row, col));
       if (OnGetTextEvent) OnGetTextEvent(this, row, col, cell);
-      text += cell;
-      AppendCsvField(csv, cell);
-      if (col == r.Right) break;
-      text += u'\t';
-      csv += u',';
     }
-    text += u"\r\n";
-    csv += u"\r\n";
   }
+  const auto [text, csv] = JoinCellTexts(cells, r.Right - r.Left + 1);
   TMemoryStream block;
   SaveCellsToStream(r.Top, r.Left, r.Bottom - r.Top + 1, r.Right - r.Left + 1, &block);
   if (block.Size() > 0) {

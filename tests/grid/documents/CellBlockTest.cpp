@@ -3,6 +3,7 @@
 
 #include <QtEndian>
 #include <functional>
+#include <limits>
 
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
@@ -69,6 +70,19 @@ TEST(CellBlock, BytesAreTheTagTheBoundsAndEachRecordBehindItsSize) {
     four += Int32(bytes.size()) + bytes;
   }
   EXPECT_EQ(Block(s.grid, 1, 2, 2, 2), four);
+}
+
+// An integer formula value is stored as the nearest double, as its digits would read.
+TEST(CellBlock, AnIntegerFormulaValueKeepsItsNearestNumber) {
+  for (const auto& [value, stored] : {std::pair<std::int64_t, double>{0, 0.0},
+                                      {-7, -7.0},
+                                      {(std::int64_t(1) << 53) + 1, 9007199254740992.0},
+                                      {std::numeric_limits<std::int64_t>::max(), 9223372036854775808.0}}) {
+    Sheet source, target;
+    source.grid.Cells(0, 0)->SetFormulaValue(Variant(value));
+    Load(target.grid, Block(source.grid, 0, 0, 1, 1), 0, 0);
+    EXPECT_EQ(target.grid.Cells(0, 0)->FormulaValue().ToDouble(), stored) << value;
+  }
 }
 
 TEST(CellBlock, ARectangleNotWhollyInTheTableWritesNothing) {

@@ -4,9 +4,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QtEndian>
 
 #include "GridFixture.h"
 #include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/AnsiText.h"
 #include "platform/core/Streams.h"
@@ -67,6 +69,37 @@ TEST(GridClipboard, WithoutASelectionTheFocusCellsMergedAreaIsCopied) {
   s.Focus(2, 2);
   s.grid->CopyToClipBoard();
   EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("owner!\r\n"));
+}
+
+// The text field of each record in a copied block: behind the record's tag, a byte count and
+// UTF-16LE.
+QStringList RecordTexts(const QByteArray& Block) {
+  QStringList texts;
+  const char* bytes = Block.constData();
+  for (qsizetype at = 21; at < Block.size() - 1; at += 4 + qFromLittleEndian<std::int32_t>(bytes + at)) {
+    const auto count = qFromLittleEndian<std::int32_t>(bytes + at + 8);
+    texts << QString(reinterpret_cast<const QChar*>(bytes + at + 12), count / 2);
+  }
+  return texts;
+}
+
+// A rich-text cell copies the text its rich text reads as, whether the type is its own or its
+// column's; its record in the block holds the same text.
+TEST(GridClipboard, RichTextCellsCopyTheirPlainText) {
+  ClipboardGrid s;
+  s.grid->Columns(1)->SetCellType(ctRichEdit);
+  s.grid->Cells(0, 0)->SetCellType(ctRichEdit);
+  const QByteArray rtf = "{\\rtf1\\ansi {\\b bold} text\\par}";
+  for (const int col : {0, 1}) {
+    TMemoryStream rich;
+    rich.WriteBuffer(rtf.constData(), rtf.size());
+    rich.SetPosition(0);
+    s.grid->Cells(0, col)->LoadRichTextFromStream(&rich);
+  }
+  s.grid->SelectCells(0, 0, 0, 2);
+  s.grid->CopyToClipBoard();
+  EXPECT_EQ(Clipboard()->AsText(), "bold text\tbold text\t\r\n");
+  EXPECT_EQ(RecordTexts(Clipboard()->GetBuffer(GridFormat())), (QStringList{"bold text", "bold text", ""}));
 }
 
 TEST(GridClipboard, TextIsSpreadAtTabsAndLineBreaks) {
