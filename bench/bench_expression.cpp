@@ -110,12 +110,14 @@ BENCHMARK(BM_Parse);
 
 // Parsed evaluation beside the same expression compiled as C++ on doubles read from memory:
 // arithmetic of 6, 12 and 25 operators, a nested IF, SUM of 50 numbers and a formula over cell
-// references (names the evaluator hands to OnEvaluate, as a grid answers them). Goal: the
-// parsed evaluation at most 10 times the compiled code in every case.
+// references. IF and the cells are names the application resolves when the formula is parsed,
+// as a grid resolves its references: evaluating calls the answers, which read the cells at
+// every evaluation. Goal: the parsed evaluation at most 10 times the compiled code in every
+// case.
 constexpr int kValueCount = 64;
 double kValues[kValueCount];  // v[i] = i + 1.5
 const double kIfValues[] = {12.5, 10, 3, 3, 2, 2, 4, 1, 3, 4, 5};
-const double kCellValues[] = {2, 3, 4, 5, 6, 7};  // A1 .. F1
+double kCellValues[] = {2, 3, 4, 5, 6, 7};  // A1 .. F1
 
 AnsiString ArithmeticText(int operators) {
   AnsiString text;
@@ -171,21 +173,24 @@ const ComparedCase kCompared[] = {
 };
 
 // IF as above, and the cells A1 .. F1.
-void AnswerIfAndCells(qel::TObject* sender, const qel::WideString& name,
-                      std::span<const Variant> args, int count, Variant& value, bool& done) {
-  if (name.size() == 2 && name[0] >= u'A' && name[0] <= u'F' && name[1] == u'1') {
-    value = kCellValues[name[0].unicode() - u'A'];
-    done = true;
-    return;
+qel::TExpAnswer ResolveIfAndCells(const qel::WideString& name, int count) {
+  qel::TExpAnswer answer;
+  if (name.size() == 2 && name[0] >= u'A' && name[0] <= u'F' && name[1] == u'1' && count == 0) {
+    answer.Location = &kCellValues[name[0].unicode() - u'A'];
+  } else if (name.compare(QLatin1String("IF"), Qt::CaseInsensitive) == 0 && count == 3) {
+    answer.Value = [](std::span<const Variant> args, Variant& value) {
+      value = args[0].ToDouble() != 0 ? args[1] : args[2];
+    };
+    answer.Real = [](const qel::TExpReals& args) { return args[0] != 0 ? args[1] : args[2]; };
   }
-  AnswerIf(sender, name, args, count, value, done);
+  return answer;
 }
 
 void BM_ParsedBesideCompiled(benchmark::State& state) {
   for (int i = 0; i < kValueCount; ++i) kValues[i] = i + 1.5;
   const ComparedCase& c = kCompared[state.range(0)];
   qel::TQelExpression evaluator(nullptr);
-  evaluator.OnEvaluate = AnswerIfAndCells;
+  evaluator.OnResolve = ResolveIfAndCells;
   const ParsedFormula formula(evaluator, c.text());
   const double expected = c.compiled(c.values);
   if (std::fabs(formula.Value().ToDouble() - expected) > 1e-9 * std::fabs(expected))

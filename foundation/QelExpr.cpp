@@ -63,12 +63,27 @@ bool IsParenthesis(const TExpToken& token, char which) {
 
 // The values of a call's arguments; most calls have few.
 using Arguments = QVarLengthArray<Variant, 8>;
+using Reals = QVarLengthArray<double, 16>;
 
 }  // namespace
 
 const WideString& TExpCall::WideName() const {
   if (wideName_.isNull()) wideName_ = AnsiToWide(AnsiString(name_.data(), static_cast<qsizetype>(name_.size())));
   return wideName_;
+}
+
+void TExpAnswer::operator()(std::span<const Variant> Args, Variant& Result) const {
+  if (Value) {
+    Value(Args, Result);
+    return;
+  }
+  if (!Real) {
+    Result = Variant(*Location);
+    return;
+  }
+  Reals reals(static_cast<qsizetype>(Args.size()));
+  for (size_t i = 0; i < Args.size(); ++i) reals[static_cast<qsizetype>(i)] = Args[i].ToDouble();
+  Result = Variant(Real(TExpReals(reals)));
 }
 
 TExpToken::TExpToken(std::string_view text, TExpTokenType tokenType)
@@ -181,13 +196,14 @@ const TExpToken* TExpParser::GetToken(int I) const {
 
 struct TExpNode::TRules {
   using Rule = double (*)(const TExpNode&);
-  // What an operand of a real operator is: a number, an empty left side (which counts as 0) or
-  // a node that computes a real.
-  enum Operand { oNumber, oEmpty, oReal, oNone };
+  // What an operand of a real operator is: a number, an empty left side (which counts as 0), a
+  // name standing for a real the application keeps, or a node that computes a real.
+  enum Operand { oNumber, oEmpty, oReal, oLocation, oNone };
 
   static Operand OperandOf(const TExpNode& node) {
     if (node.kind_ == nkNumber) return oNumber;
     if (node.kind_ == nkEmpty) return oEmpty;
+    if (node.location_) return oLocation;
     return node.real_ ? oReal : oNone;
   }
 
@@ -195,10 +211,12 @@ struct TExpNode::TRules {
   static double Read(const TExpNode& node) {
     if constexpr (Kind == oNumber) return node.number_;
     if constexpr (Kind == oEmpty) return 0;
+    if constexpr (Kind == oLocation) return *node.location_;
     return node.real_(node);
   }
 
   static double Number(const TExpNode& node) { return node.number_; }
+  static double Located(const TExpNode& node) { return *node.location_; }
 
   template <char Op, int Left, int Right>
   static double Binary(const TExpNode& node) {
@@ -217,11 +235,15 @@ struct TExpNode::TRules {
 
   template <char Op>
   static Rule BinaryRule(Operand left, Operand right) {
-    static constexpr Rule rules[2][3] = {
-        {&Binary<Op, oNumber, oNumber>, &Binary<Op, oEmpty, oNumber>, &Binary<Op, oReal, oNumber>},
-        {&Binary<Op, oNumber, oReal>, &Binary<Op, oEmpty, oReal>, &Binary<Op, oReal, oReal>},
+    static constexpr Rule rules[3][4] = {
+        {&Binary<Op, oNumber, oNumber>, &Binary<Op, oEmpty, oNumber>, &Binary<Op, oReal, oNumber>,
+         &Binary<Op, oLocation, oNumber>},
+        {&Binary<Op, oNumber, oReal>, &Binary<Op, oEmpty, oReal>, &Binary<Op, oReal, oReal>,
+         &Binary<Op, oLocation, oReal>},
+        {&Binary<Op, oNumber, oLocation>, &Binary<Op, oEmpty, oLocation>,
+         &Binary<Op, oReal, oLocation>, &Binary<Op, oLocation, oLocation>},
     };
-    return rules[right == oReal][left];
+    return rules[right == oNumber ? 0 : right == oReal ? 1 : 2][left];
   }
 
   // The rule of an operator node, or null when it does not always compute a real. An empty
@@ -231,9 +253,12 @@ struct TExpNode::TRules {
     const std::vector<TExpNode>& children = node.children_;
     if (op == '!') {
       if (children.size() != 1) return nullptr;
-      const Operand operand = OperandOf(children[0]);
-      if (operand == oNumber) return &Factorial<oNumber>;
-      return operand == oReal ? &Factorial<oReal> : nullptr;
+      switch (OperandOf(children[0])) {
+        case oNumber: return &Factorial<oNumber>;
+        case oReal: return &Factorial<oReal>;
+        case oLocation: return &Factorial<oLocation>;
+        default: return nullptr;
+      }
     }
     if (children.size() != 2) return nullptr;
     const Operand left = OperandOf(children[0]);
@@ -253,6 +278,18 @@ struct TExpNode::TRules {
   // The real value of a child that computes one.
   static double Real(const TExpNode& node) {
     return node.kind_ == nkNumber ? node.number_ : node.real_(node);
+  }
+
+  // The arguments of a call whose children all compute reals.
+  static void RealsOf(const TExpNode& node, Reals& reals) {
+    reals.resize(static_cast<qsizetype>(node.children_.size()));
+    for (size_t i = 0; i < node.children_.size(); ++i)
+      reals[static_cast<qsizetype>(i)] = Real(node.children_[i]);
+  }
+
+  // A call the application answers on doubles.
+  static double Answered(const TExpNode& node) {
+    return node.call_.Answer.Real(TExpReals(node.children_));
   }
 
   // The value of a node, made where it is returned: reals and calls need no assignment.
@@ -289,6 +326,7 @@ TExpNode::TExpNode(TExpNode&& other) noexcept
       children_(std::move(other.children_)),
       kind_(other.kind_),
       real_(other.real_),
+      location_(other.location_),
       realArguments_(other.realArguments_),
       operator_(other.operator_),
       number_(other.number_),
@@ -358,6 +396,12 @@ void TExpNode::Bind() {
       owner_->BindCall(call_, children_.size());
       realArguments_ = std::all_of(children_.begin(), children_.end(),
                                    [](const TExpNode& child) { return child.IsReal(); });
+      if (call_.Answer.Location && children_.empty()) {
+        location_ = call_.Answer.Location;
+        real_ = &TRules::Located;
+      } else if (call_.Answer.Real && realArguments_) {
+        real_ = &TRules::Answered;
+      }
       break;
     case ttOperator:
       kind_ = nkOperator;
@@ -488,8 +532,8 @@ void TExpNode::Evaluate(Variant& Value) const {
 void TExpNode::CallBuiltin(Variant& Value) const {
   const expr::TBuiltin& builtin = *call_.Builtin;
   if (builtin.real && realArguments_) {
-    QVarLengthArray<double, 16> reals(static_cast<qsizetype>(children_.size()));
-    for (size_t i = 0; i < children_.size(); ++i) reals[static_cast<qsizetype>(i)] = TRules::Real(children_[i]);
+    Reals reals;
+    TRules::RealsOf(*this, reals);
     Value = Variant(builtin.real(reals));
     return;
   }

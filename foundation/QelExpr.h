@@ -88,6 +88,45 @@ namespace expr {
 struct TBuiltin;
 }
 
+class TExpNode;
+
+// The arguments of a call the application answers on doubles. Arguments that compute reals
+// are handed over uncomputed: each is computed when it is read, so an argument the answer does
+// not read costs nothing and raises nothing, as in compiled code.
+class TExpReals {
+ public:
+  explicit TExpReals(std::span<const TExpNode> Nodes) : nodes_(Nodes.data()), size_(Nodes.size()) {}
+  explicit TExpReals(std::span<const double> Values) : values_(Values.data()), size_(Values.size()) {}
+
+  size_t size() const { return size_; }
+  // Computes argument I (again at every read).
+  double operator[](size_t I) const;
+
+ private:
+  const TExpNode* nodes_ = nullptr;
+  const double* values_ = nullptr;
+  size_t size_;
+};
+
+// How the application answers a name it resolved when the formula was parsed. Evaluating the
+// call then hands over neither the name nor a Done flag: the answer always applies.
+struct TExpAnswer {
+  // The value of the call from its arguments.
+  std::function<void(std::span<const Variant> Args, Variant& Value)> Value;
+  // For an answer that is a real whenever its arguments are reals, computed on doubles alone;
+  // a call with such an answer over real arguments is computed with the operators around it,
+  // reading only the arguments it needs. Without Value it also answers other arguments, all
+  // computed first and each taken as a real.
+  std::function<double(const TExpReals& Args)> Real;
+  // For a name without arguments that stands for a real the application keeps: read where it
+  // points at every evaluation, the way compiled code reads a variable. Alone, it also answers
+  // the name called with arguments.
+  const double* Location = nullptr;
+
+  explicit operator bool() const { return Value || Real || Location; }
+  void operator()(std::span<const Variant> Args, Variant& Result) const;
+};
+
 // A name or function call of a tree, bound once when the tree is built so that evaluating it
 // again looks nothing up by name: the built-in that answers it, or the argument of a user
 // function it stands for. The owner decides at each evaluation whether the binding applies
@@ -104,6 +143,8 @@ class TExpCall {
   const expr::TBuiltin* Builtin = nullptr;
   // The argument of the user function whose body holds the call; -1 when none.
   int Argument = -1;
+  // The application's answer, when it resolved the name.
+  TExpAnswer Answer;
 
  private:
   std::string_view name_;
@@ -195,11 +236,16 @@ class TExpNode {
   std::vector<TExpNode> children_;
   TKind kind_ = nkZero;
   double (*real_)(const TExpNode&) = nullptr;  // set for a node that computes a real
+  const double* location_ = nullptr;  // a name answered by a real the application keeps
   bool realArguments_ = false;  // a call whose arguments all compute reals
   char operator_ = 0;
   double number_ = 0;
   TExpCall call_;  // for nkCall
 };
+
+inline double TExpReals::operator[](size_t I) const {
+  return values_ ? values_[I] : nodes_[I].Real();
+}
 
 // Rounds at the first decimal: the value is taken to four decimals (halves to even, as a
 // currency amount), then a first decimal digit of 5 or more rounds the magnitude up.
@@ -214,6 +260,9 @@ enum TEvaluateOrder { eoInternalFirst, eoEventFirst };
 using TOnEvaluate =
     std::function<void(TObject* Sender, const WideString& Eval, std::span<const Variant> Args,
                         int ArgCount, Variant& Value, bool& Done)>;
+// Asked once for each name of a formula being parsed that no built-in answers, with its number
+// of arguments. An empty answer leaves the name to the user functions and OnEvaluate.
+using TOnResolve = std::function<TExpAnswer(const WideString& Name, int ArgCount)>;
 using TOnVariable = std::function<void(TObject* Sender, const AnsiString& Variable,
                                        Variant& Value, bool& Done)>;
 
@@ -283,6 +332,9 @@ class TQelExpression : public TComponent, public TExpOwner {
   void SetFunctions(const TStrings* Value);
 
   TOnEvaluate OnEvaluate;
+  // Names the application answers without OnEvaluate: resolved when a formula is parsed, so
+  // that evaluating a parsed formula again compares no names.
+  TOnResolve OnResolve;
   // Kept for the caller's use; evaluation does not fire it.
   TOnVariable OnVariable;
 
@@ -294,7 +346,7 @@ class TQelExpression : public TComponent, public TExpOwner {
   // The user function called Name (letter case ignored), or nullptr.
   std::unique_ptr<TFunction> FindFunction(std::string_view Name);
   // Evaluates one function call: the event, the built-ins and the user functions in the order
-  // EvaluateOrder gives. An unknown name answers 0.
+  // EvaluateOrder gives; a name OnResolve resolved, by its answer. An unknown name answers 0.
   void Evaluate(std::string_view Eval, std::span<const Variant> Args, Variant& Value);
 
   void EvaluateCall(std::string_view name, std::span<const Variant> args,

@@ -225,6 +225,7 @@ void TQelExpression::Evaluate(std::string_view Eval, std::span<const Variant> Ar
 
 void TQelExpression::BindCall(TExpCall& call, size_t argCount) {
   call.Builtin = expr::FindBuiltin(call.Name(), argCount);
+  if (!call.Builtin && OnResolve) call.Answer = OnResolve(call.WideName(), static_cast<int>(argCount));
 }
 
 bool TQelExpression::BuiltinAnswersFirst() const {
@@ -235,6 +236,10 @@ bool TQelExpression::BuiltinAnswersFirst() const {
 // of a parsed tree.
 void TQelExpression::EvaluateBound(const TExpCall& call, std::span<const Variant> args,
                                    Variant& value) {
+  if (call.Answer) {
+    call.Answer(args, value);
+    return;
+  }
   if (!BuiltinAnswersFirst()) {
     if (FireOnEvaluate(call, args, value)) return;
   } else {

@@ -447,5 +447,121 @@ TEST(ExpressionEvent, OrderDecidesWhoAnswersFirst) {
   EXPECT_EQ(seen, QStringList({"SUM/2", "MAX/2"}));
 }
 
+// What an application answers: IF of three arguments, the cells V and W and Name(text). The
+// event and the resolved answers read the same values, so both ways must give the same results.
+struct Application {
+  double v = 4;
+  double w = 3;
+  int resolved = 0;  // names the resolver was asked for
+
+  Variant If(std::span<const Variant> args) const { return args[0].ToDouble() != 0 ? args[1] : args[2]; }
+  static Variant Name(std::span<const Variant> args) { return Variant(WideString("<" + args[0].ToString() + ">")); }
+
+  void Event(TObject*, const WideString& name, std::span<const Variant> args, int count,
+             Variant& value, bool& done) {
+    done = true;
+    if (name == "IF" && count == 3) value = If(args);
+    else if (name == "V" && count == 0) value = Variant(v);
+    else if (name == "W") value = Variant(w);
+    else if (name == "Name" && count == 1) value = Name(args);
+    else done = false;
+  }
+
+  TExpAnswer Resolve(const WideString& name, int count) {
+    ++resolved;
+    TExpAnswer answer;
+    if (name == "IF" && count == 3) {
+      answer.Value = [this](std::span<const Variant> args, Variant& value) { value = If(args); };
+      answer.Real = [](const TExpReals& args) { return args[0] != 0 ? args[1] : args[2]; };
+    } else if (name == "V" && count == 0) {
+      answer.Real = [this](const TExpReals&) { return v; };
+    } else if (name == "W") {
+      answer.Location = &w;
+    } else if (name == "Name" && count == 1) {
+      answer.Value = [](std::span<const Variant> args, Variant& value) { value = Name(args); };
+    }
+    return answer;
+  }
+};
+
+Variant ValueOrError(TQelExpression& evaluator) {
+  try {
+    return evaluator.GetValue();
+  } catch (const EQelError& e) {
+    return Variant(WideString("error: " + e.Message()));
+  }
+}
+
+TEST(ResolvedNames, AnswerAsTheEventDoes) {
+  Application app;
+  TQelExpression byEvent(nullptr);
+  byEvent.OnEvaluate = [&](TObject* sender, const WideString& name, std::span<const Variant> args,
+                           int count, Variant& value, bool& done) {
+    app.Event(sender, name, args, count, value, done);
+  };
+  TQelExpression resolved(nullptr);
+  resolved.OnResolve = [&](const WideString& name, int count) { return app.Resolve(name, count); };
+  std::vector<WideString> unanswered;  // names left to the event by the resolver
+  resolved.OnEvaluate = [&](TObject*, const WideString& name, std::span<const Variant>, int,
+                            Variant& value, bool& done) {
+    unanswered.push_back(name);
+    value = Variant(-1);
+    done = true;
+  };
+  for (const char* text : {
+           "IF(12.5-10,IF(3-3,1,IF(2*2-4,2,IF(1,3+4*5,4))),5)", "IF(V-4,1,2)*V", "V^2+V!",
+           "W*V-W/2+W!-IF(W,-W,0)^W+W([x])",  // W read where the application keeps it
+           "IF([a],V,2)",              // a text condition: computed on variants
+           "IF(1,[yes],[no])+Name(V)",  // texts through the answers
+           "V/(V-4)",                   // an error raised around a resolved name
+           "IF(1,[2],1/0)",             // arguments are computed before the answer
+           "SUM(V,V)+MAX(IF(0,1,V),3)"}) {
+    SCOPED_TRACE(text);
+    for (const double v : {4.0, 0.5}) {
+      app.v = v;
+      app.w = v - 1;
+      byEvent.SetText(text);
+      resolved.SetText(text);
+      const Variant expected = ValueOrError(byEvent);
+      const Variant actual = ValueOrError(resolved);
+      EXPECT_EQ(actual.IsText(), expected.IsText());
+      EXPECT_EQ(actual.ToString(), expected.ToString());
+    }
+  }
+  EXPECT_TRUE(unanswered.empty());
+  // Over reals, the answer reads only the arguments it needs.
+  resolved.SetText("IF(1,2,1/0)");
+  EXPECT_EQ(resolved.GetValue().ToDouble(), 2);
+  // A name the resolver declines (a wrong number of arguments) goes to the event.
+  resolved.SetText("IF(1,2)+V(1)");
+  EXPECT_EQ(resolved.GetValue().ToDouble(), -2);
+  EXPECT_EQ(unanswered, std::vector<WideString>({"IF", "V"}));
+}
+
+TEST(ResolvedNames, ResolvedOnceWhenParsedThenReadAtEveryEvaluation) {
+  Application app;
+  TQelExpression evaluator(nullptr);
+  evaluator.OnResolve = [&](const WideString& name, int count) { return app.Resolve(name, count); };
+  evaluator.OnEvaluate = [](TObject*, const WideString&, std::span<const Variant>, int, Variant&,
+                            bool&) { ADD_FAILURE() << "a resolved name reached the event"; };
+  TStringList functions;
+  functions.Add(QStringLiteral("Twice(V)=V*2"));  // an argument hides the resolved name
+  evaluator.SetFunctions(&functions);
+  TExpParser parser;
+  parser.SetExpression("IF(V,V*3,V+1)+Twice(5)+SUM(V)");
+  parser.ReadAllTokens();
+  TExpNode root(&evaluator, nullptr, parser.Tokens());
+  root.Build();
+  EXPECT_EQ(app.resolved, 6);  // IF, V four times and Twice; never SUM, a built-in
+  EXPECT_TRUE(root.GetChildren(0)->GetChildren(0)->IsReal());  // IF over reals: on doubles
+  for (const auto& [v, expected] : {std::pair{4.0, 26.0}, {0.0, 11.0}, {-2.0, 2.0}}) {
+    app.v = v;
+    Variant value;
+    root.Calculate(value);
+    EXPECT_EQ(value.ToDouble(), expected) << v;
+  }
+  EXPECT_EQ(app.resolved, 6);
+}
+
 }  // namespace
 }  // namespace qel
