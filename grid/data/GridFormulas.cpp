@@ -3,7 +3,9 @@
 // evaluated first, innermost first, on an explicit work stack.
 #include "grid/data/GridFormulas.h"
 
+#include <QScopeGuard>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 #include "foundation/QelConsts.h"
@@ -31,6 +33,29 @@ WideString NumberText(double Value) {
   const WideString text = whole ? QString::number(static_cast<qint64>(Value)) : FloatToStr(Value);
   return Value < 0 ? u'(' + text + u')' : text;
 }
+
+// The number the evaluator reads where Value is written into an expression; false when that
+// text would not be read back as one number (an infinity, say).
+bool ReadBack(double Value, double& Number) {
+  if (std::fabs(Value) < 1e15 && Value == std::trunc(Value)) {
+    Number = Value + 0.0;  // a negative zero is written as 0
+    return true;
+  }
+  const QByteArray text = FloatToStr(std::fabs(Value)).toLatin1();
+  const bool numeral = !text.isEmpty() && std::all_of(text.begin(), text.end(), [](char c) {
+    return (c >= '0' && c <= '9') || c == '.' || c == 'E' || c == '-';
+  });
+  if (!numeral) return false;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), Number,
+                                            std::chars_format::general);
+  if (error != std::errc() || end != text.data() + text.size()) return false;
+  if (Value < 0) Number = -Number;
+  return true;
+}
+
+// The name that stands for the reference with the given index in a parsed formula. No formula
+// text is parsed that way when it holds an "@" itself.
+const WideString ReferenceName = QStringLiteral("_@");
 
 // Whether Text holds "()" or "( )".
 bool HasEmptyBrackets(QStringView Text) {
@@ -72,12 +97,40 @@ struct TGridFormulas::TEvaluation {
   WideString Error;                // an error value read from a cell
 };
 
+// What one referenced cell gives an expression.
+struct TGridFormulas::TCellRead {
+  enum TKind : std::uint8_t { crEmpty, crNumber, crText };
+  TKind Kind = crEmpty;
+  double Number = 0;
+  WideString Text;
+  bool Plain = false;  // the text is a cell's plain text, not a formula's value
+  bool Error = false;  // the text is a formula's error value
+};
+
+// A formula parsed once, its references written as the names "_@0", "_@1", ... in the order
+// of its plan. The evaluator resolves each name to a slot that the reference's cell value is
+// read into before the tree is computed, so computing it again writes and parses no text.
+struct TGridFormulas::TParsed {
+  std::shared_ptr<const TFormulaPlan> Plan;
+  TExpParser Parser;
+  std::unique_ptr<TExpNode> Root;
+  std::vector<double> Values;
+  bool Refused = false;  // a reference name was met with arguments
+  // Being computed: the same formula evaluated again through the application's events takes
+  // the written way rather than overwrite the slots in use.
+  bool Busy = false;
+};
+
 TGridFormulas::TGridFormulas(TCustomQelGrid& Grid)
     : grid_(Grid), evaluator_(std::make_unique<TQelExpression>(nullptr)) {
   evaluator_->OnEvaluate = [this](TObject* Sender, const WideString& Eval,
                                   std::span<const Variant> Args, int ArgCount, Variant& Value,
                                   bool& Done) {
+    WriteParsedExpression();  // the handler may look at the evaluator's Text
     grid_.DoEvaluate(Sender, Eval, Args, ArgCount, Value, Done);
+  };
+  evaluator_->OnResolve = [this](const WideString& Name, int ArgCount) {
+    return ResolveReference(Name, ArgCount);
   };
 }
 
@@ -91,7 +144,8 @@ bool TGridFormulas::HasFormula(const TCellInfo* Cell) const {
   return Cell && Cell->CellType() != ctRichEdit && IsFormulaText(Cell->StoredText());
 }
 
-std::shared_ptr<const TFormulaPlan> TGridFormulas::PlanOf(TCellInfo* Cell, const WideString& Text) {
+std::shared_ptr<const TFormulaPlan> TGridFormulas::PlanOf(TCellInfo* Cell, const WideString& Text,
+                                                          std::shared_ptr<TParsed>* Parsed) {
   TFormulaContext context{-1, -1, grid_.Rows(), grid_.TitleRows(), grid_.FooterRows(),
                           [this](const TGridRect& R) {
                             return grid_.InternalGetSelection2(R.Top, R.Left, R.Bottom, R.Right,
@@ -99,11 +153,16 @@ std::shared_ptr<const TFormulaPlan> TGridFormulas::PlanOf(TCellInfo* Cell, const
                           }};
   if (!Cell) return std::make_shared<const TFormulaPlan>(PlanFormula(Text, context));
   const auto kept = plans_.find(Cell);
-  if (kept != plans_.end() && kept->second.first == Text) return kept->second.second;
+  if (kept != plans_.end() && kept->second.Text == Text) {
+    if (Parsed) *Parsed = ParsedOf(kept->second);
+    return kept->second.Plan;
+  }
   context.Row = Cell->Row();
   context.Col = Cell->Col();
   auto plan = std::make_shared<const TFormulaPlan>(PlanFormula(Text.mid(1), context));
-  if (!plan->ReadsGrid) plans_[Cell] = {Text, plan};
+  if (plan->ReadsGrid) return plan;
+  TKept& entry = plans_[Cell] = TKept{Text, plan, nullptr, true};
+  if (Parsed) *Parsed = ParsedOf(entry);
   return plan;
 }
 
@@ -168,15 +227,17 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
   struct TFrame {
     TCellInfo* Cell;
     std::shared_ptr<const TFormulaPlan> Plan;
+    std::shared_ptr<TParsed> Parsed;
     TPendingCells Pending;
     qsizetype Next = 0;
   };
-  std::vector<TFrame> frames;
+  QVarLengthArray<TFrame, 4> frames;  // most formulas read no formula cell not yet computed
   const auto push = [&](TCellInfo* Cell) {
     Cell->SetFormulaValue(Variant(0));
     errors_.erase(Cell);
     PushStack(Cell);
-    TFrame frame{Cell, PlanOf(Cell, Cell->StoredText()), {}};
+    TFrame frame{Cell, nullptr, nullptr, {}};
+    frame.Plan = PlanOf(Cell, Cell->StoredText(), &frame.Parsed);
     if (frame.Plan->State == TFormulaPlan::fpsReady) PendingCells(*frame.Plan, frame.Pending);
     frames.push_back(std::move(frame));
   };
@@ -195,7 +256,7 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
         continue;
       }
       TCellInfo* cell = top.Cell;
-      EvaluatePlan(cell, *top.Plan);
+      EvaluatePlan(cell, *top.Plan, top.Parsed);
       pop();
       if (!frames.empty()) done_.insert(CellKey(cell->Row(), cell->Col()));
     }
@@ -205,11 +266,18 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
   }
 }
 
-void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan) {
+void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan,
+                                 const std::shared_ptr<TParsed>& Parsed) {
   if (Plan.State == TFormulaPlan::fpsAbandoned) return;
   TEvaluation result;
-  if (Plan.State == TFormulaPlan::fpsInvalidReference) result.Error = InvalidReference;
-  Cell->SetFormulaValue(result.Error.isEmpty() ? Substitute(Plan, false, result) : Variant(result.Error));
+  Variant value;
+  if (Plan.State == TFormulaPlan::fpsInvalidReference) {
+    result.Error = InvalidReference;
+    value = Variant(result.Error);
+  } else if (!Parsed || !ComputeParsed(Parsed, value)) {
+    value = Substitute(Plan, false, result);
+  }
+  Cell->SetFormulaValue(value);
   const bool error = !result.Error.isEmpty();
   Cell->SetNumber(!error && !result.Expression.contains(u'"'));
   if (error) errors_.insert(Cell);
@@ -227,6 +295,11 @@ Variant TGridFormulas::Evaluate(const WideString& Text) {
 // Writes the expression of Plan with the cells' values and computes it. Stored: formula cells
 // give their stored values as they stand.
 Variant TGridFormulas::Substitute(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result) {
+  if (!WriteExpression(Plan, Stored, Result)) return Variant(Result.Error);
+  return Compute(Result.Expression, Result);
+}
+
+bool TGridFormulas::WriteExpression(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result) {
   for (const TFormulaPart& part : Plan.Parts) {
     if (part.Kind == TFormulaPart::fpText) Result.Expression += part.Text;
     if (part.Kind == TFormulaPart::fpReference) ValueText(part.Row, part.Col, Stored, Result);
@@ -237,38 +310,57 @@ Variant TGridFormulas::Substitute(const TFormulaPlan& Plan, bool Stored, TEvalua
       ValueText(Row, Col, Stored, Result);
     });
   }
-  if (!Result.Error.isEmpty()) return Variant(Result.Error);
+  if (!Result.Error.isEmpty()) return false;
   const WideString empty = Result.PlainText ? QStringLiteral("\"\"")
                            : Stored         ? QStringLiteral("0")
                                             : QStringLiteral("00");
   for (auto at = Result.Empties.rbegin(); at != Result.Empties.rend(); ++at)
     Result.Expression.replace(*at, 1, empty);
   Result.Expression = Result.Expression.trimmed();
-  return Compute(Result.Expression, Result);
+  return true;
+}
+
+void TGridFormulas::ReadCell(int Row, int Col, bool Stored, TCellRead& Read) {
+  TCellInfo* cell = nullptr;
+  if (!Readable(Row, Col, cell)) return;
+  if (cell && (Stored ? IsFormulaText(cell->StoredText()) : HasFormula(cell))) {
+    const Variant value = cell->FormulaValue();
+    Read.Error = IsError(cell);
+    if (value.IsText()) {
+      Read.Kind = TCellRead::crText;
+      Read.Text = value.ToString();
+    } else {
+      Read.Kind = TCellRead::crNumber;
+      Read.Number = value.ToDouble();
+    }
+    return;
+  }
+  Read.Text = cell ? cell->Text() : grid_.GetCellText(Row, Col);
+  if (Read.Text.isEmpty()) return;
+  const bool separators = Read.Text.contains(u',');
+  Read.Kind = TryStrToFloat(separators ? WideString(Read.Text).remove(u',') : Read.Text, Read.Number)
+                  ? TCellRead::crNumber
+                  : TCellRead::crText;
+  Read.Plain = true;
 }
 
 void TGridFormulas::ValueText(int Row, int Col, bool Stored, TEvaluation& Result) {
-  TCellInfo* cell = nullptr;
-  const auto markEmpty = [&] {
-    Result.Empties.push_back(Result.Expression.size());
-    Result.Expression += EmptyMark;
-  };
-  if (!Readable(Row, Col, cell)) return markEmpty();
-  if (cell && (Stored ? IsFormulaText(cell->StoredText()) : HasFormula(cell))) {
-    const Variant value = cell->FormulaValue();
-    if (IsError(cell) && Result.Error.isEmpty()) Result.Error = value.ToString();
-    Result.Expression += value.IsText() ? u'"' + value.ToString() + u'"' : NumberText(value.ToDouble());
-    return;
+  TCellRead read;
+  ReadCell(Row, Col, Stored, read);
+  if (read.Error && Result.Error.isEmpty()) Result.Error = read.Text;
+  switch (read.Kind) {
+    case TCellRead::crEmpty:
+      Result.Empties.push_back(Result.Expression.size());
+      Result.Expression += EmptyMark;
+      break;
+    case TCellRead::crNumber:
+      Result.Expression += NumberText(read.Number);
+      break;
+    case TCellRead::crText:
+      Result.Expression += u'"' + read.Text + u'"';
+      Result.PlainText = Result.PlainText || read.Plain;
+      break;
   }
-  const WideString text = cell ? cell->Text() : grid_.GetCellText(Row, Col);
-  if (text.isEmpty()) return markEmpty();
-  double number = 0;
-  if (TryStrToFloat(WideString(text).remove(u','), number)) {
-    Result.Expression += NumberText(number);
-    return;
-  }
-  Result.Expression += u'"' + text + u'"';
-  Result.PlainText = true;
 }
 
 // The value of a finished expression: none when it holds empty brackets (an argument list
@@ -284,8 +376,98 @@ Variant TGridFormulas::Compute(const WideString& Expression, TEvaluation& Result
     Result.Error = InvalidValue;
     return Variant(InvalidValue);
   }
+  unwritten_.reset();
   evaluator_->SetText(ansi);
   return evaluator_->GetValue();
+}
+
+std::shared_ptr<TGridFormulas::TParsed> TGridFormulas::ParsedOf(TKept& Entry) {
+  if (!Entry.Parsed && Entry.Parsable && Entry.Plan->State == TFormulaPlan::fpsReady) {
+    Entry.Parsed = Parse(Entry.Plan);
+    Entry.Parsable = Entry.Parsed != nullptr;
+  }
+  return Entry.Parsed;
+}
+
+std::shared_ptr<TGridFormulas::TParsed> TGridFormulas::Parse(
+    const std::shared_ptr<const TFormulaPlan>& Plan) {
+  WideString text;
+  size_t references = 0;
+  for (const TFormulaPart& part : Plan->Parts) {
+    if (part.Kind == TFormulaPart::fpRange) return nullptr;
+    if (part.Kind == TFormulaPart::fpReference) {
+      text += ReferenceName + QString::number(references++);
+    } else if (part.Text.contains(u'"') || part.Text.contains(u'%') || part.Text.contains(u'@')) {
+      return nullptr;
+    } else {
+      text += part.Text;
+    }
+  }
+  text = text.trimmed();
+  bool lossless = true;
+  const AnsiString ansi = WideToAnsi(text, &lossless);
+  if (!lossless || HasEmptyBrackets(text)) return nullptr;
+  auto parsed = std::make_shared<TParsed>();
+  parsed->Plan = Plan;
+  parsed->Values.resize(references);
+  parsing_ = parsed.get();
+  const auto done = qScopeGuard([this] { parsing_ = nullptr; });
+  try {
+    parsed->Parser.SetExpression(ansi);
+    parsed->Parser.ReadAllTokens();
+    parsed->Root = std::make_unique<TExpNode>(evaluator_.get(), nullptr, parsed->Parser.Tokens());
+    parsed->Root->Build();
+  } catch (const EQelError&) {
+    return nullptr;  // the written expression raises the error with its own text
+  }
+  return parsed->Refused ? nullptr : parsed;
+}
+
+TExpAnswer TGridFormulas::ResolveReference(const WideString& Name, int ArgCount) {
+  if (!parsing_ || !Name.startsWith(ReferenceName)) return {};
+  bool number = false;
+  const qsizetype slot = QStringView(Name).mid(ReferenceName.size()).toLongLong(&number);
+  if (!number || ArgCount != 0 || slot < 0 || slot >= qsizetype(parsing_->Values.size())) {
+    parsing_->Refused = true;
+    return {};
+  }
+  TExpAnswer answer;
+  answer.Location = &parsing_->Values[size_t(slot)];
+  return answer;
+}
+
+bool TGridFormulas::ComputeParsed(const std::shared_ptr<TParsed>& Parsed, Variant& Value) {
+  if (Parsed->Busy) return false;
+  size_t slot = 0;
+  for (const TFormulaPart& part : Parsed->Plan->Parts) {
+    if (part.Kind == TFormulaPart::fpReference &&
+        !ReadNumber(part.Row, part.Col, Parsed->Values[slot++]))
+      return false;
+  }
+  Parsed->Busy = true;
+  const auto done = qScopeGuard([&] { Parsed->Busy = false; });
+  unwritten_ = Parsed->Plan;
+  Parsed->Root->Calculate(Value);
+  return true;
+}
+
+bool TGridFormulas::ReadNumber(int Row, int Col, double& Value) {
+  TCellRead read;
+  ReadCell(Row, Col, false, read);
+  Value = 0;
+  if (read.Kind == TCellRead::crEmpty) return true;
+  return read.Kind == TCellRead::crNumber && !read.Error && ReadBack(read.Number, Value);
+}
+
+// The cells are read again as they are now; the expression is the one computed last unless a
+// cell it reads changed since without the formula being recalculated.
+void TGridFormulas::WriteParsedExpression() {
+  if (!unwritten_) return;
+  const std::shared_ptr<const TFormulaPlan> plan = std::move(unwritten_);
+  unwritten_.reset();
+  TEvaluation result;
+  WriteExpression(*plan, false, result);
+  evaluator_->SetText(WideToAnsi(result.Expression));
 }
 
 void TGridFormulas::DeleteFormulaCell(TCellInfo* Cell) {

@@ -48,20 +48,35 @@ class TGridFormulas : public IGridFormulas {
   // With Clean, dependants met on the way that no longer refer to the cell are dropped too.
   void DeleteFormulaCellList(int Row, int Col, const WideString& Text, bool Clean);
   // The grid's expression evaluator; its Text is the last expression computed.
-  TQelExpression& Evaluator() { return *evaluator_; }
+  TQelExpression& Evaluator() {
+    WriteParsedExpression();
+    return *evaluator_;
+  }
   // The formula cells registered as depending on (Row, Col); null when none.
   const std::vector<TCellPos>* Dependants(int Row, int Col) const;
 
  private:
   struct TEvaluation;
+  struct TCellRead;
+  struct TParsed;
+  // A kept plan, with the text it was made from and its formula parsed once.
+  struct TKept {
+    WideString Text;
+    std::shared_ptr<const TFormulaPlan> Plan;
+    std::shared_ptr<TParsed> Parsed;  // made at the formula's first evaluation
+    bool Parsable = true;             // false once the formula proved unfit for parsing once
+  };
 
   // The plan of Text, the formula of Cell (without Cell, an expression); a plan that depends
-  // on its text alone is kept for the cell while the cell holds that text.
-  std::shared_ptr<const TFormulaPlan> PlanOf(TCellInfo* Cell, const WideString& Text);
+  // on its text alone is kept for the cell while the cell holds that text. Parsed receives the
+  // kept plan's parsed formula, null when there is none.
+  std::shared_ptr<const TFormulaPlan> PlanOf(TCellInfo* Cell, const WideString& Text,
+                                             std::shared_ptr<TParsed>* Parsed = nullptr);
   // Evaluates Cell after the formula cells it reads that this pass has not evaluated yet,
   // innermost first.
   void EvaluateTree(TCellInfo* Cell);
-  void EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan);
+  void EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan,
+                    const std::shared_ptr<TParsed>& Parsed);
   // The formula cells Plan reads whose value this pass has not computed yet.
   using TPendingCells = QVarLengthArray<TCellInfo*, 8>;
   void PendingCells(const TFormulaPlan& Plan, TPendingCells& Pending);
@@ -70,7 +85,23 @@ class TGridFormulas : public IGridFormulas {
   template <typename Visit>
   void ForEachRangeCell(const TFormulaPart& Range, Visit visit);
   Variant Substitute(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result);
+  // Writes the expression of Plan with the cells' values; false when a cell read holds an error.
+  bool WriteExpression(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result);
+  // The formula of a kept plan parsed once with its references as names of value slots; null
+  // when the formula does not fit (ranges, literals, percent signs, a text the evaluator
+  // refuses).
+  std::shared_ptr<TParsed> ParsedOf(TKept& Entry);
+  std::shared_ptr<TParsed> Parse(const std::shared_ptr<const TFormulaPlan>& Plan);
+  TExpAnswer ResolveReference(const WideString& Name, int ArgCount);
+  // Computes a parsed formula into Value once every cell it reads gives a number; false
+  // (nothing computed) when one does not, and the expression must be written out.
+  bool ComputeParsed(const std::shared_ptr<TParsed>& Parsed, Variant& Value);
+  bool ReadNumber(int Row, int Col, double& Value);
+  // Sets the evaluator's Text to the expression of the last parsed formula computed, which
+  // is written only when someone looks at it.
+  void WriteParsedExpression();
   void ValueText(int Row, int Col, bool Stored, TEvaluation& Result);
+  void ReadCell(int Row, int Col, bool Stored, TCellRead& Read);
   Variant Compute(const WideString& Expression, TEvaluation& Result);
   bool IsError(TCellInfo* Cell) const { return errors_.count(Cell) != 0; }
   bool StillReads(const TCellPos& Entry, const TCellPos& Referenced);
@@ -108,9 +139,12 @@ class TGridFormulas : public IGridFormulas {
     size_t Next;  // entries before this one remain
   };
   std::vector<TWalkFrame> walkFrames_;
-  // Plans kept by formula cell, with the text they were made from.
-  std::unordered_map<const TCellInfo*, std::pair<WideString, std::shared_ptr<const TFormulaPlan>>>
-      plans_;
+  // Plans kept by formula cell.
+  std::unordered_map<const TCellInfo*, TKept> plans_;
+  // The parsed formula being built, whose reference names the evaluator resolves.
+  TParsed* parsing_ = nullptr;
+  // The plan of the last parsed formula computed, while its expression is not written.
+  std::shared_ptr<const TFormulaPlan> unwritten_;
   // For each referenced cell, the formula cells that refer to it.
   std::unordered_map<TCellKey, std::vector<TCellPos>> dependants_;
 };

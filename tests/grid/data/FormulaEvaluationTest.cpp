@@ -157,5 +157,86 @@ TEST(FormulaValue, UnknownNamesGoToOnEvaluate) {
   EXPECT_EQ(f.Value("B1"), QStringLiteral("42"));
 }
 
+// A formula whose cells all read as numbers is parsed once and computed again from the values
+// read; any formula may be written out with the values and handed to the evaluator as a text.
+// Both ways give the same values and the same errors.
+QString ValueOrError(const std::function<Variant()>& Compute) {
+  try {
+    return Compute().ToString();
+  } catch (const EQelError& e) {
+    return QStringLiteral("error: ") + e.Message();
+  }
+}
+
+TEST(ParsedFormulas, SameValuesAndErrorsAsTheWrittenExpression) {
+  const struct {
+    std::initializer_list<std::pair<const char*, const char16_t*>> Cells;
+    const char16_t* Formula;
+  } cases[] = {
+      {{{"A1", u"0.1"}, {"A2", u"0.2"}}, u"=A1+A2"},
+      {{{"A1", u"=1/3"}}, u"=A1*3"},             // a value rounded to 15 digits when written
+      {{{"A1", u"=2^70"}}, u"=A1+1"},            // written with an exponent
+      {{{"A1", u"0.0000001"}}, u"=A1*3"},        // a negative exponent
+      {{{"A1", u"-2.5"}}, u"=A1^2-A1!"},         // a negative value, written in brackets
+      {{{"A1", u"1,234.5"}}, u"=A1/A2+MAX(A1,A2)"},
+      {{{"A1", u"=0*(0-1)"}}, u"=1/A1"},         // a negative zero is written as 0
+      {{{"A1", u"2"}}, u"=A1/(A1-2)"},
+      {{{"A1", u"=10^400"}}, u"=A1*2"},          // an infinity is no number in the text
+      {{{"A1", u"x"}}, u"=A1*2"},                // a text
+      {{{"A1", u"4"}}, u"=A1(2)"},               // a reference followed by brackets
+      {{{"A1", u"4"}}, u"=A1+_@0"},              // a name like those parsed references get
+      {{{"A1", u"4"}}, u"=A1+2%"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString::fromUtf16(c.Formula).toStdString());
+    FormulaFixture f;
+    f.Set(c.Cells);
+    const QString parsed = ValueOrError([&] {
+      f.Set("C1", QString::fromUtf16(c.Formula));
+      return f.Cell("C1")->FormulaValue();
+    });
+    const QString written =
+        ValueOrError([&] { return f.grid->Evaluate(QString::fromUtf16(c.Formula).mid(1)); });
+    EXPECT_EQ(parsed, written);
+  }
+}
+
+TEST(ParsedFormulas, RecalculationReadsCurrentCellsAndFormulaTexts) {
+  FormulaFixture f;
+  f.Set({{"A1", u"2"}, {"B1", u"=A1*3"}, {"C1", u"=B1+A1"}});
+  const auto expect = [&](const char* b1, const char* c1, const char* expression) {
+    EXPECT_EQ(f.Value("B1"), QString::fromLatin1(b1));
+    EXPECT_EQ(f.Value("C1"), QString::fromLatin1(c1));
+    EXPECT_EQ(f.LastExpression(), QString::fromLatin1(expression));
+  };
+  expect("6", "8", "6+2");
+  f.Set("A1", QStringLiteral("0.5"));
+  expect("1.5", "2", "1.5+0.5");
+  f.Set("B1", QStringLiteral("=A1*4"));  // a new text, parsed anew
+  expect("2", "2.5", "2+0.5");
+  f.Set("A1", QString());
+  expect("0", "0", "0+00");
+  f.Set("A1", QStringLiteral("-1"));
+  expect("-4", "-5", "(-4)+(-1)");
+  EXPECT_THROW(f.Set("B1", QStringLiteral("=C1")), EQelError);
+  f.Set("B1", QStringLiteral("=A1*3"));
+  expect("-3", "-4", "(-3)+(-1)");
+}
+
+TEST(ParsedFormulas, EventSeesTheExpressionAsWritten) {
+  FormulaFixture f;
+  QStringList seen;
+  f.grid->OnEvaluate = [&](TObject* Sender, const WideString& Eval, std::span<const Variant> Args,
+                           int, Variant& Value, bool& Done) {
+    seen << AnsiToWide(dynamic_cast<TQelExpression*>(Sender)->Text());
+    Value = Variant(Args[0].ToDouble() * 2);
+    Done = Eval == QStringLiteral("Twice");
+  };
+  f.Set({{"A1", u"21"}, {"B1", u"=Twice(A1)+A2"}});
+  f.Set("A1", QStringLiteral("5"));
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("10"));
+  EXPECT_EQ(seen, QStringList({"Twice(21)+00", "Twice(5)+00"}));
+}
+
 }  // namespace
 }  // namespace qel::testing
