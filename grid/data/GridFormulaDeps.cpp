@@ -47,7 +47,7 @@ void TGridFormulas::DeleteFormulaCellList(int Row, int Col, const WideString& Te
   for (const TCellPos& pos : referenced) {
     const auto found = dependants_.find(CellKey(pos.Row, pos.Col));
     if (found == dependants_.end()) continue;
-    std::vector<TCellPos>& list = found->second;
+    std::vector<TCellPos>& list = found.value();
     for (auto i = list.size(); i-- > 0;) {
       const TCellPos entry = list[i];
       if (entry == self) {
@@ -72,7 +72,7 @@ bool TGridFormulas::StillReads(const TCellPos& Entry, const TCellPos& Referenced
 
 const std::vector<TCellPos>* TGridFormulas::Dependants(int Row, int Col) const {
   const auto found = dependants_.find(CellKey(Row, Col));
-  return found == dependants_.end() ? nullptr : &found->second;
+  return found == dependants_.end() ? nullptr : &found.value();
 }
 
 // Each frame is a cell whose dependants are being recalculated, walked from the last entry
@@ -92,19 +92,19 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
     if (inProgress_.contains(key) || found == dependants_.end() || walked_.contains(key)) return;
     walked_.insert(key);
     inProgress_.insert(key);
-    frames.push_back({key, found->second.size()});
+    frames.push_back({key, found.value().size()});
   };
   try {
     enter(Row, Col);
     while (!frames.empty()) {
       TWalkFrame& top = frames.back();
       const auto found = top.Next == 0 ? dependants_.end() : dependants_.find(top.Key);
-      if (found == dependants_.end() || found->second.empty()) {
+      if (found == dependants_.end() || found.value().empty()) {
         inProgress_.remove(top.Key);
         frames.pop_back();
         continue;
       }
-      std::vector<TCellPos>& list = found->second;
+      std::vector<TCellPos>& list = found.value();
       const size_t i = std::min(--top.Next, list.size() - 1);
       const TCellPos entry = list[i];
       if (!InGrid(entry.Row, entry.Col)) continue;

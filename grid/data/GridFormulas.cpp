@@ -153,9 +153,9 @@ std::shared_ptr<const TFormulaPlan> TGridFormulas::PlanOf(TCellInfo* Cell, const
                           }};
   if (!Cell) return std::make_shared<const TFormulaPlan>(PlanFormula(Text, context));
   const auto kept = plans_.find(Cell);
-  if (kept != plans_.end() && kept->second.Text == Text) {
-    if (Parsed) *Parsed = ParsedOf(kept->second);
-    return kept->second.Plan;
+  if (kept != plans_.end() && kept->Text == Text) {
+    if (Parsed) *Parsed = ParsedOf(*kept);
+    return kept->Plan;
   }
   context.Row = Cell->Row();
   context.Col = Cell->Col();
@@ -472,7 +472,7 @@ void TGridFormulas::WriteParsedExpression() {
 
 void TGridFormulas::DeleteFormulaCell(TCellInfo* Cell) {
   errors_.erase(Cell);
-  plans_.erase(Cell);
+  plans_.remove(Cell);
 }
 
 }  // namespace qel

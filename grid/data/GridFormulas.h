@@ -7,11 +7,11 @@
 //
 // Nested evaluations and recalculations walk an explicit work stack, so a chain of formulas of
 // any length costs no native stack.
+#include <QHash>
 #include <QSet>
 #include <QVarLengthArray>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -139,14 +139,16 @@ class TGridFormulas : public IGridFormulas {
     size_t Next;  // entries before this one remain
   };
   std::vector<TWalkFrame> walkFrames_;
-  // Plans kept by formula cell.
-  std::unordered_map<const TCellInfo*, TKept> plans_;
+  // Plans kept by formula cell. This map and the next are looked up for every formula a
+  // recalculation reaches: Qt's hashes keep their entries together, where a node per entry
+  // would lie among the cells allocated at the same time.
+  QHash<const TCellInfo*, TKept> plans_;
   // The parsed formula being built, whose reference names the evaluator resolves.
   TParsed* parsing_ = nullptr;
   // The plan of the last parsed formula computed, while its expression is not written.
   std::shared_ptr<const TFormulaPlan> unwritten_;
   // For each referenced cell, the formula cells that refer to it.
-  std::unordered_map<TCellKey, std::vector<TCellPos>> dependants_;
+  QHash<TCellKey, std::vector<TCellPos>> dependants_;
 };
 
 }  // namespace qel
