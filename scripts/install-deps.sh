@@ -31,6 +31,10 @@ groups[build]+=" libxlsxwriter-dev libzip-dev"
 groups[tests]+=" python3-openpyxl python3-pil"
 # Qt Charts draws the charts; its CMake files look for those of Qt's OpenGL module.
 groups[build]+=" qt6-charts-dev libqt6opengl6-dev"
+# libgsf reads and writes the compound files that hold embedded objects; olefile (for Debian's
+# python3) reads back the ones we write.
+groups[build]+=" libgsf-1-dev"
+groups[tests]+=" python3-olefile"
 
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=(build tests bench demo)

@@ -1,0 +1,303 @@
+#include "grid/documents/OleObject.h"
+
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
+
+#include "graphics/QelMetafile.h"
+#include "platform/core/AnsiText.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Types.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/metafile/WinMetafile.h"
+
+namespace qel {
+
+const TClassId CLSID_Package = {0x0C, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+
+namespace {
+
+constexpr TClipboardFormat CF_METAFILEPICT = 3;
+constexpr std::uint32_t UnicodeMarker = 0x71B239F4;
+constexpr int IconWidth = 72, IconHeight = 56, GlyphSize = 32;
+const QString CompObjName = QStringLiteral("\1CompObj");
+const QString NativeName = QStringLiteral("\1Ole10Native");
+const QString PresentationPrefix = QStringLiteral("\2OlePres");
+
+// Reads little-endian fields, each checked against the bytes left; a failed read leaves the
+// reader stopped, so that a parse can read on and test once.
+class TFieldReader {
+ public:
+  explicit TFieldReader(const QByteArray& Bytes) : bytes_(Bytes) {}
+  bool Ok() const { return ok_; }
+  qsizetype Left() const { return bytes_.size() - pos_; }
+  QByteArray Bytes(std::uint64_t Count) {
+    if (!ok_ || Count > static_cast<std::uint64_t>(Left())) {
+      ok_ = false;
+      return {};
+    }
+    const QByteArray out = bytes_.mid(pos_, static_cast<qsizetype>(Count));
+    pos_ += static_cast<qsizetype>(Count);
+    return out;
+  }
+  std::uint32_t UInt32() {
+    const QByteArray b = Bytes(4);
+    return ok_ ? qFromLittleEndian<std::uint32_t>(b.constData()) : 0;
+  }
+  std::uint16_t UInt16() {
+    const QByteArray b = Bytes(2);
+    return ok_ ? qFromLittleEndian<std::uint16_t>(b.constData()) : 0;
+  }
+  // Text up to its NUL, which is passed over.
+  QByteArray CString() {
+    const qsizetype end = ok_ ? bytes_.indexOf('\0', pos_) : -1;
+    if (end < 0) {
+      ok_ = false;
+      return {};
+    }
+    return Bytes(static_cast<std::uint64_t>(end - pos_ + 1)).chopped(1);
+  }
+  // A count of bytes, then that many bytes of ANSI text ending in a NUL.
+  QString AnsiText() { return AnsiToWide(Trimmed(Bytes(UInt32()))); }
+  // A count of UTF-16 code units, then those units ending in a NUL.
+  QString WideText() { return Utf16LeToWide(Bytes(std::uint64_t{UInt32()} * 2)); }
+
+ private:
+  static QByteArray Trimmed(const QByteArray& Text) {
+    const qsizetype nul = Text.indexOf('\0');
+    return nul < 0 ? Text : Text.left(nul);
+  }
+  const QByteArray& bytes_;
+  qsizetype pos_ = 0;
+  bool ok_ = true;
+};
+
+// A clipboard format as stored: none, a standard number, or a registered name.
+std::uint32_t ReadClipboardFormat(TFieldReader& Reader) {
+  const std::uint32_t marker = Reader.UInt32();
+  if (marker == 0xFFFFFFFF || marker == 0xFFFFFFFE) return Reader.UInt32();
+  Reader.Bytes(marker);
+  return 0;
+}
+
+class TFieldWriter {
+ public:
+  void UInt32(std::uint32_t Value) {
+    char b[4];
+    qToLittleEndian(Value, b);
+    bytes_.append(b, 4);
+  }
+  void UInt16(std::uint16_t Value) {
+    char b[2];
+    qToLittleEndian(Value, b);
+    bytes_.append(b, 2);
+  }
+  void CString(const QByteArray& Text) { bytes_.append(Text).append('\0'); }
+  void AnsiText(const QString& Text) {
+    const QByteArray ansi = WideToAnsi(Text);
+    UInt32(static_cast<std::uint32_t>(ansi.size() + 1));
+    CString(ansi);
+  }
+  void WideText(const QString& Text) {
+    UInt32(static_cast<std::uint32_t>(Text.size() + 1));
+    bytes_.append(WideToUtf16Le(Text)).append(2, '\0');
+  }
+  void Raw(const QByteArray& Bytes) { bytes_.append(Bytes); }
+  const QByteArray& Bytes() const { return bytes_; }
+
+ private:
+  QByteArray bytes_;
+};
+
+QByteArray PackageCompObj() {
+  TFieldWriter w;
+  for (std::uint32_t v : {0xFFFE0001u, 0x00000A03u, 0xFFFFFFFFu}) w.UInt32(v);
+  w.Raw(QByteArray(reinterpret_cast<const char*>(CLSID_Package.data()), 16));
+  w.AnsiText(QStringLiteral("Package"));
+  w.AnsiText(QStringLiteral("Package"));  // the registered clipboard format's name
+  w.AnsiText(QStringLiteral("Package"));  // the ProgID
+  w.UInt32(UnicodeMarker);
+  w.WideText(QStringLiteral("Package"));
+  w.UInt32(0);
+  w.UInt32(0);
+  return w.Bytes();
+}
+
+// The native data of a packaged file: its name as label, path and temporary path (ANSI and
+// then wide), and its bytes.
+QByteArray PackageNative(const QString& Name, const QByteArray& Data) {
+  TFieldWriter w;
+  w.UInt16(2);
+  w.CString(WideToAnsi(Name));
+  w.CString(WideToAnsi(Name));
+  w.UInt32(0x00030000);
+  w.AnsiText(Name);
+  w.UInt32(static_cast<std::uint32_t>(Data.size()));
+  w.Raw(Data);
+  for (int i = 0; i < 3; ++i) {
+    w.UInt32(static_cast<std::uint32_t>(Name.size()));
+    w.Raw(WideToUtf16Le(Name));
+  }
+  TFieldWriter whole;
+  whole.UInt32(static_cast<std::uint32_t>(w.Bytes().size()));
+  whole.Raw(w.Bytes());
+  return whole.Bytes();
+}
+
+// The "\1Ole" stream of an embedded (not linked) object.
+QByteArray EmbeddingStream() {
+  TFieldWriter w;
+  w.UInt32(0x02000001);
+  for (int i = 0; i < 4; ++i) w.UInt32(0);
+  return w.Bytes();
+}
+
+std::shared_ptr<TGraphic> PresentationPicture(std::uint32_t Format, TSize Extent,
+                                              const QByteArray& Data) {
+  if (Format == CF_ENHMETAFILE || Format == CF_METAFILEPICT) {
+    auto metafile = std::make_shared<TMetafileEn>();
+    metafile->SetHandle(Format == CF_ENHMETAFILE
+                            ? TEnhMetafile::FromBytes(Data)
+                            : SetWinMetaFileBits(Data, TRect(0, 0, Extent.cx, Extent.cy),
+                                                 HimetricPerInch));
+    return metafile;
+  }
+  if (Format == CF_DIB) {
+    auto bitmap = std::make_shared<TBitmap>();
+    bitmap->LoadFromClipboardFormat(CF_DIB, Data);
+    return bitmap;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int HimetricToPixels(int Himetric, int PixelsPerInch) {
+  return MulDiv(Himetric, PixelsPerInch, HimetricPerInch);
+}
+
+int PixelsToHimetric(int Pixels, int PixelsPerInch) {
+  return MulDiv(Pixels, HimetricPerInch, PixelsPerInch);
+}
+
+TSize ObjectIconExtent() {
+  return TSize{PixelsToHimetric(IconWidth, 96), PixelsToHimetric(IconHeight, 96)};
+}
+
+void DrawObjectIcon(TCanvas& Canvas, const TRect& Rect, const QString& Label) {
+  const int textHeight = Canvas.TextHeight(QStringLiteral("Ag"));
+  const int size = std::max(0, std::min({GlyphSize, Rect.Width(), Rect.Height() - textHeight - 2}));
+  const int x = Rect.Left + (Rect.Width() - size) / 2, y = Rect.Top;
+  const int fold = size / 4;
+  Canvas.Pen().SetColor(clBlack);
+  Canvas.Brush().SetColor(clWhite);
+  Canvas.Brush().SetStyle(bsSolid);
+  Canvas.Polygon({{x + size / 8, y}, {x + size - size / 8 - fold, y}, {x + size - size / 8, y + fold},
+                  {x + size - size / 8, y + size - 1}, {x + size / 8, y + size - 1}});
+  Canvas.Polyline({{x + size - size / 8 - fold, y}, {x + size - size / 8 - fold, y + fold},
+                   {x + size - size / 8, y + fold}});
+  TRect text(Rect.Left, y + size + 2, Rect.Right, Rect.Bottom);
+  Canvas.Brush().SetStyle(bsClear);
+  DrawText(&Canvas, Label, text, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+TOleObject::TOleObject(QByteArray Storage)
+    : storage_(std::move(Storage)), contents_(ReadCompoundFile(storage_)) {
+  ReadDescription();
+  for (const TStorageStream& stream : contents_.Streams) {
+    if (stream.Name.startsWith(PresentationPrefix)) ReadPresentation(stream.Data);
+  }
+  if (const QByteArray* native = contents_.Find(NativeName); native && ClassId() == CLSID_Package) {
+    ReadPackage(*native);
+  }
+}
+
+TOleObject::~TOleObject() = default;
+
+std::unique_ptr<TOleObject> TOleObject::Package(const QString& FileName, const QByteArray& Data) {
+  const QString name = QFileInfo(FileName).fileName();
+  return std::make_unique<TOleObject>(WriteCompoundFile(
+      CLSID_Package, {{QStringLiteral("\1Ole"), EmbeddingStream()},
+                      {CompObjName, PackageCompObj()},
+                      {NativeName, PackageNative(name, Data)}}));
+}
+
+void TOleObject::ReadDescription() {
+  const QByteArray* compObj = contents_.Find(CompObjName);
+  if (!compObj) return;
+  TFieldReader r(*compObj);
+  r.Bytes(28);
+  const QString ansiType = r.AnsiText();
+  ReadClipboardFormat(r);
+  const QString progId = r.AnsiText();
+  if (!r.Ok()) return;
+  userType_ = ansiType;
+  progId_ = progId;
+  if (r.UInt32() != UnicodeMarker) return;
+  const QString wideType = r.WideText();
+  if (r.Ok() && !wideType.isEmpty()) userType_ = wideType;
+}
+
+// A presentation stream: its format, target device, aspect, extent and picture. One that
+// cannot be read or drawn is passed over.
+void TOleObject::ReadPresentation(const QByteArray& Stream) {
+  TFieldReader r(Stream);
+  const std::uint32_t format = ReadClipboardFormat(r);
+  const std::uint32_t deviceSize = r.UInt32();
+  r.Bytes(std::max<std::uint32_t>(deviceSize, 4) - 4);
+  TPresentation presentation;
+  presentation.Aspect = r.UInt32();
+  r.Bytes(12);  // index, advise flags, reserved
+  const std::uint32_t width = r.UInt32(), height = r.UInt32();
+  const QByteArray data = r.Bytes(r.UInt32());
+  if (!r.Ok() || width > 0x7FFFFFFF || height > 0x7FFFFFFF) return;
+  presentation.Extent = TSize{static_cast<int>(width), static_cast<int>(height)};
+  try {
+    presentation.Picture = PresentationPicture(format, presentation.Extent, data);
+  } catch (const EQelError&) {
+    return;
+  }
+  if (presentation.Picture) presentations_.push_back(std::move(presentation));
+}
+
+void TOleObject::ReadPackage(const QByteArray& Stream) {
+  TFieldReader r(Stream);
+  r.UInt32();  // the size of what follows
+  r.UInt16();
+  const QString label = AnsiToWide(r.CString());
+  r.CString();  // the path it came from
+  r.UInt32();
+  r.AnsiText();  // the temporary path
+  const QByteArray data = r.Bytes(r.UInt32());
+  if (!r.Ok()) return;
+  isPackage_ = true;
+  packageName_ = label;
+  packageData_ = data;
+  r.WideText();
+  const QString wideLabel = r.WideText();
+  if (r.Ok() && !wideLabel.isEmpty()) packageName_ = wideLabel;
+}
+
+const TOleObject::TPresentation* TOleObject::Presentation(std::uint32_t Aspect) const {
+  const auto it = std::find_if(presentations_.begin(), presentations_.end(),
+                               [Aspect](const TPresentation& p) { return p.Aspect == Aspect; });
+  return it == presentations_.end() ? nullptr : &*it;
+}
+
+TSize TOleObject::Extent(std::uint32_t Aspect) const {
+  if (const TPresentation* presentation = Presentation(Aspect)) return presentation->Extent;
+  if (Aspect == DVASPECT_CONTENT && (extent_.cx != 0 || extent_.cy != 0)) return extent_;
+  return ObjectIconExtent();
+}
+
+void TOleObject::Draw(TCanvas& Canvas, const TRect& Rect, std::uint32_t Aspect) const {
+  if (const TPresentation* presentation = Presentation(Aspect)) {
+    presentation->Picture->Draw(Canvas, Rect);
+  } else {
+    DrawObjectIcon(Canvas, Rect, userType_);
+  }
+}
+
+}  // namespace qel

@@ -1,0 +1,93 @@
+#pragma once
+// An embedded object as the container holds it: the bytes of its storage (a compound file),
+// kept exactly as they came, and what is read from them to describe and draw the object: its
+// class and user type ("\1CompObj"), its stored presentation pictures ("\2OlePres000" on) and,
+// for a packaged file, the file's name and bytes ("\1Ole10Native").
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Geometry.h"
+#include "platform/ole/CompoundFile.h"
+
+namespace qel {
+
+class TCanvas;
+class TGraphic;
+
+// Sizes of objects are kept in HIMETRIC units (0.01 mm): 2540 to the inch. Conversions
+// multiply first, then divide, rounding.
+constexpr int HimetricPerInch = 2540;
+int HimetricToPixels(int Himetric, int PixelsPerInch);
+int PixelsToHimetric(int Pixels, int PixelsPerInch);
+
+// Draw aspects.
+constexpr std::uint32_t DVASPECT_CONTENT = 1, DVASPECT_ICON = 4;
+
+// The class of packaged files, {0003000C-0000-0000-C000-000000000046}.
+extern const TClassId CLSID_Package;
+
+// The icon of an object without a picture of its own: a page with a folded corner and Label
+// below it, laid out in Rect.
+void DrawObjectIcon(TCanvas& Canvas, const TRect& Rect, const QString& Label);
+// The size of that icon with its label, in HIMETRIC.
+TSize ObjectIconExtent();
+
+class TOleObject {
+ public:
+  // Raises EOleError when Storage is not a compound file; a description stream that cannot be
+  // read leaves that part empty (the object is drawn as an icon without a picture).
+  explicit TOleObject(QByteArray Storage);
+  ~TOleObject();
+  TOleObject(const TOleObject&) = delete;
+  TOleObject& operator=(const TOleObject&) = delete;
+
+  // A packaged file: the package class, user type "Package", the name and bytes in the native
+  // stream.
+  static std::unique_ptr<TOleObject> Package(const QString& FileName, const QByteArray& Data);
+
+  const QByteArray& Storage() const { return storage_; }
+  const TClassId& ClassId() const { return contents_.ClassId; }
+  // The full user type name; empty when the storage names none.
+  const QString& UserType() const { return userType_; }
+  // The ProgID stored with the class.
+  const QString& ProgId() const { return progId_; }
+
+  bool IsPackage() const { return isPackage_; }
+  // The packaged file's name (without folders) and bytes.
+  const QString& PackageFileName() const { return packageName_; }
+  const QByteArray& PackageData() const { return packageData_; }
+
+  // The extent of an aspect in HIMETRIC: its stored picture's, else (or once set for the
+  // content aspect) what SetExtent gave, else the icon's.
+  TSize Extent(std::uint32_t Aspect) const;
+  void SetExtent(TSize Himetric) { extent_ = Himetric; }
+
+  // Draws the stored picture of the aspect into Rect, else the icon with the user type name.
+  void Draw(TCanvas& Canvas, const TRect& Rect, std::uint32_t Aspect) const;
+
+ private:
+  struct TPresentation {
+    std::uint32_t Aspect = 0;
+    TSize Extent;
+    std::shared_ptr<TGraphic> Picture;
+  };
+  void ReadDescription();
+  void ReadPresentation(const QByteArray& Stream);
+  void ReadPackage(const QByteArray& Stream);
+  const TPresentation* Presentation(std::uint32_t Aspect) const;
+
+  QByteArray storage_;
+  TCompoundFileContents contents_;
+  QString userType_;
+  QString progId_;
+  bool isPackage_ = false;
+  QString packageName_;
+  QByteArray packageData_;
+  std::vector<TPresentation> presentations_;
+  TSize extent_;
+};
+
+}  // namespace qel

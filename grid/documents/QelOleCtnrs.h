@@ -1,0 +1,153 @@
+#pragma once
+// The OLE container control, TCustomOleContainer: a window holding one embedded object. The
+// object is its storage, a compound file kept in memory and never rewritten unless the user
+// changes the object, so a loaded object saves back byte for byte. It is drawn from the
+// picture stored with it, or as an icon with its type name.
+//
+// No object server runs here: an object is never active in place or as a document, and it is
+// opened by handing a copy to the desktop's application for its kind of file.
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "grid/documents/OleObject.h"
+#include "platform/windows/Controls.h"
+
+namespace qel {
+
+class TCustomOleContainer;
+class TStream;
+class TFiler;
+
+enum TObjectState { osEmpty, osLoaded, osRunning, osOpen, osInPlaceActive, osUIActive };
+enum TSizeMode { smClip, smCenter, smScale, smStretch, smAutoSize };
+enum TAutoActivate { aaManual, aaGetFocus, aaDoubleClick };
+
+using TObjectMoveEvent = std::function<void(TCustomOleContainer* OleContainer, const TRect& Bounds)>;
+
+// The in-place frame each container makes for itself when it first holds an object. Objects
+// never activate in place here, so of the frame only its list of containers is used: freeing
+// the frame closes the objects of its containers, the last registered first.
+class TNewOleForm {
+ public:
+  explicit TNewOleForm(TCustomOleContainer* Host) : host_(Host) {}
+  ~TNewOleForm() { OnDestroy(); }
+  TNewOleForm(const TNewOleForm&) = delete;
+  TNewOleForm& operator=(const TNewOleForm&) = delete;
+
+  TCustomOleContainer* Host() const { return host_; }
+  void AddContainer(TCustomOleContainer* Container);
+  void RemoveContainer(TCustomOleContainer* Container);
+  const std::vector<TCustomOleContainer*>& Containers() const { return containers_; }
+  void OnDestroy();
+
+ private:
+  TCustomOleContainer* host_;
+  std::vector<TCustomOleContainer*> containers_;
+};
+
+// The signature that begins the new form of the object stream: "BDOC".
+constexpr std::int32_t OleStreamSignature = 0x434F4442;
+
+class TCustomOleContainer : public TCustomControl {
+ public:
+  explicit TCustomOleContainer(TComponent* AOwner);
+  ~TCustomOleContainer() override;
+
+  // The object stream: a 12-byte header ("BDOC" and the draw aspect, or with OldStreamFormat
+  // the bounds as four int16; then the storage's byte size) and the storage. Saving raises
+  // EOleError SEmptyContainer without an object. Loading destroys the present object first;
+  // a stream with another signature (unless OldStreamFormat is on), a size beyond the bytes
+  // left or a storage that is not a compound file raises and leaves the container empty.
+  void SaveToStream(TStream* Stream);
+  void LoadFromStream(TStream* Stream);
+  void SaveToFile(const QString& FileName);
+  void LoadFromFile(const QString& FileName);
+  // Writes the object's storage as a compound file of that name.
+  void SaveAsDocument(const QString& FileName);
+  void DestroyObject();
+
+  TObjectState State() const;
+  bool HasObject() const { return object_ != nullptr; }
+  // The object; raises EOleError SEmptyContainer when there is none.
+  const TOleObject& Object() const;
+  // The byte size of the object's storage; 0 without an object.
+  int ObjectDataSize() const;
+  // The ProgID of the object's class.
+  QString OleClassName() const;
+  bool Linked() const { return false; }
+  bool Modified() const { return modified_; }
+  void SetModified(bool Value) { modified_ = Value; }
+
+  bool Iconic() const { return drawAspect_ == DVASPECT_ICON; }
+  // Needs an object.
+  void SetIconic(bool Value);
+  std::uint32_t DrawAspect() const { return drawAspect_; }
+
+  bool AllowInPlace() const { return allowInPlace_; }
+  void SetAllowInPlace(bool Value) { allowInPlace_ = Value; }
+  bool AllowActiveDoc() const { return allowActiveDoc_; }
+  void SetAllowActiveDoc(bool Value) { allowActiveDoc_ = Value; }
+  TAutoActivate AutoActivate() const { return autoActivate_; }
+  void SetAutoActivate(TAutoActivate Value) { autoActivate_ = Value; }
+  bool AutoVerbMenu() const { return autoVerbMenu_; }
+  void SetAutoVerbMenu(bool Value) { autoVerbMenu_ = Value; }
+  TBorderStyle BorderStyle() const { return borderStyle_; }
+  void SetBorderStyle(TBorderStyle Value);
+  bool CopyOnSave() const { return copyOnSave_; }
+  void SetCopyOnSave(bool Value) { copyOnSave_ = Value; }
+  bool OldStreamFormat() const { return oldStreamFormat_; }
+  void SetOldStreamFormat(bool Value) { oldStreamFormat_ = Value; }
+  TSizeMode SizeMode() const { return sizeMode_; }
+  void SetSizeMode(TSizeMode Value);
+
+  // The in-place frame, made when the first object arrives.
+  TNewOleForm* OleForm() const { return frame_.get(); }
+
+  TNotifyEvent OnActivate;
+  TNotifyEvent OnDeactivate;
+  TObjectMoveEvent OnObjectMove;
+
+  // The form property "Data": the object stream, stored only while there is an object.
+  void DefineProperties(TFiler* Filer) override;
+
+ protected:
+  void Paint() override;
+  void Resize() override;
+  // The change notification: sets the modified flag unless the form is being read.
+  virtual void Changed();
+  // Takes Object as the container's object, drawn in Aspect.
+  void SetObject(std::unique_ptr<TOleObject> Object, std::uint32_t Aspect);
+  // The border's width on each side.
+  int BorderWidth() const;
+  // With smAutoSize and an object, sizes the control to the object's extent and the border.
+  void AdjustBounds();
+  // The rectangle the object is drawn in for an inner rectangle, and whether it is clipped.
+  TRect ObjectRect(const TRect& Inner, std::uint32_t& Aspect) const;
+  void SetOpen(bool Value);
+
+ private:
+  void ReadData(TStream* Stream);
+  void WriteData(TStream* Stream);
+  void InitObject();
+  void UpdateView();
+  void DrawOpenHatching(TCanvas& Canvas, const TRect& Rect);
+
+  std::unique_ptr<TOleObject> object_;
+  std::unique_ptr<TNewOleForm> frame_;
+  std::uint32_t drawAspect_ = DVASPECT_CONTENT;
+  TSize extentPixels_;
+  bool allowInPlace_ = false;
+  bool allowActiveDoc_ = false;
+  TAutoActivate autoActivate_ = aaDoubleClick;
+  bool autoVerbMenu_ = true;
+  TBorderStyle borderStyle_ = bsSingle;
+  bool copyOnSave_ = true;
+  bool oldStreamFormat_ = false;
+  TSizeMode sizeMode_ = smClip;
+  bool open_ = false;
+  bool modified_ = false;
+};
+
+}  // namespace qel
