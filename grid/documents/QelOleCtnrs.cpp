@@ -1,15 +1,23 @@
 #include "grid/documents/QelOleCtnrs.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <limits>
 
 #include "foundation/QelConsts.h"
+#include "graphics/QelDialogs.h"
+#include "grid/documents/OleDataObject.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Filer.h"
 #include "platform/core/Streams.h"
 #include "platform/core/Types.h"
 #include "platform/drawing/Canvas.h"
 #include "platform/drawing/Regions.h"
+#include "platform/services/Clipboard.h"
+#include "platform/services/Links.h"
+#include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Forms.h"
 
 namespace qel {
@@ -17,7 +25,15 @@ namespace qel {
 namespace {
 
 const QString SInvalidStreamFormat = QStringLiteral("Invalid stream format");
+const QString SInvalidVerb = QStringLiteral("Invalid object verb");
+const QString SNoObjectServer =
+    QStringLiteral("Objects can only be embedded from files here: there is no object server");
+const QString SFileTooLarge = QStringLiteral("The file \"%1\" is too large to embed");
+const QString SOpenVerb = QStringLiteral("&Open");
 constexpr int HatchSpacing = 4;
+constexpr unsigned WatchInterval = 500;
+// The largest file that embeds: its storage must fit the stream's 32-bit size.
+constexpr qint64 MaxPackagedFile = std::numeric_limits<std::int32_t>::max() - (1 << 20);
 
 [[noreturn]] void EmptyContainer() { throw EOleError(LoadResString(SEmptyContainer)); }
 
@@ -25,6 +41,18 @@ constexpr int HatchSpacing = 4;
 // control's right and bottom edges there).
 std::uint32_t AspectOf(std::int32_t Stored) {
   return Stored == static_cast<std::int32_t>(DVASPECT_ICON) ? DVASPECT_ICON : DVASPECT_CONTENT;
+}
+
+// A folder of its own for each copy, inside the library's temporary folder.
+QString NewCopyFolder() {
+  static int serial = 0;
+  QDir folder(LibraryTempFolder());
+  QString name;
+  do {
+    name = QStringLiteral("object-%1").arg(++serial);
+  } while (folder.exists(name));
+  if (!folder.mkdir(name)) throw EOleError(QStringLiteral("Cannot make a folder in \"%1\"").arg(folder.path()));
+  return folder.filePath(name);
 }
 
 TSize ToPixels(TSize Himetric) {
@@ -92,6 +120,8 @@ void TCustomOleContainer::InitObject() {
 }
 
 void TCustomOleContainer::DestroyObject() {
+  RemoveCopy();
+  verbs_.clear();
   if (object_) {
     object_.reset();
     open_ = false;
@@ -221,6 +251,199 @@ void TCustomOleContainer::DrawOpenHatching(TCanvas& Canvas, const TRect& Rect) {
     Canvas.MoveTo(x, Rect.Top);
     Canvas.LineTo(x + h, Rect.Bottom);
   }
+}
+
+void TCustomOleContainer::CreateObjectFromFile(const QString& FileName, bool Iconic) {
+  TFileStream file(FileName, fmOpenRead);
+  if (file.Size() > MaxPackagedFile) throw EOleError(SFileTooLarge.arg(FileName));
+  QByteArray data(static_cast<qsizetype>(file.Size()), Qt::Uninitialized);
+  file.ReadBuffer(data.data(), data.size());
+  Embed(TOleObject::Package(FileName, data), Iconic);
+}
+
+// A new object takes the client area as its content extent, then the aspect asked for.
+void TCustomOleContainer::Embed(std::unique_ptr<TOleObject> Object, bool Iconic) {
+  Object->SetExtent(TSize{PixelsToHimetric(ClientWidth(), Screen()->PixelsPerInch()),
+                          PixelsToHimetric(ClientHeight(), Screen()->PixelsPerInch())});
+  SetObject(std::move(Object), DVASPECT_CONTENT);
+  if (Iconic) SetIconic(true);
+}
+
+void TCustomOleContainer::Copy() {
+  if (!object_) EmptyContainer();
+  Close();
+  auto snapshot = std::make_shared<TOleObject>(object_->Storage());
+  snapshot->SetExtent(object_->Extent(DVASPECT_CONTENT));
+  const TNewDataObject data(snapshot);
+  QByteArray storage, descriptor;
+  data.GetDataHere(OleFormatTable()[0], storage);
+  data.GetData(OleFormatTable()[1], descriptor);
+  Clipboard()->Open();
+  Clipboard()->SetBuffer(CF_EMBEDDEDOBJECT(), storage);
+  Clipboard()->SetBuffer(CF_OBJECTDESCRIPTOR(), descriptor);
+  Clipboard()->Close();
+}
+
+bool TCustomOleContainer::CanPaste() const { return Clipboard()->HasFormat(CF_EMBEDDEDOBJECT()); }
+
+void TCustomOleContainer::Paste() {
+  if (!CanPaste()) return;
+  auto object = std::make_unique<TOleObject>(Clipboard()->GetBuffer(CF_EMBEDDEDOBJECT()));
+  Embed(std::move(object), DescriptorAspect(Clipboard()->GetBuffer(CF_OBJECTDESCRIPTOR())) == DVASPECT_ICON);
+}
+
+void TCustomOleContainer::CreateObject(const QString&, bool) { throw EOleError(SNoObjectServer); }
+
+void TCustomOleContainer::CreateLinkToFile(const QString&, bool) { throw EOleError(SNoObjectServer); }
+
+bool TCustomOleContainer::InsertObjectDialog() {
+  TQelOpenDialog dialog(this);
+  if (!dialog.Execute()) return false;
+  CreateObjectFromFile(dialog.FileName(), false);
+  return true;
+}
+
+bool TCustomOleContainer::PasteSpecialDialog() { return false; }
+
+bool TCustomOleContainer::ObjectPropertiesDialog() {
+  if (!object_) EmptyContainer();
+  return false;
+}
+
+bool TCustomOleContainer::ChangeIconDialog() {
+  if (!object_) EmptyContainer();
+  return false;
+}
+
+void TCustomOleContainer::UpdateVerbs() {
+  verbs_.clear();
+  if (object_) verbs_.push_back(SOpenVerb);
+}
+
+const std::vector<QString>& TCustomOleContainer::ObjectVerbs() {
+  if (verbs_.empty()) UpdateVerbs();
+  return verbs_;
+}
+
+int TCustomOleContainer::PrimaryVerb() { return 0; }
+
+void TCustomOleContainer::DoVerb(int Verb) {
+  if (!object_) EmptyContainer();
+  if (Verb > 0 && Verb >= static_cast<int>(ObjectVerbs().size())) throw EOleError(SInvalidVerb);
+  // Index 0 is the open verb, number 0, as is ovPrimary; show and open do the same here.
+  if (Verb != ovPrimary && Verb != ovShow && Verb != ovOpen && Verb < 0) throw EOleError(SInvalidVerb);
+  OpenCopy();
+}
+
+void TCustomOleContainer::OpenCopy() {
+  if (!open_) {
+    const QString name = object_->IsPackage() ? QFileInfo(object_->PackageFileName()).fileName() : QString();
+    const QString path = QDir(NewCopyFolder()).filePath(name.isEmpty() || name.startsWith(u'.') ? QStringLiteral("Object.ole") : name);
+    TStringStream(object_->IsPackage() ? object_->PackageData() : object_->Storage()).SaveToFile(path);
+    copyPath_ = path;
+    const QFileInfo copy(path);
+    copySize_ = copy.size();
+    copyTime_ = copy.lastModified().toMSecsSinceEpoch();
+  }
+  try {
+    LinkService().OpenTempFile(copyPath_);
+  } catch (...) {
+    if (!open_) RemoveCopy();
+    throw;
+  }
+  if (!watch_) {
+    watch_ = new TTimer(this);
+    watch_->SetInterval(WatchInterval);
+    watch_->OnTimer = [this](TObject*) { WatchCopy(); };
+  }
+  watch_->SetEnabled(true);
+  SetOpen(true);
+}
+
+void TCustomOleContainer::WatchCopy() {
+  try {
+    UpdateObject();
+  } catch (const EQelError&) {
+    ApplicationHandleException(this);
+  }
+}
+
+void TCustomOleContainer::UpdateObject() {
+  if (copyPath_.isEmpty()) return;
+  const QFileInfo copy(copyPath_);
+  const qint64 time = copy.lastModified().toMSecsSinceEpoch();
+  if (!copy.isFile() || (copy.size() == copySize_ && time == copyTime_)) return;
+  copySize_ = copy.size();
+  copyTime_ = time;
+  TMemoryStream bytes;
+  bytes.LoadFromFile(copyPath_);
+  const QByteArray data = bytes.ToByteArray();
+  if (object_->IsPackage()) {
+    if (data != object_->PackageData()) ReEmbed(TOleObject::Package(object_->PackageFileName(), data));
+  } else if (data != object_->Storage()) {
+    ReEmbed(std::make_unique<TOleObject>(data));
+  }
+}
+
+// The changed object takes the place of the old one; the old picture goes with it.
+void TCustomOleContainer::ReEmbed(std::unique_ptr<TOleObject> Object) {
+  Object->SetExtent(object_->Extent(DVASPECT_CONTENT));
+  object_ = std::move(Object);
+  Changed();
+  UpdateView();
+}
+
+void TCustomOleContainer::Close() {
+  if (!open_) return;
+  UpdateObject();
+  RemoveCopy();
+  SetOpen(false);
+}
+
+void TCustomOleContainer::RemoveCopy() {
+  if (watch_) watch_->SetEnabled(false);
+  if (copyPath_.isEmpty()) return;
+  QDir(QFileInfo(copyPath_).path()).removeRecursively();
+  copyPath_.clear();
+}
+
+void TCustomOleContainer::UserVerb(int Verb) {
+  try {
+    DoVerb(Verb);
+  } catch (const EQelError&) {
+    ApplicationHandleException(this);
+  }
+}
+
+void TCustomOleContainer::DblClick() {
+  if (autoActivate_ == aaDoubleClick && object_) {
+    UserVerb(ovPrimary);
+  } else {
+    TCustomControl::DblClick();
+  }
+}
+
+void TCustomOleContainer::KeyDown(WORD& Key, TShiftState Shift) {
+  TCustomControl::KeyDown(Key, Shift);
+  if (Key != VK_RETURN || autoActivate_ == aaManual || !object_) return;
+  UserVerb(Shift.Contains(ssCtrl) ? ovShow : ovPrimary);
+  Key = 0;
+}
+
+void TCustomOleContainer::DoEnter() {
+  TCustomControl::DoEnter();
+  Invalidate();
+  if (autoActivate_ == aaGetFocus && object_) UserVerb(ovShow);
+}
+
+void TCustomOleContainer::DoExit() {
+  TCustomControl::DoExit();
+  Invalidate();
+}
+
+void TCustomOleContainer::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbLeft && CanFocus()) SetFocus();
+  TCustomControl::MouseDown(Button, Shift, X, Y);
 }
 
 void TCustomOleContainer::SaveToStream(TStream* Stream) {

@@ -19,6 +19,7 @@ namespace qel {
 class TCustomOleContainer;
 class TStream;
 class TFiler;
+class TTimer;
 
 enum TObjectState { osEmpty, osLoaded, osRunning, osOpen, osInPlaceActive, osUIActive };
 enum TSizeMode { smClip, smCenter, smScale, smStretch, smAutoSize };
@@ -47,6 +48,10 @@ class TNewOleForm {
   std::vector<TCustomOleContainer*> containers_;
 };
 
+// Verbs: the primary verb (ovPrimary becomes verb 0), show and open.
+constexpr int ovPrimary = static_cast<int>(0xFFFF0000u);
+constexpr int ovShow = -1, ovOpen = -2;
+
 // The signature that begins the new form of the object stream: "BDOC".
 constexpr std::int32_t OleStreamSignature = 0x434F4442;
 
@@ -67,6 +72,40 @@ class TCustomOleContainer : public TCustomControl {
   // Writes the object's storage as a compound file of that name.
   void SaveAsDocument(const QString& FileName);
   void DestroyObject();
+
+  // Embeds a copy of the file as a packaged file, shown as its content or as an icon. A file
+  // that cannot be read raises and keeps the present object.
+  void CreateObjectFromFile(const QString& FileName, bool Iconic);
+  // New objects of a class and links need an object server: they raise EOleError.
+  void CreateObject(const QString& ProgID, bool Iconic);
+  void CreateLinkToFile(const QString& FileName, bool Iconic);
+  // Asks for a file through the open dialog and embeds it; true when an object was made.
+  bool InsertObjectDialog();
+  // These dialogs belong to object servers; they answer false.
+  bool PasteSpecialDialog();
+  bool ObjectPropertiesDialog();
+  bool ChangeIconDialog();
+
+  // The one verb, open (number 0): a copy of the object (the packaged file under its own
+  // name, else the storage) is written into the library's temporary folder and opened in the
+  // desktop's application for it. The object is then open, hatched, until Close; while it is,
+  // a change of the copy on disk is embedded in its place.
+  void DoVerb(int Verb);
+  const std::vector<QString>& ObjectVerbs();
+  int PrimaryVerb();
+  void UpdateVerbs();
+  // Embeds the open copy's last state, removes the copy and ends the open state.
+  void Close();
+  // Embeds the open copy now when it changed on disk.
+  void UpdateObject();
+
+  // The clipboard: Copy closes the object and puts its storage ("Embedded Object") and its
+  // descriptor ("Object Descriptor") on the clipboard; Paste embeds such a storage, as an icon
+  // when the descriptor says so. A storage that is not a compound file raises EOleError and
+  // keeps the present object.
+  void Copy();
+  bool CanPaste() const;
+  void Paste();
 
   TObjectState State() const;
   bool HasObject() const { return object_ != nullptr; }
@@ -115,6 +154,11 @@ class TCustomOleContainer : public TCustomControl {
  protected:
   void Paint() override;
   void Resize() override;
+  void DblClick() override;
+  void KeyDown(WORD& Key, TShiftState Shift) override;
+  void DoEnter() override;
+  void DoExit() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   // The change notification: sets the modified flag unless the form is being read.
   virtual void Changed();
   // Takes Object as the container's object, drawn in Aspect.
@@ -133,6 +177,13 @@ class TCustomOleContainer : public TCustomControl {
   void InitObject();
   void UpdateView();
   void DrawOpenHatching(TCanvas& Canvas, const TRect& Rect);
+  // Runs a verb the user asked for; a failure goes to the application's handler.
+  void UserVerb(int Verb);
+  void OpenCopy();
+  void WatchCopy();
+  void RemoveCopy();
+  void ReEmbed(std::unique_ptr<TOleObject> Object);
+  void Embed(std::unique_ptr<TOleObject> Object, bool Iconic);
 
   std::unique_ptr<TOleObject> object_;
   std::unique_ptr<TNewOleForm> frame_;
@@ -148,6 +199,12 @@ class TCustomOleContainer : public TCustomControl {
   TSizeMode sizeMode_ = smClip;
   bool open_ = false;
   bool modified_ = false;
+  std::vector<QString> verbs_;
+  // The open copy, and its size and time when last looked at.
+  QString copyPath_;
+  qint64 copySize_ = -1;
+  qint64 copyTime_ = 0;
+  TTimer* watch_ = nullptr;
 };
 
 }  // namespace qel

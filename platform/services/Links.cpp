@@ -1,6 +1,9 @@
 #include "platform/services/Links.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
 
@@ -43,6 +46,24 @@ void TLinkService::Open(const QString& address) {
   opened_.push_back(address.trimmed());
 }
 
+bool TLinkService::IsTempFile(const QString& path) {
+  const QFileInfo file(path);
+  if (file.isSymLink() || !file.isFile()) return false;
+  const QString folder = QDir(LibraryTempFolder()).canonicalPath();
+  return !folder.isEmpty() && file.canonicalFilePath().startsWith(folder + u'/');
+}
+
+void TLinkService::OpenTempFile(const QString& path) {
+  if (!IsTempFile(path)) {
+    throw ELinkError(
+        QStringLiteral("Cannot open \"%1\": only files the library wrote are opened").arg(path));
+  }
+  const QUrl url = QUrl::fromLocalFile(QFileInfo(path).canonicalFilePath());
+  const bool opened = Opener ? Opener(url) : OpenWithDesktop(url);
+  if (!opened) throw ELinkError(QStringLiteral("Cannot open \"%1\"").arg(path));
+  opened_.push_back(url.toLocalFile());
+}
+
 void TLinkService::Reset() {
   opened_.clear();
   Opener = nullptr;
@@ -51,6 +72,11 @@ void TLinkService::Reset() {
 TLinkService& LinkService() {
   static TLinkService service;
   return service;
+}
+
+QString LibraryTempFolder() {
+  static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/qellib-XXXXXX"));
+  return folder.path();
 }
 
 }  // namespace qel

@@ -1,7 +1,9 @@
 #pragma once
 // Opening links (hyperlink cells, about boxes) goes through one service. It opens http, https
 // and mailto addresses only: anything else (a path, a file: URL, a program name) could start
-// a program or open a local file, and is refused with ELinkError.
+// a program or open a local file, and is refused with ELinkError. Its second entry opens a file
+// in the desktop's application for its kind, and only a file the library wrote itself into its
+// own temporary folder (a copy of an embedded object), never one a document names.
 #include <QString>
 #include <functional>
 #include <vector>
@@ -20,8 +22,13 @@ class TLinkService {
   // for anything else, and ELinkError "Cannot open "<address>"" when the desktop fails to.
   void Open(const QString& address);
   static bool IsAllowed(const QString& address);
+  // Raises ELinkError "Cannot open "<path>": only files the library wrote are opened" for a
+  // path outside LibraryTempFolder(), a link, a folder or a missing file, and ELinkError
+  // "Cannot open "<path>"" when the desktop fails to open it.
+  void OpenTempFile(const QString& path);
+  static bool IsTempFile(const QString& path);
 
-  // Every address opened, in order.
+  // Every address and file opened, in order.
   const std::vector<QString>& Opened() const { return opened_; }
   void Reset();
 
@@ -34,6 +41,10 @@ class TLinkService {
 };
 
 TLinkService& LinkService();
+
+// The library's own temporary folder, made on first use and removed with its content when the
+// program ends.
+QString LibraryTempFolder();
 inline void OpenLink(const QString& address) { LinkService().Open(address); }
 
 }  // namespace qel

@@ -1,4 +1,7 @@
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -55,6 +58,32 @@ TEST_F(LinkServiceTest, OpensWebAndMailAddressesThroughTheOpener) {
   EXPECT_EQ(LinkService().Opened()[2], QStringLiteral("mailto:someone@example.org"));
   LinkService().Opener = [](const QUrl&) { return false; };
   EXPECT_THROW(OpenLink(QStringLiteral("https://example.org")), ELinkError);
+}
+
+TEST_F(LinkServiceTest, OpensOnlyFilesInTheLibrarysOwnTemporaryFolder) {
+  const QDir folder(LibraryTempFolder());
+  ASSERT_TRUE(folder.exists());
+  const QString copy = folder.filePath(QStringLiteral("copy of 报告.txt"));
+  QFile(copy).open(QIODevice::WriteOnly);
+  ASSERT_TRUE(QFile::link(QStringLiteral("/etc/hostname"), folder.filePath(QStringLiteral("link.txt"))));
+  ASSERT_TRUE(folder.mkpath(QStringLiteral("sub")));
+  // A file beside the folder, reached through it.
+  const QString outside = folder.filePath(QStringLiteral("../") + folder.dirName() + QStringLiteral("-outside.txt"));
+  QFile(outside).open(QIODevice::WriteOnly);
+  for (const QString& path : {QStringLiteral("/etc/hostname"), folder.filePath(QStringLiteral("link.txt")),
+                              folder.filePath(QStringLiteral("sub")), folder.filePath(QStringLiteral("missing.txt")),
+                              outside, folder.path(), QString()}) {
+    EXPECT_THROW(LinkService().OpenTempFile(path), ELinkError) << path.toStdString();
+  }
+  EXPECT_TRUE(handed.empty());
+  LinkService().OpenTempFile(folder.filePath(QStringLiteral("sub/../copy of 报告.txt")));
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(QUrl(handed[0]).toLocalFile(), QFileInfo(copy).canonicalFilePath());
+  EXPECT_EQ(LinkService().Opened().back(), QFileInfo(copy).canonicalFilePath());
+  QFile::remove(copy);
+  QFile::remove(outside);
+  QFile::remove(folder.filePath(QStringLiteral("link.txt")));
+  folder.rmdir(QStringLiteral("sub"));
 }
 
 TEST(MessageBoxServiceTest, ScriptedAnswersAndTheLog) {

@@ -1,0 +1,114 @@
+#include "grid/documents/OleDataObject.h"
+
+#include <QtEndian>
+#include <algorithm>
+
+#include "grid/documents/OleObject.h"
+#include "platform/core/AnsiText.h"
+#include "platform/services/Clipboard.h"
+
+namespace qel {
+
+namespace {
+
+constexpr int DescriptorHeader = 52;
+
+void PutInt32(char* At, std::int32_t Value) { qToLittleEndian(Value, At); }
+
+}  // namespace
+
+TClipboardFormat CF_EMBEDDEDOBJECT() {
+  static const TClipboardFormat format = RegisterClipboardFormat(QStringLiteral("Embedded Object"));
+  return format;
+}
+
+TClipboardFormat CF_OBJECTDESCRIPTOR() {
+  static const TClipboardFormat format = RegisterClipboardFormat(QStringLiteral("Object Descriptor"));
+  return format;
+}
+
+const std::vector<FORMATETC>& OleFormatTable() {
+  static const std::vector<FORMATETC> table = {
+      {CF_EMBEDDEDOBJECT(), nullptr, DVASPECT_CONTENT, -1, TYMED_ISTORAGE},
+      {CF_OBJECTDESCRIPTOR(), nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}};
+  return table;
+}
+
+QByteArray ObjectDescriptor(const TOleObject& Object) {
+  const QByteArray type = WideToUtf16Le(Object.UserType()) + QByteArray(2, '\0');
+  const QByteArray source(2, '\0');
+  QByteArray bytes(DescriptorHeader, '\0');
+  char* d = bytes.data();
+  PutInt32(d, static_cast<std::int32_t>(DescriptorHeader + type.size() + source.size()));
+  std::copy(Object.ClassId().begin(), Object.ClassId().end(), d + 4);
+  PutInt32(d + 20, DVASPECT_CONTENT);
+  const TSize extent = Object.Extent(DVASPECT_CONTENT);
+  PutInt32(d + 24, extent.cx);
+  PutInt32(d + 28, extent.cy);
+  PutInt32(d + 44, DescriptorHeader);
+  PutInt32(d + 48, static_cast<std::int32_t>(DescriptorHeader + type.size()));
+  return bytes + type + source;
+}
+
+std::uint32_t DescriptorAspect(const QByteArray& Descriptor) {
+  if (Descriptor.size() < DescriptorHeader) return DVASPECT_CONTENT;
+  return qFromLittleEndian<std::uint32_t>(Descriptor.constData() + 20) == DVASPECT_ICON ? DVASPECT_ICON
+                                                                                         : DVASPECT_CONTENT;
+}
+
+HRESULT TNewEnumFormatEtc::Next(std::uint32_t Count, FORMATETC* Out, std::uint32_t* Fetched) {
+  const std::size_t n = std::min<std::size_t>(Count, list_->size() - index_);
+  std::copy_n(list_->begin() + static_cast<std::ptrdiff_t>(index_), n, Out);
+  index_ += n;
+  if (Fetched) *Fetched = static_cast<std::uint32_t>(n);
+  return n == Count ? S_OK : S_FALSE;
+}
+
+HRESULT TNewEnumFormatEtc::Skip(std::uint32_t Count) {
+  if (Count > list_->size() - index_) {
+    index_ = list_->size();
+    return S_FALSE;
+  }
+  index_ += Count;
+  return S_OK;
+}
+
+HRESULT TNewEnumFormatEtc::Reset() {
+  index_ = 0;
+  return S_OK;
+}
+
+HRESULT TNewEnumFormatEtc::Clone(std::unique_ptr<TNewEnumFormatEtc>& Out) const {
+  Out = std::make_unique<TNewEnumFormatEtc>(list_, index_);
+  return S_OK;
+}
+
+HRESULT TNewDataObject::GetData(const FORMATETC& Format, QByteArray& Medium) const {
+  if (Format.cfFormat != CF_OBJECTDESCRIPTOR() || QueryGetData(Format) != S_OK) return DV_E_FORMATETC;
+  Medium = ObjectDescriptor(*object_);
+  return S_OK;
+}
+
+HRESULT TNewDataObject::GetDataHere(const FORMATETC& Format, QByteArray& Medium) const {
+  if (Format.cfFormat != CF_EMBEDDEDOBJECT() || QueryGetData(Format) != S_OK) return DV_E_FORMATETC;
+  Medium = object_->Storage();
+  return S_OK;
+}
+
+HRESULT TNewDataObject::QueryGetData(const FORMATETC& Format) const {
+  const std::vector<FORMATETC>& table = OleFormatTable();
+  const bool offered = std::any_of(table.begin(), table.end(), [&Format](const FORMATETC& entry) {
+    return entry.cfFormat == Format.cfFormat && entry.dwAspect == Format.dwAspect &&
+           (entry.tymed & Format.tymed) != 0;
+  });
+  return offered ? S_OK : DV_E_FORMATETC;
+}
+
+HRESULT TNewDataObject::EnumFormatEtc(std::uint32_t Direction, std::unique_ptr<TNewEnumFormatEtc>& Out) const {
+  if (Direction != DATADIR_GET) return E_NOTIMPL;
+  Out = std::make_unique<TNewEnumFormatEtc>(
+      std::shared_ptr<const std::vector<FORMATETC>>(&OleFormatTable(), [](const std::vector<FORMATETC>*) {}));
+  return S_OK;
+}
+
+}  // namespace qel

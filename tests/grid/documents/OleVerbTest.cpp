@@ -1,0 +1,188 @@
+// Embedding files, and the open verb: a copy opened through the link service, watched while
+// the object is open and embedded again when it changes.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+
+#include "OleTestSupport.h"
+#include "WorkbookFacts.h"
+#include "grid/documents/QelOleCtnrs.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Streams.h"
+#include "platform/services/Links.h"
+#include "platform/testing/Harness.h"
+#include "platform/testing/Images.h"
+#include "platform/windows/Forms.h"
+
+namespace qel::testing {
+namespace {
+
+void WriteFile(const QString& Path, const QByteArray& Bytes) {
+  QFile file(Path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(Bytes);
+}
+
+QByteArray ReadFile(const QString& Path) {
+  QFile file(Path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A shown container with a file to embed and a link service that records what it is handed.
+struct VerbFixture {
+  VerbFixture() {
+    LinkService().Reset();
+    LinkService().Opener = [this](const QUrl& Url) {
+      handed.push_back(Url.toLocalFile());
+      return true;
+    };
+    form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(100, 50, 400, 300);
+    form->Show();
+    container = new TCustomOleContainer(form.get());
+    container->SetParent(form.get());
+    container->SetBounds(10, 10, 121, 121);
+    file = folder.filePath(QStringLiteral("报告 1.txt"));
+    WriteFile(file, data);
+    driver.pump();
+  }
+  ~VerbFixture() { LinkService().Reset(); }
+  const QImage& Drawn() {
+    container->Invalidate();
+    driver.pump();
+    return driver.surface(container);
+  }
+  Driver driver;
+  QTemporaryDir folder;
+  QString file;
+  QByteArray data{"first line\r\n\0second", 20};
+  std::unique_ptr<TForm> form;
+  TCustomOleContainer* container;
+  std::vector<QString> handed;
+};
+
+TEST(OleVerb, AnEmbeddedFileIsAPackageThatOlefileReadsBack) {
+  if (!PythonCanImport(QStringLiteral("olefile"))) GTEST_SKIP() << "/usr/bin/python3 cannot import olefile (python3-olefile)";
+  VerbFixture f;
+  f.container->CreateObjectFromFile(f.file, true);
+  EXPECT_TRUE(f.container->Iconic());
+  EXPECT_TRUE(f.container->Modified());
+  const QString document = f.folder.filePath(QStringLiteral("object.ole"));
+  f.container->SaveAsDocument(document);
+  QProcess python;
+  python.start(kPython, {QStringLiteral(QEL_TEST_DATA "/olefile/package_facts.py"), document});
+  python.waitForFinished(60000);
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  const QJsonObject facts = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+  EXPECT_EQ(facts[u"clsid"].toString(), QStringLiteral("0003000C-0000-0000-C000-000000000046"));
+  EXPECT_EQ(facts[u"user_type"].toString(), QStringLiteral("Package"));
+  const QJsonObject native = facts[u"native"].toObject();
+  EXPECT_TRUE(native[u"size_ok"].toBool());
+  EXPECT_EQ(native[u"label"].toString(), QStringLiteral("报告 1.txt"));
+  EXPECT_EQ(native[u"path"].toString(), QStringLiteral("报告 1.txt"));
+  EXPECT_EQ(native[u"data"].toString(), QString::fromLatin1(f.data.toHex()));
+  // Read back by the container, the package gives the same name and bytes.
+  TMemoryStream saved;
+  f.container->SaveToStream(&saved);
+  saved.SetPosition(0);
+  TCustomOleContainer again(nullptr);
+  again.LoadFromStream(&saved);
+  EXPECT_EQ(again.Object().PackageFileName(), QStringLiteral("报告 1.txt"));
+  EXPECT_EQ(again.Object().PackageData(), f.data);
+  EXPECT_EQ(again.Object().UserType(), QStringLiteral("Package"));
+}
+
+TEST(OleVerb, AFileThatCannotBeReadKeepsThePresentObject) {
+  VerbFixture f;
+  f.container->CreateObjectFromFile(f.file, false);
+  EXPECT_THROW(f.container->CreateObjectFromFile(f.folder.filePath(QStringLiteral("missing")), false), EFOpenError);
+  EXPECT_EQ(f.container->Object().PackageFileName(), QStringLiteral("报告 1.txt"));
+  EXPECT_EQ(f.container->Object().PackageData(), f.data);
+  EXPECT_THROW(f.container->CreateObject(QStringLiteral("Word.Document"), false), EOleError);
+  EXPECT_THROW(f.container->CreateLinkToFile(f.file, false), EOleError);
+  EXPECT_FALSE(f.container->PasteSpecialDialog());
+  EXPECT_EQ(f.container->State(), osLoaded);
+}
+
+TEST(OleVerb, TheOneVerbOpensACopyAndAChangedCopyIsEmbeddedAgain) {
+  VerbFixture f;
+  f.container->CreateObjectFromFile(f.file, false);
+  f.container->SetSizeMode(smStretch);
+  const QImage closed = f.Drawn();
+  f.container->SetModified(false);
+  f.container->DoVerb(ovPrimary);
+  ASSERT_EQ(f.handed.size(), 1u);
+  const QString copy = f.handed[0];
+  EXPECT_TRUE(TLinkService::IsTempFile(copy));
+  EXPECT_EQ(QFileInfo(copy).fileName(), QStringLiteral("报告 1.txt"));
+  EXPECT_EQ(ReadFile(copy), f.data);
+  EXPECT_EQ(f.container->State(), osOpen);
+  // Open: hatched with black lines across the object.
+  const QImage open = f.Drawn();
+  EXPECT_GT(CountColor(open, TRect(2, 2, 119, 119), clBlack), CountColor(closed, TRect(2, 2, 119, 119), clBlack) + 300);
+  const QByteArray changed("changed by the application");
+  WriteFile(copy, changed);
+  f.driver.advance(500);
+  EXPECT_EQ(f.container->Object().PackageData(), changed);
+  EXPECT_EQ(f.container->Object().PackageFileName(), QStringLiteral("报告 1.txt"));
+  EXPECT_TRUE(f.container->Modified());
+  f.container->Close();
+  EXPECT_EQ(f.container->State(), osLoaded);
+  EXPECT_FALSE(QFileInfo::exists(copy));
+  EXPECT_TRUE(SameImage(f.Drawn(), closed));
+}
+
+TEST(OleVerb, AChangedStorageCopyReplacesTheObjectAndItsStalePicture) {
+  VerbFixture f;
+  TStringStream stream(OleStream(OleStreamSignature, 1, PictureStorage()));
+  f.container->LoadFromStream(&stream);
+  EXPECT_GT(CountColor(f.Drawn(), ColorToRGB(clRed)), 0);
+  f.container->DoVerb(0);
+  ASSERT_EQ(f.handed.size(), 1u);
+  EXPECT_EQ(ReadFile(f.handed[0]), f.container->Object().Storage());
+  const QByteArray plain =
+      WriteCompoundFile(TClassId{}, {{QStringLiteral("\1CompObj"), CompObjStream(QStringLiteral("Picture"), QStringLiteral("P.1"))}});
+  WriteFile(f.handed[0], plain);
+  f.container->Close();
+  EXPECT_EQ(f.container->Object().Storage(), plain);
+  EXPECT_EQ(CountColor(f.Drawn(), ColorToRGB(clRed)), 0);
+}
+
+TEST(OleVerb, VerbsOutsideTheListAndVerbsWithoutAnObjectRaise) {
+  VerbFixture f;
+  EXPECT_THROW(f.container->DoVerb(ovPrimary), EOleError);
+  f.container->CreateObjectFromFile(f.file, false);
+  EXPECT_EQ(f.container->ObjectVerbs(), std::vector<QString>{QStringLiteral("&Open")});
+  EXPECT_EQ(f.container->PrimaryVerb(), 0);
+  for (int verb : {1, 2, -3, -4, -5}) EXPECT_THROW(f.container->DoVerb(verb), EOleError) << verb;
+  EXPECT_TRUE(f.handed.empty());
+  EXPECT_EQ(f.container->State(), osLoaded);
+}
+
+TEST(OleVerb, TheUserOpensTheObjectAsAutoActivateSays) {
+  struct Case {
+    TAutoActivate mode;
+    bool byEnter, byDoubleClick;
+  } cases[] = {{aaManual, false, false}, {aaDoubleClick, true, true}, {aaGetFocus, true, false}};
+  for (const Case& c : cases) {
+    VerbFixture f;
+    f.container->CreateObjectFromFile(f.file, false);
+    f.container->SetAutoActivate(c.mode);
+    f.driver.doubleClick(f.container, 50, 50);
+    EXPECT_EQ(f.container->State() == osOpen, c.byDoubleClick || c.mode == aaGetFocus) << c.mode;
+    f.container->Close();
+    f.driver.key(VK_RETURN);
+    EXPECT_EQ(f.container->State() == osOpen, c.byEnter) << c.mode;
+  }
+}
+
+}  // namespace
+}  // namespace qel::testing
