@@ -124,6 +124,7 @@ class TCustomOleContainer : public TCustomControl {
   void SetIconic(bool Value);
   std::uint32_t DrawAspect() const { return drawAspect_; }
 
+  // Both start false: an object never activates in place or as a document here.
   bool AllowInPlace() const { return allowInPlace_; }
   void SetAllowInPlace(bool Value) { allowInPlace_ = Value; }
   bool AllowActiveDoc() const { return allowActiveDoc_; }
