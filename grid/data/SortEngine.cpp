@@ -1,6 +1,8 @@
 #include "grid/data/SortEngine.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -161,18 +163,78 @@ std::vector<int> RowsInOrder(const std::vector<Key>& Keys) {
   return sorted;
 }
 
+// A number key as an unsigned integer of the same order: a positive number gets its sign bit
+// set, a negative one has every bit flipped. Adding 0 first makes -0 the same key as 0.
+std::uint64_t OrderedBits(double Value) {
+  constexpr std::uint64_t signBit = std::uint64_t{1} << 63;
+  const auto bits = std::bit_cast<std::uint64_t>(Value + 0.0);
+  return (bits & signBit) != 0 ? ~bits : bits | signBit;
+}
+
+// Number keys are ordered a digit at a time, lowest first, each pass a stable counting sort, so
+// that rows with equal keys keep their order; the row kind is the last and highest digit. A
+// digit that every key shares needs no pass.
+struct TRadixKey {
+  std::uint64_t Bits;
+  int Kind;
+  int Row;
+};
+
+constexpr int DigitBits = 11;
+constexpr int Digits = (64 + DigitBits - 1) / DigitBits;
+constexpr size_t Buckets = size_t{1} << DigitBits;
+
+size_t DigitOf(std::uint64_t Bits, int Digit) {
+  return static_cast<size_t>(Bits >> (Digit * DigitBits)) & (Buckets - 1);
+}
+
+// One pass: Counts holds how many keys fall in each bucket, and is used up.
+template <typename DigitFn>
+void CountingPass(std::vector<TRadixKey>& Keys, std::vector<TRadixKey>& Spare,
+                  std::span<size_t> Counts, DigitFn Digit) {
+  size_t start = 0;
+  for (size_t& count : Counts) start += std::exchange(count, start);
+  for (const TRadixKey& key : Keys) Spare[Counts[Digit(key)]++] = key;
+  Keys.swap(Spare);
+}
+
+void OrderByKind(std::vector<TRadixKey>& Keys, std::vector<TRadixKey>& Spare) {
+  const auto [lowest, highest] =
+      std::minmax_element(Keys.begin(), Keys.end(),
+                          [](const TRadixKey& A, const TRadixKey& B) { return A.Kind < B.Kind; });
+  const int low = lowest->Kind;
+  if (low == highest->Kind) return;
+  const auto kind = [low](const TRadixKey& Key) { return static_cast<size_t>(Key.Kind - low); };
+  std::vector<size_t> counts(kind(*highest) + 1);
+  for (const TRadixKey& key : Keys) ++counts[kind(key)];
+  CountingPass(Keys, Spare, counts, kind);
+}
+
 }  // namespace
 
 std::vector<int> TColumnSort::ByNumbers(bool Asc) {
-  // Negating reverses the order of numbers exactly, and keeps 0 and -0 equal.
-  if (!Asc)
-    for (TNumberKey& key : numbers_) key.Value = -key.Value;
-  std::sort(numbers_.begin(), numbers_.end(), [](const TNumberKey& A, const TNumberKey& B) {
-    if (A.Kind != B.Kind) return A.Kind < B.Kind;
-    if (A.Value != B.Value) return A.Value < B.Value;
-    return A.Row < B.Row;
-  });
-  return RowsInOrder(numbers_);
+  if (numbers_.empty()) return {};
+  // Flipping every bit reverses the order and keeps equal keys equal.
+  const std::uint64_t flip = Asc ? 0 : ~std::uint64_t{0};
+  std::vector<TRadixKey> keys;
+  keys.reserve(numbers_.size());
+  std::vector<std::array<size_t, Buckets>> counts(Digits);
+  for (const TNumberKey& number : numbers_) {
+    const std::uint64_t bits = OrderedBits(number.Value) ^ flip;
+    keys.push_back({bits, number.Kind, number.Row});
+    for (int digit = 0; digit < Digits; ++digit)
+      ++counts[static_cast<size_t>(digit)][DigitOf(bits, digit)];
+  }
+  numbers_ = {};
+  std::vector<TRadixKey> spare(keys.size());
+  for (int digit = 0; digit < Digits; ++digit) {
+    std::array<size_t, Buckets>& count = counts[static_cast<size_t>(digit)];
+    if (count[DigitOf(keys.front().Bits, digit)] == keys.size()) continue;
+    CountingPass(keys, spare, count,
+                 [digit](const TRadixKey& Key) { return DigitOf(Key.Bits, digit); });
+  }
+  OrderByKind(keys, spare);
+  return RowsInOrder(keys);
 }
 
 std::vector<int> TColumnSort::ByTexts(bool Asc) {

@@ -72,9 +72,9 @@ class TSortEngine {
 // The order of a one-column sort. Each row's key is taken once: its number while every text of
 // the column is one, else its collation key, gathered into one block (texts are kept only while
 // they may still be needed). Without a comparison handler the ordering compares small records
-// of fixed size (the number, or the key's first bytes) and reaches into the block only for keys
-// that begin alike; with one, the sort engine orders full records and calls the handler for
-// every comparison.
+// of fixed size (the key's first bytes) and reaches into the block only for keys that begin
+// alike, or orders the numbers a digit at a time without comparing them at all; with a handler,
+// the sort engine orders full records and calls the handler for every comparison.
 class TColumnSort {
  public:
   // Sender, Handler and Col: what OnSortCompareFunc is called with; an empty Handler is not
@@ -91,7 +91,7 @@ class TColumnSort {
 
  private:
   struct TNumberKey {
-    double Value;  // negated for a descending sort
+    double Value;
     int Kind;
     int Row;
   };

@@ -19,6 +19,9 @@ QStringList Texts(std::initializer_list<const char*> Items) {
   return texts;
 }
 
+// A comparison handler that keeps every answer: the rows go through the comparing sort.
+void KeepAnswer(TObject*, int, const WideString&, const WideString&, int&) {}
+
 TEST(GridSort, OrdersNumbersWhenEveryTextIsOneElseCollatesTheTexts) {
   const struct {
     std::initializer_list<const char*> texts;
@@ -85,6 +88,64 @@ TEST(GridSort, RowsWithEqualKeysKeepTheirOrder) {
       EXPECT_TRUE(f.grid->Sort(0, asc));
       EXPECT_EQ(f.Column(1), expected);
       EXPECT_EQ(calls > 0, handlerAnswersZero);
+    }
+  }
+}
+
+TEST(GridSort, NumbersOrderBySignAndSizeWithOrWithoutAHandler) {
+  // Zero written three ways, negative and positive numbers of every size, a repeated number.
+  const QStringList keys = Texts({"-0", "0", "", "-1.5", "1e300", "-1e300", "2", "-2", "0.5", "2",
+                                  "1e-300", "-1e-300"});
+  const struct {
+    bool asc;
+    std::initializer_list<const char*> rows;
+  } cases[] = {
+      {true, {"5", "7", "3", "11", "0", "1", "2", "10", "8", "6", "9", "4"}},
+      {false, {"4", "6", "9", "8", "10", "0", "1", "2", "11", "3", "7", "5"}},
+  };
+  QStringList ids;
+  for (int row = 0; row < keys.size(); ++row) ids << QString::number(row);
+  for (const auto& c : cases) {
+    for (const bool handler : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("asc %1 handler %2").arg(c.asc).arg(handler).toStdString());
+      SortFixture f(static_cast<int>(keys.size()), 2);
+      f.Fill(0, keys);
+      f.Fill(1, ids);
+      if (handler)
+        f.grid->OnSortCompareFunc = KeepAnswer;
+      EXPECT_TRUE(f.grid->Sort(0, c.asc));
+      EXPECT_EQ(f.Column(1), Texts(c.rows));
+    }
+  }
+}
+
+TEST(GridSort, RowsAddedByGroupingComeAfterTheDataRowsByKind) {
+  // The rows of a grouping left in place: headers (kind 1), footers (2) and the grand total (3).
+  // Every text of the key column is a number, those of the added rows too.
+  const struct {
+    int col;
+    const char* layout;  // each row as kind:key:amount
+  } cases[] = {
+      {0, "0:3:50 0:2:10 0:2:30 0:1:20 0:1:40 1:3: 1:2: 1:1: 2:: 2:: 2:: 3::"},
+  };
+  for (const auto& c : cases) {
+    for (const bool handler : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("col %1 handler %2").arg(c.col).arg(handler).toStdString());
+      SortFixture f(5, 3);
+      f.Fill(0, Texts({"1", "2", "3", "4", "5"}));
+      f.Fill(1, Texts({"2", "1", "2", "1", "3"}));
+      f.Fill(2, Texts({"10", "20", "30", "40", "50"}));
+      ASSERT_TRUE(f.grid->Group(QStringLiteral("1"), -1, true));
+      f.grid->SetGroupedFalse();
+      if (handler)
+        f.grid->OnSortCompareFunc = KeepAnswer;
+      EXPECT_TRUE(f.grid->Sort(c.col, false));
+      QStringList rows;
+      for (int row = 0; row < f.grid->Rows(); ++row)
+        rows << QStringLiteral("%1:%2:%3")
+                    .arg(f.grid->RowRecord(row).Kind)
+                    .arg(f.grid->Cells(row, 0)->Text(), f.grid->Cells(row, 2)->Text());
+      EXPECT_EQ(rows.join(u' '), QString::fromLatin1(c.layout));
     }
   }
 }
