@@ -1,4 +1,6 @@
 // Sorting the rows of the grid by the texts of one column.
+#include <numeric>
+
 #include "foundation/QelConsts.h"
 #include "grid/data/SortEngine.h"
 #include "grid/model/CellInfo.h"
@@ -6,6 +8,34 @@
 #include "platform/windows/Forms.h"
 
 namespace qel {
+namespace {
+
+// The moves (target, source) that put the sorted rows at First, First + Step, ... in turn, each
+// exchanged with the row standing there. The rows a merged block covers below its first row
+// stay where they are; a row that takes no part (its cell covered by a merged area that spans
+// columns) gives way to the rows that do.
+std::vector<std::pair<int, int>> ExchangeMoves(const std::vector<int>& Sorted, int First, int Step,
+                                               int Rows) {
+  std::vector<int> origin(static_cast<size_t>(Rows));  // the row standing at each place
+  std::iota(origin.begin(), origin.end(), 0);
+  std::vector<int> place = origin;  // where each row stands
+  const auto at = [](std::vector<int>& List, int Index) -> int& {
+    return List[static_cast<size_t>(Index)];
+  };
+  for (size_t k = 0; k < Sorted.size(); ++k) {
+    const int target = First + static_cast<int>(k) * Step;
+    if (target >= Rows) break;
+    const int source = at(place, Sorted[k]);
+    std::swap(at(place, at(origin, target)), at(place, at(origin, source)));
+    std::swap(at(origin, target), at(origin, source));
+  }
+  std::vector<std::pair<int, int>> moves;
+  for (int row = First; row < Rows; ++row)
+    if (at(origin, row) != row) moves.emplace_back(row, at(origin, row));
+  return moves;
+}
+
+}  // namespace
 
 bool TCustomQelGrid::Sort(int Col, bool Asc) {
   HideCustomCopyPanel();
@@ -31,13 +61,8 @@ bool TCustomQelGrid::Sort(int Col, bool Asc) {
   const std::vector<int> sorted = keys.SortedRows(Asc);
   // Merged blocks move whole: each record stands for as many rows as the first block holds.
   const int step = PeekCell(first, Col) ? Cells(first, Col)->Rows() : 1;
-  // The rows a merged block covers below its first row stay where they are.
-  std::vector<std::pair<int, int>> moves;
-  moves.reserve(sorted.size());
-  for (size_t k = 0; k < sorted.size(); ++k)
-    moves.emplace_back(first + static_cast<int>(k) * step, sorted[k]);
   BeginUpdate();
-  PlaceRows(moves);
+  PlaceRows(ExchangeMoves(sorted, first, step, rows_));
   AfterRowsReordered();
   EndUpdate();
   ShowSortMark(Col, Asc);
@@ -71,7 +96,7 @@ std::vector<int> CycleOrder(const std::vector<std::pair<int, int>>& Moves, int R
     moveTo[static_cast<size_t>(Moves[k].first)] = static_cast<int>(k);
   std::vector<int> next(Moves.size());  // the move that takes away the source of move k
   for (size_t k = 0; k < Moves.size(); ++k) next[k] = moveTo[static_cast<size_t>(Moves[k].second)];
-  std::vector<bool> visited(Moves.size());
+  std::vector<char> visited(Moves.size());  // bytes: a bit vector costs more to reach
   std::vector<int> order;
   order.reserve(Moves.size());
   for (size_t start = 0; start < Moves.size(); ++start) {

@@ -121,12 +121,14 @@ TEST(GridSort, NumbersOrderBySignAndSizeWithOrWithoutAHandler) {
 
 TEST(GridSort, RowsAddedByGroupingComeAfterTheDataRowsByKind) {
   // The rows of a grouping left in place: headers (kind 1), footers (2) and the grand total (3).
-  // Every text of the key column is a number, those of the added rows too.
+  // The key and the amount columns hold numbers only, in the added rows too. A header is merged
+  // across its row: its amount takes no part, and the header gives way to the rows that do.
   const struct {
     int col;
     const char* layout;  // each row as kind:key:amount
   } cases[] = {
       {0, "0:3:50 0:2:10 0:2:30 0:1:20 0:1:40 1:3: 1:2: 1:1: 2:: 2:: 2:: 3::"},
+      {2, "0:3:50 0:1:40 0:2:30 0:1:20 0:2:10 2:: 2:: 2:: 3:: 1:1: 1:2: 1:3:"},
   };
   for (const auto& c : cases) {
     for (const bool handler : {false, true}) {
