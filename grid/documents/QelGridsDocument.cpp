@@ -238,11 +238,10 @@ void TCustomQelGrid::WriteBlocks(TStream* Out, bool SaveData) {
   for (const QByteArray& kept : keptBlocks_)
     if (kept.startsWith("PrnD")) TGridDocument::WriteBlock(Out, 0, kept.constData(), kept.size());
   WriteCellBlocks(Out, SaveData);
-  for (const char* tag : {"OleD", "ChtD"}) {
-    int index = 0;
-    for (const QByteArray& kept : keptBlocks_)
-      if (kept.startsWith(tag)) TGridDocument::WriteBlock(Out, index++, kept.constData(), kept.size());
-  }
+  int index = 0;
+  for (const QByteArray& kept : keptBlocks_)
+    if (kept.startsWith("OleD")) TGridDocument::WriteBlock(Out, index++, kept.constData(), kept.size());
+  WriteChartBlocks(Out);
 }
 
 // The rows saved: the title rows, the body rows with SaveData, then the footer rows, which
@@ -454,6 +453,7 @@ void TCustomQelGrid::TakeCells(TCustomQelGrid& Loaded) {
     if (TCellInfo* cell = cellStore_.Get(index)) cell->SetGrid(this);
   cellNames_.Swap(Loaded.cellNames_);
   keptBlocks_.swap(Loaded.keptBlocks_);
+  TakeCharts(Loaded);
   for (int i = 0; i < Loaded.mergeList_.Count(); ++i) AddMergeCell(Loaded.MergeCellAt(i));
   Loaded.ClearMergeCells();
   for (TCellInfo* cell : Loaded.formulaCells_.Cells()) {
@@ -505,7 +505,9 @@ std::int64_t TCustomQelGrid::ApplyBlocks(const TGridDocument& Doc, TPlainDocumen
       TCellInfo* cell = Cells(GetRowByIndex(block.Index), GetColByIndex(block.Index));
       LoadFromBytes(block.Payload, [&](TStream* S) { cell->InternalLoadFromStream2(S, false); });
       if (Doc.Version < TGridDocument::RowImageVersion) RenameOldCellFont(*cell);
-    } else if (block.HasTag("PrnD") || block.HasTag("OleD") || block.HasTag("ChtD")) {
+    } else if (block.HasTag("ChtD")) {
+      LoadChartBlock(block.Payload);
+    } else if (block.HasTag("PrnD") || block.HasTag("OleD")) {
       keptBlocks_.push_back(block.Payload.toByteArray());
     }
   });

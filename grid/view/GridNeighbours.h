@@ -114,7 +114,6 @@ class IGridNeighbours {
   // button itself).
   virtual void UpdateControlPos() {}
   virtual void ClearOleObject() {}
-  virtual void ClearChart() {}
   // Whether OLE objects, hosted controls or charts sit on the grid: a scroll then repaints
   // the whole window, since they are not part of the cells' pixels.
   virtual bool HasEmbeddedObjects() const { return false; }

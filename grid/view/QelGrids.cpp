@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "graphics/QelDialogs.h"
+#include "grid/documents/InnerControl.h"
+#include "grid/documents/QelChart.h"
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumnTitle.h"
@@ -102,6 +104,10 @@ TCustomQelGrid::TCustomQelGrid(TComponent* AOwner)
 
 TCustomQelGrid::~TCustomQelGrid() {
   destroying_ = true;
+  // The held controls get their window procedures back, and the charts' controls go with their
+  // charts, before the grid frees the children it still has.
+  ClearUserControl();
+  ClearChart();
   ForgetCutSource(this);
   ClearRichList(richPaintList_);
   ClearRichList(richMeasureList_);
@@ -175,7 +181,7 @@ void TCustomQelGrid::ClearItem() {
   FreeCells();
   cellStore_.Clear();
   Side().ClearOleObject();
-  Side().ClearChart();
+  ClearChart();
 }
 
 void TCustomQelGrid::FreeColumns() {
@@ -291,6 +297,8 @@ void TCustomQelGrid::FinishUpdate() {
     SetRedraw(true);
     Invalidate();
   }
+  EndUpdateUserControl();
+  EndUpdateChart();
 }
 
 void TCustomQelGrid::SetRedraw(bool On) {

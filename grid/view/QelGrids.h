@@ -53,6 +53,9 @@ class TPopupMenu;
 class TDataSource;
 class TGridDataBinding;
 class THintWindow;
+class TInnerControl;
+class TQelChart;
+struct TAnchoredChart;
 struct TGridAxis;
 struct TSortData;
 class TColumnSort;
@@ -1435,6 +1438,64 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SaveToFile(const WideString& FileName, bool SaveData);
   // A missing file loads nothing.
   void LoadFromFile(const WideString& FileName);
+  // ---- charts and controls anchored to cells (grid/documents) ----
+  // Each sits over the grid with its top-left corner at an offset from its anchor cell's corner
+  // and follows that cell on scrolling, sizing and zooming; a move by the user anchors it to
+  // the cell under its new corner (-1, -1 over none). Names compare without letter case; an
+  // index or name that matches nothing gives nil, -1 or no action.
+  // A new chart; a name already given to a component of the grid's owners shows a message and
+  // gives nil. By a point: anchored at the cell under it (client coordinates).
+  TQelChart* InsertChart(const WideString& Name, int Row, int Col, bool Fixed);
+  TQelChart* InsertChartByPos(const WideString& Name, int X, int Y, bool Fixed);
+  TQelChart* GetChart(int Index) const;
+  TQelChart* GetChart(const WideString& Name) const;
+  int GetQelChartCount() const;
+  int FindChart(const TQelChart* Chart) const;
+  int FindChart(const WideString& Name) const;
+  int FindQelChart(const TControl* Control) const;
+  // The holder that anchors a chart, nil for an index out of range.
+  TInnerControl* GetChartHolder(int Index) const;
+  // Moves a chart's control to a point of the client area and anchors it there.
+  void SetChartPos(TQelChart* Chart, int X, int Y) { SetChartPos(FindChart(Chart), X, Y); }
+  void SetChartPos(const WideString& Name, int X, int Y) { SetChartPos(FindChart(Name), X, Y); }
+  void SetChartPos(int Index, int X, int Y);
+  void FixChart(TQelChart* Chart, bool Fixed) { FixChart(FindChart(Chart), Fixed); }
+  void FixChart(const WideString& Name, bool Fixed) { FixChart(FindChart(Name), Fixed); }
+  void FixChart(int Index, bool Fixed);
+  void DeleteChart(TQelChart* Chart) { DeleteChart(FindChart(Chart)); }
+  void DeleteChart(const WideString& Name) { DeleteChart(FindChart(Name)); }
+  void DeleteChart(int Index);
+  void ClearChart();
+  // The first chart whose control has the focus, and its index.
+  TQelChart* ActivedChart() const { return GetChart(ActivedChart2()); }
+  int ActivedChart2() const;
+  // Repaints the charts over the focus cell (a closed editor may have painted over them).
+  void UpdateChart();
+  void EndUpdateChart();
+  // An application's control held over a cell; a control held already moves there instead.
+  void InsertUserControl(TWinControl* Control, int Row, int Col, bool Fixed);
+  void InsertUserControlByPos(TWinControl* Control, int X, int Y, bool Fixed);
+  // Holds a control where it stands: movable at design time, fixed at run time.
+  void AddControl(TWinControl* Control);
+  void SetUserControlPos(TWinControl* Control, int X, int Y);
+  // Lets go of the control (it keeps its place and its own window procedure).
+  void RemoveUserControl(TWinControl* Control);
+  int FindUserControl(const TControl* Control) const;
+  TInnerControl* GetUserControl(int Index) const;
+  int GetUserControlCount() const { return static_cast<int>(userControls_.size()); }
+  void FixUserControl(TWinControl* Control, bool Fixed) { FixUserControl(FindUserControl(Control), Fixed); }
+  void FixUserControl(int Index, bool Fixed);
+  void ClearUserControl();
+  TWinControl* ActivedUserControl() const;
+  int ActivedUserControl2() const;
+  void UpdateUserControl();
+  void EndUpdateUserControl();
+  // Places every object again, and gives each its stored size at the current zoom.
+  void UpdateControlPosAndSize();
+  // Keeps the title strips above the objects.
+  void ControlChange();
+  // Whether Owner, or an owner above it, has a component of that name.
+  static bool ValidateName(const TComponent* Owner, const WideString& Name);
   // ---- cell blocks: a rectangle of cell records as one stream (grid/documents) ----
   // Replaces Stream's content by the block of the rectangle, giving each of its positions a
   // cell; a rectangle not wholly inside the table writes nothing and leaves Stream alone.
@@ -1717,6 +1778,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   friend class TInplaceRichEdit;
   // The title panels paint from the view's state and drive its sizing, selection and moves.
   friend class TInnerPanel;
+  // A holder places its control by the grid's cell rectangles.
+  friend class TInnerControl;
 
  protected:
   // The grid's own operations carry the focus and the selection with the cells they move;
@@ -1798,6 +1861,21 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void CaptureRows(TGridDocument& Doc, bool SaveData);
   void WriteBlocks(TStream* Out, bool SaveData);
   void WriteCellBlocks(TStream* Out, bool SaveData);
+  void WriteChartBlocks(TStream* Out);
+  void LoadChartBlock(QByteArrayView Payload);
+  void TakeCharts(TCustomQelGrid& Loaded);
+  // The anchored objects: placed, repainted over the focus cell, redrawn, forgotten.
+  void PlaceAnchoredObjects(bool Sized);
+  bool HasAnchoredObjects() const { return GetQelChartCount() > 0 || GetUserControlCount() > 0; }
+  void RefreshOverFocusCell(const std::vector<TWinControl*>& Controls);
+  std::vector<TWinControl*> ChartControls() const;
+  std::vector<TWinControl*> UserControls() const;
+  TQelChart* NewChart(const WideString& Name);
+  TQelChart* AddChart(std::unique_ptr<TQelChart> Chart, std::unique_ptr<TInnerControl> Holder);
+  void MoveHeld(TInnerControl& Holder, int X, int Y);
+  void ForgetControl(TControl* Control);
+  void FocusGridFrom(const TWinControl* Control);
+  void CMControlChange(TMessage& Message);
   void CaptureSettings(TGridSettings& S);
   template <typename Settings, typename Visit>
   void VisitStoredSettings(Settings& S, Visit&& V);
@@ -2217,6 +2295,12 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int groupBeginRow_ = 0, groupEndRow_ = 0;
   // Print settings and embedded objects of a loaded document, written back as they came.
   std::vector<QByteArray> keptBlocks_;
+  // Charts and application controls over the cells; raised while the grid parents a control
+  // itself, so that the insertion is not taken for an application's.
+  std::vector<TAnchoredChart> charts_;
+  std::vector<std::unique_ptr<TInnerControl>> userControls_;
+  bool adopting_ = false;
+  bool zooming_ = false;
   // The form's "GridCells" until Loaded applies it.
   std::optional<QByteArray> heldDocument_;
 

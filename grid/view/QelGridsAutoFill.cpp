@@ -256,6 +256,7 @@ void TCustomQelGrid::PlaceCustomCopyPanel() {
 
 void TCustomQelGrid::UpdateControlPos() {
   if (!IsLoading()) PlaceCustomCopyPanel();
+  PlaceAnchoredObjects(false);
   Side().UpdateControlPos();
 }
 

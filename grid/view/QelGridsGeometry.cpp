@@ -424,7 +424,9 @@ void TCustomQelGrid::SetViewScale(int Value) {
       SetRedraw(true);
       Invalidate();
     }
-    UpdateControlPos();
+    zooming_ = true;
+    UpdateControlPosAndSize();
+    zooming_ = false;
   } else if (updateCount_ > 0) {
     rowHeightsChanged_ = true;
   }

@@ -157,6 +157,8 @@ void TCustomQelGrid::ImageListChange(TObject* Sender) {
 
 void TCustomQelGrid::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
+  if (Operation == opRemove && !destroying_)
+    if (auto* control = dynamic_cast<TControl*>(AComponent)) ForgetControl(control);
   if (Operation == opRemove && dataSide_) DataComponentRemoved(AComponent);
   if (Operation == opRemove && AComponent == images_) {
     images_ = nullptr;
@@ -338,6 +340,10 @@ void TCustomQelGrid::WndProc(TMessage& Message) {
     case WM_CANCELMODE:
       TCustomControl::WndProc(Message);
       if (!destroying_) CancelMode();
+      return;
+    case CM_CONTROLCHANGE:
+      TCustomControl::WndProc(Message);
+      CMControlChange(Message);
       return;
     case CM_CANCELMODE:
       Side().CancelEditorMode(Message);

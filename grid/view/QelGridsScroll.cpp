@@ -206,7 +206,8 @@ void TCustomQelGrid::HandleScroll(TMessage& Message, int Bar) {
 // part, or objects that sit on the cells, make the whole window repaint.
 bool TCustomQelGrid::PartialScrollAllowed(int Bar) {
   if (Bar == SB_VERT ? mergeCrossesFrozenRows_ : mergeCrossesFrozenCols_) return false;
-  return gridType_ == gtInvoice || !Side().HasEmbeddedObjects();
+  return gridType_ == gtInvoice ||
+         (!HasAnchoredObjects() && !Side().HasEmbeddedObjects());
 }
 
 void TCustomQelGrid::InvalidateAfterScroll(int Bar, int Moved) {

@@ -27,7 +27,8 @@ bool IsMouseMessage(UINT Msg) { return Msg >= WM_MOUSEFIRST && Msg <= WM_MOUSELA
 // ---------------------------------------------------------------------------------------------
 // TControl
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
+TControl::TControl(TComponent* AOwner)
+    : TComponent(AOwner), windowProc_([this](TMessage& Message) { WndProc(Message); }) {
   font_.OnChange = [this](void*) { FontChanged(); };
 }
 
@@ -194,7 +195,7 @@ void TControl::SetMouseCapture(bool Value) {
 
 LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
   TMessage message{Msg, WParam, LParam, 0};
-  WndProc(message);
+  windowProc_(message);
   return message.Result;
 }
 
@@ -366,6 +367,14 @@ void TControl::BringToFront() {
   auto& list = parent_->controls_;
   list.erase(std::find(list.begin(), list.end(), this));
   list.push_back(this);
+  Invalidate();
+}
+
+void TControl::SendToBack() {
+  if (!parent_) return;
+  auto& list = parent_->controls_;
+  list.erase(std::find(list.begin(), list.end(), this));
+  list.insert(list.begin(), this);
   Invalidate();
 }
 

@@ -217,6 +217,11 @@ class TControl : public TComponent {
 
   // Sends a message to this control at once and answers its result.
   LRESULT Perform(UINT Msg, WPARAM WParam, LPARAM LParam);
+  // Where every message to this control goes first: WndProc, until someone puts a procedure of
+  // its own in its place (keeping the one it replaces to pass messages on).
+  using TWndMethod = std::function<void(TMessage&)>;
+  const TWndMethod& WindowProc() const { return windowProc_; }
+  void SetWindowProc(TWndMethod Value) { windowProc_ = std::move(Value); }
   virtual void WndProc(TMessage& Message);
   virtual void Dispatch(TMessage& Message);
   virtual void DefaultHandler(TMessage& Message);
@@ -227,6 +232,8 @@ class TControl : public TComponent {
   virtual void Repaint();
   void Refresh() { Repaint(); }
   void BringToFront();
+  // Below its siblings: drawn first, found last by the mouse.
+  void SendToBack();
 
   // Whether this control is on screen: visible, with every parent showing.
   virtual bool IsShowing() const;
@@ -290,6 +297,7 @@ class TControl : public TComponent {
   TCursor cursor_ = crDefault;
   TPopupMenu* popupMenu_ = nullptr;
   bool fontChanging_ = false;
+  TWndMethod windowProc_;
 };
 
 // The window-creation parameters a control may adjust in CreateParams.

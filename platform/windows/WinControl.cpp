@@ -123,7 +123,7 @@ void TWinControl::CreateWnd() {
   w.style = params.Style;
   w.exStyle = params.ExStyle;
   w.classStyle = params.WindowClass.style;
-  w.handle = WindowSystem().Register([this](TMessage& m) { WndProc(m); }, this);
+  w.handle = WindowSystem().Register([this](TMessage& m) { WindowProc()(m); }, this);
   Perform(WM_CREATE, 0, 0);
   UpdateClientArea(true);
   InvalidateRect(w.handle, nullptr, true);
@@ -254,7 +254,7 @@ void TWinControl::SetParent(TWinControl* AParent) {
 
 void TWinControl::Broadcast(TMessage& Message) {
   for (TControl* child : std::vector<TControl*>(controls_)) {
-    child->WndProc(Message);
+    child->WindowProc()(Message);
     if (Message.Result != 0) return;
   }
 }
@@ -583,7 +583,7 @@ bool TWinControl::ForwardToGraphicControl(TMessage& Message) {
   if (!target) return false;
   TMessage forwarded = Message;
   forwarded.LParam = MAKELPARAM(pos.X - target->Left(), pos.Y - target->Top());
-  target->WndProc(forwarded);
+  target->WindowProc()(forwarded);
   Message.Result = forwarded.Result;
   return true;
 }

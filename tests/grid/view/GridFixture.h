@@ -22,7 +22,6 @@ struct RecordingNeighbours : IGridNeighbours, IGridFormulas {
   void HideEditor() override { Log << "HideEditor"; }
   void HideCustomCopyPanel() override { Log << "HideCustomCopyPanel"; }
   void ClearOleObject() override { Log << "ClearOleObject"; }
-  void ClearChart() override { Log << "ClearChart"; }
   void UpdateFormulaFromCell(int Row, int Col) override {
     Log << QStringLiteral("UpdateFormulaFromCell %1,%2").arg(Row).arg(Col);
   }

@@ -1,0 +1,124 @@
+#include "grid/documents/InnerControl.h"
+
+#include "graphics/QelUtilsCanvas.h"
+#include "grid/view/QelGrids.h"
+
+namespace qel {
+namespace {
+
+// The border, in pixels, at which the user moves and sizes a held control.
+constexpr int kSizingBorder = 5;
+
+void RefreshChildren(TWinControl& Control) {
+  for (int i = 0; i < Control.ControlCount(); ++i) {
+    TControl* child = Control.Controls(i);
+    child->Refresh();
+    if (auto* win = dynamic_cast<TWinControl*>(child)) RefreshChildren(*win);
+  }
+}
+
+}  // namespace
+
+TInnerControl::TInnerControl(TCustomQelGrid& AGrid, TWinControl* AControl, int ARow, int ACol)
+    : Grid(AGrid), Control(AControl) {
+  Row = ARow;
+  Col = ACol;
+  Hook();
+}
+
+TInnerControl::TInnerControl(TCustomQelGrid& AGrid, TWinControl* AControl, TPoint Point)
+    : Grid(AGrid), Control(AControl) {
+  AnchorAt(Point);
+  Hook();
+}
+
+TInnerControl::~TInnerControl() { Control->SetWindowProc(OldWindowProc); }
+
+void TInnerControl::Hook() {
+  Width = Control->Width();
+  Height = Control->Height();
+  const bool adopting = Grid.adopting_;
+  Grid.adopting_ = true;
+  Updating = true;
+  if (Control->Parent() != &Grid) Control->SetParent(&Grid);
+  SetPosition();
+  Grid.adopting_ = adopting;
+  Updating = false;
+  if (Control->CanFocus()) Control->SetFocus();
+  OldWindowProc = Control->WindowProc();
+  Control->SetWindowProc([this](TMessage& Message) { Msg(Message); });
+}
+
+// Over no cell the offsets are taken from the rectangle of the anchor -1, -1, which keeps the
+// control where it stands until it is moved again.
+void TInnerControl::AnchorAt(TPoint Point) {
+  Grid.InternalCellFromPoint(Point, Row, Col);
+  if (Row < 0 || Col < 0) Row = Col = -1;
+  const TRect cell = Grid.PositionRect(Row, Col);
+  OffsetX = Point.X - cell.Left;
+  OffsetY = Point.Y - cell.Top;
+}
+
+TPoint TInnerControl::Corner() const { return TPoint{Control->Left(), Control->Top()}; }
+
+void TInnerControl::UpdatePos() {
+  AnchorAt(Corner());
+  SetPosition();
+}
+
+void TInnerControl::TakeAnchor(const TAnchor& From) {
+  static_cast<TAnchor&>(*this) = From;
+  SetPosition();
+}
+
+void TInnerControl::SetPosition() { Place(false); }
+void TInnerControl::SetPositionAndSize() { Place(true); }
+
+void TInnerControl::Place(bool Sized) {
+  if (Grid.CellList()->Count() == 0) return;
+  if (Grid.ErrorRowCol(Row, Col)) AnchorAt(Corner());
+  const TRect cell = Grid.PositionRect(Row, Col);
+  const bool wasUpdating = Updating;
+  Updating = true;
+  // Moving a window repaints where it was and where it goes.
+  Control->SetBounds(cell.Left + OffsetX, cell.Top + OffsetY,
+                     Sized ? Grid.Scaled(Width) : Control->Width(),
+                     Sized ? Grid.Scaled(Height) : Control->Height());
+  Control->SendToBack();
+  RefreshChildren(*Control);
+  Updating = wasUpdating;
+}
+
+void TInnerControl::MovedByUser() {
+  AnchorAt(Corner());
+  if (!Grid.zooming_) {
+    Width = Control->Width();
+    Height = Control->Height();
+  }
+  Grid.ControlChange();
+}
+
+void TInnerControl::Msg(TMessage& Message) {
+  OldWindowProc(Message);
+  switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+      if (Control->CanFocus()) Grid.ControlChange();
+      break;
+    case WM_KILLFOCUS:
+      Control->Refresh();
+      break;
+    case WM_NCHITTEST:
+      if (!Fixed)
+        Message.Result = HitTestControl(Control, GET_X_LPARAM(Message.LParam),
+                                        GET_Y_LPARAM(Message.LParam), kSizingBorder);
+      break;
+    case WM_WINDOWPOSCHANGED:
+      if (!Updating && !Control->ComponentState().Contains(csDestroying)) MovedByUser();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace qel

@@ -1,0 +1,290 @@
+// Charts and application controls anchored to cells: placement, following the cells, moves by
+// the user, sizing borders, names, and charts travelling in documents.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "DocumentTestSupport.h"
+#include "GridFixture.h"
+#include "foundation/QelConsts.h"
+#include "grid/documents/InnerControl.h"
+#include "grid/documents/QelChart.h"
+#include "platform/core/Exceptions.h"
+#include "platform/services/MessageBoxes.h"
+#include "platform/windows/ExtCtrls.h"
+
+namespace qel {
+namespace {
+
+using testing::GridFixture;
+
+constexpr int kRowHeight = 20, kColWidth = 60;
+
+// A shown grid of 30 x 8 positions of 60 x 20 pixels.
+struct ObjectsFixture : GridFixture {
+  ObjectsFixture() {
+    MessageBoxService().Reset();
+    grid->SetRows(30);
+    grid->SetCols(8);
+    for (int c = 0; c < 8; ++c) grid->SetColWidth(c, kColWidth);
+    for (int r = 0; r < 30; ++r) grid->SetRowHeight(r, kRowHeight);
+    driver.pump();
+  }
+  TPoint Corner(int row, int col) {
+    const TRect r = grid->GetCellRect(row, col);
+    return {r.Left, r.Top};
+  }
+  static TPoint At(const TControl* control) { return {control->Left(), control->Top()}; }
+};
+
+// One kind of object over the grid: a chart or an application's panel.
+struct Kind {
+  const char* Name;
+  std::function<TInnerControl*(ObjectsFixture&, int Row, int Col)> Insert;
+};
+
+TPanel* NewPanel(ObjectsFixture& f) {
+  auto* panel = new TPanel(&f.form);
+  panel->SetBounds(0, 0, 50, 30);
+  return panel;
+}
+
+const Kind kKinds[] = {
+    {"chart",
+     [](ObjectsFixture& f, int row, int col) {
+       f.grid->InsertChart(QString(), row, col, false);
+       return f.grid->GetChartHolder(f.grid->GetQelChartCount() - 1);
+     }},
+    {"panel",
+     [](ObjectsFixture& f, int row, int col) {
+       f.grid->InsertUserControl(NewPanel(f), row, col, false);
+       return f.grid->GetUserControl(f.grid->GetUserControlCount() - 1);
+     }},
+};
+
+TEST(AnchoredObjects, AnObjectFollowsItsCellWhenTheGridScrollsByThreeRows) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.Name);
+    ObjectsFixture f;
+    TInnerControl* held = kind.Insert(f, 5, 1);
+    const TPoint corner = f.Corner(5, 1);
+    f.grid->SetChartPos(0, 0, 0);  // a chart elsewhere must not disturb the other kind
+    held->Control->SetBounds(corner.X + 7, corner.Y + 4, held->Control->Width(), held->Control->Height());
+    ASSERT_EQ(held->Row, 5);
+    ASSERT_EQ(held->OffsetX, 7);
+    const TPoint before = ObjectsFixture::At(held->Control);
+    for (int i = 0; i < 3; ++i) f.driver.scroll(f.grid, SB_VERT, SB_LINEDOWN);
+    const TPoint cell = f.Corner(5, 1);
+    ASSERT_EQ(cell.Y, corner.Y - 3 * kRowHeight);
+    EXPECT_EQ(ObjectsFixture::At(held->Control), (TPoint{before.X, before.Y - 3 * kRowHeight}));
+    EXPECT_EQ(ObjectsFixture::At(held->Control), (TPoint{cell.X + 7, cell.Y + 4}));
+  }
+}
+
+TEST(AnchoredObjects, ZoomingShowsTheStoredSizeScaledAndKeepsIt) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.Name);
+    ObjectsFixture f;
+    TInnerControl* held = kind.Insert(f, 2, 2);
+    // Sized by the user at 100 %.
+    held->Control->SetBounds(held->Control->Left(), held->Control->Top(), 100, 40);
+    ASSERT_EQ(held->Width, 100);
+    f.grid->SetViewScale(150);
+    EXPECT_EQ(held->Control->Width(), 150);
+    EXPECT_EQ(held->Control->Height(), 60);
+    EXPECT_EQ(ObjectsFixture::At(held->Control), f.Corner(2, 2));
+    EXPECT_EQ(held->Width, 100);
+    EXPECT_EQ(held->Height, 40);
+    f.grid->SetViewScale(100);
+    EXPECT_EQ(held->Control->Width(), 100);
+    EXPECT_EQ(held->Control->Height(), 40);
+  }
+}
+
+TEST(AnchoredObjects, AMoveByTheUserAnchorsTheObjectAtTheCellUnderItsCorner) {
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.Name);
+    ObjectsFixture f;
+    TInnerControl* held = kind.Insert(f, 1, 1);
+    const TPoint target = f.Corner(7, 3);
+    held->Control->SetBounds(target.X + 3, target.Y + 5, 80, 30);
+    EXPECT_EQ(held->Row, 7);
+    EXPECT_EQ(held->Col, 3);
+    EXPECT_EQ(held->OffsetX, 3);
+    EXPECT_EQ(held->OffsetY, 5);
+    EXPECT_EQ(held->Width, 80);
+    // The new anchor is followed.
+    f.grid->SetTopRow(2);
+    const TPoint moved = f.Corner(7, 3);
+    EXPECT_EQ(ObjectsFixture::At(held->Control), (TPoint{moved.X + 3, moved.Y + 5}));
+  }
+}
+
+TEST(AnchoredObjects, AnObjectDroppedOverNoCellIsAnchoredNowhereAndStaysWhereItWasDropped) {
+  ObjectsFixture f;
+  TInnerControl* held = kKinds[1].Insert(f, 1, 1);
+  // No cells at all (a chart would go with them).
+  f.grid->SetRows(0);
+  held->Control->SetBounds(123, 45, 80, 30);
+  EXPECT_EQ(held->Row, -1);
+  EXPECT_EQ(held->Col, -1);
+  f.grid->UpdateControlPos();
+  EXPECT_EQ(ObjectsFixture::At(held->Control), (TPoint{123, 45}));
+}
+
+TEST(AnchoredObjects, AnObjectWithoutFixedFlagIsSizedAtItsFiveBorderPixels) {
+  ObjectsFixture f;
+  TInnerControl* held = kKinds[0].Insert(f, 1, 1);
+  TWinControl* control = held->Control;
+  const auto hit = [&](int x, int y) {
+    const TPoint screen = control->ClientToScreen({x, y});
+    return control->Perform(WM_NCHITTEST, 0, MAKELPARAM(screen.X, screen.Y));
+  };
+  const int w = control->Width(), h = control->Height();
+  struct Case {
+    int X, Y;
+    LRESULT Movable;
+  } cases[] = {{2, h / 2, 10},  {w - 3, h / 2, 11},  {w / 2, 4, 12},
+               {w / 2, h - 1, 15}, {1, 1, 13}, {w - 2, h - 2, 17},
+               {w / 2, h / 2, HTCLIENT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.X).arg(c.Y).toStdString());
+    held->Fixed = false;
+    EXPECT_EQ(hit(c.X, c.Y), c.Movable);
+    f.grid->FixChart(0, true);
+    EXPECT_EQ(hit(c.X, c.Y), HTCLIENT);
+  }
+}
+
+TEST(AnchoredObjects, ANameInUseOnTheFormShowsTheMessageAndCreatesNothing) {
+  ObjectsFixture f;
+  auto* other = new TPanel(&f.form);
+  other->SetName(QStringLiteral("Sales"));
+  EXPECT_EQ(f.grid->InsertChart(QStringLiteral("sales"), 1, 1, false), nullptr);
+  EXPECT_EQ(f.grid->InsertChartByPos(QStringLiteral("SALES"), 10, 10, false), nullptr);
+  EXPECT_EQ(f.grid->GetQelChartCount(), 0);
+  const auto& log = MessageBoxService().Log();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].Text, QStringLiteral("名为 sales 的组件已经存在"));
+  EXPECT_EQ(log[0].Caption, QStringLiteral("提示"));
+  EXPECT_EQ(log[0].Flags, MB_ICONINFORMATION);
+  EXPECT_NE(f.grid->InsertChart(QStringLiteral("Costs"), 1, 1, false), nullptr);
+  EXPECT_EQ(log.size(), 2u);
+}
+
+TEST(AnchoredObjects, ChartsAreFoundAndDeletedByNameInAnyLetterCase) {
+  ObjectsFixture f;
+  TQelChart* first = f.grid->InsertChart(QStringLiteral("Sales"), 1, 1, false);
+  TQelChart* second = f.grid->InsertChartByPos(QStringLiteral("Costs"), 200, 100, true);
+  EXPECT_EQ(f.grid->GetChart(QStringLiteral("COSTS")), second);
+  EXPECT_EQ(f.grid->FindChart(QStringLiteral("sales")), 0);
+  EXPECT_EQ(f.grid->FindQelChart(second->Chart()), 1);
+  EXPECT_TRUE(f.grid->GetChartHolder(1)->Fixed);
+  f.grid->DeleteChart(QStringLiteral("sALES"));
+  ASSERT_EQ(f.grid->GetQelChartCount(), 1);
+  EXPECT_EQ(f.grid->GetChart(0), second);
+  EXPECT_EQ(f.grid->FindChart(first), -1);
+  // Nothing matches: nothing happens.
+  f.grid->DeleteChart(QStringLiteral("Sales"));
+  f.grid->DeleteChart(5);
+  f.grid->FixChart(-1, true);
+  f.grid->SetChartPos(3, 10, 10);
+  EXPECT_EQ(f.grid->GetChart(7), nullptr);
+  EXPECT_EQ(f.grid->GetQelChartCount(), 1);
+}
+
+TEST(AnchoredObjects, AControlLeavingTheGridIsLetGoOf) {
+  ObjectsFixture f;
+  TPanel* kept = NewPanel(f);
+  TPanel* freed = NewPanel(f);
+  f.grid->InsertUserControl(kept, 1, 1, false);
+  f.grid->InsertUserControl(freed, 2, 2, false);
+  // Held once only: inserting again moves it.
+  f.grid->InsertUserControl(kept, 4, 1, true);
+  EXPECT_EQ(f.grid->GetUserControlCount(), 2);
+  EXPECT_EQ(ObjectsFixture::At(kept), f.Corner(4, 1));
+  EXPECT_TRUE(f.grid->GetUserControl(0)->Fixed);
+  delete freed;
+  EXPECT_EQ(f.grid->GetUserControlCount(), 1);
+  f.grid->RemoveUserControl(kept);
+  EXPECT_EQ(f.grid->GetUserControlCount(), 0);
+  // Its own window procedure again: its edges are no sizing border.
+  const TPoint edge = kept->ClientToScreen({1, 1});
+  EXPECT_EQ(kept->Perform(WM_NCHITTEST, 0, MAKELPARAM(edge.X, edge.Y)), HTCLIENT);
+  // Nor does it follow the cells any more.
+  const TPoint before = ObjectsFixture::At(kept);
+  f.grid->SetTopRow(3);
+  EXPECT_EQ(ObjectsFixture::At(kept), before);
+}
+
+QByteArray SalesChartDocument(ObjectsFixture& f) {
+  TQelChart* chart = f.grid->InsertChart(QStringLiteral("Sales"), 3, 2, true);
+  TQelSeries* bars = chart->AddSeries(stVertBar);
+  for (double v : {4.0, 7.0, 2.5}) bars->Add(v);
+  TInnerControl* held = f.grid->GetChartHolder(0);
+  const TPoint corner = f.Corner(3, 2);
+  held->Control->SetBounds(corner.X + 6, corner.Y + 3, 100, 40);
+  f.grid->SetViewScale(150);
+  return testing::Saved(*f.grid, true);
+}
+
+TEST(AnchoredObjects, AChartTravelsInTheDocumentWithItsAnchorAndSize) {
+  ObjectsFixture saved;
+  const QByteArray document = SalesChartDocument(saved);
+  ObjectsFixture f;
+  f.grid->InsertChart(QStringLiteral("Old"), 1, 1, false);
+  testing::Load(*f.grid, document);
+  ASSERT_EQ(f.grid->GetQelChartCount(), 1);
+  TQelChart* chart = f.grid->GetChart(0);
+  TInnerControl* held = f.grid->GetChartHolder(0);
+  EXPECT_EQ(chart->Chart()->Name(), QStringLiteral("Sales"));
+  ASSERT_EQ(chart->SeriesCount(), 1);
+  EXPECT_EQ(chart->Series(0)->SeriesType(), stVertBar);
+  EXPECT_EQ(chart->Series(0)->Count(), 3);
+  EXPECT_EQ(chart->Series(0)->YValues().Value(1), 7.0);
+  EXPECT_EQ(held->Row, 3);
+  EXPECT_EQ(held->Col, 2);
+  EXPECT_EQ(held->OffsetX, 6);
+  EXPECT_EQ(held->OffsetY, 3);
+  EXPECT_TRUE(held->Fixed);
+  EXPECT_EQ(held->Width, 100);
+  EXPECT_EQ(held->Height, 40);
+  EXPECT_EQ(held->Control->Parent(), f.grid);
+  const TPoint corner = f.Corner(3, 2);
+  EXPECT_EQ(ObjectsFixture::At(held->Control), (TPoint{corner.X + 6, corner.Y + 3}));
+  // The document keeps its zoom; the chart shows its size at 100 % zoomed.
+  ASSERT_EQ(f.grid->ViewScale(), 150);
+  EXPECT_EQ(held->Control->Width(), 150);
+  EXPECT_EQ(held->Control->Height(), 60);
+  // Written back as it came.
+  EXPECT_EQ(testing::Difference(testing::Saved(*f.grid, true), document), QString());
+}
+
+// The document with its chart stream cut to half its length, every length around it agreeing.
+QByteArray WithChartCut(QByteArray document) {
+  const qsizetype tag = document.indexOf("ChtD");
+  const std::int32_t block = qFromLittleEndian<std::int32_t>(document.constData() + tag - 4);
+  const std::int32_t stream = qFromLittleEndian<std::int32_t>(document.constData() + tag + 4);
+  const std::int32_t cut = stream / 2;
+  document.remove(tag + 8 + cut, stream - cut);
+  qToLittleEndian<std::int32_t>(block - (stream - cut), document.data() + tag - 4);
+  qToLittleEndian<std::int32_t>(cut, document.data() + tag + 4);
+  return document;
+}
+
+TEST(AnchoredObjects, ADamagedChartInADocumentLeavesTheGridAsItWas) {
+  ObjectsFixture saved;
+  SalesChartDocument(saved);
+  const QByteArray damaged = WithChartCut(testing::Saved(*saved.grid, false));
+  ObjectsFixture f;
+  f.grid->InsertChart(QStringLiteral("Kept"), 1, 1, false);
+  f.grid->Cells(0, 0)->SetText(QStringLiteral("here"));
+  EXPECT_THROW(testing::Load(*f.grid, damaged), EReadError);
+  ASSERT_EQ(f.grid->GetQelChartCount(), 1);
+  EXPECT_EQ(f.grid->GetChart(0)->Chart()->Name(), QStringLiteral("Kept"));
+  EXPECT_EQ(f.grid->Cells(0, 0)->Text(), QStringLiteral("here"));
+}
+
+}  // namespace
+}  // namespace qel
