@@ -273,17 +273,19 @@ void TCustomQelGrid::ControlChange() {
   if (colTitlePanel_) colTitlePanel_->BringToFront();
 }
 
-// A held control leaving the grid, or going away, is let go of.
-void TCustomQelGrid::ForgetControl(TControl* Control) {
-  if (auto* win = dynamic_cast<TWinControl*>(Control)) FocusGridFrom(win);
-  if (const int at = FindUserControl(Control); at >= 0)
-    userControls_.erase(userControls_.begin() + at);
+// A held control that goes away is let go of; it may be half destroyed, so only its address
+// is compared.
+void TCustomQelGrid::ForgetControl(const TComponent* Component) {
+  std::erase_if(userControls_, [Component](const std::unique_ptr<TInnerControl>& holder) {
+    return static_cast<const TComponent*>(holder->Control) == Component;
+  });
 }
 
+// A held control leaving the grid is let go of; the grid takes the focus it had.
 void TCustomQelGrid::CMControlChange(TMessage& Message) {
-  if (destroying_ || ComponentState().Contains(csDesigning)) return;
-  auto* control = reinterpret_cast<TControl*>(Message.WParam);
-  if (Message.LParam == 0) ForgetControl(control);
+  if (destroying_ || ComponentState().Contains(csDesigning) || Message.LParam != 0) return;
+  const int at = FindUserControl(reinterpret_cast<TControl*>(Message.WParam));
+  if (at >= 0) RemoveUserControl(userControls_[static_cast<size_t>(at)]->Control);
 }
 
 }  // namespace qel

@@ -30,6 +30,9 @@ void TGridEditing::HideEditor() {
   if (!grid_.Editing()) return;
   grid_.SetEditing(false);
   HideEdit();
+  // The editor may have painted over the objects on its cell.
+  grid_.UpdateUserControl();
+  grid_.UpdateChart();
   editStartText_.clear();
   editStartFieldText_.clear();
   if (grid_.Options() & GridOptionBit(qgoRowSelect))

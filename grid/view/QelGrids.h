@@ -1873,7 +1873,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TQelChart* NewChart(const WideString& Name);
   TQelChart* AddChart(std::unique_ptr<TQelChart> Chart, std::unique_ptr<TInnerControl> Holder);
   void MoveHeld(TInnerControl& Holder, int X, int Y);
-  void ForgetControl(TControl* Control);
+  void ForgetControl(const TComponent* Component);
   void FocusGridFrom(const TWinControl* Control);
   void CMControlChange(TMessage& Message);
   void CaptureSettings(TGridSettings& S);

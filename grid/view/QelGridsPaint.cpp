@@ -157,8 +157,7 @@ void TCustomQelGrid::ImageListChange(TObject* Sender) {
 
 void TCustomQelGrid::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomControl::Notification(AComponent, Operation);
-  if (Operation == opRemove && !destroying_)
-    if (auto* control = dynamic_cast<TControl*>(AComponent)) ForgetControl(control);
+  if (Operation == opRemove && !destroying_) ForgetControl(AComponent);
   if (Operation == opRemove && dataSide_) DataComponentRemoved(AComponent);
   if (Operation == opRemove && AComponent == images_) {
     images_ = nullptr;

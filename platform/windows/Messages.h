@@ -309,7 +309,6 @@ constexpr UINT SWP_SHOWWINDOW = 0x0040;
 constexpr UINT SWP_HIDEWINDOW = 0x0080;
 inline const HWND HWND_TOP = nullptr;
 inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(std::intptr_t(-1));
-inline const HWND HWND_BOTTOM = reinterpret_cast<HWND>(std::intptr_t(1));
 
 // System metrics.
 constexpr int SM_CXSCREEN = 0;

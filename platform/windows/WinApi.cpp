@@ -269,7 +269,6 @@ bool SetWindowPos(HWND Wnd, HWND InsertAfter, int X, int Y, int CX, int CY, UINT
   const int height = Flags & SWP_NOSIZE ? control->Height() : CY;
   control->SetBounds(left, top, width, height);
   if (!(Flags & SWP_NOZORDER) && (InsertAfter == HWND_TOP || InsertAfter == HWND_TOPMOST)) control->BringToFront();
-  if (!(Flags & SWP_NOZORDER) && InsertAfter == HWND_BOTTOM) control->SendToBack();
   if (Flags & SWP_SHOWWINDOW) control->SetVisible(true);
   if (Flags & SWP_HIDEWINDOW) control->SetVisible(false);
   return true;

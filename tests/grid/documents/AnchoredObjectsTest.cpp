@@ -69,10 +69,11 @@ TEST(AnchoredObjects, AnObjectFollowsItsCellWhenTheGridScrollsByThreeRows) {
     ObjectsFixture f;
     TInnerControl* held = kind.Insert(f, 5, 1);
     const TPoint corner = f.Corner(5, 1);
-    f.grid->SetChartPos(0, 0, 0);  // a chart elsewhere must not disturb the other kind
     held->Control->SetBounds(corner.X + 7, corner.Y + 4, held->Control->Width(), held->Control->Height());
     ASSERT_EQ(held->Row, 5);
     ASSERT_EQ(held->OffsetX, 7);
+    // Below the grid's own children, the title strips among them.
+    EXPECT_EQ(f.grid->Controls(0), held->Control);
     const TPoint before = ObjectsFixture::At(held->Control);
     for (int i = 0; i < 3; ++i) f.driver.scroll(f.grid, SB_VERT, SB_LINEDOWN);
     const TPoint cell = f.Corner(5, 1);
@@ -181,6 +182,11 @@ TEST(AnchoredObjects, ChartsAreFoundAndDeletedByNameInAnyLetterCase) {
   EXPECT_EQ(f.grid->FindChart(QStringLiteral("sales")), 0);
   EXPECT_EQ(f.grid->FindQelChart(second->Chart()), 1);
   EXPECT_TRUE(f.grid->GetChartHolder(1)->Fixed);
+  const TPoint corner = f.Corner(6, 2);
+  f.grid->SetChartPos(QStringLiteral("cOSTS"), corner.X + 2, corner.Y + 9);
+  EXPECT_EQ(ObjectsFixture::At(second->Chart()), (TPoint{corner.X + 2, corner.Y + 9}));
+  EXPECT_EQ(f.grid->GetChartHolder(1)->Row, 6);
+  EXPECT_EQ(f.grid->GetChartHolder(1)->OffsetY, 9);
   f.grid->DeleteChart(QStringLiteral("sALES"));
   ASSERT_EQ(f.grid->GetQelChartCount(), 1);
   EXPECT_EQ(f.grid->GetChart(0), second);

@@ -178,6 +178,30 @@ TEST_F(ControlsTest, ContainersHearOfChildrenComingAndGoingAndPassTheir3DLookOn)
   delete child;
 }
 
+TEST_F(ControlsTest, AReplacedWindowProcedureSeesEveryMessageFirstAndPassesItOn) {
+  add(20, 20, 30, 30);
+  auto* control = add(10, 10, 80, 40);
+  QStringList seen;
+  const TControl::TWndMethod old = control->WindowProc();
+  control->SetWindowProc([&](TMessage& m) {
+    if (m.Msg == WM_LBUTTONDOWN || m.Msg == CM_FONTCHANGED) seen << QString::number(m.Msg);
+    old(m);
+  });
+  // Sent directly, and delivered by the window system from the mouse.
+  control->Perform(CM_FONTCHANGED, 0, 0);
+  driver.press(control, 70, 30);
+  driver.release(control, 70, 30);
+  EXPECT_EQ(seen, QStringList({QString::number(CM_FONTCHANGED), QString::number(WM_LBUTTONDOWN)}));
+  EXPECT_EQ(control->notes, QStringList({"font"}));
+  control->SetWindowProc(old);
+  control->Perform(CM_FONTCHANGED, 0, 0);
+  EXPECT_EQ(seen.size(), 2);
+  // Added last, then sent to the back: first among its siblings.
+  ASSERT_NE(shown.form->Controls(0), control);
+  control->SendToBack();
+  EXPECT_EQ(shown.form->Controls(0), control);
+}
+
 TEST_F(ControlsTest, AWindowRegionLimitsWhatShowsAndWhereTheMouseHits) {
   auto* shaped = add(150, 10, 40, 40);
   shaped->painter = [](TCanvas& canvas) {
