@@ -1,0 +1,91 @@
+// Demo section: a sales table with a bar chart and a pie chart anchored to its cells, the grid
+// zoomed to 150 % so that the charts show their sizes scaled at their cells' zoomed corners.
+// Saved as objects.png, the bar chart alone as chart.png, and the grid as objects.qld, which
+// loads back into a second grid with both charts at their cells.
+#include <memory>
+#include <stdexcept>
+
+#include "DemoSection.h"
+#include "grid/documents/InnerControl.h"
+#include "grid/documents/QelChart.h"
+#include "grid/model/CellInfo.h"
+#include "grid/view/QelGrids.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/windows/Forms.h"
+
+namespace qeldemo {
+namespace {
+
+using namespace qel;
+
+struct Sale {
+  const char16_t* Region;
+  double Amount;
+};
+constexpr Sale kSales[] = {{u"华北", 420}, {u"华东", 650}, {u"华南", 380}, {u"西部", 210}};
+
+void FillTable(TQelGrid& grid) {
+  grid.Cells(0, 0)->SetText(QStringLiteral("地区"));
+  grid.Cells(0, 1)->SetText(QStringLiteral("销售额"));
+  for (int i = 0; i < 4; ++i) {
+    grid.Cells(i + 1, 0)->SetText(QString::fromUtf16(kSales[i].Region));
+    grid.Cells(i + 1, 1)->SetText(QString::number(kSales[i].Amount));
+  }
+}
+
+// A chart of the sales at a cell, sized at 100 %.
+TQelChart* AddChart(TQelGrid& grid, const QString& name, TSeriesType type, int row, int col,
+                    const QString& title) {
+  TQelChart* chart = grid.InsertChart(name, row, col, false);
+  chart->Title().SetText(title);
+  TQelSeries* series = chart->AddSeries(type);
+  series->SetTitle(QStringLiteral("销售额"));
+  for (const Sale& sale : kSales) series->Add(sale.Amount, QString::fromUtf16(sale.Region));
+  chart->Chart()->SetBounds(chart->Left(), chart->Top(), 200, 130);
+  return chart;
+}
+
+void WriteChartPicture(TQelChart& chart, DemoContext& context) {
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(chart.Width(), chart.Height());
+  chart.Chart()->PaintTo(*bitmap.Canvas(), TRect(0, 0, chart.Width(), chart.Height()));
+  const QString png = QStringLiteral("chart.png");
+  if (!bitmap.ToImage().save(context.path(png), "PNG")) throw std::runtime_error("cannot write chart.png");
+  context.wrote(png, QStringLiteral("the bar chart of the sales, painted on its own"));
+}
+
+void WriteObjects(DemoContext& context) {
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetCaption(QStringLiteral("QelLib objects on cells"));
+  form->SetBounds(40, 40, 1080, 520);
+  auto* grid = new TQelGrid(form.get());
+  grid->SetParent(form.get());
+  grid->SetBounds(0, 0, 1060, 480);
+  grid->SetRows(14);
+  grid->SetCols(9);
+  FillTable(*grid);
+  form->Show();
+  Application()->ProcessMessages();
+  TQelChart* bars = AddChart(*grid, QStringLiteral("SalesBars"), stVertBar, 1, 3,
+                             QStringLiteral("各地区销售额"));
+  AddChart(*grid, QStringLiteral("SalesPie"), stPie, 1, 7, QStringLiteral("销售额占比"));
+  grid->SetViewScale(150);
+  Application()->ProcessMessages();
+  SaveFormPicture(*form, context, QStringLiteral("objects.png"),
+                  QStringLiteral("a bar chart and a pie chart anchored to cells of a sales "
+                                 "table, the grid at 150 %"));
+  WriteChartPicture(*bars, context);
+  const QString qld = QStringLiteral("objects.qld");
+  grid->SaveToFile(context.path(qld), true);
+  TQelGrid reloaded(nullptr);
+  reloaded.LoadFromFile(context.path(qld));
+  if (reloaded.GetQelChartCount() != 2 || reloaded.GetChartHolder(1)->Col != 7)
+    throw std::runtime_error("objects.qld did not load back with its two charts");
+  context.wrote(qld, QStringLiteral("the sales table with its two charts as a grid document"));
+}
+
+const DemoSection section(73, "Objects on cells", WriteObjects);
+
+}  // namespace
+}  // namespace qeldemo
