@@ -29,24 +29,7 @@ void Load(TCustomOleContainer& Container, const QByteArray& Bytes) {
   Container.LoadFromStream(&stream);
 }
 
-struct OleFixture {
-  OleFixture() {
-    form = std::make_unique<TForm>(nullptr);
-    form->SetBounds(100, 50, 400, 300);
-    form->Show();
-    container = new TCustomOleContainer(form.get());
-    container->SetParent(form.get());
-    container->SetBounds(10, 10, 121, 121);
-  }
-  const QImage& Drawn() {
-    container->Invalidate();
-    driver.pump();
-    return driver.surface(container);
-  }
-  Driver driver;
-  std::unique_ptr<TForm> form;
-  TCustomOleContainer* container;
-};
+using OleFixture = ShownContainer;
 
 TEST(OleContainer, AStreamLoadsAndSavesToTheSameBytes) {
   const QByteArray storage = PictureStorage();

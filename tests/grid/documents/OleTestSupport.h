@@ -5,14 +5,38 @@
 #include <QString>
 #include <QtEndian>
 #include <cstdint>
+#include <memory>
 
 #include "grid/documents/OleObject.h"
+#include "grid/documents/QelOleCtnrs.h"
 #include "platform/core/AnsiText.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
 #include "platform/ole/CompoundFile.h"
+#include "platform/testing/Harness.h"
+#include "platform/windows/Forms.h"
 
 namespace qel::testing {
+
+// A container of 121 x 121 pixels on a shown form, and what it draws.
+struct ShownContainer {
+  ShownContainer() {
+    form = std::make_unique<TForm>(nullptr);
+    form->SetBounds(100, 50, 400, 300);
+    form->Show();
+    container = new TCustomOleContainer(form.get());
+    container->SetParent(form.get());
+    container->SetBounds(10, 10, 121, 121);
+  }
+  const QImage& Drawn() {
+    container->Invalidate();
+    driver.pump();
+    return driver.surface(container);
+  }
+  Driver driver;
+  std::unique_ptr<TForm> form;
+  TCustomOleContainer* container;
+};
 
 inline void PutUInt32(QByteArray& Bytes, std::uint32_t Value) {
   char b[4];

@@ -37,35 +37,21 @@ QByteArray ReadFile(const QString& Path) {
 }
 
 // A shown container with a file to embed and a link service that records what it is handed.
-struct VerbFixture {
+struct VerbFixture : ShownContainer {
   VerbFixture() {
     LinkService().Reset();
     LinkService().Opener = [this](const QUrl& Url) {
       handed.push_back(Url.toLocalFile());
       return true;
     };
-    form = std::make_unique<TForm>(nullptr);
-    form->SetBounds(100, 50, 400, 300);
-    form->Show();
-    container = new TCustomOleContainer(form.get());
-    container->SetParent(form.get());
-    container->SetBounds(10, 10, 121, 121);
     file = folder.filePath(QStringLiteral("报告 1.txt"));
     WriteFile(file, data);
     driver.pump();
   }
   ~VerbFixture() { LinkService().Reset(); }
-  const QImage& Drawn() {
-    container->Invalidate();
-    driver.pump();
-    return driver.surface(container);
-  }
-  Driver driver;
   QTemporaryDir folder;
   QString file;
   QByteArray data{"first line\r\n\0second", 20};
-  std::unique_ptr<TForm> form;
-  TCustomOleContainer* container;
   std::vector<QString> handed;
 };
 
