@@ -1,6 +1,7 @@
 // Fuzz target of the OLE object stream reader. Whatever the bytes, the load either refuses them,
-// leaving the container empty, or the object it took saves to exactly the bytes it read, and
-// draws.
+// leaving the container empty, or the object it took saves to exactly the bytes it read (the
+// draw aspect as it was understood: any value but the icon's reads as content), and draws.
+#include <QtEndian>
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
@@ -24,7 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   qel::TMemoryStream out;
   container.SaveToStream(&out);
-  if (out.ToByteArray() != bytes.left(static_cast<qsizetype>(in.Position()))) {
+  QByteArray read = bytes.left(static_cast<qsizetype>(in.Position()));
+  qToLittleEndian<std::uint32_t>(container.DrawAspect(), read.data() + 4);
+  if (out.ToByteArray() != read) {
     throw std::logic_error("a loaded object saves other bytes");
   }
   qel::TBitmap bitmap;
