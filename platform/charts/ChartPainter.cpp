@@ -229,6 +229,7 @@ class TChartScene {
     reference_ = new QLineSeries;
     chart_->addSeries(reference_);
     Attach(reference_);
+    for (QLegendMarker* marker : chart_->legend()->markers(reference_)) marker->setVisible(false);
     const bool axesShown = Settings().AxisVisible && !OnlyPies();
     for (QAbstractAxis* axis : chart_->axes()) axis->setVisible(axesShown && axis->isVisible());
   }

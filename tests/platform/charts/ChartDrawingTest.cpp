@@ -178,6 +178,24 @@ TEST(ChartDrawing, EachKindDrawsItsPointsInTheSeriesColour) {
   }
 }
 
+TEST(ChartDrawing, TheLegendShowsTheChartsOwnSeriesOnly) {
+  Plain p;
+  p.chart.Settings().Legend.Visible = true;
+  auto& s = p.Add<TLineSeries>();
+  s.SetTitle(QStringLiteral("sales"));
+  s.AddXY(0, 0);
+  s.AddXY(10, 10);
+  const QImage image = Drawn(p.chart);
+  // White, red, their blends and the greys of text and axes: no marker of any other colour.
+  int foreign = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.blue() > c.red() + 30 || c.green() > c.red() + 30) ++foreign;
+    }
+  EXPECT_EQ(foreign, 0);
+}
+
 TEST(ChartDrawing, AFastLineOfManyPointsKeepsTheHighestAndLowestOfEachColumn) {
   Plain plain;
   auto& line = plain.Add<TFastLineSeries>();
