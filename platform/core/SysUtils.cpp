@@ -105,30 +105,32 @@ std::optional<double> ExactFactorsValue(std::string_view significant, int64_t sc
 // The common short form, a sign, at most 15 digits and one decimal separator with nothing
 // around them, read in one pass to the value the general reading gives (an exact whole number
 // divided by an exact power of ten); nullopt leaves every other text to the general reading.
-// Sorting a column reads every text of it, and most are of this form.
+// Sorting a column reads every text of it, and most are of this form: the loops test nothing
+// but the digits, and the digits are counted once at the end.
 std::optional<double> ShortDecimalValue(const QString& text) {
+  // A sign, the digits and the separator: a longer text has too many digits, and a shorter one
+  // holds no more than 17 digits, which cannot overflow the whole number below.
+  if (text.size() > static_cast<qsizetype>(kExactDigits) + 2) return std::nullopt;
   const char16_t decimal = FormatSettings().DecimalSeparator.unicode();
-  const QChar* c = text.constData();
-  const QChar* const end = c + text.size();
+  const char16_t* c = QStringView(text).utf16();
+  const char16_t* const end = c + text.size();
   const bool negative = c < end && *c == u'-';
   if (c < end && (*c == u'-' || *c == u'+')) ++c;
+  const char16_t* const first = c;
   uint64_t digits = 0;
-  size_t count = 0;
-  int64_t fractionDigits = -1;  // none before the separator
-  for (; c < end; ++c) {
-    const char16_t unit = c->unicode();
-    if (unit >= u'0' && unit <= u'9') {
-      if (++count > kExactDigits) return std::nullopt;
-      digits = digits * 10 + (unit - u'0');
-      if (fractionDigits >= 0) ++fractionDigits;
-    } else if (unit == decimal && fractionDigits < 0) {
-      fractionDigits = 0;
-    } else {
-      return std::nullopt;
-    }
+  const auto readDigits = [&] {
+    for (; c < end && static_cast<char16_t>(*c - u'0') <= 9; ++c) digits = digits * 10 + (*c - u'0');
+  };
+  readDigits();
+  const char16_t* separator = end;
+  if (c < end && *c == decimal) {
+    separator = c++;
+    readDigits();
   }
-  if (count == 0) return std::nullopt;
-  const double value = static_cast<double>(digits) / kExactPowers[std::max<int64_t>(fractionDigits, 0)];
+  const ptrdiff_t count = (end - first) - (separator == end ? 0 : 1);
+  if (c != end || count == 0 || count > static_cast<ptrdiff_t>(kExactDigits)) return std::nullopt;
+  const ptrdiff_t fractionDigits = separator == end ? 0 : end - separator - 1;
+  const double value = static_cast<double>(digits) / kExactPowers[fractionDigits];
   return negative ? -value : value;
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <optional>
@@ -55,6 +57,42 @@ TEST(TextToFloat, ReadsTheNearestDouble) {
     EXPECT_TRUE(TextToFloat(QString::fromLatin1(text), value)) << text;
     EXPECT_EQ(value, std::strtod(text, nullptr)) << text;
     EXPECT_EQ(std::signbit(value), std::signbit(std::strtod(text, nullptr))) << text;
+  }
+}
+
+// Texts on either side of the one-pass reading of short decimals (a sign, at most 15 digits, one
+// separator, nothing else) read to the very double the C library reads, sign of zero included,
+// and the forms it leaves to the general reading are read or refused as before.
+TEST(TextToFloat, ShortDecimalsAndTheFormsAroundThemReadAsTheCLibraryDoes) {
+  const struct {
+    const char* text;
+    bool accepted;
+  } cases[] = {
+      {"0", true}, {"-0", true}, {"+0", true}, {"-0.0", true}, {"007", true}, {"-.5", true},
+      {"+5.", true}, {"523.17", true}, {"-999.99", true}, {"0.1", true}, {"2.675", true},
+      {"123456789012345", true},     // 15 digits: the largest short form
+      {"-12345678.9012345", true},   // 15 digits with sign and separator: 17 characters
+      {".123456789012345", true},
+      {"1234567890123456", true},    // 16 digits: the general reading
+      {"+1234567890123456", true},   {"0.0000000000000001", true}, {"99999999999999999999", true},
+      {"9007199254740993", true},    {"0.30000000000000004", true},
+      {" 12.5", true}, {"12.5\t", true}, {"  -3  ", true},       // blanks: the general reading
+      {"1e3", true}, {"1.5E-3", true}, {"-2E+2", true}, {"1e308", true}, {"1e-320", true},
+      {"4.9e-324", true}, {"-1e-400", true},                       // tiny: zero of its sign
+      {"1,5", false}, {"1,000.5", false}, {"1 000", false}, {"1.2.3", false}, {"1..2", false},
+      {"+-1", false}, {"-", false}, {"+.", false}, {"", false}, {"1e", false}, {"1e309", false},
+      {"\u0661", false}, {"\uFF11", false},                        // digits of other scripts
+  };
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    double value = 42;
+    EXPECT_EQ(TextToFloat(text, value), c.accepted) << c.text;
+    if (!c.accepted) {
+      EXPECT_EQ(value, 42) << c.text;
+      continue;
+    }
+    const double expected = std::strtod(text.toLatin1().constData(), nullptr);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected)) << c.text;
   }
 }
 
