@@ -224,9 +224,11 @@ bool TCustomQelGrid::BreaksArea(int Row, int Col, int Height, int Width) const {
   return Height > 1 && (!cell || (drawn && cell->Rows() != Height));
 }
 
+// The stored range may reach past the rows (they shrank since, or a document said so): it is
+// kept as it is and ends at the last row here.
 void TCustomQelGrid::SortRange(int& First, int& Last) const {
-  First = sortBeginRow_;
-  Last = sortEndRow_ == -1 ? rows_ - 1 : sortEndRow_;
+  First = std::max(sortBeginRow_, 0);
+  Last = sortEndRow_ == -1 ? rows_ - 1 : std::min(sortEndRow_, rows_ - 1);
   if (Side().BoundToRecords()) {
     First = std::max(First, titleRows_);
     Last = std::min(Last, rows_ - footerRows_ - 1);

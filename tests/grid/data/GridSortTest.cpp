@@ -226,6 +226,22 @@ TEST(GridSort, TheRangeIsClampedAndEndsAtTheLastRowByDefault) {
   EXPECT_EQ(f.Column(0), Texts({"9", "8", "7", "6", "5", "4", "0", "1", "2", "3"}));
 }
 
+// A range stored before the rows shrank, or read from a document, may reach past the last row.
+TEST(GridSort, ARangeReachingPastTheRowsEndsAtTheLastRow) {
+  SortFixture f(10, 1);
+  f.grid->SetSortBeginRow(2);
+  f.grid->SetSortEndRow(8);
+  f.grid->SetRows(5);
+  f.Fill(0, Texts({"9", "8", "7", "6", "5"}));
+  EXPECT_TRUE(f.grid->Sort(0, true));
+  EXPECT_EQ(f.Column(0), Texts({"9", "8", "5", "6", "7"}));
+  f.grid->SetSortBeginRow(4);
+  f.grid->SetRows(3);
+  f.Fill(0, Texts({"9", "8", "7"}));
+  EXPECT_TRUE(f.grid->Sort(0, true));
+  EXPECT_EQ(f.Column(0), Texts({"9", "8", "7"}));
+}
+
 TEST(GridSort, AnEmptyRangeStillCountsAsSorted) {
   SortFixture f(6, 2);
   f.Fill(0, Texts({"b", "a", "c"}));
