@@ -1,6 +1,7 @@
 // Grouping rows by the values of key columns: a header row before each run of equal keys, a
 // footer row with totals after it, a grand total after all groups.
 #include <map>
+#include <numeric>
 #include <optional>
 
 #include "foundation/QelConsts.h"
@@ -157,17 +158,18 @@ int TCustomQelGrid::LayOutGroups(const std::vector<TGroupKey>& Keys, int SortCol
   else
     InsertRow(Last + 1, added, false);
   if (rows_ != rowsBefore + added) return Last;
-  std::vector<std::pair<int, int>> moves;
+  const int lastGrouped = First + static_cast<int>(layout.size()) - 1;
+  std::vector<int> origin(static_cast<size_t>(rows_));
+  std::iota(origin.begin(), origin.end(), 0);
   int spare = Last + 1;
   for (size_t i = 0; i < layout.size(); ++i)
-    moves.emplace_back(First + static_cast<int>(i), layout[i].Source >= 0 ? layout[i].Source : spare++);
-  PlaceRows(moves);
+    origin[static_cast<size_t>(First) + i] = layout[i].Source >= 0 ? layout[i].Source : spare++;
+  PlaceRows(origin, First, lastGrouped);
   AfterRowsReordered();
   for (size_t i = 0; i < layout.size(); ++i) {
     const TGroupSlot& slot = layout[i];
     if (slot.Source < 0) MakeGroupRow(First + static_cast<int>(i), slot.Kind, slot.Level, slot.Text);
   }
-  const int lastGrouped = First + static_cast<int>(layout.size()) - 1;
   FillFooters(First, lastGrouped);
   return lastGrouped;
 }

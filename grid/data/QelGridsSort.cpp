@@ -4,20 +4,26 @@
 #include "foundation/QelConsts.h"
 #include "grid/data/SortEngine.h"
 #include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/windows/Forms.h"
 
 namespace qel {
 namespace {
 
-// The moves (target, source) that put the sorted rows at First, First + Step, ... in turn, each
-// exchanged with the row standing there. The rows a merged block covers below its first row
+// The row that ends at each place when the sorted rows go to First, First + Step, ... in turn,
+// each exchanged with the row standing there. The rows a merged block covers below its first row
 // stay where they are; a row that takes no part (its cell covered by a merged area that spans
 // columns) gives way to the rows that do.
-std::vector<std::pair<int, int>> ExchangeMoves(const std::vector<int>& Sorted, int First, int Step,
-                                               int Rows) {
+std::vector<int> Arrangement(const std::vector<int>& Sorted, int First, int Last, int Step, int Rows) {
   std::vector<int> origin(static_cast<size_t>(Rows));  // the row standing at each place
   std::iota(origin.begin(), origin.end(), 0);
+  // When every row of the range takes part, one at a time, each exchange leaves the rows before
+  // it in their final places: the range simply holds the sorted rows.
+  if (Step == 1 && Sorted.size() == static_cast<size_t>(Last - First + 1)) {
+    std::copy(Sorted.begin(), Sorted.end(), origin.begin() + First);
+    return origin;
+  }
   std::vector<int> place = origin;  // where each row stands
   const auto at = [](std::vector<int>& List, int Index) -> int& {
     return List[static_cast<size_t>(Index)];
@@ -29,10 +35,7 @@ std::vector<std::pair<int, int>> ExchangeMoves(const std::vector<int>& Sorted, i
     std::swap(at(place, at(origin, target)), at(place, at(origin, source)));
     std::swap(at(origin, target), at(origin, source));
   }
-  std::vector<std::pair<int, int>> moves;
-  for (int row = First; row < Rows; ++row)
-    if (at(origin, row) != row) moves.emplace_back(row, at(origin, row));
-  return moves;
+  return origin;
 }
 
 }  // namespace
@@ -62,7 +65,8 @@ bool TCustomQelGrid::Sort(int Col, bool Asc) {
   // Merged blocks move whole: each record stands for as many rows as the first block holds.
   const int step = PeekCell(first, Col) ? Cells(first, Col)->Rows() : 1;
   BeginUpdate();
-  PlaceRows(ExchangeMoves(sorted, first, step, rows_));
+  // Rows that keep their place keep their frames as they are.
+  PlaceRows(Arrangement(sorted, first, last, step, rows_), 0, -1);
   AfterRowsReordered();
   EndUpdate();
   ShowSortMark(Col, Asc);
@@ -86,23 +90,20 @@ constexpr size_t ReadAhead = 16;
 
 void Prefetch(const void* Address) { __builtin_prefetch(Address); }
 
-// The moves (target, source) in the order the cycles of their permutation visit them: each
-// cycle starts with the move into its first target and ends with the move out of it. The step
-// from one move to the next is looked up beforehand, in order, so that following a cycle reads
-// one small table.
-std::vector<int> CycleOrder(const std::vector<std::pair<int, int>>& Moves, int Rows) {
-  std::vector<int> moveTo(static_cast<size_t>(Rows), -1);  // the move whose target a row is
-  for (size_t k = 0; k < Moves.size(); ++k)
-    moveTo[static_cast<size_t>(Moves[k].first)] = static_cast<int>(k);
-  std::vector<int> next(Moves.size());  // the move that takes away the source of move k
-  for (size_t k = 0; k < Moves.size(); ++k) next[k] = moveTo[static_cast<size_t>(Moves[k].second)];
-  std::vector<char> visited(Moves.size());  // bytes: a bit vector costs more to reach
+// The places whose row changes, in the order the cycles of the arrangement visit them: each
+// cycle from its first place on, each next place the one whose row the place before takes, the
+// last taking the row of the first. A place from KeptFirst to KeptLast whose row stays is a
+// cycle of its own. Following the cycles beforehand, through one small table, lets the moves
+// read their rows ahead.
+std::vector<int> CycleOrder(const std::vector<int>& Origin, int KeptFirst, int KeptLast) {
+  std::vector<char> visited(Origin.size());  // bytes: a bit vector costs more to reach
   std::vector<int> order;
-  order.reserve(Moves.size());
-  for (size_t start = 0; start < Moves.size(); ++start) {
-    for (auto k = static_cast<int>(start); !visited[static_cast<size_t>(k)]; k = next[static_cast<size_t>(k)]) {
-      visited[static_cast<size_t>(k)] = true;
-      order.push_back(k);
+  for (int start = 0; start < static_cast<int>(Origin.size()); ++start) {
+    const bool stays = Origin[static_cast<size_t>(start)] == start;
+    if (stays && (start < KeptFirst || start > KeptLast)) continue;
+    for (int place = start; !visited[static_cast<size_t>(place)]; place = Origin[static_cast<size_t>(place)]) {
+      visited[static_cast<size_t>(place)] = true;
+      order.push_back(place);
     }
   }
   return order;
@@ -110,50 +111,70 @@ std::vector<int> CycleOrder(const std::vector<std::pair<int, int>>& Moves, int R
 
 }  // namespace
 
+// Whether the cells of column Col that have no attributes of their own read as their stored
+// texts: no editor is open, no data set gives the body its texts and the column is not of
+// rich-text type. Such a cell names no field either, so Text() would ask the grid all that for
+// every row to the same answer.
+bool TCustomQelGrid::StoredTextsRead(int Col) {
+  const TQelColumn* column = Columns(Col);
+  return !(Editing() && !EditorLoading()) && !Side().BoundToRecords() &&
+         !(column && column->CellType() == ctRichEdit);
+}
+
 // Every row whose cell in Col is drawn takes part (rows covered by a merged area stay out).
 void TCustomQelGrid::TakeColumnKeys(TColumnSort& Keys, int First, int Last, int Col) {
   const auto cell = [this, Col](int Row) { return cellStore_.Get(Row * cols_ + Col); };
+  const bool storedTexts = StoredTextsRead(Col);
   const int ahead = static_cast<int>(ReadAhead);
   for (int row = First; row <= Last; ++row) {
     if (row + 2 * ahead <= Last) Prefetch(cell(row + 2 * ahead));
     if (const TCellInfo* next = row + ahead <= Last ? cell(row + ahead) : nullptr)
       Prefetch(next->StoredText().constData());
     const TCellInfo* here = cell(row);
-    if (here && !here->NeedDraw()) continue;
-    Keys.Add(row, rowRecords_[static_cast<size_t>(row)].Kind, here ? here->Text() : SortText(row, Col));
+    const int kind = rowRecords_[static_cast<size_t>(row)].Kind;
+    if (!here)
+      Keys.Add(row, kind, SortText(row, Col));
+    else if (storedTexts && !here->Rec())
+      Keys.Add(row, kind, here->StoredText());
+    else if (here->NeedDraw())
+      Keys.Add(row, kind, here->Text());
   }
 }
 
-// Moves each source row to its target: its row record (heights, visibility, record number,
-// group row) and its cells, cycle by cycle of the permutation, in place. The cells that moved
-// take their new row and then carry their frames over to their new neighbours.
-void TCustomQelGrid::PlaceRows(const std::vector<std::pair<int, int>>& Moves) {
+// Puts at each place the row Origin names for it (Origin is a permutation of the rows): its row
+// record (heights, visibility, record number, group row) and its cells, cycle by cycle, in
+// place. The cells that moved take their new row and then carry their frames over to their new
+// neighbours, and so do the cells of the rows from KeptFirst to KeptLast that keep their place.
+void TCustomQelGrid::PlaceRows(const std::vector<int>& Origin, int KeptFirst, int KeptLast) {
+  const std::vector<int> order = CycleOrder(Origin, KeptFirst, KeptLast);
   const auto cols = static_cast<size_t>(cols_);
-  const auto rowCells = [this, cols](int Row) { return cellStore_.List() + static_cast<size_t>(Row) * cols; };
-  const std::vector<int> order = CycleOrder(Moves, rows_);
+  TRowRecord* const records = rowRecords_.data();
+  void** const cells = cellStore_.List();
+  const auto rowCells = [cells, cols](int Row) { return cells + static_cast<size_t>(Row) * cols; };
+  const auto sourceAt = [&](size_t Index) { return Origin[static_cast<size_t>(order[Index])]; };
   TRowRecord heldRecord;
   std::vector<void*> heldCells(cols);
   std::vector<TCellInfo*> framed;
-  int first = -1;  // the first target of the cycle under way, whose row is held
+  int first = -1;  // the first place of the cycle under way, whose row is held
   for (size_t i = 0; i < order.size(); ++i) {
     if (i + 2 * ReadAhead < order.size()) {
-      const int source = Moves[static_cast<size_t>(order[i + 2 * ReadAhead])].second;
-      Prefetch(&rowRecords_[static_cast<size_t>(source)]);
+      const int source = sourceAt(i + 2 * ReadAhead);
+      Prefetch(records + source);
       Prefetch(rowCells(source));
     }
     if (i + ReadAhead < order.size()) {
-      void* const* ahead = rowCells(Moves[static_cast<size_t>(order[i + ReadAhead])].second);
+      void* const* ahead = rowCells(sourceAt(i + ReadAhead));
       for (size_t col = 0; col < cols; ++col)
         if (ahead[col]) Prefetch(ahead[col]);
     }
-    const auto [target, source] = Moves[static_cast<size_t>(order[i])];
+    const int target = order[i], source = sourceAt(i);
     if (first < 0) {
       first = target;
-      heldRecord = rowRecords_[static_cast<size_t>(target)];
+      heldRecord = records[target];
       std::copy_n(rowCells(target), cols, heldCells.begin());
     }
     const bool closing = source == first;
-    rowRecords_[static_cast<size_t>(target)] = closing ? heldRecord : rowRecords_[static_cast<size_t>(source)];
+    records[target] = closing ? heldRecord : records[source];
     void* const* from = closing ? heldCells.data() : rowCells(source);
     void** to = rowCells(target);
     for (size_t col = 0; col < cols; ++col) {

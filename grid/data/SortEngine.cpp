@@ -120,15 +120,15 @@ TColumnSort::TColumnSort(TObject* Sender, const TOnCompareFunc& Handler, int Col
   if (handler_) texts_.reserve(Rows);
 }
 
-void TColumnSort::Add(int Row, int Kind, WideString Text) {
+void TColumnSort::Add(int Row, int Kind, const WideString& Text) {
   double value = 0;
   if (numeric_ && !SortNumber(Text, value)) {
     numeric_ = false;
     if (!handler_) KeyTheTextsSoFar();
   }
   if (numeric_ || handler_) {
-    numbers_.push_back({value, Kind, Row});
-    if (handler_) texts_.push_back(std::move(Text));
+    numbers_.push_back({std::bit_cast<std::uint64_t>(value), Kind, Row});
+    if (handler_) texts_.push_back(Text);
   } else {
     AddTextKey(Row, Kind, Text);
   }
@@ -174,12 +174,6 @@ std::uint64_t OrderedBits(double Value) {
 // Number keys are ordered a digit at a time, lowest first, each pass a stable counting sort, so
 // that rows with equal keys keep their order; the row kind is the last and highest digit. A
 // digit that every key shares needs no pass.
-struct TRadixKey {
-  std::uint64_t Bits;
-  int Kind;
-  int Row;
-};
-
 constexpr int DigitBits = 11;
 constexpr int Digits = (64 + DigitBits - 1) / DigitBits;
 constexpr size_t Buckets = size_t{1} << DigitBits;
@@ -189,49 +183,48 @@ size_t DigitOf(std::uint64_t Bits, int Digit) {
 }
 
 // One pass: Counts holds how many keys fall in each bucket, and is used up.
-template <typename DigitFn>
-void CountingPass(std::vector<TRadixKey>& Keys, std::vector<TRadixKey>& Spare,
-                  std::span<size_t> Counts, DigitFn Digit) {
+template <typename Key, typename DigitFn>
+void CountingPass(std::vector<Key>& Keys, std::vector<Key>& Spare, std::span<size_t> Counts,
+                  DigitFn Digit) {
   size_t start = 0;
   for (size_t& count : Counts) start += std::exchange(count, start);
-  for (const TRadixKey& key : Keys) Spare[Counts[Digit(key)]++] = key;
+  for (const Key& key : Keys) Spare[Counts[Digit(key)]++] = key;
   Keys.swap(Spare);
 }
 
-void OrderByKind(std::vector<TRadixKey>& Keys, std::vector<TRadixKey>& Spare) {
-  const auto [lowest, highest] =
-      std::minmax_element(Keys.begin(), Keys.end(),
-                          [](const TRadixKey& A, const TRadixKey& B) { return A.Kind < B.Kind; });
+template <typename Key>
+void OrderByKind(std::vector<Key>& Keys, std::vector<Key>& Spare) {
+  const auto [lowest, highest] = std::minmax_element(
+      Keys.begin(), Keys.end(), [](const Key& A, const Key& B) { return A.Kind < B.Kind; });
   const int low = lowest->Kind;
   if (low == highest->Kind) return;
-  const auto kind = [low](const TRadixKey& Key) { return static_cast<size_t>(Key.Kind - low); };
+  const auto kind = [low](const Key& Entry) { return static_cast<size_t>(Entry.Kind - low); };
   std::vector<size_t> counts(kind(*highest) + 1);
-  for (const TRadixKey& key : Keys) ++counts[kind(key)];
+  for (const Key& key : Keys) ++counts[kind(key)];
   CountingPass(Keys, Spare, counts, kind);
 }
 
 }  // namespace
 
+// The keys are made in place of the numbers, and the passes go back and forth between them and
+// one spare list.
 std::vector<int> TColumnSort::ByNumbers(bool Asc) {
-  if (numbers_.empty()) return {};
+  std::vector<TNumberKey> keys = std::move(numbers_);
+  if (keys.empty()) return {};
   // Flipping every bit reverses the order and keeps equal keys equal.
   const std::uint64_t flip = Asc ? 0 : ~std::uint64_t{0};
-  std::vector<TRadixKey> keys;
-  keys.reserve(numbers_.size());
   std::vector<std::array<size_t, Buckets>> counts(Digits);
-  for (const TNumberKey& number : numbers_) {
-    const std::uint64_t bits = OrderedBits(number.Value) ^ flip;
-    keys.push_back({bits, number.Kind, number.Row});
+  for (TNumberKey& key : keys) {
+    key.Bits = OrderedBits(std::bit_cast<double>(key.Bits)) ^ flip;
     for (int digit = 0; digit < Digits; ++digit)
-      ++counts[static_cast<size_t>(digit)][DigitOf(bits, digit)];
+      ++counts[static_cast<size_t>(digit)][DigitOf(key.Bits, digit)];
   }
-  numbers_ = {};
-  std::vector<TRadixKey> spare(keys.size());
+  std::vector<TNumberKey> spare(keys.size());
   for (int digit = 0; digit < Digits; ++digit) {
     std::array<size_t, Buckets>& count = counts[static_cast<size_t>(digit)];
     if (count[DigitOf(keys.front().Bits, digit)] == keys.size()) continue;
     CountingPass(keys, spare, count,
-                 [digit](const TRadixKey& Key) { return DigitOf(Key.Bits, digit); });
+                 [digit](const TNumberKey& Key) { return DigitOf(Key.Bits, digit); });
   }
   OrderByKind(keys, spare);
   return RowsInOrder(keys);
@@ -274,7 +267,7 @@ std::vector<int> TColumnSort::ByHandler(bool Asc) {
     record.Asc = Asc;
     record.Col = col_;
     if (numeric_)
-      record.Value = numbers_[i].Value;
+      record.Value = std::bit_cast<double>(numbers_[i].Bits);
     else
       TakeCollationKey(record);
   }

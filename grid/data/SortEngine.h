@@ -85,13 +85,14 @@ class TColumnSort {
               std::function<WideString(int Row)> TextOf);
 
   // Rows are added in ascending order, each with its row kind and the text it is sorted by.
-  void Add(int Row, int Kind, WideString Text);
+  void Add(int Row, int Kind, const WideString& Text);
   // The rows added, by kind, then key, then their own order.
   std::vector<int> SortedRows(bool Asc);
 
  private:
+  // A number as its bits: the ordering turns them into an ordered key in place.
   struct TNumberKey {
-    double Value;
+    std::uint64_t Bits;
     int Kind;
     int Row;
   };

@@ -2200,10 +2200,12 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SortRange(int& First, int& Last) const;
   // The text a position is sorted by.
   WideString SortText(int Row, int Col);
+  bool StoredTextsRead(int Col);
   void TakeColumnKeys(TColumnSort& Keys, int First, int Last, int Col);
   void TakeSortKey(TSortValue& Key, int Row, int Col, bool Asc, bool& Numeric);
-  // Moves rows (target, source); the sources are the targets in another order.
-  void PlaceRows(const std::vector<std::pair<int, int>>& Moves);
+  // Puts at each place the row Origin names for it, a permutation of the rows; the rows from
+  // KeptFirst to KeptLast that keep their place carry their frames over as the moved ones do.
+  void PlaceRows(const std::vector<int>& Origin, int KeptFirst, int KeptLast);
   void AfterRowsReordered();
   // Records the sorted column and moves the sort mark to it.
   void ShowSortMark(int Col, bool Asc);

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "foundation/QelConsts.h"
+#include "grid/model/CellRichText.h"
+#include "grid/model/QelColumn.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
 #include "platform/services/MessageBoxes.h"
@@ -299,6 +301,33 @@ TEST(GridSort, TheCursorComesBackWhenAHandlerRaises) {
   EXPECT_TRUE(f.grid->Sort(0, true));
   EXPECT_EQ(f.Column(0), Texts({"a", "b", "c"}));
   Screen()->SetCursor(crDefault);
+}
+
+// Plain cells, cells with attributes of their own, positions without a cell (their text from
+// OnGetText) and rich-text cells (their text from their rich text) each give their own text.
+TEST(GridSort, EachRowIsSortedByTheTextItsCellShows) {
+  SortFixture f(4, 2);
+  f.grid->Cells(0, 0)->SetText(QStringLiteral("30"));
+  f.grid->Cells(1, 0)->SetText(QStringLiteral("10"));
+  f.grid->Cells(3, 0)->SetText(QStringLiteral("5"));
+  f.Fill(1, Texts({"a", "b", "c", "d"}));
+  f.grid->Cells(1, 0)->SetBackColor(0x00FF00);
+  ASSERT_FALSE(f.grid->PeekCell(2, 0));
+  f.grid->OnGetTextEvent = [](TObject*, int Row, int Col, WideString& Text) {
+    if (Row == 2 && Col == 0) Text = QStringLiteral("20");
+  };
+  EXPECT_TRUE(f.grid->Sort(0, true));
+  EXPECT_EQ(f.Column(1), Texts({"d", "b", "c", "a"}));
+
+  SortFixture rich(3, 2);
+  rich.grid->Columns(0)->SetCellType(ctRichEdit);
+  rich.Fill(0, Texts({"b", "a", "c"}));
+  rich.Fill(1, Texts({"1", "2", "3"}));
+  TRichEdit source(nullptr);
+  source.SetText(QStringLiteral("z"));
+  rich.grid->Cells(1, 0)->LoadRichTextFromRichEdit(&source);
+  EXPECT_TRUE(rich.grid->Sort(0, true));
+  EXPECT_EQ(rich.Column(1), Texts({"1", "3", "2"}));
 }
 
 TEST(GridSort, HeightsHiddenRowsAndFramesTravelWithTheirRows) {
