@@ -1,11 +1,14 @@
 // Cell blocks: the stored bytes, laying a block into a grid, and damaged blocks.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QtEndian>
 #include <functional>
 #include <limits>
+#include <random>
 
 #include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
@@ -83,6 +86,130 @@ TEST(CellBlock, AnIntegerFormulaValueKeepsItsNearestNumber) {
     Load(target.grid, Block(source.grid, 0, 0, 1, 1), 0, 0);
     EXPECT_EQ(target.grid.Cells(0, 0)->FormulaValue().ToDouble(), stored) << value;
   }
+}
+
+// Gives a cell or a column attributes of its own, each set or left alone as the sequence of
+// Seed says, with values from that sequence.
+template <class CellOrColumn>
+void Vary(CellOrColumn& c, std::uint32_t Seed) {
+  std::mt19937 next(Seed);
+  const auto pick = [&](unsigned Count) { return static_cast<int>(next() % Count); };
+  const auto maybe = [&](auto Set) {
+    if (pick(2)) Set(pick(1000));
+  };
+  using C = CellOrColumn;
+  for (void (C::*flag)(bool) : {&C::SetReadOnly, &C::SetWordWrap, &C::SetAutoHeight, &C::SetFixCell,
+                                &C::SetThousandSeparators, &C::SetDirectInput, &C::SetTileGraphic, &C::SetStretch,
+                                &C::SetStretchFine, &C::SetVerticalText, &C::SetTransparent, &C::SetTrimZero,
+                                &C::SetShrinkToFit, &C::SetPrintable, &C::SetPrintCurrencyLine,
+                                &C::SetShowCurrencyLine, &C::SetBarCode_Checksum, &C::SetBarCode_ShowText})
+    maybe([&](int v) { (c.*flag)(v % 2); });
+  for (void (C::*number)(int) : {&C::SetDigits, &C::SetMaxLength, &C::SetImageIndex, &C::SetComboItemHeight,
+                                 &C::SetBiasWidth, &C::SetFontAngle, &C::SetVerticalTextSpace, &C::SetDropDownCount,
+                                 &C::SetBarCode_Modul})
+    maybe([&](int v) { (c.*number)(v % 9); });
+  for (void (C::*color)(TColor) : {&C::SetBackColor, &C::SetBiasColor, &C::SetTransparentColor,
+                                   &C::SetBarCode_Color, &C::SetBarCode_ColorBar})
+    maybe([&](int v) { (c.*color)(TColor(v * 16411)); });
+  for (void (C::*margin)(std::uint16_t) : {&C::SetGraphicLMargin, &C::SetGraphicTMargin, &C::SetGraphicRMargin,
+                                           &C::SetGraphicBMargin, &C::SetTextLMargin, &C::SetTextTMargin,
+                                           &C::SetTextRMargin, &C::SetTextBMargin})
+    maybe([&](int v) { (c.*margin)(std::uint16_t(v % 7)); });
+  for (void (C::*text)(const WideString&) : {&C::SetHint, &C::SetTag, &C::SetMask, &C::SetValueChecked,
+                                             &C::SetValueUnChecked})
+    maybe([&](int v) { (c.*text)(QStringLiteral("t%1 文").arg(v)); });
+  maybe([&](int v) { c.SetAlignment(TAlignment(v % 3)); });
+  maybe([&](int v) { c.SetVerAlignment(TVerAlignment(v % 3)); });
+  maybe([&](int v) { c.SetGraphicHorAlignment(TAlignment(v % 3)); });
+  maybe([&](int v) { c.SetGraphicVerAlignment(TVerAlignment(v % 3)); });
+  maybe([&](int v) { c.SetValueType(TValueType(v % 4)); });
+  maybe([&](int v) { c.SetPasswordChar(v % 2 ? '*' : '\0'); });
+  maybe([&](int v) { c.SetBiasDirection(TBiasDirection(v % 2)); });
+  maybe([&](int v) { c.SetBiasStyle(TPenStyle(v % 5)); });
+  maybe([&](int v) { c.SetBrushStyle(TBrushStyle(v % 4)); });
+  maybe([&](int v) { c.SetCharCase(TEditCharCase(v % 3)); });
+  maybe([&](int v) { c.SetCursor(TCellCursor(-(v % 4))); });
+  maybe([&](int v) { c.SetIncrement(v / 7.0); });
+  maybe([&](int v) { c.SetBarCode_Ratio(v / 3.0); });
+  maybe([&](int v) { c.SetBarCode_Angle(v % 4 * 90.0); });
+  maybe([&](int v) { c.SetBarCode_Typ(TzvbBarcodeType(v % 5)); });
+  maybe([&](int v) { c.SetBarCode_CheckSumMethod(TzvbCheckSumMethod(v % 2)); });
+  static constexpr TCellType kTypes[] = {ctEdit, ctCombo, ctButton, ctCheckBox, ctDate, ctSpinEdit, ctMemo};
+  maybe([&](int v) { c.SetCellType(kTypes[v % 7]); });
+}
+
+// What only a cell has: side texts, a name, borders, a merged area, an own font, items, a
+// check state and numbers.
+void VaryCell(TCellInfo& c, std::uint32_t Seed) {
+  Vary(c, Seed);
+  std::mt19937 next(Seed + 1);
+  const auto pick = [&](unsigned Count) { return static_cast<int>(next() % Count); };
+  if (pick(2)) c.SetLeftText(QStringLiteral("¥"));
+  if (pick(2)) c.SetRightText(QStringLiteral("元%1").arg(Seed));
+  if (pick(3) == 0) c.SetName(QStringLiteral("N%1").arg(Seed));
+  for (const TCellSide side : {csLeft, csTop, csRight, csBottom}) {
+    if (pick(2)) c.SetFrame(side, true);
+    if (pick(3) == 0) c.SetFrameWidth(side, 1 + pick(3));
+    if (pick(3) == 0) c.SetFrameColor(side, TColor(pick(0xFFFFFF)));
+    if (pick(3) == 0) c.SetFrameStyle(side, TPenStyle(pick(5)));
+    if (pick(4) == 0) c.SetLine(side, false);
+  }
+  if (pick(4) == 0) c.SetCtl3D(true);
+  if (pick(3) == 0) c.SetTabNextRow(pick(5));
+  if (pick(3) == 0) c.SetTabNextCol(pick(5));
+  if (pick(3) == 0) c.SetFieldName(QStringLiteral("F%1").arg(Seed));
+  if (pick(3) == 0) c.SetFormulaValue(Variant(pick(100) / 8.0));
+  if (pick(3) == 0) c.Font()->SetStyle(FontStyleBit(fsItalic));
+  if (pick(3) == 0) c.Items()->SetText(QStringLiteral("一\r\ntwo\r\n"));
+  if (pick(4) == 0) c.SetChecked(true);
+}
+
+// A grid of many kinds of positions: never touched, a text only, a text asked of the grid,
+// columns with defaults of their own, cells with attributes of their own, a merged area.
+struct VariedSheet {
+  TQelGrid grid{nullptr};
+  static constexpr int kRows = 9, kCols = 7;
+  VariedSheet() {
+    grid.SetRows(kRows);
+    grid.SetCols(kCols);
+    for (int c = 0; c < kCols; ++c) {
+      Vary(*grid.Columns(c), 100 + c);
+      grid.SetColWidth(c, 40 + 9 * c);
+    }
+    grid.SetRowHeight(3, 31);
+    grid.OnGetTextEvent = [](TObject*, int row, int col, WideString& text) {
+      if (row % 2) text = QStringLiteral("asked %1,%2").arg(row).arg(col);
+    };
+    // Borders reach the neighbours' records: the upper rows keep cells without one.
+    for (int r = 0; r < kRows; ++r) {
+      for (int c = 0; c < kCols; ++c) {
+        if ((r + c) % 2)
+          grid.Cells(r, c)->SetText(QStringLiteral("\"%1\" 项 %2").arg(r).arg(c));
+        else if (r >= 5)
+          VaryCell(*grid.Cells(r, c), r * kCols + c);
+      }
+    }
+    grid.Cells(6, 1)->SetCols(2);
+    grid.Cells(6, 1)->SetRows(2);
+  }
+};
+
+// The block's bytes are fixed: a varied grid writes exactly the stored fixture. A mismatch
+// leaves the bytes written beside the test for a look.
+TEST(CellBlock, AVariedGridWritesTheStoredBytes) {
+  VariedSheet s;
+  QFile fixture(QStringLiteral(QEL_TEST_DATA "/cellblock/varied-grid.cells"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  const QByteArray expected = fixture.readAll();
+  const QByteArray actual = Block(s.grid, 0, 0, VariedSheet::kRows, VariedSheet::kCols);
+  qsizetype at = 0;
+  while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+  if (actual != expected) {
+    QFile written(QStringLiteral("varied-grid.actual.cells"));
+    if (written.open(QIODevice::WriteOnly)) written.write(actual);
+  }
+  EXPECT_EQ(actual.size(), expected.size());
+  EXPECT_EQ(at, expected.size()) << "first difference at byte " << at;
 }
 
 TEST(CellBlock, ARectangleNotWhollyInTheTableWritesNothing) {
