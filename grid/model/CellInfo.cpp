@@ -5,6 +5,7 @@
 #include "foundation/QelNameList.h"
 #include "foundation/QelUtils.h"
 #include "grid/model/CellList.h"
+#include "grid/model/CellLook.h"
 #include "grid/model/QelColumn.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
@@ -347,83 +348,13 @@ void TCellInfo::DrawSelf() {
 // ---------------------------------------------------------------------------------------------
 // Getters with column fallback
 
-#define QEL_FLAG_GETTER(Name) \
-  bool TCellInfo::Name() const { return rec_ ? rec_->Flag(cf##Name) : Column().Name(); }
-#define QEL_STYLE_GETTER(Type, Name)                                                  \
-  Type TCellInfo::Name() const {                                                      \
-    return rec_ ? static_cast<Type>(rec_->Style(sb##Name)) : Type(Column().Name()); \
-  }
-#define QEL_KIND_GETTER(Type, Name)                                                  \
-  Type TCellInfo::Name() const {                                                     \
-    return rec_ ? static_cast<Type>(rec_->Kind(kb##Name)) : Type(Column().Name()); \
-  }
-#define QEL_FIELD_GETTER(Type, Name) \
-  Type TCellInfo::Name() const { return rec_ ? Type(rec_->Name) : Type(Column().Name()); }
-
-QEL_FLAG_GETTER(AutoHeight)
-QEL_FLAG_GETTER(WordWrap)
-QEL_FLAG_GETTER(VerticalText)
-QEL_FLAG_GETTER(ThousandSeparators)
-QEL_FLAG_GETTER(DirectInput)
-QEL_FLAG_GETTER(ReadOnly)
-QEL_FLAG_GETTER(FixCell)
-QEL_FLAG_GETTER(TileGraphic)
-QEL_FLAG_GETTER(Stretch)
-QEL_FLAG_GETTER(StretchFine)
-QEL_FLAG_GETTER(Transparent)
-QEL_STYLE_GETTER(bool, TrimZero)
-QEL_STYLE_GETTER(bool, ShrinkToFit)
-QEL_STYLE_GETTER(bool, Printable)
-QEL_STYLE_GETTER(bool, PrintCurrencyLine)
-QEL_STYLE_GETTER(bool, ShowCurrencyLine)
-QEL_STYLE_GETTER(TBiasDirection, BiasDirection)
-QEL_STYLE_GETTER(TPenStyle, BiasStyle)
-QEL_STYLE_GETTER(TBrushStyle, BrushStyle)
-QEL_STYLE_GETTER(TEditCharCase, CharCase)
-QEL_KIND_GETTER(TVerAlignment, VerAlignment)
-QEL_KIND_GETTER(TVerAlignment, GraphicVerAlignment)
-QEL_KIND_GETTER(TAlignment, GraphicHorAlignment)
-QEL_KIND_GETTER(TValueType, ValueType)
-QEL_FIELD_GETTER(bool, BarCode_Checksum)
-QEL_FIELD_GETTER(bool, BarCode_ShowText)
-QEL_FIELD_GETTER(TColor, BackColor)
-QEL_FIELD_GETTER(TColor, BiasColor)
-QEL_FIELD_GETTER(TColor, TransparentColor)
-QEL_FIELD_GETTER(TColor, BarCode_Color)
-QEL_FIELD_GETTER(TColor, BarCode_ColorBar)
-QEL_FIELD_GETTER(TCursor, Cursor)
-QEL_FIELD_GETTER(char, PasswordChar)
-QEL_FIELD_GETTER(int, BiasWidth)
-QEL_FIELD_GETTER(int, Digits)
-QEL_FIELD_GETTER(int, MaxLength)
-QEL_FIELD_GETTER(int, ComboItemHeight)
-QEL_FIELD_GETTER(int, ImageIndex)
-QEL_FIELD_GETTER(int, FontAngle)
-QEL_FIELD_GETTER(int, VerticalTextSpace)
-QEL_FIELD_GETTER(int, DropDownCount)
-QEL_FIELD_GETTER(int, BarCode_Modul)
-QEL_FIELD_GETTER(std::uint16_t, TextLMargin)
-QEL_FIELD_GETTER(std::uint16_t, TextTMargin)
-QEL_FIELD_GETTER(std::uint16_t, TextRMargin)
-QEL_FIELD_GETTER(std::uint16_t, TextBMargin)
-QEL_FIELD_GETTER(std::uint16_t, GraphicLMargin)
-QEL_FIELD_GETTER(std::uint16_t, GraphicTMargin)
-QEL_FIELD_GETTER(std::uint16_t, GraphicRMargin)
-QEL_FIELD_GETTER(std::uint16_t, GraphicBMargin)
-double TCellInfo::Increment() const { return rec_ ? rec_->Increment.Value() : Column().Increment(); }
-QEL_FIELD_GETTER(double, BarCode_Ratio)
-QEL_FIELD_GETTER(double, BarCode_Angle)
-QEL_FIELD_GETTER(TzvbBarcodeType, BarCode_Typ)
-QEL_FIELD_GETTER(TzvbCheckSumMethod, BarCode_CheckSumMethod)
-QEL_FIELD_GETTER(WideString, Tag)
-QEL_FIELD_GETTER(WideString, Hint)
-QEL_FIELD_GETTER(WideString, ValueChecked)
-QEL_FIELD_GETTER(WideString, ValueUnChecked)
-
-#undef QEL_FLAG_GETTER
-#undef QEL_STYLE_GETTER
-#undef QEL_KIND_GETTER
-#undef QEL_FIELD_GETTER
+#define QEL_LOOK_GETTER(Kind, Type, Name) \
+  Type TCellInfo::Name() const { return rec_ ? TOwnLook(*rec_).Name() : TColumnLook(Column()).Name(); }
+QEL_CELL_COLUMN_ATTRIBUTES(QEL_LOOK_GETTER)
+#undef QEL_LOOK_GETTER
+double TCellInfo::Increment() const {
+  return (rec_ ? TOwnLook(*rec_).StoredIncrement() : TColumnLook(Column()).StoredIncrement()).Value();
+}
 
 TAlignment TCellInfo::Alignment() const {
   if (rec_) return static_cast<TAlignment>(rec_->Kind(kbAlignment));
@@ -439,80 +370,43 @@ TCellType TCellInfo::CellType() const {
 // ---------------------------------------------------------------------------------------------
 // Getters with a fixed default
 
-namespace {
-
-constexpr TCellFlag kLineFlag[] = {cfLeftLine, cfTopLine, cfRightLine, cfBottomLine};
-constexpr TCellFlag kFrameFlag[] = {cfLeftFrame, cfTopFrame, cfRightFrame, cfBottomFrame};
-constexpr TCellFlag kLineRFlag[] = {cfLeftLineR, cfTopLineR, cfRightLineR, cfBottomLineR};
-
-}  // namespace
-
-bool TCellInfo::Line(TCellSide Side) const { return !rec_ || rec_->Flag(kLineFlag[Side]); }
-bool TCellInfo::Frame(TCellSide Side) const { return rec_ && rec_->Flag(kFrameFlag[Side]); }
-bool TCellInfo::LineR(TCellSide Side) const { return rec_ && rec_->Flag(kLineRFlag[Side]); }
+// A cell without record answers these without its column.
+#define QEL_SIDE_GETTER(Type, Name)                                                \
+  Type TCellInfo::Name(TCellSide Side) const {                                      \
+    return rec_ ? TOwnLook(*rec_).Name(Side) : TColumnLook::Name(Side);             \
+  }
+QEL_SIDE_GETTER(bool, Line)
+QEL_SIDE_GETTER(bool, Frame)
+QEL_SIDE_GETTER(bool, LineR)
+QEL_SIDE_GETTER(TColor, FrameColor)
+QEL_SIDE_GETTER(TPenStyle, FrameStyle)
+QEL_SIDE_GETTER(int, FrameWidth)
+#undef QEL_SIDE_GETTER
 
 void TCellInfo::SetLineR(TCellSide Side, bool Value) {
-  if (rec_) rec_->SetFlag(kLineRFlag[Side], Value);
-}
-
-TColor TCellInfo::FrameColor(TCellSide Side) const {
-  if (!rec_) return 0;
-  switch (Side) {
-    case csLeft:
-      return rec_->LeftFrameColor;
-    case csTop:
-      return rec_->TopFrameColor;
-    case csRight:
-      return rec_->RightFrameColor;
-    default:
-      return rec_->BottomFrameColor;
-  }
-}
-
-TPenStyle TCellInfo::FrameStyle(TCellSide Side) const {
-  if (!rec_) return psSolid;
-  switch (Side) {
-    case csLeft:
-      return static_cast<TPenStyle>(rec_->Kind(kbLeftFrameStyle));
-    case csTop:
-      return static_cast<TPenStyle>(rec_->Kind(kbTopFrameStyle));
-    case csRight:
-      return static_cast<TPenStyle>(rec_->Kind(kbRightFrameStyle));
-    default:
-      return static_cast<TPenStyle>(rec_->Style(sbBottomFrameStyle));
-  }
-}
-
-int TCellInfo::FrameWidth(TCellSide Side) const {
-  if (!rec_) return 1;
-  switch (Side) {
-    case csLeft:
-      return rec_->LeftFrameWidth;
-    case csTop:
-      return rec_->TopFrameWidth;
-    case csRight:
-      return rec_->RightFrameWidth;
-    default:
-      return rec_->BottomFrameWidth;
-  }
+  if (rec_) rec_->SetFlag(TOwnLook::kLineRFlag[Side], Value);
 }
 
 bool TCellInfo::NeedDraw() const { return !rec_ || rec_->Flag(cfNeedDraw); }
-int TCellInfo::Rows() const { return rec_ ? rec_->Rows : 1; }
-int TCellInfo::Cols() const { return rec_ ? rec_->Cols : 1; }
+
+#define QEL_PLAIN_GETTER(Type, Name) \
+  Type TCellInfo::Name() const { return rec_ ? Type(TOwnLook(*rec_).Name()) : Type(TColumnLook::Name()); }
+QEL_PLAIN_GETTER(int, Rows)
+QEL_PLAIN_GETTER(int, Cols)
+QEL_PLAIN_GETTER(int, TabNextRow)
+QEL_PLAIN_GETTER(int, TabNextCol)
+QEL_PLAIN_GETTER(bool, Ctl3D)
+QEL_PLAIN_GETTER(bool, IsNumber)
+QEL_PLAIN_GETTER(WideString, LeftText)
+QEL_PLAIN_GETTER(WideString, RightText)
+QEL_PLAIN_GETTER(WideString, Name)
+QEL_PLAIN_GETTER(WideString, FieldName)
+QEL_PLAIN_GETTER(Variant, FormulaValue)
+#undef QEL_PLAIN_GETTER
 int TCellInfo::MergeRow() const { return rec_ ? rec_->MergeRow : -1; }
 int TCellInfo::MergeCol() const { return rec_ ? rec_->MergeCol : -1; }
-int TCellInfo::TabNextRow() const { return rec_ ? rec_->TabNextRow : -1; }
-int TCellInfo::TabNextCol() const { return rec_ ? rec_->TabNextCol : -1; }
-bool TCellInfo::Ctl3D() const { return rec_ && rec_->Flag(cfCtl3D); }
 bool TCellInfo::Added() const { return rec_ && rec_->Flag(cfAdded); }
 bool TCellInfo::ParentFont() const { return rec_ && rec_->Flag(cfParentFont); }
-bool TCellInfo::IsNumber() const { return rec_ && rec_->Style(sbIsNumber); }
-WideString TCellInfo::LeftText() const { return rec_ ? rec_->LeftText : WideString(); }
-WideString TCellInfo::RightText() const { return rec_ ? rec_->RightText : WideString(); }
-WideString TCellInfo::Name() const { return rec_ ? rec_->Name : WideString(); }
-WideString TCellInfo::FieldName() const { return rec_ ? rec_->FieldName : WideString(); }
-Variant TCellInfo::FormulaValue() const { return rec_ ? rec_->FormulaValue : Variant(0); }
 
 // Grouped rows hide some of the lines between groups.
 bool TCellInfo::TopLine() const {

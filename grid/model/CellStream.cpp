@@ -12,6 +12,7 @@
 
 #include "foundation/QelUtils.h"
 #include "grid/model/CellInfo.h"
+#include "grid/model/CellLook.h"
 #include "grid/model/CellRecord.h"
 #include "grid/model/GridServices.h"
 #include "grid/model/QelColumn.h"
@@ -653,107 +654,143 @@ void TCellInfo::SavePositionToStream(TStream* Stream, const TPositionLook& Look)
   record.ReplaceContent(Stream);
 }
 
+namespace {
+
+// The record's fields after its text, in stored order, each part read through Look: the cell's
+// own record or its column's defaults.
+
+// The side texts, name, tag and mask, the item list and the picture.
+template <class Look>
+void WriteTexts(TRecordBytes& Record, TCellInfo& Cell, const Look& L) {
+  Record.Text(L.LeftText());
+  Record.Text(L.RightText());
+  Record.Text(L.Name());
+  Record.Text(L.Tag());
+  Record.Text(Cell.Mask());
+  Record.Text(Cell.PeekItems() ? Cell.Items()->Text() : WideString());
+  Record.Blob(Cell.PeekGraphic() ? StoredPictureBytes(*Cell.Graphic()) : QByteArray());
+}
+
+void WriteFont(TRecordBytes& Record, const TFont& Font, const WideString& Name) {
+  Record.Text(Name);
+  Record.Int32(Font.Size());
+  Record.Byte(Font.Charset());
+  Record.Int32(Font.Color());
+  for (TFontStyle style : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
+    Record.Boolean(Font.Style() & FontStyleBit(style));
+}
+
+// ReadOnly to Transparent: the attribute block of fixed widths.
+template <class Look>
+void WriteAttributes(TRecordBytes& Record, TCellInfo& Cell, const Look& L, TCellType Type) {
+  Record.Boolean(L.ReadOnly());
+  Record.Byte(Cell.Alignment());
+  Record.Byte(L.VerAlignment());
+  Record.Int32(L.BackColor());
+  Record.Int32(L.Rows());
+  Record.Int32(L.Cols());
+  Record.Boolean(L.FixCell());
+  Record.Boolean(L.WordWrap());
+  Record.Boolean(L.AutoHeight());
+  Record.Byte(Type);
+  Record.Byte(L.GraphicHorAlignment());
+  Record.Int32(L.BiasColor());
+  Record.Boolean(Cell.Checked());
+  for (TCellSide side : {csTop, csLeft, csRight, csBottom}) Record.Boolean(L.Line(side));
+  Record.Byte(L.ValueType());
+  Record.Int32(L.Digits());
+  Record.Boolean(L.ThousandSeparators());
+  Record.Byte(static_cast<std::uint8_t>(L.PasswordChar()));
+  Record.Int32(L.MaxLength());
+  Record.Boolean(L.DirectInput());
+  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) Record.Boolean(L.Frame(side));
+  Record.Boolean(L.TileGraphic());
+  Record.Boolean(L.Stretch());
+  Record.Boolean(L.StretchFine());
+  Record.Boolean(L.VerticalText());
+  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) Record.Int32(L.FrameWidth(side));
+  for (TCellSide side : {csLeft, csRight, csTop, csBottom}) Record.Int32(L.FrameColor(side));
+  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) Record.Byte(L.FrameStyle(side));
+  Record.Byte(L.BiasDirection());
+  Record.Int32(L.BiasWidth());
+  Record.Byte(L.BiasStyle());
+  Record.Int32(L.TransparentColor());
+  Record.Boolean(L.Transparent());
+}
+
+// The position's sizes, the margins, the image, cursor and hint, the item index, the spin step,
+// the rich text and the formula value.
+template <class Look>
+void WriteLayout(TRecordBytes& Record, TCellInfo& Cell, const Look& L, int ItemIndex) {
+  IGridServices& grid = *Cell.Grid();
+  Record.Int32(grid.GetColWidth(Cell.Col()));
+  Record.Int32(grid.GetRowHeight(Cell.Row()));
+  Record.Int32(L.ComboItemHeight());
+  Record.Byte(L.GraphicVerAlignment());
+  for (std::uint16_t margin : {L.GraphicLMargin(), L.GraphicTMargin(), L.GraphicRMargin(), L.GraphicBMargin(),
+                               L.TextLMargin(), L.TextTMargin(), L.TextRMargin(), L.TextBMargin()})
+    Record.Int32(margin);
+  Record.Int32(L.ImageIndex());
+  Record.Boolean(L.Ctl3D());
+  Record.Int16(static_cast<std::int16_t>(L.Cursor()));
+  Record.Text(L.Hint());
+  Record.Int32(ItemIndex);
+  Record.Extended(L.StoredIncrement());
+  TMemoryStream* rich = Cell.RichTextStream();
+  Record.Blob(rich ? rich->ToByteArray() : QByteArray());
+  Record.Extended(TStoredExtended(FormulaNumber(L.FormulaValue())));
+}
+
+// BrushStyle to the end: check texts, printing, physical sizes, tab order, lists and barcode.
+template <class Look>
+void WriteTail(TRecordBytes& Record, TCellInfo& Cell, const Look& L) {
+  IGridServices& grid = *Cell.Grid();
+  Record.Byte(L.BrushStyle());
+  Record.Boolean(L.IsNumber());
+  Record.Text(L.ValueChecked());
+  Record.Text(L.ValueUnChecked());
+  Record.Text(L.FieldName());
+  Record.Boolean(L.TrimZero());
+  Record.Int32(L.FontAngle());
+  Record.Boolean(L.ShrinkToFit());
+  Record.Boolean(L.Printable());
+  Record.Boolean(L.PrintCurrencyLine());
+  Record.Int32(L.VerticalTextSpace());
+  Record.Double(grid.GetPhyColWidth(Cell.Col()));
+  Record.Double(grid.GetPhyRowHeight(Cell.Row()));
+  Record.Int32(L.TabNextRow());
+  Record.Int32(L.TabNextCol());
+  Record.Boolean(L.ShowCurrencyLine());
+  Record.Int32(L.DropDownCount());
+  Record.Byte(L.CharCase());
+  Record.Int32(L.BarCode_Modul());
+  Record.Double(L.BarCode_Ratio());
+  Record.Int32(L.BarCode_Typ());
+  Record.Boolean(L.BarCode_Checksum());
+  Record.Int32(L.BarCode_CheckSumMethod());
+  Record.Double(L.BarCode_Angle());
+  Record.Int32(L.BarCode_Color());
+  Record.Int32(L.BarCode_ColorBar());
+  Record.Boolean(L.BarCode_ShowText());
+}
+
+}  // namespace
+
 void TCellInfo::WriteRecord(TRecordBytes& Record, const TRecordHead& Head) {
   Record.Clear();
   Record.Tag(Head.WithRecord ? kTagWithRecord : kTagWithoutRecord);
   Record.Text(Head.Text);
-  Record.Text(LeftText());
-  Record.Text(RightText());
-  Record.Text(Name());
-  Record.Text(Tag());
-  Record.Text(Mask());
-  Record.Text(PeekItems() ? Items()->Text() : WideString());
-  Record.Blob(PeekGraphic() ? StoredPictureBytes(*Graphic()) : QByteArray());
-
-  const TFont* font = Head.Font;
-  Record.Text(Head.FontName);
-  Record.Int32(font->Size());
-  Record.Byte(font->Charset());
-  Record.Int32(font->Color());
-  for (TFontStyle style : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
-    Record.Boolean(font->Style() & FontStyleBit(style));
-
-  Record.Boolean(ReadOnly());
-  Record.Byte(Alignment());
-  Record.Byte(VerAlignment());
-  Record.Int32(BackColor());
-  Record.Int32(Rows());
-  Record.Int32(Cols());
-  Record.Boolean(FixCell());
-  Record.Boolean(WordWrap());
-  Record.Boolean(AutoHeight());
-  Record.Byte(Head.CellType);
-  Record.Byte(GraphicHorAlignment());
-  Record.Int32(BiasColor());
-  Record.Boolean(Checked());
-  Record.Boolean(InternalTopLine());
-  Record.Boolean(LeftLine());
-  Record.Boolean(RightLine());
-  Record.Boolean(InternalBottomLine());
-  Record.Byte(ValueType());
-  Record.Int32(Digits());
-  Record.Boolean(ThousandSeparators());
-  Record.Byte(static_cast<std::uint8_t>(PasswordChar()));
-  Record.Int32(MaxLength());
-  Record.Boolean(DirectInput());
-  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) Record.Boolean(Frame(side));
-  Record.Boolean(TileGraphic());
-  Record.Boolean(Stretch());
-  Record.Boolean(StretchFine());
-  Record.Boolean(VerticalText());
-  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) Record.Int32(FrameWidth(side));
-  for (TCellSide side : {csLeft, csRight, csTop, csBottom}) Record.Int32(FrameColor(side));
-  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) Record.Byte(FrameStyle(side));
-  Record.Byte(BiasDirection());
-  Record.Int32(BiasWidth());
-  Record.Byte(BiasStyle());
-  Record.Int32(TransparentColor());
-  Record.Boolean(Transparent());
-
-  Record.Int32(grid_->GetColWidth(col_));
-  Record.Int32(grid_->GetRowHeight(row_));
-  Record.Int32(ComboItemHeight());
-  Record.Byte(GraphicVerAlignment());
-  for (std::uint16_t margin :
-       {GraphicLMargin(), GraphicTMargin(), GraphicRMargin(), GraphicBMargin(), TextLMargin(),
-        TextTMargin(), TextRMargin(), TextBMargin()})
-    Record.Int32(margin);
-  Record.Int32(ImageIndex());
-  Record.Boolean(Ctl3D());
-  Record.Int16(static_cast<std::int16_t>(Cursor()));
-  Record.Text(Hint());
-  Record.Int32(Head.ItemIndex);
-  Record.Extended(rec_ ? rec_->Increment : Column().StoredIncrement());
-  TMemoryStream* rich = RichTextStream();
-  Record.Blob(rich ? rich->ToByteArray() : QByteArray());
-  Record.Extended(TStoredExtended(FormulaNumber(FormulaValue())));
-  Record.Byte(BrushStyle());
-  Record.Boolean(IsNumber());
-  Record.Text(ValueChecked());
-  Record.Text(ValueUnChecked());
-  Record.Text(FieldName());
-  Record.Boolean(TrimZero());
-  Record.Int32(FontAngle());
-  Record.Boolean(ShrinkToFit());
-  Record.Boolean(Printable());
-  Record.Boolean(PrintCurrencyLine());
-  Record.Int32(VerticalTextSpace());
-  Record.Double(grid_->GetPhyColWidth(col_));
-  Record.Double(grid_->GetPhyRowHeight(row_));
-  Record.Int32(TabNextRow());
-  Record.Int32(TabNextCol());
-  Record.Boolean(ShowCurrencyLine());
-  Record.Int32(DropDownCount());
-  Record.Byte(CharCase());
-  Record.Int32(BarCode_Modul());
-  Record.Double(BarCode_Ratio());
-  Record.Int32(BarCode_Typ());
-  Record.Boolean(BarCode_Checksum());
-  Record.Int32(BarCode_CheckSumMethod());
-  Record.Double(BarCode_Angle());
-  Record.Int32(BarCode_Color());
-  Record.Int32(BarCode_ColorBar());
-  Record.Boolean(BarCode_ShowText());
+  const auto write = [&](const auto& Look) {
+    WriteTexts(Record, *this, Look);
+    WriteFont(Record, *Head.Font, Head.FontName);
+    WriteAttributes(Record, *this, Look, Head.CellType);
+    WriteLayout(Record, *this, Look, Head.ItemIndex);
+    WriteTail(Record, *this, Look);
+  };
+  if (rec_)
+    write(TOwnLook(*rec_));
+  else
+    write(TColumnLook(Column()));
 }
 
 // ---------------------------------------------------------------------------------------------
