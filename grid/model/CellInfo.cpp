@@ -83,7 +83,8 @@ bool TCellInfo::BodyCell() const {
 
 bool TCellInfo::MayBeRichText() const {
   if (rec_) return rec_->Kind(kbCellType) == ctRichEdit;
-  const TQelColumn* column = grid_->Columns(col_);
+  const TPinnedAnswers* pinned = Pinned();
+  const TQelColumn* column = pinned ? pinned->Column : grid_->Columns(col_);
   return column && column->CellType() == ctRichEdit;
 }
 

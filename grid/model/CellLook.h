@@ -59,42 +59,11 @@ class TOwnLook {
   bool Line(TCellSide Side) const { return r_.Flag(kLineFlag[Side]); }
   bool Frame(TCellSide Side) const { return r_.Flag(kFrameFlag[Side]); }
   bool LineR(TCellSide Side) const { return r_.Flag(kLineRFlag[Side]); }
-  TColor FrameColor(TCellSide Side) const {
-    switch (Side) {
-      case csLeft:
-        return r_.LeftFrameColor;
-      case csTop:
-        return r_.TopFrameColor;
-      case csRight:
-        return r_.RightFrameColor;
-      default:
-        return r_.BottomFrameColor;
-    }
-  }
+  TColor FrameColor(TCellSide Side) const { return r_.*kFrameColor[Side]; }
   TPenStyle FrameStyle(TCellSide Side) const {
-    switch (Side) {
-      case csLeft:
-        return static_cast<TPenStyle>(r_.Kind(kbLeftFrameStyle));
-      case csTop:
-        return static_cast<TPenStyle>(r_.Kind(kbTopFrameStyle));
-      case csRight:
-        return static_cast<TPenStyle>(r_.Kind(kbRightFrameStyle));
-      default:
-        return static_cast<TPenStyle>(r_.Style(sbBottomFrameStyle));
-    }
+    return static_cast<TPenStyle>(Side == csBottom ? r_.Style(sbBottomFrameStyle) : r_.Kind(kFrameStyle[Side]));
   }
-  int FrameWidth(TCellSide Side) const {
-    switch (Side) {
-      case csLeft:
-        return r_.LeftFrameWidth;
-      case csTop:
-        return r_.TopFrameWidth;
-      case csRight:
-        return r_.RightFrameWidth;
-      default:
-        return r_.BottomFrameWidth;
-    }
-  }
+  int FrameWidth(TCellSide Side) const { return r_.*kFrameWidth[Side]; }
   int Rows() const { return r_.Rows; }
   int Cols() const { return r_.Cols; }
   int TabNextRow() const { return r_.TabNextRow; }
@@ -107,11 +76,18 @@ class TOwnLook {
   const WideString& FieldName() const { return r_.FieldName; }
   const Variant& FormulaValue() const { return r_.FormulaValue; }
 
-  static constexpr TCellFlag kLineFlag[] = {cfLeftLine, cfTopLine, cfRightLine, cfBottomLine};
-  static constexpr TCellFlag kFrameFlag[] = {cfLeftFrame, cfTopFrame, cfRightFrame, cfBottomFrame};
   static constexpr TCellFlag kLineRFlag[] = {cfLeftLineR, cfTopLineR, cfRightLineR, cfBottomLineR};
 
  private:
+  static constexpr TCellFlag kLineFlag[] = {cfLeftLine, cfTopLine, cfRightLine, cfBottomLine};
+  static constexpr TCellFlag kFrameFlag[] = {cfLeftFrame, cfTopFrame, cfRightFrame, cfBottomFrame};
+  // By side; the bottom frame's style lives in Styles, the others' in Kinds.
+  static constexpr TColor TCellRec::*kFrameColor[] = {&TCellRec::LeftFrameColor, &TCellRec::TopFrameColor,
+                                                      &TCellRec::RightFrameColor, &TCellRec::BottomFrameColor};
+  static constexpr std::uint8_t TCellRec::*kFrameWidth[] = {&TCellRec::LeftFrameWidth, &TCellRec::TopFrameWidth,
+                                                            &TCellRec::RightFrameWidth, &TCellRec::BottomFrameWidth};
+  static constexpr TCellBits kFrameStyle[] = {kbLeftFrameStyle, kbTopFrameStyle, kbRightFrameStyle};
+
   const TCellRec& r_;
 };
 
