@@ -77,15 +77,20 @@ std::pair<WideString, WideString> JoinCellTexts(const std::vector<WideString>& C
   qsizetype length = count / ColCount * (ColCount + 1), quotes = 0;
   for (const WideString& cell : Cells) {
     length += cell.size();
-    quotes += cell.count(u'"');
+    quotes += std::count(cell.cbegin(), cell.cend(), u'"');
   }
+  constexpr QStringView kLineEnd = u"\r\n";
   TTextJoin text(length), csv(length + 2 * count + quotes);
   for (qsizetype i = 0; i < count; ++i) {
     text.Add(Cells[i]);
     csv.AddCsvField(Cells[i]);
-    const bool last = (i + 1) % ColCount == 0;
-    text.Add(last ? u"\r\n" : u"\t");
-    csv.Add(last ? u"\r\n" : u",");
+    if ((i + 1) % ColCount == 0) {
+      text.Add(kLineEnd);
+      csv.Add(kLineEnd);
+    } else {
+      text.Add(u'\t');
+      csv.Add(u',');
+    }
   }
   return {text.Take(), csv.Take()};
 }
