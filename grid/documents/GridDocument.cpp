@@ -244,11 +244,13 @@ void TGridDocument::WriteHead(TStream* Out) const {
   WriteBlockBody(out, header.Memory(), header.Size());
 }
 
+// Index and length go out in one write: a document has a block for every stored cell.
 void TGridDocument::WriteBlock(TStream* Out, std::int32_t Index, const void* Payload,
                                std::int64_t Size) {
-  TRecordWriter out(Out);
-  out.Int32(Index);
-  WriteBlockBody(out, Payload, Size);
+  const std::int32_t head[2] = {qToLittleEndian(Index),
+                                qToLittleEndian(static_cast<std::int32_t>(Size))};
+  Out->WriteBuffer(head, sizeof head);
+  if (Size > 0) Out->WriteBuffer(Payload, Size);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -380,6 +382,11 @@ QByteArrayView TPlainDocumentStream::Take(std::int32_t Count, const QString& Wha
   return spill_;
 }
 
+std::int32_t TPlainDocumentStream::TakeInt32(const QString& What) {
+  if (Left() < 4) Damaged(QStringLiteral("it ends inside %1").arg(What));
+  return Int32At(Take(4, What), 0);
+}
+
 void TPlainDocumentStream::CheckEnd() {
   if (!inflater_ || ended_) return;
   Inflate(1);
@@ -418,8 +425,8 @@ TGridDocument TGridDocument::ReadHead(TPlainDocumentStream& Plain) {
   {
     TRecordReader first(&Plain, CurrentVersion);
     doc.Version = TakeInt32(first, QStringLiteral("the version"));
-    QByteArray magic;
-    if (!first.TryTag(magic) || magic != kMagic) Damaged(QStringLiteral("it has no document magic"));
+    TRecordTag magic;
+    if (!first.TryTag(magic) || !magic.Is(kMagic)) Damaged(QStringLiteral("it has no document magic"));
   }
   if (doc.Version < FirstVersion || doc.Version > CurrentVersion)
     throw EReadError(
@@ -460,9 +467,8 @@ void TGridDocument::ParseRows(TRecordReader& In) {
   while (In.Left() >= 8) {
     const std::int64_t at = In.Stream()->Position();
     const std::int32_t index = TakeInt32(In, QStringLiteral("a row record"));
-    QByteArray tag;
-    In.TryTag(tag);
-    if (tag != kRowTag) {
+    TRecordTag tag;
+    if (!In.TryTag(tag) || !tag.Is(kRowTag)) {
       In.Stream()->SetPosition(at);
       return;
     }
@@ -487,11 +493,10 @@ void TGridDocument::ParseColumns(TRecordReader& In) {
 
 void TGridDocument::ReadBlocks(TPlainDocumentStream& Plain,
                               const std::function<void(const TDocumentBlock&)>& Take) const {
-  TRecordReader in(&Plain, Version);
-  while (in.Left() > 0) {
+  while (Plain.Left() > 0) {
     TDocumentBlock block;
-    block.Index = TakeInt32(in, QStringLiteral("a block index"));
-    block.Payload = Plain.Take(TakeInt32(in, QStringLiteral("a block length")), QStringLiteral("a block"));
+    block.Index = Plain.TakeInt32(QStringLiteral("a block index"));
+    block.Payload = Plain.Take(Plain.TakeInt32(QStringLiteral("a block length")), QStringLiteral("a block"));
     CheckBlock(block);
     Take(block);
   }

@@ -237,6 +237,9 @@ class TPlainDocumentStream : public TStream {
   // The next Count bytes, valid until the next read; EReadError naming What when they are not
   // there.
   QByteArrayView Take(std::int32_t Count, const QString& What);
+  // The next int32; EReadError naming What when the bytes end inside it.
+  std::int32_t TakeInt32(const QString& What);
+  std::int64_t Left() const { return size_ - position_; }
   // Raises EReadError unless the compressed data ends exactly behind the plain bytes read.
   void CheckEnd();
 

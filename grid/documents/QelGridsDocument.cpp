@@ -263,15 +263,24 @@ void TCustomQelGrid::WriteCellBlocks(TStream* Out, bool SaveData) {
   const int bodyStart = titleRows_ * cols_;
   const int footerStart = count - footerRows_ * cols_;
   const int footerShift = SaveData ? 0 : footerStart - bodyStart;
-  TMemoryStream record;
+  // A cell's record is put together in memory reused from cell to cell; a position without a
+  // cell object goes the longer way of SaveCellToStream.
+  TRecordBytes record;
+  TMemoryStream standIn;
   for (int index = 0; index < count; ++index) {
     if (!SaveData && index >= bodyStart && index < footerStart) continue;
     if (OnSaveProgress) OnSaveProgress(this, count - 1, index);
     const int row = GetRowByIndex(index), col = GetColByIndex(index);
-    if (!CellChanged(cellStore_.Get(index), row, col)) continue;
-    SaveCellToStream(row, col, &record);
-    TGridDocument::WriteBlock(Out, index >= footerStart ? index - footerShift : index,
-                              record.Memory(), record.Size());
+    TCellInfo* cell = cellStore_.Get(index);
+    if (!CellChanged(cell, row, col)) continue;
+    const int stored = index >= footerStart ? index - footerShift : index;
+    if (cell) {
+      cell->SaveToRecord(record);
+      TGridDocument::WriteBlock(Out, stored, record.Data(), record.Size());
+    } else {
+      SaveCellToStream(row, col, &standIn);
+      TGridDocument::WriteBlock(Out, stored, standIn.Memory(), standIn.Size());
+    }
   }
 }
 

@@ -50,18 +50,17 @@ TPenStyle AsPenStyle(std::uint8_t v) { return StoredOrdinal<TPenStyle>(v, psInsi
 // Reads little-endian values out of a block that was read whole.
 class TBlockCursor {
  public:
-  explicit TBlockCursor(const QByteArray& bytes) : bytes_(bytes) {}
-  std::uint8_t Byte() { return static_cast<std::uint8_t>(bytes_[at_++]); }
+  explicit TBlockCursor(const char* bytes) : at_(bytes) {}
+  std::uint8_t Byte() { return static_cast<std::uint8_t>(*at_++); }
   bool Boolean() { return Byte() != 0; }
   std::int32_t Int32() {
-    const auto value = qFromLittleEndian<std::int32_t>(bytes_.constData() + at_);
+    const auto value = qFromLittleEndian<std::int32_t>(at_);
     at_ += 4;
     return value;
   }
 
  private:
-  const QByteArray& bytes_;
-  int at_ = 0;
+  const char* at_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -97,9 +96,10 @@ struct TCellAttributes {
   TColor TransparentColor;
 
   static constexpr int StoredBytes = 95;
+  using Block = std::array<char, StoredBytes>;
 
-  explicit TCellAttributes(const QByteArray& block) {
-    TBlockCursor f(block);
+  explicit TCellAttributes(const Block& block) {
+    TBlockCursor f(block.data());
     ReadOnly = f.Boolean();
     Alignment = AsAlignment(f.Byte());
     VerAlignment = AsVerAlignment(f.Byte());
@@ -268,9 +268,9 @@ class TCellRecordParser {
   }
 
   bool ReadTag() {
-    QByteArray tag;
-    if (!in_.TryTag(tag) || (tag != kTagWithRecord && tag != kTagWithoutRecord)) return false;
-    v_.WithRecord = tag == kTagWithRecord;
+    TRecordTag tag;
+    if (!in_.TryTag(tag) || (!tag.Is(kTagWithRecord) && !tag.Is(kTagWithoutRecord))) return false;
+    v_.WithRecord = tag.Is(kTagWithRecord);
     return Next(CellField::Tag, true);
   }
 
@@ -312,8 +312,8 @@ class TCellRecordParser {
   }
 
   bool ReadAttributes() {
-    QByteArray block;
-    if (!in_.TryBytes(TCellAttributes::StoredBytes, block)) return false;
+    TCellAttributes::Block block;
+    if (!in_.TryRaw(block.data(), block.size())) return false;
     v_.Attributes.emplace(block);
     Next(CellField::TransparentColor, true);
     return Next(CellField::Transparent, in_.TryBoolean(v_.Transparent));

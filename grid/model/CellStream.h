@@ -137,6 +137,12 @@ class TRecordBytes : public TFieldWriter<TRecordBytes> {
   char* end_ = begin_ + local_.size();
 };
 
+// The four bytes that open a record or a part of one.
+struct TRecordTag {
+  char Bytes[4] = {};
+  bool Is(const char (&tag)[5]) const { return std::memcmp(Bytes, tag, 4) == 0; }
+};
+
 // Reads fields of a record. Every Try* answers false, with the rest of the stream counted as
 // consumed, when the field is not there whole (an older, shorter record); the out value is
 // then untouched. A count that announces more bytes than are left is damage, not age, and
@@ -150,7 +156,9 @@ class TRecordReader {
   std::int64_t Left() const;
   bool Skip(std::int64_t count);
   bool TryBytes(int count, QByteArray& bytes);
-  bool TryTag(QByteArray& tag) { return TryBytes(4, tag); }
+  // Count bytes into Data, which has room for them.
+  bool TryRaw(void* data, std::int64_t count) { return Take(data, count); }
+  bool TryTag(TRecordTag& tag) { return TryRaw(tag.Bytes, sizeof tag.Bytes); }
   // Inline, as the writer's fields are: a record is read field by field, a few bytes each.
   bool TryInt32(std::int32_t& value) {
     std::int32_t stored;

@@ -139,9 +139,20 @@ bool TRecordReader::TryTextBody(std::int32_t count, WideString& text) {
     return true;
   }
   CheckCount(count);
-  QByteArray body(count, Qt::Uninitialized);
-  Take(body.data(), count);
-  text = StoredTextFromBytes(body, version_);
+  if (version_ < QelUnicodeTextVersion) {
+    QByteArray body(count, Qt::Uninitialized);
+    Take(body.data(), count);
+    text = StoredTextFromBytes(body, version_);
+    return true;
+  }
+  // UTF-16LE goes straight into the text, without a copy of its bytes; an odd last byte is read
+  // past, as StoredTextFromBytes leaves it out.
+  WideString read(count / 2, Qt::Uninitialized);
+  Take(read.data(), read.size() * 2);
+  if (count % 2) Skip(1);
+  if constexpr (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+    qFromLittleEndian<char16_t>(read.constData(), read.size(), read.data());
+  text = std::move(read);
   return true;
 }
 

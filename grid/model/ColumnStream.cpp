@@ -227,11 +227,11 @@ void TColumnRecord::Load(TQelColumn& column, TStream* stream) {
   block.SetPosition(0);
 
   TRecordReader in(&block, column.grid_->DocumentVersion());
-  QByteArray tag;
-  if (!in.TryTag(tag) || (tag != kColumnTag && tag != kOldColumnTag)) return;
+  TRecordTag tag;
+  if (!in.TryTag(tag) || (!tag.Is(kColumnTag) && !tag.Is(kOldColumnTag))) return;
   TValues v(column);
   v.last = ColumnField::Tag;
-  Read(in, v, tag == kOldColumnTag);
+  Read(in, v, tag.Is(kOldColumnTag));
   if (v.Has(ColumnField::Width))
     CheckStoredPhysicalSize(PhysicalWidthOf(column, v), column.grid_->UnitType());
   Apply(column, v);
