@@ -19,15 +19,65 @@ void RefreshChildren(TWinControl& Control) {
 
 }  // namespace
 
+// Over no cell the offsets are taken from the rectangle of the anchor -1, -1, which keeps the
+// control where it stands until it is moved again.
+void TCellAnchor::AnchorAt(TPoint Point) {
+  Grid->InternalCellFromPoint(Point, Row, Col);
+  if (Row < 0 || Col < 0) Row = Col = -1;
+  const TRect cell = Grid->PositionRect(Row, Col);
+  OffsetX = Point.X - cell.Left;
+  OffsetY = Point.Y - cell.Top;
+}
+
+TPoint TCellAnchor::Corner() const { return TPoint{Control->Left(), Control->Top()}; }
+
+void TCellAnchor::Place(bool Sized) {
+  if (Grid->ErrorRowCol(Row, Col)) AnchorAt(Corner());
+  const TRect cell = Grid->PositionRect(Row, Col);
+  // Moving a window repaints where it was and where it goes.
+  MoveControl(cell.Left + OffsetX, cell.Top + OffsetY, Sized ? Grid->Scaled(Width) : Control->Width(),
+              Sized ? Grid->Scaled(Height) : Control->Height());
+  Control->SendToBack();
+}
+
+void TCellAnchor::MoveControl(int ALeft, int ATop, int AWidth, int AHeight) {
+  const bool wasUpdating = Updating;
+  Updating = true;
+  Control->SetBounds(ALeft, ATop, AWidth, AHeight);
+  Updating = wasUpdating;
+}
+
+void TCellAnchor::MovedByUser() {
+  AnchorAt(Corner());
+  if (!Grid->zooming_) {
+    Width = Control->Width();
+    Height = Control->Height();
+  }
+  Grid->ControlChange();
+}
+
+void TCellAnchor::SetStoredSize(int AWidth, int AHeight) {
+  MoveControl(Control->Left(), Control->Top(), Grid->Scaled(AWidth), Grid->Scaled(AHeight));
+  Width = AWidth;
+  Height = AHeight;
+}
+
+bool TCellAnchor::SizingHitTest(TMessage& Message) const {
+  if (Fixed) return false;
+  Message.Result = HitTestControl(Control, GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam),
+                                  kSizingBorder);
+  return true;
+}
+
 TInnerControl::TInnerControl(TCustomQelGrid& AGrid, TWinControl* AControl, int ARow, int ACol)
-    : Grid(AGrid), Control(AControl) {
+    : TCellAnchor(AGrid, AControl) {
   Row = ARow;
   Col = ACol;
   Hook();
 }
 
 TInnerControl::TInnerControl(TCustomQelGrid& AGrid, TWinControl* AControl, TPoint Point)
-    : Grid(AGrid), Control(AControl) {
+    : TCellAnchor(AGrid, AControl) {
   AnchorAt(Point);
   Hook();
 }
@@ -37,29 +87,14 @@ TInnerControl::~TInnerControl() { Control->SetWindowProc(OldWindowProc); }
 void TInnerControl::Hook() {
   Width = Control->Width();
   Height = Control->Height();
-  const bool adopting = Grid.adopting_;
-  Grid.adopting_ = true;
   Updating = true;
-  if (Control->Parent() != &Grid) Control->SetParent(&Grid);
+  Grid->AdoptControl(Control);
   SetPosition();
-  Grid.adopting_ = adopting;
   Updating = false;
   if (Control->CanFocus()) Control->SetFocus();
   OldWindowProc = Control->WindowProc();
   Control->SetWindowProc([this](TMessage& Message) { Msg(Message); });
 }
-
-// Over no cell the offsets are taken from the rectangle of the anchor -1, -1, which keeps the
-// control where it stands until it is moved again.
-void TInnerControl::AnchorAt(TPoint Point) {
-  Grid.InternalCellFromPoint(Point, Row, Col);
-  if (Row < 0 || Col < 0) Row = Col = -1;
-  const TRect cell = Grid.PositionRect(Row, Col);
-  OffsetX = Point.X - cell.Left;
-  OffsetY = Point.Y - cell.Top;
-}
-
-TPoint TInnerControl::Corner() const { return TPoint{Control->Left(), Control->Top()}; }
 
 void TInnerControl::UpdatePos() {
   AnchorAt(Corner());
@@ -71,31 +106,13 @@ void TInnerControl::TakeAnchor(const TAnchor& From) {
   SetPosition();
 }
 
-void TInnerControl::SetPosition() { Place(false); }
-void TInnerControl::SetPositionAndSize() { Place(true); }
+void TInnerControl::SetPosition() { PlaceHeld(false); }
+void TInnerControl::SetPositionAndSize() { PlaceHeld(true); }
 
-void TInnerControl::Place(bool Sized) {
-  if (Grid.CellList()->Count() == 0) return;
-  if (Grid.ErrorRowCol(Row, Col)) AnchorAt(Corner());
-  const TRect cell = Grid.PositionRect(Row, Col);
-  const bool wasUpdating = Updating;
-  Updating = true;
-  // Moving a window repaints where it was and where it goes.
-  Control->SetBounds(cell.Left + OffsetX, cell.Top + OffsetY,
-                     Sized ? Grid.Scaled(Width) : Control->Width(),
-                     Sized ? Grid.Scaled(Height) : Control->Height());
-  Control->SendToBack();
+void TInnerControl::PlaceHeld(bool Sized) {
+  if (Grid->CellList()->Count() == 0) return;
+  Place(Sized);
   RefreshChildren(*Control);
-  Updating = wasUpdating;
-}
-
-void TInnerControl::MovedByUser() {
-  AnchorAt(Corner());
-  if (!Grid.zooming_) {
-    Width = Control->Width();
-    Height = Control->Height();
-  }
-  Grid.ControlChange();
 }
 
 void TInnerControl::Msg(TMessage& Message) {
@@ -103,15 +120,13 @@ void TInnerControl::Msg(TMessage& Message) {
   switch (Message.Msg) {
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
-      if (Control->CanFocus()) Grid.ControlChange();
+      if (Control->CanFocus()) Grid->ControlChange();
       break;
     case WM_KILLFOCUS:
       Control->Refresh();
       break;
     case WM_NCHITTEST:
-      if (!Fixed)
-        Message.Result = HitTestControl(Control, GET_X_LPARAM(Message.LParam),
-                                        GET_Y_LPARAM(Message.LParam), kSizingBorder);
+      SizingHitTest(Message);
       break;
     case WM_WINDOWPOSCHANGED:
       if (!Updating && !Control->ComponentState().Contains(csDestroying)) MovedByUser();

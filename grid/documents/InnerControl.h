@@ -25,7 +25,40 @@ struct TAnchor {
   int Height = 0;
 };
 
-class TInnerControl : public TAnchor {
+// An anchor at work: the control it places on the grid, and the placing itself. The holders of
+// charts and application controls and the grid's OLE objects each keep one.
+class TCellAnchor : public TAnchor {
+ public:
+  TCellAnchor(TCustomQelGrid& AGrid, TWinControl* AControl) : Grid(&AGrid), Control(AControl) {}
+
+  // Anchors to the cell under a point of the grid's client area (-1, -1 over none), with the
+  // point's offset from the anchor's corner.
+  void AnchorAt(TPoint Point);
+  // Moves the control to its anchor cell's corner plus the offsets, at the bottom of the grid's
+  // children, with its stored size at the grid's zoom when Sized. An anchor that is no cell is
+  // first taken from where the control stands.
+  void Place(bool Sized);
+  // The user moved or sized the control: it is anchored where its corner now lies, and unless
+  // the grid is zooming its size becomes the stored one.
+  void MovedByUser();
+  // The answer to WM_NCHITTEST while the control is not fixed: its 5-pixel edges move and size
+  // it. False for a fixed control, which keeps its own answer.
+  bool SizingHitTest(TMessage& Message) const;
+  TPoint Corner() const;
+  // Takes a size at zoom 100 % and gives the control that size at the grid's zoom.
+  void SetStoredSize(int AWidth, int AHeight);
+
+  TCustomQelGrid* Grid;
+  TWinControl* Control;
+  // Set while the control is moved by its placing, not by the user.
+  bool Updating = false;
+
+ private:
+  // Sets the control's bounds as its placing, not as a move by the user.
+  void MoveControl(int ALeft, int ATop, int AWidth, int AHeight);
+};
+
+class TInnerControl : public TCellAnchor {
  public:
   // Anchored at a cell with no offset, or at the cell under a point (client coordinates of the
   // grid) with the point's offset in it. The control moves onto the grid.
@@ -38,30 +71,21 @@ class TInnerControl : public TAnchor {
 
   // Anchors to the cell under the control's corner as it stands now, then places it.
   void UpdatePos();
-  // Moves the control to its anchor cell's corner plus the offsets, at the bottom of the grid's
-  // children; SetPositionAndSize also gives it its stored size at the grid's zoom.
+  // Places the control (nothing while the grid has no cells) and refreshes its children;
+  // SetPositionAndSize also gives it its stored size at the grid's zoom.
   void SetPosition();
   void SetPositionAndSize();
   // The control's window procedure while it is held.
   void Msg(TMessage& Message);
-  // Anchors to the cell under a point of the grid's client area (-1, -1 over none), with the
-  // point's offset from the anchor's corner.
-  void AnchorAt(TPoint Point);
 
   // Takes another holder's place: its anchor, offsets, fixed flag and size; then places.
   void TakeAnchor(const TAnchor& From);
 
-  TCustomQelGrid& Grid;
-  TWinControl* Control;
   TControl::TWndMethod OldWindowProc;
-  // Set while the holder moves the control itself.
-  bool Updating = false;
 
  private:
   void Hook();
-  TPoint Corner() const;
-  void Place(bool Sized);
-  void MovedByUser();
+  void PlaceHeld(bool Sized);
 };
 
 // A chart on a grid and the holder of its control; the holder lets go of the control first.

@@ -238,10 +238,7 @@ void TCustomQelGrid::WriteBlocks(TStream* Out, bool SaveData) {
   for (const QByteArray& kept : keptBlocks_)
     if (kept.startsWith("PrnD")) TGridDocument::WriteBlock(Out, 0, kept.constData(), kept.size());
   WriteCellBlocks(Out, SaveData);
-  int index = 0;
-  for (const QByteArray& kept : keptBlocks_)
-    if (kept.startsWith("OleD")) TGridDocument::WriteBlock(Out, index++, kept.constData(), kept.size());
-  WriteChartBlocks(Out);
+  WriteObjectBlocks(Out);
 }
 
 // The rows saved: the title rows, the body rows with SaveData, then the footer rows, which
@@ -453,7 +450,7 @@ void TCustomQelGrid::ApplyDocument(QByteArrayView Stored, TCustomQelGrid* Loaded
 }
 
 // The cells of a grid that loaded the same document, with what it keeps of them: their merged
-// areas, formulas and names, and the blocks kept to be written back. The cells stay the same
+// areas, formulas and names, its objects, and the blocks kept to be written back. The cells stay the same
 // objects; the loaded grid is left without any.
 void TCustomQelGrid::TakeCells(TCustomQelGrid& Loaded) {
   FreeCells();
@@ -462,6 +459,7 @@ void TCustomQelGrid::TakeCells(TCustomQelGrid& Loaded) {
     if (TCellInfo* cell = cellStore_.Get(index)) cell->SetGrid(this);
   cellNames_.Swap(Loaded.cellNames_);
   keptBlocks_.swap(Loaded.keptBlocks_);
+  TakeOleObjects(Loaded);
   TakeCharts(Loaded);
   for (int i = 0; i < Loaded.mergeList_.Count(); ++i) AddMergeCell(Loaded.MergeCellAt(i));
   Loaded.ClearMergeCells();
@@ -514,9 +512,11 @@ std::int64_t TCustomQelGrid::ApplyBlocks(const TGridDocument& Doc, TPlainDocumen
       TCellInfo* cell = Cells(GetRowByIndex(block.Index), GetColByIndex(block.Index));
       LoadFromBytes(block.Payload, [&](TStream* S) { cell->InternalLoadFromStream2(S, false); });
       if (Doc.Version < TGridDocument::RowImageVersion) RenameOldCellFont(*cell);
+    } else if (block.HasTag("OleD")) {
+      LoadOleBlock(block.Payload);
     } else if (block.HasTag("ChtD")) {
       LoadChartBlock(block.Payload);
-    } else if (block.HasTag("PrnD") || block.HasTag("OleD")) {
+    } else if (block.HasTag("PrnD")) {
       keptBlocks_.push_back(block.Payload.toByteArray());
     }
   });

@@ -1,9 +1,10 @@
-// TCustomQelGrid: charts and application controls anchored to cells.
+// TCustomQelGrid: OLE objects, charts and application controls anchored to cells.
 #include <algorithm>
 
 #include "foundation/QelConsts.h"
 #include "grid/documents/InnerControl.h"
 #include "grid/documents/QelChart.h"
+#include "grid/documents/QelOleContainer.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/SysUtils.h"
 #include "platform/services/MessageBoxes.h"
@@ -27,6 +28,14 @@ int FocusedIndex(const std::vector<TWinControl*>& Controls) {
   return -1;
 }
 
+// The controls let draw again once the grid's update ends, and repainted.
+void RedrawAgain(const std::vector<TWinControl*>& Controls) {
+  for (TWinControl* control : Controls) {
+    control->Perform(WM_SETREDRAW, 1, 0);
+    control->Invalidate();
+  }
+}
+
 }  // namespace
 
 bool TCustomQelGrid::ValidateName(const TComponent* Owner, const WideString& Name) {
@@ -35,15 +44,113 @@ bool TCustomQelGrid::ValidateName(const TComponent* Owner, const WideString& Nam
   return false;
 }
 
+bool TCustomQelGrid::NameTaken(const WideString& Name) {
+  if (Name.isEmpty() || !ValidateName(this, Name)) return false;
+  MessageBox(Format(LoadResString(SDuplicateOleName), {Name}), LoadResString(SErrorCaption),
+             MB_ICONINFORMATION);
+  return true;
+}
+
+void TCustomQelGrid::AdoptControl(TWinControl* Control) {
+  const bool adopting = adopting_;
+  adopting_ = true;
+  if (Control->Parent() != this) Control->SetParent(this);
+  adopting_ = adopting;
+}
+
+// ---------------------------------------------------------------------------------------------
+// OLE objects
+
+// Hidden and parented on the grid, not yet anchored; the caller anchors it.
+std::unique_ptr<TQelOleContainer> TCustomQelGrid::NewOleObject(const WideString& Name) {
+  if (NameTaken(Name)) return nullptr;
+  auto ole = std::make_unique<TQelOleContainer>(*this);
+  if (!Name.isEmpty()) ole->SetName(Name);
+  ole->Anchor.Updating = true;
+  ole->SetVisible(false);
+  AdoptControl(ole.get());
+  ole->SetCtl3D(false);
+  ole->Anchor.Updating = false;
+  return ole;
+}
+
+TQelOleContainer* TCustomQelGrid::AddOleObject(std::unique_ptr<TQelOleContainer> Ole, bool ShowDialog) {
+  Ole->SetPosition();
+  if (ShowDialog && !Ole->InsertObjectDialog()) return nullptr;
+  Ole->SetVisible(true);
+  Ole->Anchor.Width = Ole->Width();
+  Ole->Anchor.Height = Ole->Height();
+  oleObjects_.push_back(Ole.release());
+  return oleObjects_.back();
+}
+
+TQelOleContainer* TCustomQelGrid::InsertOleObject(int Row, int Col, const WideString& Name,
+                                                  bool ShowDialog) {
+  std::unique_ptr<TQelOleContainer> ole = NewOleObject(Name);
+  if (!ole) return nullptr;
+  ole->Anchor.Row = Row;
+  ole->Anchor.Col = Col;
+  return AddOleObject(std::move(ole), ShowDialog);
+}
+
+TQelOleContainer* TCustomQelGrid::InsertOleObjectByPos(int X, int Y, const WideString& Name,
+                                                       bool ShowDialog) {
+  std::unique_ptr<TQelOleContainer> ole = NewOleObject(Name);
+  if (!ole) return nullptr;
+  ole->Anchor.AnchorAt(TPoint{X, Y});
+  return AddOleObject(std::move(ole), ShowDialog);
+}
+
+TQelOleContainer* TCustomQelGrid::GetOleObject(int Index) const {
+  return InRange(oleObjects_, Index) ? oleObjects_[static_cast<size_t>(Index)] : nullptr;
+}
+
+TQelOleContainer* TCustomQelGrid::GetOleObject(const WideString& Name) const {
+  return GetOleObject(OleObjectIndex(Name));
+}
+
+int TCustomQelGrid::OleObjectIndex(const WideString& Name) const {
+  for (int i = GetOleObjectCount() - 1; i >= 0; --i)
+    if (SameName(oleObjects_[static_cast<size_t>(i)]->Name(), Name)) return i;
+  return -1;
+}
+
+int TCustomQelGrid::FindOleObject(const TControl* Control) const {
+  for (int i = GetOleObjectCount() - 1; i >= 0; --i)
+    if (oleObjects_[static_cast<size_t>(i)] == Control) return i;
+  return -1;
+}
+
+void TCustomQelGrid::DeleteOleObject(int Index) {
+  if (!InRange(oleObjects_, Index)) return;
+  std::unique_ptr<TQelOleContainer> gone(oleObjects_[static_cast<size_t>(Index)]);
+  FocusGridFrom(gone.get());
+  oleObjects_.erase(oleObjects_.begin() + Index);
+}
+
+void TCustomQelGrid::DeleteOleObject(const WideString& Name) { DeleteOleObject(OleObjectIndex(Name)); }
+
+void TCustomQelGrid::ClearOleObject() {
+  std::vector<TQelOleContainer*> gone;
+  gone.swap(oleObjects_);
+  for (TQelOleContainer* ole : gone) delete ole;
+}
+
+std::vector<TWinControl*> TCustomQelGrid::OleControls() const {
+  return {oleObjects_.begin(), oleObjects_.end()};
+}
+
+int TCustomQelGrid::ActivedOleObject2() const { return FocusedIndex(OleControls()); }
+
+void TCustomQelGrid::UpdateOle() { RefreshOverFocusCell(OleControls()); }
+
+void TCustomQelGrid::EndUpdateOle() { RedrawAgain(OleControls()); }
+
 // ---------------------------------------------------------------------------------------------
 // Charts
 
 TQelChart* TCustomQelGrid::NewChart(const WideString& Name) {
-  if (!Name.isEmpty() && ValidateName(this, Name)) {
-    MessageBox(Format(LoadResString(SDuplicateOleName), {Name}), LoadResString(SErrorCaption),
-               MB_ICONINFORMATION);
-    return nullptr;
-  }
+  if (NameTaken(Name)) return nullptr;
   auto chart = std::make_unique<TQelChart>();
   if (!Name.isEmpty()) chart->Chart()->SetName(Name);
   return chart.release();
@@ -147,12 +254,7 @@ int TCustomQelGrid::ActivedChart2() const { return FocusedIndex(ChartControls())
 
 void TCustomQelGrid::UpdateChart() { RefreshOverFocusCell(ChartControls()); }
 
-void TCustomQelGrid::EndUpdateChart() {
-  for (TWinControl* control : ChartControls()) {
-    control->Perform(WM_SETREDRAW, 1, 0);
-    control->Invalidate();
-  }
-}
+void TCustomQelGrid::EndUpdateChart() { RedrawAgain(ChartControls()); }
 
 // ---------------------------------------------------------------------------------------------
 // Application controls
@@ -230,14 +332,9 @@ int TCustomQelGrid::ActivedUserControl2() const { return FocusedIndex(UserContro
 void TCustomQelGrid::UpdateUserControl() { RefreshOverFocusCell(UserControls()); }
 
 void TCustomQelGrid::EndUpdateUserControl() {
-  for (TWinControl* control : UserControls()) {
-    control->Perform(WM_SETREDRAW, 1, 0);
-    control->Invalidate();
-  }
-  if (customCopyPanel_) {
-    customCopyPanel_->Perform(WM_SETREDRAW, 1, 0);
-    customCopyPanel_->Invalidate();
-  }
+  std::vector<TWinControl*> controls = UserControls();
+  if (customCopyPanel_) controls.push_back(customCopyPanel_);
+  RedrawAgain(controls);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -245,6 +342,8 @@ void TCustomQelGrid::EndUpdateUserControl() {
 
 void TCustomQelGrid::PlaceAnchoredObjects(bool Sized) {
   if (IsLoading()) return;
+  for (TQelOleContainer* ole : oleObjects_)
+    if (ole->Parent()) Sized ? ole->SetPositionAndSize() : ole->SetPosition();
   for (const auto& holder : userControls_)
     if (holder->Control->Parent()) Sized ? holder->SetPositionAndSize() : holder->SetPosition();
   for (const TAnchoredChart& entry : charts_)
@@ -273,19 +372,27 @@ void TCustomQelGrid::ControlChange() {
   if (colTitlePanel_) colTitlePanel_->BringToFront();
 }
 
-// A held control that goes away is let go of; it may be half destroyed, so only its address
-// is compared.
+// A held control or a container that goes away is let go of; it may be half destroyed, so only
+// its address is compared.
 void TCustomQelGrid::ForgetControl(const TComponent* Component) {
+  std::erase_if(oleObjects_, [Component](const TQelOleContainer* ole) {
+    return static_cast<const TComponent*>(ole) == Component;
+  });
   std::erase_if(userControls_, [Component](const std::unique_ptr<TInnerControl>& holder) {
     return static_cast<const TComponent*>(holder->Control) == Component;
   });
 }
 
-// A held control leaving the grid is let go of; the grid takes the focus it had.
+// A held control leaving the grid is let go of, the grid taking the focus it had; a container
+// leaving it leaves the OLE list (it is not freed here).
 void TCustomQelGrid::CMControlChange(TMessage& Message) {
   if (destroying_ || ComponentState().Contains(csDesigning) || Message.LParam != 0) return;
-  const int at = FindUserControl(reinterpret_cast<TControl*>(Message.WParam));
-  if (at >= 0) RemoveUserControl(userControls_[static_cast<size_t>(at)]->Control);
+  const auto* control = reinterpret_cast<TControl*>(Message.WParam);
+  if (const int at = FindUserControl(control); at >= 0) {
+    RemoveUserControl(userControls_[static_cast<size_t>(at)]->Control);
+  } else if (const int ole = FindOleObject(control); ole >= 0) {
+    oleObjects_.erase(oleObjects_.begin() + ole);
+  }
 }
 
 }  // namespace qel

@@ -19,6 +19,7 @@
 #include "platform/services/Links.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/Menus.h"
 
 namespace qel {
 
@@ -326,6 +327,22 @@ const std::vector<QString>& TCustomOleContainer::ObjectVerbs() {
 }
 
 int TCustomOleContainer::PrimaryVerb() { return 0; }
+
+TPopupMenu* TCustomOleContainer::GetPopupMenu() {
+  if (!autoVerbMenu_ || !object_ || ObjectVerbs().empty()) return TCustomControl::GetPopupMenu();
+  if (!verbMenu_) {
+    verbMenu_ = new TPopupMenu(this);
+    const std::vector<QString>& verbs = ObjectVerbs();
+    for (size_t i = 0; i < verbs.size(); ++i) {
+      auto* item = new TMenuItem(verbMenu_);
+      item->SetCaption(verbs[i]);
+      item->SetTag(static_cast<std::intptr_t>(i));
+      item->OnClick = [this, i](TObject*) { UserVerb(static_cast<int>(i)); };
+      verbMenu_->Items()->Add(item);
+    }
+  }
+  return verbMenu_;
+}
 
 void TCustomOleContainer::DoVerb(int Verb) {
   if (!object_) EmptyContainer();

@@ -151,6 +151,9 @@ class TCustomOleContainer : public TCustomControl {
 
   // The form property "Data": the object stream, stored only while there is an object.
   void DefineProperties(TFiler* Filer) override;
+  // With AutoVerbMenu, an object and a verb: a menu of the object's verbs, each running its
+  // verb; otherwise the control's own popup menu.
+  TPopupMenu* GetPopupMenu() override;
 
  protected:
   void Paint() override;
@@ -206,6 +209,7 @@ class TCustomOleContainer : public TCustomControl {
   qint64 copySize_ = -1;
   qint64 copyTime_ = 0;
   TTimer* watch_ = nullptr;
+  TPopupMenu* verbMenu_ = nullptr;
 };
 
 }  // namespace qel

@@ -31,6 +31,7 @@ void TGridEditing::HideEditor() {
   grid_.SetEditing(false);
   HideEdit();
   // The editor may have painted over the objects on its cell.
+  grid_.UpdateOle();
   grid_.UpdateUserControl();
   grid_.UpdateChart();
   editStartText_.clear();

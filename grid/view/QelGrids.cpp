@@ -105,9 +105,10 @@ TCustomQelGrid::TCustomQelGrid(TComponent* AOwner)
 TCustomQelGrid::~TCustomQelGrid() {
   destroying_ = true;
   // The held controls get their window procedures back, and the charts' controls go with their
-  // charts, before the grid frees the children it still has.
+  // charts, and the OLE containers go, before the grid frees the children it still has.
   ClearUserControl();
   ClearChart();
+  ClearOleObject();
   ForgetCutSource(this);
   ClearRichList(richPaintList_);
   ClearRichList(richMeasureList_);
@@ -181,6 +182,7 @@ void TCustomQelGrid::ClearItem() {
   FreeCells();
   cellStore_.Clear();
   Side().ClearOleObject();
+  ClearOleObject();
   ClearChart();
 }
 
@@ -297,6 +299,7 @@ void TCustomQelGrid::FinishUpdate() {
     SetRedraw(true);
     Invalidate();
   }
+  EndUpdateOle();
   EndUpdateUserControl();
   EndUpdateChart();
 }

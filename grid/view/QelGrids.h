@@ -55,6 +55,7 @@ class TGridDataBinding;
 class THintWindow;
 class TInnerControl;
 class TQelChart;
+class TQelOleContainer;
 struct TAnchoredChart;
 struct TGridAxis;
 struct TSortData;
@@ -1472,6 +1473,25 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // Repaints the charts over the focus cell (a closed editor may have painted over them).
   void UpdateChart();
   void EndUpdateChart();
+  // OLE objects, containers owned by the grid. A new one is anchored at a cell, or at the cell
+  // under a point; with ShowDialog the user picks a file to embed. A name in use shows a
+  // message and gives nil; so does cancelling the dialog.
+  TQelOleContainer* InsertOleObject(int Row, int Col, const WideString& Name, bool ShowDialog);
+  TQelOleContainer* InsertOleObjectByPos(int X, int Y, const WideString& Name, bool ShowDialog);
+  TQelOleContainer* GetOleObject(int Index) const;
+  TQelOleContainer* GetOleObject(const WideString& Name) const;
+  int GetOleObjectCount() const { return static_cast<int>(oleObjects_.size()); }
+  int FindOleObject(const TControl* Control) const;
+  // Frees the container; the grid takes the focus it had.
+  void DeleteOleObject(int Index);
+  void DeleteOleObject(const WideString& Name);
+  void ClearOleObject();
+  // The first container that has the focus, and its index.
+  TQelOleContainer* ActivedOleObject() const { return GetOleObject(ActivedOleObject2()); }
+  int ActivedOleObject2() const;
+  // Repaints the containers over the focus cell; EndUpdateOle lets them draw again.
+  void UpdateOle();
+  void EndUpdateOle();
   // An application's control held over a cell; a control held already moves there instead.
   void InsertUserControl(TWinControl* Control, int Row, int Col, bool Fixed);
   void InsertUserControlByPos(TWinControl* Control, int X, int Y, bool Fixed);
@@ -1778,8 +1798,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   friend class TInplaceRichEdit;
   // The title panels paint from the view's state and drive its sizing, selection and moves.
   friend class TInnerPanel;
-  // A holder places its control by the grid's cell rectangles.
+  // The objects over the cells are placed by the grid's cell rectangles.
+  friend class TCellAnchor;
   friend class TInnerControl;
+  friend class TQelOleContainer;
 
  protected:
   // The grid's own operations carry the focus and the selection with the cells they move;
@@ -1861,16 +1883,28 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void CaptureRows(TGridDocument& Doc, bool SaveData);
   void WriteBlocks(TStream* Out, bool SaveData);
   void WriteCellBlocks(TStream* Out, bool SaveData);
-  void WriteChartBlocks(TStream* Out);
+  void WriteObjectBlocks(TStream* Out);
   void LoadChartBlock(QByteArrayView Payload);
+  void LoadOleBlock(QByteArrayView Payload);
   void TakeCharts(TCustomQelGrid& Loaded);
+  void TakeOleObjects(TCustomQelGrid& Loaded);
   // The anchored objects: placed, repainted over the focus cell, redrawn, forgotten.
   void PlaceAnchoredObjects(bool Sized);
-  bool HasAnchoredObjects() const { return GetQelChartCount() > 0 || GetUserControlCount() > 0; }
+  bool HasAnchoredObjects() const {
+    return GetQelChartCount() > 0 || GetUserControlCount() > 0 || GetOleObjectCount() > 0;
+  }
   void RefreshOverFocusCell(const std::vector<TWinControl*>& Controls);
   std::vector<TWinControl*> ChartControls() const;
   std::vector<TWinControl*> UserControls() const;
+  std::vector<TWinControl*> OleControls() const;
+  // Whether a name is in use by a component of the grid's owners; shows the message if so.
+  bool NameTaken(const WideString& Name);
   TQelChart* NewChart(const WideString& Name);
+  std::unique_ptr<TQelOleContainer> NewOleObject(const WideString& Name);
+  TQelOleContainer* AddOleObject(std::unique_ptr<TQelOleContainer> Ole, bool ShowDialog);
+  int OleObjectIndex(const WideString& Name) const;
+  // Parents a control on the grid without taking it for an application's.
+  void AdoptControl(TWinControl* Control);
   TQelChart* AddChart(std::unique_ptr<TQelChart> Chart, std::unique_ptr<TInnerControl> Holder);
   void MoveHeld(TInnerControl& Holder, int X, int Y);
   void ForgetControl(const TComponent* Component);
@@ -2295,12 +2329,14 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool showGroupFooter_ = true;
   bool groupedSetting_ = false;
   int groupBeginRow_ = 0, groupEndRow_ = 0;
-  // Print settings and embedded objects of a loaded document, written back as they came.
+  // The print settings of a loaded document, written back as they came.
   std::vector<QByteArray> keptBlocks_;
   // Charts and application controls over the cells; raised while the grid parents a control
   // itself, so that the insertion is not taken for an application's.
   std::vector<TAnchoredChart> charts_;
   std::vector<std::unique_ptr<TInnerControl>> userControls_;
+  // The grid's OLE containers, which it owns as their component owner.
+  std::vector<TQelOleContainer*> oleObjects_;
   bool adopting_ = false;
   bool zooming_ = false;
   // The form's "GridCells" until Loaded applies it.

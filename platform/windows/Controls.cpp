@@ -271,10 +271,10 @@ void TControl::HandleMouseMessage(TMessage& Message) {
       break;
     case WM_RBUTTONUP:
       if (stdEvents) MouseUp(mbRight, shift, x, y);
-      if (popupMenu_ && popupMenu_->AutoPopup()) {
+      if (TPopupMenu* menu = GetPopupMenu(); menu && menu->AutoPopup()) {
         const TPoint screen = ClientToScreen({x, y});
-        popupMenu_->SetPopupComponent(this);
-        popupMenu_->Popup(screen.X, screen.Y);
+        menu->SetPopupComponent(this);
+        menu->Popup(screen.X, screen.Y);
       }
       break;
     case WM_MBUTTONDOWN:

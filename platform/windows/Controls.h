@@ -210,6 +210,8 @@ class TControl : public TComponent {
   void SetCursor(TCursor Value);
   TPopupMenu* PopupMenu() const { return popupMenu_; }
   void SetPopupMenu(TPopupMenu* Value);
+  // The menu a right click pops up: the control's own, unless a control offers another.
+  virtual TPopupMenu* GetPopupMenu() { return popupMenu_; }
 
   // While set, mouse messages go to this control wherever the mouse is.
   bool MouseCapture() const;

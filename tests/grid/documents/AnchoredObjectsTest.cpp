@@ -1,5 +1,5 @@
-// Charts and application controls anchored to cells: placement, following the cells, moves by
-// the user, sizing borders, names, and charts travelling in documents.
+// OLE objects, charts and application controls anchored to cells: placement, following the
+// cells, moves by the user, sizing borders, names, and objects travelling in documents.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +10,8 @@
 #include "foundation/QelConsts.h"
 #include "grid/documents/InnerControl.h"
 #include "grid/documents/QelChart.h"
+#include "grid/documents/QelOleContainer.h"
+#include "OleTestSupport.h"
 #include "platform/core/Exceptions.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/windows/ExtCtrls.h"
@@ -38,10 +40,10 @@ struct ObjectsFixture : GridFixture {
   static TPoint At(const TControl* control) { return {control->Left(), control->Top()}; }
 };
 
-// One kind of object over the grid: a chart or an application's panel.
+// One kind of object over the grid: an OLE object, a chart or an application's panel.
 struct Kind {
   const char* Name;
-  std::function<TInnerControl*(ObjectsFixture&, int Row, int Col)> Insert;
+  std::function<TCellAnchor*(ObjectsFixture&, int Row, int Col)> Insert;
 };
 
 TPanel* NewPanel(ObjectsFixture& f) {
@@ -51,6 +53,11 @@ TPanel* NewPanel(ObjectsFixture& f) {
 }
 
 const Kind kKinds[] = {
+    {"OLE object",
+     [](ObjectsFixture& f, int row, int col) {
+       f.grid->InsertOleObject(row, col, QString(), false);
+       return &f.grid->GetOleObject(f.grid->GetOleObjectCount() - 1)->Anchor;
+     }},
     {"chart",
      [](ObjectsFixture& f, int row, int col) {
        f.grid->InsertChart(QString(), row, col, false);
@@ -67,7 +74,7 @@ TEST(AnchoredObjects, AnObjectFollowsItsCellWhenTheGridScrollsByThreeRows) {
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.Name);
     ObjectsFixture f;
-    TInnerControl* held = kind.Insert(f, 5, 1);
+    TCellAnchor* held = kind.Insert(f, 5, 1);
     const TPoint corner = f.Corner(5, 1);
     held->Control->SetBounds(corner.X + 7, corner.Y + 4, held->Control->Width(), held->Control->Height());
     ASSERT_EQ(held->Row, 5);
@@ -87,7 +94,7 @@ TEST(AnchoredObjects, ZoomingShowsTheStoredSizeScaledAndKeepsIt) {
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.Name);
     ObjectsFixture f;
-    TInnerControl* held = kind.Insert(f, 2, 2);
+    TCellAnchor* held = kind.Insert(f, 2, 2);
     // Sized by the user at 100 %.
     held->Control->SetBounds(held->Control->Left(), held->Control->Top(), 100, 40);
     ASSERT_EQ(held->Width, 100);
@@ -107,7 +114,7 @@ TEST(AnchoredObjects, AMoveByTheUserAnchorsTheObjectAtTheCellUnderItsCorner) {
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.Name);
     ObjectsFixture f;
-    TInnerControl* held = kind.Insert(f, 1, 1);
+    TCellAnchor* held = kind.Insert(f, 1, 1);
     const TPoint target = f.Corner(7, 3);
     held->Control->SetBounds(target.X + 3, target.Y + 5, 80, 30);
     EXPECT_EQ(held->Row, 7);
@@ -124,7 +131,7 @@ TEST(AnchoredObjects, AMoveByTheUserAnchorsTheObjectAtTheCellUnderItsCorner) {
 
 TEST(AnchoredObjects, AnObjectDroppedOverNoCellIsAnchoredNowhereAndStaysWhereItWasDropped) {
   ObjectsFixture f;
-  TInnerControl* held = kKinds[1].Insert(f, 1, 1);
+  TCellAnchor* held = kKinds[2].Insert(f, 1, 1);
   // No cells at all (a chart would go with them).
   f.grid->SetRows(0);
   held->Control->SetBounds(123, 45, 80, 30);
@@ -135,26 +142,33 @@ TEST(AnchoredObjects, AnObjectDroppedOverNoCellIsAnchoredNowhereAndStaysWhereItW
 }
 
 TEST(AnchoredObjects, AnObjectWithoutFixedFlagIsSizedAtItsFiveBorderPixels) {
-  ObjectsFixture f;
-  TInnerControl* held = kKinds[0].Insert(f, 1, 1);
-  TWinControl* control = held->Control;
-  const auto hit = [&](int x, int y) {
-    const TPoint screen = control->ClientToScreen({x, y});
-    return control->Perform(WM_NCHITTEST, 0, MAKELPARAM(screen.X, screen.Y));
-  };
-  const int w = control->Width(), h = control->Height();
-  struct Case {
-    int X, Y;
-    LRESULT Movable;
-  } cases[] = {{2, h / 2, 10},  {w - 3, h / 2, 11},  {w / 2, 4, 12},
-               {w / 2, h - 1, 15}, {1, 1, 13}, {w - 2, h - 2, 17},
-               {w / 2, h / 2, HTCLIENT}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.X).arg(c.Y).toStdString());
-    held->Fixed = false;
-    EXPECT_EQ(hit(c.X, c.Y), c.Movable);
-    f.grid->FixChart(0, true);
-    EXPECT_EQ(hit(c.X, c.Y), HTCLIENT);
+  for (const Kind& kind : {kKinds[0], kKinds[1]}) {
+    SCOPED_TRACE(kind.Name);
+    ObjectsFixture f;
+    TCellAnchor* held = kind.Insert(f, 1, 1);
+    TWinControl* control = held->Control;
+    const auto hit = [&](int x, int y) {
+      const TPoint screen = control->ClientToScreen({x, y});
+      return control->Perform(WM_NCHITTEST, 0, MAKELPARAM(screen.X, screen.Y));
+    };
+    const int w = control->Width(), h = control->Height();
+    struct Case {
+      int X, Y;
+      LRESULT Movable;
+    } cases[] = {{2, h / 2, 10},  {w - 3, h / 2, 11},  {w / 2, 4, 12},
+                 {w / 2, h - 1, 15}, {1, 1, 13}, {w - 2, h - 2, 17},
+                 {w / 2, h / 2, HTCLIENT}};
+    for (const Case& c : cases) {
+      SCOPED_TRACE(QStringLiteral("%1,%2").arg(c.X).arg(c.Y).toStdString());
+      held->Fixed = false;
+      EXPECT_EQ(hit(c.X, c.Y), c.Movable);
+      if (f.grid->GetQelChartCount() > 0) {
+        f.grid->FixChart(0, true);
+      } else {
+        held->Fixed = true;
+      }
+      EXPECT_EQ(hit(c.X, c.Y), HTCLIENT);
+    }
   }
 }
 
@@ -172,6 +186,14 @@ TEST(AnchoredObjects, ANameInUseOnTheFormShowsTheMessageAndCreatesNothing) {
   EXPECT_EQ(log[0].Flags, MB_ICONINFORMATION);
   EXPECT_NE(f.grid->InsertChart(QStringLiteral("Costs"), 1, 1, false), nullptr);
   EXPECT_EQ(log.size(), 2u);
+  // OLE objects likewise, also by a name one of them has.
+  EXPECT_NE(f.grid->InsertOleObject(1, 1, QStringLiteral("Report"), false), nullptr);
+  EXPECT_EQ(f.grid->InsertOleObject(2, 2, QStringLiteral("sALES"), false), nullptr);
+  EXPECT_EQ(f.grid->InsertOleObjectByPos(10, 10, QStringLiteral("REPORT"), false), nullptr);
+  EXPECT_EQ(f.grid->GetOleObjectCount(), 1);
+  ASSERT_EQ(log.size(), 4u);
+  EXPECT_EQ(log[2].Text, QStringLiteral("名为 sALES 的组件已经存在"));
+  EXPECT_EQ(log[3].Text, QStringLiteral("名为 REPORT 的组件已经存在"));
 }
 
 TEST(AnchoredObjects, ChartsAreFoundAndDeletedByNameInAnyLetterCase) {
@@ -224,6 +246,68 @@ TEST(AnchoredObjects, AControlLeavingTheGridIsLetGoOf) {
   EXPECT_EQ(ObjectsFixture::At(kept), before);
 }
 
+TEST(AnchoredObjects, OleObjectsAreFoundByNameFocusedAndDeleted) {
+  ObjectsFixture f;
+  TQelOleContainer* first = f.grid->InsertOleObject(1, 1, QStringLiteral("Report"), false);
+  const TPoint corner = f.Corner(4, 2);
+  TQelOleContainer* second =
+      f.grid->InsertOleObjectByPos(corner.X + 8, corner.Y + 3, QStringLiteral("Photo"), false);
+  EXPECT_EQ(second->Owner(), f.grid);
+  EXPECT_EQ(second->Parent(), f.grid);
+  EXPECT_TRUE(second->Visible());
+  EXPECT_FALSE(second->GetAllowInPlace());
+  EXPECT_EQ(second->Anchor.Row, 4);
+  EXPECT_EQ(second->Anchor.OffsetX, 8);
+  EXPECT_EQ(ObjectsFixture::At(second), (TPoint{corner.X + 8, corner.Y + 3}));
+  EXPECT_EQ(second->Anchor.Width, 121);
+  EXPECT_EQ(f.grid->GetOleObject(QStringLiteral("pHOTO")), second);
+  EXPECT_EQ(f.grid->FindOleObject(first), 0);
+  EXPECT_EQ(f.grid->ActivedOleObject(), nullptr);
+  second->SetFocus();
+  EXPECT_EQ(f.grid->ActivedOleObject(), second);
+  EXPECT_EQ(f.grid->ActivedOleObject2(), 1);
+  // The focus goes back to the grid with the object.
+  f.grid->DeleteOleObject(QStringLiteral("PHOTO"));
+  EXPECT_TRUE(f.grid->Focused());
+  ASSERT_EQ(f.grid->GetOleObjectCount(), 1);
+  // Freed from outside, it leaves the list.
+  delete first;
+  EXPECT_EQ(f.grid->GetOleObjectCount(), 0);
+  // Nothing matches: nothing happens.
+  f.grid->DeleteOleObject(3);
+  f.grid->DeleteOleObject(QStringLiteral("Photo"));
+  EXPECT_EQ(f.grid->GetOleObject(-1), nullptr);
+  EXPECT_EQ(f.grid->GetOleObject(QStringLiteral("Report")), nullptr);
+}
+
+TEST(AnchoredObjects, AClickOnAnOleObjectLeavesTheGridWithoutCurrentCell) {
+  ObjectsFixture f;
+  f.grid->SetRow(2);
+  TQelOleContainer* ole = f.grid->InsertOleObject(6, 1, QString(), false);
+  f.driver.click(ole, 20, 20);
+  EXPECT_EQ(f.grid->Row(), -1);
+  EXPECT_TRUE(ole->Focused());
+}
+
+// An adapter that writes down what it is told.
+struct RecordingAdapter : IOleAdapter {
+  explicit RecordingAdapter(QStringList& Log, QString Name) : log(Log), name(std::move(Name)) {}
+  void Attach(TQelOleContainer* Container) override { log << name + " attach " + Container->Name(); }
+  void Detach() override { log << name + " detach"; }
+  QStringList& log;
+  QString name;
+};
+
+TEST(AnchoredObjects, AnOleObjectDetachesItsAdapterForANewOneAndAtItsEnd) {
+  ObjectsFixture f;
+  QStringList log;
+  TQelOleContainer* ole = f.grid->InsertOleObject(1, 1, QStringLiteral("Report"), false);
+  ole->SetOleAdapter(std::make_shared<RecordingAdapter>(log, QStringLiteral("a")));
+  ole->SetOleAdapter(std::make_shared<RecordingAdapter>(log, QStringLiteral("b")));
+  f.grid->ClearOleObject();
+  EXPECT_EQ(log, (QStringList{"a attach Report", "a detach", "b attach Report", "b detach"}));
+}
+
 QByteArray SalesChartDocument(ObjectsFixture& f) {
   TQelChart* chart = f.grid->InsertChart(QStringLiteral("Sales"), 3, 2, true);
   TQelSeries* bars = chart->AddSeries(stVertBar);
@@ -267,6 +351,61 @@ TEST(AnchoredObjects, AChartTravelsInTheDocumentWithItsAnchorAndSize) {
   EXPECT_EQ(testing::Difference(testing::Saved(*f.grid, true), document), QString());
 }
 
+TEST(AnchoredObjects, AnEmbeddedObjectTravelsInTheDocumentBesideAChart) {
+  ObjectsFixture saved;
+  const QByteArray storage = testing::PictureStorage();
+  TQelOleContainer* ole = saved.grid->InsertOleObject(4, 1, QStringLiteral("Report"), false);
+  TStringStream stream(testing::OleStream(OleStreamSignature, DVASPECT_ICON, storage));
+  ole->LoadFromStream(&stream);
+  const TPoint at = saved.Corner(4, 1);
+  ole->SetBounds(at.X + 5, at.Y + 2, 90, 50);
+  ole->Anchor.Fixed = true;
+  const QByteArray document = SalesChartDocument(saved);
+  ObjectsFixture f;
+  f.grid->InsertOleObject(1, 1, QStringLiteral("Old"), false);
+  testing::Load(*f.grid, document);
+  ASSERT_EQ(f.grid->GetOleObjectCount(), 1);
+  EXPECT_EQ(f.grid->GetQelChartCount(), 1);
+  TQelOleContainer* loaded = f.grid->GetOleObject(0);
+  EXPECT_EQ(loaded->Name(), QStringLiteral("Report"));
+  EXPECT_EQ(loaded->Owner(), f.grid);
+  EXPECT_EQ(loaded->Parent(), f.grid);
+  EXPECT_EQ(loaded->Object().Storage(), storage);
+  EXPECT_TRUE(loaded->Iconic());
+  const TCellAnchor& anchor = loaded->Anchor;
+  EXPECT_EQ((std::vector<int>{anchor.Row, anchor.Col, anchor.OffsetX, anchor.OffsetY, anchor.Width, anchor.Height}),
+            (std::vector<int>{4, 1, 5, 2, 90, 50}));
+  EXPECT_TRUE(anchor.Fixed);
+  EXPECT_EQ(anchor.Grid, f.grid);
+  // At 150 %, at its cell's zoomed corner, and following it.
+  const TPoint corner = f.Corner(4, 1);
+  EXPECT_EQ(loaded->BoundsRect(), TRect(corner.X + 5, corner.Y + 2, corner.X + 5 + 135, corner.Y + 2 + 75));
+  f.grid->SetTopRow(2);
+  EXPECT_EQ(ObjectsFixture::At(loaded), (TPoint{f.Corner(4, 1).X + 5, f.Corner(4, 1).Y + 2}));
+  EXPECT_EQ(testing::Difference(testing::Saved(*f.grid, true), document), QString());
+}
+
+// A document whose object block holds every field, as documents have always stored it, loads
+// the object and is written back byte for byte.
+TEST(AnchoredObjects, AStoredObjectBlockIsWrittenBackAsItCame) {
+  ObjectsFixture source;
+  const QByteArray stream = testing::OleStream(OleStreamSignature, DVASPECT_CONTENT, testing::PictureStorage());
+  testing::Bytes block;
+  block.raw("OleD").i32(static_cast<std::int32_t>(stream.size())).raw(stream).u8(1).i32(3).i32(-4);
+  block.ansi("Sheet_2").i32(80).i32(30).i32(2).i32(1);
+  const QByteArray document = testing::Saved(*source.grid, false).chopped(7) +
+                              testing::Bytes().i32(0).i32(static_cast<std::int32_t>(block.b.size())).b +
+                              block.b + "Decrypt";
+  ObjectsFixture f;
+  testing::Load(*f.grid, document);
+  ASSERT_EQ(f.grid->GetOleObjectCount(), 1);
+  const TQelOleContainer* ole = f.grid->GetOleObject(0);
+  EXPECT_EQ(ole->Name(), QStringLiteral("Sheet_2"));
+  EXPECT_EQ(ObjectsFixture::At(ole), (TPoint{f.Corner(2, 1).X + 3, f.Corner(2, 1).Y - 4}));
+  EXPECT_EQ(ole->Width(), 80);
+  EXPECT_EQ(testing::Difference(testing::Saved(*f.grid, false), document), QString());
+}
+
 // The document with its chart stream cut to half its length, every length around it agreeing.
 QByteArray WithChartCut(QByteArray document) {
   const qsizetype tag = document.indexOf("ChtD");
@@ -285,8 +424,11 @@ TEST(AnchoredObjects, ADamagedChartInADocumentLeavesTheGridAsItWas) {
   const QByteArray damaged = WithChartCut(testing::Saved(*saved.grid, false));
   ObjectsFixture f;
   f.grid->InsertChart(QStringLiteral("Kept"), 1, 1, false);
+  f.grid->InsertOleObject(2, 2, QStringLiteral("KeptObject"), false);
   f.grid->Cells(0, 0)->SetText(QStringLiteral("here"));
   EXPECT_THROW(testing::Load(*f.grid, damaged), EReadError);
+  ASSERT_EQ(f.grid->GetOleObjectCount(), 1);
+  EXPECT_EQ(f.grid->GetOleObject(0)->Name(), QStringLiteral("KeptObject"));
   ASSERT_EQ(f.grid->GetQelChartCount(), 1);
   EXPECT_EQ(f.grid->GetChart(0)->Chart()->Name(), QStringLiteral("Kept"));
   EXPECT_EQ(f.grid->Cells(0, 0)->Text(), QStringLiteral("here"));

@@ -10,6 +10,7 @@
 
 #include "DocumentTestSupport.h"
 #include "GridFixture.h"
+#include "OleTestSupport.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/Exceptions.h"
@@ -446,6 +447,12 @@ QByteArray SetInt32(QByteArray doc, qsizetype at, std::int32_t value) {
   return doc;
 }
 
+// An object block that holds nothing but Stream as the object's stream.
+QByteArray ObjectBlock(std::int32_t Index, const QByteArray& Stream) {
+  const auto size = static_cast<std::int32_t>(Stream.size());
+  return Bytes().i32(Index).i32(size + 8).raw("OleD").i32(size).raw(Stream).b;
+}
+
 // Where the parts of a saved FullGrid document begin.
 struct Layout {
   qsizetype header = 12, headerEnd = 0, firstBlock = 0;
@@ -495,6 +502,12 @@ TEST(GridDocument, DamagedDocumentsRaiseAndLeaveTheGridAsItWas) {
          return d.chopped(7) +
                 Bytes().i32(0).i32(21).raw("ChtD").i32(0).u8(0).i32(0).i32(0).i32(9).b + "Decrypt";
        }},
+      {"object stream without signature",
+       [&](QByteArray d) { return d.chopped(7) + ObjectBlock(0, OleStream(0x12345678, 1, PictureStorage())) + "Decrypt"; }},
+      {"object storage longer than its stream",
+       [&](QByteArray d) { return d.chopped(7) + ObjectBlock(0, OleStream(OleStreamSignature, 1, PictureStorage()).chopped(10)) + "Decrypt"; }},
+      {"object storage no compound file",
+       [&](QByteArray d) { return d.chopped(7) + ObjectBlock(0, OleStream(OleStreamSignature, 1, QByteArray(600, 'x'))) + "Decrypt"; }},
       {"object anchored outside the table",
        [&](QByteArray d) {
          Bytes object;
@@ -676,13 +689,17 @@ TEST(GridDocument, BlocksOfUnknownKindsAreSkipped) {
   FullGrid source;
   QByteArray doc = Saved(source.grid, false).chopped(7);
   doc += Bytes().i32(0).i32(6).raw("Xtra").u8(1).u8(2).b;
-  doc += Bytes().i32(2).i32(8).raw("OleD").i32(0).b;  // ends before its fields: kept as it came
+  // An object whose block ends before its fields: they are written as the object has them.
+  const QByteArray stream = OleStream(OleStreamSignature, 1, PictureStorage());
+  doc += ObjectBlock(2, stream);
   TQelGrid copy(nullptr);
   Load(copy, doc + "Decrypt");
   EXPECT_EQ(copy.Cells(5, 2)->Text(), QStringLiteral("footer"));
+  EXPECT_EQ(copy.GetOleObjectCount(), 1);
   const QByteArray resaved = Saved(copy, false);
   EXPECT_FALSE(resaved.contains("Xtra"));
-  EXPECT_TRUE(resaved.endsWith(Bytes().i32(0).i32(8).raw("OleD").i32(0).b + "Decrypt"));
+  const QByteArray written = ObjectBlock(0, stream);
+  EXPECT_TRUE(resaved.contains(SetInt32(written, 4, static_cast<std::int32_t>(written.size() - 8 + 29))));
 }
 
 TEST(GridDocument, FailingSaveToFileKeepsTheOldFile) {

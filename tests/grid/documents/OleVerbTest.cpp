@@ -21,6 +21,7 @@
 #include "platform/testing/Harness.h"
 #include "platform/testing/Images.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/Menus.h"
 
 namespace qel::testing {
 namespace {
@@ -167,6 +168,34 @@ TEST(OleVerb, TheUserOpensTheObjectAsAutoActivateSays) {
     f.container->Close();
     f.driver.key(VK_RETURN);
     EXPECT_EQ(f.container->State() == osOpen, c.byEnter) << c.mode;
+  }
+}
+
+TEST(OleVerb, ARightClickShowsTheVerbMenuWhenThereIsOneAndItsItemRunsTheVerb) {
+  struct Case {
+    const char* name;
+    bool autoVerbMenu, object, verbMenu;
+  } cases[] = {{"verbs", true, true, true},
+               {"verb menu off", false, true, false},
+               {"no object", true, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VerbFixture f;
+    auto* own = new TPopupMenu(f.form.get());
+    f.container->SetPopupMenu(own);
+    f.container->SetAutoVerbMenu(c.autoVerbMenu);
+    if (c.object) f.container->CreateObjectFromFile(f.file, false);
+    OpenedPopups().clear();
+    f.driver.click(f.container, 40, 40, mbRight);
+    ASSERT_EQ(OpenedPopups().size(), 1u);
+    TPopupMenu* shown = OpenedPopups().back();
+    EXPECT_EQ(shown == own, !c.verbMenu);
+    if (!c.verbMenu) continue;
+    ASSERT_EQ(shown->Items()->Count(), 1);
+    EXPECT_EQ(shown->Items()->Items(0)->Caption(), QStringLiteral("&Open"));
+    shown->Items()->Items(0)->Click();
+    EXPECT_EQ(f.handed.size(), 1u);
+    EXPECT_EQ(f.container->State(), osOpen);
   }
 }
 
