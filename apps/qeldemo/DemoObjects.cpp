@@ -1,13 +1,16 @@
-// Demo section: a sales table with a bar chart and a pie chart anchored to its cells, the grid
-// zoomed to 150 % so that the charts show their sizes scaled at their cells' zoomed corners.
-// Saved as objects.png, the bar chart alone as chart.png, and the grid as objects.qld, which
-// loads back into a second grid with both charts at their cells.
+// Demo section: a sales table with a bar chart, a pie chart and an embedded file anchored to its
+// cells, the grid zoomed to 150 % so that the objects show their sizes scaled at their cells'
+// zoomed corners. Saved as objects.png, the bar chart alone as chart.png, and the grid as
+// objects.qld, which loads back into a second grid with every object at its cell.
+#include <QFile>
+#include <QTemporaryDir>
 #include <memory>
 #include <stdexcept>
 
 #include "DemoSection.h"
 #include "grid/documents/InnerControl.h"
 #include "grid/documents/QelChart.h"
+#include "grid/documents/QelOleContainer.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/drawing/Bitmap.h"
@@ -55,34 +58,55 @@ void WriteChartPicture(TQelChart& chart, DemoContext& context) {
   context.wrote(png, QStringLiteral("the bar chart of the sales, painted on its own"));
 }
 
+// A short note embedded as a file, shown as an icon with its type name.
+void AddNote(TQelGrid& grid, const QTemporaryDir& folder) {
+  const QString path = folder.filePath(QStringLiteral("销售说明.txt"));
+  QFile note(path);
+  if (!note.open(QIODevice::WriteOnly) || note.write(QStringLiteral("各地区销售额，单位：万元。\n").toUtf8()) < 0)
+    throw std::runtime_error("cannot write the note to embed");
+  note.close();
+  TQelOleContainer* ole = grid.InsertOleObject(7, 0, QStringLiteral("SalesNote"), false);
+  ole->SetBounds(ole->Left(), ole->Top(), 150, 90);
+  ole->CreateObjectFromFile(path, true);
+}
+
+void CheckReloaded(const TQelGrid& reloaded, const QByteArray& note) {
+  if (reloaded.GetQelChartCount() != 2 || reloaded.GetChartHolder(1)->Col != 7)
+    throw std::runtime_error("objects.qld did not load back with its two charts");
+  const TQelOleContainer* ole = reloaded.GetOleObject(QStringLiteral("SalesNote"));
+  if (!ole || ole->Anchor.Row != 7 || !ole->Iconic() || ole->Object().PackageData() != note)
+    throw std::runtime_error("objects.qld did not load back with its embedded file");
+}
+
 void WriteObjects(DemoContext& context) {
   auto form = std::make_unique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("QelLib objects on cells"));
-  form->SetBounds(40, 40, 1080, 520);
+  form->SetBounds(40, 40, 1140, 520);
   auto* grid = new TQelGrid(form.get());
   grid->SetParent(form.get());
-  grid->SetBounds(0, 0, 1060, 480);
+  grid->SetBounds(0, 0, 1120, 480);
   grid->SetRows(14);
-  grid->SetCols(9);
+  grid->SetCols(11);
   FillTable(*grid);
   form->Show();
   Application()->ProcessMessages();
   TQelChart* bars = AddChart(*grid, QStringLiteral("SalesBars"), stVertBar, 1, 3,
                              QStringLiteral("各地区销售额"));
   AddChart(*grid, QStringLiteral("SalesPie"), stPie, 1, 7, QStringLiteral("销售额占比"));
+  const QTemporaryDir folder;
+  AddNote(*grid, folder);
   grid->SetViewScale(150);
   Application()->ProcessMessages();
   SaveFormPicture(*form, context, QStringLiteral("objects.png"),
-                  QStringLiteral("a bar chart and a pie chart anchored to cells of a sales "
-                                 "table, the grid at 150 %"));
+                  QStringLiteral("a bar chart, a pie chart and an embedded file anchored to "
+                                 "cells of a sales table, the grid at 150 %"));
   WriteChartPicture(*bars, context);
   const QString qld = QStringLiteral("objects.qld");
   grid->SaveToFile(context.path(qld), true);
   TQelGrid reloaded(nullptr);
   reloaded.LoadFromFile(context.path(qld));
-  if (reloaded.GetQelChartCount() != 2 || reloaded.GetChartHolder(1)->Col != 7)
-    throw std::runtime_error("objects.qld did not load back with its two charts");
-  context.wrote(qld, QStringLiteral("the sales table with its two charts as a grid document"));
+  CheckReloaded(reloaded, grid->GetOleObject(0)->Object().PackageData());
+  context.wrote(qld, QStringLiteral("the sales table with its charts and embedded file as a grid document"));
 }
 
 const DemoSection section(73, "Objects on cells", WriteObjects);

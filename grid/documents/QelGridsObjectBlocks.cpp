@@ -99,8 +99,12 @@ void TCustomQelGrid::WriteObjectBlocks(TStream* Out) {
   }
 }
 
+// The grid owns its containers, so a document names each of them once; a second object of a
+// name is damage, not a question for the user.
 void TCustomQelGrid::LoadOleBlock(QByteArrayView Payload) {
   const TObjectBlock block = ReadObjectBlock(Payload, documentVersion_);
+  if (!block.Name.isEmpty() && ValidateName(this, block.Name))
+    docread::Damaged(QStringLiteral("two embedded objects named %1").arg(block.Name));
   TQelOleContainer* ole = InsertOleObjectByPos(block.OffsetX, block.OffsetY, block.Name, false);
   if (!ole) return;
   ole->Anchor.Fixed = block.Fixed;

@@ -240,10 +240,25 @@ class TChartScene {
     int count = 0;
     for (int i = 0; i < source_.SeriesCount(); ++i)
       count = std::max(count, source_.Series(i)->Count());
-    for (int i = 0; i < count; ++i) axis->append(QString::number(i));
+    QStringList texts;
+    for (int i = 0; i < count; ++i) texts.append(CategoryText(i, texts));
+    axis->append(texts);
     StyleAxis(*axis, Side == Qt::AlignBottom ? Settings().BottomAxis : Settings().LeftAxis);
     chart_->addAxis(axis, Side);
     return axis;
+  }
+
+  // A category shows the first label a bar series gives its point, else its number; the axis
+  // holds each text once, so a label already shown also gives the number.
+  QString CategoryText(int Index, const QStringList& Taken) const {
+    for (int i = 0; i < source_.SeriesCount(); ++i) {
+      const TChartSeries& series = *source_.Series(i);
+      const bool bars = series.Kind() == skVertBar || series.Kind() == skHorzBar;
+      if (!bars || Index >= series.Count()) continue;
+      const QString label = series.Label(Index);
+      if (!label.isEmpty() && !Taken.contains(label)) return label;
+    }
+    return QString::number(Index);
   }
 
   static void TakeRanges(const TChartSeries& Series, TRange& X, TRange& Y) {

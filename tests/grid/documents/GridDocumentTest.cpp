@@ -508,6 +508,13 @@ TEST(GridDocument, DamagedDocumentsRaiseAndLeaveTheGridAsItWas) {
        [&](QByteArray d) { return d.chopped(7) + ObjectBlock(0, OleStream(OleStreamSignature, 1, PictureStorage()).chopped(10)) + "Decrypt"; }},
       {"object storage no compound file",
        [&](QByteArray d) { return d.chopped(7) + ObjectBlock(0, OleStream(OleStreamSignature, 1, QByteArray(600, 'x'))) + "Decrypt"; }},
+      {"two objects of one name",
+       [&](QByteArray d) {
+         const QByteArray named = Bytes().u8(0).i32(0).i32(0).ansi("Twice").b;
+         QByteArray object = ObjectBlock(0, OleStream(OleStreamSignature, 1, PictureStorage())) + named;
+         object = SetInt32(object, 4, static_cast<std::int32_t>(object.size() - 8));
+         return d.chopped(7) + object + SetInt32(object, 0, 1) + "Decrypt";
+       }},
       {"object anchored outside the table",
        [&](QByteArray d) {
          Bytes object;

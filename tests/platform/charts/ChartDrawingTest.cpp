@@ -196,6 +196,20 @@ TEST(ChartDrawing, TheLegendShowsTheChartsOwnSeriesOnly) {
   EXPECT_EQ(foreign, 0);
 }
 
+// The categories under bars read the points' labels: labels that are the points' numbers draw
+// what no labels draw, other labels draw something else.
+TEST(ChartDrawing, BarCategoriesShowThePointsLabels) {
+  const auto bars = [](const QStringList& labels) {
+    Plain p;
+    auto& s = p.Add<TBarSeries>();
+    for (int i = 0; i < 3; ++i) s.Add(i + 2, labels.value(i));
+    return Drawn(p.chart);
+  };
+  const QImage unlabelled = bars({});
+  EXPECT_EQ(bars({"0", "1", "2"}), unlabelled);
+  EXPECT_NE(bars({"North", "East", "West"}), unlabelled);
+}
+
 TEST(ChartDrawing, AFastLineOfManyPointsKeepsTheHighestAndLowestOfEachColumn) {
   Plain plain;
   auto& line = plain.Add<TFastLineSeries>();
