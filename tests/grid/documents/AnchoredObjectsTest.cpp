@@ -270,9 +270,14 @@ TEST(AnchoredObjects, OleObjectsAreFoundByNameFocusedAndDeleted) {
   f.grid->DeleteOleObject(QStringLiteral("PHOTO"));
   EXPECT_TRUE(f.grid->Focused());
   ASSERT_EQ(f.grid->GetOleObjectCount(), 1);
-  // Freed from outside, it leaves the list.
+  // Freed from outside, it leaves the list; so does one put on another parent, which the grid
+  // still owns.
   delete first;
   EXPECT_EQ(f.grid->GetOleObjectCount(), 0);
+  TQelOleContainer* moved = f.grid->InsertOleObject(2, 2, QStringLiteral("Moved"), false);
+  moved->SetParent(&f.form);
+  EXPECT_EQ(f.grid->GetOleObjectCount(), 0);
+  EXPECT_EQ(moved->Owner(), f.grid);
   // Nothing matches: nothing happens.
   f.grid->DeleteOleObject(3);
   f.grid->DeleteOleObject(QStringLiteral("Photo"));
