@@ -5,6 +5,7 @@
 
 #include "platform/controls/StdCtrls.h"
 #include "platform/services/Clipboard.h"
+#include "platform/windows/FormatRect.h"
 #include "platform/windows/WinApi.h"
 
 namespace qel {
@@ -101,7 +102,7 @@ int TCustomEdit::LineHeight() { return std::max(1, MeasuringCanvas()->TextHeight
 // A formatting rectangle set by EM_SETRECT counts for a multi-line edit only, as on the system
 // it comes from; by default the text keeps a pixel of air to the frame.
 TRect TCustomEdit::FormatRect() {
-  if (formatRectSet_ && Multiline()) return formatRect_;
+  if (formatRect_ && Multiline()) return *formatRect_;
   TRect r = EditRect();
   r.Left += 1;
   r.Top += 1;
@@ -624,12 +625,9 @@ void TCustomEdit::DefaultHandler(TMessage& Message) {
       SetSel(int(std::intptr_t(Message.WParam)), int(Message.LParam));
       return;
     case EM_GETRECT:
-      *reinterpret_cast<TRect*>(Message.LParam) = FormatRect();
-      return;
     case EM_SETRECT:
     case EM_SETRECTNP:
-      formatRectSet_ = Message.LParam != 0;
-      if (formatRectSet_) formatRect_ = *reinterpret_cast<const TRect*>(Message.LParam);
+      if (!AnswerFormatRect(Message, formatRect_, [this] { return FormatRect(); })) return;
       ScrollToCaret();
       Invalidate();
       return;

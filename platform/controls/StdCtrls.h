@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Lists.h"
@@ -130,8 +131,7 @@ class TCustomEdit : public TCustomControl {
   int caret_ = 0;
   int scrollX_ = 0;
   int topLine_ = 0;
-  bool formatRectSet_ = false;
-  TRect formatRect_;
+  std::optional<TRect> formatRect_;  // set by EM_SETRECT
   int leftMargin_ = 0;
   int rightMargin_ = 0;
   char16_t pendingHigh_ = 0;

@@ -18,6 +18,7 @@
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/services/Clipboard.h"
+#include "platform/windows/FormatRect.h"
 
 namespace qel {
 
@@ -740,7 +741,7 @@ LRESULT TCustomRichEdit::FormatRangeMessage(WPARAM Render, LPARAM Range) {
   return next;
 }
 
-TRect TCustomRichEdit::TextArea() const { return formatRectSet_ ? formatRect_ : ClientRect(); }
+TRect TCustomRichEdit::TextArea() const { return formatRect_.value_or(ClientRect()); }
 
 void TCustomRichEdit::LayoutForWindow() { LayoutRichDocument(*document_, TextArea().Width(), wordWrap_); }
 
@@ -932,12 +933,9 @@ void TCustomRichEdit::Dispatch(TMessage& Message) {
       return;
     }
     case EM_GETRECT:
-      *reinterpret_cast<TRect*>(Message.LParam) = TextArea();
-      return;
     case EM_SETRECT:
     case EM_SETRECTNP:
-      formatRectSet_ = Message.LParam != 0;
-      if (formatRectSet_) formatRect_ = *reinterpret_cast<const TRect*>(Message.LParam);
+      if (!AnswerFormatRect(Message, formatRect_, [this] { return TextArea(); })) return;
       UpdateScrollRange();
       if (Message.Msg == EM_SETRECT) Invalidate();
       return;

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "platform/core/Lists.h"
 #include "platform/richtext/RichEditMessages.h"
@@ -230,8 +231,7 @@ class TCustomRichEdit : public TCustomControl {
   TBorderStyle borderStyle_ = bsSingle;
   bool readOnly_ = false;
   int maxLength_ = 0;
-  bool formatRectSet_ = false;
-  TRect formatRect_;
+  std::optional<TRect> formatRect_;  // set by EM_SETRECT
   bool updatingScroll_ = false;
 };
 
