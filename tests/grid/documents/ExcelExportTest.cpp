@@ -336,12 +336,10 @@ TEST(ExcelExport, AFailedExportLeavesTheFileAsItWas) {
 
 // Writes the three-sheet workbook of three_sheets.py; Validation adds what cannot be carried.
 void WriteThreeSheets(const QString& Path, bool Validation) {
-  QProcess python;
   QStringList args = {QStringLiteral(QEL_TEST_DATA "/excel/three_sheets.py"), Path};
   if (Validation) args << QStringLiteral("validation");
-  python.start(kPython, args);
-  python.waitForFinished(60000);
-  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  const PythonRun run = RunPython(args);
+  ASSERT_TRUE(run.Ok) << run.Err;
 }
 
 // A sheet's facts with the font names, sizes and colours left out where Like has none: a font

@@ -1,6 +1,6 @@
 #pragma once
-// What openpyxl (python3-openpyxl, with Debian's /usr/bin/python3) reads of a workbook we wrote,
-// as JSON: see tests/data/excel/workbook_facts.py.
+// Debian's /usr/bin/python3 run from the tests, and what openpyxl (python3-openpyxl) reads of a
+// workbook we wrote, as JSON: see tests/data/excel/workbook_facts.py.
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -14,12 +14,26 @@ namespace qel::testing {
 
 inline const QString kPython = QStringLiteral("/usr/bin/python3");
 
+// What a run of Debian's python left: Ok when it ended normally with exit code 0.
+struct PythonRun {
+  bool Ok = false;
+  QByteArray Out;
+  std::string Err;
+};
+
+// Runs Debian's python with the arguments to its end: ctest bounds the run, and a busy machine
+// can take minutes.
+inline PythonRun RunPython(const QStringList& Arguments) {
+  QProcess python;
+  python.start(kPython, Arguments);
+  const bool ended = python.waitForFinished(-1);
+  return {ended && python.exitStatus() == QProcess::NormalExit && python.exitCode() == 0,
+          python.readAllStandardOutput(), python.readAllStandardError().toStdString()};
+}
+
 // Whether Debian's python can import the modules, e.g. "openpyxl, PIL".
 inline bool PythonCanImport(const QString& Modules) {
-  QProcess python;
-  python.start(kPython, {QStringLiteral("-c"), QStringLiteral("import ") + Modules});
-  return python.waitForFinished() && python.exitStatus() == QProcess::NormalExit &&
-         python.exitCode() == 0;
+  return RunPython({QStringLiteral("-c"), QStringLiteral("import ") + Modules}).Ok;
 }
 
 inline bool CanReadBackWorkbooks() { return PythonCanImport(QStringLiteral("openpyxl")); }
@@ -30,12 +44,9 @@ inline bool CanReadBackWorkbooks() { return PythonCanImport(QStringLiteral("open
 
 // What openpyxl reads of the workbook (see workbook_facts.py).
 inline QJsonObject WorkbookFacts(const QString& Path) {
-  QProcess python;
-  python.start(kPython, {QStringLiteral(QEL_TEST_DATA "/excel/workbook_facts.py"), Path});
-  python.waitForFinished(-1);  // ctest bounds the run; a busy machine can take minutes
-  const QByteArray out = python.readAllStandardOutput();
-  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
-  return QJsonDocument::fromJson(out).object();
+  const PythonRun run = RunPython({QStringLiteral(QEL_TEST_DATA "/excel/workbook_facts.py"), Path});
+  EXPECT_TRUE(run.Ok) << run.Err;
+  return QJsonDocument::fromJson(run.Out).object();
 }
 
 // Facts as compact JSON text, for comparisons that print what differs.

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "WorkbookFacts.h"
@@ -45,12 +44,10 @@ inline QString WriteWorkbook(const QTemporaryDir& dir, const QString& script,
       "    with zipfile.ZipFile(path, 'a') as z:\n"
       "        z.writestr(part, text)\n");
   const QString path = dir.filePath(name);
-  QProcess python;
-  python.start(kPython,
-               {QStringLiteral("-c"), prelude + script + QStringLiteral("\nwb.save(path)\n") + after, path});
-  python.waitForFinished(-1);  // ctest bounds the run; a busy machine can take minutes
-  if (python.exitCode() != 0 || !QFile::exists(path)) {
-    ADD_FAILURE() << "python failed: " << python.readAllStandardError().toStdString();
+  const PythonRun run =
+      RunPython({QStringLiteral("-c"), prelude + script + QStringLiteral("\nwb.save(path)\n") + after, path});
+  if (!run.Ok || !QFile::exists(path)) {
+    ADD_FAILURE() << "python failed: " << run.Err;
     return {};
   }
   return path;
