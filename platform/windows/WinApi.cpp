@@ -205,29 +205,28 @@ bool GetWindowRect(HWND Wnd, TRect* Rect) {
   return true;
 }
 
-bool ClientToScreen(HWND Wnd, TPoint* Point) {
+namespace {
+
+// Moves a point from a window's client area to the screen (ToScreen) or back: through the
+// control for our own windows, by the client origin the window system reports for others.
+bool MapClientPoint(HWND Wnd, TPoint* Point, bool ToScreen) {
   if (!Point) return false;
   if (TWinControl* control = FindControl(Wnd)) {
-    *Point = control->ClientToScreen(*Point);
+    *Point = ToScreen ? control->ClientToScreen(*Point) : control->ScreenToClient(*Point);
     return true;
   }
   TPoint origin;
   if (!WindowSystem().ForeignClientOrigin(Wnd, origin)) return false;
-  *Point = {Point->X + origin.X, Point->Y + origin.Y};
+  const int sign = ToScreen ? 1 : -1;
+  *Point = {Point->X + sign * origin.X, Point->Y + sign * origin.Y};
   return true;
 }
 
-bool ScreenToClient(HWND Wnd, TPoint* Point) {
-  if (!Point) return false;
-  if (TWinControl* control = FindControl(Wnd)) {
-    *Point = control->ScreenToClient(*Point);
-    return true;
-  }
-  TPoint origin;
-  if (!WindowSystem().ForeignClientOrigin(Wnd, origin)) return false;
-  *Point = {Point->X - origin.X, Point->Y - origin.Y};
-  return true;
-}
+}  // namespace
+
+bool ClientToScreen(HWND Wnd, TPoint* Point) { return MapClientPoint(Wnd, Point, true); }
+
+bool ScreenToClient(HWND Wnd, TPoint* Point) { return MapClientPoint(Wnd, Point, false); }
 
 HWND GetParent(HWND Wnd) {
   TWinControl* control = FindControl(Wnd);
