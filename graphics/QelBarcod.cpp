@@ -143,14 +143,18 @@ AnsiString TQelBarcode::DoCheckSumming(const AnsiString& Data) const {
   return qel::DoCheckSumming(Data, checkSumMethod_);
 }
 
+int TQelBarcode::ModuleWidth(char module, const QString& className, TzvbBarLineType& kind) const {
+  int widthClass = 0;
+  ModuleElement(module, className, widthClass, kind);
+  return modules_[widthClass - 1];
+}
+
 int TQelBarcode::DataWidth(const AnsiString& data) const {
   const QString className = ClassName();
   int width = 0;
   for (char module : data) {
-    int widthClass = 0;
     TzvbBarLineType kind{};
-    ModuleElement(module, className, widthClass, kind);
-    width += modules_[widthClass - 1];
+    width += ModuleWidth(module, className, kind);
   }
   return width;
 }
@@ -183,10 +187,8 @@ void TQelBarcode::DoLines(const AnsiString& Data, TCanvas& Canvas) {
   const QString className = ClassName();
   int x = 0;
   for (char module : Data) {
-    int widthClass = 0;
     TzvbBarLineType kind{};
-    ModuleElement(module, className, widthClass, kind);
-    const int width = modules_[widthClass - 1];
+    const int width = ModuleWidth(module, className, kind);
     // Full bars cover rows 0 to Height - 1; half bars stand on the base line, two fifths as
     // high.
     if (kind == TzvbBarLineType::black) element(x, width, 0);

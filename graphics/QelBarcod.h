@@ -67,6 +67,8 @@ class TQelBarcode : public TComponent {
  private:
   void MakeModules();
   TBarcodeSettings Settings() const;
+  // The width in pixels and the kind of one module character.
+  int ModuleWidth(char module, const QString& className, TzvbBarLineType& kind) const;
   int DataWidth(const AnsiString& data) const;
   void DrawText(TCanvas& Canvas, int width, int metafileWidth, int metafileHeight);
 
