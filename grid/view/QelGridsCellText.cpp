@@ -115,6 +115,26 @@ WideString CutDecimals(const WideString& Text, int Digits) {
 // A formula cell shows its last computed value; an array result has no single text.
 WideString FormulaText(const Variant& Value) { return Value.IsArray() ? WideString() : VarToStr(Value); }
 
+// Reformats Text by the value type and number format of From, a cell or a column; the set
+// attributes of CellData win. Without CellData, Buffer is filled by OnGetCellData for (Row, Col)
+// first. Chinese amounts and dates follow their type alone.
+template <typename Source>
+void FormatByValueType(TCustomQelGrid& Grid, int Row, int Col, const Source& From, TCellData& Buffer,
+                       WideString& Text, TCellData* CellData) {
+  const TValueType type = From.ValueType();
+  if (IsChineseText(type)) {
+    Text = FormatChinese(Text, type);
+    return;
+  }
+  if (!CellData) {
+    CellData = &Buffer;
+    CellData->Init();
+    if (Grid.OnGetCellDataEvent) Grid.OnGetCellDataEvent(&Grid, Row, Col, CellData);
+  }
+  const TNumberFormat own{From.Digits(), From.ThousandSeparators(), From.TrimZero()};
+  Text = FormatNumber(Text, type, Overridden(own, *CellData));
+}
+
 bool IsLedger(TValueType Type, bool ShowCurrencyLine) {
   return (Type == vtCurrency && ShowCurrencyLine) || Type == vtChineseCurrency;
 }
@@ -235,35 +255,13 @@ WideString TCustomQelGrid::EmptyCellText(int Row, int Col, bool Ledger, bool Pai
 
 void TCustomQelGrid::AddThousandSept(TCellInfo* Cell, WideString& Text, TCellData* CellData) {
   if (!Cell || Text.isEmpty()) return;
-  const TValueType type = Cell->ValueType();
-  if (IsChineseText(type)) {
-    Text = FormatChinese(Text, type);
-    return;
-  }
-  if (!CellData) {
-    CellData = paintCellData_.get();
-    CellData->Init();
-    if (OnGetCellDataEvent) OnGetCellDataEvent(this, Cell->Row(), Cell->Col(), CellData);
-  }
-  const TNumberFormat own{Cell->Digits(), Cell->ThousandSeparators(), Cell->TrimZero()};
-  Text = FormatNumber(Text, type, Overridden(own, *CellData));
+  FormatByValueType(*this, Cell->Row(), Cell->Col(), *Cell, *paintCellData_, Text, CellData);
 }
 
 void TCustomQelGrid::AddEmptyCellThousandSept(int Row, int Col, const TQelColumn* Column,
                                               WideString& Text, TCellData* CellData) {
   if (!Column || Text.isEmpty()) return;
-  const TValueType type = Column->ValueType();
-  if (IsChineseText(type)) {
-    Text = FormatChinese(Text, type);
-    return;
-  }
-  if (!CellData) {
-    CellData = lookupCellData_.get();
-    CellData->Init();
-    if (OnGetCellDataEvent) OnGetCellDataEvent(this, Row, Col, CellData);
-  }
-  const TNumberFormat own{Column->Digits(), Column->ThousandSeparators(), Column->TrimZero()};
-  Text = FormatNumber(Text, type, Overridden(own, *CellData));
+  FormatByValueType(*this, Row, Col, *Column, *lookupCellData_, Text, CellData);
 }
 
 void TCustomQelGrid::DeleteThousandSept(TCellInfo* Cell, WideString& Text) {
