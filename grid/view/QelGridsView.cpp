@@ -131,13 +131,18 @@ int TCustomQelGrid::GetTopFixSpace() { return gridType_ == gtInvoice ? 0 : GetTS
 // ---------------------------------------------------------------------------------------------
 // Searching by coordinate. A coordinate on a boundary belongs to the row or column after it.
 
-int TCustomQelGrid::SearchRow(int Lo, int Hi, int Y, int Col) {
+namespace {
+
+// The row or column from Lo to Hi (Last the final one) whose span holds At, or -1; Span answers
+// the start and end of a row's or column's cell along the search.
+template <typename SpanOf>
+int SearchLine(int Lo, int Hi, int At, int Last, SpanOf Span) {
   while (Lo <= Hi) {
     const int mid = (Lo + Hi) / 2;
-    const TRect r = GetCellRect(mid, Col);
-    if (r.Top <= Y) {
-      if (r.Bottom > Y) return mid;
-      if (r.Bottom == Y) return std::min(mid + 1, rows_ - 1);
+    const auto [start, end] = Span(mid);
+    if (start <= At) {
+      if (end > At) return mid;
+      if (end == At) return std::min(mid + 1, Last);
       Lo = mid + 1;
     } else {
       Hi = mid - 1;
@@ -146,19 +151,20 @@ int TCustomQelGrid::SearchRow(int Lo, int Hi, int Y, int Col) {
   return -1;
 }
 
+}  // namespace
+
+int TCustomQelGrid::SearchRow(int Lo, int Hi, int Y, int Col) {
+  return SearchLine(Lo, Hi, Y, rows_ - 1, [&](int Row) {
+    const TRect r = GetCellRect(Row, Col);
+    return std::pair{r.Top, r.Bottom};
+  });
+}
+
 int TCustomQelGrid::SearchCol(int Lo, int Hi, int X, int Row) {
-  while (Lo <= Hi) {
-    const int mid = (Lo + Hi) / 2;
-    const TRect r = GetCellRect(Row, mid);
-    if (r.Left <= X) {
-      if (r.Right > X) return mid;
-      if (r.Right == X) return std::min(mid + 1, cols_ - 1);
-      Lo = mid + 1;
-    } else {
-      Hi = mid - 1;
-    }
-  }
-  return -1;
+  return SearchLine(Lo, Hi, X, cols_ - 1, [&](int Col) {
+    const TRect r = GetCellRect(Row, Col);
+    return std::pair{r.Left, r.Right};
+  });
 }
 
 // ---------------------------------------------------------------------------------------------
