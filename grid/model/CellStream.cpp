@@ -7,6 +7,7 @@
 
 #include <QtEndian>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -656,6 +657,36 @@ void TCellInfo::SavePositionToStream(TStream* Stream, const TPositionLook& Look)
 
 namespace {
 
+// Fields of fixed width gathered in a buffer on the stack and added to the record in pieces:
+// the record checks its room and moves its end in memory at each write, which costs more than
+// a field of a few bytes, while the run's pointers stay in registers.
+class TFieldRun : public TFieldWriter<TFieldRun> {
+ public:
+  template <size_t N>
+  TFieldRun(TRecordBytes& Record, std::array<char, N>& Buffer)
+      : record_(&Record), begin_(Buffer.data()), at_(begin_), end_(begin_ + N) {}
+
+  void Bytes(const void* Data, std::int64_t Count) {
+    if (Count > end_ - at_) {
+      Flush();
+      if (Count > end_ - begin_) return record_->Bytes(Data, Count);
+    }
+    std::memcpy(at_, Data, static_cast<size_t>(Count));
+    at_ += Count;
+  }
+  // Adds the fields gathered so far to the record.
+  void Flush() {
+    record_->Bytes(begin_, at_ - begin_);
+    at_ = begin_;
+  }
+
+ private:
+  TRecordBytes* record_;
+  char* begin_;
+  char* at_;
+  char* end_;
+};
+
 // The record's fields after its text, in stored order, each part read through Look: the cell's
 // own record or its column's defaults.
 
@@ -671,51 +702,53 @@ void WriteTexts(TRecordBytes& Record, TCellInfo& Cell, const Look& L) {
   Record.Blob(Cell.PeekGraphic() ? StoredPictureBytes(*Cell.Graphic()) : QByteArray());
 }
 
-void WriteFont(TRecordBytes& Record, const TFont& Font, const WideString& Name) {
-  Record.Text(Name);
-  Record.Int32(Font.Size());
-  Record.Byte(Font.Charset());
-  Record.Int32(Font.Color());
-  for (TFontStyle style : {fsBold, fsItalic, fsUnderline, fsStrikeOut})
-    Record.Boolean(Font.Style() & FontStyleBit(style));
-}
-
-// ReadOnly to Transparent: the attribute block of fixed widths.
+// The font's name, then the font and the attribute block (ReadOnly to Transparent), all of
+// fixed widths.
 template <class Look>
-void WriteAttributes(TRecordBytes& Record, TCellInfo& Cell, const Look& L, TCellType Type) {
-  Record.Boolean(L.ReadOnly());
-  Record.Byte(Cell.Alignment());
-  Record.Byte(L.VerAlignment());
-  Record.Int32(L.BackColor());
-  Record.Int32(L.Rows());
-  Record.Int32(L.Cols());
-  Record.Boolean(L.FixCell());
-  Record.Boolean(L.WordWrap());
-  Record.Boolean(L.AutoHeight());
-  Record.Byte(Type);
-  Record.Byte(L.GraphicHorAlignment());
-  Record.Int32(L.BiasColor());
-  Record.Boolean(Cell.Checked());
-  for (TCellSide side : {csTop, csLeft, csRight, csBottom}) Record.Boolean(L.Line(side));
-  Record.Byte(L.ValueType());
-  Record.Int32(L.Digits());
-  Record.Boolean(L.ThousandSeparators());
-  Record.Byte(static_cast<std::uint8_t>(L.PasswordChar()));
-  Record.Int32(L.MaxLength());
-  Record.Boolean(L.DirectInput());
-  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) Record.Boolean(L.Frame(side));
-  Record.Boolean(L.TileGraphic());
-  Record.Boolean(L.Stretch());
-  Record.Boolean(L.StretchFine());
-  Record.Boolean(L.VerticalText());
-  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) Record.Int32(L.FrameWidth(side));
-  for (TCellSide side : {csLeft, csRight, csTop, csBottom}) Record.Int32(L.FrameColor(side));
-  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) Record.Byte(L.FrameStyle(side));
-  Record.Byte(L.BiasDirection());
-  Record.Int32(L.BiasWidth());
-  Record.Byte(L.BiasStyle());
-  Record.Int32(L.TransparentColor());
-  Record.Boolean(L.Transparent());
+void WriteFontAndAttributes(TRecordBytes& Record, TCellInfo& Cell, const Look& L, const TFont& Font,
+                            const WideString& FontName, TCellType Type) {
+  Record.Text(FontName);
+  std::array<char, 128> buffer;
+  TFieldRun run(Record, buffer);
+  run.Int32(Font.Size());
+  run.Byte(Font.Charset());
+  run.Int32(Font.Color());
+  const TFontStyles styles = Font.Style();
+  for (TFontStyle style : {fsBold, fsItalic, fsUnderline, fsStrikeOut}) run.Boolean(styles & FontStyleBit(style));
+  run.Boolean(L.ReadOnly());
+  run.Byte(Cell.Alignment());
+  run.Byte(L.VerAlignment());
+  run.Int32(L.BackColor());
+  run.Int32(L.Rows());
+  run.Int32(L.Cols());
+  run.Boolean(L.FixCell());
+  run.Boolean(L.WordWrap());
+  run.Boolean(L.AutoHeight());
+  run.Byte(Type);
+  run.Byte(L.GraphicHorAlignment());
+  run.Int32(L.BiasColor());
+  run.Boolean(Cell.Checked());
+  for (TCellSide side : {csTop, csLeft, csRight, csBottom}) run.Boolean(L.Line(side));
+  run.Byte(L.ValueType());
+  run.Int32(L.Digits());
+  run.Boolean(L.ThousandSeparators());
+  run.Byte(static_cast<std::uint8_t>(L.PasswordChar()));
+  run.Int32(L.MaxLength());
+  run.Boolean(L.DirectInput());
+  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) run.Boolean(L.Frame(side));
+  run.Boolean(L.TileGraphic());
+  run.Boolean(L.Stretch());
+  run.Boolean(L.StretchFine());
+  run.Boolean(L.VerticalText());
+  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) run.Int32(L.FrameWidth(side));
+  for (TCellSide side : {csLeft, csRight, csTop, csBottom}) run.Int32(L.FrameColor(side));
+  for (TCellSide side : {csLeft, csTop, csRight, csBottom}) run.Byte(L.FrameStyle(side));
+  run.Byte(L.BiasDirection());
+  run.Int32(L.BiasWidth());
+  run.Byte(L.BiasStyle());
+  run.Int32(L.TransparentColor());
+  run.Boolean(L.Transparent());
+  run.Flush();
 }
 
 // The position's sizes, the margins, the image, cursor and hint, the item index, the spin step,
@@ -723,16 +756,19 @@ void WriteAttributes(TRecordBytes& Record, TCellInfo& Cell, const Look& L, TCell
 template <class Look>
 void WriteLayout(TRecordBytes& Record, TCellInfo& Cell, const Look& L, int ItemIndex) {
   IGridServices& grid = *Cell.Grid();
-  Record.Int32(grid.GetColWidth(Cell.Col()));
-  Record.Int32(grid.GetRowHeight(Cell.Row()));
-  Record.Int32(L.ComboItemHeight());
-  Record.Byte(L.GraphicVerAlignment());
+  std::array<char, 64> buffer;
+  TFieldRun run(Record, buffer);
+  run.Int32(grid.GetColWidth(Cell.Col()));
+  run.Int32(grid.GetRowHeight(Cell.Row()));
+  run.Int32(L.ComboItemHeight());
+  run.Byte(L.GraphicVerAlignment());
   for (std::uint16_t margin : {L.GraphicLMargin(), L.GraphicTMargin(), L.GraphicRMargin(), L.GraphicBMargin(),
                                L.TextLMargin(), L.TextTMargin(), L.TextRMargin(), L.TextBMargin()})
-    Record.Int32(margin);
-  Record.Int32(L.ImageIndex());
-  Record.Boolean(L.Ctl3D());
-  Record.Int16(static_cast<std::int16_t>(L.Cursor()));
+    run.Int32(margin);
+  run.Int32(L.ImageIndex());
+  run.Boolean(L.Ctl3D());
+  run.Int16(static_cast<std::int16_t>(L.Cursor()));
+  run.Flush();
   Record.Text(L.Hint());
   Record.Int32(ItemIndex);
   Record.Extended(L.StoredIncrement());
@@ -750,28 +786,31 @@ void WriteTail(TRecordBytes& Record, TCellInfo& Cell, const Look& L) {
   Record.Text(L.ValueChecked());
   Record.Text(L.ValueUnChecked());
   Record.Text(L.FieldName());
-  Record.Boolean(L.TrimZero());
-  Record.Int32(L.FontAngle());
-  Record.Boolean(L.ShrinkToFit());
-  Record.Boolean(L.Printable());
-  Record.Boolean(L.PrintCurrencyLine());
-  Record.Int32(L.VerticalTextSpace());
-  Record.Double(grid.GetPhyColWidth(Cell.Col()));
-  Record.Double(grid.GetPhyRowHeight(Cell.Row()));
-  Record.Int32(L.TabNextRow());
-  Record.Int32(L.TabNextCol());
-  Record.Boolean(L.ShowCurrencyLine());
-  Record.Int32(L.DropDownCount());
-  Record.Byte(L.CharCase());
-  Record.Int32(L.BarCode_Modul());
-  Record.Double(L.BarCode_Ratio());
-  Record.Int32(L.BarCode_Typ());
-  Record.Boolean(L.BarCode_Checksum());
-  Record.Int32(L.BarCode_CheckSumMethod());
-  Record.Double(L.BarCode_Angle());
-  Record.Int32(L.BarCode_Color());
-  Record.Int32(L.BarCode_ColorBar());
-  Record.Boolean(L.BarCode_ShowText());
+  std::array<char, 128> buffer;
+  TFieldRun run(Record, buffer);
+  run.Boolean(L.TrimZero());
+  run.Int32(L.FontAngle());
+  run.Boolean(L.ShrinkToFit());
+  run.Boolean(L.Printable());
+  run.Boolean(L.PrintCurrencyLine());
+  run.Int32(L.VerticalTextSpace());
+  run.Double(grid.GetPhyColWidth(Cell.Col()));
+  run.Double(grid.GetPhyRowHeight(Cell.Row()));
+  run.Int32(L.TabNextRow());
+  run.Int32(L.TabNextCol());
+  run.Boolean(L.ShowCurrencyLine());
+  run.Int32(L.DropDownCount());
+  run.Byte(L.CharCase());
+  run.Int32(L.BarCode_Modul());
+  run.Double(L.BarCode_Ratio());
+  run.Int32(L.BarCode_Typ());
+  run.Boolean(L.BarCode_Checksum());
+  run.Int32(L.BarCode_CheckSumMethod());
+  run.Double(L.BarCode_Angle());
+  run.Int32(L.BarCode_Color());
+  run.Int32(L.BarCode_ColorBar());
+  run.Boolean(L.BarCode_ShowText());
+  run.Flush();
 }
 
 }  // namespace
@@ -782,8 +821,7 @@ void TCellInfo::WriteRecord(TRecordBytes& Record, const TRecordHead& Head) {
   Record.Text(Head.Text);
   const auto write = [&](const auto& Look) {
     WriteTexts(Record, *this, Look);
-    WriteFont(Record, *Head.Font, Head.FontName);
-    WriteAttributes(Record, *this, Look, Head.CellType);
+    WriteFontAndAttributes(Record, *this, Look, *Head.Font, Head.FontName, Head.CellType);
     WriteLayout(Record, *this, Look, Head.ItemIndex);
     WriteTail(Record, *this, Look);
   };
