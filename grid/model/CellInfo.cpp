@@ -58,8 +58,10 @@ TCellInfo::TRecordPin::TRecordPin(const TCellInfo& Cell)
                Cell.grid_->Columns(Cell.col_),
                Cell.grid_->MasterDBField(Cell.row_, Cell.col_),
                Cell.grid_->GetDBNo(Cell.row_, Cell.col_),
-               Cell.grid_->IsBodyDBCell(Cell.row_, Cell.col_),
+               false,
                std::nullopt} {
+  // A body cell is one that shows a record.
+  answers_.BodyCell = answers_.DBNo != -1;
   if (!Cell.rec_) answers_.DefaultType = Cell.grid_->GetDefaultCellType(Cell.row_, Cell.col_);
   pinned_ = &answers_;
 }
