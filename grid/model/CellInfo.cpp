@@ -2,6 +2,8 @@
 // neighbours, the attribute getters and the cell's own repaint.
 #include "grid/model/CellInfo.h"
 
+#include <type_traits>
+
 #include "foundation/QelNameList.h"
 #include "foundation/QelUtils.h"
 #include "grid/model/CellList.h"
@@ -351,8 +353,10 @@ void TCellInfo::DrawSelf() {
 // ---------------------------------------------------------------------------------------------
 // Getters with column fallback
 
-#define QEL_LOOK_GETTER(Kind, Type, Name) \
-  Type TCellInfo::Name() const { return rec_ ? TOwnLook(*rec_).Name() : TColumnLook(Column()).Name(); }
+#define QEL_LOOK_GETTER(Kind, Type, Name)                                                     \
+  std::remove_cvref_t<Type> TCellInfo::Name() const {                                        \
+    return rec_ ? TOwnLook(*rec_).Name() : TColumnLook(Column()).Name();                     \
+  }
 QEL_CELL_COLUMN_ATTRIBUTES(QEL_LOOK_GETTER)
 #undef QEL_LOOK_GETTER
 double TCellInfo::Increment() const {

@@ -34,8 +34,8 @@ namespace qel {
   X(FIELD, std::uint16_t, GraphicRMargin) X(FIELD, std::uint16_t, GraphicBMargin)                  \
   X(FIELD, double, BarCode_Ratio) X(FIELD, double, BarCode_Angle)                                  \
   X(FIELD, TzvbBarcodeType, BarCode_Typ) X(FIELD, TzvbCheckSumMethod, BarCode_CheckSumMethod)      \
-  X(FIELD, WideString, Tag) X(FIELD, WideString, Hint)                                             \
-  X(FIELD, WideString, ValueChecked) X(FIELD, WideString, ValueUnChecked)
+  X(FIELD, const WideString&, Tag) X(FIELD, const WideString&, Hint)                               \
+  X(FIELD, const WideString&, ValueChecked) X(FIELD, const WideString&, ValueUnChecked)
 
 // A cell's own record.
 class TOwnLook {
