@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/core/AnsiText.h"
 #include "platform/core/Streams.h"
@@ -181,6 +182,27 @@ QStringList Paragraphs(const QString& text) {
   return normal.split(u'\n');
 }
 
+// The effect bits that carry the font styles.
+constexpr std::pair<TFontStyle, DWORD> kStyleEffects[] = {
+    {fsBold, CFE_BOLD}, {fsItalic, CFE_ITALIC}, {fsUnderline, CFE_UNDERLINE}, {fsStrikeOut, CFE_STRIKEOUT}};
+
+DWORD EffectsOfStyle(TFontStyles style) {
+  DWORD effects = 0;
+  for (const auto& [fontStyle, effect] : kStyleEffects)
+    if (style & FontStyleBit(fontStyle)) effects |= effect;
+  return effects;
+}
+
+// The window text colour, and the default, are the automatic colour of a character format.
+void PutColor(CHARFORMAT2& format, TColor color) {
+  if (color == clWindowText || color == clDefault) format.dwEffects |= CFE_AUTOCOLOR;
+  else format.crTextColor = color;
+}
+
+TColor ColorOf(const CHARFORMAT2& format) {
+  return format.dwEffects & CFE_AUTOCOLOR ? clWindowText : format.crTextColor;
+}
+
 }  // namespace
 
 // ---- TTextAttributes ------------------------------------------------------------------------
@@ -216,34 +238,25 @@ void TTextAttributes::SetSize(int value) {
 int TTextAttributes::Height() const { return Size() * TFont::PixelsPerInch / 72; }
 void TTextAttributes::SetHeight(int value) { SetSize(value * 72 / TFont::PixelsPerInch); }
 
-TColor TTextAttributes::Color() const {
-  const CHARFORMAT2 format = Get();
-  return format.dwEffects & CFE_AUTOCOLOR ? clWindowText : format.crTextColor;
-}
+TColor TTextAttributes::Color() const { return ColorOf(Get()); }
 void TTextAttributes::SetColor(TColor value) {
   CHARFORMAT2 format;
   format.dwMask = CFM_COLOR;
-  if (value == clWindowText || value == clDefault) format.dwEffects = CFE_AUTOCOLOR;
-  else format.crTextColor = value;
+  PutColor(format, value);
   Set(format);
 }
 
 TFontStyles TTextAttributes::Style() const {
   const DWORD effects = Get().dwEffects;
   TFontStyles style = 0;
-  if (effects & CFE_BOLD) style |= FontStyleBit(fsBold);
-  if (effects & CFE_ITALIC) style |= FontStyleBit(fsItalic);
-  if (effects & CFE_UNDERLINE) style |= FontStyleBit(fsUnderline);
-  if (effects & CFE_STRIKEOUT) style |= FontStyleBit(fsStrikeOut);
+  for (const auto& [fontStyle, effect] : kStyleEffects)
+    if (effects & effect) style |= FontStyleBit(fontStyle);
   return style;
 }
 void TTextAttributes::SetStyle(TFontStyles value) {
   CHARFORMAT2 format;
   format.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT;
-  if (value & FontStyleBit(fsBold)) format.dwEffects |= CFE_BOLD;
-  if (value & FontStyleBit(fsItalic)) format.dwEffects |= CFE_ITALIC;
-  if (value & FontStyleBit(fsUnderline)) format.dwEffects |= CFE_UNDERLINE;
-  if (value & FontStyleBit(fsStrikeOut)) format.dwEffects |= CFE_STRIKEOUT;
+  format.dwEffects = EffectsOfStyle(value);
   Set(format);
 }
 
@@ -261,13 +274,8 @@ void TTextAttributes::Assign(const TPersistent* source) {
     format.dwMask = CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_COLOR | CFM_CHARSET;
     format.szFaceName = font->Name();
     format.yHeight = SizeInTwips(font->Size());
-    const TFontStyles style = font->Style();
-    if (style & FontStyleBit(fsBold)) format.dwEffects |= CFE_BOLD;
-    if (style & FontStyleBit(fsItalic)) format.dwEffects |= CFE_ITALIC;
-    if (style & FontStyleBit(fsUnderline)) format.dwEffects |= CFE_UNDERLINE;
-    if (style & FontStyleBit(fsStrikeOut)) format.dwEffects |= CFE_STRIKEOUT;
-    if (font->Color() == clWindowText || font->Color() == clDefault) format.dwEffects |= CFE_AUTOCOLOR;
-    else format.crTextColor = font->Color();
+    format.dwEffects = EffectsOfStyle(font->Style());
+    PutColor(format, font->Color());
     format.bCharSet = font->Charset();
   } else if (const auto* attributes = dynamic_cast<const TTextAttributes*>(source)) {
     format = attributes->Get();
@@ -288,7 +296,7 @@ void TTextAttributes::AssignTo(TPersistent* dest) const {
   font->SetName(format.szFaceName);
   font->SetSize(format.yHeight / 20);
   font->SetStyle(Style());
-  font->SetColor(format.dwEffects & CFE_AUTOCOLOR ? clWindowText : format.crTextColor);
+  font->SetColor(ColorOf(format));
   font->SetCharset(format.bCharSet);
 }
 
