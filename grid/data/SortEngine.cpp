@@ -192,6 +192,22 @@ void CountingPass(std::vector<Key>& Keys, std::vector<Key>& Spare, std::span<siz
   Keys.swap(Spare);
 }
 
+// Orders Keys by the unsigned key Bits gives for each, stably, a digit at a time.
+template <typename Key, typename BitsFn>
+void OrderByBits(std::vector<Key>& Keys, std::vector<Key>& Spare, BitsFn Bits) {
+  std::vector<std::array<size_t, Buckets>> counts(Digits);
+  for (const Key& key : Keys) {
+    const std::uint64_t bits = Bits(key);
+    for (int digit = 0; digit < Digits; ++digit)
+      ++counts[static_cast<size_t>(digit)][DigitOf(bits, digit)];
+  }
+  for (int digit = 0; digit < Digits; ++digit) {
+    std::array<size_t, Buckets>& count = counts[static_cast<size_t>(digit)];
+    if (count[DigitOf(Bits(Keys.front()), digit)] == Keys.size()) continue;
+    CountingPass(Keys, Spare, count, [&](const Key& Entry) { return DigitOf(Bits(Entry), digit); });
+  }
+}
+
 template <typename Key>
 void OrderByKind(std::vector<Key>& Keys, std::vector<Key>& Spare) {
   const auto [lowest, highest] = std::minmax_element(
@@ -213,19 +229,9 @@ std::vector<int> TColumnSort::ByNumbers(bool Asc) {
   if (keys.empty()) return {};
   // Flipping every bit reverses the order and keeps equal keys equal.
   const std::uint64_t flip = Asc ? 0 : ~std::uint64_t{0};
-  std::vector<std::array<size_t, Buckets>> counts(Digits);
-  for (TNumberKey& key : keys) {
-    key.Bits = OrderedBits(std::bit_cast<double>(key.Bits)) ^ flip;
-    for (int digit = 0; digit < Digits; ++digit)
-      ++counts[static_cast<size_t>(digit)][DigitOf(key.Bits, digit)];
-  }
+  for (TNumberKey& key : keys) key.Bits = OrderedBits(std::bit_cast<double>(key.Bits)) ^ flip;
   std::vector<TNumberKey> spare(keys.size());
-  for (int digit = 0; digit < Digits; ++digit) {
-    std::array<size_t, Buckets>& count = counts[static_cast<size_t>(digit)];
-    if (count[DigitOf(keys.front().Bits, digit)] == keys.size()) continue;
-    CountingPass(keys, spare, count,
-                 [digit](const TNumberKey& Key) { return DigitOf(Key.Bits, digit); });
-  }
+  OrderByBits(keys, spare, [](const TNumberKey& Key) { return Key.Bits; });
   OrderByKind(keys, spare);
   return RowsInOrder(keys);
 }
@@ -243,16 +249,25 @@ std::vector<int> TColumnSort::ByTexts(bool Asc) {
       ended = byte == 0;
     }
   }
-  const char* block = block_.data();
-  std::sort(textKeys_.begin(), textKeys_.end(), [&](const TTextKey& A, const TTextKey& B) {
-    if (A.Kind != B.Kind) return A.Kind < B.Kind;
-    if (A.Head != B.Head) return Asc == (A.Head < B.Head);
-    if ((A.Head & 0xFF) != 0) {
-      if (const int result = std::strcmp(block + A.Start + headSize, block + B.Start + headSize))
-        return Asc == (result < 0);
+  if (textKeys_.empty()) return {};
+  // The heads are ordered a digit at a time, as numbers are; keys whose heads are equal and go on
+  // past them are then ordered by the rest, their rows keeping their order among equal keys.
+  const std::uint64_t flip = Asc ? 0 : ~std::uint64_t{0};
+  std::vector<TTextKey> spare(textKeys_.size());
+  OrderByBits(textKeys_, spare, [flip](const TTextKey& Key) { return Key.Head ^ flip; });
+  const char* rests = block_.data() + headSize;
+  for (auto run = textKeys_.begin(); run != textKeys_.end();) {
+    const auto end = std::find_if(run, textKeys_.end(),
+                                  [&](const TTextKey& Key) { return Key.Head != run->Head; });
+    if ((run->Head & 0xFF) != 0 && end - run > 1) {
+      std::stable_sort(run, end, [&](const TTextKey& A, const TTextKey& B) {
+        const int result = std::strcmp(rests + A.Start, rests + B.Start);
+        return Asc ? result < 0 : result > 0;
+      });
     }
-    return A.Row < B.Row;
-  });
+    run = end;
+  }
+  OrderByKind(textKeys_, spare);
   return RowsInOrder(textKeys_);
 }
 

@@ -71,10 +71,10 @@ class TSortEngine {
 
 // The order of a one-column sort. Each row's key is taken once: its number while every text of
 // the column is one, else its collation key, gathered into one block (texts are kept only while
-// they may still be needed). Without a comparison handler the ordering compares small records
-// of fixed size (the key's first bytes) and reaches into the block only for keys that begin
-// alike, or orders the numbers a digit at a time without comparing them at all; with a handler,
-// the sort engine orders full records and calls the handler for every comparison.
+// they may still be needed). Without a comparison handler the ordering takes the numbers, or
+// the keys' first bytes, a digit at a time without comparing them at all, and reaches into the
+// block only for keys that begin alike; with a handler, the sort engine orders full records and
+// calls the handler for every comparison.
 class TColumnSort {
  public:
   // Sender, Handler and Col: what OnSortCompareFunc is called with; an empty Handler is not
