@@ -238,8 +238,8 @@ namespace {
 // a count or value that cannot be right raises EReadError.
 class TCellRecordParser {
  public:
-  TCellRecordParser(TStream* stream, const IGridServices& grid, TCellRecordValues& v)
-      : in_(stream, grid.DocumentVersion()), unit_(grid.UnitType()), v_(v) {}
+  TCellRecordParser(TRecordReader& in, const IGridServices& grid, TCellRecordValues& v)
+      : in_(in), unit_(grid.UnitType()), v_(v) {}
 
   void Run() {
     ReadTag() && ReadTexts(CellField::Mask) && ReadItems() && ReadPicture() && ReadFont() &&
@@ -385,7 +385,7 @@ class TCellRecordParser {
     return Next(CellField::BarCodeShowText, true);
   }
 
-  TRecordReader in_;
+  TRecordReader& in_;
   TUnitType unit_;
   TCellRecordValues& v_;
 };
@@ -835,11 +835,31 @@ void TCellInfo::WriteRecord(TRecordBytes& Record, const TRecordHead& Head) {
 // Reading
 
 namespace {
+
+// Parses a record of Stream: where its bytes lie when the stream is held in memory, the stream
+// then moved past what was read.
+template <typename Parse>
+void ParseRecord(TStream* Stream, const IGridServices& Grid, Parse&& Run) {
+  const int version = Grid.DocumentVersion();
+  const auto* memory = dynamic_cast<const TMemoryStream*>(Stream);
+  if (!memory) {
+    TRecordReader in(Stream, version);
+    Run(in);
+    return;
+  }
+  const std::int64_t size = Stream->Size();
+  const std::int64_t at = std::min(Stream->Position(), size);
+  TRecordReader in(QByteArrayView(static_cast<const char*>(memory->Memory()) + at, size - at), version);
+  Run(in);
+  Stream->Seek(in.Consumed(), soCurrent);
+}
+
 TCellRecordValues ReadRecordValues(TStream* Stream, const IGridServices& Grid) {
   TCellRecordValues values;
-  TCellRecordParser(Stream, Grid, values).Run();
+  ParseRecord(Stream, Grid, [&](TRecordReader& In) { TCellRecordParser(In, Grid, values).Run(); });
   return values;
 }
+
 }  // namespace
 
 TReadCellRecord::TReadCellRecord(TStream* Stream, const IGridServices& Grid)
@@ -863,7 +883,8 @@ void TCellInfo::LoadFromRecord(const TReadCellRecord& Record, bool ApplySizes) {
 // The three texts are read whole before any is assigned.
 void TCellInfo::CopyTextFromStream(TStream* Stream) {
   TCellRecordValues v;
-  TCellRecordParser(Stream, *grid_, v).RunTexts(CellField::RightText);
+  ParseRecord(Stream, *grid_,
+              [&](TRecordReader& In) { TCellRecordParser(In, *grid_, v).RunTexts(CellField::RightText); });
   CopyTexts(v);
 }
 

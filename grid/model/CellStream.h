@@ -143,17 +143,23 @@ struct TRecordTag {
   bool Is(const char (&tag)[5]) const { return std::memcmp(Bytes, tag, 4) == 0; }
 };
 
-// Reads fields of a record. Every Try* answers false, with the rest of the stream counted as
-// consumed, when the field is not there whole (an older, shorter record); the out value is
-// then untouched. A count that announces more bytes than are left is damage, not age, and
-// raises EReadError before anything is allocated.
+// Reads fields of a record, from a stream or straight from bytes in memory. Every Try* answers
+// false, with the rest of the stream counted as consumed, when the field is not there whole (an
+// older, shorter record); the out value is then untouched. A count that announces more bytes
+// than are left is damage, not age, and raises EReadError before anything is allocated.
 class TRecordReader {
  public:
   TRecordReader(TStream* stream, int version);
+  // Reads Bytes, which must outlive the reader, where they lie: a field is then a copy of a few
+  // bytes, with no stream in between.
+  TRecordReader(QByteArrayView bytes, int version);
 
+  // The stream read; none for bytes.
   TStream* Stream() const { return stream_; }
   int Version() const { return version_; }
   std::int64_t Left() const;
+  // How many of the bytes were read or skipped; nothing for a stream.
+  std::int64_t Consumed() const { return at_ - begin_; }
   bool Skip(std::int64_t count);
   bool TryBytes(int count, QByteArray& bytes);
   // Count bytes into Data, which has room for them.
@@ -186,15 +192,21 @@ class TRecordReader {
 
  private:
   bool Take(void* data, std::int64_t count) {
-    if (!memory_ || memory_->Left() < count) return TakeFromStream(data, count);
-    memory_->ReadBuffer(data, count);
+    if (count > end_ - at_) return TakeFromStream(data, count);
+    std::memcpy(data, at_, static_cast<size_t>(count));
+    at_ += count;
     return true;
   }
+  // Take's way for a stream, and for a field cut short.
   bool TakeFromStream(void* data, std::int64_t count);
   void CheckCount(std::int32_t count) const;
 
-  TStream* stream_;
-  TMemoryStream* memory_;  // the same stream when it is held in memory
+  TStream* stream_ = nullptr;
+  TMemoryStream* memory_ = nullptr;  // the same stream when it is held in memory
+  // The bytes read directly; none (an empty range) for a stream.
+  const char* begin_;
+  const char* at_;
+  const char* end_;
   int version_;
 };
 

@@ -67,31 +67,52 @@ void TRecordBytes::ReplaceContent(TStream* Stream) const {
 // ---------------------------------------------------------------------------------------------
 // TRecordReader
 
+namespace {
+// The empty range of a reader of a stream: a real address, so that a copy of no bytes from it
+// is a copy from memory.
+constexpr char kNoBytes[1] = {};
+}  // namespace
+
 TRecordReader::TRecordReader(TStream* stream, int version)
-    : stream_(stream), memory_(dynamic_cast<TMemoryStream*>(stream)), version_(version) {}
+    : stream_(stream),
+      memory_(dynamic_cast<TMemoryStream*>(stream)),
+      begin_(kNoBytes),
+      at_(kNoBytes),
+      end_(kNoBytes),
+      version_(version) {}
+
+TRecordReader::TRecordReader(QByteArrayView bytes, int version)
+    : begin_(bytes.data()), at_(begin_), end_(begin_ + bytes.size()), version_(version) {
+  if (!begin_) begin_ = at_ = end_ = kNoBytes;
+}
 
 std::int64_t TRecordReader::Left() const {
+  if (!stream_) return end_ - at_;
   if (memory_) return memory_->Left();
   return std::max<std::int64_t>(0, stream_->Size() - stream_->Position());
 }
 
-// Take's way for a stream not held in memory, and for a field cut short.
 bool TRecordReader::TakeFromStream(void* data, std::int64_t count) {
   if (Left() < count) {
-    stream_->Seek(0, soEnd);
+    Skip(-1);  // the field is cut short: the rest counts as consumed
     return false;
   }
-  stream_->ReadBuffer(data, count);
+  if (memory_)
+    memory_->ReadBuffer(data, count);
+  else
+    stream_->ReadBuffer(data, count);
   return true;
 }
 
 bool TRecordReader::Skip(std::int64_t count) {
-  if (count < 0 || Left() < count) {
+  const bool whole = count >= 0 && Left() >= count;
+  if (!stream_)
+    at_ = whole ? at_ + count : end_;
+  else if (whole)
+    stream_->Seek(count, soCurrent);
+  else
     stream_->Seek(0, soEnd);
-    return false;
-  }
-  stream_->Seek(count, soCurrent);
-  return true;
+  return whole;
 }
 
 bool TRecordReader::TryBytes(int count, QByteArray& bytes) {
@@ -166,7 +187,7 @@ bool TRecordReader::TryBlob(QByteArray& bytes) {
   if (!TryInt32(count)) return false;
   CheckCount(count);
   bytes = count > 0 ? QByteArray(count, Qt::Uninitialized) : QByteArray();
-  if (count > 0) stream_->ReadBuffer(bytes.data(), count);
+  if (count > 0) Take(bytes.data(), count);
   return true;
 }
 
