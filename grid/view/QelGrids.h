@@ -2331,12 +2331,12 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int groupBeginRow_ = 0, groupEndRow_ = 0;
   // The print settings of a loaded document, written back as they came.
   std::vector<QByteArray> keptBlocks_;
+  // The grid's OLE containers, which it owns as their component owner.
+  std::vector<TQelOleContainer*> oleObjects_;
   // Charts and application controls over the cells; raised while the grid parents a control
   // itself, so that the insertion is not taken for an application's.
   std::vector<TAnchoredChart> charts_;
   std::vector<std::unique_ptr<TInnerControl>> userControls_;
-  // The grid's OLE containers, which it owns as their component owner.
-  std::vector<TQelOleContainer*> oleObjects_;
   bool adopting_ = false;
   bool zooming_ = false;
   // The form's "GridCells" until Loaded applies it.

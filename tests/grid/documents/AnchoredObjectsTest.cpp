@@ -2,6 +2,8 @@
 // cells, moves by the user, sizing borders, names, and objects travelling in documents.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -12,6 +14,7 @@
 #include "grid/documents/QelChart.h"
 #include "grid/documents/QelOleContainer.h"
 #include "OleTestSupport.h"
+#include "platform/controls/CommonDialogs.h"
 #include "platform/core/Exceptions.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/windows/ExtCtrls.h"
@@ -283,6 +286,28 @@ TEST(AnchoredObjects, OleObjectsAreFoundByNameFocusedAndDeleted) {
   f.grid->DeleteOleObject(QStringLiteral("Photo"));
   EXPECT_EQ(f.grid->GetOleObject(-1), nullptr);
   EXPECT_EQ(f.grid->GetOleObject(QStringLiteral("Report")), nullptr);
+}
+
+TEST(AnchoredObjects, AnOleObjectInsertedByDialogEmbedsThePickedFileOrNothing) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("note.txt"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("note");
+  file.close();
+  ObjectsFixture f;
+  CommonDialogService().Reset();
+  EXPECT_EQ(f.grid->InsertOleObject(1, 1, QStringLiteral("Cancelled"), true), nullptr);
+  EXPECT_EQ(f.grid->FindComponent(QStringLiteral("Cancelled")), nullptr);
+  TDialogAnswer picked;
+  picked.Ok = true;
+  picked.Buffer = path;
+  CommonDialogService().ScriptAnswers({picked});
+  TQelOleContainer* ole = f.grid->InsertOleObject(1, 1, QStringLiteral("Picked"), true);
+  CommonDialogService().Reset();
+  ASSERT_NE(ole, nullptr);
+  EXPECT_EQ(f.grid->GetOleObjectCount(), 1);
+  EXPECT_EQ(ole->Object().PackageData(), QByteArray("note"));
 }
 
 TEST(AnchoredObjects, AClickOnAnOleObjectLeavesTheGridWithoutCurrentCell) {
