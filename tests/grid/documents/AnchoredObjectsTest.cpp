@@ -462,6 +462,8 @@ TEST(AnchoredObjects, ADamagedChartInADocumentLeavesTheGridAsItWas) {
   ASSERT_EQ(f.grid->GetQelChartCount(), 1);
   EXPECT_EQ(f.grid->GetChart(0)->Chart()->Name(), QStringLiteral("Kept"));
   EXPECT_EQ(f.grid->Cells(0, 0)->Text(), QStringLiteral("here"));
+  // A container without an object has nothing to store: the grid still saves.
+  EXPECT_FALSE(testing::Saved(*f.grid, false).contains("OleD"));
 }
 
 }  // namespace
