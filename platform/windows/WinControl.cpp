@@ -229,7 +229,9 @@ void TWinControl::InsertControl(TControl* AControl) {
 
 void TWinControl::RemoveControl(TControl* AControl) {
   if (!destroyingHandle_) Perform(CM_CONTROLCHANGE, reinterpret_cast<WPARAM>(AControl), 0);
-  AControl->Invalidate();
+  // The area it covered shows this control again, also where a window control's own window is
+  // already gone.
+  if (AControl->Visible()) AControl->InvalidateControl(AControl->BoundsRect());
   if (auto* win = dynamic_cast<TWinControl*>(AControl)) {
     if (TCustomForm* form = GetParentForm(this)) form->ControlRemoved(win);
     win->DestroyHandle();

@@ -49,6 +49,30 @@ TEST_F(PaintingTest, PostingToAGoneWindowFailsAndQueuedMessagesGoWithTheWindow) 
   driver.pump();  // nothing left to reach a freed control
 }
 
+TEST_F(PaintingTest, AWindowControlThatGoesLeavesItsAreaToBeRepaintedByItsParent) {
+  const HWND form = shown.form->Handle();
+  driver.pump();
+  for (const bool freed : {true, false}) {
+    SCOPED_TRACE(freed ? "freed" : "parent taken away");
+    auto* child = new Probe(shown.form.get());
+    child->SetParent(shown.form.get());
+    child->SetBounds(150, 20, 40, 30);
+    child->HandleNeeded();
+    driver.pump();
+    ASSERT_FALSE(GetUpdateRect(form, nullptr, false));
+    if (freed) {
+      delete child;
+    } else {
+      child->SetParent(nullptr);
+    }
+    TRect box;
+    ASSERT_TRUE(GetUpdateRect(form, &box, false));
+    EXPECT_EQ(box, Rect(150, 20, 190, 50));
+    if (!freed) delete child;
+    driver.pump();
+  }
+}
+
 TEST_F(PaintingTest, InvalidationsAccumulateAndPaintOnceClippedToTheirUnion) {
   const HWND wnd = shown.probe->Handle();
   const TRect a = Rect(0, 0, 10, 10);
