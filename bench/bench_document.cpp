@@ -84,13 +84,34 @@ void BM_SaveDocument(benchmark::State& state) {
   state.counters["plain MiB"] = double(Plain().size()) / (1 << 20);
 }
 
+// A load into a new grid, as in a process that has just started: the grid of the previous
+// round goes, and what it freed is handed back, outside the time.
 void BM_LoadDocument(benchmark::State& state) {
+  Document();
   for (auto _ : state) {
-    TQelGrid grid(nullptr);
+    auto grid = std::make_unique<TQelGrid>(nullptr);
     TMemoryStream stream;
     stream.WriteBuffer(Document().constData(), Document().size());
-    grid.LoadFromStream(&stream);
-    benchmark::DoNotOptimize(grid.Rows());
+    grid->LoadFromStream(&stream);
+    benchmark::DoNotOptimize(grid->Rows());
+    state.PauseTiming();
+    grid.reset();
+    malloc_trim(0);
+    state.ResumeTiming();
+  }
+}
+
+// Freeing a loaded grid of a million cells.
+void BM_FreeLoadedGrid(benchmark::State& state) {
+  Document();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto grid = std::make_unique<TQelGrid>(nullptr);
+    TMemoryStream stream;
+    stream.WriteBuffer(Document().constData(), Document().size());
+    grid->LoadFromStream(&stream);
+    state.ResumeTiming();
+    grid.reset();
   }
 }
 
@@ -186,6 +207,7 @@ void BM_LoadPeakMemory(benchmark::State& state) {
 
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FreeLoadedGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PackDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RawCompress2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InflateDocument)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -1,5 +1,6 @@
 #include "foundation/QelZLib.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -232,7 +233,7 @@ TDecompressionStream::TDecompressionStream(TStream* Source)
     : TCustomZlibStream(Source), startPos_(StrmPos) {
   ZStream->next_in = Buffer.get();
   ZStream->avail_in = 0;
-  DecompressionCheck(inflateInit(ZStream.get()));
+  DecompressionCheck(inflateInit2(ZStream.get(), -MAX_WBITS));
 }
 
 TDecompressionStream::~TDecompressionStream() {
@@ -253,29 +254,90 @@ std::int64_t TDecompressionStream::Read(void* Data, std::int64_t Count) {
 std::int64_t TDecompressionStream::ReadUpTo(void* Data, std::int64_t Count) {
   if (Count <= 0) return 0;
   if (Strm->Position() != StrmPos) Strm->SetPosition(StrmPos);
-  auto* next = static_cast<Bytef*>(Data);
-  for (std::int64_t left = Count; left > 0;) {
-    const std::int64_t piece = std::min(left, kMaxPiece);
-    ZStream->next_out = next;
-    ZStream->avail_out = static_cast<uInt>(piece);
-    while (ZStream->avail_out > 0) {
-      if (ZStream->avail_in == 0) {
-        const std::int64_t got = Strm->Read(Buffer.get(), BufferSize);
-        ZStream->next_in = Buffer.get();
-        ZStream->avail_in = static_cast<uInt>(got);
-        StrmPos = Strm->Position();
-        Progress(this);
-      }
+  auto* out = static_cast<Bytef*>(Data);
+  std::int64_t given = 0;
+  while (given < Count && part_ != TPart::Ended) {
+    // Without more input only inflate may still have bytes to give; a frame is cut short.
+    if (ZStream->avail_in == 0 && !FillInput() && part_ != TPart::Data)
+      DecompressionCheck(Z_BUF_ERROR);
+    if (part_ == TPart::Header) {
+      if (!TakeFrame(2)) continue;
+      CheckHeader();
+      part_ = TPart::Data;
+      framed_ = 0;
+    } else if (part_ == TPart::Check) {
+      if (!TakeFrame(4)) continue;
+      CheckValue();
+      part_ = TPart::Ended;
+    } else {
+      const auto room = static_cast<uInt>(std::min(Count - given, kMaxPiece));
+      ZStream->next_out = out + given;
+      ZStream->avail_out = room;
       const int result = inflate(ZStream.get(), Z_NO_FLUSH);
-      // Behind the end of the data inflate makes no more progress: the bytes end here.
-      if (result == Z_STREAM_END) return Count - left + (piece - ZStream->avail_out);
-      if (result == Z_NEED_DICT) DecompressionCheck(Z_DATA_ERROR);
-      DecompressionCheck(result);
+      const uInt made = room - ZStream->avail_out;
+      adler_ = libdeflate_adler32(adler_, out + given, made);
+      given += made;
+      if (result == Z_STREAM_END)
+        part_ = TPart::Check;
+      else
+        DecompressionCheck(result == Z_NEED_DICT ? Z_DATA_ERROR : result);
     }
-    next += piece;
-    left -= piece;
   }
-  return Count;
+  Settle();
+  return given;
+}
+
+// As zlib does with its own header and check value: once the output is full, the data is still
+// followed to its end and the check value taken where the input at hand allows.
+void TDecompressionStream::Settle() {
+  if (part_ == TPart::Data) {
+    Bytef none;
+    ZStream->next_out = &none;
+    ZStream->avail_out = 0;
+    const int result = inflate(ZStream.get(), Z_NO_FLUSH);
+    if (result == Z_STREAM_END)
+      part_ = TPart::Check;
+    else if (result != Z_BUF_ERROR)
+      DecompressionCheck(result == Z_NEED_DICT ? Z_DATA_ERROR : result);
+  }
+  if (part_ == TPart::Check && TakeFrame(4)) {
+    CheckValue();
+    part_ = TPart::Ended;
+  }
+}
+
+bool TDecompressionStream::FillInput() {
+  const std::int64_t got = Strm->Read(Buffer.get(), BufferSize);
+  ZStream->next_in = Buffer.get();
+  ZStream->avail_in = static_cast<uInt>(std::max<std::int64_t>(got, 0));
+  StrmPos = Strm->Position();
+  Progress(this);
+  return got > 0;
+}
+
+bool TDecompressionStream::TakeFrame(int Bytes) {
+  while (framed_ < Bytes && ZStream->avail_in > 0) {
+    frame_[framed_++] = *ZStream->next_in++;
+    --ZStream->avail_in;
+  }
+  return framed_ == Bytes;
+}
+
+// The header as zlib checks it: deflate with a window of at most 32 KiB, no preset dictionary,
+// and the two bytes a multiple of 31.
+void TDecompressionStream::CheckHeader() const {
+  const unsigned method = frame_[0] & 0x0F;
+  const unsigned windowBits = (frame_[0] >> 4) + 8;
+  const bool dictionary = frame_[1] & 0x20;
+  if ((frame_[0] * 256u + frame_[1]) % 31 != 0 || method != Z_DEFLATED ||
+      windowBits > MAX_WBITS || dictionary)
+    DecompressionCheck(Z_DATA_ERROR);
+}
+
+void TDecompressionStream::CheckValue() const {
+  const std::uint32_t stored = std::uint32_t{frame_[0]} << 24 | std::uint32_t{frame_[1]} << 16 |
+                               std::uint32_t{frame_[2]} << 8 | frame_[3];
+  if (stored != adler_) DecompressionCheck(Z_DATA_ERROR);
 }
 
 std::int64_t TDecompressionStream::Write(const void*, std::int64_t) { InvalidOperation(false); }
@@ -297,6 +359,9 @@ std::int64_t TDecompressionStream::Seek(std::int64_t Offset, TSeekOrigin Origin)
 // source stood when this stream was made, not at the source's start.
 void TDecompressionStream::Rewind() {
   DecompressionCheck(inflateReset(ZStream.get()));
+  part_ = TPart::Header;
+  framed_ = 0;
+  adler_ = 1;
   ZStream->next_in = Buffer.get();
   ZStream->avail_in = 0;
   Strm->SetPosition(startPos_);

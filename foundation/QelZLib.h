@@ -83,7 +83,9 @@ class TCompressionStream : public TCustomZlibStream {
   bool finished_ = false;
 };
 
-// Decompresses from Source, which must hold zlib data from its position at creation on.
+// Decompresses from Source, which must hold zlib data from its position at creation on. zlib
+// inflates the deflate data between the two-byte header and the four-byte check value, which
+// are read here; libdeflate computes the check, several times faster than zlib.
 class TDecompressionStream : public TCustomZlibStream {
  public:
   explicit TDecompressionStream(TStream* Source);
@@ -103,9 +105,23 @@ class TDecompressionStream : public TCustomZlibStream {
   std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override;
 
  private:
+  enum class TPart : std::uint8_t { Header, Data, Check, Ended };
+
   void Rewind();
   void Skip(std::int64_t Count);
+  // Moves the next bytes of Source into the used-up buffer; false when Source has none left.
+  bool FillInput();
+  void Settle();
+  // Takes bytes of the header or check value into frame_; answers whether it is complete.
+  bool TakeFrame(int Bytes);
+  void CheckHeader() const;
+  void CheckValue() const;
+
   std::int64_t startPos_;
+  TPart part_ = TPart::Header;
+  unsigned char frame_[4] = {};
+  int framed_ = 0;
+  std::uint32_t adler_ = 1;
 };
 
 }  // namespace qel

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <memory>
 #include <random>
 
 #include "QtPrinters.h"
@@ -270,6 +271,63 @@ TEST(DecompressionStream, LeavesTheSourceBehindTheDataUsed) {
   char tail[4];
   source.ReadBuffer(tail, 4);
   EXPECT_EQ(QByteArray(tail, 4), QByteArray("TAIL"));
+}
+
+// A source that gives one byte a read: every part of the data arrives split.
+class TTrickleStream : public TMemoryStream {
+ public:
+  std::int64_t Read(void* Buffer, std::int64_t Count) override {
+    return TMemoryStream::Read(Buffer, std::min<std::int64_t>(Count, 1));
+  }
+};
+
+// The two bytes in front of the deflate data, made a multiple of 31 as zlib asks.
+QByteArray WithHeader(QByteArray packed, unsigned cmf, unsigned flg) {
+  flg &= 0xE0;
+  flg += (31 - (cmf * 256 + flg) % 31) % 31;
+  packed[0] = static_cast<char>(cmf);
+  packed[1] = static_cast<char>(flg);
+  return packed;
+}
+
+// The header and the check value around the deflate data are read and checked here, not by
+// zlib: a sound stream reads whole even a byte at a time, and each fault of its frame raises.
+TEST(DecompressionStream, TheFrameAroundTheDataIsChecked) {
+  const QByteArray data = Bytes(5000, true);
+  const QByteArray packed = Compressed(data, TCompressionLevel::clMax);
+  QByteArray wrongCheck = packed;
+  wrongCheck[packed.size() - 1] = static_cast<char>(packed.back() ^ 1);
+  const struct {
+    const char* What;
+    QByteArray Packed;
+  } damaged[] = {
+      {"header not a multiple of 31", WithHeader(packed, 0x78, 0xDA).replace(1, 1, "\xDB")},
+      {"method other than deflate", WithHeader(packed, 0x77, 0xDA)},
+      {"window above 32 KiB", WithHeader(packed, 0x88, 0xDA)},
+      {"preset dictionary", WithHeader(packed, 0x78, 0xFA)},
+      {"check value wrong", wrongCheck},
+      {"check value cut short", packed.chopped(1)},
+      {"check value missing", packed.chopped(4)},
+      {"header only", packed.left(2)},
+  };
+  for (bool trickle : {false, true}) {
+    SCOPED_TRACE(trickle ? "a byte a read" : "whole");
+    const auto source = [trickle](const QByteArray& bytes) {
+      std::unique_ptr<TMemoryStream> stream(trickle ? new TTrickleStream : new TMemoryStream);
+      FillStream(*stream, bytes);
+      return stream;
+    };
+    QByteArray out(data.size() + 1, Qt::Uninitialized);
+    const auto sound = source(packed);
+    EXPECT_EQ(TDecompressionStream(sound.get()).ReadUpTo(out.data(), out.size()), data.size());
+    EXPECT_EQ(out.left(data.size()), data);
+    for (const auto& c : damaged) {
+      SCOPED_TRACE(c.What);
+      const auto bad = source(c.Packed);
+      TDecompressionStream stream(bad.get());
+      EXPECT_THROW(stream.ReadUpTo(out.data(), out.size()), EDecompressionError);
+    }
+  }
 }
 
 }  // namespace
