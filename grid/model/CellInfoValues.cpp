@@ -89,6 +89,9 @@ int TCellInfo::ItemIndex() const {
 }
 
 void TCellInfo::SetItemIndex(int Value) {
+  // Without items there is nothing to select, and no list of the cell's own is made for it.
+  const TQelStrings* columnItems = Column().Items();
+  if (!PeekItems() && (!columnItems || columnItems->Count() == 0)) return;
   TQelStrings* items = Items();
   if (items->Count() == 0 || Value == ItemIndex()) return;
   HideCopyPanel();
