@@ -288,7 +288,8 @@ std::int64_t TDocumentPacker::Seek(std::int64_t Offset, TSeekOrigin Origin) {
 
 void TDocumentPacker::Flush() {
   deflater_->WriteBuffer(pending_.constData(), pending_.size());
-  pending_.clear();
+  // Emptied, keeping its room (clearing would give the room back).
+  pending_.resize(0);
 }
 
 QByteArray TDocumentPacker::Finish() {
