@@ -492,6 +492,20 @@ TEST(CellOwnedObjects, CreatedOnFirstUseAsCopies) {
   EXPECT_FALSE(cell.HasRecord());
 }
 
+// Selecting among no items makes no list of the cell's own, which would hide the items its
+// column is given later.
+TEST(CellOwnedObjects, SelectingWithoutItemsKeepsFollowingTheColumnsItems) {
+  FakeGrid grid(2, 2);
+  TCellInfo& cell = *grid.Cells(0, 0);
+  cell.SetCellType(ctCombo);
+  cell.SetItemIndex(1);
+  EXPECT_FALSE(cell.PeekItems());
+  grid.Columns(0)->Items()->SetText("a\r\nb");
+  EXPECT_EQ(cell.Items()->Count(), 2);
+  cell.SetItemIndex(1);
+  EXPECT_EQ(cell.Rec()->ItemIndex, 1);
+}
+
 TEST(CellOwnedObjects, FontChangeRepaintsUnlessParentFontOrLoading) {
   FakeGrid grid(2, 2);
   TCellInfo& cell = *grid.Cells(0, 0);
