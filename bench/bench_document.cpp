@@ -177,9 +177,11 @@ double StatusKB(const char* Name) {
 
 // The peak the process reached during a load, above what it held before, against what the
 // loaded grid holds afterwards. Writing 5 to clear_refs resets the peak to the current size.
+// Only the load is timed.
 void BM_LoadPeakMemory(benchmark::State& state) {
   Document();
   for (auto _ : state) {
+    state.PauseTiming();
     // What earlier benchmarks freed must not count as room the load reuses.
     malloc_trim(0);
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -189,17 +191,21 @@ void BM_LoadPeakMemory(benchmark::State& state) {
     }
     clear.close();
     const double before = StatusKB("VmRSS:");
+    state.ResumeTiming();
     auto grid = std::make_unique<TQelGrid>(nullptr);
     {
       TMemoryStream stream;
       stream.WriteBuffer(Document().constData(), Document().size());
       grid->LoadFromStream(&stream);
     }
+    state.PauseTiming();
     const double peak = StatusKB("VmHWM:") - before;
     const double held = StatusKB("VmRSS:") - before;
     state.counters["peak MiB"] = peak / 1024;
     state.counters["grid MiB"] = held / 1024;
     state.counters["peak/grid"] = peak / held;
+    grid.reset();
+    state.ResumeTiming();
   }
 }
 
