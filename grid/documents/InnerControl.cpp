@@ -88,7 +88,7 @@ void TInnerControl::Hook() {
   Width = Control->Width();
   Height = Control->Height();
   Updating = true;
-  Grid->AdoptControl(Control);
+  Grid->HostControl(Control, Grid);
   SetPosition();
   Updating = false;
   if (Control->CanFocus()) Control->SetFocus();

@@ -134,7 +134,7 @@ void TCustomQelGrid::TakeOleObjects(TCustomQelGrid& Loaded) {
     InsertComponent(ole);
     ole->Anchor.Grid = this;
     ole->Anchor.Updating = true;
-    AdoptControl(ole);
+    HostControl(ole, this);
     ole->Anchor.Updating = false;
     oleObjects_.push_back(ole);
     ole->SetPosition();

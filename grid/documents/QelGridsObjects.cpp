@@ -1,4 +1,5 @@
 // TCustomQelGrid: OLE objects, charts and application controls anchored to cells.
+#include <QScopedValueRollback>
 #include <algorithm>
 
 #include "foundation/QelConsts.h"
@@ -51,11 +52,9 @@ bool TCustomQelGrid::NameTaken(const WideString& Name) {
   return true;
 }
 
-void TCustomQelGrid::AdoptControl(TWinControl* Control) {
-  const bool adopting = adopting_;
-  adopting_ = true;
-  if (Control->Parent() != this) Control->SetParent(this);
-  adopting_ = adopting;
+void TCustomQelGrid::HostControl(TWinControl* Control, TWinControl* Parent) {
+  const QScopedValueRollback<bool> guard(adopting_, true);
+  Control->SetParent(Parent);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -68,7 +67,7 @@ std::unique_ptr<TQelOleContainer> TCustomQelGrid::NewOleObject(const WideString&
   if (!Name.isEmpty()) ole->SetName(Name);
   ole->Anchor.Updating = true;
   ole->SetVisible(false);
-  AdoptControl(ole.get());
+  HostControl(ole.get(), this);
   ole->SetCtl3D(false);
   ole->Anchor.Updating = false;
   return ole;
@@ -383,12 +382,18 @@ void TCustomQelGrid::ForgetControl(const TComponent* Component) {
   });
 }
 
-// A held control leaving the grid is let go of, the grid taking the focus it had; a container
-// leaving it leaves the OLE list (it is not freed here).
+// An application's window control put on the grid is held as AddControl holds it; the grid's
+// own controls come under the adoption guard. A held control leaving the grid is let go of, the
+// grid taking the focus it had; a container leaving it leaves the OLE list (it is not freed
+// here).
 void TCustomQelGrid::CMControlChange(TMessage& Message) {
-  if (destroying_ || ComponentState().Contains(csDesigning) || Message.LParam != 0) return;
-  const auto* control = reinterpret_cast<TControl*>(Message.WParam);
-  if (const int at = FindUserControl(control); at >= 0) {
+  if (destroying_ || ComponentState().Contains(csDesigning)) return;
+  auto* control = reinterpret_cast<TControl*>(Message.WParam);
+  if (Message.LParam != 0) {
+    if (adopting_) return;
+    if (auto* win = dynamic_cast<TWinControl*>(control)) AddControl(win);
+    ControlChange();
+  } else if (const int at = FindUserControl(control); at >= 0) {
     RemoveUserControl(userControls_[static_cast<size_t>(at)]->Control);
   } else if (const int ole = FindOleObject(control); ole >= 0) {
     oleObjects_.erase(oleObjects_.begin() + ole);

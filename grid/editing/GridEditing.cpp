@@ -239,7 +239,7 @@ void TGridEditing::UpdateLineEditor() {
   if (!lineEditor_) {
     lineEditor_ = spin ? CreateSpinEditor() : CreateEditor();
     lineEditor_->SetGrid(&grid_);
-    lineEditor_->SetParent(&grid_);
+    grid_.HostControl(lineEditor_, &grid_);
     caretAtMouse = FillLineEditor(cell);
   } else if (lineEditor_->Row() != cell->Row() || lineEditor_->Col() != cell->Col()) {
     HideEdit();
@@ -263,7 +263,7 @@ void TGridEditing::UpdateLinesEditor(TEditorSlot<Control>& Slot, bool (TGridEdit
   if (!Slot.Editor) {
     Slot.Editor = new Control(&grid_);
     Slot.Editor->SetGrid(&grid_);
-    Slot.Editor->SetParent(&grid_);
+    grid_.HostControl(Slot.Editor, &grid_);
     caretAtMouse = (this->*Fill)(cell);
   } else if (Slot.Row != cell->Row() || Slot.Col != cell->Col()) {
     HideEdit();

@@ -72,10 +72,10 @@ TCustomQelGrid::TCustomQelGrid(TComponent* AOwner)
   spinTimer_->SetEnabled(false);
   vertScrollBarWidth_ = GetSystemMetrics(SM_CXVSCROLL);
   rowTitlePanel_ = new TInnerPanel(this, 1);
-  rowTitlePanel_->SetParent(this);
+  HostControl(rowTitlePanel_, this);
   rowTitlePanel_->SetWidth(0);
   colTitlePanel_ = new TInnerPanel(this, 0);
-  colTitlePanel_->SetParent(this);
+  HostControl(colTitlePanel_, this);
   colTitlePanel_->SetWidth(0);
   TControl::Font().SetName(QStringLiteral("Tahoma"));
   SetControlStyle(TControlStyle{csAcceptsControls, csCaptureMouse, csOpaque, csDoubleClicks,

@@ -1495,7 +1495,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // An application's control held over a cell; a control held already moves there instead.
   void InsertUserControl(TWinControl* Control, int Row, int Col, bool Fixed);
   void InsertUserControlByPos(TWinControl* Control, int X, int Y, bool Fixed);
-  // Holds a control where it stands: movable at design time, fixed at run time.
+  // Holds a control where it stands: movable at design time, fixed at run time. A window
+  // control an application puts on the grid at run time is held this way as it arrives.
   void AddControl(TWinControl* Control);
   void SetUserControlPos(TWinControl* Control, int X, int Y);
   // Lets go of the control (it keeps its place and its own window procedure).
@@ -1903,8 +1904,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   std::unique_ptr<TQelOleContainer> NewOleObject(const WideString& Name);
   TQelOleContainer* AddOleObject(std::unique_ptr<TQelOleContainer> Ole, bool ShowDialog);
   int OleObjectIndex(const WideString& Name) const;
-  // Parents a control on the grid without taking it for an application's.
-  void AdoptControl(TWinControl* Control);
+  // Gives a control the grid puts somewhere itself (one of its own, or one it holds) its parent
+  // with the adoption guard raised, so that landing on the grid does not make it an
+  // application's control.
+  void HostControl(TWinControl* Control, TWinControl* Parent);
   TQelChart* AddChart(std::unique_ptr<TQelChart> Chart, std::unique_ptr<TInnerControl> Holder);
   void MoveHeld(TInnerControl& Holder, int X, int Y);
   void ForgetControl(const TComponent* Component);
@@ -2333,10 +2336,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   std::vector<QByteArray> keptBlocks_;
   // The grid's OLE containers, which it owns as their component owner.
   std::vector<TQelOleContainer*> oleObjects_;
-  // Charts and application controls over the cells; raised while the grid parents a control
-  // itself, so that the insertion is not taken for an application's.
+  // Charts and application controls over the cells.
   std::vector<TAnchoredChart> charts_;
   std::vector<std::unique_ptr<TInnerControl>> userControls_;
+  // The adoption guard: raised while the grid parents a control itself (HostControl).
   bool adopting_ = false;
   bool zooming_ = false;
   // The form's "GridCells" until Loaded applies it.

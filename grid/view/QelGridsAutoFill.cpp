@@ -202,7 +202,7 @@ void TCustomQelGrid::CreateCustomCopyPanel(int Row, int Col) {
   if (lastRow) r.Top = r.Bottom - kOptionsButtonRoom;
   if (!customCopyPanel_) {
     customCopyPanel_ = new TPanel(this);
-    customCopyPanel_->SetParent(this);
+    HostControl(customCopyPanel_, this);
     customCopyPanel_->SetBevelOuter(bvNone);
     customCopyPanel_->SetBounds(-1000, -1000, kOptionsButtonSize, kOptionsButtonSize);
     customCopyButton_ = new TGraphButton(customCopyPanel_);

@@ -53,7 +53,7 @@ TBaseRichEdit* TCustomQelGrid::GetRichEdt(TObjList& List, int MaxCount) {
   else edit->SetFreeAfterUse(true);
   edit->SetGrid(this);
   edit->SetVisible(false);
-  edit->SetParent(this);
+  HostControl(edit, this);
   edit->SetInUse(true);
   edit->SetTop(-1000);
   edit->SetWordWrap(false);

@@ -232,7 +232,7 @@ void TCustomQelGrid::ShowSizeReadOut(const TPoint& P) {
   CheckHintPanel();
   const TGridAxis& axis = SizingAxis();
   const int size = Unscaled(LineSize(axis, SizingLine()));
-  sizeHintPanel_->SetParent(top);
+  HostControl(sizeHintPanel_, top);
   sizeHintPanel_->SetText(axis.Columns ? WidthInfo(size) : HeightInfo(size));
   const TPoint at = top->ScreenToClient(ClientToScreen(P));
   sizeHintPanel_->ShowAt({at.X, at.Y - sizeHintPanel_->Height() - kReadOutLift});

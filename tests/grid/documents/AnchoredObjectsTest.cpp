@@ -1,15 +1,18 @@
 // OLE objects, charts and application controls anchored to cells: placement, following the
-// cells, moves by the user, sizing borders, names, and objects travelling in documents.
+// cells, moves by the user, sizing borders, names, controls an application puts on the grid,
+// and objects travelling in documents.
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "DocumentTestSupport.h"
 #include "GridFixture.h"
 #include "foundation/QelConsts.h"
+#include "grid/editing/GridEditing.h"
 #include "grid/documents/InnerControl.h"
 #include "grid/documents/QelChart.h"
 #include "grid/documents/QelOleContainer.h"
@@ -55,6 +58,14 @@ TPanel* NewPanel(ObjectsFixture& f) {
   return panel;
 }
 
+// The holder of the grid's last user control; an exception when it holds none, so that a
+// table case fails rather than crashes.
+TInnerControl* LastHeld(ObjectsFixture& f) {
+  TInnerControl* held = f.grid->GetUserControl(f.grid->GetUserControlCount() - 1);
+  if (!held) throw std::logic_error("the grid holds no user control");
+  return held;
+}
+
 const Kind kKinds[] = {
     {"OLE object",
      [](ObjectsFixture& f, int row, int col) {
@@ -70,6 +81,14 @@ const Kind kKinds[] = {
      [](ObjectsFixture& f, int row, int col) {
        f.grid->InsertUserControl(NewPanel(f), row, col, false);
        return f.grid->GetUserControl(f.grid->GetUserControlCount() - 1);
+     }},
+    {"panel put on the grid",
+     [](ObjectsFixture& f, int row, int col) -> TCellAnchor* {
+       TPanel* panel = NewPanel(f);
+       const TPoint corner = f.Corner(row, col);
+       panel->SetBounds(corner.X, corner.Y, panel->Width(), panel->Height());
+       panel->SetParent(f.grid);
+       return LastHeld(f);
      }},
 };
 
@@ -247,6 +266,127 @@ TEST(AnchoredObjects, AControlLeavingTheGridIsLetGoOf) {
   const TPoint before = ObjectsFixture::At(kept);
   f.grid->SetTopRow(3);
   EXPECT_EQ(ObjectsFixture::At(kept), before);
+}
+
+// However a control comes onto the grid, the grid holds it once, anchored at (5, 1); one the
+// application only parents is held where it stands and, at run time, fixed.
+TEST(AnchoredObjects, AControlComingOntoTheGridIsHeldOnce) {
+  struct Way {
+    const char* Name;
+    std::function<void(ObjectsFixture&, TPanel*)> Bring;
+    bool Fixed;
+    int OffsetX, OffsetY;
+  };
+  const Way ways[] = {
+      {"parented", [](ObjectsFixture& f, TPanel* p) { p->SetParent(f.grid); }, true, 7, 4},
+      {"InsertUserControl", [](ObjectsFixture& f, TPanel* p) { f.grid->InsertUserControl(p, 5, 1, false); },
+       false, 0, 0},
+      {"AddControl", [](ObjectsFixture& f, TPanel* p) { f.grid->AddControl(p); }, true, 7, 4},
+      {"parented, then InsertUserControl",
+       [](ObjectsFixture& f, TPanel* p) {
+         p->SetParent(f.grid);
+         f.grid->InsertUserControl(p, 5, 1, false);
+       },
+       false, 0, 0},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.Name);
+    ObjectsFixture f;
+    TPanel* panel = NewPanel(f);
+    const TPoint corner = f.Corner(5, 1);
+    panel->SetBounds(corner.X + 7, corner.Y + 4, 50, 30);
+    way.Bring(f, panel);
+    ASSERT_EQ(f.grid->GetUserControlCount(), 1);
+    const TInnerControl* held = f.grid->GetUserControl(0);
+    EXPECT_EQ(held->Control, panel);
+    EXPECT_EQ(panel->Parent(), f.grid);
+    EXPECT_EQ((std::vector<int>{held->Row, held->Col, held->OffsetX, held->OffsetY}),
+              (std::vector<int>{5, 1, way.OffsetX, way.OffsetY}));
+    EXPECT_EQ(held->Fixed, way.Fixed);
+  }
+}
+
+// The grid with its own editing side, which makes the editors.
+struct OwnControlsFixture : ObjectsFixture {
+  TGridEditing editing{*grid};
+  OwnControlsFixture() { grid->SetNeighbours(&editing); }
+  ~OwnControlsFixture() { grid->SetNeighbours(nullptr); }
+  TWinControl* OpenEditor(int row, int col, TCellType type) {
+    grid->Cells(row, col)->SetCellType(type);
+    grid->SetFocusCell(row, col);
+    driver.focus(grid);
+    driver.key(VK_F2);
+    driver.pump();
+    return editing.EditorControl();
+  }
+  TPanel* FillOptions() {
+    grid->Cells(3, 1)->SetText(QStringLiteral("1"));
+    grid->SetFocusCell(3, 1);
+    driver.pump();
+    const TRect frame = grid->SelectionFrameRect();
+    const TRect to = grid->GetCellRect(5, 1);
+    driver.drag(grid, {{frame.Right, frame.Bottom}, {to.Left + 5, to.Top + 5}});
+    return grid->CustomCopyPanel();
+  }
+};
+
+TEST(AnchoredObjects, TheGridsOwnControlsAreNeverHeldAsAnApplications) {
+  OwnControlsFixture f;
+  f.driver.focus(f.grid);
+  const std::vector<std::pair<const char*, TWinControl*>> own = {
+      {"row titles", f.grid->RowTitlePanel()},
+      {"column titles", f.grid->ColTitlePanel()},
+      {"line editor", f.OpenEditor(1, 1, ctEdit)},
+      {"memo editor", f.OpenEditor(1, 2, ctMemo)},
+      {"rich text editor", f.OpenEditor(1, 3, ctRichEdit)},
+      {"fill options", f.FillOptions()},
+      {"chart", f.grid->InsertChart(QString(), 6, 1, false)->Chart()},
+      {"OLE object", f.grid->InsertOleObject(6, 3, QString(), false)},
+  };
+  for (const auto& [name, control] : own) {
+    SCOPED_TRACE(name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->Parent(), f.grid);
+  }
+  EXPECT_EQ(f.grid->GetUserControlCount(), 0);
+  EXPECT_EQ(f.grid->GetQelChartCount(), 1);
+  EXPECT_EQ(f.grid->GetOleObjectCount(), 1);
+}
+
+TEST(AnchoredObjects, ADesignedGridHoldsNothingPutOnIt) {
+  ObjectsFixture f;
+  f.form.SetDesigning(true);
+  TPanel* panel = NewPanel(f);
+  panel->SetParent(f.grid);
+  EXPECT_EQ(f.grid->GetUserControlCount(), 0);
+  f.form.SetDesigning(false);
+}
+
+// The control belongs to the application: put elsewhere, it is let go of and lives on, and the
+// grid takes the focus it had.
+TEST(AnchoredObjects, AHeldControlPutElsewhereIsLetGoOfAndLivesOn) {
+  ObjectsFixture f;
+  TPanel* panel = NewPanel(f);
+  panel->SetParent(f.grid);
+  ASSERT_EQ(f.grid->GetUserControlCount(), 1);
+  panel->SetTabStop(true);
+  f.driver.focus(panel);
+  ASSERT_TRUE(panel->Focused());
+  panel->SetParent(&f.form);
+  EXPECT_EQ(f.grid->GetUserControlCount(), 0);
+  EXPECT_TRUE(f.grid->Focused());
+  EXPECT_EQ(panel->Parent(), &f.form);
+  // The grid's cells no longer place it.
+  panel->SetBounds(20, 30, 50, 30);
+  f.grid->SetTopRow(4);
+  EXPECT_EQ(ObjectsFixture::At(panel), (TPoint{20, 30}));
+  // Back on the grid it is held again, under the title strips, which come to the front.
+  f.grid->RowTitlePanel()->SendToBack();
+  panel->SetParent(f.grid);
+  EXPECT_EQ(f.grid->FindUserControl(panel), 0);
+  const int last = f.grid->ControlCount() - 1;
+  EXPECT_EQ(f.grid->Controls(last), f.grid->ColTitlePanel());
+  EXPECT_EQ(f.grid->Controls(last - 1), f.grid->RowTitlePanel());
 }
 
 TEST(AnchoredObjects, OleObjectsAreFoundByNameFocusedAndDeleted) {

@@ -511,6 +511,8 @@ TEST(GridKeys, FocusRepaintsTheSelectionAndClosesTheEditorsOfNestedGrids) {
   auto* inner = new TQelGrid(f.grid);
   inner->SetParent(f.grid);
   inner->SetBounds(100, 100, 80, 60);
+  // Held as an application's control, the nested grid took the focus on arrival.
+  f.driver.focus(f.grid);
   f.grid->PlaceFocus(0, 0);
   f.driver.key(VK_RIGHT, {ssShift});
   f.grid->SetEditing(true);

@@ -124,9 +124,11 @@ TEST(GridMousePress, TheOpenEditorWhileAFormulaIsTyped) {
   f.grid->SetEditing(true);
   f.mouseSide.Editor = QStringLiteral("=A1+");
   TPanel editor(nullptr);
-  editor.SetParent(f.grid);
-  editor.SetBoundsRect(f.grid->GetCellRect(2, 1));
   editor.SetEnabled(false);
+  editor.SetParent(f.grid);
+  // It stands for the grid's own editor, which is no application's control.
+  f.grid->RemoveUserControl(&editor);
+  editor.SetBoundsRect(f.grid->GetCellRect(2, 1));
   f.mouseSide.Control = &editor;
   f.Take();
   f.Click(2, 1);
