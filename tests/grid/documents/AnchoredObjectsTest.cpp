@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <set>
 #include <stdexcept>
 
 #include "DocumentTestSupport.h"
@@ -343,11 +344,14 @@ TEST(AnchoredObjects, TheGridsOwnControlsAreNeverHeldAsAnApplications) {
       {"chart", f.grid->InsertChart(QString(), 6, 1, false)->Chart()},
       {"OLE object", f.grid->InsertOleObject(6, 3, QString(), false)},
   };
+  std::set<TWinControl*> distinct;
   for (const auto& [name, control] : own) {
     SCOPED_TRACE(name);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->Parent(), f.grid);
+    distinct.insert(control);
   }
+  EXPECT_EQ(distinct.size(), own.size());
   EXPECT_EQ(f.grid->GetUserControlCount(), 0);
   EXPECT_EQ(f.grid->GetQelChartCount(), 1);
   EXPECT_EQ(f.grid->GetOleObjectCount(), 1);
