@@ -40,6 +40,7 @@ TControl::~TControl() {
 void TControl::SetParent(TWinControl* AParent) {
   if (parent_ == AParent) return;
   if (AParent == this) throw EInvalidOperation(QStringLiteral("A control cannot have itself as its parent"));
+  const TBiDiMode biDiMode = BiDiMode();
   if (parent_) parent_->RemoveControl(this);
   if (AParent) {
     AParent->InsertControl(this);
@@ -47,6 +48,7 @@ void TControl::SetParent(TWinControl* AParent) {
     if (parentColor_) ParentColorChanged();
     if (parentShowHint_) ParentShowHintChanged();
   }
+  BiDiModeChangedFrom(biDiMode);
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
@@ -163,6 +165,28 @@ void TControl::ParentShowHintChanged() {
   Perform(CM_SHOWHINTCHANGED, 0, 0);
 }
 
+TBiDiMode TControl::BiDiMode() const {
+  if (!parentBiDiMode_) return biDiMode_;
+  return parent_ ? parent_->BiDiMode() : ApplicationBiDiMode();
+}
+
+void TControl::SetBiDiMode(TBiDiMode Value) {
+  const TBiDiMode before = BiDiMode();
+  biDiMode_ = Value;
+  parentBiDiMode_ = false;
+  BiDiModeChangedFrom(before);
+}
+
+void TControl::SetParentBiDiMode(bool Value) {
+  const TBiDiMode before = BiDiMode();
+  parentBiDiMode_ = Value;
+  BiDiModeChangedFrom(before);
+}
+
+void TControl::BiDiModeChangedFrom(TBiDiMode Before) {
+  if (BiDiMode() != Before) Perform(CM_BIDIMODECHANGED, 0, 0);
+}
+
 void TControl::SetText(const QString& Value) {
   if (text_ == Value) return;
   text_ = Value;
@@ -221,10 +245,14 @@ void TControl::Dispatch(TMessage& Message) {
     case CM_PARENTSHOWHINTCHANGED:
       ParentShowHintChanged();
       return;
+    case CM_PARENTBIDIMODECHANGED:
+      if (parentBiDiMode_) Perform(CM_BIDIMODECHANGED, 0, 0);
+      return;
     case CM_FONTCHANGED:
     case CM_COLORCHANGED:
     case CM_TEXTCHANGED:
     case CM_ENABLEDCHANGED:
+    case CM_BIDIMODECHANGED:
       Invalidate();
       return;
     default:

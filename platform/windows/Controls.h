@@ -90,6 +90,9 @@ enum TControlStateItem { csLButtonDown, csClicked, csFocusing, csCreating, csDes
 using TControlState = TSmallSet<TControlStateItem>;
 
 enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient };
+// Which way a control's text reads and its parts are laid out: bdRightToLeft mirrors the
+// layout too; the other two right-to-left modes change the reading only.
+enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
 // Controls have a border or none; forms take every value (TFormBorderStyle).
 enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
@@ -208,6 +211,15 @@ class TControl : public TComponent {
   void SetParentShowHint(bool Value);
   TCursor Cursor() const { return cursor_; }
   void SetCursor(TCursor Value);
+  // While ParentBiDiMode is on, the mode is the parent's, or the application's for a control
+  // without a parent; setting a mode turns ParentBiDiMode off. A change of the mode in use
+  // sends CM_BIDIMODECHANGED, which a window passes on to its children.
+  TBiDiMode BiDiMode() const;
+  void SetBiDiMode(TBiDiMode Value);
+  bool ParentBiDiMode() const { return parentBiDiMode_; }
+  void SetParentBiDiMode(bool Value);
+  bool UseRightToLeftAlignment() const { return BiDiMode() == bdRightToLeft; }
+  bool UseRightToLeftReading() const { return BiDiMode() != bdLeftToRight; }
   TPopupMenu* PopupMenu() const { return popupMenu_; }
   void SetPopupMenu(TPopupMenu* Value);
   // The menu a right click pops up: the control's own, unless a control offers another.
@@ -276,6 +288,8 @@ class TControl : public TComponent {
   void ParentFontChanged();
   void ParentColorChanged();
   void ParentShowHintChanged();
+  // Sends CM_BIDIMODECHANGED when the mode in use is no longer Before.
+  void BiDiModeChangedFrom(TBiDiMode Before);
   int wheelAccumulator_ = 0;
 
   TWinControl* parent_ = nullptr;
@@ -297,6 +311,8 @@ class TControl : public TComponent {
   bool showHint_ = false;
   bool parentShowHint_ = true;
   TCursor cursor_ = crDefault;
+  TBiDiMode biDiMode_ = bdLeftToRight;
+  bool parentBiDiMode_ = true;
   TPopupMenu* popupMenu_ = nullptr;
   bool fontChanging_ = false;
   TWndMethod windowProc_;

@@ -354,6 +354,14 @@ class TWindowOnMonitor {
 
 }  // namespace
 
+// A window that is not on screen takes the mode in use when it next paints or is placed.
+void TApplication::SetBiDiMode(TBiDiMode Value) {
+  if (biDiMode_ == Value) return;
+  biDiMode_ = Value;
+  for (TWinControl* window : std::vector<TWinControl*>(Input().TopLevels()))
+    if (!window->Parent()) window->Perform(CM_PARENTBIDIMODECHANGED, 0, 0);
+}
+
 HWND TApplication::Handle() {
   if (!window_) window_ = new TApplicationWindow(this);
   return window_->Handle();
@@ -518,9 +526,15 @@ TScreen* Screen() {
   return screen;
 }
 
+namespace {
+TApplication* madeApplication = nullptr;
+}  // namespace
+
 TApplication* Application() {
-  static TApplication* application = new TApplication(nullptr);
+  static TApplication* application = madeApplication = new TApplication(nullptr);
   return application;
 }
+
+TBiDiMode ApplicationBiDiMode() { return madeApplication ? madeApplication->BiDiMode() : bdLeftToRight; }
 
 }  // namespace qel

@@ -167,9 +167,6 @@ class TScreen : public TComponent {
   TCursor cursor_ = crDefault;
 };
 
-// Which way the application's text reads and its controls are laid out.
-enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
-
 class TApplication : public TComponent {
  public:
   explicit TApplication(TComponent* AOwner);
@@ -178,8 +175,10 @@ class TApplication : public TComponent {
   // The application's own window: top-level, never shown, of no size; made on first use.
   HWND Handle();
 
+  // Which way the application's text reads and its controls are laid out: the mode of every
+  // control without a parent that follows its parent's mode.
   TBiDiMode BiDiMode() const { return biDiMode_; }
-  void SetBiDiMode(TBiDiMode Value) { biDiMode_ = Value; }
+  void SetBiDiMode(TBiDiMode Value);
   bool UseRightToLeftReading() const { return biDiMode_ != bdLeftToRight; }
 
   // A message box that keeps the whole task waiting, owned by the window Owner (nullptr for
@@ -253,6 +252,9 @@ class TApplication : public TComponent {
 
 TScreen* Screen();
 TApplication* Application();
+// The application's BiDiMode, without making the application object: left to right before it
+// exists.
+TBiDiMode ApplicationBiDiMode();
 
 // The top-level windows that show and take input, disabled; EnableTaskWindows enables those of
 // them that still exist.

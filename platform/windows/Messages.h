@@ -368,6 +368,8 @@ constexpr UINT CM_PARENTSHOWHINTCHANGED = CM_BASE + 35;
 constexpr UINT CM_UIACTIVATE = CM_BASE + 41;
 constexpr UINT CM_HINTSHOW = CM_BASE + 48;
 constexpr UINT CM_CONTROLCHANGE = CM_BASE + 54;
+constexpr UINT CM_BIDIMODECHANGED = CM_BASE + 60;
+constexpr UINT CM_PARENTBIDIMODECHANGED = CM_BASE + 61;
 
 // Notifications a parent reflects to the child control that sent them (WM_COMMAND from a child
 // arrives at the child as CN_COMMAND).

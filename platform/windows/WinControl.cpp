@@ -629,6 +629,10 @@ void TWinControl::Dispatch(TMessage& Message) {
     case CM_SHOWHINTCHANGED:
       NotifyChildren(CM_PARENTSHOWHINTCHANGED);
       return;
+    case CM_BIDIMODECHANGED:
+      NotifyChildren(CM_PARENTBIDIMODECHANGED);
+      Invalidate();
+      return;
     case CM_CTL3DCHANGED:
       NotifyChildren(CM_PARENTCTL3DCHANGED);
       return;

@@ -31,6 +31,7 @@ class Listener : public Probe {
       case CM_COLORCHANGED: notes << "color"; break;
       case CM_CANCELMODE: notes << "cancel"; break;
       case CM_CTL3DCHANGED: notes << "ctl3d"; break;
+      case CM_BIDIMODECHANGED: notes << "bidi"; break;
       case CM_CONTROLCHANGE: notes << QStringLiteral("control %1").arg(m.LParam); break;
       case CM_HINTSHOW:
         notes << "hint";
@@ -88,6 +89,40 @@ TEST_F(ControlsTest, FontAndColorFollowTheParentUntilSetOnTheChild) {
   shown.form->SetColor(clYellow);
   EXPECT_EQ(child->Color(), clYellow);
   EXPECT_EQ(child->notes, QStringList({"font", "font", "color", "color"}));
+}
+
+// A control without a parent (the form) follows the application; each change of the mode in
+// use reaches the controls that follow it once.
+TEST_F(ControlsTest, BiDiModeFollowsTheParentOrTheApplicationUntilSetOnTheControl) {
+  struct ApplicationModeBack {
+    ~ApplicationModeBack() { Application()->SetBiDiMode(bdLeftToRight); }
+  } back;
+  auto* child = add(0, 0, 10, 10);
+  auto* inner = new Listener(shown.form.get());
+  inner->SetParent(child);
+  child->notes.clear();
+  inner->notes.clear();
+  Application()->SetBiDiMode(bdRightToLeft);
+  EXPECT_EQ(shown.form->BiDiMode(), bdRightToLeft);
+  EXPECT_TRUE(inner->UseRightToLeftAlignment());
+  shown.form->SetBiDiMode(bdRightToLeftReadingOnly);
+  EXPECT_FALSE(shown.form->ParentBiDiMode());
+  EXPECT_TRUE(inner->UseRightToLeftReading());
+  EXPECT_FALSE(inner->UseRightToLeftAlignment());
+  child->SetBiDiMode(bdLeftToRight);
+  shown.form->SetBiDiMode(bdRightToLeft);  // the child keeps its own, and so does the inner one
+  EXPECT_EQ(inner->BiDiMode(), bdLeftToRight);
+  child->SetParentBiDiMode(true);
+  EXPECT_EQ(inner->BiDiMode(), bdRightToLeft);
+  EXPECT_EQ(child->notes, QStringList({"bidi", "bidi", "bidi", "bidi"}));
+  EXPECT_EQ(inner->notes, child->notes);
+
+  auto* loose = new Listener(shown.form.get());
+  shown.form->SetBiDiMode(bdRightToLeftNoAlign);
+  EXPECT_EQ(loose->BiDiMode(), bdRightToLeft);  // no parent: the application's
+  loose->SetParent(shown.form.get());
+  EXPECT_EQ(loose->BiDiMode(), bdRightToLeftNoAlign);
+  EXPECT_EQ(loose->notes.filter(QStringLiteral("bidi")), QStringList({"bidi"}));
 }
 
 TEST_F(ControlsTest, FocusingAHiddenOrDisabledControlIsRefused) {
