@@ -1055,9 +1055,14 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   static TColor LightenColor(TColor Base, TColor Tint, bool Darken);
   // The width of the in-cell buttons: the system's vertical scroll-bar width.
   int VertScrollBarWidth() const { return vertScrollBarWidth_; }
-  // The in-cell button at R's right edge, and the pair of spin buttons there.
+  // The in-cell button at R's right edge (its left edge when the grid lays itself out right
+  // to left), and the pair of spin buttons there.
   void PaintButton(TCanvas* Canvas, const TRect& R, TEditStyle Style, bool Pressed);
   void PaintSpinButton(TCanvas* Canvas, const TRect& R, bool UpPressed, bool DownPressed);
+  // Whether P lies on the in-cell button of the cell rectangle R; for the spin buttons also
+  // on which of them: the upper one holds the middle row.
+  bool OverCellButton(const TRect& R, const TPoint& P) const;
+  bool OverCellSpinButton(const TRect& R, const TPoint& P, bool& InLower, bool& InUpper) const;
 
   // ---- borders as painting sees them ----
   // Whether a side of a position shows a grid line, a frame, and the frame's width: merged

@@ -424,15 +424,12 @@ void TCustomQelGrid::PaintButtonsLayer(TCanvas* Canvas, const TCellLook& Look) {
 
 void TCustomQelGrid::PaintButton(TCanvas* Canvas, const TRect& R, TEditStyle Style,
                                  bool Pressed) {
-  DrawCellButton(Canvas, TRect(R.Right - vertScrollBarWidth_ + 1, R.Top + 1, R.Right + 1, R.Bottom),
-                 Style, Pressed);
+  DrawCellButton(Canvas, CellButtonRect(R), Style, Pressed);
 }
 
 void TCustomQelGrid::PaintSpinButton(TCanvas* Canvas, const TRect& R, bool UpPressed,
                                      bool DownPressed) {
-  DrawSpinButtons(Canvas,
-                  TRect(R.Right - vertScrollBarWidth_ + 1, R.Top + 1, R.Right + 1, R.Bottom),
-                  UpPressed, DownPressed);
+  DrawSpinButtons(Canvas, CellButtonRect(R), UpPressed, DownPressed);
 }
 
 }  // namespace qel

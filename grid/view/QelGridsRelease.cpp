@@ -159,9 +159,26 @@ TCellType TCustomQelGrid::TestCellType(int Row, int Col, TRect& R) {
   return EmptyCellKind(Row, Col);
 }
 
-// The button strip at the right edge of R, as PaintButton draws it.
+// The button strip at the right edge of R, or at its left edge right to left, as PaintButton
+// draws it. Its outer column is no part of the face, so it may lie on the grid line.
 TRect TCustomQelGrid::CellButtonRect(const TRect& R) const {
+  if (UseRightToLeftAlignment())
+    return TRect(R.Left, R.Top + 1, R.Left + vertScrollBarWidth_, R.Bottom);
   return TRect(R.Right - vertScrollBarWidth_ + 1, R.Top + 1, R.Right + 1, R.Bottom);
+}
+
+bool TCustomQelGrid::OverCellButton(const TRect& R, const TPoint& P) const {
+  return PtInRect(CellButtonRect(R), P);
+}
+
+bool TCustomQelGrid::OverCellSpinButton(const TRect& R, const TPoint& P, bool& InLower,
+                                        bool& InUpper) const {
+  const TRect button = CellButtonRect(R);
+  InLower = InUpper = false;
+  if (!PtInRect(button, P)) return false;
+  InUpper = P.Y <= button.Top + button.Height() / 2;
+  InLower = !InUpper;
+  return true;
 }
 
 void TCustomQelGrid::PaintCellButton(TCellType Type, const TRect& R, bool Pressed) {
@@ -180,12 +197,8 @@ void TCustomQelGrid::PressCellButton(const TPoint& P) {
   if (ErrorRowCol(row, col)) return;
   TRect r;
   const TCellType type = TestCellType(row, col, r);
-  const TRect button = CellButtonRect(r);
-  if (!IsButtonType(type) || !PtInRect(button, P)) return;
-  if (type == ctSpinEdit) {
-    mouse_.SpinUpPressed = P.Y < (button.Top + button.Bottom) / 2;
-    mouse_.SpinDownPressed = !mouse_.SpinUpPressed;
-  }
+  if (!IsButtonType(type) || !OverCellButton(r, P)) return;
+  if (type == ctSpinEdit) OverCellSpinButton(r, P, mouse_.SpinDownPressed, mouse_.SpinUpPressed);
   PaintCellButton(type, r, true);
   mouse_.ButtonPressed = true;
   mouse_.ButtonCell = {col, row};
@@ -207,7 +220,7 @@ bool TCustomQelGrid::ReleaseCellButton(const TPoint& P) {
   PaintCellButton(type, r, false);
   mouse_.SpinUpPressed = mouse_.SpinDownPressed = false;
   spinTimer_->SetEnabled(false);
-  if (!PtInRect(CellButtonRect(r), P) || !CellCanEdit(row, col)) return true;
+  if (!OverCellButton(r, P) || !CellCanEdit(row, col)) return true;
   if (type == ctCombo) {
     Side().DropDownPickList(row, col);
     TCellInfo* cell = cellStore_.Get(row * cols_ + col);

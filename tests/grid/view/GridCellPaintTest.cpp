@@ -1,5 +1,6 @@
 // The cell painter: background colour, hatch and overrides, owner drawing, radio cells,
-// diagonal splits, in-cell buttons, hyperlinks and off-screen drawing.
+// diagonal splits, in-cell buttons (at the left edge right to left), hyperlinks and off-screen
+// drawing.
 #include <QPainter>
 #include <QTransform>
 #include <gtest/gtest.h>
@@ -115,6 +116,30 @@ TEST(GridCellPaint, InCellButtonsAreDrawnEvenWhereTheTextHasNoRoom) {
     EXPECT_EQ(CountColor(s, TRect(wide.Right - bw, wide.Top, wide.Right, wide.Bottom), clRed), 0);
   }
   EXPECT_EQ(CountColor(s, f.Inside(0, 2), ColorToRGB(clBtnFace)), 0);
+}
+
+// Right to left, the pick-list button is drawn inside the cell's left edge as it is inside the
+// right edge left to right, and nothing else of the grid changes; the change repaints.
+TEST(GridCellPaint, RightToLeftThePickListButtonStandsAtTheCellsLeftEdge) {
+  CellPaintFixture f;
+  f.grid->SetOptions(f.grid->Options() | GridOptionBit(qgoAlwaysShowButton));
+  f.Cell(1, 1)->SetCellType(ctCombo);
+  const TRect r = f.grid->GetCellRect(1, 1);
+  const int bw = f.grid->VertScrollBarWidth();
+  // The strip of the button's face inside either edge of the cell.
+  const QRect right(r.Right - bw + 2, r.Top + 1, bw - 2, r.Height() - 1);
+  const QRect left(r.Left + 1, r.Top + 1, bw - 2, r.Height() - 1);
+  const QImage ltr = f.Paint().copy();
+  ASSERT_GT(CountColor(ltr, TRect(right.left(), right.top(), right.right(), right.bottom()), clBlack), 0);
+  f.grid->SetBiDiMode(bdRightToLeft);
+  f.driver.pump();
+  QImage expected = ltr;
+  QPainter p(&expected);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.drawImage(left.topLeft(), ltr.copy(right));
+  p.drawImage(right.topLeft(), ltr.copy(left));
+  p.end();
+  EXPECT_EQ(f.driver.surface(f.grid), expected);
 }
 
 TEST(GridCellPaint, DiagonalSplitDrawsTheLineAndTheTwoTextsButNotTheCellsText) {

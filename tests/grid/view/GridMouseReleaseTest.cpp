@@ -1,6 +1,7 @@
 // Releasing the mouse on cells: check boxes and radio items toggled once, hyperlinks opened only
 // when they are web or mail links, the editor opened by a second click, and the in-cell buttons
-// (drop-down arrow, ellipsis, date, spin) pressed and released.
+// (drop-down arrow, ellipsis, date, spin) pressed and released, at the cell's left edge when the
+// grid lays itself out right to left.
 #include <gtest/gtest.h>
 
 #include "MouseFixture.h"
@@ -120,6 +121,56 @@ TEST(GridMouseRelease, InCellButtons) {
                 .arg(below.Y)
                 .toStdString());
   EXPECT_EQ(clicks, 2);
+}
+
+// The button strip lies inside the cell's right edge, or its left edge when the grid lays
+// itself out right to left (a right-to-left reading alone moves nothing); the spin buttons
+// share it, the upper one holding the middle row.
+TEST(GridMouseRelease, TheInCellButtonsStandAtTheRightEdgeOrRightToLeftAtTheLeft) {
+  MouseFixture f;
+  const TRect r = f.grid->GetCellRect(2, 1);
+  const int bw = f.grid->VertScrollBarWidth();
+  const int top = r.Top + 1, middle = top + (r.Bottom - top) / 2;
+  enum THit { None, Upper, Lower };
+  const struct {
+    TBiDiMode Mode;
+    TPoint P;
+    THit Hit;
+  } cases[] = {
+      {bdLeftToRight, {r.Right - bw + 1, top}, Upper},  {bdLeftToRight, {r.Right - bw, top}, None},
+      {bdLeftToRight, {r.Right, r.Bottom - 1}, Lower},  {bdLeftToRight, {r.Right - 3, r.Top}, None},
+      {bdLeftToRight, {r.Right - 3, r.Bottom}, None},   {bdLeftToRight, {r.Right - 3, middle}, Upper},
+      {bdLeftToRight, {r.Right - 3, middle + 1}, Lower}, {bdLeftToRight, {r.Left + 3, middle}, None},
+      {bdRightToLeft, {r.Left, top}, Upper},            {bdRightToLeft, {r.Left + bw - 1, r.Bottom - 1}, Lower},
+      {bdRightToLeft, {r.Left + bw, top}, None},        {bdRightToLeft, {r.Left - 1, top}, None},
+      {bdRightToLeft, {r.Left + 3, r.Top}, None},       {bdRightToLeft, {r.Left + 3, r.Bottom}, None},
+      {bdRightToLeft, {r.Left + 3, middle}, Upper},     {bdRightToLeft, {r.Left + 3, middle + 1}, Lower},
+      {bdRightToLeft, {r.Right - 3, middle}, None},     {bdRightToLeftNoAlign, {r.Right - 3, middle}, Upper},
+      {bdRightToLeftNoAlign, {r.Left + 3, middle}, None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 at %2,%3").arg(c.Mode).arg(c.P.X).arg(c.P.Y).toStdString());
+    f.grid->SetBiDiMode(c.Mode);
+    bool lower = true, upper = true;
+    EXPECT_EQ(f.grid->OverCellButton(r, c.P), c.Hit != None);
+    EXPECT_EQ(f.grid->OverCellSpinButton(r, c.P, lower, upper), c.Hit != None);
+    EXPECT_EQ(upper, c.Hit == Upper);
+    EXPECT_EQ(lower, c.Hit == Lower);
+  }
+
+  // The mouse finds them there: a press at the right edge is only a press on the cell.
+  f.grid->SetBiDiMode(bdRightToLeft);
+  f.grid->SetOptions(f.grid->Options() | GridOptionBit(qgoAlwaysShowButton));
+  f.grid->Cells(2, 1)->SetCellType(ctCombo);
+  f.grid->Cells(5, 1)->SetCellType(ctSpinEdit);
+  f.grid->SetFocusCell(0, 0);
+  f.driver.click(f.grid, r.Right - 3, r.Top + 4);
+  f.driver.click(f.grid, r.Left + 3, r.Top + 4);
+  const TRect spin = f.grid->GetCellRect(5, 1);
+  f.driver.click(f.grid, spin.Left + 3, spin.Top + 3);
+  f.driver.click(f.grid, spin.Left + 3, spin.Bottom - 3);
+  const QStringList calls = f.mouseSide.Log.filter(QRegularExpression("^(pick|spin)"));
+  EXPECT_EQ(calls.join(u'|').toStdString(), "pick list 2,1|spin 5,1 up|spin 5,1 down");
 }
 
 }  // namespace
