@@ -27,12 +27,28 @@ void TInplaceEditor::CreateParams(TCreateParams& Params) {
   if (PasswordChar().isNull()) Params.Style |= ES_MULTILINE;
   Params.Style |= WS_CLIPCHILDREN;
   if (wordWrap_) Params.Style &= ~ES_AUTOHSCROLL;
-  static constexpr DWORD aligns[] = {ES_LEFT, ES_RIGHT, ES_CENTER};
-  Params.Style |= aligns[alignment_];
+  static constexpr DWORD aligns[2][3] = {{ES_LEFT, ES_RIGHT, ES_CENTER}, {ES_RIGHT, ES_LEFT, ES_CENTER}};
+  Params.Style |= aligns[UseRightToLeftAlignment()][alignment_];
 }
 
-void TInplaceEditor::BoundsChanged() {
-  const TRect r{2 + leftMargin_, 2, Width() - 2 - rightMargin_, Height()};
+// The alignment lives in the window style, and the buttons and the text rectangle follow the
+// grid's layout: the window is rebuilt and put back where it stood.
+void TInplaceEditor::BiDiModeChanged() {
+  if (!HandleAllocated() || !Grid()) return;
+  const bool shown = IsWindowVisible(Handle());
+  TRect r;
+  GetWindowRect(Handle(), &r);
+  const TPoint at = Grid()->ScreenToClient({r.Left, r.Top});
+  RecreateWnd();
+  if (!shown) return;
+  TCustomQelGrid::TFlagScope loading(Grid()->editorLoading_);
+  Move(Bounds(at.X, at.Y, r.Width(), r.Height()));
+}
+
+void TInplaceEditor::BoundsChanged() { SetFormatRect(TRect(2, 2, Width() - 2, Height())); }
+
+void TInplaceEditor::SetFormatRect(const TRect& R) {
+  const TRect r(R.Left + leftMargin_, R.Top, R.Right - rightMargin_, R.Bottom);
   Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
 }
 
@@ -142,6 +158,10 @@ void TInplaceEditor::Dispatch(TMessage& Message) {
     case WM_CUT:
     case WM_CLEAR:
       if (MayChange()) TCustomMaskEdit::Dispatch(Message);
+      return;
+    case CM_BIDIMODECHANGED:
+      TInplaceControl<TCustomMaskEdit>::Dispatch(Message);
+      BiDiModeChanged();
       return;
     case WM_GETDLGCODE:
       TCustomMaskEdit::Dispatch(Message);

@@ -17,7 +17,8 @@ class TInplaceEditor : public TInplaceControl<TCustomMaskEdit> {
   void SetLeftMargin(int Value) { leftMargin_ = Value; }
   int RightMargin() const { return rightMargin_; }
   void SetRightMargin(int Value) { rightMargin_ = Value; }
-  // Both take effect through the window style, so a change rebuilds the window.
+  // Both take effect through the window style, so a change rebuilds the window. A right to
+  // left editor puts a left-justified text at its right edge and the other way round.
   bool WordWrap() const { return wordWrap_; }
   void SetWordWrap(bool Value);
   TAlignment Alignment() const { return alignment_; }
@@ -39,12 +40,15 @@ class TInplaceEditor : public TInplaceControl<TCustomMaskEdit> {
   // A password editor is rebuilt before it shows, as its window style asks.
   void PrepareMove() override;
   bool VerticalToGrid(WORD Key, bool Forward, bool Typed) override;
+  // Makes R, less the margins, the text rectangle.
+  void SetFormatRect(const TRect& R);
 
  private:
   bool CellWordWrap();
   TValueType InputValueType(TCellInfo* Cell);
   bool FilterAccepts(TCellInfo* Cell, char16_t& Key, bool Pasting);
   bool MayChange() { return EditCanModify() && DirectInput(); }
+  void BiDiModeChanged();
   void PasteChecked(TMessage& Message);
   int leftMargin_ = 0;
   int rightMargin_ = 0;

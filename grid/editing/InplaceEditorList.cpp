@@ -65,7 +65,13 @@ void TInplaceEditorList::SetPressed(bool Value) {
 }
 
 TRect TInplaceEditorList::ButtonRect() const {
+  if (ButtonsLeft()) return TRect(0, 0, buttonWidth_, Height());
   return TRect(Width() - buttonWidth_ + 1, 0, Width(), Height());
+}
+
+TRect TInplaceEditorList::ClearOfButtons(const TRect& R) const {
+  if (ButtonsLeft()) return TRect(R.Left + buttonWidth_ - 2, R.Top, R.Right, R.Bottom);
+  return TRect(R.Left, R.Top, R.Right - buttonWidth_, R.Bottom);
 }
 
 bool TInplaceEditorList::OverButton(const TPoint& P) const {
@@ -120,12 +126,8 @@ TField* TInplaceEditorList::BoundField() {
 
 // Without a button the text lies as in the plain line editor; with one it ends at the button.
 void TInplaceEditorList::BoundsChanged() {
-  if (editStyle_ == esSimple) {
-    TInplaceEditor::BoundsChanged();
-  } else {
-    const TRect r(2 + LeftMargin(), 2, Width() - buttonWidth_ - RightMargin(), Height() + 10);
-    Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
-  }
+  if (editStyle_ == esSimple) TInplaceEditor::BoundsChanged();
+  else SetFormatRect(ClearOfButtons(TRect(2, 2, Width(), Height() + 10)));
   if (!listVisible_) return;
   const TPoint at = ClientToScreen({0, 0});
   const TRect anchor = Bounds(at.X, at.Y, Width(), Height());

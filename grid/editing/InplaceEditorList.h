@@ -1,11 +1,12 @@
 #pragma once
-// TInplaceEditorList: the in-place editor of the cells that need more than a text line. It
-// draws a button inside its right edge: a drop-down arrow for a combo cell with items (its pick
-// list) and a date cell (its month calendar), an ellipsis for a button cell and a combo cell
-// without items (OnButtonClick). A value picked from a popup, by the mouse, Enter, the arrow
-// keys, a double click or typing into a closed list, goes into the cell at once; typed text is
-// committed by the grid when the edit ends. A cell bound to a lookup field drops a list of the
-// lookup data set's records instead, and the key of the record picked is written at once.
+// TInplaceEditorList: the in-place editor of the cells that need more than a text line. It draws a
+// button inside its right edge (its left edge when the grid lays itself out right to left): a
+// drop-down arrow for a combo cell with items (its pick list) and a date cell (its month calendar),
+// an ellipsis for a button cell and a combo cell without items (OnButtonClick). A value picked from
+// a popup, by the mouse, Enter, the arrow keys, a double click or typing into a closed list, goes
+// into the cell at once; typed text is committed by the grid when the edit ends. A cell bound to a
+// lookup field drops a list of the lookup data set's records instead, and the key of the record
+// picked is written at once.
 #include "grid/editing/InplaceEditor.h"
 
 namespace qel {
@@ -52,7 +53,8 @@ class TInplaceEditorList : public TInplaceEditor {
   // the cell is held.
   bool Pressed() const { return pressed_; }
   void SetPressed(bool Value);
-  // The button in client coordinates; OverButton whether P lies on it.
+  // The button in client coordinates, at the left edge when the grid lays itself out right to
+  // left; OverButton whether P lies on it.
   TRect ButtonRect() const;
   bool OverButton(const TPoint& P) const;
 
@@ -90,6 +92,11 @@ class TInplaceEditorList : public TInplaceEditor {
   void StorePicked(const WideString& Value, bool Picked = true);
   // Over R (client coordinates) the mouse shows the arrow: true when it does (WM_SETCURSOR).
   bool ArrowCursorOver(const TRect& R, TMessage& Message);
+  // Whether the buttons stand at the left edge: the grid lays itself out right to left.
+  bool ButtonsLeft() const { return Grid()->UseRightToLeftAlignment(); }
+  // The text rectangle R kept clear of buttons ButtonWidth wide: its right edge moved left by
+  // that width, or right to left its left edge moved right by two pixels less.
+  TRect ClearOfButtons(const TRect& R) const;
 
  private:
   void ChooseActiveList(TCellInfo* Cell);

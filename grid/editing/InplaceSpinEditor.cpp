@@ -57,9 +57,9 @@ void TInplaceSpinEditor::Change() {
 }
 
 void TInplaceSpinEditor::BoundsChanged() {
-  buttons_.SetBoundsRect(TRect(Width() - ButtonWidth(), 0, Width(), Height()));
-  const TRect r(2 + LeftMargin(), 2, Width() - 2 - ButtonWidth() - RightMargin(), Height());
-  Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
+  const int left = ButtonsLeft() ? 0 : Width() - ButtonWidth();
+  buttons_.SetBoundsRect(TRect(left, 0, left + ButtonWidth(), Height()));
+  SetFormatRect(ClearOfButtons(TRect(2, 2, Width() - 2, Height())));
 }
 
 // Up and Down step the number of a cell that may change; otherwise they move as in any editor.

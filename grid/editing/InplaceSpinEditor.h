@@ -1,7 +1,8 @@
 #pragma once
-// TInplaceSpinEditor: the in-place editor of spin cells. An up and a down button at its right
-// edge step the cell's number by the increment: once per click, again 400 ms after the press
-// and then every 100 ms while the mouse holds the button; Up and Down step it from the keys.
+// TInplaceSpinEditor: the in-place editor of spin cells. An up and a down button at its right edge
+// (left edge right to left) step the cell's number by the increment: once per click, again 400 ms
+// after the press and then every 100 ms while the mouse holds the button; Up and Down step it from
+// the keys.
 #include "grid/editing/InplaceEditorList.h"
 #include "platform/controls/SpinButtons.h"
 

@@ -1,10 +1,12 @@
 // The list editor as a user drives it: its pick list opened by the button and by Alt+Down,
 // picks by the mouse, Enter, the arrows, a double click and typing, the completion of typed
-// text, the calendar of a date cell and the ellipsis button.
+// text, the calendar of a date cell and the ellipsis button; the buttons of a grid laid out right
+// to left.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "grid/editing/InplaceSpinEditor.h"
 #include "grid/editing/PopupCalendar.h"
 #include "grid/editing/PopupListBox.h"
 #include "platform/core/SysUtils.h"
@@ -269,6 +271,50 @@ TEST(InplaceEditorList, ACellWithoutDirectInputStillHandsTheMovingKeysToTheGrid)
   EXPECT_EQ(f.editor()->Text(), QStringLiteral("apple"));
   f.key(VK_TAB);
   EXPECT_EQ(TPoint(f.grid->Col(), f.grid->Row()), TPoint(2, 1));
+}
+
+// A grid laid out right to left puts the list and spin buttons at the editor's left edge, where
+// the mouse finds them, and the text keeps clear of them; a right-to-left reading alone moves
+// nothing. The cell's text margins (8 and 10) come on top, less 3 and 4.
+TEST(InplaceEditorList, RightToLeftTheButtonsStandAtTheLeftEdgeAndTheTextClearOfThem) {
+  struct Case {
+    TCellType Type;
+    TBiDiMode Mode;
+    // Of the editor's width, height and button width.
+    std::function<TRect(int, int, int)> Button, Text;
+  };
+  const Case cases[] = {
+      {ctCombo, bdLeftToRight, [](int w, int h, int b) { return Rect(w - b + 1, 0, w, h); },
+       [](int w, int h, int b) { return Rect(2 + 5, 2, w - b - 6, h + 10); }},
+      {ctCombo, bdRightToLeft, [](int, int h, int b) { return Rect(0, 0, b, h); },
+       [](int w, int h, int b) { return Rect(b + 5, 2, w - 6, h + 10); }},
+      {ctCombo, bdRightToLeftReadingOnly, [](int w, int h, int b) { return Rect(w - b + 1, 0, w, h); },
+       [](int w, int h, int b) { return Rect(2 + 5, 2, w - b - 6, h + 10); }},
+      {ctSpinEdit, bdLeftToRight, [](int w, int h, int b) { return Rect(w - b, 0, w, h); },
+       [](int w, int h, int b) { return Rect(2 + 5, 2, w - 2 - b - 6, h); }},
+      {ctSpinEdit, bdRightToLeft, [](int, int h, int b) { return Rect(0, 0, b, h); },
+       [](int w, int h, int b) { return Rect(b + 5, 2, w - 2 - 6, h); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Type * 10 + c.Mode);
+    EditorFixture f;
+    f.grid->SetBiDiMode(c.Mode);
+    TCellInfo* cell = f.cell(c.Type, QStringLiteral("1"), c.Type == ctCombo ? kFruit : QStringList());
+    cell->SetTextLMargin(8);
+    cell->SetTextRMargin(10);
+    f.open();
+    TInplaceEditorList* editor = f.editor();
+    auto* spin = dynamic_cast<TInplaceSpinEditor*>(editor);
+    const int w = editor->Width(), h = editor->Height(), bw = editor->ButtonWidth();
+    const TRect button = spin ? spin->Buttons().BoundsRect() : editor->ButtonRect();
+    EXPECT_EQ(button, c.Button(w, h, bw));
+    TRect text;
+    editor->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&text));
+    EXPECT_EQ(text, c.Text(w, h, bw));
+    f.driver.click(editor, button.Left + 2, button.Top + 2);
+    if (spin) EXPECT_EQ(editor->Text(), QStringLiteral("2"));
+    else EXPECT_TRUE(editor->ListVisible());
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The line editor over a grid cell as a user drives it: which keys go back to the grid, what
 // the cell's value type and read-only state let in, typed or pasted, Enter on the selection,
-// the double click that began on the grid, and the text rectangle.
+// the double click that began on the grid, the text rectangle and the alignment right to left.
 #include <gtest/gtest.h>
 
 #include "grid/editing/InplaceEditor.h"
@@ -197,6 +197,35 @@ TEST(InplaceEditor, TheTextRectangleFollowsTheMarginsAndAnEmptyPlaceHides) {
   EXPECT_TRUE(f.editor->PosEqual(Rect(60, 20, 160, 50)));
   f.editor->Move(TRect{});
   EXPECT_FALSE(IsWindowVisible(f.editor->Handle()));
+}
+
+// Right to left, a left-justified text stands at the editor's right edge and the other way
+// round; a right-to-left reading alone keeps the alignment. The grid's mode changing under the
+// open editor rebuilds it where it stands.
+TEST(InplaceEditor, RightToLeftTheAlignmentIsMirrored) {
+  struct Case {
+    TBiDiMode Mode;
+    TAlignment Alignment;
+    DWORD Style;
+  } cases[] = {
+      {bdLeftToRight, taRightJustify, ES_RIGHT},      {bdLeftToRight, taCenter, ES_CENTER},
+      {bdLeftToRight, taLeftJustify, ES_LEFT},        {bdRightToLeft, taRightJustify, ES_LEFT},
+      {bdRightToLeft, taCenter, ES_CENTER},           {bdRightToLeft, taLeftJustify, ES_RIGHT},
+      {bdRightToLeftNoAlign, taLeftJustify, ES_LEFT},
+  };
+  EditorFixture f;
+  f.open(QStringLiteral("text"), 1, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Mode * 10 + c.Alignment);
+    f.grid->SetBiDiMode(bdLeftToRight);
+    f.editor->SetAlignment(c.Alignment);
+    f.grid->SetBiDiMode(c.Mode);
+    EXPECT_EQ(f.editor->WindowStyle() & (ES_LEFT | ES_CENTER | ES_RIGHT), c.Style);
+    EXPECT_TRUE(f.editor->PosEqual(Rect(60, 20, 120, 40)));
+    EXPECT_TRUE(IsWindowVisible(f.editor->Handle()));
+    EXPECT_TRUE(f.editor->Focused());
+    EXPECT_EQ(f.editor->Text(), QStringLiteral("text"));
+  }
 }
 
 }  // namespace
