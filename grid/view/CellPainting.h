@@ -56,6 +56,7 @@ struct TCellLook {
   int BiasWidth = 1;
   // The barcode settings; the text and the size are filled when it is drawn.
   TBarCodeInfo BarCode;
+  // The room of the in-cell button: at the right edge, or negative at the left (ClearOfButton).
   int ButtonWidth = 0;
 
   // A money cell drawn one digit per column between rules.

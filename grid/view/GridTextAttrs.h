@@ -1,6 +1,7 @@
 #pragma once
 // What the text painters and the row-height measurer of the grid share: the text margins of a
 // position and the characters of vertical text as they are measured.
+#include <algorithm>
 #include <vector>
 
 #include "grid/model/CellData.h"
@@ -16,11 +17,17 @@ inline unsigned HorizontalFlag(TAlignment Align) {
   return Align == taRightJustify ? DT_RIGHT : Align == taCenter ? DT_CENTER : DT_LEFT;
 }
 
+// R less the room of an in-cell button: ButtonWidth at the right edge, or at the left edge
+// when ButtonWidth is negative (a grid laid out right to left).
+inline TRect ClearOfButton(const TRect& R, int ButtonWidth) {
+  return TRect(R.Left + std::max(0, -ButtonWidth), R.Top, R.Right - std::max(0, ButtonWidth), R.Bottom);
+}
+
 struct TTextMargins {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
-  // R less the margins, its right edge also less ButtonWidth.
+  // R less the margins and the room of an in-cell button (see ClearOfButton).
   TRect Inside(const TRect& R, int ButtonWidth) const {
-    return TRect(R.Left + Left, R.Top + Top, R.Right - Right - ButtonWidth, R.Bottom - Bottom);
+    return ClearOfButton(TRect(R.Left + Left, R.Top + Top, R.Right - Right, R.Bottom - Bottom), ButtonWidth);
   }
 };
 

@@ -999,10 +999,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
                                    int Y);
   // ---- the graphic part of a position: check box, radio items or picture ----
   // Draws the graphic part of Cell into R less the graphic margins and ButtonWidth (the room of
-  // an in-cell button) at the right: a check box, radio items, or a picture (the cell's or the
-  // column's, else a bound field's, else the image list's). GraphicRect gets what was drawn,
-  // relative to R's top-left corner. True when a bound field's picture was drawn. Nothing is
-  // drawn when R is empty.
+  // an in-cell button) at the right, or at the left for a negative ButtonWidth: a check box,
+  // radio items, or a picture (the cell's or the column's, else a bound field's, else the image
+  // list's). GraphicRect gets what was drawn, relative to R's top-left corner. True when a bound
+  // field's picture was drawn. Nothing is drawn when R is empty.
   bool DrawGraphic(TCanvas* Canvas, TCellInfo* Cell, const TRect& R, TRect& GraphicRect,
                    int ButtonWidth);
   // The same for a position without a cell object, from its column and bound field; answers
@@ -1209,9 +1209,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // The alignments a position's text is drawn with: Align and VAlign come preset from the cell
   // or column, OnGetAlignment may change them, and what PaintCellData set wins.
   void ResolveAlignment(int Row, int Col, TAlignment& Align, TVerAlignment& VAlign);
-  // Word-wrapped text of a cell in R less its text margins and ButtonWidth. On the grid's own
-  // canvas a cell with AutoHeight whose text needs a height other than its row's resizes the
-  // row instead of drawing and answers true: the caller stops painting, the layout changed.
+  // Word-wrapped text of a cell in R less its text margins and ButtonWidth (at the left when
+  // negative). On the grid's own canvas a cell with AutoHeight whose text needs a height other
+  // than its row's resizes the row instead of drawing and answers true: the caller stops
+  // painting, the layout changed.
   bool DrawAutoText(TCanvas* Canvas, TCellInfo* Cell, const TRect& R, int ButtonWidth);
   // The same for a position without a cell object, from Column's defaults; Alignment is the
   // position's own. The offsets are the painter's and do not move R.

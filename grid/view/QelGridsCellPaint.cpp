@@ -67,10 +67,12 @@ void TCustomQelGrid::ResolveCellLook(TCellLook& Look, TCellInfo* Cell) {
   Look.ButtonWidth = CellButtonWidth(Look.CellType);
 }
 
-// The room the in-cell button takes at the right edge of a position of this type.
+// The room the in-cell button takes at the right edge of a position of this type, negative
+// for the left edge of a grid laid out right to left (see ClearOfButton).
 int TCustomQelGrid::CellButtonWidth(TCellType Type) const {
   const bool button = Type == ctCombo || Type == ctButton || Type == ctDate || Type == ctSpinEdit;
-  return button && (options_ & GridOptionBit(qgoAlwaysShowButton)) ? vertScrollBarWidth_ : 0;
+  if (!button || !(options_ & GridOptionBit(qgoAlwaysShowButton))) return 0;
+  return UseRightToLeftAlignment() ? -vertScrollBarWidth_ : vertScrollBarWidth_;
 }
 
 // An in-place editor showing this cell follows it when the cell moved.
@@ -287,9 +289,8 @@ void TCustomQelGrid::PaintDiagonalLayer(TCanvas* Canvas, const TCellLook& Look) 
   const int leftHeight = CanvasTextHeight(Canvas, Look.LeftText);
   const int rightWidth = CanvasTextWidth(Canvas, Look.RightText);
   const int rightHeight = CanvasTextHeight(Canvas, Look.RightText);
-  const int left = r.Left + Look.TextMargins.Left;
-  const int right = r.Right - Look.TextMargins.Right - Look.ButtonWidth;
-  const int bottom = r.Bottom - Look.TextMargins.Bottom, top = r.Top + Look.TextMargins.Top;
+  const TRect inside = Look.TextMargins.Inside(r, Look.ButtonWidth);
+  const int left = inside.Left, right = inside.Right, bottom = inside.Bottom, top = inside.Top;
   const TRect leftBox = down ? TRect(left, bottom - leftHeight, r.Right, bottom)
                              : TRect(left, top, r.Right, r.Bottom);
   const TRect rightBox = down ? TRect(right - rightWidth, top, right, r.Bottom)

@@ -11,6 +11,7 @@
 #include "graphics/QelUtilsCanvas.h"
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
+#include "grid/view/GridTextAttrs.h"
 #include "grid/view/QelGrids.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
@@ -53,10 +54,10 @@ TGraphicAttrs GraphicAttrsOf(const Source& S, const TCellData& D) {
   return a;
 }
 
-// R less the graphic margins and the room of an in-cell button at the right.
+// R less the graphic margins and the room of an in-cell button.
 TRect GraphicArea(const TRect& R, const TGraphicAttrs& A, int ButtonWidth) {
-  return TRect(R.Left + A.LMargin, R.Top + A.TMargin, R.Right - A.RMargin - ButtonWidth,
-               R.Bottom - A.BMargin);
+  return ClearOfButton(TRect(R.Left + A.LMargin, R.Top + A.TMargin, R.Right - A.RMargin, R.Bottom - A.BMargin),
+                       ButtonWidth);
 }
 
 // A Width x Height box placed in Area by the graphic alignments; a box larger than the area is

@@ -119,7 +119,8 @@ TEST(GridCellPaint, InCellButtonsAreDrawnEvenWhereTheTextHasNoRoom) {
 }
 
 // Right to left, the pick-list button is drawn inside the cell's left edge as it is inside the
-// right edge left to right, and nothing else of the grid changes; the change repaints.
+// right edge left to right, and nothing else of the grid changes; the change repaints. A text
+// keeps clear of the button there.
 TEST(GridCellPaint, RightToLeftThePickListButtonStandsAtTheCellsLeftEdge) {
   CellPaintFixture f;
   f.grid->SetOptions(f.grid->Options() | GridOptionBit(qgoAlwaysShowButton));
@@ -140,6 +141,14 @@ TEST(GridCellPaint, RightToLeftThePickListButtonStandsAtTheCellsLeftEdge) {
   p.drawImage(right.topLeft(), ltr.copy(left));
   p.end();
   EXPECT_EQ(f.driver.surface(f.grid), expected);
+
+  for (int row : {2, 3}) f.TextCell(row, 1, QStringLiteral("WWW"))->SetCellType(row == 2 ? ctCombo : ctEdit);
+  f.grid->SetColWidth(1, bw + 60);
+  const QImage& s = f.Paint();
+  const TRect combo = f.grid->GetCellRect(2, 1), edit = f.grid->GetCellRect(3, 1);
+  EXPECT_EQ(CountColor(s, TRect(combo.Left, combo.Top, combo.Left + bw, combo.Bottom), clRed), 0);
+  EXPECT_GT(CountColor(s, TRect(edit.Left, edit.Top, edit.Left + bw, edit.Bottom), clRed), 0);
+  EXPECT_EQ(CountColor(s, f.Inside(2, 1), clRed), CountColor(s, f.Inside(3, 1), clRed));  // all of it
 }
 
 TEST(GridCellPaint, DiagonalSplitDrawsTheLineAndTheTwoTextsButNotTheCellsText) {
