@@ -27,7 +27,8 @@ void TInplaceEditor::CreateParams(TCreateParams& Params) {
   if (PasswordChar().isNull()) Params.Style |= ES_MULTILINE;
   Params.Style |= WS_CLIPCHILDREN;
   if (wordWrap_) Params.Style &= ~ES_AUTOHSCROLL;
-  static constexpr DWORD aligns[2][3] = {{ES_LEFT, ES_RIGHT, ES_CENTER}, {ES_RIGHT, ES_LEFT, ES_CENTER}};
+  static constexpr DWORD aligns[2][3] = {{ES_LEFT, ES_RIGHT, ES_CENTER},
+                                         {ES_RIGHT, ES_LEFT, ES_CENTER}};
   Params.Style |= aligns[UseRightToLeftAlignment()][alignment_];
 }
 

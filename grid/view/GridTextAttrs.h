@@ -20,14 +20,16 @@ inline unsigned HorizontalFlag(TAlignment Align) {
 // R less the room of an in-cell button: ButtonWidth at the right edge, or at the left edge
 // when ButtonWidth is negative (a grid laid out right to left).
 inline TRect ClearOfButton(const TRect& R, int ButtonWidth) {
-  return TRect(R.Left + std::max(0, -ButtonWidth), R.Top, R.Right - std::max(0, ButtonWidth), R.Bottom);
+  return TRect(R.Left + std::max(0, -ButtonWidth), R.Top, R.Right - std::max(0, ButtonWidth),
+               R.Bottom);
 }
 
 struct TTextMargins {
   int Left = 0, Top = 0, Right = 0, Bottom = 0;
   // R less the margins and the room of an in-cell button (see ClearOfButton).
   TRect Inside(const TRect& R, int ButtonWidth) const {
-    return ClearOfButton(TRect(R.Left + Left, R.Top + Top, R.Right - Right, R.Bottom - Bottom), ButtonWidth);
+    const TRect inner(R.Left + Left, R.Top + Top, R.Right - Right, R.Bottom - Bottom);
+    return ClearOfButton(inner, ButtonWidth);
   }
 };
 

@@ -56,8 +56,8 @@ TGraphicAttrs GraphicAttrsOf(const Source& S, const TCellData& D) {
 
 // R less the graphic margins and the room of an in-cell button.
 TRect GraphicArea(const TRect& R, const TGraphicAttrs& A, int ButtonWidth) {
-  return ClearOfButton(TRect(R.Left + A.LMargin, R.Top + A.TMargin, R.Right - A.RMargin, R.Bottom - A.BMargin),
-                       ButtonWidth);
+  const TRect inner(R.Left + A.LMargin, R.Top + A.TMargin, R.Right - A.RMargin, R.Bottom - A.BMargin);
+  return ClearOfButton(inner, ButtonWidth);
 }
 
 // A Width x Height box placed in Area by the graphic alignments; a box larger than the area is

@@ -535,6 +535,8 @@ TApplication* Application() {
   return application;
 }
 
-TBiDiMode ApplicationBiDiMode() { return madeApplication ? madeApplication->BiDiMode() : bdLeftToRight; }
+TBiDiMode ApplicationBiDiMode() {
+  return madeApplication ? madeApplication->BiDiMode() : bdLeftToRight;
+}
 
 }  // namespace qel

@@ -137,15 +137,24 @@ TEST(GridMouseRelease, TheInCellButtonsStandAtTheRightEdgeOrRightToLeftAtTheLeft
     TPoint P;
     THit Hit;
   } cases[] = {
-      {bdLeftToRight, {r.Right - bw + 1, top}, Upper},  {bdLeftToRight, {r.Right - bw, top}, None},
-      {bdLeftToRight, {r.Right, r.Bottom - 1}, Lower},  {bdLeftToRight, {r.Right - 3, r.Top}, None},
-      {bdLeftToRight, {r.Right - 3, r.Bottom}, None},   {bdLeftToRight, {r.Right - 3, middle}, Upper},
-      {bdLeftToRight, {r.Right - 3, middle + 1}, Lower}, {bdLeftToRight, {r.Left + 3, middle}, None},
-      {bdRightToLeft, {r.Left, top}, Upper},            {bdRightToLeft, {r.Left + bw - 1, r.Bottom - 1}, Lower},
-      {bdRightToLeft, {r.Left + bw, top}, None},        {bdRightToLeft, {r.Left - 1, top}, None},
-      {bdRightToLeft, {r.Left + 3, r.Top}, None},       {bdRightToLeft, {r.Left + 3, r.Bottom}, None},
-      {bdRightToLeft, {r.Left + 3, middle}, Upper},     {bdRightToLeft, {r.Left + 3, middle + 1}, Lower},
-      {bdRightToLeft, {r.Right - 3, middle}, None},     {bdRightToLeftNoAlign, {r.Right - 3, middle}, Upper},
+      {bdLeftToRight, {r.Right - bw + 1, top}, Upper},
+      {bdLeftToRight, {r.Right - bw, top}, None},
+      {bdLeftToRight, {r.Right, r.Bottom - 1}, Lower},
+      {bdLeftToRight, {r.Right - 3, r.Top}, None},
+      {bdLeftToRight, {r.Right - 3, r.Bottom}, None},
+      {bdLeftToRight, {r.Right - 3, middle}, Upper},
+      {bdLeftToRight, {r.Right - 3, middle + 1}, Lower},
+      {bdLeftToRight, {r.Left + 3, middle}, None},
+      {bdRightToLeft, {r.Left, top}, Upper},
+      {bdRightToLeft, {r.Left + bw - 1, r.Bottom - 1}, Lower},
+      {bdRightToLeft, {r.Left + bw, top}, None},
+      {bdRightToLeft, {r.Left - 1, top}, None},
+      {bdRightToLeft, {r.Left + 3, r.Top}, None},
+      {bdRightToLeft, {r.Left + 3, r.Bottom}, None},
+      {bdRightToLeft, {r.Left + 3, middle}, Upper},
+      {bdRightToLeft, {r.Left + 3, middle + 1}, Lower},
+      {bdRightToLeft, {r.Right - 3, middle}, None},
+      {bdRightToLeftNoAlign, {r.Right - 3, middle}, Upper},
       {bdRightToLeftNoAlign, {r.Left + 3, middle}, None},
   };
   for (const auto& c : cases) {
