@@ -1,5 +1,6 @@
 #include "grid/documents/QelOleContainer.h"
 
+#include "grid/model/Adapters.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/Exceptions.h"
 
@@ -13,7 +14,7 @@ TQelOleContainer::TQelOleContainer(TCustomQelGrid& AGrid)
 
 TQelOleContainer::~TQelOleContainer() {
   Anchor.Updating = true;
-  if (adapter_) adapter_->Detach();
+  if (adapter_) DetachWhileGoing(*adapter_);
 }
 
 void TQelOleContainer::SetOleAdapter(std::shared_ptr<IOleAdapter> Adapter) {

@@ -1,11 +1,12 @@
 #include "grid/model/CellData.h"
 
+#include "grid/model/Adapters.h"
 #include "grid/model/CellInfo.h"
 
 namespace qel {
 
 TCellData::~TCellData() {
-  if (adapter_) adapter_->Detach();
+  if (adapter_) DetachWhileGoing(*adapter_);
 }
 
 template <typename T>

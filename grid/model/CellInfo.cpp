@@ -6,6 +6,7 @@
 
 #include "foundation/QelNameList.h"
 #include "foundation/QelUtils.h"
+#include "grid/model/Adapters.h"
 #include "grid/model/CellList.h"
 #include "grid/model/CellLook.h"
 #include "grid/model/QelColumn.h"
@@ -45,7 +46,7 @@ TCellInfo::~TCellInfo() {
     if (extras_->Font) extras_->Font->OnChange = nullptr;
     if (extras_->Items) extras_->Items->OnChange = nullptr;
     if (extras_->Picture) extras_->Picture->OnChange = nullptr;
-    if (extras_->Adapter) extras_->Adapter->Detach();
+    if (extras_->Adapter) DetachWhileGoing(*extras_->Adapter);
   }
 }
 

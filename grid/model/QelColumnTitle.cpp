@@ -1,5 +1,6 @@
 #include "grid/model/QelColumnTitle.h"
 
+#include "grid/model/Adapters.h"
 #include "grid/model/GridServices.h"
 
 namespace qel {
@@ -12,7 +13,7 @@ TQelColumnTitle::TQelColumnTitle(TQelColumn* Column, IGridServices* Grid)
 
 TQelColumnTitle::~TQelColumnTitle() {
   font_.OnChange = nullptr;
-  if (adapter_) adapter_->Detach();
+  if (adapter_) DetachWhileGoing(*adapter_);
 }
 
 void TQelColumnTitle::SetCaption(const WideString& Value) {

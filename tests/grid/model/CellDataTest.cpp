@@ -1,6 +1,8 @@
 // The cell-data override record: one set bit per attribute number.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "FakeGrid.h"
 #include "grid/model/CellData.h"
 
@@ -78,6 +80,26 @@ TEST(CellData, AdapterIsDetachedBeforeTheNextAttaches) {
   data.SetCellDataAdapter(std::make_shared<RecordingAdapter>(&log));
   data.SetCellDataAdapter(std::make_shared<RecordingAdapter>(&log));
   EXPECT_EQ(log, (QStringList{"attach", "detach", "attach"}));
+}
+
+// An application's hook that raises when told its record goes: the record goes all the same,
+// instead of the exception ending the program from the destructor.
+TEST(CellData, AnAdapterRaisingOnDetachDoesNotStopTheRecordGoing) {
+  struct Raising : ICellDataAdapter {
+    bool* Told;
+    explicit Raising(bool* told) : Told(told) {}
+    void Attach(TCellData*) override {}
+    void Detach() override {
+      *Told = true;
+      throw std::runtime_error("the application's hook failed");
+    }
+  };
+  bool told = false;
+  {
+    TCellData data;
+    data.SetCellDataAdapter(std::make_shared<Raising>(&told));
+  }
+  EXPECT_TRUE(told);
 }
 
 }  // namespace

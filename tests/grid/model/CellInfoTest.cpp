@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 #include "FakeGrid.h"
 #include "platform/core/SysUtils.h"
@@ -504,6 +505,25 @@ TEST(CellOwnedObjects, SelectingWithoutItemsKeepsFollowingTheColumnsItems) {
   EXPECT_EQ(cell.Items()->Count(), 2);
   cell.SetItemIndex(1);
   EXPECT_EQ(cell.Rec()->ItemIndex, 1);
+}
+
+// A cell going with its grid tells its adapter; a hook that raises then does not stop it.
+TEST(CellOwnedObjects, AnAdapterRaisingOnDetachDoesNotStopTheCellGoing) {
+  struct Raising : ICellAdapter {
+    bool* Told;
+    explicit Raising(bool* told) : Told(told) {}
+    void Attach(TCellInfo*) override {}
+    void Detach() override {
+      *Told = true;
+      throw std::runtime_error("the application's hook failed");
+    }
+  };
+  bool told = false;
+  {
+    FakeGrid grid(2, 2);
+    grid.Cells(0, 0)->SetCellAdapter(std::make_shared<Raising>(&told));
+  }
+  EXPECT_TRUE(told);
 }
 
 TEST(CellOwnedObjects, FontChangeRepaintsUnlessParentFontOrLoading) {
