@@ -280,7 +280,7 @@ std::int64_t TDecompressionStream::ReadUpTo(void* Data, std::int64_t Count) {
       if (result == Z_STREAM_END)
         part_ = TPart::Check;
       else
-        DecompressionCheck(result == Z_NEED_DICT ? Z_DATA_ERROR : result);
+        DecompressionCheck(result);
     }
   }
   Settle();
@@ -298,7 +298,7 @@ void TDecompressionStream::Settle() {
     if (result == Z_STREAM_END)
       part_ = TPart::Check;
     else if (result != Z_BUF_ERROR)
-      DecompressionCheck(result == Z_NEED_DICT ? Z_DATA_ERROR : result);
+      DecompressionCheck(result);
   }
   if (part_ == TPart::Check && TakeFrame(4)) {
     CheckValue();

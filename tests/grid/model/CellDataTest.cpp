@@ -1,8 +1,6 @@
 // The cell-data override record: one set bit per attribute number.
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 #include "FakeGrid.h"
 #include "grid/model/CellData.h"
 
@@ -85,19 +83,10 @@ TEST(CellData, AdapterIsDetachedBeforeTheNextAttaches) {
 // An application's hook that raises when told its record goes: the record goes all the same,
 // instead of the exception ending the program from the destructor.
 TEST(CellData, AnAdapterRaisingOnDetachDoesNotStopTheRecordGoing) {
-  struct Raising : ICellDataAdapter {
-    bool* Told;
-    explicit Raising(bool* told) : Told(told) {}
-    void Attach(TCellData*) override {}
-    void Detach() override {
-      *Told = true;
-      throw std::runtime_error("the application's hook failed");
-    }
-  };
   bool told = false;
   {
     TCellData data;
-    data.SetCellDataAdapter(std::make_shared<Raising>(&told));
+    data.SetCellDataAdapter(std::make_shared<RaisingOnDetach<ICellDataAdapter, TCellData>>(&told));
   }
   EXPECT_TRUE(told);
 }

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <stdexcept>
 
 #include "FakeGrid.h"
 #include "platform/core/SysUtils.h"
@@ -509,18 +508,10 @@ TEST(CellOwnedObjects, SelectingWithoutItemsKeepsFollowingTheColumnsItems) {
 
 // A cell going with its grid tells its adapter; a hook that raises then does not stop it.
 TEST(CellOwnedObjects, AnAdapterRaisingOnDetachDoesNotStopTheCellGoing) {
-  struct Raising : ICellAdapter {
-    bool* Told;
-    explicit Raising(bool* told) : Told(told) {}
-    void Attach(TCellInfo*) override {}
-    void Detach() override {
-      *Told = true;
-      throw std::runtime_error("the application's hook failed");
-    }
-  };
   bool told = false;
   {
     FakeGrid grid(2, 2);
+    using Raising = RaisingOnDetach<ICellAdapter, TCellInfo>;
     grid.Cells(0, 0)->SetCellAdapter(std::make_shared<Raising>(&told));
   }
   EXPECT_TRUE(told);

@@ -7,10 +7,12 @@
 #include <QStringList>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "foundation/QelNameList.h"
+#include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/CellList.h"
 #include "grid/model/GridServices.h"
@@ -297,6 +299,19 @@ class FakeGrid : public TObject, public IGridServices {
   std::vector<std::unique_ptr<TQelColumn>> columns_;
   TNameList cellNames_;
   TNameList columnNames_;
+};
+
+// An application's adapter whose hook raises when told its object goes; Told records that it
+// was told.
+template <typename Interface, typename Object>
+struct RaisingOnDetach : Interface {
+  bool* Told;
+  explicit RaisingOnDetach(bool* told) : Told(told) {}
+  void Attach(Object*) override {}
+  void Detach() override {
+    *Told = true;
+    throw std::runtime_error("the application's hook failed");
+  }
 };
 
 }  // namespace qel::testing
