@@ -120,7 +120,7 @@ bool TCustomQelGrid::Group(const WideString& Keys, int SortCol, bool SortAsc) {
   if (grouping_) return false;
   TFlagScope busy(grouping_);
   TScreenCursor cursor(crAppStart);
-  BeginUpdate();
+  TUpdateLock lock(*this);
   HideEditor();
   // Grouping shows every row of its range: the filters that hid some go, and so do the rows
   // they hid outside it.
@@ -135,7 +135,7 @@ bool TCustomQelGrid::Group(const WideString& Keys, int SortCol, bool SortAsc) {
   groupedSetting_ = true;
   for (const TGroupKey& key : *keys) Columns(key.Col)->SetGroupFlags(key.Asc, key.Footer);
   options_ &= ~GridOptionBit(qgoShowFilter);
-  EndUpdate();
+  lock.End();
   return true;
 }
 
@@ -325,7 +325,7 @@ WideString TCustomQelGrid::GroupKeyList(int SortCol, bool SortAsc) {
 
 void TCustomQelGrid::CancelGroup() {
   if (!Grouped()) return;
-  BeginUpdate();
+  TUpdateLock lock(*this);
   int last = groupEndRow_;
   RemoveGroupRows(groupBeginRow_, last);
   SetGroupedFalse();
@@ -333,7 +333,7 @@ void TCustomQelGrid::CancelGroup() {
   CalMergeCell();
   CalHeight(0);
   Formulas().RegisterFormulas();
-  EndUpdate();
+  lock.End();
 }
 
 void TCustomQelGrid::SetShowGroupFooter(bool Value) {

@@ -64,11 +64,11 @@ bool TCustomQelGrid::Sort(int Col, bool Asc) {
   const std::vector<int> sorted = keys.SortedRows(Asc);
   // Merged blocks move whole: each record stands for as many rows as the first block holds.
   const int step = PeekCell(first, Col) ? Cells(first, Col)->Rows() : 1;
-  BeginUpdate();
+  TUpdateLock lock(*this);
   // Rows that keep their place keep their frames as they are.
   PlaceRows(Arrangement(sorted, first, last, step, rows_), 0, -1);
   AfterRowsReordered();
-  EndUpdate();
+  lock.End();
   ShowSortMark(Col, Asc);
   if (OnSorted) OnSorted(this, Col);
   return true;

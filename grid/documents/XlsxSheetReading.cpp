@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "grid/documents/XlsxReader.h"
 #include "grid/documents/XlsxReading.h"
@@ -16,13 +17,56 @@ namespace {
 constexpr double MaxColumnWidth = 255;
 constexpr double MaxRowHeight = 409.5;
 
-// Sheet elements that hold what the model does not carry.
-const QHash<QString, QString>& UnsupportedElements() {
+// What the model and its writer carry over of a sheet, by element, with the attributes they
+// keep: "*" any, "name=value" only the writer's own value. Anything else the sheet holds
+// (frozen panes, page setup, printed headers, ...) is named as not carried.
+const QHash<QString, QStringList>& CarriedElements() {
+  static const QHash<QString, QStringList> elements = {
+      {"worksheet", {"*"}},
+      {"sheetPr", {"filterMode=false", "filterMode=0"}},
+      {"outlinePr", {"summaryBelow=1", "summaryRight=1", "summaryBelow=true", "summaryRight=true"}},
+      {"pageSetUpPr", {"fitToPage=false", "fitToPage=0"}},
+      {"dimension", {"ref"}},
+      {"sheetViews", {}},
+      {"sheetView", {"tabSelected", "workbookViewId", "view=normal"}},
+      {"selection", {"activeCell", "sqref", "activeCellId"}},
+      {"sheetFormatPr", {"defaultRowHeight", "defaultColWidth", "baseColWidth", "customHeight",
+                         "dyDescent"}},
+      {"cols", {}},
+      {"col", {"min", "max", "width", "customWidth", "hidden", "bestFit"}},
+      {"sheetData", {}},
+      {"row", {"r", "spans", "ht", "customHeight", "hidden", "dyDescent"}},
+      {"c", {"r", "s", "t"}},
+      {"v", {}},
+      {"f", {"t=shared", "t=normal", "ref", "si"}},
+      {"is", {}},
+      {"r", {}},
+      {"t", {"space"}},
+      {"mergeCells", {"count"}},
+      {"mergeCell", {"ref"}},
+      {"pageMargins", {"left", "right", "top", "bottom", "header", "footer"}},
+      {"drawing", {"id"}},
+      {"legacyDrawing", {"id"}},
+  };
+  return elements;
+}
+
+// How the elements that are not carried over are named to the user; any other goes by its own
+// name.
+QString Described(const QString& Element) {
   static const QHash<QString, QString> names = {
       {"conditionalFormatting", "conditional formats"}, {"dataValidations", "data validation"},
       {"hyperlinks", "hyperlinks"},                     {"autoFilter", "an auto-filter"},
-      {"tableParts", "tables"},                         {"sheetProtection", "sheet protection"}};
-  return names;
+      {"tableParts", "tables"},                         {"sheetProtection", "sheet protection"},
+      {"pane", "frozen panes"},                         {"pageSetup", "page setup"},
+      {"printOptions", "page setup"},                   {"headerFooter", "printed headers"}};
+  return names.value(Element, QStringLiteral("<%1>").arg(Element));
+}
+
+bool CarriedAttribute(const QStringList& Kept, const QXmlStreamAttribute& Attribute) {
+  const QString name = Attribute.name().toString();
+  return Kept.contains(u"*") || Kept.contains(name) ||
+         Kept.contains(name + u'=' + Attribute.value().toString());
 }
 
 struct TSharedFormula {
@@ -40,7 +84,11 @@ class TSheetReader {
 
  private:
   void Unsupported(const QString& what) { context_.Unsupported << what + " in sheet " + sheet_.Name; }
+  // Names what the sheet holds beyond what is carried over; false for an element that is not
+  // carried, which is then passed over whole.
+  bool CheckCarried();
   void FormatDefaults();
+  void Margins();
   void Column();
   void Row();
   void Cell();
@@ -61,15 +109,41 @@ class TSheetReader {
 
 void TSheetReader::Read() {
   while (xml_.Next()) {
+    if (!CheckCarried()) continue;
     if (xml_.Is("sheetFormatPr")) FormatDefaults();
     else if (xml_.Is("col")) Column();
     else if (xml_.Is("row")) Row();
     else if (xml_.Is("c")) Cell();
     else if (xml_.Is("mergeCell")) Merge();
-    else if (auto it = UnsupportedElements().constFind(xml_.Name()); it != UnsupportedElements().cend())
-      Unsupported(*it);
+    else if (xml_.Is("pageMargins")) Margins();
   }
   Finish();
+}
+
+// An element that is not carried over is named once, with nothing inside it.
+bool TSheetReader::CheckCarried() {
+  const auto kept = CarriedElements().constFind(xml_.Name());
+  if (kept == CarriedElements().cend()) {
+    Unsupported(Described(xml_.Name()));
+    const int depth = xml_.Depth();
+    while (xml_.NextIn(depth)) {
+    }
+    return false;
+  }
+  for (const QXmlStreamAttribute& attribute : xml_.Attributes())
+    if (!CarriedAttribute(*kept, attribute))
+      Unsupported(QStringLiteral("%1=\"%2\" of <%3>")
+                      .arg(attribute.qualifiedName(), attribute.value(), xml_.Name()));
+  return true;
+}
+
+void TSheetReader::Margins() {
+  TXlsxMargins margins;
+  for (auto [name, value] : {std::pair{"left", &margins.Left}, {"right", &margins.Right},
+                             {"top", &margins.Top}, {"bottom", &margins.Bottom},
+                             {"header", &margins.Header}, {"footer", &margins.Footer}})
+    *value = xml_.Number(name).value_or(*value);
+  sheet_.Margins = margins;
 }
 
 // Sizes beyond what a sheet allows (255 characters, 409.5 points) are taken as not given.
@@ -131,6 +205,7 @@ void TSheetReader::Cell() {
   bool inlineText = false;
   int depth = xml_.Depth();
   while (xml_.NextIn(depth)) {
+    if (!CheckCarried()) continue;
     if (xml_.Is("v")) {
       value = xml_.Text();
     } else if (xml_.Is("f")) {

@@ -221,6 +221,13 @@ TEST(XlsxReader, RefusesDamagedWorkbooksWithAClearError) {
       {"more items than memory should hold",
        "add('xl/sharedStrings.xml', '<sst>' + '<si/>' * 10000001 + '</sst>'); " + SharedStringsRelation},
       {"inflated part too large", Patch("'xl/worksheets/sheet1.xml', '<sheetData>', '<sheetData>' + ' ' * (257 << 20)")},
+      // Budgets by the archive's size: a few kilobytes do not become megabytes of parts or
+      // hundreds of thousands of items, however far below the absolute bounds.
+      {"a part far larger than its archive", Patch("'xl/worksheets/sheet1.xml', '<sheetData>', '<sheetData>' + ' ' * (20 << 20)")},
+      {"more items than a small archive deserves",
+       "add('xl/sharedStrings.xml', '<sst>' + '<si><t>x</t></si>' * 300000 + '</sst>'); " + SharedStringsRelation},
+      {"elements nested too deeply", Patch("'xl/worksheets/sheet1.xml', '<sheetData>', '<sheetData>' + '<x>' * 200 + '</x>' * 200")},
+      {"nested too deeply inside a value", Patch(sheet + "'<c r=\"A1\"><v>' + '<x>' * 200 + '1' + '</x>' * 200 + '</v></c>'")},
   };
   // One python run writes every damaged copy: book.xlsx.0, book.xlsx.1, ...
   QString copies = QStringLiteral("import shutil\nbase = path\n");
@@ -238,6 +245,17 @@ TEST(XlsxReader, RefusesDamagedWorkbooksWithAClearError) {
   for (const QByteArray& bad : {QByteArray(), QByteArray("PK\x03\x04 not really"), bytes.left(bytes.size() / 2)})
     EXPECT_THROW(XlsxReader::ReadBytes(bad), EXlsxError);
   EXPECT_THROW(XlsxReader::ReadFile(dir.filePath("missing.xlsx")), EXlsxError);
+}
+
+// Found by fuzzing: 32 KB whose sheet nests ten million elements. It is refused at once, by
+// its size against its archive's before it is inflated, and by its depth where it would fit.
+TEST(XlsxReader, DeepNestingFromAFewKilobytesIsRefused) {
+  try {
+    XlsxReader::ReadFile(QStringLiteral(QEL_TEST_DATA "/xlsx/deep-nesting.xlsx"));
+    ADD_FAILURE() << "accepted";
+  } catch (const EXlsxError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("too large"))) << e.what();
+  }
 }
 
 }  // namespace
