@@ -36,11 +36,14 @@ QString OfficeDocumentPart(TArchive& archive, TXlsxWorkbook& book) {
 
 // The elements of the workbook part that the writer makes anew or that say nothing of the
 // workbook's content (where it was last saved, its revision).
-bool CarriedWorkbookElement(const QString& name) {
+bool CarriedWorkbookElement(const TXmlPart& xml) {
   static const QStringList carried = {"workbook", "fileVersion", "workbookPr", "bookViews",
                                       "workbookView", "sheets", "sheet", "calcPr",
                                       "AlternateContent", "Choice", "absPath", "revisionPtr"};
-  return carried.contains(name);
+  // Without attributes these hold nothing: no names (each one is named apart), no protection.
+  static const QStringList carriedEmpty = {"definedNames", "workbookProtection"};
+  return carried.contains(xml.Name()) ||
+         (carriedEmpty.contains(xml.Name()) && xml.Attributes().isEmpty());
 }
 
 struct TSheetEntry {
@@ -62,7 +65,7 @@ std::vector<TSheetEntry> ReadWorkbookPart(const QByteArray& bytes, const QString
       sheets.push_back({xml.Attr("name"), xml.Attr("id"), hidden});
     } else if (xml.Is("definedName")) {
       book.Unsupported << QStringLiteral("defined names");
-    } else if (!CarriedWorkbookElement(xml.Name())) {
+    } else if (!CarriedWorkbookElement(xml)) {
       book.Unsupported << QStringLiteral("<%1> of the workbook").arg(xml.Name());
     }
   }

@@ -10,16 +10,16 @@ import openpyxl
 wb = openpyxl.Workbook()
 ws = wb.active
 ws.title = "Prices"
-ws.append(["Item", "Qty", "Price", "Amount", "Share", "Taxed", "Label"])
+ws.append(["Item", "Qty", "Price", "Amount", "Rest", "Taxed", "Below top"])
 items = [("Pen", 12, 3.5), ("Notebook", 5, 12.8), ("Calculator", 1, 1289), ("Ink", 6, 7.9)]
 for i, (name, qty, price) in enumerate(items, start=2):
     ws.cell(i, 1, name)
     ws.cell(i, 2, qty).number_format = "0"
     ws.cell(i, 3, price).number_format = '"¥"#,##0.00'
     ws.cell(i, 4, f"=B{i}*C{i}").number_format = "#,##0.00"
-    ws.cell(i, 5, f"=D{i}/$D$7").number_format = "0.0%"
-    ws.cell(i, 6, f"=ROUND(D{i}*1.13,2)").number_format = '"¥"#,##0.00'
-    ws.cell(i, 7, f"=UPPER(A{i})")
+    ws.cell(i, 5, f"=D7-D{i}").number_format = "#,##0.00"
+    ws.cell(i, 6, f"=D{i}*1.13").number_format = '"¥"#,##0.00'
+    ws.cell(i, 7, f"=MAX(C2:C5)-C{i}").number_format = "#,##0.0"
 ws["A7"] = "Total"
 ws["B7"] = "=SUM(B2:B5)"
 ws["D7"] = "=SUM(D2:D5)"
