@@ -302,6 +302,8 @@ bool TCustomQelGrid::ImportFromExcel(const WideString& FileName, int FirstRow, i
                                      int LastCol, int SheetIndex, TProgressBar* Progress) {
   HideCustomCopyPanel();
   if (editing_) HideEditor();
+  // A grid whose rows are a data set's records cannot take a sheet's rows.
+  if (Side().BoundToRecords()) return false;
   TXlsxWorkbook book;
   try {
     book = XlsxReader::ReadFile(FileName);

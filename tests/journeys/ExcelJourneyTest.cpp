@@ -21,8 +21,9 @@ void ExpectCachedValuesShown(TQelGrid& Grid, const QString& Path) {
   for (const TXlsxCell& cell : book.Sheets[0].Cells) {
     if (cell.Formula.isEmpty()) continue;
     ++formulas;
-    EXPECT_EQ(Grid.PrepareCellText(Grid.Cells(cell.Row, cell.Col), TCustomQelGrid::ctuPaint),
-              ExcelText(book, cell))
+    // The room a format keeps after a number ("_ ") is no text.
+    EXPECT_EQ(Grid.PrepareCellText(Grid.Cells(cell.Row, cell.Col), TCustomQelGrid::ctuPaint).toStdString(),
+              ExcelText(book, cell).trimmed().toStdString())
         << cell.Formula.toStdString();
   }
   EXPECT_GE(formulas, 5);
@@ -42,13 +43,13 @@ TEST(ExcelJourney, ImportedWorkbooksShowWhatTheyCachedAndComputeOnEdit) {
   // The invoice's first line: 12 pens at 3.50. A person makes it 24; its amount and the total
   // follow, as numbers.
   TQelGrid& invoice = w.grid(0);
-  const TCellInfo* amount = invoice.Cells(2, 3);
+  TCellInfo* amount = invoice.Cells(2, 3);
   const double total = invoice.Cells(6, 3)->FormulaValue().ToDouble();
   w.clickCell(2, 1);
   w.type(QStringLiteral("24"));
   w.key(Qt::Key_Return);
   EXPECT_EQ(invoice.Cells(2, 1)->Text(), "24");
-  EXPECT_EQ(invoice.PrepareCellText(const_cast<TCellInfo*>(amount), TCustomQelGrid::ctuPaint), "84.00");
+  EXPECT_EQ(invoice.PrepareCellText(amount, TCustomQelGrid::ctuPaint), "84.00");
   EXPECT_DOUBLE_EQ(invoice.Cells(6, 3)->FormulaValue().ToDouble(), total + 12 * 3.5);
 
   // The other program's prices: a price typed into the second grid moves its amount there.

@@ -225,7 +225,9 @@ TEST(XlsxReader, RefusesDamagedWorkbooksWithAClearError) {
       // hundreds of thousands of items, however far below the absolute bounds.
       {"a part far larger than its archive", Patch("'xl/worksheets/sheet1.xml', '<sheetData>', '<sheetData>' + ' ' * (20 << 20)")},
       {"more items than a small archive deserves",
-       "add('xl/sharedStrings.xml', '<sst>' + '<si><t>x</t></si>' * 300000 + '</sst>'); " + SharedStringsRelation},
+       "z = zipfile.ZipFile(path, 'a', zipfile.ZIP_DEFLATED); "
+       "z.writestr('xl/sharedStrings.xml', '<sst>' + '<si><t>x</t></si>' * 300000 + '</sst>'); z.close(); " +
+           SharedStringsRelation},
       {"elements nested too deeply", Patch("'xl/worksheets/sheet1.xml', '<sheetData>', '<sheetData>' + '<x>' * 200 + '</x>' * 200")},
       {"nested too deeply inside a value", Patch(sheet + "'<c r=\"A1\"><v>' + '<x>' * 200 + '1' + '</x>' * 200 + '</v></c>'")},
   };
@@ -247,14 +249,19 @@ TEST(XlsxReader, RefusesDamagedWorkbooksWithAClearError) {
   EXPECT_THROW(XlsxReader::ReadFile(dir.filePath("missing.xlsx")), EXlsxError);
 }
 
-// Found by fuzzing: 32 KB whose sheet nests ten million elements. It is refused at once, by
-// its size against its archive's before it is inflated, and by its depth where it would fit.
+// Found by fuzzing: 32 KB whose sheet nests ten million elements. It is refused at once: as it
+// was found (one stray byte in the archive), and packed again cleanly, by its part's size
+// against its archive's before anything is inflated.
 TEST(XlsxReader, DeepNestingFromAFewKilobytesIsRefused) {
-  try {
-    XlsxReader::ReadFile(QStringLiteral(QEL_TEST_DATA "/xlsx/deep-nesting.xlsx"));
-    ADD_FAILURE() << "accepted";
-  } catch (const EXlsxError& e) {
-    EXPECT_TRUE(e.Message().contains(QStringLiteral("too large"))) << e.what();
+  for (const char* name : {"deep-nesting.xlsx", "deep-nesting-repacked.xlsx"}) {
+    SCOPED_TRACE(name);
+    try {
+      XlsxReader::ReadFile(QStringLiteral(QEL_TEST_DATA "/xlsx/") + QString::fromLatin1(name));
+      ADD_FAILURE() << "accepted";
+    } catch (const EXlsxError& e) {
+      if (QByteArray(name).contains("repacked"))
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("too large"))) << e.what();
+    }
   }
 }
 
