@@ -2,11 +2,12 @@
 // The cell references inside formula texts, rewritten when the table's rows or columns are
 // inserted, deleted or moved, so that every formula keeps naming the cells it named before.
 //
-// A reference is a run of letters followed by digits (B12; row numbers from 1) standing
-// between the operators ! % & ( ) * + , - / : ^, blanks around it allowed and kept. References
-// joined by ":" form a range. Text inside double quotes is a literal and is never read or
-// changed, and every character outside the rewritten references stays exactly as written.
-// Rewritten references are written in capitals; untouched ones keep their spelling.
+// References are read as the formula lexer reads them (foundation/FormulaLexer.h): cells,
+// ranges, whole columns and rows, "$" marks, which a rewrite keeps; function names such as
+// LOG10 and literals are never read. Every character outside the rewritten references stays
+// exactly as written; rewritten references are written in capitals, untouched ones keep their
+// spelling. A reference that names no place of the table (row 0, or past the largest table)
+// is left as written, and one that a change moves off the table becomes InvalidReference.
 //
 // Each routine takes a whole cell text and answers it rewritten; a text that is no formula
 // (see IsFormulaText) comes back unchanged.
