@@ -104,6 +104,14 @@ int MovedEnd(int Self, int Other, const std::function<int(int)>& Moved) {
 
 }  // namespace
 
+WideString FollowOwnRow(const WideString& Text, int OldRow, int NewRow) {
+  return RewriteReferences(Text, true, [&](std::vector<int>& Indexes) {
+    if (std::all_of(Indexes.begin(), Indexes.end(), [&](int v) { return v == OldRow; }))
+      std::fill(Indexes.begin(), Indexes.end(), NewRow);
+    return true;
+  });
+}
+
 int MovedIndex(int From, int Count, int To, int Index) {
   const int last = From + Count - 1;
   if (Index >= From && Index <= last) return To <= From ? To + Index - From : To - last + Index;

@@ -48,6 +48,11 @@ WideString ClampFormulaRows(const WideString& Text, int LastRow);
 // InvalidReference.
 WideString IncFormulaRow(const WideString& Text, int Offset);
 
+// After a sort moved the formula's own row from OldRow to NewRow: every range that lies wholly
+// in OldRow (a lone reference to a cell of the row, a part of it, the whole row) follows it;
+// every other reference keeps naming what it named.
+WideString FollowOwnRow(const WideString& Text, int OldRow, int NewRow);
+
 // The new index of Index after the block From .. From + Count - 1 moved as above.
 int MovedIndex(int From, int Count, int To, int Index);
 
