@@ -150,8 +150,9 @@ void TGridFormulas::UpdateFormula(bool Force) {
       EvaluateTree(cell);
       done_.insert(key);
     } catch (const EQelError&) {
-      // A formula that cannot be computed leaves the list until its text is set again.
-      RemoveFormula(cell);
+      // A formula that cannot be computed (a circular one, say) keeps its value of 0 and stays
+      // a formula of the list, as a typed one that raised does: table changes go on rewriting
+      // it, and a document holding it loads into the same state.
     }
   }
   done_.clear();
