@@ -165,8 +165,11 @@ void TGridFormulas::ResetFormula(int Index, int Count, TFormulaShift Change, boo
   bool changed = false;
   const bool rewritten = grid_.RewriteFormulaTexts([&](const WideString& Text) {
     if (NamesAboveOrBelow(Text.mid(1))) changed = true;
-    return ClampToBody ? ClampFormulaRows(Text, lastBodyRow)
-                       : ShiftFormulaReferences(Text, Index, Count, Change);
+    WideString result = ClampToBody ? ClampFormulaRows(Text, lastBodyRow)
+                                    : ShiftFormulaReferences(Text, Index, Count, Change);
+    // An insert too may push a reference off the table: the formula's value is its error now.
+    if (result != Text && result.contains(InvalidReference)) changed = true;
+    return result;
   });
   RegisterFormulas();
   changed = changed || (rewritten && deletion && !ClampToBody);

@@ -13,7 +13,8 @@ namespace {
 // blank before the bracket.
 std::vector<WideString> Calls(std::string_view Name) {
   const WideString name = QString::fromLatin1(Name.data(), static_cast<qsizetype>(Name.size()));
-  return {name + u"(B5)", name + u"10(B5)", name + u"2 (B5)", name.toLower() + u"7(B5)"};
+  return {name + QStringLiteral("(B5)"), name + QStringLiteral("10(B5)"), name + QStringLiteral("2 (B5)"),
+          name.toLower() + QStringLiteral("7(B5)")};
 }
 
 TEST(FormulaFunctionNames, PlannedAsTextAroundTheirArgument) {
