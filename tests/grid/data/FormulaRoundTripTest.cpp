@@ -34,6 +34,8 @@ TEST(FormulaRoundTrip, RefusedCircularFormulaFollowsAnInsertedRow) {
   EXPECT_EQ(SavedAfterLoad(*f.grid), saved);
 }
 
+// A new column takes the formats of the formula column before it; the cells it pushes on keep
+// their own (no attribute record appears on them).
 TEST(FormulaRoundTrip, ColumnInsertedAndDeletedLeavesTheDocument) {
   FormulaFixture f;
   f.Set({{"A1", u"2"}, {"B1", u"3"}, {"C1", u"=A1*B1"}, {"C2", u"=Sum(A1:B1)+D1"}, {"D1", u"1"}});
