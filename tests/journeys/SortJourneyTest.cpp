@@ -50,11 +50,12 @@ TEST(SortJourney, EveryLineKeepsItsOwnAmountWhicheverTitleIsClicked) {
   w.expectOwnAmounts();
   for (int col = 0; col < 4; ++col) {
     SCOPED_TRACE(col);
-    w.clickTitle(col);  // ascending
+    w.clickTitle(col);  // in the direction of the last sort (ascending the first time)
     EXPECT_EQ(w.grid().SortColumn(), col);
+    const bool asc = w.grid().SortingColASC();
     w.expectOwnAmounts();
-    w.clickTitle(col);  // descending
-    EXPECT_FALSE(w.grid().SortingColASC());
+    w.clickTitle(col);  // the other way round
+    EXPECT_NE(w.grid().SortingColASC(), asc);
     w.expectOwnAmounts();
   }
 }
