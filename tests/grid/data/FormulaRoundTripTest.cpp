@@ -34,6 +34,17 @@ TEST(FormulaRoundTrip, RefusedCircularFormulaFollowsAnInsertedRow) {
   EXPECT_EQ(SavedAfterLoad(*f.grid), saved);
 }
 
+// A formula refused as circular counts 0, and what reads it is recalculated before the error
+// is reported: nothing keeps a value of the text it replaced.
+TEST(FormulaRoundTrip, RefusedFormulaStillRecalculatesWhatReadsIt) {
+  FormulaFixture f;
+  f.Set({{"A1", u"5"}, {"B1", u"=A1*2"}, {"C1", u"=B1+1"}});
+  EXPECT_THROW(f.Set("B1", QStringLiteral("=B1+A1")), EQelError);
+  EXPECT_EQ(f.Value("C1"), QStringLiteral("1"));
+  EXPECT_THROW(f.Set("A1", QStringLiteral("6")), EQelError);
+  EXPECT_EQ(f.Value("C1"), QStringLiteral("1"));
+}
+
 // A new column takes the formats of the formula column before it; the cells it pushes on keep
 // their own (no attribute record appears on them).
 TEST(FormulaRoundTrip, ColumnInsertedAndDeletedLeavesTheDocument) {
