@@ -165,6 +165,7 @@ int TCustomQelGrid::LayOutGroups(const std::vector<TGroupKey>& Keys, int SortCol
   for (size_t i = 0; i < layout.size(); ++i)
     origin[static_cast<size_t>(First) + i] = layout[i].Source >= 0 ? layout[i].Source : spare++;
   PlaceRows(origin, First, lastGrouped);
+  FollowOwnRows(*this, origin);
   AfterRowsReordered();
   for (size_t i = 0; i < layout.size(); ++i) {
     const TGroupSlot& slot = layout[i];

@@ -2,11 +2,11 @@
 // pictures of its drawing.
 #include <QDateTime>
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
+#include "foundation/FormulaLexer.h"
 #include "grid/documents/XlsxReader.h"
 #include "grid/documents/XlsxReading.h"
 
@@ -311,35 +311,48 @@ void TSheetReader::Finish() {
 
 }  // namespace
 
+namespace {
+
+// Whether a reference names a place of a sheet.
+bool OnSheet(qint64 Row, qint64 Col) {
+  return Row >= 0 && Row < XlsxReader::MaxRows && Col >= 0 && Col < XlsxReader::MaxCols;
+}
+
+// The text of the range Refs[First, Last) of Formula moved by (Rows, Cols); "#REF!" when an
+// end leaves the sheet. A range naming a place off the sheet (a sheet name such as Sheet1
+// before "!") is kept as written.
+QString ShiftedRange(const QString& Formula, const TFormulaReference* First,
+                     const TFormulaReference* Last, int Rows, int Cols) {
+  const qsizetype start = First->Start, end = Last[-1].Start + Last[-1].Length;
+  QString text;
+  qsizetype at = start;
+  for (const TFormulaReference* ref = First; ref != Last; ++ref) {
+    if (!OnSheet(ref->Row, ref->Col)) return Formula.mid(start, end - start);
+    const bool rowStays = ref->FixedRow || ref->Kind == TFormulaReference::frColumns;
+    const bool colStays = ref->FixedCol || ref->Kind == TFormulaReference::frRows;
+    const qint64 row = rowStays ? ref->Row : qint64(ref->Row) + Rows;
+    const qint64 col = colStays ? ref->Col : qint64(ref->Col) + Cols;
+    if (!OnSheet(row, col)) return QStringLiteral("#REF!");
+    text += QStringView(Formula).mid(at, ref->Start - at);
+    text += FormulaReferenceText(*ref, static_cast<int>(row), static_cast<int>(col));
+    at = ref->Start + ref->Length;
+  }
+  return text;
+}
+
+}  // namespace
+
 QString ShiftFormula(const QString& formula, int rows, int cols) {
-  // Literal texts and quoted sheet names are kept; a reference is letters then digits that no
-  // name character touches, and is not followed by "(" (a function such as LOG10).
-  static const QRegularExpression token(
-      R"(("(?:[^"]|"")*")|('(?:[^']|'')*')|(?<![A-Za-z0-9_.$])(\$?)([A-Za-z]{1,3})(\$?)([0-9]{1,7})(?![A-Za-z0-9_.(]))");
+  std::vector<TFormulaReference> refs;
+  FindFormulaReferences(formula, refs);
   QString result;
   qsizetype at = 0;
-  for (auto it = token.globalMatch(formula); it.hasNext();) {
-    QRegularExpressionMatch m = it.next();
-    result += QStringView(formula).mid(at, m.capturedStart() - at);
-    at = m.capturedEnd();
-    if (m.capturedLength(1) || m.capturedLength(2)) {
-      result += m.captured();
-      continue;
-    }
-    int row = 0, col = 0;
-    if (!ParseCellRef(m.captured(4) + m.captured(6), row, col)) {
-      result += m.captured();
-      continue;
-    }
-    bool fixedCol = !m.captured(3).isEmpty(), fixedRow = !m.captured(5).isEmpty();
-    qint64 newRow = fixedRow ? row : qint64(row) + rows, newCol = fixedCol ? col : qint64(col) + cols;
-    if (newRow < 0 || newRow >= XlsxReader::MaxRows || newCol < 0 || newCol >= XlsxReader::MaxCols) {
-      result += QStringLiteral("#REF!");
-      continue;
-    }
-    QString letters;
-    for (qint64 c = newCol + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(char16_t(u'A' + (c - 1) % 26)));
-    result += m.captured(3) + letters + m.captured(5) + QString::number(newRow + 1);
+  for (size_t end = 0; end < refs.size();) {
+    const size_t begin = end++;
+    while (end < refs.size() && refs[end].JoinsPrevious) ++end;
+    result += QStringView(formula).mid(at, refs[begin].Start - at);
+    result += ShiftedRange(formula, &refs[begin], &refs[end - 1] + 1, rows, cols);
+    at = refs[end - 1].Start + refs[end - 1].Length;
   }
   result += QStringView(formula).mid(at);
   return result;

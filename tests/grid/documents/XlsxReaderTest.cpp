@@ -6,6 +6,7 @@
 
 #include "XlsxTestSupport.h"
 #include "grid/documents/XlsxReader.h"
+#include "grid/documents/XlsxReading.h"
 
 namespace qel::testing {
 namespace {
@@ -263,6 +264,28 @@ TEST(XlsxReader, DeepNestingFromAFewKilobytesIsRefused) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("too large"))) << e.what();
     }
   }
+}
+
+// A shared formula copied from its master to another cell: every relative part moves by the
+// same rule, whole columns and rows too; function names, literals and sheet names stay.
+TEST(XlsxSharedFormula, CopiesMoveEveryRelativePart) {
+  struct Case {
+    const char* Formula;
+    int Rows, Cols;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {"SUM(A:A)", 0, 1, "SUM(B:B)"},
+      {"SUM($A:B)+SUM(1:$2)", 3, 2, "SUM($A:D)+SUM(4:$2)"},
+      {"SUM(A1:B2)*$C$3+D$4", 1, 1, "SUM(B2:C3)*$C$3+E$4"},
+      {"LOG10(A1)+ATAN2(B1,C1)", 1, 0, "LOG10(A2)+ATAN2(B2,C2)"},
+      {"\"A1\"&'Sheet 2'!A1&Sheet2!B1", 0, 1, "\"A1\"&'Sheet 2'!B1&Sheet2!C1"},
+      {"A1+SUM(A1:A3)", -1, 0, "#REF!+SUM(#REF!)"},
+      {"XFD1+A1048576", 1, 1, "#REF!+#REF!"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(xlsx::ShiftFormula(QString::fromUtf8(c.Formula), c.Rows, c.Cols), QString::fromUtf8(c.Expected))
+        << c.Formula;
 }
 
 }  // namespace
