@@ -23,10 +23,14 @@ class TLinkService {
   void Open(const QString& address);
   static bool IsAllowed(const QString& address);
   // Raises ELinkError "Cannot open "<path>": only files the library wrote are opened" for a
-  // path outside LibraryTempFolder(), a link, a folder or a missing file, and ELinkError
-  // "Cannot open "<path>"" when the desktop fails to open it.
+  // path outside LibraryTempFolder(), a link, a folder or a missing file, ELinkError "Cannot
+  // open "<path>": the desktop would run it" for a runnable file, and ELinkError "Cannot open
+  // "<path>"" when the desktop fails to open it.
   void OpenTempFile(const QString& path);
   static bool IsTempFile(const QString& path);
+  // Whether the desktop would run the file rather than open it: a program, a script or a
+  // launcher by its name or by its first bytes, or a file with an executable bit.
+  static bool IsRunnable(const QString& path);
 
   // Every address and file opened, in order.
   const std::vector<QString>& Opened() const { return opened_; }
