@@ -1,5 +1,5 @@
-// The BLOB viewer and the grid's BLOB fields, on an SQLite file in a temporary folder: what the
-// viewer shows for each kind of content, how it saves and loads the field, what it does when
+// The BLOB viewer and the grid's BLOB fields, on a database of the test's own (see
+// tests/platform/data/TestDatabase.h): what the viewer shows for each kind of content, how it saves and loads the field, what it does when
 // that fails or the data set goes away, and the pictures of bound cells.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Forms.h"
 #include "GridFixture.h"
+#include "tests/platform/data/TestDatabase.h"
 
 namespace qel::testing {
 namespace {
@@ -43,12 +44,13 @@ QString KindOfFile(const QString& Name) {
 // grid that owns the viewer, as a bound grid does.
 struct BlobTable : GridFixture {
   QTemporaryDir dir;
+  std::unique_ptr<TestDatabase> database = MakeTestDatabase(dir);
   TSqlConnection* connection = new TSqlConnection(&form);
   TSqlDataSet* table = new TSqlDataSet(&form);
 
   explicit BlobTable(const QString& Checks = QString()) {
-    connection->SetDatabaseName(dir.filePath(QStringLiteral("blobs.sqlite")));
-    connection->ExecuteDirect(QStringLiteral(
+    database->Connect(*connection);
+    database->Exec(*connection, QStringLiteral(
         "CREATE TABLE pics (id INTEGER PRIMARY KEY, note MEMO, data BLOB, pic IMAGE%1)").arg(Checks));
     table->SetSQLConnection(connection);
     table->SetCommandText(QStringLiteral("pics"));
