@@ -453,7 +453,8 @@ QString TSqlDataSet::TCursor::Select(const QString& Columns) const {
 
 int TSqlDataSet::TCursor::Open() {
   table_ = owner_->CommandType() == ctTable;
-  const QString body = table_ ? owner_->CommandText().trimmed() : QueryBody(owner_->CommandText(), connection_->DriverName() == QLatin1String("QSQLITE"));
+  // A table's name is taken as it is, blanks and all.
+  const QString body = table_ ? owner_->CommandText() : QueryBody(owner_->CommandText(), connection_->DriverName() == QLatin1String("QSQLITE"));
   if (body.isEmpty()) DatabaseError(QStringLiteral("No SQL statement available"), owner_);
   if (table_) {
     source_ = Quote(owner_->CommandText());

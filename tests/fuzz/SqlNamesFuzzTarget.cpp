@@ -32,12 +32,17 @@ void CheckTable(qel::TSqlConnection& Connection, const QString& Table, const QSt
     Connection.ExecuteDirect(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3 TEXT)").arg(q(Table), q(Key), q(Column)));
     Connection.ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (1, 'a'), (2, 'b'), (3, 'c')").arg(q(Table)));
   } catch (const qel::EDatabaseError&) {
-    return;  // names SQLite does not take (two alike, an empty one)
+    return;  // names SQLite does not take (two alike, reserved ones)
   }
   qel::TSqlDataSet data(nullptr);
   data.SetSQLConnection(&Connection);
   data.SetCommandText(Table);
-  data.Open();
+  try {
+    data.Open();
+  } catch (const qel::EDatabaseError&) {
+    if (Table.isEmpty()) return;  // no name given at all: refused, though SQLite has a table ""
+    throw;
+  }
   if (data.RecordCount() != 3 || data.FieldCount() != 2) Fail(QStringLiteral("%1 records, %2 fields").arg(data.RecordCount()).arg(data.FieldCount()));
   if (data.Fields(0)->FieldName() != Key || data.Fields(1)->FieldName() != Column) Fail(QStringLiteral("the names changed"));
   QString read;

@@ -46,21 +46,23 @@ TEST(BindingJourney, AGridBoundBeforeItShowsHasARowPerRecordAndTypingReachesTheT
   host->SetControl(grid);
   window.setCentralWidget(host);
   grid->SetOptions(grid->Options() | GridOptionBit(qgoEditing));
-  grid->SetCols(3);
+  grid->SetFooterRows(1);
+  grid->SetCols(2);
   grid->Columns(0)->SetFieldName(QStringLiteral("code"));
   grid->Columns(1)->SetFieldName(QStringLiteral("qty"));
   grid->SetDataSource(&goods.source);
-  EXPECT_EQ(grid->Rows(), 5) << "one row per record before the window shows";
-  // An application fills a column of its own by the rows it finds: twice each quantity.
-  for (int row = 0; row < grid->Rows(); ++row) grid->Cells(row, 2)->SetText(QStringLiteral("=B%1*2").arg(row + 1));
+  ASSERT_EQ(grid->Rows(), 5 + 1) << "one row per record before the window shows";
+  // The application writes the total under the records by the rows it finds.
+  const int footer = grid->Rows() - 1;
+  grid->Cells(footer, 1)->SetText(QStringLiteral("=SUM(B1:B%1)").arg(footer));
 
   window.show();
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   JourneyWindow::settle();
-  ASSERT_EQ(grid->Rows(), 5);
+  ASSERT_EQ(grid->Rows(), 5 + 1);
   EXPECT_EQ(grid->GetCellText(4, 0), QStringLiteral("E5"));
-  EXPECT_EQ(grid->GetCellText(4, 2), QStringLiteral("18"));
+  EXPECT_EQ(grid->Cells(footer, 1)->GetDisplayText(), QStringLiteral("35"));
 
   // Click B2's code, type over it, and go down to the next record by the keyboard.
   const TRect cell = grid->GetCellRect(1, 0);

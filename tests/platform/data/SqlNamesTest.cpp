@@ -26,6 +26,7 @@ TEST_F(SqlNamesTest, ATableReadsAndWritesWhateverItsNamesHold) {
   } cases[] = {
       {"a.b", "id", "v"},   {"t[1]", "id", "v"}, {"\"t", "id", "v"},   {"items", "id", "[x]"},
       {"items", "\"k\"", "v"}, {"items", "\"nb", "v"}, {"items", "id", "\""}, {"main.items", "id", "v"},
+      {" ", "id", "v"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.table) + " / " + c.key + " / " + c.column);
@@ -96,7 +97,7 @@ TEST_F(SqlNamesTest, AMissingTableOrAnEmptyQuerySaysSo) {
     const char* message;
   } cases[] = {
       {"a.b", false, "Table 'a.b' not found"},
-      {" ", false, "No SQL statement available"},
+      {"", false, "No SQL statement available"},
       {" ; -- nothing", true, "No SQL statement available"},
   };
   for (const Case& c : cases) {
