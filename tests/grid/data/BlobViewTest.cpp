@@ -181,12 +181,13 @@ TEST(BlobViewTest, ASaveThatFailsIsToldAndLeavesTheFileAsItWas) {
   BlobTable t;
   t.Add("data", QByteArray("\xFF\xD8 not really a JPEG"));
   WriteFile(t.Path("old.bmp"), "the file before");
+  const QStringList files = QDir(t.dir.path()).entryList(QDir::Files);
   CommonDialogService().ScriptAnswers({Chosen(t.Path("old.bmp"))});
   t.Show("data").menSImgClick(nullptr);
   ASSERT_EQ(MessageBoxService().Log().size(), 1u);
   EXPECT_EQ(MessageBoxService().Log()[0].Caption, QStringLiteral("提示"));
   EXPECT_EQ(ReadFile(t.Path("old.bmp")), QByteArray("the file before"));
-  EXPECT_EQ(QDir(t.dir.path()).entryList(QDir::Files).size(), 2);  // no temporary file is left
+  EXPECT_EQ(QDir(t.dir.path()).entryList(QDir::Files), files);  // no temporary file is left
 }
 
 TEST(BlobViewTest, LoadsAFileIntoTheFieldAndPostsIt) {
