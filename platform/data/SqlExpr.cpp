@@ -480,11 +480,10 @@ void TSqlDataSet::TCursor::NameColumns() {
   }
 }
 
-// The query's columns are read by names of our own (qel_0, qel_1, ...) given by their places:
-// the names the driver tells may differ from the query's own (SQLite's driver drops double
+// The query becomes the rows of a WITH clause (the line break ends a comment that its last line
+// might hold), whose columns are read by names of our own given by their places (qel_0, qel_1,
+// ...): the names the driver tells may differ from the query's own (SQLite's driver drops double
 // quotes from them), and two columns may share a name.
-// The query is the named rows of a WITH clause; the line break ends a comment that its last
-// line might hold.
 void TSqlDataSet::TCursor::ReadQueryColumns(const QString& Body) {
   head_ = QStringLiteral("WITH qel_rows AS (%1\n) ").arg(Body);
   const QSqlRecord record = Run(Select(QStringLiteral("*")) + QStringLiteral(" LIMIT 0"), {}).record();

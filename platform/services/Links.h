@@ -3,7 +3,8 @@
 // and mailto addresses only: anything else (a path, a file: URL, a program name) could start
 // a program or open a local file, and is refused with ELinkError. Its second entry opens a file
 // in the desktop's application for its kind, and only a file the library wrote itself into its
-// own temporary folder (a copy of an embedded object), never one a document names.
+// own temporary folder (a copy of an embedded object), never one a document names, and never
+// one that the desktop would run.
 #include <QString>
 #include <functional>
 #include <vector>
