@@ -399,7 +399,7 @@ void TGridDataBinding::InternalDataChanged(int, int) {
 }
 
 void TGridDataBinding::InternalDataChanged(TQelGridDataLink& Link, int TitleRows, int FooterRows) {
-  if (!grid_.TWinControl::HandleAllocated() || suppress_) return;
+  if (suppress_) return;
   if (Link.Master()) {
     Redraw();
     return;
@@ -507,8 +507,9 @@ void TGridDataBinding::SetSelectedField(TField* Field) {
 // The body's row count
 
 bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
-  const bool live = grid_.TWinControl::HandleAllocated() && BoundToDataSet();
-  const int records = live ? std::max(BodyRecordCount(), 1) : 4;
+  // With or without a window: an application that binds a grid and then writes its rows before
+  // showing it must find one row per record.
+  const int records = BoundToDataSet() ? std::max(BodyRecordCount(), 1) : 4;
   if (TitleRows + records + FooterRows == OldRows) return false;
   const int cols = grid_.Cols();
   TMemoryStream titles, footers;

@@ -130,7 +130,7 @@ class TGridDataBinding : public IGridNeighbours {
   // Scrolls so that Line, a row (Vertical) or a column, stands right after the frozen rows
   // (columns); the grid's SetTopRow and SetLeftCol.
   void ScrollToFrozenEdge(bool Vertical, int Line);
-  // Makes the body as long as the record count (4 rows without an active data set or window);
+  // Makes the body as long as the record count (4 rows without an active data set);
   // title and footer cells keep their places. True when the row count changed.
   bool UpdateRows(int OldRows, int TitleRows, int FooterRows);
 

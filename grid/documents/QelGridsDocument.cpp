@@ -6,6 +6,7 @@
 #include "foundation/QelConsts.h"
 #include "grid/documents/DocumentReading.h"
 #include "grid/documents/GridDocument.h"
+#include "grid/documents/QelOleContainer.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/CellStream.h"
 #include "grid/view/QelGrids.h"
@@ -52,6 +53,21 @@ double GetDouble(const QByteArray& Image, int At) {
   double value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
+}
+
+// The objects that a grid takes over from a staged load keep their names, which must be free
+// where the grid is, as they must for objects inserted by name: taken by a component of the grid
+// or of its owners (other than the objects the load replaces), a name refuses the document before
+// the grid changes, where it would fail half way through the take-over or leave two alike.
+void CheckObjectNames(const TCustomQelGrid& Grid, const TCustomQelGrid& Loaded) {
+  for (int i = 0; i < Loaded.GetOleObjectCount(); ++i) {
+    const WideString name = Loaded.GetOleObject(i)->Name();
+    for (const TComponent* at = &Grid; at && !name.isEmpty(); at = at->Owner()) {
+      const TComponent* taken = at->FindComponent(name);
+      if (taken && Grid.FindOleObject(dynamic_cast<const TControl*>(taken)) < 0)
+        throw EReadError(QStringLiteral("Cannot load the document: its embedded object %1 has the name of a component here").arg(name));
+    }
+  }
 }
 
 QByteArray RowImageOf(const TRowRecord& R) {
@@ -400,6 +416,7 @@ void TCustomQelGrid::LoadDocument(TStream* Stream) {
   } catch (const EQelError& e) {
     throw EReadError(QStringLiteral("Damaged grid document: %1").arg(e.Message()));
   }
+  CheckObjectNames(*this, staging);
   ApplyDocument(stored, &staging);
 }
 

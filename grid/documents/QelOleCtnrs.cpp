@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QtEndian>
 #include <algorithm>
 #include <limits>
@@ -17,6 +18,7 @@
 #include "platform/drawing/Regions.h"
 #include "platform/services/Clipboard.h"
 #include "platform/services/Links.h"
+#include "platform/services/MessageBoxes.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Menus.h"
@@ -31,6 +33,12 @@ const QString SNoObjectServer =
     QStringLiteral("Objects can only be embedded from files here: there is no object server");
 const QString SFileTooLarge = QStringLiteral("The file \"%1\" is too large to embed");
 const QString SOpenVerb = QStringLiteral("&Open");
+const QString SRunnableCopy =
+    QStringLiteral("The embedded file \"%1\" is a program or a script: it is not opened, since the desktop would run it");
+const QString SConfirmOpen = QStringLiteral(
+    "Open the embedded file \"%1\" (%2) in the desktop's application for it?\n\n"
+    "The file comes from the document: open it only if you trust where the document came from.");
+const QString SConfirmOpenCaption = QStringLiteral("Open embedded file");
 constexpr int HatchSpacing = 4;
 constexpr unsigned WatchInterval = 500;
 // The largest file that embeds: its storage must fit the stream's 32-bit size.
@@ -354,13 +362,17 @@ void TCustomOleContainer::DoVerb(int Verb) {
 
 void TCustomOleContainer::OpenCopy() {
   if (!open_) {
-    const QString name = object_->IsPackage() ? QFileInfo(object_->PackageFileName()).fileName() : QString();
-    const QString path = QDir(NewCopyFolder()).filePath(name.isEmpty() || name.startsWith(u'.') ? QStringLiteral("Object.ole") : name);
-    TStringStream(object_->IsPackage() ? object_->PackageData() : object_->Storage()).SaveToFile(path);
-    copyPath_ = path;
-    const QFileInfo copy(path);
-    copySize_ = copy.size();
-    copyTime_ = copy.lastModified().toMSecsSinceEpoch();
+    WriteCopy();
+    try {
+      if (TLinkService::IsRunnable(copyPath_)) throw EOleError(SRunnableCopy.arg(QFileInfo(copyPath_).fileName()));
+      if (!ConfirmOpen()) {
+        RemoveCopy();
+        return;
+      }
+    } catch (...) {
+      RemoveCopy();
+      throw;
+    }
   }
   try {
     LinkService().OpenTempFile(copyPath_);
@@ -375,6 +387,28 @@ void TCustomOleContainer::OpenCopy() {
   }
   watch_->SetEnabled(true);
   SetOpen(true);
+}
+
+void TCustomOleContainer::WriteCopy() {
+  const QString name = object_->IsPackage() ? QFileInfo(object_->PackageFileName()).fileName() : QString();
+  const QString path = QDir(NewCopyFolder()).filePath(name.isEmpty() || name.startsWith(u'.') ? QStringLiteral("Object.ole") : name);
+  TStringStream(object_->IsPackage() ? object_->PackageData() : object_->Storage()).SaveToFile(path);
+  copyPath_ = path;
+  const QFileInfo copy(path);
+  copySize_ = copy.size();
+  copyTime_ = copy.lastModified().toMSecsSinceEpoch();
+}
+
+bool TCustomOleContainer::ConfirmOpen() {
+  const QString name = QFileInfo(copyPath_).fileName();
+  const QString type = QMimeDatabase().mimeTypeForFile(copyPath_).comment();
+  bool open = false;
+  if (OnConfirmOpen) {
+    OnConfirmOpen(this, name, type, open);
+    return open;
+  }
+  return MessageBox(Handle(), SConfirmOpen.arg(name, type), SConfirmOpenCaption,
+                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
 }
 
 void TCustomOleContainer::WatchCopy() {

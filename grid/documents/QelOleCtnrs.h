@@ -26,6 +26,10 @@ enum TSizeMode { smClip, smCenter, smScale, smStretch, smAutoSize };
 enum TAutoActivate { aaManual, aaGetFocus, aaDoubleClick };
 
 using TObjectMoveEvent = std::function<void(TCustomOleContainer* OleContainer, const TRect& Bounds)>;
+// Answers whether the copy of an object named FileName, of the kind that FileType describes,
+// may be opened in the desktop's application for it; Open starts false.
+using TConfirmOpenEvent =
+    std::function<void(TCustomOleContainer* OleContainer, const QString& FileName, const QString& FileType, bool& Open)>;
 
 // The in-place frame each container makes for itself when it first holds an object. Objects
 // never activate in place here, so of the frame only its list of containers is used: freeing
@@ -89,7 +93,11 @@ class TCustomOleContainer : public TCustomControl {
   // The one verb, open (number 0): a copy of the object (the packaged file under its own
   // name, else the storage) is written into the library's temporary folder and opened in the
   // desktop's application for it. The object is then open, hatched, until Close; while it is,
-  // a change of the copy on disk is embedded in its place.
+  // a change of the copy on disk is embedded in its place. The name and the bytes come from a
+  // document, which may come from anyone: a copy that the desktop would run (a program, a
+  // script, a launcher) raises EOleError and is not opened, and before any other is opened
+  // OnConfirmOpen, else a message box naming the file and its kind, asks whether to; a "no"
+  // leaves the object as it was.
   void DoVerb(int Verb);
   const std::vector<QString>& ObjectVerbs();
   int PrimaryVerb();
@@ -148,6 +156,7 @@ class TCustomOleContainer : public TCustomControl {
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
   TObjectMoveEvent OnObjectMove;
+  TConfirmOpenEvent OnConfirmOpen;
 
   // The form property "Data": the object stream, stored only while there is an object.
   void DefineProperties(TFiler* Filer) override;
@@ -184,6 +193,8 @@ class TCustomOleContainer : public TCustomControl {
   // Runs a verb the user asked for; a failure goes to the application's handler.
   void UserVerb(int Verb);
   void OpenCopy();
+  void WriteCopy();
+  bool ConfirmOpen();
   void WatchCopy();
   void RemoveCopy();
   void ReEmbed(std::unique_ptr<TOleObject> Object);

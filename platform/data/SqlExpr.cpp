@@ -3,10 +3,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSqlDatabase>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
-#include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtEndian>
@@ -171,6 +169,52 @@ QVariant ToSql(const Variant& Value, TFieldType Type, bool Sqlite) {
   }
 }
 
+// Where the quoted text (a string, a quoted name; PostgreSQL's dollar quotes) that begins at
+// From ends; the text's end when it does not.
+qsizetype QuotedEnd(const QString& Sql, qsizetype From, bool Sqlite) {
+  const QChar open = Sql[From];
+  if (open == u'$') {
+    // Not within a name (PostgreSQL's names may hold "$").
+    if (From > 0 && (Sql[From - 1].isLetterOrNumber() || Sql[From - 1] == u'_')) return From + 1;
+    static const QRegularExpression tag(QStringLiteral("\\$[A-Za-z_]*\\$"));
+    const QRegularExpressionMatch match = tag.match(Sql, From, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    if (!match.hasMatch()) return From + 1;
+    const qsizetype close = Sql.indexOf(match.captured(), match.capturedEnd());
+    return close < 0 ? Sql.size() : close + match.capturedLength();
+  }
+  const QChar close = Sqlite && open == u'[' ? QChar(u']') : open;
+  for (qsizetype at = From + 1;; at += 2) {
+    at = Sql.indexOf(close, at);
+    if (at < 0) return Sql.size();
+    // A doubled quote stands for itself.
+    if (close == u']' || at + 1 >= Sql.size() || Sql[at + 1] != close) return at + 1;
+  }
+}
+
+// A query without what may follow its last word: semicolons, white space and comments. These
+// would break the query once it is put inside another statement.
+QString QueryBody(const QString& Sql, bool Sqlite) {
+  const QString quotes = Sqlite ? QStringLiteral("'\"`[") : QStringLiteral("'\"$");
+  qsizetype end = 0;
+  for (qsizetype at = 0; at < Sql.size();) {
+    const QChar c = Sql[at];
+    const QStringView rest = QStringView(Sql).mid(at);
+    if (rest.startsWith(u"--")) {
+      at = Sql.indexOf(u'\n', at);
+      at = at < 0 ? Sql.size() : at;
+    } else if (rest.startsWith(u"/*")) {
+      at = Sql.indexOf(QStringLiteral("*/"), at + 2);
+      at = at < 0 ? Sql.size() : at + 2;
+    } else if (c.isSpace() || c == u';') {
+      ++at;
+    } else {
+      at = quotes.contains(c) ? QuotedEnd(Sql, at, Sqlite) : at + 1;
+      end = at;
+    }
+  }
+  return Sql.left(end);
+}
+
 std::atomic<int> connectionCounter{0};
 
 }  // namespace
@@ -281,10 +325,12 @@ int TSqlConnection::ExecuteDirect(const QString& SQL) {
   return query.numRowsAffected();
 }
 
-QString TSqlConnection::QuoteName(const QString& Name) const {
-  if (!QSqlDatabase::contains(connectionName_)) QSqlDatabase::addDatabase(driverName_, connectionName_);
-  const QSqlDatabase db = QSqlDatabase::database(connectionName_, false);
-  return db.driver()->escapeIdentifier(Name, QSqlDriver::FieldName);
+// Our own rule, not the driver's escaping: that one returns unchanged a name it takes for quoted
+// already (one starting or ending with a double quote, or holding "[" and "]"), and such a name
+// then re-parses the statement.
+QString TSqlConnection::QuoteName(const QString& Name) {
+  QString quoted = Name;
+  return QLatin1Char('"') + quoted.replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
 void TSqlConnection::RegisterDataSet(TSqlDataSet* DataSet) { dataSets_.push_back(DataSet); }
@@ -320,11 +366,20 @@ class TSqlDataSet::TCursor {
   QSqlQuery Run(const QString& SQL, const QVariantList& Values);
   QSqlQuery TryRun(const QString& SQL, const QVariantList& Values);
   [[noreturn]] void Fail(const QSqlQuery& Query);
-  QString Quote(const QString& Name) { return connection_->QuoteName(Name); }
-  void ReadColumns();
+  static QString Quote(const QString& Name) { return TSqlConnection::QuoteName(Name); }
+  // A column of the table as its catalog tells it.
+  struct TableColumn {
+    QString Name;
+    QString Declared;  // the type as declared; empty where the driver does not tell
+    TFieldType Type = ftUnknown;
+    bool Required = false;
+    bool PrimaryKey = false;
+  };
+  void NameColumns();
+  void ReadQueryColumns(const QString& Body);
   void ReadTableColumns(const QSqlDatabase& Db);
-  QString DeclaredType(const QSqlDatabase& Db, const QString& ColumnName);
-  void ChooseKey(const QSqlDatabase& Db);
+  std::vector<TableColumn> TableColumns(const QSqlDatabase& Db);
+  void ChooseKey(const QSqlDatabase& Db, TField* PrimaryKey);
   int ReadKeys();
   int64_t KeyOf(int StoredIndex) const { return table_ ? keys_[static_cast<size_t>(StoredIndex)] : StoredIndex; }
   void FetchPage(int StoredIndex);
@@ -340,7 +395,8 @@ class TSqlDataSet::TCursor {
   TSqlDataSet* owner_;
   TSqlConnection* connection_;
   bool table_ = true;
-  QString source_;     // the quoted table name, or the query as a derived table
+  QString head_;       // what precedes a SELECT on the rows: the query named qel_rows, or nothing
+  QString source_;     // the quoted table name, or qel_rows
   QString keyColumn_;  // quoted; empty for a read-only cursor
   const TField* keyField_ = nullptr;  // the field that is the key; null for SQLite's hidden rowid
   std::unordered_map<const TField*, Column> columns_;
@@ -367,7 +423,7 @@ QSqlQuery TSqlDataSet::TCursor::Run(const QString& SQL, const QVariantList& Valu
   QSqlQuery query = TryRun(SQL, Values);
   // A read that met a connection the server had ended runs once more on a new one: reading
   // changes nothing, and the user browses on. A write fails, and OnPostError decides.
-  if (!query.isActive() && SQL.startsWith(QLatin1String("SELECT "))) {
+  if (!query.isActive() && (SQL.startsWith(QLatin1String("SELECT ")) || SQL.startsWith(QLatin1String("WITH ")))) {
     connection_->CheckLost();
     if (!connection_->Connected()) query = TryRun(SQL, Values);
   }
@@ -392,77 +448,104 @@ void TSqlDataSet::TCursor::Fail(const QSqlQuery& Query) {
 }
 
 QString TSqlDataSet::TCursor::Select(const QString& Columns) const {
-  return QStringLiteral("SELECT %1 FROM %2").arg(Columns, source_);
+  return head_ + QStringLiteral("SELECT %1 FROM %2").arg(Columns, source_);
 }
 
 int TSqlDataSet::TCursor::Open() {
   table_ = owner_->CommandType() == ctTable;
-  if (owner_->CommandText().trimmed().isEmpty()) DatabaseError(QStringLiteral("No SQL statement available"), owner_);
-  source_ = table_ ? Quote(owner_->CommandText()) : QStringLiteral("(%1) AS qel_rows").arg(owner_->CommandText());
-  ReadColumns();
+  // A table's name is taken as it is, blanks and all.
+  const QString body = table_ ? owner_->CommandText() : QueryBody(owner_->CommandText(), connection_->DriverName() == QLatin1String("QSQLITE"));
+  if (body.isEmpty()) DatabaseError(QStringLiteral("No SQL statement available"), owner_);
+  if (table_) {
+    source_ = Quote(owner_->CommandText());
+    ReadTableColumns(Database());
+  } else {
+    source_ = QStringLiteral("qel_rows");
+    ReadQueryColumns(body);
+  }
+  NameColumns();
   return ReadKeys();
 }
 
-void TSqlDataSet::TCursor::ReadColumns() {
-  const QSqlDatabase db = Database();
-  if (table_) {
-    ReadTableColumns(db);
-    ChooseKey(db);
-  } else {
-    QSqlQuery query = Run(Select(QStringLiteral("*")) + QStringLiteral(" LIMIT 0"), {});
-    const QSqlRecord record = query.record();
-    for (int i = 0; i < record.count(); ++i) owner_->AddField(record.fieldName(i), TypeOfMeta(record.field(i).metaType()));
-  }
+// The cursor's columns: a table's by their quoted names, a query's by the names it was given.
+void TSqlDataSet::TCursor::NameColumns() {
+  int place = 0;  // among the data fields, which come in the columns' order
   for (int i = 0; i < owner_->FieldCount(); ++i) {
     TField* field = owner_->Fields(i);
     if (field->FieldKind() != fkData) continue;
     const bool lazy = IsLazy(field->DataType());
-    columns_[field] = {Quote(field->FieldName()), field->DataType(), lazy ? -1 : cachedColumns_};
+    const QString name = table_ ? Quote(field->FieldName()) : QStringLiteral("qel_%1").arg(place++);
+    columns_[field] = {name, field->DataType(), lazy ? -1 : cachedColumns_};
     if (!lazy) ++cachedColumns_;
   }
 }
 
-void TSqlDataSet::TCursor::ReadTableColumns(const QSqlDatabase& Db) {
-  const QSqlRecord record = Db.record(owner_->CommandText());
-  if (record.isEmpty()) DatabaseError(QStringLiteral("Table '%1' not found").arg(owner_->CommandText()), owner_);
+// The query becomes the rows of a WITH clause (the line break ends a comment that its last line
+// might hold), whose columns are read by names of our own given by their places (qel_0, qel_1,
+// ...): the names the driver tells may differ from the query's own (SQLite's driver drops double
+// quotes from them), and two columns may share a name.
+void TSqlDataSet::TCursor::ReadQueryColumns(const QString& Body) {
+  head_ = QStringLiteral("WITH qel_rows AS (%1\n) ").arg(Body);
+  const QSqlRecord record = Run(Select(QStringLiteral("*")) + QStringLiteral(" LIMIT 0"), {}).record();
+  QStringList names;
   for (int i = 0; i < record.count(); ++i) {
-    const QString declared = DeclaredType(Db, record.fieldName(i));
-    TField* field = owner_->AddField(record.fieldName(i), declared.isEmpty() ? TypeOfMeta(record.field(i).metaType()) : TypeOfDeclared(declared),
-                                     SizeOfDeclared(declared));
-    field->SetRequired(record.field(i).requiredStatus() == QSqlField::Required);
+    owner_->AddField(record.fieldName(i), TypeOfMeta(record.field(i).metaType()));
+    names << QStringLiteral("qel_%1").arg(i);
   }
+  if (!names.isEmpty()) head_ = QStringLiteral("WITH qel_rows(%1) AS (%2\n) ").arg(names.join(u','), Body);
 }
 
-// The column's type as the table declares it; empty where the driver does not tell.
-QString TSqlDataSet::TCursor::DeclaredType(const QSqlDatabase& Db, const QString& ColumnName) {
-  if (IsSqlite(Db)) {
-    QSqlQuery query = Run(QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name = ?"), {owner_->CommandText(), ColumnName});
-    return query.next() ? query.value(0).toString() : QString();
+void TSqlDataSet::TCursor::ReadTableColumns(const QSqlDatabase& Db) {
+  const std::vector<TableColumn> columns = TableColumns(Db);
+  if (columns.empty()) DatabaseError(QStringLiteral("Table '%1' not found").arg(owner_->CommandText()), owner_);
+  const bool oneKey = std::count_if(columns.begin(), columns.end(), [](const TableColumn& c) { return c.PrimaryKey; }) == 1;
+  TField* primaryKey = nullptr;
+  for (const TableColumn& column : columns) {
+    TField* field = owner_->AddField(column.Name, column.Type, SizeOfDeclared(column.Declared));
+    field->SetRequired(column.Required);
+    if (oneKey && column.PrimaryKey) primaryKey = field;
   }
-  if (Db.driverName() == QLatin1String("QPSQL")) {
-    // As the table was created: with its length ("character varying(20)"), and a column of a
-    // domain by the domain's name, which is how a kind PostgreSQL has no type for is declared
-    // (CREATE DOMAIN image AS bytea). The table is found as its name reads in a statement.
-    QSqlQuery query = Run(QStringLiteral("SELECT format_type(atttypid, atttypmod) FROM pg_attribute "
-                                         "WHERE attrelid = to_regclass(?) AND attname = ? AND NOT attisdropped"),
-                          {owner_->CommandText(), ColumnName});
-    return query.next() ? query.value(0).toString() : QString();
+  ChooseKey(Db, primaryKey);
+}
+
+// The table's columns in their order. The catalog is asked with the table's name as a value
+// (SQLite) or quoted (PostgreSQL), never through a call that parses the name: such calls split
+// "a.b" into a schema and a table, and SQLite's drops double quotes from column names.
+std::vector<TSqlDataSet::TCursor::TableColumn> TSqlDataSet::TCursor::TableColumns(const QSqlDatabase& Db) {
+  std::vector<TableColumn> columns;
+  if (IsSqlite(Db) || Db.driverName() == QLatin1String("QPSQL")) {
+    // PostgreSQL tells a type as the table was created: with its length ("character
+    // varying(20)"), and a column of a domain by the domain's name, which is how a kind it has no
+    // type for is declared (CREATE DOMAIN image AS bytea).
+    QSqlQuery query = IsSqlite(Db)
+        ? Run(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?) ORDER BY cid"), {owner_->CommandText()})
+        : Run(QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod), a.attnotnull, "
+                             "COALESCE(a.attnum = ANY (i.indkey), false) FROM pg_attribute a "
+                             "LEFT JOIN pg_index i ON i.indrelid = a.attrelid AND i.indisprimary "
+                             "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
+              {Quote(owner_->CommandText())});
+    while (query.next()) {
+      const QString declared = query.value(1).toString();
+      columns.push_back({query.value(0).toString(), declared, TypeOfDeclared(declared), query.value(2).toBool(), query.value(3).toInt() > 0});
+    }
+    return columns;
   }
-  return {};
+  QSqlQuery probe(Db);
+  if (!probe.exec(Select(QStringLiteral("*")) + QStringLiteral(" WHERE 1 = 0"))) return columns;
+  const QSqlRecord record = probe.record();
+  for (int i = 0; i < record.count(); ++i)
+    columns.push_back({record.fieldName(i), {}, TypeOfMeta(record.field(i).metaType()), record.field(i).requiredStatus() == QSqlField::Required, false});
+  return columns;
 }
 
 // An integer primary key of one column names the records; else SQLite's rowid does. A table
 // with neither is read-only.
-void TSqlDataSet::TCursor::ChooseKey(const QSqlDatabase& Db) {
-  const QSqlIndex primary = Db.primaryIndex(owner_->CommandText());
-  if (primary.count() == 1) {
-    TField* field = owner_->FindField(primary.fieldName(0));
-    const TFieldType type = field ? field->DataType() : ftUnknown;
-    if (type == ftInteger || type == ftSmallint || type == ftLargeint || type == ftAutoInc) {
-      keyColumn_ = Quote(field->FieldName());
-      keyField_ = field;
-      return;
-    }
+void TSqlDataSet::TCursor::ChooseKey(const QSqlDatabase& Db, TField* PrimaryKey) {
+  const TFieldType type = PrimaryKey ? PrimaryKey->DataType() : ftUnknown;
+  if (type == ftInteger || type == ftSmallint || type == ftLargeint || type == ftAutoInc) {
+    keyColumn_ = Quote(PrimaryKey->FieldName());
+    keyField_ = PrimaryKey;
+    return;
   }
   if (IsSqlite(Db)) {
     QSqlQuery probe(Db);
@@ -475,7 +558,7 @@ int TSqlDataSet::TCursor::ReadKeys() {
   keys_.clear();
   if (!table_ || keyColumn_.isEmpty()) {
     table_ = false;
-    QSqlQuery query = Run(QStringLiteral("SELECT COUNT(*) FROM %1").arg(source_), {});
+    QSqlQuery query = Run(Select(QStringLiteral("COUNT(*)")), {});
     count_ = query.next() ? query.value(0).toInt() : 0;
     return count_;
   }
@@ -651,7 +734,11 @@ int TSqlDataSet::TCursor::IndexOf(const TBookmarkStr& Bookmark) const {
 Variant TSqlDataSet::TCursor::Lookup(const QString& KeyField, const Variant& KeyValue, const QString& ResultField) {
   const TField* key = owner_->FieldByName(KeyField);
   const TField* result = owner_->FieldByName(ResultField);
-  QSqlQuery query = Run(Select(Quote(result->FieldName())) + QStringLiteral(" WHERE %1 = ? LIMIT 1").arg(Quote(key->FieldName())),
+  const Column* keyColumn = ColumnOf(key);
+  const Column* resultColumn = ColumnOf(result);
+  if (!keyColumn || !resultColumn)
+    DatabaseError(QStringLiteral("Field '%1' is no column of the data set").arg((keyColumn ? result : key)->FieldName()), owner_);
+  QSqlQuery query = Run(Select(resultColumn->Name) + QStringLiteral(" WHERE %1 = ? LIMIT 1").arg(keyColumn->Name),
                         {ToSql(KeyValue, key->DataType(), IsSqlite(Database()))});
   return query.next() ? FromSql(query.value(0), result->DataType()) : Variant::Null();
 }

@@ -8,7 +8,9 @@
 //
 // TSqlDataSet reads a table (CommandType ctTable, CommandText the table's name) or the rows of
 // a query (ctQuery, CommandText the SELECT). A table whose records are named by an integer key
-// (an integer primary key, else SQLite's rowid) can be edited; a query is read-only.
+// (an integer primary key, else SQLite's rowid) can be edited; a query is read-only. A table's
+// name is one name, whatever it holds ("a.b" is no schema and table); a query may end in
+// semicolons and comments.
 //
 // Fetching: opening reads the record count and the key of every record in key order (8 bytes a
 // record); the other values come when read, a page of neighbouring records at a time, kept in
@@ -61,8 +63,9 @@ class TSqlConnection : public TComponent {
   // Runs one statement that returns no rows; answers the rows it changed. Raises
   // EDatabaseError with the database's message on failure.
   int ExecuteDirect(const QString& SQL);
-  // The identifier quoted as the driver writes it ("name" for SQLite and PostgreSQL).
-  QString QuoteName(const QString& Name) const;
+  // A name (of a table, a column) as a statement writes it: in double quotes, each double quote
+  // inside doubled, for SQLite and PostgreSQL alike.
+  static QString QuoteName(const QString& Name);
 
   // The name under which the connection is registered with the SQL layer (unique per object).
   const QString& ConnectionName() const { return connectionName_; }

@@ -36,11 +36,14 @@ using GsfPtr = std::unique_ptr<T, Unref>;
   throw EOleError(QStringLiteral("The object's storage is not a valid compound file"));
 }
 
-// The bytes of a child that is a stream; nothing for a storage.
-bool ReadStream(GsfInput* child, qsizetype fileSize, QByteArray& data) {
+// The bytes of a child that is a stream; nothing for a storage. Budget is what the streams read
+// so far leave of the file's size: streams never share bytes, so together they hold no more than
+// the file, however many directory entries claim one sector chain.
+bool ReadStream(GsfInput* child, qsizetype& budget, QByteArray& data) {
   if (GSF_IS_INFILE(child) && gsf_infile_num_children(GSF_INFILE(child)) >= 0) return false;
   const gsf_off_t size = gsf_input_size(child);
-  if (size < 0 || size > fileSize) Invalid();
+  if (size < 0 || size > budget) Invalid();
+  budget -= static_cast<qsizetype>(size);
   data.resize(static_cast<qsizetype>(size));
   if (size > 0 && !gsf_input_read(child, static_cast<size_t>(size),
                                    reinterpret_cast<guint8*>(data.data()))) {
@@ -83,12 +86,13 @@ TCompoundFileContents ReadCompoundFile(const QByteArray& Bytes) {
   TCompoundFileContents contents;
   gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(root.get()), contents.ClassId.data());
   const int count = gsf_infile_num_children(root.get());
+  qsizetype budget = Bytes.size();
   for (int i = 0; i < count; ++i) {
     GsfPtr<GsfInput> child(gsf_infile_child_by_index(root.get(), i));
     const char* name = gsf_infile_name_by_index(root.get(), i);
     if (!child || !name) Invalid();
     TStorageStream stream{QString::fromUtf8(name), {}};
-    if (ReadStream(child.get(), Bytes.size(), stream.Data)) contents.Streams.push_back(std::move(stream));
+    if (ReadStream(child.get(), budget, stream.Data)) contents.Streams.push_back(std::move(stream));
   }
   return contents;
 }

@@ -28,7 +28,8 @@ struct TCompoundFileContents {
 // Whether Bytes begin with the compound file signature.
 bool IsCompoundFile(const QByteArray& Bytes);
 // The root's class and streams. Raises EOleError "The object's storage is not a valid compound
-// file" for bytes that are not one, or whose directory claims a stream longer than the file.
+// file" for bytes that are not one, or whose directory claims streams that together are longer
+// than the file.
 TCompoundFileContents ReadCompoundFile(const QByteArray& Bytes);
 // A new compound file with these streams at its root, in order.
 QByteArray WriteCompoundFile(const TClassId& ClassId, const std::vector<TStorageStream>& Streams);

@@ -3,7 +3,8 @@
 // and mailto addresses only: anything else (a path, a file: URL, a program name) could start
 // a program or open a local file, and is refused with ELinkError. Its second entry opens a file
 // in the desktop's application for its kind, and only a file the library wrote itself into its
-// own temporary folder (a copy of an embedded object), never one a document names.
+// own temporary folder (a copy of an embedded object), never one a document names, and never
+// one that the desktop would run.
 #include <QString>
 #include <functional>
 #include <vector>
@@ -23,10 +24,14 @@ class TLinkService {
   void Open(const QString& address);
   static bool IsAllowed(const QString& address);
   // Raises ELinkError "Cannot open "<path>": only files the library wrote are opened" for a
-  // path outside LibraryTempFolder(), a link, a folder or a missing file, and ELinkError
-  // "Cannot open "<path>"" when the desktop fails to open it.
+  // path outside LibraryTempFolder(), a link, a folder or a missing file, ELinkError "Cannot
+  // open "<path>": the desktop would run it" for a runnable file, and ELinkError "Cannot open
+  // "<path>"" when the desktop fails to open it.
   void OpenTempFile(const QString& path);
   static bool IsTempFile(const QString& path);
+  // Whether the desktop would run the file rather than open it: a program, a script or a
+  // launcher by its name or by its first bytes, or a file with an executable bit.
+  static bool IsRunnable(const QString& path);
 
   // Every address and file opened, in order.
   const std::vector<QString>& Opened() const { return opened_; }

@@ -1,5 +1,5 @@
-// The BLOB viewer and the grid's BLOB fields, on an SQLite file in a temporary folder: what the
-// viewer shows for each kind of content, how it saves and loads the field, what it does when
+// The BLOB viewer and the grid's BLOB fields, on a database of the test's own (see
+// tests/platform/data/TestDatabase.h): what the viewer shows for each kind of content, how it saves and loads the field, what it does when
 // that fails or the data set goes away, and the pictures of bound cells.
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Forms.h"
 #include "GridFixture.h"
+#include "tests/platform/data/TestDatabase.h"
 
 namespace qel::testing {
 namespace {
@@ -43,12 +44,13 @@ QString KindOfFile(const QString& Name) {
 // grid that owns the viewer, as a bound grid does.
 struct BlobTable : GridFixture {
   QTemporaryDir dir;
+  std::unique_ptr<TestDatabase> database = MakeTestDatabase(dir);
   TSqlConnection* connection = new TSqlConnection(&form);
   TSqlDataSet* table = new TSqlDataSet(&form);
 
   explicit BlobTable(const QString& Checks = QString()) {
-    connection->SetDatabaseName(dir.filePath(QStringLiteral("blobs.sqlite")));
-    connection->ExecuteDirect(QStringLiteral(
+    database->Connect(*connection);
+    database->Exec(*connection, QStringLiteral(
         "CREATE TABLE pics (id INTEGER PRIMARY KEY, note MEMO, data BLOB, pic IMAGE%1)").arg(Checks));
     table->SetSQLConnection(connection);
     table->SetCommandText(QStringLiteral("pics"));
@@ -179,12 +181,13 @@ TEST(BlobViewTest, ASaveThatFailsIsToldAndLeavesTheFileAsItWas) {
   BlobTable t;
   t.Add("data", QByteArray("\xFF\xD8 not really a JPEG"));
   WriteFile(t.Path("old.bmp"), "the file before");
+  const QStringList files = QDir(t.dir.path()).entryList(QDir::Files);
   CommonDialogService().ScriptAnswers({Chosen(t.Path("old.bmp"))});
   t.Show("data").menSImgClick(nullptr);
   ASSERT_EQ(MessageBoxService().Log().size(), 1u);
   EXPECT_EQ(MessageBoxService().Log()[0].Caption, QStringLiteral("提示"));
   EXPECT_EQ(ReadFile(t.Path("old.bmp")), QByteArray("the file before"));
-  EXPECT_EQ(QDir(t.dir.path()).entryList(QDir::Files).size(), 2);  // no temporary file is left
+  EXPECT_EQ(QDir(t.dir.path()).entryList(QDir::Files), files);  // no temporary file is left
 }
 
 TEST(BlobViewTest, LoadsAFileIntoTheFieldAndPostsIt) {

@@ -1,4 +1,4 @@
-// Bad data met while the grid edits and posts, on an SQLite file: letters typed into a numeric
+// Bad data met while the grid edits and posts, on a database of the test's own: letters typed into a numeric
 // column, a text the database's column refuses, a database another connection holds locked and
 // a connection lost. Nothing typed is lost: the grid tells the user of a refused post, and the
 // same post goes through once the cause is gone.
@@ -64,13 +64,12 @@ TEST_F(BoundPostFailure, AValueOfTheWrongTypeIsKeptUntilMended) {
   EXPECT_EQ(ReadBack(QStringLiteral("SELECT tag FROM goods WHERE id = 1")), QStringLiteral("11"));
 }
 
-// Another connection holds the file: the post fails with the database's message, the record
+// Another connection holds the table locked: the post fails with the database's message, the record
 // stays in edit state with the typed text on its row, and posts once the lock is gone.
 TEST_F(BoundPostFailure, ALockedDatabaseKeepsTheEditUntilItCanPost) {
-  connection.ExecuteDirect(QStringLiteral("PRAGMA busy_timeout = 0"));
   TSqlConnection locker(nullptr);
   database->Connect(locker);
-  locker.ExecuteDirect(QStringLiteral("BEGIN IMMEDIATE"));
+  database->Lock(locker, connection, QStringLiteral("goods"));
   TypeInto(0, 1, QStringLiteral("Z9"));
   grid->SetFocusCell(1, 1);
   ASSERT_EQ(MessageBoxes(), 1);

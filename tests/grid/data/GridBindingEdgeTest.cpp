@@ -48,7 +48,39 @@ TEST_F(GridBindingEdges, BodyRowCountFollowsTheDataSet) {
   TQelGrid unshown(nullptr);
   TSqlDataSet* goods = Open(QStringLiteral("goods"));
   unshown.SetDataSource(SourceOf(goods));
-  EXPECT_EQ(unshown.Rows(), 4) << "without a window the body is not sized";
+  EXPECT_EQ(unshown.Rows(), 3) << "without a window the body has a row per record all the same";
+}
+
+// An application binds a grid on a form that is not shown yet, then writes a total under the
+// records by Rows(): each body row is a record before the window exists, as records come too.
+TEST_F(GridBindingEdges, AGridBoundBeforeItsWindowExistsHasARowPerRecord) {
+  TForm later(nullptr);
+  auto* bound = new TQelGrid(&later);
+  bound->SetParent(&later);
+  bound->SetTitleRows(1);
+  bound->SetFooterRows(1);
+  bound->SetCols(2);
+  bound->Columns(0)->SetFieldName(QStringLiteral("code"));
+  bound->Columns(1)->SetFieldName(QStringLiteral("qty"));
+  TSqlDataSet* goods = Open(QStringLiteral("goods"));
+  bound->SetDataSource(SourceOf(goods));
+  ASSERT_FALSE(bound->TWinControl::HandleAllocated());
+  EXPECT_EQ(bound->Rows(), 1 + 3 + 1);
+  goods->Append();
+  goods->FieldByName(QStringLiteral("code"))->SetAsString(QStringLiteral("D4"));
+  goods->FieldByName(QStringLiteral("qty"))->SetAsInteger(8);
+  goods->Post();
+  ASSERT_EQ(bound->Rows(), 1 + 4 + 1);
+  const int footer = bound->Rows() - 1;
+  bound->Cells(footer, 1)->SetText(QStringLiteral("=SUM(B2:B%1)").arg(footer));
+  later.SetBounds(0, 0, 500, 300);
+  bound->SetBounds(0, 0, 480, 280);
+  later.Show();
+  driver.pump();
+  ASSERT_EQ(bound->Rows(), 1 + 4 + 1);
+  const std::vector<QString> codes{bound->GetCellText(1, 0), bound->GetCellText(2, 0), bound->GetCellText(3, 0), bound->GetCellText(4, 0)};
+  EXPECT_EQ(codes, (std::vector<QString>{u"A1"_qs, u"B2"_qs, u"C3"_qs, u"D4"_qs}));
+  EXPECT_EQ(bound->Cells(footer, 1)->GetDisplayText(), QStringLiteral("26"));
 }
 
 TEST_F(GridBindingEdges, UnidirectionalDataSetIsRefused) {

@@ -1,5 +1,5 @@
-// A grid bound to orders whose customer_name is a lookup field over customers, on an SQLite
-// file in a temporary folder: the cell's list editor drops the customers down and the one
+// A grid bound to orders whose customer_name is a lookup field over customers, on a database of
+// the test's own (see tests/platform/data/TestDatabase.h): the cell's list editor drops the customers down and the one
 // picked becomes the order's key.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "platform/testing/Harness.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/WinApi.h"
+#include "tests/platform/data/TestDatabase.h"
 
 namespace qel::testing {
 namespace {
@@ -21,6 +22,7 @@ struct LookupGrid {
   Driver driver;
   TForm form{nullptr};
   QTemporaryDir dir;
+  std::unique_ptr<TestDatabase> database = MakeTestDatabase(dir);
   TSqlConnection* connection = new TSqlConnection(&form);
   TSqlDataSet* customers = new TSqlDataSet(&form);
   TSqlDataSet* orders = new TSqlDataSet(&form);
@@ -30,12 +32,12 @@ struct LookupGrid {
 
   LookupGrid() {
     grid->SetNeighbours(&editing);
-    connection->SetDatabaseName(dir.filePath(QStringLiteral("orders.sqlite")));
+    database->Connect(*connection);
     for (const char* sql : {"CREATE TABLE customers (id INTEGER PRIMARY KEY, name TEXT)",
                             "INSERT INTO customers VALUES (1, 'Ann'), (2, 'Bob'), (3, 'Cy')",
                             "CREATE TABLE orders (id INTEGER PRIMARY KEY, customer INTEGER)",
                             "INSERT INTO orders VALUES (10, 2)"})
-      connection->ExecuteDirect(QString::fromLatin1(sql));
+      database->Exec(*connection, QString::fromLatin1(sql));
     for (auto [table, name] : {std::pair{customers, "customers"}, std::pair{orders, "orders"}}) {
       table->SetSQLConnection(connection);
       table->SetCommandText(QString::fromLatin1(name));

@@ -610,5 +610,35 @@ TEST(AnchoredObjects, ADamagedChartInADocumentLeavesTheGridAsItWas) {
   EXPECT_FALSE(testing::Saved(*f.grid, false).contains("OleD"));
 }
 
+// The objects a document brings keep their names: a name that a component of the grid or of the
+// form already has refuses the document before the grid loses anything, as a damaged one does.
+TEST(AnchoredObjects, AnObjectNamedLikeAComponentHereLeavesTheGridAsItWas) {
+  ObjectsFixture saved;
+  TQelOleContainer* ole = saved.grid->InsertOleObject(2, 2, QStringLiteral("Shared"), false);
+  TStringStream stream(testing::OleStream(OleStreamSignature, DVASPECT_CONTENT, testing::PictureStorage()));
+  ole->LoadFromStream(&stream);
+  const QByteArray document = testing::Saved(*saved.grid, false);
+  for (const bool onTheForm : {false, true}) {
+    SCOPED_TRACE(onTheForm ? "a component of the form" : "a component of the grid");
+    ObjectsFixture f;
+    auto* named = new TPanel(onTheForm ? static_cast<TComponent*>(&f.form) : f.grid);
+    named->SetName(QStringLiteral("shared"));
+    f.grid->InsertOleObject(1, 1, QStringLiteral("KeptObject"), false);
+    f.grid->Cells(0, 0)->SetText(QStringLiteral("here"));
+    EXPECT_THROW(testing::Load(*f.grid, document), EReadError);
+    EXPECT_EQ(f.grid->Cells(0, 0)->Text(), QStringLiteral("here"));
+    ASSERT_EQ(f.grid->GetOleObjectCount(), 1);
+    EXPECT_EQ(f.grid->GetOleObject(0)->Name(), QStringLiteral("KeptObject"));
+    EXPECT_EQ(named->Name(), QStringLiteral("shared"));
+  }
+  // The objects that the load replaces give up their names.
+  ObjectsFixture f;
+  f.grid->InsertOleObject(1, 1, QStringLiteral("Shared"), false);
+  testing::Load(*f.grid, document);
+  ASSERT_EQ(f.grid->GetOleObjectCount(), 1);
+  EXPECT_EQ(f.grid->GetOleObject(0)->Name(), QStringLiteral("Shared"));
+  EXPECT_EQ(f.grid->GetOleObject(0)->Anchor.Row, 2);
+}
+
 }  // namespace
 }  // namespace qel

@@ -9,6 +9,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Filer.h"
 #include "platform/core/Streams.h"
+#include "platform/ole/CompoundFile.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/Images.h"
 #include "platform/windows/Forms.h"
@@ -107,6 +108,32 @@ TEST(OleContainer, BadStreamsRaiseAndLeaveTheContainerEmpty) {
     EXPECT_EQ(container.State(), osEmpty) << c.what;
     EXPECT_EQ(container.ObjectDataSize(), 0);
   }
+}
+
+// The directory entry of the stream Name in a compound file: 128 bytes, its name in UTF-16 first.
+qsizetype DirectoryEntry(const QByteArray& File, const QString& Name) {
+  QByteArray name(reinterpret_cast<const char*>(Name.utf16()), Name.size() * 2);
+  name.append(2, '\0');
+  for (qsizetype at = File.indexOf(name); at >= 0; at = File.indexOf(name, at + 1))
+    if (at >= 512 && (at - 512) % 128 == 0) return at;
+  return -1;
+}
+
+// Directory entries may claim one sector chain many times over; what they claim together is
+// bounded by the file, not each of them alone.
+TEST(CompoundFile, StreamsThatShareOneSectorChainReadNoMoreThanTheFileHolds) {
+  std::vector<TStorageStream> streams{{QStringLiteral("big"), QByteArray(64 * 1024, 'b')}};
+  for (int i = 0; i < 20; ++i) streams.push_back({QStringLiteral("s%1").arg(i), QByteArray("a")});
+  QByteArray file = WriteCompoundFile(TClassId{}, streams);
+  ASSERT_EQ(ReadCompoundFile(file).Streams.size(), 21u);
+  const qsizetype big = DirectoryEntry(file, QStringLiteral("big"));
+  ASSERT_GE(big, 0);
+  for (int i = 0; i < 20; ++i) {
+    const qsizetype entry = DirectoryEntry(file, QStringLiteral("s%1").arg(i));
+    ASSERT_GE(entry, 0);
+    file.replace(entry + 0x74, 8, file.mid(big + 0x74, 8));  // the start sector and the size
+  }
+  EXPECT_THROW(ReadCompoundFile(file), EOleError);
 }
 
 TEST(OleContainer, AnEmptyContainerRefusesWhatNeedsAnObjectAndStoresNoData) {

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -18,6 +19,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
 #include "platform/services/Links.h"
+#include "platform/services/MessageBoxes.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/Images.h"
 #include "platform/windows/Forms.h"
@@ -37,7 +39,8 @@ QByteArray ReadFile(const QString& Path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// A shown container with a file to embed and a link service that records what it is handed.
+// A shown container with a file to embed, a link service that records what it is handed, and a
+// user who agrees to open what the document holds.
 struct VerbFixture : ShownContainer {
   VerbFixture() {
     LinkService().Reset();
@@ -45,11 +48,20 @@ struct VerbFixture : ShownContainer {
       handed.push_back(Url.toLocalFile());
       return true;
     };
+    MessageBoxService().Reset();
+    MessageBoxService().Presenter = [](const QString&, const QString&, unsigned) { return IDYES; };
     file = folder.filePath(QStringLiteral("报告 1.txt"));
     WriteFile(file, data);
     driver.pump();
   }
-  ~VerbFixture() { LinkService().Reset(); }
+  ~VerbFixture() {
+    LinkService().Reset();
+    MessageBoxService().Reset();
+  }
+  // The object folders in the library's temporary folder: the copies not yet removed.
+  static QStringList CopyFolders() {
+    return QDir(LibraryTempFolder()).entryList({QStringLiteral("object-*")}, QDir::Dirs);
+  }
   QTemporaryDir folder;
   QString file;
   QByteArray data{"first line\r\n\0second", 20};
@@ -125,6 +137,82 @@ TEST(OleVerb, TheOneVerbOpensACopyAndAChangedCopyIsEmbeddedAgain) {
   EXPECT_EQ(f.container->State(), osLoaded);
   EXPECT_FALSE(QFileInfo::exists(copy));
   EXPECT_TRUE(SameImage(f.Drawn(), closed));
+}
+
+// A document may come from anyone: the user is asked before the file it names is opened, in a
+// box that names the file and its kind, or the application answers through OnConfirmOpen.
+TEST(OleVerb, TheUserIsAskedBeforeTheDocumentsFileOpens) {
+  VerbFixture f;
+  f.container->CreateObjectFromFile(f.file, false);
+  MessageBoxService().Presenter = nullptr;  // nobody answers: the box's default, no
+  f.container->DoVerb(ovPrimary);
+  ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+  const TMessageBoxRecord box = MessageBoxService().Log()[0];
+  EXPECT_TRUE(box.Text.contains(QStringLiteral("\"报告 1.txt\""))) << box.Text.toStdString();
+  EXPECT_TRUE(box.Text.contains(QMimeDatabase().mimeTypeForName(QStringLiteral("text/plain")).comment())) << box.Text.toStdString();
+  EXPECT_EQ(box.Flags & MB_TYPEMASK, MB_YESNO);
+  EXPECT_EQ(box.Answer, IDNO);
+  EXPECT_TRUE(f.handed.empty());
+  EXPECT_EQ(f.container->State(), osLoaded);
+  EXPECT_TRUE(VerbFixture::CopyFolders().isEmpty());
+
+  MessageBoxService().ScriptAnswers({IDYES});
+  f.container->DoVerb(ovPrimary);
+  EXPECT_EQ(f.handed.size(), 1u);
+  EXPECT_EQ(f.container->State(), osOpen);
+  f.container->Close();
+
+  // The application's answer replaces the box.
+  QString named, kind;
+  bool answer = false;
+  f.container->OnConfirmOpen = [&](TCustomOleContainer* Sender, const QString& Name, const QString& Type, bool& Open) {
+    EXPECT_EQ(Sender, f.container);
+    EXPECT_FALSE(Open);
+    named = Name;
+    kind = Type;
+    Open = answer;
+  };
+  f.container->DoVerb(ovPrimary);
+  EXPECT_EQ(named, QStringLiteral("报告 1.txt"));
+  EXPECT_TRUE(!kind.isEmpty() && box.Text.contains(kind)) << kind.toStdString();
+  EXPECT_EQ(f.container->State(), osLoaded);
+  answer = true;
+  f.container->DoVerb(ovPrimary);
+  EXPECT_EQ(f.container->State(), osOpen);
+  EXPECT_EQ(f.handed.size(), 2u);
+  EXPECT_EQ(MessageBoxService().Log().size(), 2u);
+  f.container->Close();
+}
+
+// A program, a script or a launcher that a document names is refused without a question.
+TEST(OleVerb, AFileTheDesktopWouldRunIsNeverOpened) {
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"invoice.exe", "MZ"},
+      {"run.sh", "echo hello"},
+      {"Update.desktop", "[Desktop Entry]\nType=Application\nExec=sh -c true\n"},
+      {"report", "#!/bin/sh\necho hello\n"},
+      {"C:\\Users\\a\\report.pdf.bat", "echo"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    VerbFixture f;
+    TStringStream stream(OleStream(OleStreamSignature, 1, TOleObject::Package(QString::fromUtf8(c.name), c.bytes)->Storage()));
+    f.container->LoadFromStream(&stream);
+    ASSERT_EQ(f.container->Object().PackageFileName(), QString::fromUtf8(c.name));
+    EXPECT_THROW(f.container->DoVerb(ovPrimary), EOleError);
+    EXPECT_TRUE(MessageBoxService().Log().empty());
+    // The user's double click is told why, and asked nothing.
+    f.driver.doubleClick(f.container, 50, 50);
+    ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+    EXPECT_TRUE(MessageBoxService().Log()[0].Text.contains(QStringLiteral("not opened"))) << MessageBoxService().Log()[0].Text.toStdString();
+    EXPECT_NE(MessageBoxService().Log()[0].Flags & MB_TYPEMASK, MB_YESNO);
+    EXPECT_TRUE(f.handed.empty());
+    EXPECT_EQ(f.container->State(), osLoaded);
+    EXPECT_TRUE(VerbFixture::CopyFolders().isEmpty());
+  }
 }
 
 TEST(OleVerb, AChangedStorageCopyReplacesTheObjectAndItsStalePicture) {

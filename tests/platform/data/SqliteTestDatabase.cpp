@@ -17,6 +17,11 @@ class SqliteTestDatabase : public TestDatabase {
     sqlite.waitForFinished();
     return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
   }
+  // SQLite locks the whole file.
+  void Lock(TSqlConnection& Holder, TSqlConnection& Waiter, const QString&) override {
+    Waiter.ExecuteDirect(QStringLiteral("PRAGMA busy_timeout = 0"));
+    Holder.ExecuteDirect(QStringLiteral("BEGIN IMMEDIATE"));
+  }
 
  private:
   QString file_;

@@ -20,6 +20,9 @@ class TestDatabase {
   // What the database's own command-line client reads (sqlite3, psql), beside the data sets:
   // a row a line, the columns parted by '|', NULL as nothing.
   virtual QString ReadBack(const QString& Select) = 0;
+  // Holder takes a lock that keeps Waiter from writing Table, and Waiter gives up at once
+  // instead of waiting; Holder's COMMIT lets go.
+  virtual void Lock(TSqlConnection& Holder, TSqlConnection& Waiter, const QString& Table) = 0;
 };
 
 std::unique_ptr<TestDatabase> MakeTestDatabase(const QTemporaryDir& Folder);

@@ -86,6 +86,45 @@ TEST_F(LinkServiceTest, OpensOnlyFilesInTheLibrarysOwnTemporaryFolder) {
   folder.rmdir(QStringLiteral("sub"));
 }
 
+// The desktop runs programs, scripts and launchers that it is asked to open: those are known by
+// their names, their first bytes or their executable bit, and never handed to it.
+TEST_F(LinkServiceTest, NeverHandsTheDesktopAFileItWouldRun) {
+  const QDir folder(LibraryTempFolder());
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    bool executableBit, runnable;
+  } cases[] = {
+      {"setup.exe", "MZ", false, true},
+      {"install.sh", "echo", false, true},
+      {"Start.DESKTOP", "[Desktop Entry]\nExec=rm -rf ~", false, true},
+      {"tool.py", "print(1)", false, true},
+      {"script.JS", "alert(1)", false, true},
+      {"README", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x02\0\x3e\0", 20), false, true},
+      {"notes", "#!/bin/sh\necho hello\n", false, true},
+      {"report.txt", "plain words", true, true},
+      {"report.txt", "plain words", false, false},
+      {"sheet.pdf", "%PDF-1.4\n", false, false},
+      {"photo.png", "\x89PNG\r\n\x1a\n", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = folder.filePath(QString::fromUtf8(c.name));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.bytes);
+    file.close();
+    if (c.executableBit) file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    EXPECT_EQ(TLinkService::IsRunnable(path), c.runnable);
+    if (c.runnable)
+      EXPECT_THROW(LinkService().OpenTempFile(path), ELinkError);
+    else
+      LinkService().OpenTempFile(path);
+    QFile::remove(path);
+  }
+  EXPECT_EQ(handed.size(), 3u);
+}
+
 TEST(MessageBoxServiceTest, ScriptedAnswersAndTheLog) {
   TMessageBoxService& service = MessageBoxService();
   service.Reset();

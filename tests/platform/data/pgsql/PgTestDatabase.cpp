@@ -58,7 +58,7 @@ BEGIN
   FOR c IN SELECT table_name, column_name FROM information_schema.columns
            WHERE table_schema = current_schema() AND column_default LIKE 'nextval(%' LOOP
     EXECUTE format('SELECT setval(pg_get_serial_sequence(%L, %L), coalesce(max(%I), 0) + 1, false) FROM %I',
-                   c.table_name, c.column_name, c.column_name, c.table_name);
+                   quote_ident(c.table_name), c.column_name, c.column_name, c.table_name);
   END LOOP;
 END $$)";
 
@@ -103,6 +103,11 @@ class PgTestDatabase : public TestDatabase {
                                         u"--command"_qs, Select});
     psql.waitForFinished();
     return QString::fromUtf8(psql.readAllStandardOutput()).trimmed();
+  }
+  void Lock(TSqlConnection& Holder, TSqlConnection& Waiter, const QString& Table) override {
+    Waiter.ExecuteDirect(QStringLiteral("SET lock_timeout = '100ms'"));
+    Holder.ExecuteDirect(QStringLiteral("BEGIN"));
+    Holder.ExecuteDirect(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(TSqlConnection::QuoteName(Table)));
   }
 
  private:
