@@ -6,10 +6,12 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include "foundation/QelConsts.h"
 #include "grid/editing/InplaceEditorList.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/testing/Harness.h"
+#include "platform/windows/Forms.h"
 #include "platform/windows/QelHostWidget.h"
 #include "platform/windows/WinApi.h"
 
@@ -87,6 +89,40 @@ TEST_F(HostedEditingTest, TheKeyboardComesBackToTheGridWhenTheEditorCloses) {
     key(Qt::Key_Down);
     EXPECT_EQ(grid->Row(), row + 1) << c.close;
   }
+}
+
+// A commit that raises (a formula that reads its own cell) leaves the edit open with what was
+// typed, tells the application, and the edit can then be mended or given up as any other.
+TEST_F(HostedEditingTest, ACommitThatRaisesKeepsTheEditOpen) {
+  QStringList reported;
+  Application()->OnException = [&](TObject*, const std::exception& e) { reported << QString::fromUtf8(e.what()); };
+  const QString self = ColToText(1) + QStringLiteral("2");
+  for (const bool giveUp : {true, false}) {
+    reported.clear();
+    grid->Cells(1, 1)->SetText(QStringLiteral("4"));
+    click(0, 0);
+    click(1, 1);
+    for (QChar c : QStringLiteral("=") + self) key(Qt::Key_unknown, QString(c));
+    key(Qt::Key_Return);
+    EXPECT_EQ(reported, QStringList{LoadResString(SCircularReference)});
+    EXPECT_TRUE(grid->Editing());
+    ASSERT_TRUE(editorShows());
+    EXPECT_EQ(grid->EditorText(gekMask), QStringLiteral("=") + self);
+    if (giveUp) {
+      key(Qt::Key_Escape);
+      EXPECT_EQ(grid->Cells(1, 1)->Text(), QStringLiteral("4"));
+    } else {
+      key(Qt::Key_Backspace);
+      key(Qt::Key_5, QStringLiteral("5"));  // reads B5, an empty cell
+      key(Qt::Key_Return);
+      EXPECT_EQ(grid->Cells(1, 1)->FormulaValue().ToString(), QStringLiteral("0"));
+    }
+    EXPECT_FALSE(grid->Editing()) << giveUp;
+    EXPECT_FALSE(editorShows()) << giveUp;
+    EXPECT_TRUE(grid->Focused()) << giveUp;
+    EXPECT_EQ(reported.size(), 1) << giveUp;
+  }
+  Application()->OnException = nullptr;
 }
 
 }  // namespace
