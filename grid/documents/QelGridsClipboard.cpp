@@ -219,11 +219,11 @@ bool TCustomQelGrid::PasteCellBlock(bool TextOnly) {
 
 void TCustomQelGrid::ResetCutCells(const TGridRect& R) {
   if (R.Bottom >= rows_ || R.Right >= cols_) return;
-  BeginUpdate();
+  TUpdateLock lock(*this);
   for (int row = R.Top; row <= R.Bottom; ++row)
     for (int col = R.Left; col <= R.Right; ++col)
       if (PeekCell(row, col)) ResetCutCell(*this, *Cells(row, col));
-  EndUpdate();
+  lock.End();
 }
 
 // Lines at CR LF, fields at TAB, laid from the focus cell over the next usable rows and
@@ -234,7 +234,7 @@ void TCustomQelGrid::PasteTextTable(const WideString& Text) {
   if (lines.isEmpty()) return;  // a CSV without text beside it: nothing to lay, nothing to select
   const int startRow = Row(), startCol = Col();
   int lastFields = 0;
-  BeginUpdate();
+  TUpdateLock lock(*this);
   int row = startRow;
   for (const QString& line : lines) {
     const QStringList fields = SplitKeepingInnerEmpties(line, QStringLiteral("\t"));
@@ -252,7 +252,7 @@ void TCustomQelGrid::PasteTextTable(const WideString& Text) {
     ++row;
   }
   SelectCells(startRow, startCol, startRow + static_cast<int>(lines.size()) - 1, startCol + lastFields - 1);
-  EndUpdate();
+  lock.End();
 }
 
 bool TCustomQelGrid::PasteTargetCovered(int Row, int Col) const {
