@@ -175,14 +175,28 @@ void SelectFigures(TQelGrid& grid) {
   grid.SelectCells(kFirstLine, 1, kFirstLine + 2, 3);
 }
 
+// Whether a row's height follows its wrapped text: an item line or the note.
+bool FitsItsText(TQelGrid& grid, int row) {
+  return grid.PeekCell(row, 0) && grid.Cells(row, 0)->AutoHeight();
+}
+
+// The title spans the page's first row, so column lines are grabbed in the heads row, where
+// they show. Rows fitted to their text would take that height back after a drag: their lines
+// offer none.
+void AllowSizing(TQelGrid& grid) {
+  grid.SetResizeColOnRow(kFirstLine - 1);
+  grid.OnBeforeRowHeightChange = [&grid](TObject*, int row, bool& canChange) { canChange = !FitsItsText(grid, row); };
+}
+
 // Runs Qt's event loop until the user closes the window: it sleeps while nothing happens.
 void ShowGrid() {
   QMainWindow window;
-  window.setWindowTitle(QStringLiteral("QelLib grid"));
+  window.setWindowTitle(QStringLiteral("QelLib grid (column lines size in the heads row)"));
   auto* host = new TQelHostWidget;
   auto* grid = new TQelGrid(nullptr);
   host->SetControl(grid);
   SetUpGrid(*grid);
+  AllowSizing(*grid);
   window.setCentralWidget(host);
   window.resize(760, 380);
   window.show();

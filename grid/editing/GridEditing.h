@@ -217,6 +217,7 @@ class TGridEditing : public TDataSideRelay {
   TField* CellField(int Row, int Col);
   void WriteField(TField* Field, const WideString& Value, bool Picked);
   void Recalculate(TCellInfo* Cell, const WideString& Value);
+  void KnowFormula(TCellInfo* Cell, const WideString& Text, bool Known);
   void StoreRichText(TCellInfo* Cell);
   void WriteRichField(TField* Field);
   void FireCommitted(TPoint EventCell);

@@ -26,10 +26,17 @@ QByteArray StreamBytes(TMemoryStream* Stream) {
 // ---------------------------------------------------------------------------------------------
 // Closing
 
+// A commit that raises leaves the edit open as it was, the editor showing what was typed, and
+// the exception goes on to whoever closed the editor.
 void TGridEditing::HideEditor() {
   if (!grid_.Editing()) return;
   grid_.SetEditing(false);
-  HideEdit();
+  try {
+    HideEdit();
+  } catch (...) {
+    grid_.SetEditing(true);
+    throw;
+  }
   // The editor may have painted over the objects on its cell.
   grid_.UpdateOle();
   grid_.UpdateUserControl();
@@ -132,20 +139,34 @@ void TGridEditing::WriteField(TField* Field, const WideString& Value, bool Picke
   grid_.Side().SetFieldLinkModified(Field, false);
 }
 
+// A formula that cannot be worked out (one that reads itself) raises: the edit then stays open
+// (HideEditor), and the formulas know the cell again by the text it had when the edit began.
 void TGridEditing::Recalculate(TCellInfo* Cell, const WideString& Value) {
-  const int row = Cell->Row(), col = Cell->Col();
-  if (IsFormulaText(editStartText_)) {
-    grid_.DeleteFormulaCell(Cell);
-    grid_.DeleteFormulaCellList(row, col, editStartText_);
+  KnowFormula(Cell, editStartText_, false);
+  KnowFormula(Cell, Value, true);
+  try {
+    if (IsFormulaText(Value)) grid_.EvaluateFormula(Cell);
+    grid_.ClearVisitedCells();
+    grid_.UpdateFormulaFromCell(Cell->Row(), Cell->Col());
+    grid_.ClearVisitedCells();
+  } catch (...) {
+    grid_.ClearVisitedCells();
+    KnowFormula(Cell, Value, false);
+    KnowFormula(Cell, editStartText_, true);
+    throw;
   }
-  if (IsFormulaText(Value)) {
+}
+
+// Adds a formula text of Cell, and the cells it reads, to the formulas' lists or takes it off.
+void TGridEditing::KnowFormula(TCellInfo* Cell, const WideString& Text, bool Known) {
+  if (!IsFormulaText(Text)) return;
+  if (Known) {
     grid_.AddFormulaCell(Cell);
-    grid_.AddFormulaCellList(row, col, Value);
-    grid_.EvaluateFormula(Cell);
+    grid_.AddFormulaCellList(Cell->Row(), Cell->Col(), Text);
+  } else {
+    grid_.DeleteFormulaCell(Cell);
+    grid_.DeleteFormulaCellList(Cell->Row(), Cell->Col(), Text);
   }
-  grid_.ClearVisitedCells();
-  grid_.UpdateFormulaFromCell(row, col);
-  grid_.ClearVisitedCells();
 }
 
 void TGridEditing::FireCommitted(TPoint EventCell) {

@@ -408,6 +408,7 @@ class TQelColumn : public TObject {
   int OpenEditor(std::initializer_list<int> kinds) const;
   int LeftEdge() const;
   void InvalidateFromLeftEdge();
+  void RepaintFromLeftEdge(bool RowHeightChanged);
   void UpdateFormulasOfColumn();
   // The grid's window side, looked up at each use: a grid builds its columns while it is
   // itself still being built.

@@ -113,6 +113,24 @@ double TQelColumn::PixelsToPhysical(int pixels) const {
 
 IColumnLayout* TQelColumn::Layout() const { return dynamic_cast<IColumnLayout*>(grid_); }
 
+// A shown grid repaints what moved with this column's right edge: from its left edge on, its
+// title strip with it; everything, both strips too, when row heights changed with it.
+void TQelColumn::RepaintFromLeftEdge(bool RowHeightChanged) {
+  if (grid_->UpdateCount() != 0 || !GridShowing()) return;
+  const TRect client = grid_->ClientRect();
+  grid_->UpdateTitlePanelSize();
+  TRect changed = client;
+  if (RowHeightChanged) {
+    grid_->UpdatePanelRect(2, client);
+    grid_->UpdatePanelRect(1, client);
+  } else {
+    changed = Rect(LeftEdge(), client.Top, client.Right, client.Bottom);
+    grid_->UpdatePanelRect(2, changed);
+  }
+  Layout()->SetRedraw(true);
+  grid_->InvalidateRect(changed, false);
+}
+
 bool TQelColumn::GridShowing() const {
   const IColumnLayout* layout = Layout();
   return layout && layout->Showing();
@@ -147,14 +165,7 @@ void TQelColumn::InternalSetWidth(int Value) {
   grid_->CalTotalWH(2, index_);
   const bool rowHeightChanged = width_ == 0 && grid_->CalAutoHeight_Col(index_);
   Layout()->CalWidth(index_);
-  if (rowHeightChanged && grid_->UpdateCount() == 0 && GridShowing()) {
-    const TRect client = grid_->ClientRect();
-    grid_->UpdateTitlePanelSize();
-    grid_->UpdatePanelRect(2, client);
-    grid_->UpdatePanelRect(1, client);
-    Layout()->SetRedraw(true);
-    grid_->InvalidateRect(client, false);
-  }
+  RepaintFromLeftEdge(rowHeightChanged);
   if (wasHidden != (width_ == 0)) UpdateFormulasOfColumn();
   if (!grid_->IsLoading() && grid_->OnColWidthChanged())
     grid_->OnColWidthChanged()(grid_->Sender(), index_);
@@ -189,20 +200,7 @@ void TQelColumn::SetVisible(bool Value) {
   grid_->CalTotalWH(2, index_);
   const bool rowHeightChanged = !Value && grid_->CalAutoHeight_Col(index_);
   if (Layout()) Layout()->UpdatePageWidth();
-  if (grid_->UpdateCount() == 0 && GridShowing()) {
-    const TRect client = grid_->ClientRect();
-    grid_->UpdateTitlePanelSize();
-    TRect changed = client;
-    if (rowHeightChanged) {
-      grid_->UpdatePanelRect(2, client);
-      grid_->UpdatePanelRect(1, client);
-    } else {
-      changed = Rect(LeftEdge(), client.Top, client.Right, client.Bottom);
-      grid_->UpdatePanelRect(2, changed);
-    }
-    Layout()->SetRedraw(true);
-    grid_->InvalidateRect(changed, false);
-  }
+  RepaintFromLeftEdge(rowHeightChanged);
   grid_->UpdateControlPos();
   if (wasHidden != (width_ == 0)) UpdateFormulasOfColumn();
   if (!grid_->IsLoading() && grid_->OnColVisibleChanged())

@@ -495,13 +495,18 @@ void TWinControl::SetTabOrder(int Value) {
   list.insert(list.begin() + index, this);
 }
 
+// A control hosted in a window of the application's own has no form: its top control, shown in
+// that window, stands in for one, so that the focus can go back to it (an in-place editor
+// closing gives the keyboard back to its grid).
 bool TWinControl::CanFocus() const {
-  const TCustomForm* form = GetParentForm(this);
-  if (!form) return false;
-  for (const TControl* c = this; c != form; c = c->Parent()) {
+  const TWinControl* top = this;
+  while (top->Parent()) top = top->Parent();
+  const auto* form = dynamic_cast<const TCustomForm*>(top);
+  if (!form && !top->HostedInParentWindow()) return false;
+  for (const TControl* c = this; c != top; c = c->Parent()) {
     if (!c->Visible() || !c->Enabled()) return false;
   }
-  return form->Visible() && form->Enabled();
+  return form ? form->Visible() && form->Enabled() : top->Showing() && top->Enabled();
 }
 
 void TWinControl::SetFocus() {

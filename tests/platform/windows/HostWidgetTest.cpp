@@ -122,6 +122,27 @@ TEST_F(HostWidgetTest, TheFocusLeavesAndComesBackWithTheWidget) {
   EXPECT_EQ(probe->events, QStringList({"WM_SETFOCUS", "WM_KILLFOCUS", "WM_SETFOCUS"}));
 }
 
+// Without a form, the hosted control and the children it shows can take the focus back from
+// code (an editor that closes hands it to its grid); hidden or disabled they cannot.
+TEST_F(HostWidgetTest, TheHostedControlAndItsChildrenCanTakeTheFocus) {
+  auto* child = new Probe(nullptr);
+  child->SetParent(probe);
+  child->SetBounds(5, 5, 20, 20);
+  EXPECT_TRUE(probe->CanFocus());
+  EXPECT_TRUE(child->CanFocus());
+  child->SetFocus();
+  EXPECT_TRUE(child->Focused());
+  child->SetVisible(false);
+  EXPECT_FALSE(child->CanFocus());
+  probe->SetEnabled(false);
+  EXPECT_FALSE(probe->CanFocus());
+  probe->SetEnabled(true);
+  host->hide();
+  EXPECT_FALSE(probe->CanFocus());
+  Probe loose(nullptr);  // neither on a form nor hosted
+  EXPECT_FALSE(loose.CanFocus());
+}
+
 TEST_F(HostWidgetTest, TheWidgetShowsWhatTheControlPainted) {
   probe->painter = [](TCanvas& canvas) {
     canvas.Brush().SetColor(clRed);

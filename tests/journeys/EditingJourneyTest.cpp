@@ -1,0 +1,60 @@
+// Typing into cells: each key after an edit lands where a person expects, and the formulas over
+// the edited cells follow.
+#include "JourneyWindow.h"
+
+namespace qel::journeys {
+namespace {
+
+// Where the focus cell is, as "row,col".
+QString At(TQelGrid& Grid) { return QStringLiteral("%1,%2").arg(Grid.Row()).arg(Grid.Col()); }
+
+TEST(EditingJourney, TypeEnterDownTabEscAndArrowsEachLandWhereAPersonExpects) {
+  JourneyWindow w;
+  TQelGrid& grid = w.grid();
+  grid.SetRows(10);
+  grid.SetCols(5);
+  grid.Cells(6, 1)->SetText(QStringLiteral("=B2+B4"));
+  grid.Cells(6, 2)->SetText(QStringLiteral("=C4*2"));
+  JourneyWindow::settle();
+
+  w.clickCell(1, 1);
+  w.type(QStringLiteral("7"));
+  w.key(Qt::Key_Return);  // stores and moves down
+  EXPECT_EQ(grid.Cells(1, 1)->Text(), QStringLiteral("7"));
+  EXPECT_EQ(At(grid), QStringLiteral("2,1"));
+  EXPECT_TRUE(grid.Focused());
+  EXPECT_EQ(QApplication::focusWidget(), w.host());
+
+  w.key(Qt::Key_Down);
+  EXPECT_EQ(At(grid), QStringLiteral("3,1"));
+  w.type(QStringLiteral("5"));
+  w.key(Qt::Key_Tab);  // stores and moves right
+  EXPECT_EQ(grid.Cells(3, 1)->Text(), QStringLiteral("5"));
+  EXPECT_EQ(At(grid), QStringLiteral("3,2"));
+
+  w.type(QStringLiteral("9"));
+  EXPECT_TRUE(grid.Editing());
+  w.key(Qt::Key_Escape);  // gives the edit up and stays
+  EXPECT_FALSE(grid.Editing());
+  EXPECT_EQ(grid.Cells(3, 2)->Text(), QString());
+  EXPECT_EQ(At(grid), QStringLiteral("3,2"));
+
+  w.key(Qt::Key_Left);
+  w.key(Qt::Key_Up);
+  w.key(Qt::Key_Up);
+  EXPECT_EQ(At(grid), QStringLiteral("1,1"));
+  w.key(Qt::Key_Right);
+  EXPECT_EQ(At(grid), QStringLiteral("1,2"));
+
+  EXPECT_EQ(grid.CellDisplayText(6, 1), QStringLiteral("12"));
+  EXPECT_EQ(grid.CellDisplayText(6, 2), QStringLiteral("0"));
+  // Typing over an edited value goes through the formulas again.
+  w.key(Qt::Key_Left);
+  w.type(QStringLiteral("20"));
+  w.key(Qt::Key_Return);
+  EXPECT_EQ(grid.CellDisplayText(6, 1), QStringLiteral("25"));
+  EXPECT_EQ(At(grid), QStringLiteral("2,1"));
+}
+
+}  // namespace
+}  // namespace qel::journeys
