@@ -333,6 +333,7 @@ void TCustomQelGrid::CancelGroup() {
   CalMergeCell();
   CalHeight(0);
   Formulas().RegisterFormulas();
+  TableChanged();
   EndUpdate();
 }
 

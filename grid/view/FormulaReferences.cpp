@@ -205,15 +205,29 @@ WideString ClampFormulaRows(const WideString& Text, int LastRow) {
   });
 }
 
-WideString IncFormulaRow(const WideString& Text, int Offset) {
-  return RewriteReferences(Text, true, [&](std::vector<int>& Indexes) {
+namespace {
+
+// Every index of a range moved by Offset; the range goes when an index would leave 0 .. Limit - 1.
+TRangeMap MoveBy(int Offset, int Limit) {
+  return [=](std::vector<int>& Indexes) {
     for (int& v : Indexes) {
-      const qint64 row = qint64(v) + Offset;
-      if (row < 0 || row >= MaxListSize) return false;
-      v = static_cast<int>(row);
+      const qint64 index = qint64(v) + Offset;
+      if (index < 0 || index >= Limit) return false;
+      v = static_cast<int>(index);
     }
     return true;
-  });
+  };
+}
+
+}  // namespace
+
+WideString IncFormulaRow(const WideString& Text, int Offset) {
+  return RewriteReferences(Text, true, MoveBy(Offset, MaxListSize));
+}
+
+WideString OffsetFormulaReferences(const WideString& Text, int RowOffset, int ColOffset, int Rows, int Cols) {
+  const WideString moved = RowOffset ? RewriteReferences(Text, true, MoveBy(RowOffset, Rows)) : Text;
+  return ColOffset ? RewriteReferences(moved, false, MoveBy(ColOffset, Cols)) : moved;
 }
 
 }  // namespace qel
