@@ -34,10 +34,11 @@ struct ClipboardGrid : GridFixture {
     grid->SetFocusCell(r, c);
     grid->ClearSelection();
   }
-  // Each position's text is its column letter and row number: "b1" at (1, 1).
-  void Fill() {
+  // Each position's text is its column letter and row number ("b2" at (1, 1)), or only the
+  // letter, so that every row reads alike.
+  void Fill(bool RowNumbers = true) {
     for (int r = 0; r < grid->Rows(); ++r)
-      for (int c = 0; c < grid->Cols(); ++c) Put(r, c, GetCellLabel(r, c).toLower());
+      for (int c = 0; c < grid->Cols(); ++c) Put(r, c, RowNumbers ? GetCellLabel(r, c).toLower() : ColToText(c).toLower());
   }
   QStringList Texts() {
     QStringList texts;
@@ -209,7 +210,7 @@ TEST(GridClipboard, ACutWhoseGridIsGoneOrFromElsewherePastesAsACopy) {
 
 // Whatever changes the table under a cut block makes its paste a copy: the cells that stand
 // where the block stood are other cells now, or hold something else, and none of them is
-// emptied.
+// emptied. Every row reads alike, so that the cells there look the same as the cut ones.
 TEST(GridClipboard, ACutIsForgottenWhenItsTableChanges) {
   struct Case {
     const char* name;
@@ -235,19 +236,19 @@ TEST(GridClipboard, ACutIsForgottenWhenItsTableChanges) {
          s.grid->Clear();
          s.grid->SetCols(4);
          s.grid->SetRows(5);
-         s.Fill();
+         s.Fill(false);
        }},
-      {"another row count", [](ClipboardGrid& s) { s.grid->SetRows(6); s.Fill(); }},
+      {"another row count", [](ClipboardGrid& s) { s.grid->SetRows(6); s.Fill(false); }},
       {"edit the cut cell", [](ClipboardGrid& s) { s.Put(1, 1, "edited"); }},
   };
   for (const Case& c : cases) {
     ClipboardGrid source, target;
-    source.Fill();
+    source.Fill(false);
     source.Cut(1, 1, 1, 1);
     c.change(source);
     const QStringList before = source.Texts();
     target.PasteAt(0, 0);
-    EXPECT_EQ(target.Text(0, 0), "b2") << c.name;
+    EXPECT_EQ(target.Text(0, 0), "b") << c.name;
     EXPECT_EQ(source.Texts(), before) << c.name;
     EXPECT_TRUE(Clipboard()->HasFormat(GridFormat())) << c.name;
   }
