@@ -46,7 +46,7 @@ void WriteClipboard(DemoContext& context) {
 
   auto form = std::make_unique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("QelLib clipboard"));
-  form->SetBounds(40, 40, 420, 360);
+  form->SetBounds(40, 40, 480, 350);
   auto* grid = new TQelGrid(form.get());
   grid->SetParent(form.get());
   grid->SetAlign(alClient);
@@ -56,6 +56,7 @@ void WriteClipboard(DemoContext& context) {
   // A cell file keeps its formulas as they were written, so its lines go back to the rows they
   // were saved from, where each amount reads its own line; a paste moves its formulas with it.
   grid->LoadCellsFromFile(cells, kFirstItem, 0, false);
+  for (int row = 0; row < kFirstItem; ++row) grid->SetRowVisible(row, false);
   grid->SetFocusCell(kPasteRow, 0);
   grid->PasteFromClipBoard(false);
   const auto shown = [&](int Row, int Col) { return grid->Cells(Row, Col)->GetDisplayText(); };
