@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <functional>
 
@@ -230,6 +231,13 @@ TEST(GridClipboard, ACutIsForgottenWhenItsTableChanges) {
          s.grid->SaveToStream(&stored, true, true);
          stored.SetPosition(0);
          s.grid->LoadFromStream(&stored);
+       }},
+      {"import a workbook",
+       [](ClipboardGrid& s) {
+         QTemporaryDir dir;
+         const QString book = dir.filePath("grid.xlsx");
+         ASSERT_TRUE(s.grid->ExportToExcel(book, nullptr));
+         ASSERT_TRUE(s.grid->ImportFromExcel(book, nullptr));
        }},
       {"clear and fill again",
        [](ClipboardGrid& s) {
