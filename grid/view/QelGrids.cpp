@@ -109,7 +109,12 @@ TCustomQelGrid::~TCustomQelGrid() {
   ClearUserControl();
   ClearChart();
   ClearOleObject();
-  TableChanged();
+  // Whoever remembers this grid's cells forgets them; nothing a handler raises may leave here.
+  try {
+    TableChanged();
+  } catch (...) {
+    // The grid goes all the same.
+  }
   ClearRichList(richPaintList_);
   ClearRichList(richMeasureList_);
   FreeCells();
