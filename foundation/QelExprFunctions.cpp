@@ -359,4 +359,10 @@ const TBuiltin* FindBuiltin(std::string_view name, size_t argCount) {
   return argCount < it->minArgs ? nullptr : &*it;
 }
 
+std::vector<std::string_view> BuiltinNames() {
+  std::vector<std::string_view> names;
+  for (const Builtin& entry : kBuiltins) names.push_back(entry.name);
+  return names;
+}
+
 }  // namespace qel::expr

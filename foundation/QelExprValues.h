@@ -3,6 +3,7 @@
 #include <cmath>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/AnsiText.h"
 #include "platform/core/Variant.h"
@@ -55,5 +56,7 @@ struct TBuiltin {
 // The built-in function `name` (any letter case) for a call with argCount arguments; null when
 // there is no such built-in or it needs more arguments.
 const TBuiltin* FindBuiltin(std::string_view name, size_t argCount);
+// The names of every built-in function, upper case, in name order.
+std::vector<std::string_view> BuiltinNames();
 
 }  // namespace qel::expr

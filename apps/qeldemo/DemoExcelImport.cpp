@@ -1,6 +1,7 @@
 // Demo section: the invoice.xlsx that the export section wrote, imported into a second grid as
-// the workbook holds it (texts as its number formats show them, the amounts' formulas, the
-// merged and framed total, fonts, fills and sizes), saved as invoice-imported.png.
+// the workbook holds it (numbers with the decimals and currency their formats show, the
+// amounts' formulas computing again, the merged and framed total, fonts, fills and sizes),
+// saved as invoice-imported.png.
 #include <memory>
 #include <stdexcept>
 
@@ -25,9 +26,9 @@ void ReadExcel(DemoContext& context) {
   form->Show();
   Application()->ProcessMessages();
   SaveFormPicture(*form, context, QStringLiteral("invoice-imported.png"),
-                  QStringLiteral("invoice.xlsx imported into a second grid: the texts its "
-                                 "number formats show, formulas, the merged and framed total, "
-                                 "fonts, fills and sizes"));
+                  QStringLiteral("invoice.xlsx imported into a second grid: numbers as its "
+                                 "formats show them, formulas computing, the merged and framed "
+                                 "total, fonts, fills and sizes"));
 }
 
 const DemoSection section(72, "Excel import", ReadExcel);

@@ -1,5 +1,6 @@
-// Demo section: the invoice's item lines, their amounts as the invoice computed them, sorted by
-// amount from the largest down under a heading row that stays in place. Saved as sorted.png.
+// Demo section: the invoice's item lines, each amount the formula quantity * price of its own
+// line, sorted by amount from the largest down under a heading row that stays in place: each
+// formula moves with its line and keeps reading it. Saved as sorted.png.
 #include <memory>
 #include <stdexcept>
 
@@ -58,6 +59,8 @@ namespace {
 void WriteSorted(DemoContext& context) {
   TQelGrid* grid = nullptr;
   const std::unique_ptr<TForm> form = ItemsForm(QStringLiteral("QelLib sorting"), context, grid);
+  for (int row = 1; row <= kItems; ++row)
+    grid->Cells(row, kAmountCol)->SetText(QStringLiteral("=B%1*C%1").arg(row + 1));
   grid->SetSortBeginRow(1);
   if (!grid->Sort(kAmountCol, false)) throw std::runtime_error("the items did not sort");
   form->Show();

@@ -1,46 +1,16 @@
-// Formula planning: the words Above and Below are written out as ranges, the ranges are found
-// between their argument delimiters, and the rest is cut into tokens at the operators; each
-// token is trimmed of blanks and recognised as a reference or kept as text.
+// Formula planning: the words Above and Below are written out as ranges, then the formula
+// lexer finds the references and ranges; the text between them is kept as written.
 #include "grid/data/FormulaPlan.h"
 
 #include <algorithm>
 
+#include "foundation/FormulaLexer.h"
 #include "grid/view/FormulaReferences.h"
 #include "grid/view/QelGrids.h"
 
 namespace qel {
 
 namespace {
-
-// A row or column number past any table, kept small enough to compute with.
-constexpr qint64 FarIndex = qint64(1) << 30;
-
-bool IsOperator(QChar C) {
-  switch (C.unicode()) {
-    case u'!': case u'%': case u'&': case u'(': case u')': case u'*':
-    case u'+': case u',': case u'-': case u'/': case u'^':
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool IsArgumentDelimiter(QChar C) { return C == u'(' || C == u')' || C == u','; }
-bool IsLetter(QChar C) { return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z'); }
-bool IsDigit(QChar C) { return C >= u'0' && C <= u'9'; }
-
-bool ParseReference(QStringView S, int& Row, int& Col) {
-  qint64 col = 0, row = 0;
-  qsizetype i = 0;
-  for (; i < S.size() && IsLetter(S[i]); ++i)
-    col = std::min(col * 26 + (S[i].toUpper().unicode() - u'A' + 1), FarIndex);
-  const qsizetype letters = i;
-  for (; i < S.size() && IsDigit(S[i]); ++i) row = std::min(row * 10 + (S[i].unicode() - u'0'), FarIndex);
-  if (i != S.size() || letters == 0 || letters == S.size()) return false;
-  Row = static_cast<int>(row - 1);
-  Col = static_cast<int>(col - 1);
-  return true;
-}
 
 WideString RangeLabel(int Row1, int Row2, int Col) {
   return GetCellLabel(Row1, Col) + u':' + GetCellLabel(Row2, Col);
@@ -106,50 +76,6 @@ void AddText(TFormulaPlan& Plan, QStringView Text) {
   Plan.Parts.push_back(std::move(part));
 }
 
-void AddToken(TFormulaPlan& Plan, QStringView Token) {
-  Token = Token.trimmed();
-  TFormulaPart ref;
-  if (!ParseReference(Token, ref.Row, ref.Col)) {
-    AddText(Plan, Token);
-    return;
-  }
-  ref.Kind = TFormulaPart::fpReference;
-  Plan.Parts.push_back(std::move(ref));
-}
-
-// Cuts Text at the operators; literals stay inside their token.
-void AddTokens(TFormulaPlan& Plan, QStringView Text) {
-  qsizetype start = 0;
-  for (qsizetype i = 0; i < Text.size(); ++i) {
-    if (Text[i] == u'"') {
-      const qsizetype close = Text.indexOf(u'"', i + 1);
-      i = close < 0 ? Text.size() - 1 : close;
-      continue;
-    }
-    if (!IsOperator(Text[i])) continue;
-    AddToken(Plan, Text.mid(start, i - start));
-    AddText(Plan, Text.mid(i, 1));
-    start = i + 1;
-  }
-  AddToken(Plan, Text.mid(start));
-}
-
-// The rectangle of a range text such as A1:C4 or A1:A3:C2; false when an item is no reference.
-bool ReadRange(QStringView Text, const TFormulaContext& Context, TGridRect& Area, bool& Widened) {
-  Area = TGridRect{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
-  for (QStringView item : Text.split(u':')) {
-    int row = 0, col = 0;
-    if (!ParseReference(item, row, col)) return false;
-    Area = TGridRect{std::min(Area.Top, row), std::min(Area.Left, col), std::max(Area.Bottom, row),
-                     std::max(Area.Right, col)};
-  }
-  if (Area.Top != Area.Bottom && Area.Left != Area.Right && Context.Widen) {
-    Area = Context.Widen(Area);
-    Widened = true;
-  }
-  return true;
-}
-
 bool ContainsInvalidReference(const WideString& Text) {
   for (qsizetype i = 0; i < Text.size(); ++i) {
     if (Text[i] == u'"')
@@ -160,24 +86,50 @@ bool ContainsInvalidReference(const WideString& Text) {
   return false;
 }
 
-qsizetype FindDelimiterBefore(const WideString& Text, qsizetype At) {
-  for (qsizetype i = At - 1; i >= 0; --i)
-    if (IsArgumentDelimiter(Text[i])) return i;
-  return -1;
+// Whether a ":" stands outside the literals and quoted names of Text: a range that the lexer
+// did not take, which cannot be read.
+bool HoldsLooseColon(QStringView Text) {
+  for (qsizetype i = 0; i < Text.size(); ++i) {
+    if (Text[i] == u'"' || Text[i] == u'\'')
+      i = LiteralEnd(Text, i);
+    else if (Text[i] == u':')
+      return true;
+  }
+  return false;
 }
 
-qsizetype FindDelimiterAfter(const WideString& Text, qsizetype At) {
-  for (qsizetype i = At + 1; i < Text.size(); ++i)
-    if (IsArgumentDelimiter(Text[i])) return i;
-  return -1;
+QChar NeighbourBefore(const WideString& Text, qsizetype At) {
+  while (At > 0 && Text[At - 1].isSpace()) --At;
+  return At > 0 ? Text[At - 1] : QChar();
+}
+
+QChar NeighbourAfter(const WideString& Text, qsizetype At) {
+  while (At < Text.size() && Text[At].isSpace()) ++At;
+  return At < Text.size() ? Text[At] : QChar();
+}
+
+// A range is read only where it stands alone as an argument: between "(" or "," and ")" or ",".
+bool StandsAsArgument(const WideString& Text, qsizetype Start, qsizetype End) {
+  const QChar before = NeighbourBefore(Text, Start), after = NeighbourAfter(Text, End);
+  return (before == u'(' || before == u',') && (after == u')' || after == u',');
+}
+
+// The rectangle of the range Refs[First, Last): whole columns span every row, whole rows every
+// column.
+TGridRect RangeArea(const TFormulaReference* First, const TFormulaReference* Last) {
+  TGridRect area{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+  for (const TFormulaReference* ref = First; ref != Last; ++ref) {
+    const bool column = ref->Kind == TFormulaReference::frColumns;
+    const bool row = ref->Kind == TFormulaReference::frRows;
+    area = TGridRect{std::min(area.Top, column ? 0 : ref->Row),
+                     std::min(area.Left, row ? 0 : ref->Col),
+                     std::max(area.Bottom, column ? ReferenceLimit - 1 : ref->Row),
+                     std::max(area.Right, row ? ReferenceLimit - 1 : ref->Col)};
+  }
+  return area;
 }
 
 }  // namespace
-
-qsizetype LiteralEnd(const WideString& Text, qsizetype Open) {
-  const qsizetype close = Text.indexOf(u'"', Open + 1);
-  return close < 0 ? Text.size() - 1 : close;
-}
 
 bool NamesAboveOrBelow(const WideString& Text) {
   return Text.contains(QStringLiteral("above"), Qt::CaseInsensitive) ||
@@ -192,26 +144,36 @@ TFormulaPlan PlanFormula(const WideString& Source, const TFormulaContext& Contex
   }
   const WideString text = Context.Row >= 0 ? ReplaceAboveBelow(Source, Context) : Source;
   plan.ReadsGrid = text != Source;
+  std::vector<TFormulaReference> refs;
+  FindFormulaReferences(text, refs);
   qsizetype planned = 0;  // the text before it is in the plan
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    if (text[i] == u'"') {
-      i = LiteralEnd(text, i);
-      continue;
+  for (size_t end = 0; end < refs.size();) {
+    const size_t begin = end++;
+    while (end < refs.size() && refs[end].JoinsPrevious) ++end;
+    const TFormulaReference& first = refs[begin];
+    const TFormulaReference& last = refs[end - 1];
+    const qsizetype stop = last.Start + last.Length;
+    TFormulaPart part;
+    if (end - begin == 1) {
+      part.Kind = TFormulaPart::fpReference;
+      part.Row = first.Row;
+      part.Col = first.Col;
+    } else {
+      if (!StandsAsArgument(text, first.Start, stop)) return plan;
+      part.Kind = TFormulaPart::fpRange;
+      part.Area = RangeArea(&first, &last + 1);
+      if (part.Area.Top != part.Area.Bottom && part.Area.Left != part.Area.Right && Context.Widen) {
+        part.Area = Context.Widen(part.Area);
+        plan.ReadsGrid = true;
+      }
     }
-    if (text[i] != u':') continue;
-    const qsizetype open = FindDelimiterBefore(text, i), close = FindDelimiterAfter(text, i);
-    TFormulaPart range;
-    range.Kind = TFormulaPart::fpRange;
-    if (open < 0 || close < 0 ||
-        !ReadRange(QStringView(text).mid(open + 1, close - open - 1), Context, range.Area,
-                   plan.ReadsGrid))
-      return plan;
-    AddTokens(plan, QStringView(text).mid(planned, open + 1 - planned));
-    plan.Parts.push_back(std::move(range));
-    planned = close;
-    i = close;
+    AddText(plan, QStringView(text).mid(planned, first.Start - planned));
+    plan.Parts.push_back(std::move(part));
+    planned = stop;
   }
-  AddTokens(plan, QStringView(text).mid(planned));
+  AddText(plan, QStringView(text).mid(planned));
+  for (const TFormulaPart& part : plan.Parts)
+    if (part.Kind == TFormulaPart::fpText && HoldsLooseColon(part.Text)) return plan;
   plan.State = TFormulaPlan::fpsReady;
   return plan;
 }

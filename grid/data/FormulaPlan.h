@@ -3,15 +3,18 @@
 // as written, the single cell references and the cell ranges, each of which the evaluation
 // replaces by cell values. Planning reads no cell.
 //
-// A reference is letters (the column, "A" first) followed by digits (the row, from 1), nothing
-// else; "A0" is a reference to no row. A range is two or more references joined by ":" that
-// stand alone between the argument delimiters "(", ")" and ",". The words Above and Below stand
-// for the part of the formula cell's column above or below it. Quoted literals are kept whole.
+// References and ranges are read by the formula lexer (foundation/FormulaLexer.h): "A0" and
+// references past the largest table name no cell. A range (two or more references joined by
+// ":", or whole columns or rows) is read only where it stands alone between the argument
+// delimiters "(", ")" and ","; any other ":" makes the formula unreadable. The words Above and
+// Below stand for the part of the formula cell's column above or below it. Quoted literals are
+// kept whole.
 #include <QString>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include "foundation/FormulaLexer.h"
 #include "grid/model/GridTypes.h"
 #include "platform/core/AnsiText.h"
 
@@ -68,9 +71,5 @@ TFormulaPlan PlanFormula(const WideString& Text, const TFormulaContext& Context)
 
 // Whether the text of a formula names Above or Below (letter case ignored).
 bool NamesAboveOrBelow(const WideString& Text);
-
-// The index of the double quote that closes the literal opened at Open; the last index when
-// it is not closed.
-qsizetype LiteralEnd(const WideString& Text, qsizetype Open);
 
 }  // namespace qel

@@ -517,7 +517,7 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
     grid_.SaveCellsToStream(grid_.Rows() - FooterRows, 0, FooterRows, cols, &footers);
   const int row = grid_.Row(), col = grid_.Col();
   grid_.SaveBookmark();
-  grid_.BeginUpdate();
+  TUpdateLock lock(grid_);
   grid_.InterSetRows(TitleRows + records + FooterRows);
   grid_.rowMapped_ = false;
   titles.SetPosition(0);
@@ -529,7 +529,7 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
   if (clamped >= 0 && col >= 0 && col < grid_.Cols()) grid_.PlaceFocus(clamped, col);
   grid_.RestoreBookmark();
   grid_.ResetFormula(grid_.TitleRows(), 1, TFormulaShift{}, true, true);
-  grid_.InternalEndUpdate();
+  lock.End();
   return true;
 }
 

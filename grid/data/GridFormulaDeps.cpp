@@ -4,6 +4,7 @@
 // deleted.
 #include <QScopeGuard>
 #include <algorithm>
+#include <exception>
 
 #include "foundation/QelUtils.h"
 #include "grid/data/GridFormulas.h"
@@ -94,6 +95,7 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
     inProgress_.insert(key);
     frames.push_back({key, found.value().size()});
   };
+  std::exception_ptr failed;
   try {
     enter(Row, Col);
     while (!frames.empty()) {
@@ -115,7 +117,14 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
       }
       const TCellKey key = CellKey(entry.Row, entry.Col);
       if (!done_.contains(key)) {
-        EvaluateTree(cell);
+        // A dependant that cannot be computed (a circular one) keeps its value of 0; the walk
+        // goes on, so that no other dependant is left with a stale value, and the first error
+        // is reported once it is done.
+        try {
+          EvaluateTree(cell);
+        } catch (const EQelError&) {
+          if (!failed) failed = std::current_exception();
+        }
         done_.insert(key);
       }
       enter(entry.Row, entry.Col);
@@ -124,6 +133,7 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
     for (const TWalkFrame& frame : frames) inProgress_.remove(frame.Key);
     throw;
   }
+  if (failed) std::rethrow_exception(failed);
 }
 
 void TGridFormulas::RemoveFormula(TCellInfo* Cell) {
@@ -150,8 +160,9 @@ void TGridFormulas::UpdateFormula(bool Force) {
       EvaluateTree(cell);
       done_.insert(key);
     } catch (const EQelError&) {
-      // A formula that cannot be computed leaves the list until its text is set again.
-      RemoveFormula(cell);
+      // A formula that cannot be computed (a circular one, say) keeps its value of 0 and stays
+      // a formula of the list, as a typed one that raised does: table changes go on rewriting
+      // it, and a document holding it loads into the same state.
     }
   }
   done_.clear();
@@ -164,8 +175,11 @@ void TGridFormulas::ResetFormula(int Index, int Count, TFormulaShift Change, boo
   bool changed = false;
   const bool rewritten = grid_.RewriteFormulaTexts([&](const WideString& Text) {
     if (NamesAboveOrBelow(Text.mid(1))) changed = true;
-    return ClampToBody ? ClampFormulaRows(Text, lastBodyRow)
-                       : ShiftFormulaReferences(Text, Index, Count, Change);
+    WideString result = ClampToBody ? ClampFormulaRows(Text, lastBodyRow)
+                                    : ShiftFormulaReferences(Text, Index, Count, Change);
+    // An insert too may push a reference off the table: the formula's value is its error now.
+    if (result != Text && result.contains(InvalidReference)) changed = true;
+    return result;
   });
   RegisterFormulas();
   changed = changed || (rewritten && deletion && !ClampToBody);

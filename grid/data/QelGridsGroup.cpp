@@ -120,7 +120,7 @@ bool TCustomQelGrid::Group(const WideString& Keys, int SortCol, bool SortAsc) {
   if (grouping_) return false;
   TFlagScope busy(grouping_);
   TScreenCursor cursor(crAppStart);
-  BeginUpdate();
+  TUpdateLock lock(*this);
   HideEditor();
   // Grouping shows every row of its range: the filters that hid some go, and so do the rows
   // they hid outside it.
@@ -135,7 +135,7 @@ bool TCustomQelGrid::Group(const WideString& Keys, int SortCol, bool SortAsc) {
   groupedSetting_ = true;
   for (const TGroupKey& key : *keys) Columns(key.Col)->SetGroupFlags(key.Asc, key.Footer);
   options_ &= ~GridOptionBit(qgoShowFilter);
-  EndUpdate();
+  lock.End();
   return true;
 }
 
@@ -165,6 +165,7 @@ int TCustomQelGrid::LayOutGroups(const std::vector<TGroupKey>& Keys, int SortCol
   for (size_t i = 0; i < layout.size(); ++i)
     origin[static_cast<size_t>(First) + i] = layout[i].Source >= 0 ? layout[i].Source : spare++;
   PlaceRows(origin, First, lastGrouped);
+  FollowOwnRows(*this, origin);
   AfterRowsReordered();
   for (size_t i = 0; i < layout.size(); ++i) {
     const TGroupSlot& slot = layout[i];
@@ -325,7 +326,7 @@ WideString TCustomQelGrid::GroupKeyList(int SortCol, bool SortAsc) {
 
 void TCustomQelGrid::CancelGroup() {
   if (!Grouped()) return;
-  BeginUpdate();
+  TUpdateLock lock(*this);
   int last = groupEndRow_;
   RemoveGroupRows(groupBeginRow_, last);
   SetGroupedFalse();
@@ -334,7 +335,7 @@ void TCustomQelGrid::CancelGroup() {
   CalHeight(0);
   Formulas().RegisterFormulas();
   TableChanged();
-  EndUpdate();
+  lock.End();
 }
 
 void TCustomQelGrid::SetShowGroupFooter(bool Value) {

@@ -137,7 +137,7 @@ void TCustomQelGrid::ExpandNode(int Row) {
 }
 
 void TCustomQelGrid::SetNodeExpanded(int Row, bool Expand) {
-  BeginUpdate();
+  TUpdateLock lock(*this);
   SetRowState(Row, Expand);
   if (Expand) {
     ShowGroupRow(Row);
@@ -149,12 +149,12 @@ void TCustomQelGrid::SetNodeExpanded(int Row, bool Expand) {
   MarkNodeEnds(OuterGroupHeader(Row));
   SetGroupPicture(Row, Expand);
   CalHeight(Row);
-  EndUpdate();
+  lock.End();
 }
 
 void TCustomQelGrid::CloseAllNode() {
   if (!Grouped()) return;
-  BeginUpdate();
+  TUpdateLock lock(*this);
   const int last = std::min(groupEndRow_, rows_ - 1);
   for (int row = groupBeginRow_; row <= last; ++row) {
     TRowRecord& record = rowRecords_[static_cast<size_t>(row)];
@@ -168,12 +168,12 @@ void TCustomQelGrid::CloseAllNode() {
     SetGroupPicture(row, false);
   }
   CalHeight(groupBeginRow_);
-  EndUpdate();
+  lock.End();
 }
 
 void TCustomQelGrid::ExpandAllNode() {
   if (!Grouped()) return;
-  BeginUpdate();
+  TUpdateLock lock(*this);
   const int last = std::min(groupEndRow_, rows_ - 1);
   for (int row = groupBeginRow_; row <= last; ++row) {
     ShowGroupRow(row);
@@ -185,7 +185,7 @@ void TCustomQelGrid::ExpandAllNode() {
     if (IsGroupHeader(row) && rowRecords_[static_cast<size_t>(row)].GroupLevel == 1)
       MarkNodeEnds(row);
   CalHeight(groupBeginRow_);
-  EndUpdate();
+  lock.End();
 }
 
 void TCustomQelGrid::ClickGroupHeader() { ToggleGroup(focusRow_); }

@@ -2,9 +2,11 @@
 #include <numeric>
 
 #include "foundation/QelConsts.h"
+#include "foundation/QelUtils.h"
 #include "grid/data/SortEngine.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
+#include "grid/view/FormulaReferences.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/windows/Forms.h"
 
@@ -64,18 +66,42 @@ bool TCustomQelGrid::Sort(int Col, bool Asc) {
   const std::vector<int> sorted = keys.SortedRows(Asc);
   // Merged blocks move whole: each record stands for as many rows as the first block holds.
   const int step = PeekCell(first, Col) ? Cells(first, Col)->Rows() : 1;
-  BeginUpdate();
+  TUpdateLock lock(*this);
   // Rows that keep their place keep their frames as they are.
-  PlaceRows(Arrangement(sorted, first, last, step, rows_), 0, -1);
+  const std::vector<int> origin = Arrangement(sorted, first, last, step, rows_);
+  PlaceRows(origin, 0, -1);
+  FollowOwnRows(*this, origin);
   AfterRowsReordered();
-  EndUpdate();
+  lock.End();
+  // Formulas outside the moved rows that read them now read other values.
+  UpdateFormula(false);
   ShowSortMark(Col, Asc);
   if (OnSorted) OnSorted(this, Col);
   return true;
 }
 
+namespace {
+
+bool HoldsFormula(const TCellInfo& Cell) {
+  return Cell.CellType() != ctRichEdit && IsFormulaText(Cell.StoredText());
+}
+
+// A formula sorts by its value, as it shows, never by its text.
+WideString CellSortText(const TCellInfo& Cell) {
+  return HoldsFormula(Cell) ? VarToStr(Cell.FormulaValue()) : Cell.Text();
+}
+
+}  // namespace
+
+void FollowOwnRows(TCustomQelGrid& Grid, const std::vector<int>& Origin) {
+  for (TCellInfo* cell : Grid.FormulaCells().Cells()) {
+    const int row = cell->Row(), old = Origin[static_cast<size_t>(row)];
+    if (old != row && HoldsFormula(*cell)) cell->SetStoredText(FollowOwnRow(cell->StoredText(), old, row));
+  }
+}
+
 WideString TCustomQelGrid::SortText(int Row, int Col) {
-  if (PeekCell(Row, Col)) return Cells(Row, Col)->Text();
+  if (PeekCell(Row, Col)) return CellSortText(*Cells(Row, Col));
   if (Side().BoundToRecords()) return Side().BoundCellText(Row, Col);
   WideString text;
   if (OnGetTextEvent) OnGetTextEvent(this, Row, Col, text);
@@ -134,10 +160,10 @@ void TCustomQelGrid::TakeColumnKeys(TColumnSort& Keys, int First, int Last, int 
     const int kind = rowRecords_[static_cast<size_t>(row)].Kind;
     if (!here)
       Keys.Add(row, kind, SortText(row, Col));
-    else if (storedTexts && !here->Rec())
+    else if (storedTexts && !here->Rec() && !HoldsFormula(*here))
       Keys.Add(row, kind, here->StoredText());
     else if (here->NeedDraw())
-      Keys.Add(row, kind, here->Text());
+      Keys.Add(row, kind, CellSortText(*here));
   }
 }
 
@@ -190,8 +216,7 @@ void TCustomQelGrid::PlaceRows(const std::vector<int>& Origin, int KeptFirst, in
   for (TCellInfo* moved : framed) ResetCellFrame(moved);
 }
 
-// The layout, merged areas and formula registrations follow rows that changed places; a
-// formula's text still names the positions it named.
+// The layout, merged areas and formula registrations follow rows that changed places.
 void TCustomQelGrid::AfterRowsReordered() {
   CalTotalWH(1, 0);
   CalMergeCell();

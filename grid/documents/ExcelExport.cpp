@@ -34,6 +34,7 @@ constexpr double kPointsPerPixel = 72.0 / 96.0;
 constexpr double kMaxRowPoints = 400;
 constexpr std::uint32_t kButtonFaceFill = 0xC0C0C0;
 constexpr std::int16_t kStackedText = 270;
+constexpr int kTitleRowMargin = 6;  // pixels above and below the title's text together
 
 std::string Utf8(const WideString& Text) { return Text.toStdString(); }
 
@@ -140,19 +141,28 @@ void TExcelExport::Run() {
     progressWasVisible_ = bar->Visible();
     bar->Show();
   }
-  struct TFinish {
-    TExcelExport* Export;
-    ~TFinish() { Export->Finish(); }
-  } finish{this};
   const QString scratch = GetTempFileName(QStringLiteral(".xlsx"));
   struct TScratch {
     QString Path;
     ~TScratch() { QFile::remove(Path); }
   } scratchFile{scratch};
-  WriteWorkbook(scratch);
-  QFile written(scratch);
+  // The last progress report runs however the writing ends, though never from a destructor,
+  // and before the file is replaced: the application's handler may raise, and its exception
+  // then ends the export with the file as it was.
+  try {
+    WriteWorkbook(scratch);
+  } catch (...) {
+    Finish();
+    throw;
+  }
+  Finish();
+  ReplaceFile(scratch);
+}
+
+void TExcelExport::ReplaceFile(const QString& Written) {
+  QFile written(Written);
   if (!written.open(QIODevice::ReadOnly))
-    throw EFOpenError(QStringLiteral("Cannot open the written workbook %1").arg(scratch));
+    throw EFOpenError(QStringLiteral("Cannot open the written workbook %1").arg(Written));
   const QByteArray bytes = written.readAll();
   AtomicReplaceFile(options_.FileName, [&](TStream& Stream) {
     Stream.WriteBuffer(bytes.constData(), bytes.size());
@@ -211,6 +221,7 @@ void TExcelExport::WriteColumns(TXlsxSheetWriter& Sheet) {
 }
 
 void TExcelExport::WriteRows(TXlsxSheetWriter& Sheet) {
+  if (!options_.Title.isEmpty() && options_.TitleFont) Sheet.SetRow(0, TitlePoints(), false);
   if (grid_.GridType() == gtGrid && grid_.ColTitlePanel())
     Sheet.SetRow(rowOffset_ - 1, grid_.ColTitlePanel()->Height() * kPointsPerPixel, false);
   int sheetRow = rowOffset_;
@@ -221,6 +232,15 @@ void TExcelExport::WriteRows(TXlsxSheetWriter& Sheet) {
     }
     Step();
   }
+}
+
+// The title's row is as high as its font needs; a sheet would give it the default height and
+// cut a larger font.
+double TExcelExport::TitlePoints() const {
+  TBitmap measure;
+  TCanvas& canvas = *measure.Canvas();
+  canvas.Font().Assign(options_.TitleFont);
+  return RowPoints(canvas.TextHeight(QStringLiteral("Ag")) + kTitleRowMargin);
 }
 
 // The title spans the exported columns; a single column needs no merge.

@@ -56,11 +56,13 @@ class TExcelExport {
 
  private:
   struct TPosition;
+  void ReplaceFile(const QString& Written);
   void WriteWorkbook(const QString& Path);
   QString SheetName(int Index, int Kept) const;
   void WriteSheet(TXlsxSheetWriter& Sheet);
   void WriteColumns(TXlsxSheetWriter& Sheet);
   void WriteRows(TXlsxSheetWriter& Sheet);
+  double TitlePoints() const;
   void WriteTitle(TXlsxSheetWriter& Sheet);
   void WriteCaptions(TXlsxSheetWriter& Sheet);
   void WriteCells(TXlsxSheetWriter& Sheet);

@@ -1,9 +1,12 @@
 // The typing of exported cell texts and their number formats.
 #include "grid/documents/ExcelValueTyping.h"
 
+#include <QLocale>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
+#include "grid/documents/XlsxNumberFormat.h"
 #include "platform/core/SysUtils.h"
 
 namespace qel {
@@ -189,6 +192,34 @@ WideString ExcelNumberFormat(const TExcelTypingInput& In, const std::function<bo
     default:
       return OtherFormat(text, base);
   }
+}
+
+std::optional<TExcelNumberLook> ExcelNumberLook(const WideString& Format, double Value) {
+  const std::optional<TXlsxNumberShape> shape = XlsxNumberShape(Format);
+  if (!shape) return std::nullopt;
+  TExcelNumberLook look;
+  look.Digits = shape->Decimals;
+  look.ThousandSeparators = shape->Thousands;
+  const bool whole = std::nearbyint(Value) == Value &&
+                     std::fabs(Value) <= std::numeric_limits<std::int32_t>::max();
+  if (shape->Percent) {
+    look.ValueType = vtPercent;
+    look.Digits += 2;  // the grid counts the decimals of the fraction, not of the percent
+  } else if (!shape->Prefix.isEmpty()) {
+    look.ValueType = vtCurrency;
+    look.CurrencySymbol = shape->Prefix;
+  } else if (shape->Decimals == 0 && whole) {
+    look.ValueType = vtInteger;
+  }
+  return look;
+}
+
+WideString ExcelNumberText(const TExcelNumberLook& Look, double Value) {
+  if (Look.ValueType == vtInteger) return QString::number(static_cast<std::int64_t>(Value));
+  const WideString fixed = QString::number(Value, 'f', Look.Digits);
+  double back = 0;
+  if (TextToFloat(fixed, back) && back == Value) return fixed;
+  return QString::number(Value, 'g', QLocale::FloatingPointShortest);
 }
 
 }  // namespace qel

@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "grid/model/GridTypes.h"
 #include "platform/core/AnsiText.h"
@@ -31,6 +32,22 @@ struct TExcelTypingInput {
 WideString ExcelNumberFormat(const TExcelTypingInput& Input,
                              const std::function<bool()>& KeepAsText);
 inline const WideString kExcelTextFormat = QStringLiteral("@");
+
+// A number's look in the grid: what a sheet's number format says of it, the formats above read
+// backwards, so that an imported number stays a number with the decimals, separators and
+// currency symbol it showed.
+struct TExcelNumberLook {
+  TValueType ValueType = vtFloat;
+  int Digits = 0;
+  bool ThousandSeparators = false;
+  WideString CurrencySymbol;  // a currency's; empty otherwise
+};
+// None where the format has no such reading (General, text, dates, ...): the cell then keeps
+// the text the sheet shows.
+std::optional<TExcelNumberLook> ExcelNumberLook(const WideString& Format, double Value);
+// The number as a cell text: with the look's decimals where they hold it exactly, else in
+// full, so that formulas over it compute what the sheet computed.
+WideString ExcelNumberText(const TExcelNumberLook& Look, double Value);
 
 // The text tests the decision rests on.
 // Whether the text reads as a real number (blanks around it allowed).

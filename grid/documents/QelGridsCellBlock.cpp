@@ -138,16 +138,16 @@ std::optional<TCellBlock> TCustomQelGrid::ReadCellBlock(TStream* Stream, int Row
 void TCustomQelGrid::LayCells(const std::function<void()>& Lay) {
   if (editing_) HideEditor();
   cellBlockLoading_ = true;
-  BeginUpdate();
+  TUpdateLock lock(*this);
   try {
     Lay();
   } catch (...) {
     cellBlockLoading_ = false;
-    EndUpdate();
+    lock.End();
     throw;
   }
   cellBlockLoading_ = false;
-  EndUpdate();
+  lock.End();
   if (showPagesLine_) GetPages();
 }
 

@@ -279,12 +279,12 @@ void TCustomQelGrid::ResetCutCells(const TGridRect& R, const std::vector<TCellBl
   std::unordered_set<qint64> filled;
   if (&Target == this)
     for (const TCellBlockPlace& place : Pasted) filled.insert(qint64(place.Row) * cols_ + place.Col);
-  BeginUpdate();
+  TUpdateLock lock(*this);
   for (const TCellBlockPlace& place : Pasted) {
     const int row = R.Top + place.I, col = R.Left + place.J;
     if (!filled.contains(qint64(row) * cols_ + col) && PeekCell(row, col)) ResetCutCell(*this, *Cells(row, col));
   }
-  EndUpdate();
+  lock.End();
 }
 
 // Lines at CR LF, fields at TAB, laid from the focus cell over the next usable rows and
@@ -295,7 +295,7 @@ void TCustomQelGrid::PasteTextTable(const WideString& Text) {
   if (lines.isEmpty()) return;  // a CSV without text beside it: nothing to lay, nothing to select
   const int startRow = Row(), startCol = Col();
   int lastFields = 0;
-  BeginUpdate();
+  TUpdateLock lock(*this);
   int row = startRow;
   for (const QString& line : lines) {
     const QStringList fields = SplitKeepingInnerEmpties(line, QStringLiteral("\t"));
@@ -313,7 +313,7 @@ void TCustomQelGrid::PasteTextTable(const WideString& Text) {
     ++row;
   }
   SelectCells(startRow, startCol, startRow + static_cast<int>(lines.size()) - 1, startCol + lastFields - 1);
-  EndUpdate();
+  lock.End();
 }
 
 bool TCustomQelGrid::PasteTargetCovered(int Row, int Col) const {

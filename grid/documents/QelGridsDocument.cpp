@@ -414,7 +414,7 @@ void TCustomQelGrid::ApplyDocument(QByteArrayView Stored, TCustomQelGrid* Loaded
   documentCellBudget_ = budget;
   cellNames_.Clear();
   columnNames_.Clear();
-  BeginUpdate();
+  TUpdateLock lock(*this);
   Clear();
   InternalSetRows(doc.Rows);
   InternalSetCols(doc.Cols);
@@ -443,7 +443,7 @@ void TCustomQelGrid::ApplyDocument(QByteArrayView Stored, TCustomQelGrid* Loaded
   }
   documentLoading_ = false;
   ApplyFinish();
-  EndUpdate();
+  lock.End();
   UpdatePanel(1);
   UpdatePanel(2);
   if (OnLeftTopChange) OnLeftTopChange(this);

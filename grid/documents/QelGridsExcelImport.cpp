@@ -1,12 +1,16 @@
 // Importing a rectangle of a worksheet from an .xlsx workbook. The workbook is read whole into
-// its model first (XlsxReader), so a file that cannot be read never costs the grid its content;
-// only then is the grid cleared and filled, with what the spreadsheet program would answer for
-// each column, row and cell (ExcelImport.h).
+// its model first (XlsxReader), and the rectangle is laid into a grid of its own, with what the
+// spreadsheet program would answer for each column, row and cell (ExcelImport.h); only an import
+// that got to its end replaces the grid's content, so one that fails half way costs nothing.
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "grid/documents/ExcelImport.h"
+#include "grid/documents/ExcelValueTyping.h"
 #include "grid/documents/XlsxReader.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
@@ -54,22 +58,29 @@ int FrameWidthOf(int Weight) { return Weight == xl::Medium ? 2 : Weight == xl::T
 
 class TExcelImport {
  public:
-  TExcelImport(TCustomQelGrid& Grid, const TXlsxWorkbook& Book, const TXlsxSheet& Sheet,
-               const TSheetArea& Area, TProgressBar* Progress);
+  // Lays the area into Staging; Grid is the one the import is for, whose events run.
+  TExcelImport(TCustomQelGrid& Grid, TCustomQelGrid& Staging, const TXlsxWorkbook& Book,
+               const TXlsxSheet& Sheet, const TSheetArea& Area, TProgressBar* Progress);
   void Run();
   void Finish();
+  // What the grid takes besides the staging grid's cells.
+  const std::vector<int>& Widths() const { return widths_; }
+  const std::vector<int>& Heights() const { return heights_; }
+  const WideString& CurrencySymbol() const { return currencySymbol_; }
 
  private:
   void Step();
   void ReadSizes();
   void ReadCell(int Row, int Col);
   void ReadValue(TCellInfo* Cell, int SheetRow, int SheetCol, const TXlsxCell* Source);
+  void ReadNumber(TCellInfo* Cell, const TXlsxCell& Source);
   void ReadMerge(TCellInfo* Cell, int SheetRow, int SheetCol);
   void ReadLook(TCellInfo* Cell, const TXlsxStyle& Style);
   void ReadFont(TCellInfo* Cell, const TXlsxFont& Font);
   void ReadBorders(TCellInfo* Cell, const TXlsxStyle& Style);
 
   TCustomQelGrid& grid_;
+  TCustomQelGrid& staging_;
   const TXlsxWorkbook& book_;
   const TXlsxSheet& sheet_;
   TSheetArea area_;
@@ -77,13 +88,15 @@ class TExcelImport {
   bool progressWasHidden_ = false;
   int total_ = 0;
   int done_ = 0;
+  std::vector<int> widths_, heights_;  // pixels
+  WideString currencySymbol_;  // the first one the sheet's numbers show
   QHash<qint64, const TXlsxComment*> comments_;
   QHash<qint64, const TXlsxRange*> merges_;  // by their top left corner
 };
 
-TExcelImport::TExcelImport(TCustomQelGrid& Grid, const TXlsxWorkbook& Book, const TXlsxSheet& Sheet,
-                           const TSheetArea& Area, TProgressBar* Progress)
-    : grid_(Grid), book_(Book), sheet_(Sheet), area_(Area), progress_(Progress) {
+TExcelImport::TExcelImport(TCustomQelGrid& Grid, TCustomQelGrid& Staging, const TXlsxWorkbook& Book,
+                           const TXlsxSheet& Sheet, const TSheetArea& Area, TProgressBar* Progress)
+    : grid_(Grid), staging_(Staging), book_(Book), sheet_(Sheet), area_(Area), progress_(Progress) {
   total_ = Area.Rows() + Area.Cols() + Area.Rows() * Area.Cols();
   for (const TXlsxComment& comment : Sheet.Comments) comments_.insert(PositionKey(comment.Row, comment.Col), &comment);
   for (const TXlsxRange& merge : Sheet.Merges) merges_.insert(PositionKey(merge.FirstRow, merge.FirstCol), &merge);
@@ -95,6 +108,8 @@ void TExcelImport::Step() {
   if (grid_.OnImportExportProgress) grid_.OnImportExportProgress(&grid_, total_, done_);
 }
 
+// The staging grid never draws nor computes: its updates stay locked, and the formulas are
+// computed once the grid has taken its cells.
 void TExcelImport::Run() {
   if (progress_) {
     progress_->SetMin(0);
@@ -103,10 +118,10 @@ void TExcelImport::Run() {
     progressWasHidden_ = !progress_->Visible();
     progress_->Show();
   }
-  grid_.SetColor(clWhite);
-  grid_.Clear();
-  grid_.SetRows(area_.Rows());
-  grid_.SetCols(area_.Cols());
+  staging_.IncUpdateCount();
+  staging_.Font()->Assign(grid_.Font());
+  staging_.SetRows(area_.Rows());
+  staging_.SetCols(area_.Cols());
   ReadSizes();
   for (int row = 0; row < area_.Rows(); ++row)
     for (int col = 0; col < area_.Cols(); ++col) ReadCell(row, col);
@@ -123,11 +138,11 @@ void TExcelImport::Finish() {
 void TExcelImport::ReadSizes() {
   const int dpi = TFont::PixelsPerInch;
   for (int col = area_.FirstCol; col <= area_.LastCol; ++col) {
-    grid_.SetColWidth(col - area_.FirstCol, ExcelPointsToPixels(ExcelColumnWidth(sheet_, col), dpi));
+    widths_.push_back(ExcelPointsToPixels(ExcelColumnWidth(sheet_, col), dpi));
     Step();
   }
   for (int row = area_.FirstRow; row <= area_.LastRow; ++row) {
-    grid_.SetRowHeight(row - area_.FirstRow, ExcelPointsToPixels(ExcelRowHeight(sheet_, row), dpi));
+    heights_.push_back(ExcelPointsToPixels(ExcelRowHeight(sheet_, row), dpi));
     Step();
   }
 }
@@ -136,7 +151,7 @@ void TExcelImport::ReadCell(int Row, int Col) {
   const int sheetRow = area_.FirstRow + Row, sheetCol = area_.FirstCol + Col;
   const TXlsxCell* source = sheet_.Cell(sheetRow, sheetCol);
   const TXlsxStyle& style = source ? book_.StyleOf(*source) : book_.Styles.front();
-  TCellInfo* cell = grid_.Cells(Row, Col);
+  TCellInfo* cell = staging_.Cells(Row, Col);
   if (cell->NeedDraw()) {
     ReadValue(cell, sheetRow, sheetCol, source);
     ReadMerge(cell, sheetRow, sheetCol);
@@ -153,11 +168,37 @@ void TExcelImport::ReadValue(TCellInfo* Cell, int SheetRow, int SheetCol, const 
     value = Source ? ExcelFormula(*Source) : WideString();
     grid_.OnImportCell(&grid_, SheetRow, SheetCol, value, handled);
   }
-  if (!handled && Source) value = Source->Formula.isEmpty() ? ExcelText(book_, *Source) : ExcelFormula(*Source);
-  else if (!handled) value.clear();
   if (const TXlsxComment* comment = comments_.value(PositionKey(SheetRow, SheetCol))) Cell->SetHint(comment->Text);
-  Cell->SetText(value);
   Cell->SetCellType(ctEdit);
+  if (handled) {
+    Cell->SetText(value);
+  } else if (Source) {
+    ReadNumber(Cell, *Source);
+  }
+}
+
+// A number, or a formula that computed one, takes the value type, decimals, separators and
+// currency symbol its format shows it with, and keeps the number itself rather than the text
+// shown: formulas, sorting and filters see a number. A format without such a reading leaves
+// the text the sheet shows.
+void TExcelImport::ReadNumber(TCellInfo* Cell, const TXlsxCell& Source) {
+  const std::optional<TExcelNumberLook> look =
+      Source.Type == TXlsxValueType::Number
+          ? ExcelNumberLook(book_.StyleOf(Source).NumberFormat, Source.Number)
+          : std::nullopt;
+  const bool formula = !Source.Formula.isEmpty();
+  if (!look) {
+    Cell->SetText(formula ? ExcelFormula(Source) : ExcelText(book_, Source));
+    return;
+  }
+  Cell->SetValueType(look->ValueType);
+  Cell->SetThousandSeparators(look->ThousandSeparators);
+  Cell->SetDigits(look->Digits);
+  if (look->ValueType == vtCurrency) {
+    Cell->SetShowCurrencyLine(false);
+    if (currencySymbol_.isEmpty()) currencySymbol_ = look->CurrencySymbol;
+  }
+  Cell->SetText(formula ? ExcelFormula(Source) : ExcelNumberText(*look, Source.Number));
 }
 
 // The merged area from this cell, cut at the rectangle's edges. A cell that is not covered is
@@ -240,10 +281,29 @@ void TExcelImport::ReadBorders(TCellInfo* Cell, const TXlsxStyle& Style) {
 
 }  // namespace
 
+// The grid takes an import that got to its end: the staging grid's cells, the sizes and the
+// currency symbol the sheet's numbers showed.
+void TCustomQelGrid::TakeImport(TCustomQelGrid& Staging, const std::vector<int>& Widths,
+                                const std::vector<int>& Heights, const WideString& Currency) {
+  TUpdateLock lock(*this);
+  SetColor(clWhite);
+  Clear();
+  SetRows(Staging.Rows());
+  SetCols(Staging.Cols());
+  TakeCells(Staging);
+  for (int col = 0; col < cols_; ++col) SetColWidth(col, Widths[static_cast<size_t>(col)]);
+  for (int row = 0; row < rows_; ++row) SetRowHeight(row, Heights[static_cast<size_t>(row)]);
+  CalMergeCell();
+  if (!Currency.isEmpty()) SetCurrencySymbol(Currency);
+  lock.End();
+}
+
 bool TCustomQelGrid::ImportFromExcel(const WideString& FileName, int FirstRow, int FirstCol, int LastRow,
                                      int LastCol, int SheetIndex, TProgressBar* Progress) {
   HideCustomCopyPanel();
   if (editing_) HideEditor();
+  // A grid whose rows are a data set's records cannot take a sheet's rows.
+  if (Side().BoundToRecords()) return false;
   TXlsxWorkbook book;
   try {
     book = XlsxReader::ReadFile(FileName);
@@ -258,16 +318,21 @@ bool TCustomQelGrid::ImportFromExcel(const WideString& FileName, int FirstRow, i
       std::int64_t{area.Rows()} * area.Cols() > MaxImportPositions)
     return false;
   TScreenCursor cursor(crAppStart);
-  TExcelImport import(*this, book, sheet, area, Progress);
-  bool done = true;
-  BeginUpdate();
-  try {
-    import.Run();
-  } catch (const EQelError&) {
-    done = false;
-  }
-  import.Finish();
-  EndUpdate();
+  TQelGrid staging(nullptr);
+  TExcelImport import(*this, staging, book, sheet, area, Progress);
+  // Whatever fails, the application's handlers among it, makes the import false; the last
+  // progress report runs in any case.
+  const auto succeeds = [](const std::function<void()>& Step) {
+    try {
+      Step();
+      return true;
+    } catch (const std::exception&) {
+      return false;
+    }
+  };
+  const bool read = succeeds([&] { import.Run(); });
+  if (!succeeds([&] { import.Finish(); }) || !read) return false;
+  TakeImport(staging, import.Widths(), import.Heights(), import.CurrencySymbol());
   SetPosition(0, SB_HORZ);
   SetPosition(0, SB_VERT);
   pageOriginX_ = leftSpace_;
@@ -275,7 +340,7 @@ bool TCustomQelGrid::ImportFromExcel(const WideString& FileName, int FirstRow, i
   CalViewRegion();
   if (showPagesLine_) GetPages();
   Invalidate();
-  return done;
+  return true;
 }
 
 bool TCustomQelGrid::ImportFromExcel(const WideString& FileName, TProgressBar* Progress) {

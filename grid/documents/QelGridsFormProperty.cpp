@@ -59,14 +59,9 @@ void TCustomQelGrid::Loaded() {
 // Loads a document whatever the grid is bound to, then binds the columns to the data again.
 void TCustomQelGrid::TakeDocument(TStream* Stream) {
   LoadDocument(Stream);
-  BeginUpdate();
-  try {
-    Side().RebindFields();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  TUpdateLock lock(*this);
+  Side().RebindFields();
+  lock.End();
   CalViewRegion();
 }
 

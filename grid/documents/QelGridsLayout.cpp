@@ -31,10 +31,10 @@ void TCustomQelGrid::LoadLayout(const WideString& Name, const WideString& Sectio
   HideCustomCopyPanel();
   if (editing_) HideEditor();
   const std::unique_ptr<TCustomIniFile> store = OpenLayoutStore(Name, Location);
-  BeginUpdate();
+  TUpdateLock lock(*this);
   for (int col = 0; col < cols_; ++col)
     SetColWidth(col, store->ReadInteger(Section, ColumnEntry(col), GetColWidth(col)));
-  EndUpdate();
+  lock.End();
 }
 
 void TCustomQelGrid::SaveCellsToFile(int Row, int Col, int RowCount, int ColCount,

@@ -393,6 +393,44 @@ QString XlsxGeneralNumber(double value) {
   return QString::number(value, 'g', 15).toUpper();
 }
 
+namespace {
+
+// One token of a plain number section taken into its shape; false for what no plain number has.
+bool TakeShapeToken(const TToken& token, bool& digits, bool& point, TXlsxNumberShape& shape) {
+  switch (token.Kind) {
+    case TKind::Digit:
+      if (token.Text == u'?') return false;
+      digits = true;
+      if (point) ++shape.Decimals;
+      return true;
+    case TKind::Point: point = true; return true;
+    case TKind::Comma: shape.Thousands = true; return digits && !point;
+    case TKind::Percent: shape.Percent = true; return true;
+    case TKind::Literal:
+      if (token.Text.trimmed().isEmpty()) return true;
+      shape.Prefix += token.Text;
+      return !digits;
+    default: return false;
+  }
+}
+
+}  // namespace
+
+std::optional<TXlsxNumberShape> XlsxNumberShape(const QString& code) {
+  TXlsxNumberShape shape;
+  bool digits = false, point = false;
+  const TTokens tokens = Tokenize(SplitSections(code).first());
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    if (!TakeShapeToken(tokens[i], digits, point, shape)) return std::nullopt;
+    // A comma that ends the digits scales the number by a thousand.
+    if (tokens[i].Kind == TKind::Comma && (i + 1 == tokens.size() || tokens[i + 1].Kind != TKind::Digit))
+      return std::nullopt;
+  }
+  if (!digits) return std::nullopt;
+  shape.Prefix = shape.Prefix.trimmed();
+  return shape;
+}
+
 QString FormatXlsxNumber(double value, const QString& code, bool date1904) {
   QStringList sections = SplitSections(code);
   if (sections.size() > 3 || (sections.size() == 3 && sections[2].contains(u'@'))) sections.removeLast();

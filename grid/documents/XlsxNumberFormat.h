@@ -6,6 +6,7 @@
 // condition brackets (ignored), quoted and escaped literals, "_x" as one space and "*x" fills
 // (left out).
 #include <QString>
+#include <optional>
 
 #include "grid/documents/XlsxWorkbook.h"
 
@@ -15,6 +16,18 @@ namespace qel {
 QString XlsxGeneralNumber(double value);
 
 QString FormatXlsxNumber(double value, const QString& code, bool date1904);
+
+// How the first section of a format shows a number when it writes plain digits: decimals,
+// thousands separators, percent, and the text it writes before them (a currency symbol;
+// padding and fills left out). None for the General format, dates and times, exponents,
+// fractions, text, scaling commas and text after the digits.
+struct TXlsxNumberShape {
+  int Decimals = 0;
+  bool Thousands = false;
+  bool Percent = false;
+  QString Prefix;
+};
+std::optional<TXlsxNumberShape> XlsxNumberShape(const QString& code);
 
 // The text a cell shows: numbers by their format, texts through a format's text section,
 // booleans as TRUE or FALSE, errors as they are, blanks empty.

@@ -3,6 +3,7 @@
 #include <zip.h>
 
 #include <QDir>
+#include <algorithm>
 
 #include "grid/documents/XlsxReader.h"
 
@@ -24,6 +25,14 @@ TArchive::TArchive(QByteArray data) : data_(std::move(data)) {
     Fail(QStringLiteral("Not an .xlsx workbook: %1").arg(reason));
   }
   zip_error_fini(&error);
+  inflatedLimit_ = std::min(XlsxReader::MaxTotalSize,
+                            std::max(XlsxReader::LeastInflated,
+                                     XlsxReader::InflatedPerByte * data_.size()));
+}
+
+qint64 TArchive::ItemLimit() const {
+  return std::min(XlsxReader::MaxItems,
+                  std::max(XlsxReader::LeastItems, XlsxReader::ItemsPerByte * data_.size()));
 }
 
 TArchive::~TArchive() {
@@ -37,27 +46,34 @@ bool TArchive::Has(const QString& part) const {
 QByteArray TArchive::Read(const QString& part) {
   zip_int64_t index = zip_name_locate(zip_, part.toUtf8().constData(), ZIP_FL_NOCASE);
   if (index < 0) Fail(QStringLiteral("The workbook has no part %1").arg(part));
+  const auto tooLarge = [&] { Fail(QStringLiteral("The part %1 is too large").arg(part)); };
+  // The size the archive states bounds the part: what inflates beyond it is refused too.
+  zip_stat_t stat;
+  zip_stat_init(&stat);
+  const qint64 limit = std::min(XlsxReader::MaxPartSize, inflatedLimit_ - inflated_);
+  if (zip_stat_index(zip_, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+    Fail(QStringLiteral("The part %1 is damaged").arg(part));
+  if (stat.size > static_cast<zip_uint64_t>(limit)) tooLarge();
   zip_file_t* file = zip_fopen_index(zip_, index, 0);
   if (!file) Fail(QStringLiteral("The part %1 cannot be opened").arg(part));
-  // The sizes the archive states are not trusted: reading stops at the bounds.
   QByteArray bytes;
   char chunk[65536];
   zip_int64_t got = 0;
   while ((got = zip_fread(file, chunk, sizeof chunk)) > 0) {
-    inflated_ += got;
-    if (bytes.size() + got > XlsxReader::MaxPartSize || inflated_ > XlsxReader::MaxTotalSize) {
+    if (bytes.size() + got > static_cast<qint64>(stat.size)) {
       zip_fclose(file);
-      Fail(QStringLiteral("The part %1 is too large").arg(part));
+      tooLarge();
     }
     bytes.append(chunk, got);
   }
   zip_fclose(file);
   if (got < 0) Fail(QStringLiteral("The part %1 is damaged").arg(part));
+  inflated_ += bytes.size();
   return bytes;
 }
 
 void TItemBudget::Take(const QString& part) {
-  if (++used_ > XlsxReader::MaxItems) Fail(QStringLiteral("The part %1 holds too many items").arg(part));
+  if (++used_ > limit_) Fail(QStringLiteral("The part %1 holds too many items").arg(part));
 }
 
 namespace {
@@ -101,10 +117,17 @@ TRelations ReadRelations(TArchive& archive, const QString& part) {
 TXmlPart::TXmlPart(const QByteArray& bytes, QString part) : xml_(bytes), part_(std::move(part)) {}
 
 bool TXmlPart::NextIn(int depth) {
+  while (NextToken(depth)) {
+    if (xml_.isStartElement()) return true;
+  }
+  return false;
+}
+
+bool TXmlPart::NextToken(int depth) {
   while (!xml_.atEnd()) {
     switch (xml_.readNext()) {
       case QXmlStreamReader::StartElement:
-        ++depth_;
+        if (++depth_ > XlsxReader::MaxDepth) Malformed(QStringLiteral("elements nested too deeply"));
         return true;
       case QXmlStreamReader::EndElement:
         if (--depth_ < depth) return false;
@@ -113,7 +136,7 @@ bool TXmlPart::NextIn(int depth) {
         CheckError();
         break;
       default:
-        break;
+        return true;
     }
   }
   CheckError();
@@ -152,10 +175,14 @@ bool TXmlPart::Flag(const char* localName, bool absent) const {
   Malformed(QStringLiteral("%1=\"%2\"").arg(localName, text));
 }
 
+// Walked here rather than by the stream's own reading of element text, so that the nesting
+// inside the element is bounded as well.
 QString TXmlPart::Text() {
-  QString text = xml_.readElementText(QXmlStreamReader::IncludeChildElements);
-  CheckError();
-  --depth_;
+  QString text;
+  const int depth = depth_;
+  while (NextToken(depth)) {
+    if (xml_.isCharacters()) text += xml_.text();
+  }
   return text;
 }
 

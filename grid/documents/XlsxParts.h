@@ -24,22 +24,28 @@ class TArchive {
   TArchive& operator=(const TArchive&) = delete;
 
   bool Has(const QString& part) const;
-  // The inflated part; a missing, damaged or oversized part raises.
+  // The inflated part; a missing, damaged or oversized part raises. A part that says it is
+  // larger than what is left of the archive's budget is refused before it is inflated.
   QByteArray Read(const QString& part);
+  // The most items the workbook may make, by the archive's size.
+  qint64 ItemLimit() const;
 
  private:
   QByteArray data_;
   struct zip* zip_ = nullptr;
   qint64 inflated_ = 0;
+  qint64 inflatedLimit_ = 0;  // for all parts together, by the archive's size
 };
 
-// Counts the items a workbook makes against XlsxReader::MaxItems.
+// Counts the items a workbook makes against its limit.
 class TItemBudget {
  public:
+  explicit TItemBudget(qint64 Limit) : limit_(Limit) {}
   void Take(const QString& part);
 
  private:
   qint64 used_ = 0;
+  qint64 limit_;
 };
 
 // One relationship of a part: the target part's full name inside the archive (or the external
@@ -66,6 +72,7 @@ class TXmlPart {
   QString Name() const { return xml_.name().toString(); }
   bool Is(const char* localName) const { return xml_.name() == QLatin1StringView(localName); }
   QString Attr(const char* localName) const;
+  QXmlStreamAttributes Attributes() const { return xml_.attributes(); }
   bool Has(const char* localName) const { return !Attr(localName).isNull(); }
   // Numeric attributes; a value that is present but no number raises.
   std::optional<double> Number(const char* localName) const;
@@ -77,6 +84,8 @@ class TXmlPart {
   [[noreturn]] void Malformed(const QString& what) const;
 
  private:
+  // The next token inside the element open at depth; false at its end.
+  bool NextToken(int depth);
   void CheckError() const;
 
   QXmlStreamReader xml_;

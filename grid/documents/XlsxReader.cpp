@@ -19,11 +19,31 @@ bool KnownWorkbookRelation(const QString& type) {
   return known.contains(type);
 }
 
-QString OfficeDocumentPart(TArchive& archive) {
-  for (const TRelation& relation : ReadRelations(archive, QString()))
+// The package's own relationships: the workbook and its two property parts, which the writer
+// makes anew; anything else (custom properties, a thumbnail, ...) is named as not carried.
+QString OfficeDocumentPart(TArchive& archive, TXlsxWorkbook& book) {
+  static const QStringList carried = {"core-properties", "extended-properties"};
+  QString workbook;
+  for (const TRelation& relation : ReadRelations(archive, QString())) {
     if (relation.Type == QStringLiteral("officeDocument") && !relation.External)
-      return relation.Target;
-  Fail(QStringLiteral("Not an .xlsx workbook: it names no workbook part"));
+      workbook = relation.Target;
+    else if (!carried.contains(relation.Type))
+      book.Unsupported << QStringLiteral("%1 of the package").arg(relation.Type);
+  }
+  if (workbook.isEmpty()) Fail(QStringLiteral("Not an .xlsx workbook: it names no workbook part"));
+  return workbook;
+}
+
+// The elements of the workbook part that the writer makes anew or that say nothing of the
+// workbook's content (where it was last saved, its revision).
+bool CarriedWorkbookElement(const TXmlPart& xml) {
+  static const QStringList carried = {"workbook", "fileVersion", "workbookPr", "bookViews",
+                                      "workbookView", "sheets", "sheet", "calcPr",
+                                      "AlternateContent", "Choice", "absPath", "revisionPtr"};
+  // Without attributes these hold nothing: no names (each one is named apart), no protection.
+  static const QStringList carriedEmpty = {"definedNames", "workbookProtection"};
+  return carried.contains(xml.Name()) ||
+         (carriedEmpty.contains(xml.Name()) && xml.Attributes().isEmpty());
 }
 
 struct TSheetEntry {
@@ -45,6 +65,8 @@ std::vector<TSheetEntry> ReadWorkbookPart(const QByteArray& bytes, const QString
       sheets.push_back({xml.Attr("name"), xml.Attr("id"), hidden});
     } else if (xml.Is("definedName")) {
       book.Unsupported << QStringLiteral("defined names");
+    } else if (!CarriedWorkbookElement(xml)) {
+      book.Unsupported << QStringLiteral("<%1> of the workbook").arg(xml.Name());
     }
   }
   book.Unsupported.removeDuplicates();
@@ -71,11 +93,11 @@ void ReadWorkbookParts(TArchive& archive, const TRelations& relations, TXlsxWork
 
 TXlsxWorkbook ReadArchive(TArchive& archive) {
   TXlsxWorkbook book;
-  QString part = OfficeDocumentPart(archive);
+  QString part = OfficeDocumentPart(archive, book);
   std::vector<TSheetEntry> entries = ReadWorkbookPart(archive.Read(part), part, book);
   TRelations relations = ReadRelations(archive, part);
   QStringList sharedStrings;
-  TItemBudget budget;
+  TItemBudget budget(archive.ItemLimit());
   ReadWorkbookParts(archive, relations, book, sharedStrings, budget);
   TSheetContext context{archive, sharedStrings, book.Styles.size(), book.Unsupported, budget};
   for (const TSheetEntry& entry : entries) {

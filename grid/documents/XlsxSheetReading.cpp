@@ -2,10 +2,11 @@
 // pictures of its drawing.
 #include <QDateTime>
 #include <QHash>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "foundation/FormulaLexer.h"
 #include "grid/documents/XlsxReader.h"
 #include "grid/documents/XlsxReading.h"
 
@@ -16,13 +17,56 @@ namespace {
 constexpr double MaxColumnWidth = 255;
 constexpr double MaxRowHeight = 409.5;
 
-// Sheet elements that hold what the model does not carry.
-const QHash<QString, QString>& UnsupportedElements() {
+// What the model and its writer carry over of a sheet, by element, with the attributes they
+// keep: "*" any, "name=value" only the writer's own value. Anything else the sheet holds
+// (frozen panes, page setup, printed headers, ...) is named as not carried.
+const QHash<QString, QStringList>& CarriedElements() {
+  static const QHash<QString, QStringList> elements = {
+      {"worksheet", {"*"}},
+      {"sheetPr", {"filterMode=false", "filterMode=0"}},
+      {"outlinePr", {"summaryBelow=1", "summaryRight=1", "summaryBelow=true", "summaryRight=true"}},
+      {"pageSetUpPr", {"fitToPage=false", "fitToPage=0"}},
+      {"dimension", {"ref"}},
+      {"sheetViews", {}},
+      {"sheetView", {"tabSelected", "workbookViewId", "view=normal"}},
+      {"selection", {"activeCell", "sqref", "activeCellId"}},
+      {"sheetFormatPr", {"defaultRowHeight", "defaultColWidth", "baseColWidth", "customHeight",
+                         "dyDescent"}},
+      {"cols", {}},
+      {"col", {"min", "max", "width", "customWidth", "hidden", "bestFit"}},
+      {"sheetData", {}},
+      {"row", {"r", "spans", "ht", "customHeight", "hidden", "dyDescent"}},
+      {"c", {"r", "s", "t"}},
+      {"v", {}},
+      {"f", {"t=shared", "t=normal", "ref", "si"}},
+      {"is", {}},
+      {"r", {}},
+      {"t", {"space"}},
+      {"mergeCells", {"count"}},
+      {"mergeCell", {"ref"}},
+      {"pageMargins", {"left", "right", "top", "bottom", "header", "footer"}},
+      {"drawing", {"id"}},
+      {"legacyDrawing", {"id"}},
+  };
+  return elements;
+}
+
+// How the elements that are not carried over are named to the user; any other goes by its own
+// name.
+QString Described(const QString& Element) {
   static const QHash<QString, QString> names = {
       {"conditionalFormatting", "conditional formats"}, {"dataValidations", "data validation"},
       {"hyperlinks", "hyperlinks"},                     {"autoFilter", "an auto-filter"},
-      {"tableParts", "tables"},                         {"sheetProtection", "sheet protection"}};
-  return names;
+      {"tableParts", "tables"},                         {"sheetProtection", "sheet protection"},
+      {"pane", "frozen panes"},                         {"pageSetup", "page setup"},
+      {"printOptions", "page setup"},                   {"headerFooter", "printed headers"}};
+  return names.value(Element, QStringLiteral("<%1>").arg(Element));
+}
+
+bool CarriedAttribute(const QStringList& Kept, const QXmlStreamAttribute& Attribute) {
+  const QString name = Attribute.name().toString();
+  return Kept.contains(u"*") || Kept.contains(name) ||
+         Kept.contains(name + u'=' + Attribute.value().toString());
 }
 
 struct TSharedFormula {
@@ -40,7 +84,11 @@ class TSheetReader {
 
  private:
   void Unsupported(const QString& what) { context_.Unsupported << what + " in sheet " + sheet_.Name; }
+  // Names what the sheet holds beyond what is carried over; false for an element that is not
+  // carried, which is then passed over whole.
+  bool CheckCarried();
   void FormatDefaults();
+  void Margins();
   void Column();
   void Row();
   void Cell();
@@ -61,15 +109,41 @@ class TSheetReader {
 
 void TSheetReader::Read() {
   while (xml_.Next()) {
+    if (!CheckCarried()) continue;
     if (xml_.Is("sheetFormatPr")) FormatDefaults();
     else if (xml_.Is("col")) Column();
     else if (xml_.Is("row")) Row();
     else if (xml_.Is("c")) Cell();
     else if (xml_.Is("mergeCell")) Merge();
-    else if (auto it = UnsupportedElements().constFind(xml_.Name()); it != UnsupportedElements().cend())
-      Unsupported(*it);
+    else if (xml_.Is("pageMargins")) Margins();
   }
   Finish();
+}
+
+// An element that is not carried over is named once, with nothing inside it.
+bool TSheetReader::CheckCarried() {
+  const auto kept = CarriedElements().constFind(xml_.Name());
+  if (kept == CarriedElements().cend()) {
+    Unsupported(Described(xml_.Name()));
+    const int depth = xml_.Depth();
+    while (xml_.NextIn(depth)) {
+    }
+    return false;
+  }
+  for (const QXmlStreamAttribute& attribute : xml_.Attributes())
+    if (!CarriedAttribute(*kept, attribute))
+      Unsupported(QStringLiteral("%1=\"%2\" of <%3>")
+                      .arg(attribute.qualifiedName(), attribute.value(), xml_.Name()));
+  return true;
+}
+
+void TSheetReader::Margins() {
+  TXlsxMargins margins;
+  for (auto [name, value] : {std::pair{"left", &margins.Left}, {"right", &margins.Right},
+                             {"top", &margins.Top}, {"bottom", &margins.Bottom},
+                             {"header", &margins.Header}, {"footer", &margins.Footer}})
+    *value = xml_.Number(name).value_or(*value);
+  sheet_.Margins = margins;
 }
 
 // Sizes beyond what a sheet allows (255 characters, 409.5 points) are taken as not given.
@@ -131,6 +205,7 @@ void TSheetReader::Cell() {
   bool inlineText = false;
   int depth = xml_.Depth();
   while (xml_.NextIn(depth)) {
+    if (!CheckCarried()) continue;
     if (xml_.Is("v")) {
       value = xml_.Text();
     } else if (xml_.Is("f")) {
@@ -236,35 +311,48 @@ void TSheetReader::Finish() {
 
 }  // namespace
 
+namespace {
+
+// Whether a reference names a place of a sheet.
+bool OnSheet(qint64 Row, qint64 Col) {
+  return Row >= 0 && Row < XlsxReader::MaxRows && Col >= 0 && Col < XlsxReader::MaxCols;
+}
+
+// The text of the range Refs[First, Last) of Formula moved by (Rows, Cols); "#REF!" when an
+// end leaves the sheet. A range naming a place off the sheet (a sheet name such as Sheet1
+// before "!") is kept as written.
+QString ShiftedRange(const QString& Formula, const TFormulaReference* First,
+                     const TFormulaReference* Last, int Rows, int Cols) {
+  const qsizetype start = First->Start, end = Last[-1].Start + Last[-1].Length;
+  QString text;
+  qsizetype at = start;
+  for (const TFormulaReference* ref = First; ref != Last; ++ref) {
+    if (!OnSheet(ref->Row, ref->Col)) return Formula.mid(start, end - start);
+    const bool rowStays = ref->FixedRow || ref->Kind == TFormulaReference::frColumns;
+    const bool colStays = ref->FixedCol || ref->Kind == TFormulaReference::frRows;
+    const qint64 row = rowStays ? ref->Row : qint64(ref->Row) + Rows;
+    const qint64 col = colStays ? ref->Col : qint64(ref->Col) + Cols;
+    if (!OnSheet(row, col)) return QStringLiteral("#REF!");
+    text += QStringView(Formula).mid(at, ref->Start - at);
+    text += FormulaReferenceText(*ref, static_cast<int>(row), static_cast<int>(col));
+    at = ref->Start + ref->Length;
+  }
+  return text;
+}
+
+}  // namespace
+
 QString ShiftFormula(const QString& formula, int rows, int cols) {
-  // Literal texts and quoted sheet names are kept; a reference is letters then digits that no
-  // name character touches, and is not followed by "(" (a function such as LOG10).
-  static const QRegularExpression token(
-      R"(("(?:[^"]|"")*")|('(?:[^']|'')*')|(?<![A-Za-z0-9_.$])(\$?)([A-Za-z]{1,3})(\$?)([0-9]{1,7})(?![A-Za-z0-9_.(]))");
+  std::vector<TFormulaReference> refs;
+  FindFormulaReferences(formula, refs);
   QString result;
   qsizetype at = 0;
-  for (auto it = token.globalMatch(formula); it.hasNext();) {
-    QRegularExpressionMatch m = it.next();
-    result += QStringView(formula).mid(at, m.capturedStart() - at);
-    at = m.capturedEnd();
-    if (m.capturedLength(1) || m.capturedLength(2)) {
-      result += m.captured();
-      continue;
-    }
-    int row = 0, col = 0;
-    if (!ParseCellRef(m.captured(4) + m.captured(6), row, col)) {
-      result += m.captured();
-      continue;
-    }
-    bool fixedCol = !m.captured(3).isEmpty(), fixedRow = !m.captured(5).isEmpty();
-    qint64 newRow = fixedRow ? row : qint64(row) + rows, newCol = fixedCol ? col : qint64(col) + cols;
-    if (newRow < 0 || newRow >= XlsxReader::MaxRows || newCol < 0 || newCol >= XlsxReader::MaxCols) {
-      result += QStringLiteral("#REF!");
-      continue;
-    }
-    QString letters;
-    for (qint64 c = newCol + 1; c > 0; c = (c - 1) / 26) letters.prepend(QChar(char16_t(u'A' + (c - 1) % 26)));
-    result += m.captured(3) + letters + m.captured(5) + QString::number(newRow + 1);
+  for (size_t end = 0; end < refs.size();) {
+    const size_t begin = end++;
+    while (end < refs.size() && refs[end].JoinsPrevious) ++end;
+    result += QStringView(formula).mid(at, refs[begin].Start - at);
+    result += ShiftedRange(formula, &refs[begin], &refs[end - 1] + 1, rows, cols);
+    at = refs[end - 1].Start + refs[end - 1].Length;
   }
   result += QStringView(formula).mid(at);
   return result;

@@ -150,6 +150,11 @@ struct TXlsxPicture {
   QByteArray Data;
 };
 
+// The printed page's margins, in inches.
+struct TXlsxMargins {
+  double Left = 0.7, Right = 0.7, Top = 0.75, Bottom = 0.75, Header = 0.3, Footer = 0.3;
+};
+
 struct TXlsxSheet {
   QString Name;
   bool Hidden = false;
@@ -162,6 +167,7 @@ struct TXlsxSheet {
   std::vector<TXlsxRange> Merges;
   std::vector<TXlsxComment> Comments;
   std::vector<TXlsxPicture> Pictures;
+  std::optional<TXlsxMargins> Margins;  // none: the file names none
 
   // The cell at a position, or null when the file has none there.
   const TXlsxCell* Cell(int row, int col) const;
@@ -174,7 +180,8 @@ struct TXlsxWorkbook {
   // The theme's colour scheme as RGB: dk1, lt1, dk2, lt2, accent1-6, hlink, folHlink.
   std::vector<std::uint32_t> ThemeColors;
   // What the workbook holds that the model does not carry over, one plain description each
-  // ("chart in sheet Data", "macros", ...). Empty when the model holds the whole workbook.
+  // ("a chart in sheet Data", "<pane> in sheet Data", ...): whatever the model does not know
+  // to carry. Empty when the model holds the whole workbook.
   QStringList Unsupported;
 
   const TXlsxStyle& StyleOf(const TXlsxCell& cell) const;

@@ -143,6 +143,7 @@ void WriteWorkbookSheet(TXlsxSheetWriter& Out, const TXlsxWorkbook& Book, const 
   if (Sheet.Hidden) Out.Hide();
   WriteColumns(Out, Sheet);
   WriteRows(Out, Sheet);
+  if (Sheet.Margins) Out.SetMargins(*Sheet.Margins);
   // Merged without a look of their own, the covered positions keep the cells they had.
   for (const TXlsxRange& m : Sheet.Merges)
     if (m.FirstRow != m.LastRow || m.FirstCol != m.LastCol)

@@ -3,6 +3,7 @@
 
 #include <xlsxwriter.h>
 
+#include "grid/documents/XlsxWorkbook.h"
 #include "platform/core/Exceptions.h"
 
 namespace qel {
@@ -138,6 +139,14 @@ void TXlsxSheetWriter::SetColumnPixels(int Col, int Pixels, bool Hidden) {
 
 void TXlsxSheetWriter::SetDefaultRow(double Points) {
   worksheet_set_default_row(sheet_, Points, LXW_FALSE);
+}
+
+void TXlsxSheetWriter::SetMargins(const TXlsxMargins& Margins) {
+  worksheet_set_margins(sheet_, Margins.Left, Margins.Right, Margins.Top, Margins.Bottom);
+  // The header and footer margins are set only with a header or footer text by the library's
+  // calls; without one the sheet keeps them all the same.
+  sheet_->margin_header = Margins.Header;
+  sheet_->margin_footer = Margins.Footer;
 }
 
 void TXlsxSheetWriter::Hide() { worksheet_hide(sheet_); }

@@ -17,6 +17,8 @@ struct lxw_format;
 
 namespace qel {
 
+struct TXlsxMargins;
+
 // Line kinds of a cell edge, numbered as the file format numbers them.
 enum TXlsxLine : std::uint8_t {
   xlNone, xlThin, xlMedium, xlDashed, xlDotted, xlThick, xlDouble, xlHair, xlMediumDashed,
@@ -75,6 +77,7 @@ class TXlsxSheetWriter {
   void SetRow(int Row, double Points, bool Hidden);
   // The height of the rows that have none of their own.
   void SetDefaultRow(double Points);
+  void SetMargins(const TXlsxMargins& Margins);
   // Hidden from the sheet tabs; shown and selected when the workbook opens.
   void Hide();
   void Activate();

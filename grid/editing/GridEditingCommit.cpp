@@ -232,10 +232,10 @@ void TGridEditing::DeleteSelection() {
     grid_.GetRealRowCol(row, col);
     area = {row, col, row, col};
   }
-  grid_.BeginUpdate();
+  TUpdateLock lock(grid_);
   for (int r = area.Top; r <= area.Bottom; ++r)
     for (int c = area.Left; c <= area.Right; ++c) ClearCell(r, c);
-  grid_.EndUpdate();
+  lock.End();
 }
 
 void TGridEditing::ClearCell(int Row, int Col) {

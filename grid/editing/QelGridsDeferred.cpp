@@ -49,6 +49,9 @@ void TCustomQelGrid::DeliverGridMessage(const TMessage& Message) {
     case WM_QEL_CLICKROWTITLE: Raise(OnClickRowTitle, sender, first); break;
     case WM_QEL_CELLUPDATEDATA: Raise(OnUpdateDataEvent, sender, first, second); break;
     case WM_QEL_CUSTOMCOPYMENU: PopUpCustomCopyMenu(); break;
+    case WM_QEL_FINISHUPDATE:
+      if (updateCount_ == 0) EndUpdate();  // a count of 0 runs the outermost end's work once
+      break;
     default: break;  // WM_QEL_RELEASEMOUSE among them: nothing to do
   }
 }

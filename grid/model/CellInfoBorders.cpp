@@ -142,8 +142,9 @@ void TCellInfo::SetFrameStyle(TCellSide Side, TPenStyle Value) {
 }
 
 // Stores the side on every position along the edge of the merged area (creating the cells
-// there) and its mirror on the neighbour across the edge. The neighbour is created only when
-// the value differs from its default, so resetting a border never creates cells.
+// there) and its mirror on the neighbour across the edge. The neighbour is created, or given a
+// record, only when the value differs from its default, so resetting a border never creates
+// cells or records.
 void TCellInfo::WriteSide(TCellSide Side, void (*Store)(TCellRec&, TCellSide, int), int Value,
                           bool CreateNeighbour) {
   // A grid document holds every cell's own sides: copying them across while it is read would
@@ -189,7 +190,9 @@ void TCellInfo::WriteSide(TCellSide Side, void (*Store)(TCellRec&, TCellSide, in
     if (!neighbour && CreateNeighbour) {
       neighbour = grid_->Cells(grid_->GetRowByIndex(across), grid_->GetColByIndex(across));
     }
-    if (!neighbour) continue;
+    // A neighbour without a record reads every side's default already: storing the default
+    // there would only give it a record, and change how the document stores it.
+    if (!neighbour || (!neighbour->rec_ && !CreateNeighbour)) continue;
     neighbour->CheckNil();
     Store(*neighbour->rec_, Opposite(Side), Value);
   }

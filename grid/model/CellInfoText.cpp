@@ -1,5 +1,6 @@
 // The cell's text, name and check state: the three writes that reach beyond the cell into
 // data fields, editors, formulas, the name table and the grid's change events.
+#include <exception>
 #include <memory>
 
 #include "foundation/QelConsts.h"
@@ -8,6 +9,7 @@
 #include "grid/model/CellInfo.h"
 #include "grid/model/CellRichText.h"
 #include "grid/model/QelColumn.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
 
@@ -96,16 +98,24 @@ void TCellInfo::SetText(const WideString& Value) {
     if (grid_->HasColumnTitlePanel()) grid_->InvalidateColumnTitlePanel();
   }
   if (rec_) rec_->SetStyle(sbIsNumber, 0);
+  // A formula that cannot be computed (a circular one) is reported once the cells that read
+  // this one are recalculated: none of them keeps a value of the old text.
+  std::exception_ptr failed;
   if (IsFormulaText(Value)) {
     grid_->AddFormulaCell(this);
     grid_->AddFormulaCellList(row_, col_, Value);
-    if (grid_->UpdateCount() == 0) EvaluateFormula();
+    try {
+      if (grid_->UpdateCount() == 0) EvaluateFormula();
+    } catch (const EQelError&) {
+      failed = std::current_exception();
+    }
   }
   if (grid_->UpdateCount() == 0) {
     grid_->ClearVisitedCells();
     grid_->UpdateFormulaFromCell(row_, col_);
     grid_->ClearVisitedCells();
   }
+  if (failed) std::rethrow_exception(failed);
   FireContentEvents();
 }
 

@@ -6,6 +6,7 @@
 // Conventions: rows and columns count from 0, -1 means none; rectangles are client pixels with
 // exclusive right and bottom edges.
 #include <QString>
+#include <utility>
 
 #include "grid/model/GridTypes.h"
 #include "platform/core/Colors.h"
@@ -163,6 +164,10 @@ class IGridServices {
   virtual void Invalidate() = 0;
   virtual void BeginUpdate() = 0;
   virtual void EndUpdate() = 0;
+  // Gives back an update lock that is left without EndUpdate (an exception unwinding): the count
+  // goes down and the window may draw again, but no application code runs, so it never raises.
+  // What EndUpdate would have done beyond that is left to the message queue.
+  virtual void AbandonUpdate() noexcept = 0;
   virtual void UpdateTitlePanelSize() = 0;
   // Panel 1 the row titles, 2 the column titles.
   virtual void UpdatePanelRect(int Panel, const TRect& Rect) = 0;
@@ -299,6 +304,24 @@ class IGridServices {
   virtual TRowGroup RowGroup(int Row) = 0;
   virtual bool Expanded(int Row) = 0;
   virtual void ReGroup() = 0;
+};
+
+// The grid's updates locked for a scope: every batch of the library holds one. End() ends the
+// update with all its work (layout, repaint, formulas), where the application's events run and
+// may raise; a scope left without End() gives the lock back through AbandonUpdate, since a
+// destructor must run no application code.
+class TUpdateLock {
+ public:
+  explicit TUpdateLock(IGridServices& Grid) : grid_(&Grid) { grid_->BeginUpdate(); }
+  TUpdateLock(const TUpdateLock&) = delete;
+  TUpdateLock& operator=(const TUpdateLock&) = delete;
+  ~TUpdateLock() {
+    if (grid_) grid_->AbandonUpdate();
+  }
+  void End() { std::exchange(grid_, nullptr)->EndUpdate(); }
+
+ private:
+  IGridServices* grid_;
 };
 
 // Runs Access with the grid's active data record moved to Record, and moves it back after,

@@ -143,6 +143,7 @@ constexpr UINT WM_QEL_CLICKCOLUMNTITLE = WM_USER + 116;
 constexpr UINT WM_QEL_CLICKROWTITLE = WM_USER + 117;
 constexpr UINT WM_QEL_CELLUPDATEDATA = WM_USER + 118;
 constexpr UINT WM_QEL_CUSTOMCOPYMENU = WM_USER + 119;  // pops up the auto-fill options menu
+constexpr UINT WM_QEL_FINISHUPDATE = WM_USER + 120;  // ends the work of an abandoned update
 
 // Ordinals of TCursor values fit the 16 bits a cell stores.
 using TCellCursor = std::int16_t;

@@ -2,6 +2,7 @@
 #include "grid/model/QelColumn.h"
 
 #include <cstring>
+#include <optional>
 
 #include "foundation/QelConsts.h"
 #include "foundation/QelNameList.h"
@@ -83,11 +84,12 @@ void TQelColumn::ForEachCell(Visit visit) const {
 }
 
 void TQelColumn::WriteRecords(bool batched, const std::function<void(TCellRec&)>& write) {
-  if (batched) grid_->BeginUpdate();
+  std::optional<TUpdateLock> lock;
+  if (batched) lock.emplace(*grid_);
   ForEachCell([&](TCellInfo& cell) {
     if (TCellRec* rec = cell.Rec()) write(*rec);
   });
-  if (batched) grid_->EndUpdate();
+  if (lock) lock->End();
 }
 
 template <typename T, typename Write>
@@ -365,7 +367,7 @@ void TQelColumn::SetCellType(TCellType Value) {
   if (oldType == Value) return;
   HideGridEditor();
   d_.CellType = Value;
-  grid_->BeginUpdate();
+  TUpdateLock lock(*grid_);
   if (Value == ctCheckBox)
     SetTextLMargin(UseThemes() ? kThemedCheckBoxTextMargin : kCheckBoxTextMargin);
   else if (Value == ctRadioButton)
@@ -376,7 +378,7 @@ void TQelColumn::SetCellType(TCellType Value) {
     if (TCellRec* rec = cell.Rec()) rec->SetKind(kbCellType, Value);
     ConvertRichText(cell, cellOldType, Value);
   });
-  grid_->EndUpdate();
+  lock.End();
 }
 
 void TQelColumn::SetAutoHeight(bool Value) {
@@ -412,20 +414,20 @@ void TQelColumn::SetColumnAdapter(std::shared_ptr<IColumnAdapter> Value) {
 // The column's items and picture reach the cells that keep their own copies.
 void TQelColumn::ItemsChange(TObject*) {
   if (assigning_ || grid_->IsLoading()) return;
-  grid_->BeginUpdate();
+  TUpdateLock lock(*grid_);
   ForEachCell([this](TCellInfo& cell) {
     if (cell.PeekItems()) cell.SetItems(items_.get());
   });
-  grid_->EndUpdate();
+  lock.End();
 }
 
 void TQelColumn::PictureChange(TObject*) {
   if (assigning_ || grid_->IsLoading()) return;
-  grid_->BeginUpdate();
+  TUpdateLock lock(*grid_);
   ForEachCell([this](TCellInfo& cell) {
     if (cell.PeekGraphic()) cell.SetGraphic(graphic_.get());
   });
-  grid_->EndUpdate();
+  lock.End();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,127 +1,77 @@
-// Formula reference rewriting. The text is scanned once into references, each with its place
-// in the text; references joined by ":" are grouped into one range. A change maps the row (or
-// column) indexes of each range at once, and only the references it moved are spliced back,
-// from the right, so literals, blanks and wide characters pass through untouched.
+// Formula reference rewriting. The references of the text are read once by the formula
+// lexer; references joined by ":" are one range. A change maps the row (or column) indexes of
+// each range at once, and only the references it moved are spliced back, from the right, so
+// literals, blanks and wide characters pass through untouched.
 #include "grid/view/FormulaReferences.h"
 
 #include <algorithm>
-#include <climits>
 #include <functional>
 #include <vector>
 
-#include "foundation/QelObjList.h"
+#include "foundation/FormulaLexer.h"
 #include "foundation/QelUtils.h"
-#include "grid/view/QelGrids.h"
 
 namespace qel {
 
 namespace {
 
-// A cell reference of a formula text: where it stands and what it names (0-based). A
-// reference joined to the one before it by ":" belongs to the same range.
-struct TReference {
-  qsizetype Start = 0;
-  qsizetype Length = 0;
-  int Row = 0;
-  int Col = 0;
-  bool JoinsPrevious = false;
-};
-
 // Maps the indexes of one range (a lone reference, or the items of A1:B4 or A1:A3:C2) in
 // place; false when the range no longer names any cell.
 using TRangeMap = std::function<bool(std::vector<int>& Indexes)>;
 
-bool IsOperator(QChar C) {
-  switch (C.unicode()) {
-    case u'!': case u'%': case u'&': case u'(': case u')': case u'*':
-    case u'+': case u',': case u'-': case u'/': case u':': case u'^':
-      return true;
-    default:
-      return false;
-  }
+int IndexOf(const TFormulaReference& Ref, bool Rows) { return Rows ? Ref.Row : Ref.Col; }
+
+// Whether a range takes part in a change of rows (columns): whole columns have no row, whole
+// rows no column, and a range naming a place off the table is left as written.
+bool Rewritable(const TFormulaReference* First, const TFormulaReference* Last, bool Rows) {
+  if (First->Kind == (Rows ? TFormulaReference::frColumns : TFormulaReference::frRows)) return false;
+  return std::all_of(First, Last, [](const TFormulaReference& R) { return R.InTable(); });
 }
 
-bool IsAsciiLetter(QChar C) { return (C >= u'a' && C <= u'z') || (C >= u'A' && C <= u'Z'); }
-bool IsAsciiDigit(QChar C) { return C >= u'0' && C <= u'9'; }
-
-// The reference that the piece Start .. End of Text holds once its blanks are trimmed: letters
-// for the column, then digits for the row from 1. A row or column past the largest table is
-// no cell's, so shifting such a text never overflows.
-bool ReadReference(const WideString& Text, qsizetype Start, qsizetype End, TReference& Ref) {
-  while (Start < End && Text[Start].isSpace()) ++Start;
-  while (End > Start && Text[End - 1].isSpace()) --End;
-  qint64 col = 0, row = 0;
-  qsizetype i = Start;
-  for (; i < End && IsAsciiLetter(Text[i]) && col <= INT_MAX; ++i)
-    col = col * 26 + (Text[i].toUpper().unicode() - u'A' + 1);
-  const qsizetype digits = i;
-  for (; i < End && IsAsciiDigit(Text[i]) && row <= INT_MAX; ++i)
-    row = row * 10 + (Text[i].unicode() - u'0');
-  if (i != End || digits == Start || digits == End || row < 1 || row > MaxListSize ||
-      col > MaxListSize)
-    return false;
-  Ref = TReference{Start, End - Start, static_cast<int>(row - 1), static_cast<int>(col - 1)};
-  return true;
-}
-
-// Cuts a formula text (its "=" included) into pieces at the operators, stepping over quoted
-// literals whole, and lists the pieces that are references.
-void FindReferences(const WideString& Text, std::vector<TReference>& Refs) {
-  bool joinNext = false;  // the piece before ended at ":" and was a reference
-  qsizetype start = 1;
-  bool quoted = false;  // the piece holds a literal, so it is no reference
-  for (qsizetype i = 1; i <= Text.size(); ++i) {
-    if (i < Text.size() && Text[i] == u'"') {
-      quoted = true;
-      const qsizetype close = Text.indexOf(u'"', i + 1);
-      i = close < 0 ? Text.size() - 1 : close;
-      continue;
-    }
-    if (i < Text.size() && !IsOperator(Text[i])) continue;
-    TReference ref;
-    const bool isReference = !quoted && ReadReference(Text, start, i, ref);
-    if (isReference) {
-      ref.JoinsPrevious = joinNext;
-      Refs.push_back(ref);
-    }
-    joinNext = isReference && i < Text.size() && Text[i] == u':';
-    start = i + 1;
-    quoted = false;
-  }
-}
-
-// Rewrites the range Refs[First, Last) of Text by Map, into Result.
-void RewriteRange(const TReference* First, const TReference* Last, bool Rows,
-                  const TRangeMap& Map, std::vector<int>& Indexes, WideString& Result) {
+// Rewrites the range Refs[First, Last) of Text by Map, into Result. A range that Map empties,
+// or moves off the table, becomes InvalidReference. With KeepFixed the parts marked "$" are
+// neither handed to Map nor rewritten.
+void RewriteRange(const TFormulaReference* First, const TFormulaReference* Last, bool Rows,
+                  const TRangeMap& Map, std::vector<int>& Indexes, WideString& Result, bool KeepFixed) {
+  if (!Rewritable(First, Last, Rows)) return;
+  const auto fixed = [&](const TFormulaReference& Ref) { return KeepFixed && (Rows ? Ref.FixedRow : Ref.FixedCol); };
   Indexes.clear();
-  for (const TReference* ref = First; ref != Last; ++ref) Indexes.push_back(Rows ? ref->Row : ref->Col);
-  if (!Map(Indexes)) {
+  for (const TFormulaReference* ref = First; ref != Last; ++ref)
+    if (!fixed(*ref)) Indexes.push_back(IndexOf(*ref, Rows));
+  if (Indexes.empty()) return;
+  const bool onTable = Map(Indexes) && std::all_of(Indexes.begin(), Indexes.end(), [](int v) {
+    return v >= 0 && v < ReferenceLimit;
+  });
+  if (!onTable) {
     const qsizetype start = First->Start;
     Result.replace(start, Last[-1].Start + Last[-1].Length - start, InvalidReference);
     return;
   }
+  auto at = Indexes.size();
   for (auto k = Last - First; k-- > 0;) {
-    const TReference& ref = First[k];
-    if (Indexes[k] == (Rows ? ref.Row : ref.Col)) continue;
+    const TFormulaReference& ref = First[k];
+    if (fixed(ref)) continue;
+    const int index = Indexes[--at];
+    if (index == IndexOf(ref, Rows)) continue;
     Result.replace(ref.Start, ref.Length,
-                   Rows ? GetCellLabel(Indexes[k], ref.Col) : GetCellLabel(ref.Row, Indexes[k]));
+                   FormulaReferenceText(ref, Rows ? index : ref.Row, Rows ? ref.Col : index));
   }
 }
 
 // Applies Map to the row (Rows) or column indexes of every range of a formula text, from the
 // last range back, so that the places of the ranges before stay valid.
-WideString RewriteReferences(const WideString& Text, bool Rows, const TRangeMap& Map) {
+WideString RewriteReferences(const WideString& Text, bool Rows, const TRangeMap& Map, bool KeepFixed = false) {
   if (!IsFormulaText(Text)) return Text;
   // Scratch lists kept between calls: a table operation rewrites every formula of the grid.
-  thread_local std::vector<TReference> refs;
+  thread_local std::vector<TFormulaReference> refs;
   thread_local std::vector<int> indexes;
   refs.clear();
-  FindReferences(Text, refs);
+  FindFormulaReferences(Text, refs);
   WideString result = Text;
   for (auto end = refs.size(); end > 0;) {
     auto begin = end - 1;
     while (refs[begin].JoinsPrevious) --begin;
-    RewriteRange(refs.data() + begin, refs.data() + end, Rows, Map, indexes, result);
+    RewriteRange(refs.data() + begin, refs.data() + end, Rows, Map, indexes, result, KeepFixed);
     end = begin;
   }
   return result;
@@ -160,6 +110,14 @@ int MovedEnd(int Self, int Other, const std::function<int(int)>& Moved) {
 }
 
 }  // namespace
+
+WideString FollowOwnRow(const WideString& Text, int OldRow, int NewRow) {
+  return RewriteReferences(Text, true, [&](std::vector<int>& Indexes) {
+    if (std::all_of(Indexes.begin(), Indexes.end(), [&](int v) { return v == OldRow; }))
+      std::fill(Indexes.begin(), Indexes.end(), NewRow);
+    return true;
+  });
+}
 
 int MovedIndex(int From, int Count, int To, int Index) {
   const int last = From + Count - 1;
@@ -209,7 +167,7 @@ WideString IncFormulaRow(const WideString& Text, int Offset) {
   return RewriteReferences(Text, true, [&](std::vector<int>& Indexes) {
     for (int& v : Indexes) {
       const qint64 row = qint64(v) + Offset;
-      if (row < 0 || row >= MaxListSize) return false;
+      if (row < 0 || row >= ReferenceLimit) return false;
       v = static_cast<int>(row);
     }
     return true;
@@ -233,8 +191,8 @@ TRangeMap MoveBy(int Offset, int Limit) {
 }  // namespace
 
 WideString OffsetFormulaReferences(const WideString& Text, int RowOffset, int ColOffset, int Rows, int Cols) {
-  const WideString moved = RowOffset ? RewriteReferences(Text, true, MoveBy(RowOffset, Rows)) : Text;
-  return ColOffset ? RewriteReferences(moved, false, MoveBy(ColOffset, Cols)) : moved;
+  const WideString moved = RowOffset ? RewriteReferences(Text, true, MoveBy(RowOffset, Rows), true) : Text;
+  return ColOffset ? RewriteReferences(moved, false, MoveBy(ColOffset, Cols), true) : moved;
 }
 
 }  // namespace qel

@@ -2,11 +2,12 @@
 // The cell references inside formula texts, rewritten when the table's rows or columns are
 // inserted, deleted or moved, so that every formula keeps naming the cells it named before.
 //
-// A reference is a run of letters followed by digits (B12; row numbers from 1) standing
-// between the operators ! % & ( ) * + , - / : ^, blanks around it allowed and kept. References
-// joined by ":" form a range. Text inside double quotes is a literal and is never read or
-// changed, and every character outside the rewritten references stays exactly as written.
-// Rewritten references are written in capitals; untouched ones keep their spelling.
+// References are read as the formula lexer reads them (foundation/FormulaLexer.h): cells,
+// ranges, whole columns and rows, "$" marks, which a rewrite keeps; function names such as
+// LOG10 and literals are never read. Every character outside the rewritten references stays
+// exactly as written; rewritten references are written in capitals, untouched ones keep their
+// spelling. A reference that names no place of the table (row 0, or past the largest table)
+// is left as written, and one that a change moves off the table becomes InvalidReference.
 //
 // Each routine takes a whole cell text and answers it rewritten; a text that is no formula
 // (see IsFormulaText) comes back unchanged.
@@ -46,6 +47,11 @@ WideString ClampFormulaRows(const WideString& Text, int LastRow);
 // Every row number increased by Offset; a row that would fall before the first becomes
 // InvalidReference.
 WideString IncFormulaRow(const WideString& Text, int Offset);
+
+// After a sort moved the formula's own row from OldRow to NewRow: every range that lies wholly
+// in OldRow (a lone reference to a cell of the row, a part of it, the whole row) follows it;
+// every other reference keeps naming what it named.
+WideString FollowOwnRow(const WideString& Text, int OldRow, int NewRow);
 
 // The new index of Index after the block From .. From + Count - 1 moved as above.
 int MovedIndex(int From, int Count, int To, int Index);

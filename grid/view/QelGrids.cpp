@@ -279,6 +279,20 @@ void TCustomQelGrid::EndUpdate() {
   if (LeaveUpdateLevel()) FinishUpdate();
 }
 
+// The layout and the formulas, which may run the application's events, wait for the message
+// loop; the lock itself is given back at once, so the grid draws and computes again.
+void TCustomQelGrid::AbandonUpdate() noexcept {
+  updateCount_ = std::max(updateCount_ - 1, 0);
+  if (updateCount_ > 0 || !TWinControl::HandleAllocated()) return;
+  try {
+    if (Visible()) SetRedraw(true);
+    Invalidate();
+    PostMessage(Handle(), WM_QEL_FINISHUPDATE, 0, 0);
+  } catch (...) {
+    // A window that fails here is laid out by the next update that ends.
+  }
+}
+
 void TCustomQelGrid::InternalEndUpdate() {
   updateCount_ = std::max(updateCount_ - 1, 0);
   if (updateCount_ == 0) FinishUpdate();

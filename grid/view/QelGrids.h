@@ -931,6 +931,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // ---- update locking ----
   void BeginUpdate() override;
   void EndUpdate() override;
+  void AbandonUpdate() noexcept override;
   // Ends an update and repaints only Rect (everything when it is empty). It runs no pending
   // input: what was queued meanwhile is handled by the message loop as usual.
   void EndUpdate(const TRect& Rect);
@@ -1949,6 +1950,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // being read again.
   void ApplyDocument(QByteArrayView Stored, TCustomQelGrid* Loaded);
   void TakeCells(TCustomQelGrid& Loaded);
+  void TakeImport(TCustomQelGrid& Staging, const std::vector<int>& Widths,
+                  const std::vector<int>& Heights, const WideString& Currency);
   void CountDocumentCell();
   void ApplyRows(const TGridDocument& Doc);
   std::int64_t ApplyBlocks(const TGridDocument& Doc, TPlainDocumentStream& In);

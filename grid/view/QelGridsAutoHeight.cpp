@@ -199,9 +199,9 @@ bool TCustomQelGrid::FitRows(int Col) {
 bool TCustomQelGrid::CalAutoHeight_Col(int Col) { return !ErrorCol(Col) && FitRows(Col); }
 
 void TCustomQelGrid::CalAutoHeight() {
-  BeginUpdate();
+  TUpdateLock lock(*this);
   FitRows(-1);
-  EndUpdate();
+  lock.End();
 }
 
 int TCustomQelGrid::GetMaxRowAutoHeightIndex(int Row) {

@@ -361,7 +361,7 @@ void TCustomQelGrid::SetUnitType(TUnitType Value) {
 
 void TCustomQelGrid::SetDefaultColWidth(int Value) {
   if (Value < 1 || Value == defaultColWidth_) return;
-  BeginUpdate();
+  TUpdateLock lock(*this);
   for (int c = 0; c < columnList_.Count(); ++c) {
     TQelColumn* column = Columns(c);
     const double phy = ToUnitX(Value);
@@ -372,13 +372,13 @@ void TCustomQelGrid::SetDefaultColWidth(int Value) {
   }
   CalTotalWH(2, 0);
   CalWidth(0);
-  EndUpdate();
+  lock.End();
   defaultColWidth_ = Value;
 }
 
 void TCustomQelGrid::SetDefaultRowHeight(int Value) {
   if (Value < 1 || Value == defaultRowHeight_) return;
-  BeginUpdate();
+  TUpdateLock lock(*this);
   bool changed = false;
   for (TRowRecord& r : rowRecords_) {
     if (r.Height > 0 && r.Height == Scaled(defaultRowHeight_)) {
@@ -394,7 +394,7 @@ void TCustomQelGrid::SetDefaultRowHeight(int Value) {
     CalTotalWH(1, 0);
     CalHeight(0);
   }
-  EndUpdate();
+  lock.End();
   defaultRowHeight_ = Value;
 }
 

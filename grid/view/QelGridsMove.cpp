@@ -70,11 +70,7 @@ bool TCustomQelGrid::CanMoveLines(const TGridAxis& Axis, int From, int Count, in
 
 // The body of MoveRow and MoveCol once the move is accepted, inside one update.
 void TCustomQelGrid::MoveLines(const TGridAxis& Axis, int From, int Count, int To) {
-  BeginUpdate();
-  struct EndUpdateAtExit {
-    TCustomQelGrid* grid;
-    ~EndUpdateAtExit() { grid->EndUpdate(); }
-  } endUpdate{this};
+  TUpdateLock lock(*this);
   const int first = std::min(From, To), last = std::max(From + Count - 1, To);
   // The areas reaching into the moved range, as they stand before the move. They get their
   // cells back directly after it, so no other area needs marking again.
@@ -110,6 +106,7 @@ void TCustomQelGrid::MoveLines(const TGridAxis& Axis, int From, int Count, int T
   TableChanged();
   UpdateFormula(false);
   if (HasColumnTitlePanel()) InvalidateColumnTitlePanel();
+  lock.End();
 }
 
 // Gives a merged area that stood on lines Line .. Line + Span - 1 before a move its cells

@@ -196,24 +196,23 @@ void TCustomQelGrid::SetRTFLineSpace(double Value) {
   rtfLineSpaceTwips_ = static_cast<int>(Round(Value * 1440 / 25.4));
   if (TBaseRichEdit* editor = RichEditor(); editor && editing_)
     ApplyLineSpace(*editor, rtfLineSpaceTwips_);
-  // The grid paints again when the last cell is done, whichever way the loop ends.
-  struct TUpdateScope {
-    TCustomQelGrid& grid;
-    explicit TUpdateScope(TCustomQelGrid& Grid) : grid(Grid) { grid.BeginUpdate(); }
-    ~TUpdateScope() { grid.EndUpdate(); }
-  } update(*this);
-  TLentRichEdit edit(*this, GetRichEdt(richPaintList_, RichPaintMax));
-  for (int i = 0; i < cellStore_.Count(); ++i) {
-    TCellInfo* cell = cellStore_.Get(i);
-    if (cell == nullptr || cell->CellType() != ctRichEdit) continue;
-    try {
-      cell->InternalSaveRichTextToRich(edit.get());
-    } catch (const EOutOfResources&) {
-      continue;  // content that cannot be read is kept as it is
+  // The grid paints again once the last cell is done and the lent editor is back.
+  TUpdateLock lock(*this);
+  {
+    TLentRichEdit edit(*this, GetRichEdt(richPaintList_, RichPaintMax));
+    for (int i = 0; i < cellStore_.Count(); ++i) {
+      TCellInfo* cell = cellStore_.Get(i);
+      if (cell == nullptr || cell->CellType() != ctRichEdit) continue;
+      try {
+        cell->InternalSaveRichTextToRich(edit.get());
+      } catch (const EOutOfResources&) {
+        continue;  // content that cannot be read is kept as it is
+      }
+      ApplyLineSpace(*edit.get(), rtfLineSpaceTwips_);
+      cell->InternalLoadRichTextFromRich(edit.get());
     }
-    ApplyLineSpace(*edit.get(), rtfLineSpaceTwips_);
-    cell->InternalLoadRichTextFromRich(edit.get());
   }
+  lock.End();
 }
 
 }  // namespace qel

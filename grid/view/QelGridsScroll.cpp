@@ -259,10 +259,10 @@ bool TCustomQelGrid::MoveScrolledPixels(bool Vert, int Moved, const TRect& Band)
 void TCustomQelGrid::SetScrollBars(TScrollStyle Value) {
   if (Value == scrollBars_) return;
   scrollBars_ = Value;
-  BeginUpdate();
+  TUpdateLock lock(*this);
   Perform(WM_VSCROLL, SB_TOP, 0);
   Perform(WM_HSCROLL, SB_TOP, 0);
-  EndUpdate();
+  lock.End();
   if (TWinControl::HandleAllocated()) RecreateWnd();
 }
 

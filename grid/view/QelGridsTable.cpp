@@ -303,11 +303,7 @@ void TCustomQelGrid::CopyStructure(int FromRow, int FromCol, int RowCount, int C
     return;
   HideCustomCopyPanel();
   if (editing_) HideEditor();
-  IncUpdateCount();
-  struct Lower {
-    TCustomQelGrid* grid;
-    ~Lower() { grid->DecUpdateCount(); }
-  } lower{this};
+  TUpdateLock lock(*this);
 
   // The whole source is written before anything is read back, so an overlapping destination
   // receives the source as it was.
@@ -328,11 +324,6 @@ void TCustomQelGrid::CopyStructure(int FromRow, int FromCol, int RowCount, int C
   block.Seek(kCellsTagLength, soBeginning);
   const int top = ReadInt(block), left = ReadInt(block);
   const int bottom = ReadInt(block), right = ReadInt(block);
-  BeginUpdate();
-  struct End {
-    TCustomQelGrid* grid;
-    ~End() { grid->EndUpdate(); }
-  } end{this};
   for (int r = 0; r <= bottom - top; ++r) {
     for (int c = 0; c <= right - left; ++c) {
       const int count = ReadInt(block);
@@ -347,6 +338,7 @@ void TCustomQelGrid::CopyStructure(int FromRow, int FromCol, int RowCount, int C
       if (!CopyText) cell->SetText(WideString());
     }
   }
+  lock.End();
 }
 
 // ---------------------------------------------------------------------------------------------

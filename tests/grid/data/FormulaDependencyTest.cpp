@@ -39,14 +39,17 @@ TEST(FormulaDependencies, BlankInRangeRegistersNothing) {
   for (int row = 0; row < 4; ++row) EXPECT_EQ(f.formulas->Dependants(row, 0), nullptr) << row;
 }
 
-TEST(FormulaDependencies, FullPassDropsFailingFormula) {
+// A formula that fails stays a formula of the list, so that table changes keep rewriting it.
+TEST(FormulaDependencies, FullPassKeepsFailingFormula) {
   FormulaFixture f;
   f.grid->BeginUpdate();
   f.Set({{"A1", u"2"}, {"B1", u"=A1*(3"}, {"C1", u"=A1*4"}});
   f.grid->EndUpdate();
   EXPECT_EQ(f.Value("C1"), QStringLiteral("8"));
-  EXPECT_EQ(f.grid->FormulaCells().Count(), 1) << "the failing formula left the list";
-  EXPECT_TRUE(f.grid->FormulaCells().Contains(f.Cell("C1")));
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("0"));
+  EXPECT_EQ(f.grid->FormulaCells().Count(), 2);
+  f.grid->InsertRow(0, 1, false);
+  EXPECT_EQ(f.Text("B2"), QStringLiteral("=A2*(3"));
 }
 
 // Cells join the list once, in the order they became formulas, and leave it when their text

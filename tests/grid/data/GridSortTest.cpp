@@ -7,6 +7,7 @@
 #include "foundation/QelConsts.h"
 #include "grid/model/CellRichText.h"
 #include "grid/model/QelColumn.h"
+#include "grid/view/FormulaReferences.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
 #include "platform/services/MessageBoxes.h"
@@ -358,6 +359,69 @@ TEST(GridSort, FormulasReadTheSamePositionsAndRecalculateWhereTheyStand) {
   EXPECT_EQ(formula->Text(), QStringLiteral("=A5*2"));
   f.grid->Cells(4, 0)->SetText(QStringLiteral("7"));
   EXPECT_EQ(formula->FormulaValue().ToString(), QStringLiteral("14"));
+}
+
+// An invoice: name, quantity, price, amount = quantity * price on each line, a total below the
+// sorted lines and a formula that reads another line.
+struct Invoice : SortFixture {
+  Invoice() : SortFixture(4, 5) {
+    Fill(0, Texts({"pen", "ink", "cap"}));
+    Fill(1, Texts({"3", "2", "4"}));
+    Fill(2, Texts({"10", "2", "3"}));
+    Fill(3, Texts({"=B1*C1", "=B2*C2", "=B3*C3", "=Sum(D1:D3)"}));
+    grid->Cells(0, 4)->SetText(QStringLiteral("=B3"));
+    grid->SetSortEndRow(2);
+  }
+  // Each line's amount formula names its own line and shows its own quantity times price.
+  void ExpectOwnAmounts() {
+    for (int row = 0; row < 3; ++row) {
+      SCOPED_TRACE(row);
+      const QString line = QString::number(row + 1);
+      EXPECT_EQ(grid->Cells(row, 3)->Text(), "=B" + line + "*C" + line);
+      const double amount = grid->Cells(row, 1)->Text().toDouble() * grid->Cells(row, 2)->Text().toDouble();
+      EXPECT_EQ(grid->Cells(row, 3)->FormulaValue().ToDouble(), amount);
+    }
+    EXPECT_EQ(grid->Cells(3, 3)->FormulaValue().ToDouble(), 30 + 4 + 12);
+  }
+};
+
+TEST(GridSort, EachLineKeepsItsOwnAmountWhateverTheColumn) {
+  for (int col = 0; col < 4; ++col) {
+    for (bool asc : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << "column " << col << (asc ? " ascending" : " descending"));
+      Invoice f;
+      ASSERT_TRUE(f.grid->Sort(col, asc));
+      f.ExpectOwnAmounts();
+      // A reference to another line still names the position it named, and reads what stands
+      // there now.
+      const int line = static_cast<int>(f.Column(0).indexOf(QStringLiteral("pen")));
+      EXPECT_EQ(f.grid->Cells(line, 4)->Text(), QStringLiteral("=B3"));
+      EXPECT_EQ(f.grid->Cells(line, 4)->FormulaValue().ToString(), f.grid->Cells(2, 1)->Text());
+    }
+  }
+}
+
+TEST(GridSort, AFormulaColumnSortsByItsValues) {
+  Invoice f;
+  ASSERT_TRUE(f.grid->Sort(3, true));  // amounts 30, 4, 12: by value, not by text
+  EXPECT_EQ(f.Column(0).mid(0, 3), Texts({"ink", "cap", "pen"}));
+  ASSERT_TRUE(f.grid->Sort(3, false));
+  EXPECT_EQ(f.Column(0).mid(0, 3), Texts({"pen", "cap", "ink"}));
+  f.ExpectOwnAmounts();
+}
+
+TEST(GridSort, OnlyReferencesWhollyInTheOwnRowFollowIt) {
+  struct Case {
+    const char* Text;
+    const char* Expected;  // after row 2 moved to row 5
+  };
+  const Case cases[] = {
+      {"=A2*B2+Sum(A2:C2)+Sum(2:2)", "=A5*B5+Sum(A5:C5)+Sum(5:5)"},
+      {"=A2+Sum(A1:A3)+A5+Sum(A:A)", "=A5+Sum(A1:A3)+A5+Sum(A:A)"},
+      {"=\"A2\"&LOG10(A2)", "=\"A2\"&LOG10(A5)"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FollowOwnRow(QString::fromUtf8(c.Text), 1, 4), QString::fromUtf8(c.Expected));
 }
 
 }  // namespace

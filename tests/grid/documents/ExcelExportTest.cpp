@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "GridFixture.h"
 #include "WorkbookFacts.h"
+#include "XlsxTestSupport.h"
+#include "grid/documents/XlsxReader.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
 #include "grid/model/QelColumnTitle.h"
@@ -334,6 +337,24 @@ TEST(ExcelExport, AFailedExportLeavesTheFileAsItWas) {
   }
 }
 
+// An application's progress handler that raises ends the export with false, whether it
+// raises half way or at the last report, and the file is left as it was.
+TEST(ExcelExport, ARaisingProgressHandlerFailsTheExport) {
+  for (int raiseAt : {2, -1}) {
+    SCOPED_TRACE(raiseAt);
+    ExportedGrid g;
+    int calls = 0, total = 0;
+    g.grid.OnImportExportProgress = [&](TObject*, int Count, int) {
+      total = Count;
+      if (++calls == (raiseAt < 0 ? Count + 1 : raiseAt)) throw std::runtime_error("cancelled");
+    };
+    EXPECT_FALSE(g.grid.ExportToExcel(g.path, nullptr));
+    EXPECT_FALSE(QFile::exists(g.path));
+    EXPECT_EQ(g.grid.UpdateCount(), 0);
+    if (raiseAt < 0) EXPECT_EQ(calls, total + 1);  // the last report, after every step
+  }
+}
+
 // Writes the three-sheet workbook of three_sheets.py; Validation adds what cannot be carried.
 void WriteThreeSheets(const QString& Path, bool Validation) {
   QStringList args = {QStringLiteral(QEL_TEST_DATA "/excel/three_sheets.py"), Path};
@@ -414,6 +435,47 @@ TEST(ExcelExport, AnExistingWorkbookGrowsAtItsEndOrIsLeftAlone) {
     }
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), bytes);
+  }
+}
+
+// The export carries another sheet over only as far as the writer knows what it holds: frozen
+// panes, page setup or printed headers of another sheet leave the workbook as it was, and the
+// export answers false; margins it carries, so they come back as they were.
+TEST(ExcelExport, AnotherSheetsPanesPageSetupAndHeadersAreNotLost) {
+  QEL_REQUIRE_OPENPYXL();
+  struct Case {
+    const char* Change;
+    bool Written;
+  };
+  const Case cases[] = {
+      {"ws.freeze_panes = 'B2'", false},
+      {"ws.page_setup.orientation = 'landscape'", false},
+      {"ws.oddHeader.center.text = 'Head'", false},
+      {"ws.sheet_view.showGridLines = False", false},
+      {"ws.page_margins.left = 1.5", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Change);
+    ExportedGrid g;
+    ASSERT_EQ(WriteWorkbook(g.dir,
+                            QStringLiteral("ws['A1'] = 1\n%1\nwb.create_sheet('Grid')\n")
+                                .arg(QString::fromLatin1(c.Change)),
+                            QStringLiteral("grid.xlsx")),
+              g.path);
+    QFile file(g.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    EXPECT_EQ(g.grid.ExportToExcel(g.path, {}, nullptr, false, nullptr, true, 1, {}), c.Written);
+    if (c.Written) {
+      const TXlsxWorkbook book = XlsxReader::ReadFile(g.path);
+      ASSERT_TRUE(book.Sheets[0].Margins.has_value());
+      EXPECT_EQ(book.Sheets[0].Margins->Left, 1.5);
+      EXPECT_TRUE(book.Unsupported.isEmpty()) << book.Unsupported.join(u',').toStdString();
+      continue;
+    }
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
   }
 }
 

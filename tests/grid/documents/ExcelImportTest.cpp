@@ -3,9 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
 #include "XlsxTestSupport.h"
+#include "grid/documents/ExcelImport.h"
+#include "grid/documents/XlsxReader.h"
 #include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
 #include "grid/view/QelGrids.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/windows/Forms.h"
@@ -88,13 +94,144 @@ TEST(ExcelImport, TakesFormulasAndTheTextsTheSheetShows) {
       "ws['F1'] = datetime.date(2023, 3, 15); ws['F1'].number_format = 'mm-dd-yy'\n"
       "ws['A2'] = 0.1 + 0.2\n"
       "ws['B2'].comment = Comment('a hint', 'me')\n"));
-  const char* expected[2][6] = {{"1,234.50", "=A1*2", "text", "TRUE", "12.5%", "03-15-23"},
-                                {"0.3", "", "", "", "", ""}};
-  for (int row = 0; row < 2; ++row)
-    for (int col = 0; col < 6; ++col)
-      EXPECT_EQ(g.Cell(row, col)->StoredText(), QString::fromUtf8(expected[row][col])) << row << "," << col;
+  // Numbers keep their values; they show what the sheet shows.
+  const char* stored[2][6] = {{"1234.50", "=A1*2", "text", "TRUE", "0.125", "03-15-23"},
+                              {"0.3", "", "", "", "", ""}};
+  const char* shown[2][6] = {{"1,234.50", "2469", "text", "TRUE", "12.5%", "03-15-23"},
+                             {"0.3", "", "", "", "", ""}};
+  for (int row = 0; row < 2; ++row) {
+    for (int col = 0; col < 6; ++col) {
+      EXPECT_EQ(g.Cell(row, col)->StoredText(), QString::fromUtf8(stored[row][col])) << row << "," << col;
+      EXPECT_EQ(g.grid.CellDisplayText(row, col), QString::fromUtf8(shown[row][col])) << row << "," << col;
+    }
+  }
   EXPECT_EQ(g.Cell(1, 1)->Hint(), "a hint");
   EXPECT_EQ(g.Cell(0, 0)->CellType(), ctEdit);
+}
+
+// A number takes the value type, decimals, separators and currency symbol its format shows it
+// with, and keeps its value in full: formulas, sorting and filters see the number.
+TEST(ExcelImport, NumbersKeepTheirValuesAndTheLookTheirFormatsGiveThem) {
+  QEL_REQUIRE_OPENPYXL();
+  struct Case {
+    double Value;
+    const char* Format;
+    TValueType Type;
+    int Digits;
+    bool Thousands;
+    const char* Stored;
+    const char* Shown;  // as measured; a currency's symbol is painted before it
+  };
+  const Case cases[] = {
+      {1234.5, "#,##0.00_ ", vtFloat, 2, true, "1234.50", "1,234.50"},
+      {3.5, "[$\u00a5]0.00;[$\u00a5]-0.00", vtCurrency, 2, false, "3.50", "3.50"},
+      {1289, "\"\u00a5\"#,##0.00", vtCurrency, 2, true, "1289.00", "1,289.00"},
+      {12, "0_ ", vtInteger, 0, false, "12", "12"},
+      {12.75, "0", vtFloat, 0, false, "12.75", "13"},
+      {3.14159, "0.00", vtFloat, 2, false, "3.14159", "3.14"},
+      {0.125, "0.0%", vtPercent, 3, false, "0.125", "12.5%"},
+  };
+  QString script;
+  for (int i = 0; i < int(std::size(cases)); ++i)
+    script += QStringLiteral("ws.cell(%1, 1, %2).number_format = '%3'\n")
+                  .arg(i + 1)
+                  .arg(cases[i].Value, 0, 'g', 17)
+                  .arg(QString::fromUtf8(cases[i].Format).replace(u'\'', QStringLiteral("\\'")));
+  script += QStringLiteral("ws['B1'] = '=SUM(A1:A7)'\n");
+  ImportGrid g;
+  ASSERT_TRUE(g.Import(script));
+  double sum = 0;
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(c.Format);
+    TCellInfo* cell = g.Cell(i, 0);
+    EXPECT_EQ(cell->ValueType(), c.Type);
+    EXPECT_EQ(cell->Digits(), c.Digits);
+    EXPECT_EQ(cell->ThousandSeparators(), c.Thousands);
+    EXPECT_EQ(cell->StoredText(), QString::fromUtf8(c.Stored));
+    EXPECT_EQ(g.grid.CellDisplayText(i, 0), QString::fromUtf8(c.Shown));
+    sum += c.Value;
+  }
+  EXPECT_EQ(g.grid.CurrencySymbol(), QString::fromUtf8("\u00a5"));
+  EXPECT_FALSE(g.Cell(1, 0)->ShowCurrencyLine());
+  EXPECT_DOUBLE_EQ(g.Cell(0, 1)->FormulaValue().ToDouble(), sum);
+}
+
+// Every formula the workbook cached a value for computes that value in the grid it is imported
+// into, and shows it as the sheet shows it: the demo's invoice, and a workbook that another
+// spreadsheet program computed and saved (its formats written in its own way).
+TEST(ExcelImport, EveryFormulaComputesWhatTheWorkbookCached) {
+  for (const char* name : {"invoice.xlsx", "prices-other-program.xlsx"}) {
+    SCOPED_TRACE(name);
+    const QString path = QStringLiteral(QEL_TEST_DATA "/xlsx/") + QString::fromLatin1(name);
+    ImportGrid g;
+    ASSERT_TRUE(g.grid.ImportFromExcel(path, nullptr));
+    const TXlsxWorkbook book = XlsxReader::ReadFile(path);
+    int formulas = 0;
+    for (const TXlsxCell& cell : book.Sheets[0].Cells) {
+      if (cell.Formula.isEmpty()) continue;
+      SCOPED_TRACE(cell.Formula.toStdString());
+      ++formulas;
+      TCellInfo* imported = g.Cell(cell.Row, cell.Col);
+      const Variant value = imported->FormulaValue();
+      if (cell.Type == TXlsxValueType::Number)
+        EXPECT_NEAR(value.ToDouble(), cell.Number, 1e-9 * std::max(1.0, std::fabs(cell.Number)));
+      else
+        EXPECT_EQ(value.ToString().toStdString(), cell.Text.toStdString());
+      // A format's room kept for a closing bracket ("_ ") is no text of the cell.
+      EXPECT_EQ(g.grid.PrepareCellText(imported, TCustomQelGrid::ctuPaint).toStdString(),
+                ExcelText(book, cell).trimmed().toStdString());
+    }
+    EXPECT_GE(formulas, 5);
+  }
+}
+
+// A grid exported, imported and exported again gives the sheet it gave the first time: the same
+// values, formulas and number formats; the heights differ only by the 3 pixels that an import
+// adds to every row.
+TEST(ExcelImport, ExportImportExportKeepsValuesFormatsAndHeights) {
+  QTemporaryDir dir;
+  const QString first = dir.filePath(QStringLiteral("first.xlsx"));
+  const QString second = dir.filePath(QStringLiteral("second.xlsx"));
+  TQelGrid source(nullptr);
+  source.SetRows(4);
+  source.SetCols(4);
+  source.SetCurrencySymbol(QString::fromUtf8("\u00a5"));
+  source.Columns(1)->SetValueType(vtInteger);
+  source.Columns(2)->SetValueType(vtCurrency);
+  source.Columns(2)->SetShowCurrencyLine(false);
+  source.Columns(3)->SetValueType(vtFloat);
+  source.Columns(3)->SetThousandSeparators(true);
+  const char* rows[][3] = {{"Pen", "12", "3.50"}, {"Calculator", "1", "1289.00"}, {"Ink", "6", "7.90"}};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) source.Cells(r, c)->SetText(QString::fromUtf8(rows[r][c]));
+    source.Cells(r, 3)->SetText(QStringLiteral("=B%1*C%1").arg(r + 1));
+  }
+  source.Cells(3, 3)->SetText(QStringLiteral("=SUM(D1:D3)"));
+  source.SetRowHeight(3, 40);
+  TFont titleFont;
+  titleFont.SetSize(16);
+  ASSERT_TRUE(source.ExportToExcel(first, QStringLiteral("Invoice"), &titleFont, false, nullptr, true, 0, {}));
+  ImportGrid g;
+  ASSERT_TRUE(g.grid.ImportFromExcel(first, nullptr));
+  ASSERT_TRUE(g.grid.ExportToExcel(second, nullptr));
+  const TXlsxWorkbook a = XlsxReader::ReadFile(first), b = XlsxReader::ReadFile(second);
+  const TXlsxSheet &was = a.Sheets[0], &now = b.Sheets[0];
+  for (const TXlsxCell& cell : was.Cells) {
+    if (cell.Type == TXlsxValueType::Blank) continue;  // the covered positions of merges
+    SCOPED_TRACE(GetCellLabel(cell.Row, cell.Col).toStdString());
+    const TXlsxCell* again = now.Cell(cell.Row, cell.Col);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->Type, cell.Type);
+    EXPECT_EQ(again->Number, cell.Number);
+    EXPECT_EQ(again->Text, cell.Text);
+    EXPECT_EQ(again->Formula, cell.Formula);
+    EXPECT_EQ(b.StyleOf(*again).NumberFormat, a.StyleOf(cell).NumberFormat);
+  }
+  const double margin = std::nearbyint(3 * 72.0 / 96);
+  for (int row = 0; row < 5; ++row)
+    EXPECT_NEAR(ExcelRowHeight(now, row), ExcelRowHeight(was, row) + margin, 1) << row;
+  EXPECT_GT(ExcelRowHeight(was, 0), 20);  // the title's larger font has room
 }
 
 TEST(ExcelImport, DatesOfThe1904SystemShowTheirOwnDays) {
@@ -258,6 +395,35 @@ TEST(ExcelImport, WhatTheExportWritesComesBack) {
   EXPECT_TRUE(frame->LeftFrame());
   EXPECT_EQ(frame->LeftFrameStyle(), psDash);
   EXPECT_FALSE(frame->TopFrame());
+}
+
+// An application's progress handler that raises, half way or at the last report, fails the
+// import: the grid keeps its cells, its updates are not left locked, and it computes again.
+TEST(ExcelImport, ARaisingHandlerFailsTheImportAndLeavesTheGridAsItWas) {
+  QEL_REQUIRE_OPENPYXL();
+  QTemporaryDir dir;
+  const QString path = WriteWorkbook(dir, "ws['A1'] = 5; ws['B2'] = 'x'\n");
+  const int total = 2 + 2 + 2 * 2;
+  // The last report (total, total) follows a raise half way too.
+  for (auto [raiseAt, calls] : {std::pair{3, 4}, std::pair{total + 1, total + 1}}) {
+    SCOPED_TRACE(raiseAt);
+    ImportGrid g;
+    g.grid.SetRows(3);
+    g.grid.SetCols(3);
+    g.grid.Cells(0, 0)->SetText(QStringLiteral("2"));
+    g.grid.Cells(0, 1)->SetText(QStringLiteral("=A1*3"));
+    int reports = 0;
+    g.grid.OnImportExportProgress = [&, raiseAt = raiseAt](TObject*, int, int) {
+      if (++reports == raiseAt) throw std::runtime_error("cancelled");
+    };
+    EXPECT_FALSE(g.grid.ImportFromExcel(path, nullptr));
+    EXPECT_EQ(reports, calls);
+    EXPECT_EQ(std::pair(g.grid.Rows(), g.grid.Cols()), std::pair(3, 3));
+    EXPECT_EQ(g.Text(0, 0), "2");
+    EXPECT_EQ(g.grid.UpdateCount(), 0);
+    g.grid.Cells(0, 0)->SetText(QStringLiteral("4"));
+    EXPECT_EQ(g.Cell(0, 1)->FormulaValue().ToDouble(), 12);
+  }
 }
 
 TEST(ExcelImport, AFileThatCannotBeReadLeavesTheGridAsItWas) {

@@ -6,6 +6,7 @@
 
 #include "XlsxTestSupport.h"
 #include "grid/documents/XlsxReader.h"
+#include "grid/documents/XlsxReading.h"
 
 namespace qel::testing {
 namespace {
@@ -221,6 +222,15 @@ TEST(XlsxReader, RefusesDamagedWorkbooksWithAClearError) {
       {"more items than memory should hold",
        "add('xl/sharedStrings.xml', '<sst>' + '<si/>' * 10000001 + '</sst>'); " + SharedStringsRelation},
       {"inflated part too large", Patch("'xl/worksheets/sheet1.xml', '<sheetData>', '<sheetData>' + ' ' * (257 << 20)")},
+      // Budgets by the archive's size: a few kilobytes do not become megabytes of parts or
+      // hundreds of thousands of items, however far below the absolute bounds.
+      {"a part far larger than its archive", Patch("'xl/worksheets/sheet1.xml', '<sheetData>', '<sheetData>' + ' ' * (20 << 20)")},
+      {"more items than a small archive deserves",
+       "z = zipfile.ZipFile(path, 'a', zipfile.ZIP_DEFLATED); "
+       "z.writestr('xl/sharedStrings.xml', '<sst>' + '<si><t>x</t></si>' * 300000 + '</sst>'); z.close(); " +
+           SharedStringsRelation},
+      {"elements nested too deeply", Patch("'xl/worksheets/sheet1.xml', '<sheetData>', '<sheetData>' + '<x>' * 200 + '</x>' * 200")},
+      {"nested too deeply inside a value", Patch(sheet + "'<c r=\"A1\"><v>' + '<x>' * 200 + '1' + '</x>' * 200 + '</v></c>'")},
   };
   // One python run writes every damaged copy: book.xlsx.0, book.xlsx.1, ...
   QString copies = QStringLiteral("import shutil\nbase = path\n");
@@ -238,6 +248,44 @@ TEST(XlsxReader, RefusesDamagedWorkbooksWithAClearError) {
   for (const QByteArray& bad : {QByteArray(), QByteArray("PK\x03\x04 not really"), bytes.left(bytes.size() / 2)})
     EXPECT_THROW(XlsxReader::ReadBytes(bad), EXlsxError);
   EXPECT_THROW(XlsxReader::ReadFile(dir.filePath("missing.xlsx")), EXlsxError);
+}
+
+// Found by fuzzing: 32 KB whose sheet nests ten million elements. It is refused at once: as it
+// was found (one stray byte in the archive), and packed again cleanly, by its part's size
+// against its archive's before anything is inflated.
+TEST(XlsxReader, DeepNestingFromAFewKilobytesIsRefused) {
+  for (const char* name : {"deep-nesting.xlsx", "deep-nesting-repacked.xlsx"}) {
+    SCOPED_TRACE(name);
+    try {
+      XlsxReader::ReadFile(QStringLiteral(QEL_TEST_DATA "/xlsx/") + QString::fromLatin1(name));
+      ADD_FAILURE() << "accepted";
+    } catch (const EXlsxError& e) {
+      if (QByteArray(name).contains("repacked"))
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("too large"))) << e.what();
+    }
+  }
+}
+
+// A shared formula copied from its master to another cell: every relative part moves by the
+// same rule, whole columns and rows too; function names, literals and sheet names stay.
+TEST(XlsxSharedFormula, CopiesMoveEveryRelativePart) {
+  struct Case {
+    const char* Formula;
+    int Rows, Cols;
+    const char* Expected;
+  };
+  const Case cases[] = {
+      {"SUM(A:A)", 0, 1, "SUM(B:B)"},
+      {"SUM($A:B)+SUM(1:$2)", 3, 2, "SUM($A:D)+SUM(4:$2)"},
+      {"SUM(A1:B2)*$C$3+D$4", 1, 1, "SUM(B2:C3)*$C$3+E$4"},
+      {"LOG10(A1)+ATAN2(B1,C1)", 1, 0, "LOG10(A2)+ATAN2(B2,C2)"},
+      {"\"A1\"&'Sheet 2'!A1&Sheet2!B1", 0, 1, "\"A1\"&'Sheet 2'!B1&Sheet2!C1"},
+      {"A1+SUM(A1:A3)", -1, 0, "#REF!+SUM(#REF!)"},
+      {"XFD1+A1048576", 1, 1, "#REF!+#REF!"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(xlsx::ShiftFormula(QString::fromUtf8(c.Formula), c.Rows, c.Cols), QString::fromUtf8(c.Expected))
+        << c.Formula;
 }
 
 }  // namespace

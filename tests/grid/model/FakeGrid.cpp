@@ -177,6 +177,11 @@ void FakeGrid::EndUpdate() {
   Note("EndUpdate");
 }
 
+void FakeGrid::AbandonUpdate() noexcept {
+  --UpdateCountValue;
+  Note("AbandonUpdate");
+}
+
 void FakeGrid::UpdatePanelRect(int Panel, const TRect&) {
   Note(QStringLiteral("UpdatePanelRect %1").arg(Panel));
 }

@@ -195,6 +195,7 @@ class FakeGrid : public TObject, public IGridServices {
   void Invalidate() override { Note("Invalidate"); }
   void BeginUpdate() override;
   void EndUpdate() override;
+  void AbandonUpdate() noexcept override;
   void UpdateTitlePanelSize() override { Note("UpdateTitlePanelSize"); }
   void UpdatePanelRect(int Panel, const TRect&) override;
   bool HasColumnTitlePanel() const override { return HasTitlePanel; }

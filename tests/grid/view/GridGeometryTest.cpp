@@ -179,6 +179,30 @@ TEST(GridGeometry, UpdateLockingDefersRowLayout) {
   EXPECT_EQ(f.grid->UpdateCount(), 0);
 }
 
+// A batch that raises gives its lock back without running the end of the update (formulas,
+// which may run the application's code) in the unwinding; that work follows from the message
+// loop. A batch that ends normally does it at once.
+TEST(GridGeometry, AnUpdateLockLeftByARaiseGivesTheLockBack) {
+  GridFixture f;
+  try {
+    TUpdateLock outer(*f.grid);
+    TUpdateLock inner(*f.grid);
+    f.grid->SetRowHeight(0, 40);
+    inner.End();
+    throw EQelError(QStringLiteral("a handler raised"));
+  } catch (const EQelError&) {
+  }
+  EXPECT_EQ(f.grid->UpdateCount(), 0);
+  EXPECT_EQ(f.side.Count("UpdateFormula"), 0);
+  f.driver.pump();
+  EXPECT_EQ(f.side.Count("UpdateFormula"), 1);
+  EXPECT_EQ(f.grid->GetRowsH(1), 58);  // the deferred layout took the new height
+  TUpdateLock lock(*f.grid);
+  lock.End();
+  EXPECT_EQ(f.side.Count("UpdateFormula"), 2);
+  EXPECT_EQ(f.grid->UpdateCount(), 0);
+}
+
 TEST(GridTitleStrips, SizesInEachLook) {
   GridFixture f;
   EXPECT_EQ(f.grid->RowTitlePanel()->Width(), 0);
