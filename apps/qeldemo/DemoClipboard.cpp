@@ -1,6 +1,6 @@
-// Demo section: the invoice's item lines copied through the clipboard into a second grid that
-// took the invoice's column widths from a layout file, and loaded once more below them from a
-// cell file. Writes paste.png, the clipboard's text and CSV forms (clipboard.txt,
+// Demo section: the invoice's item lines loaded from a cell file into a second grid that took
+// the invoice's column widths from a layout file, and pasted once more below them through the
+// clipboard. Writes paste.png, the clipboard's text and CSV forms (clipboard.txt,
 // clipboard.csv, in UTF-8), the layout (layout.ini) and the cell file (invoice-items.cells).
 #include <QFile>
 #include <memory>
@@ -19,6 +19,7 @@ namespace {
 using namespace qel;
 
 constexpr int kFirstItem = 3, kItems = 6, kItemCols = 4;
+constexpr int kPasteRow = kFirstItem + kItems + 1;  // the pasted lines, below the loaded ones
 
 void WriteUtf8(DemoContext& context, const QString& fileName, const QString& text, const QString& what) {
   QFile file(context.path(fileName));
@@ -45,24 +46,29 @@ void WriteClipboard(DemoContext& context) {
 
   auto form = std::make_unique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("QelLib clipboard"));
-  form->SetBounds(40, 40, 420, 360);
+  form->SetBounds(40, 40, 480, 350);
   auto* grid = new TQelGrid(form.get());
   grid->SetParent(form.get());
   grid->SetAlign(alClient);
-  grid->SetRows(2 * kItems + 1);
+  grid->SetRows(kPasteRow + kItems);
   grid->SetCols(kItemCols);
   grid->LoadLayout(context.path(QStringLiteral("layout.ini")), QStringLiteral("Invoice"), slIniFile);
-  grid->SetFocusCell(0, 0);
+  // A cell file keeps its formulas as they were written, so its lines go back to the rows they
+  // were saved from, where each amount reads its own line; a paste moves its formulas with it.
+  grid->LoadCellsFromFile(cells, kFirstItem, 0, false);
+  for (int row = 0; row < kFirstItem; ++row) grid->SetRowVisible(row, false);
+  grid->SetFocusCell(kPasteRow, 0);
   grid->PasteFromClipBoard(false);
-  grid->LoadCellsFromFile(cells, kItems + 1, 0, false);
+  const auto shown = [&](int Row, int Col) { return grid->Cells(Row, Col)->GetDisplayText(); };
   for (int row = 0; row < kItems; ++row)
-    if (grid->Cells(row, 0)->Text() != grid->Cells(kItems + 1 + row, 0)->Text())
-      throw std::runtime_error("the cell file does not give back the pasted items");
+    for (const int col : {0, kItemCols - 1})
+      if (shown(kFirstItem + row, col) != shown(kPasteRow + row, col))
+        throw std::runtime_error("the pasted lines do not show the items and amounts of the loaded ones");
   form->Show();
   Application()->ProcessMessages();
   SaveFormPicture(*form, context, QStringLiteral("paste.png"),
-                  QStringLiteral("the invoice's items pasted into a second grid with the invoice's "
-                                 "column widths, and loaded again below from invoice-items.cells"));
+                  QStringLiteral("the invoice's items loaded from invoice-items.cells into a second grid "
+                                 "with the invoice's column widths, and pasted again below them"));
 }
 
 const DemoSection section(66, "Clipboard and cell files", WriteClipboard);

@@ -334,6 +334,7 @@ void TCustomQelGrid::CancelGroup() {
   CalMergeCell();
   CalHeight(0);
   Formulas().RegisterFormulas();
+  TableChanged();
   lock.End();
 }
 

@@ -225,6 +225,7 @@ void TCustomQelGrid::AfterRowsReordered() {
   GetPages();
   rowMapped_ = true;
   Formulas().RegisterFormulas();
+  TableChanged();
 }
 
 // A key's text; while every text so far was a number, whether this one is too.

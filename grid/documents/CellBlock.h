@@ -14,6 +14,13 @@ namespace qel {
 class TStream;
 class IGridServices;
 
+// Where one entry of a block was laid: the entry in block row I, block column J went to the
+// cell at (Row, Col).
+struct TCellBlockPlace {
+  int I = 0, J = 0;
+  int Row = 0, Col = 0;
+};
+
 struct TCellBlock {
   TGridRect Bounds;  // where the cells were taken from
   std::vector<std::optional<TReadCellRecord>> Records;  // row by row; none for an empty entry

@@ -152,12 +152,17 @@ void TCustomQelGrid::LayCells(const std::function<void()>& Lay) {
 }
 
 void TCustomQelGrid::LayCellBlockTexts(const TCellBlock& Block, int Row, int Col) {
-  LayCells([&] {
-    for (int i = 0; i < Block.RowCount(); ++i)
-      for (int j = 0; j < Block.ColCount(); ++j)
-        if (CellBlockTarget(Row + i, Col + j))
-          LayCellRecord(Block, i, j, [&](const TReadCellRecord& R) { Cells(Row + i, Col + j)->CopyTextFromRecord(R); });
-  });
+  LayCells([&] { LayCellTexts(Block, Row, Col); });
+}
+
+std::vector<TCellBlockPlace> TCustomQelGrid::LayCellTexts(const TCellBlock& Block, int Row, int Col) {
+  std::vector<TCellBlockPlace> places;
+  for (int i = 0; i < Block.RowCount(); ++i)
+    for (int j = 0; j < Block.ColCount(); ++j)
+      if (CellBlockTarget(Row + i, Col + j))
+        LayCellRecord(Block, {i, j, Row + i, Col + j}, places,
+                      [&](TCellInfo& Cell, const TReadCellRecord& R) { Cell.CopyTextFromRecord(R); });
+  return places;
 }
 
 void TCustomQelGrid::LayCellBlock(const TCellBlock& Block, int Row, int Col, bool VisibleOnly,
@@ -168,13 +173,14 @@ void TCustomQelGrid::LayCellBlock(const TCellBlock& Block, int Row, int Col, boo
 // Each block row goes to the next row with a height, each block column to the next column with
 // a width; a row or column without one ends the block or its row. Entries that find no place
 // are passed over, so the others keep their own positions.
-void TCustomQelGrid::LayCellRows(const TCellBlock& Block, int Row, int Col, bool VisibleOnly,
-                                 bool ApplySizes) {
+std::vector<TCellBlockPlace> TCustomQelGrid::LayCellRows(const TCellBlock& Block, int Row, int Col,
+                                                         bool VisibleOnly, bool ApplySizes) {
+  std::vector<TCellBlockPlace> places;
   int row = Row;
   for (int i = 0; i < Block.RowCount(); ++i, ++row) {
     if (VisibleOnly) {
       row = GetNextVisibleRow(row);
-      if (row >= rows_ || !RowVisible(row) || GetRowHeight(row) == 0) return;
+      if (row >= rows_ || !RowVisible(row) || GetRowHeight(row) == 0) return places;
     }
     int col = Col;
     for (int j = 0; j < Block.ColCount(); ++j, ++col) {
@@ -184,19 +190,26 @@ void TCustomQelGrid::LayCellRows(const TCellBlock& Block, int Row, int Col, bool
         if (!ColVisible(col) || GetColWidth(col) == 0) break;
       }
       if (CellBlockTarget(row, col))
-        LayCellRecord(Block, i, j, [&](const TReadCellRecord& R) { Cells(row, col)->LoadFromRecord(R, ApplySizes); });
+        LayCellRecord(Block, {i, j, row, col}, places,
+                      [&](TCellInfo& Cell, const TReadCellRecord& R) { Cell.LoadFromRecord(R, ApplySizes); });
     }
   }
+  return places;
 }
 
 bool TCustomQelGrid::CellBlockTarget(int Row, int Col) {
   if (Row < 0 || Row >= rows_ || Col < 0 || Col >= cols_) return false;
-  return readOnlyGuard_ || !InternalCellReadOnly(Row, Col);
+  return !pastingBlock_ || !InternalCellReadOnly(Row, Col);
 }
 
-void TCustomQelGrid::LayCellRecord(const TCellBlock& Block, int I, int J,
-                                   const std::function<void(const TReadCellRecord&)>& Load) {
-  if (const auto& record = Block.Records[static_cast<size_t>(I) * Block.ColCount() + J]) Load(*record);
+// Lays the entry at its place, which Places then lists; an empty entry lays nothing.
+void TCustomQelGrid::LayCellRecord(const TCellBlock& Block, const TCellBlockPlace& Place,
+                                   std::vector<TCellBlockPlace>& Places,
+                                   const std::function<void(TCellInfo&, const TReadCellRecord&)>& Load) {
+  const auto& record = Block.Records[static_cast<size_t>(Place.I) * Block.ColCount() + Place.J];
+  if (!record) return;
+  Load(*Cells(Place.Row, Place.Col), *record);
+  Places.push_back(Place);
 }
 
 }  // namespace qel

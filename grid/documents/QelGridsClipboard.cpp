@@ -2,16 +2,20 @@
 // and Unicode text side by side.
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "foundation/QelConsts.h"
 #include "grid/documents/CellBlock.h"
 #include "grid/model/CellInfo.h"
+#include "grid/view/FormulaReferences.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/AnsiText.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
 #include "platform/services/Clipboard.h"
+#include "platform/services/MessageBoxes.h"
 
 namespace qel {
 namespace {
@@ -30,11 +34,43 @@ TClipboardFormat CsvFormat() {
 
 // The block cut last in this process, with the grid and rectangle it came from. The block on
 // the clipboard carries no source, so only this record can tell a paste which cells to empty;
-// a block that is not this one (copied, from another process, or its grid gone) pastes as a copy.
-struct TCutSource {
-  TCustomQelGrid* Grid = nullptr;
-  TGridRect Rect;
-  QByteArray Data;
+// a block that is not this one (copied, from another process) pastes as a copy. The record
+// forgets itself as soon as its grid's table changes or the grid goes: the rectangle would then
+// name other cells, or none. Cells edited since the cut hold what nobody cut, so such a block
+// pastes as a copy too.
+class TCutSource {
+ public:
+  TCutSource() = default;
+  TCutSource(const TCutSource&) = delete;
+  TCutSource& operator=(const TCutSource&) = delete;
+  ~TCutSource() { Forget(); }
+  void Remember(TCustomQelGrid* Grid, const TGridRect& Rect, const QByteArray& Data) {
+    Forget();
+    grid_ = Grid;
+    rect_ = Rect;
+    data_ = Data;
+    key_ = Grid->AddTableChangedHandler([this] { Forget(); });
+  }
+  void Forget() {
+    if (grid_) grid_->RemoveTableChangedHandler(key_);
+    grid_ = nullptr;
+    data_.clear();
+  }
+  // The cut's grid when Data is the block it put on the clipboard and its cells still hold what
+  // was cut; null otherwise.
+  TCustomQelGrid* GridOf(const QByteArray& Data) const {
+    if (!grid_ || Data != data_) return nullptr;
+    TMemoryStream now;
+    grid_->SaveCellsToStream(rect_.Top, rect_.Left, rect_.Bottom - rect_.Top + 1, rect_.Right - rect_.Left + 1, &now);
+    return data_.chopped(1) == now.ToByteArray() ? grid_ : nullptr;
+  }
+  const TGridRect& Rect() const { return rect_; }
+
+ private:
+  TCustomQelGrid* grid_ = nullptr;
+  TGridRect rect_;
+  QByteArray data_;
+  int key_ = 0;
 };
 
 TCutSource& CutSource() {
@@ -121,10 +157,6 @@ void ResetCutCell(TCustomQelGrid& Grid, TCellInfo& Cell) {
 
 }  // namespace
 
-void ForgetCutSource(const TCustomQelGrid* Grid) {
-  if (CutSource().Grid == Grid) CutSource() = {};
-}
-
 void TCustomQelGrid::CopyToClipBoard() { PutCellsOnClipboard(kCopyMark); }
 
 void TCustomQelGrid::CutToClipBoard() { PutCellsOnClipboard(kCutMark); }
@@ -165,7 +197,10 @@ void TCustomQelGrid::PutCellsOnClipboard(char Mark) {
   if (!text.isEmpty()) clipboard.SetAsText(text);
   if (!data.isEmpty()) clipboard.SetBuffer(GridFormat(), data);
   clipboard.Close();
-  CutSource() = Mark == kCutMark && !data.isEmpty() ? TCutSource{this, r, data} : TCutSource{};
+  if (Mark == kCutMark && !data.isEmpty())
+    CutSource().Remember(this, r, data);
+  else
+    CutSource().Forget();
 }
 
 void TCustomQelGrid::PasteFromClipBoard(bool TextOnly) {
@@ -182,7 +217,8 @@ void TCustomQelGrid::PasteFromClipBoard(bool TextOnly) {
 }
 
 // The private block, when the clipboard holds one that reads whole; a damaged one is passed
-// over so that the text forms beside it are pasted instead.
+// over so that the text forms beside it are pasted instead. A cut empties the source cells whose
+// entries the paste took, once; a paste that takes nothing leaves source and clipboard alone.
 bool TCustomQelGrid::PasteCellBlock(bool TextOnly) {
   const QByteArray data = Clipboard()->GetBuffer(GridFormat());
   if (data.isEmpty()) return false;
@@ -195,34 +231,59 @@ bool TCustomQelGrid::PasteCellBlock(bool TextOnly) {
   } catch (const EReadError&) {
   }
   if (!block) return false;
-  const bool cut = data.back() == kCutMark && CutSource().Grid && CutSource().Data == data;
-  if (cut) CutSource().Grid->ResetCutCells(CutSource().Rect);
+  TCustomQelGrid* const cutGrid = data.back() == kCutMark ? CutSource().GridOf(data) : nullptr;
   const int row = Row(), col = Col();
-  readOnlyGuard_ = false;
-  try {
-    if (TextOnly)
-      LayCellBlockTexts(*block, row, col);
-    else
-      LayCellBlock(*block, row, col, true, true);
-  } catch (...) {
-    readOnlyGuard_ = true;
-    throw;
+  std::vector<TCellBlockPlace> places;
+  {
+    TFlagScope pasting(pastingBlock_);
+    LayCells([&] {
+      places = TextOnly ? LayCellTexts(*block, row, col) : LayCellRows(*block, row, col, true, true);
+      MovePastedFormulas(*block, places);
+    });
   }
-  readOnlyGuard_ = true;
+  if (places.empty()) {
+    TellNothingPasted(row, col);
+    return true;
+  }
   SelectCells(row, col, row + block->RowCount() - 1, col + block->ColCount() - 1);
-  if (cut) {
-    CutSource() = {};
+  if (cutGrid) {
+    cutGrid->ResetCutCells(CutSource().Rect(), places, *this);
+    CutSource().Forget();
     Clipboard()->Clear();
   }
   return true;
 }
 
-void TCustomQelGrid::ResetCutCells(const TGridRect& R) {
+// A formula laid away from where it was copied reads the cells that stand to it as they stood
+// to its source: its references move by its own entry's offset, as a fill moves them.
+void TCustomQelGrid::MovePastedFormulas(const TCellBlock& Block, const std::vector<TCellBlockPlace>& Places) {
+  for (const TCellBlockPlace& place : Places) {
+    TCellInfo* cell = Cells(place.Row, place.Col);
+    const WideString text = cell->StoredText();
+    if (cell->CellType() == ctRichEdit || !IsFormulaText(text)) continue;
+    cell->SetText(OffsetFormulaReferences(text, place.Row - Block.Bounds.Top - place.I,
+                                          place.Col - Block.Bounds.Left - place.J, rows_, cols_));
+  }
+}
+
+void TCustomQelGrid::TellNothingPasted(int Row, int Col) {
+  const QString why = InternalCellReadOnly(Row, Col) ? QStringLiteral("the cells there are read-only")
+                                                     : QStringLiteral("no visible cell stands there");
+  MessageBox(QStringLiteral("Nothing was pasted at %1: %2.").arg(GetCellLabel(Row, Col), why),
+             LoadResString(SErrorCaption), MB_OK | MB_ICONINFORMATION);
+}
+
+void TCustomQelGrid::ResetCutCells(const TGridRect& R, const std::vector<TCellBlockPlace>& Pasted,
+                                   const TCustomQelGrid& Target) {
   if (R.Bottom >= rows_ || R.Right >= cols_) return;
+  std::unordered_set<qint64> filled;
+  if (&Target == this)
+    for (const TCellBlockPlace& place : Pasted) filled.insert(qint64(place.Row) * cols_ + place.Col);
   TUpdateLock lock(*this);
-  for (int row = R.Top; row <= R.Bottom; ++row)
-    for (int col = R.Left; col <= R.Right; ++col)
-      if (PeekCell(row, col)) ResetCutCell(*this, *Cells(row, col));
+  for (const TCellBlockPlace& place : Pasted) {
+    const int row = R.Top + place.I, col = R.Left + place.J;
+    if (!filled.contains(qint64(row) * cols_ + col) && PeekCell(row, col)) ResetCutCell(*this, *Cells(row, col));
+  }
   lock.End();
 }
 

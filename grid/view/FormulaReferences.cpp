@@ -29,12 +29,16 @@ bool Rewritable(const TFormulaReference* First, const TFormulaReference* Last, b
 }
 
 // Rewrites the range Refs[First, Last) of Text by Map, into Result. A range that Map empties,
-// or moves off the table, becomes InvalidReference.
+// or moves off the table, becomes InvalidReference. With KeepFixed the parts marked "$" are
+// neither handed to Map nor rewritten.
 void RewriteRange(const TFormulaReference* First, const TFormulaReference* Last, bool Rows,
-                  const TRangeMap& Map, std::vector<int>& Indexes, WideString& Result) {
+                  const TRangeMap& Map, std::vector<int>& Indexes, WideString& Result, bool KeepFixed) {
   if (!Rewritable(First, Last, Rows)) return;
+  const auto fixed = [&](const TFormulaReference& Ref) { return KeepFixed && (Rows ? Ref.FixedRow : Ref.FixedCol); };
   Indexes.clear();
-  for (const TFormulaReference* ref = First; ref != Last; ++ref) Indexes.push_back(IndexOf(*ref, Rows));
+  for (const TFormulaReference* ref = First; ref != Last; ++ref)
+    if (!fixed(*ref)) Indexes.push_back(IndexOf(*ref, Rows));
+  if (Indexes.empty()) return;
   const bool onTable = Map(Indexes) && std::all_of(Indexes.begin(), Indexes.end(), [](int v) {
     return v >= 0 && v < ReferenceLimit;
   });
@@ -43,17 +47,20 @@ void RewriteRange(const TFormulaReference* First, const TFormulaReference* Last,
     Result.replace(start, Last[-1].Start + Last[-1].Length - start, InvalidReference);
     return;
   }
+  auto at = Indexes.size();
   for (auto k = Last - First; k-- > 0;) {
     const TFormulaReference& ref = First[k];
-    if (Indexes[k] == IndexOf(ref, Rows)) continue;
+    if (fixed(ref)) continue;
+    const int index = Indexes[--at];
+    if (index == IndexOf(ref, Rows)) continue;
     Result.replace(ref.Start, ref.Length,
-                   FormulaReferenceText(ref, Rows ? Indexes[k] : ref.Row, Rows ? ref.Col : Indexes[k]));
+                   FormulaReferenceText(ref, Rows ? index : ref.Row, Rows ? ref.Col : index));
   }
 }
 
 // Applies Map to the row (Rows) or column indexes of every range of a formula text, from the
 // last range back, so that the places of the ranges before stay valid.
-WideString RewriteReferences(const WideString& Text, bool Rows, const TRangeMap& Map) {
+WideString RewriteReferences(const WideString& Text, bool Rows, const TRangeMap& Map, bool KeepFixed = false) {
   if (!IsFormulaText(Text)) return Text;
   // Scratch lists kept between calls: a table operation rewrites every formula of the grid.
   thread_local std::vector<TFormulaReference> refs;
@@ -64,7 +71,7 @@ WideString RewriteReferences(const WideString& Text, bool Rows, const TRangeMap&
   for (auto end = refs.size(); end > 0;) {
     auto begin = end - 1;
     while (refs[begin].JoinsPrevious) --begin;
-    RewriteRange(refs.data() + begin, refs.data() + end, Rows, Map, indexes, result);
+    RewriteRange(refs.data() + begin, refs.data() + end, Rows, Map, indexes, result, KeepFixed);
     end = begin;
   }
   return result;
@@ -165,6 +172,27 @@ WideString IncFormulaRow(const WideString& Text, int Offset) {
     }
     return true;
   });
+}
+
+namespace {
+
+// Every index of a range moved by Offset; the range goes when an index would leave 0 .. Limit - 1.
+TRangeMap MoveBy(int Offset, int Limit) {
+  return [=](std::vector<int>& Indexes) {
+    for (int& v : Indexes) {
+      const qint64 index = qint64(v) + Offset;
+      if (index < 0 || index >= Limit) return false;
+      v = static_cast<int>(index);
+    }
+    return true;
+  };
+}
+
+}  // namespace
+
+WideString OffsetFormulaReferences(const WideString& Text, int RowOffset, int ColOffset, int Rows, int Cols) {
+  const WideString moved = RowOffset ? RewriteReferences(Text, true, MoveBy(RowOffset, Rows), true) : Text;
+  return ColOffset ? RewriteReferences(moved, false, MoveBy(ColOffset, Cols), true) : moved;
 }
 
 }  // namespace qel

@@ -56,4 +56,10 @@ WideString FollowOwnRow(const WideString& Text, int OldRow, int NewRow);
 // The new index of Index after the block From .. From + Count - 1 moved as above.
 int MovedIndex(int From, int Count, int To, int Index);
 
+// A formula copied RowOffset rows down and ColOffset columns right of where it stood: every
+// reference moves with it, so that it reads the cells standing to it as they stood to the
+// original. A range that would reach outside a table of Rows x Cols becomes InvalidReference;
+// an axis that does not move is left as it is. References marked absolute ($) stay.
+WideString OffsetFormulaReferences(const WideString& Text, int RowOffset, int ColOffset, int Rows, int Cols);
+
 }  // namespace qel

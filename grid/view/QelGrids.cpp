@@ -109,7 +109,12 @@ TCustomQelGrid::~TCustomQelGrid() {
   ClearUserControl();
   ClearChart();
   ClearOleObject();
-  ForgetCutSource(this);
+  // Whoever remembers this grid's cells forgets them; nothing a handler raises may leave here.
+  try {
+    TableChanged();
+  } catch (...) {
+    // The grid goes all the same.
+  }
   ClearRichList(richPaintList_);
   ClearRichList(richMeasureList_);
   FreeCells();
@@ -147,6 +152,32 @@ bool TCustomQelGrid::HandleAllocated() const {
 }
 
 // ---------------------------------------------------------------------------------------------
+// The table changed
+
+int TCustomQelGrid::AddTableChangedHandler(std::function<void()> Handler) {
+  tableChangedHandlers_.emplace_back(++lastTableChangedKey_, std::move(Handler));
+  return lastTableChangedKey_;
+}
+
+void TCustomQelGrid::RemoveTableChangedHandler(int Key) {
+  std::erase_if(tableChangedHandlers_, [Key](const auto& Entry) { return Entry.first == Key; });
+}
+
+// A handler may remove itself or another one: each runs only while it is still listed, from a
+// copy, so that removing it does not free the function that runs.
+void TCustomQelGrid::TableChanged() {
+  std::vector<int> keys;
+  for (const auto& entry : tableChangedHandlers_) keys.push_back(entry.first);
+  for (const int key : keys) {
+    const auto at = std::find_if(tableChangedHandlers_.begin(), tableChangedHandlers_.end(),
+                                 [key](const auto& Entry) { return Entry.first == key; });
+    if (at == tableChangedHandlers_.end()) continue;
+    const std::function<void()> handler = at->second;
+    handler();
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Reset
 
 void TCustomQelGrid::ResetInteraction() {
@@ -176,7 +207,9 @@ void TCustomQelGrid::FreeCells() {
   formulaCells_.Clear();
 }
 
+// Every cell goes: whatever the table held is replaced.
 void TCustomQelGrid::ClearItem() {
+  TableChanged();
   firstVisibleRow_ = firstVisibleCol_ = lastVisibleRow_ = lastVisibleCol_ = 0;
   firstFrozenRow_ = firstFrozenCol_ = lastFrozenRow_ = lastFrozenCol_ = 0;
   FreeCells();

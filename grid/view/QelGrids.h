@@ -38,6 +38,7 @@ class TCellData;
 class TGridDocument;
 class TPlainDocumentStream;
 struct TCellBlock;
+struct TCellBlockPlace;
 class TReadCellRecord;
 struct TGridSettings;
 class TRegion;
@@ -330,8 +331,6 @@ TRect GetScrollBarRect(HWND Wnd, int Bar);
 
 class TGraphic;
 
-// A grid going away is no longer the source of the block cut last.
-void ForgetCutSource(const TCustomQelGrid* Grid);
 // The grid's own formula side, made by its constructor.
 std::unique_ptr<IGridFormulas> CreateGridFormulas(TCustomQelGrid& Grid);
 // The grid's own editing side (the in-place editors), made by its constructor.
@@ -401,6 +400,16 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void Clear();
   void ClearItem();
   void ClearColumnObj();
+
+  // ---- the table changed ----
+  // Whoever remembers positions of this grid's cells listens here: the handlers run as each
+  // operation changes the table's shape or replaces its cells (rows or columns inserted,
+  // deleted or moved, a sort, a group or its removal, a load, a clear, an import, a new row or
+  // column count) and when the grid goes. Appending lines moves no cell and tells nobody. A
+  // handler may remove itself; it must neither raise nor change the grid. Answers the key that
+  // RemoveTableChangedHandler takes.
+  int AddTableChangedHandler(std::function<void()> Handler);
+  void RemoveTableChangedHandler(int Key);
 
   // ---- table shape ----
   // The most cells (Rows x Cols) a table holds; a larger shape raises EListError and leaves
@@ -1872,7 +1881,12 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // ---- documents ----
   void PutCellsOnClipboard(char Mark);
   bool PasteCellBlock(bool TextOnly);
-  void ResetCutCells(const TGridRect& R);
+  // Empties the cells of the cut rectangle R whose entries Pasted lists; where Target is this
+  // grid, a position that the paste filled keeps what it received.
+  void ResetCutCells(const TGridRect& R, const std::vector<TCellBlockPlace>& Pasted,
+                     const TCustomQelGrid& Target);
+  void MovePastedFormulas(const TCellBlock& Block, const std::vector<TCellBlockPlace>& Places);
+  void TellNothingPasted(int Row, int Col);
   void PasteTextTable(const WideString& Text);
   // Whether the position is covered by another cell's merged area.
   bool PasteTargetCovered(int Row, int Col) const;
@@ -1881,12 +1895,16 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   std::optional<TCellBlock> ReadCellBlock(TStream* Stream, int Row, int Col);
   void LayCells(const std::function<void()>& Lay);
   void LayCellBlock(const TCellBlock& Block, int Row, int Col, bool VisibleOnly, bool ApplySizes);
-  void LayCellRows(const TCellBlock& Block, int Row, int Col, bool VisibleOnly, bool ApplySizes);
+  // The entries laid, in the order they were laid.
+  std::vector<TCellBlockPlace> LayCellRows(const TCellBlock& Block, int Row, int Col, bool VisibleOnly,
+                                           bool ApplySizes);
   void LayCellBlockTexts(const TCellBlock& Block, int Row, int Col);
+  std::vector<TCellBlockPlace> LayCellTexts(const TCellBlock& Block, int Row, int Col);
   // Whether a block's cell may be laid at the position: inside the table, and not read-only
-  // while the read-only guard is down.
+  // while a clipboard block is pasted.
   bool CellBlockTarget(int Row, int Col);
-  void LayCellRecord(const TCellBlock& Block, int I, int J, const std::function<void(const TReadCellRecord&)>& Load);
+  void LayCellRecord(const TCellBlock& Block, const TCellBlockPlace& Place, std::vector<TCellBlockPlace>& Places,
+                     const std::function<void(TCellInfo&, const TReadCellRecord&)>& Load);
   void CaptureDocument(TGridDocument& Doc, bool SaveData);
   void CaptureRows(TGridDocument& Doc, bool SaveData);
   void WriteBlocks(TStream* Out, bool SaveData);
@@ -2291,6 +2309,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
                         int Count, int To);
   void ReapplyMovedFrames(const TGridAxis& Axis, int First, int Last, int Boundary);
 
+  void TableChanged();
+
   IGridNeighbours* neighbours_ = nullptr;
   std::unique_ptr<IGridNeighbours> ownSide_;
   std::unique_ptr<IGridNeighbours> dataSide_;
@@ -2298,6 +2318,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   std::unique_ptr<IGridFormulas> ownFormulas_;
   IGridFormulas* formulas_ = nullptr;
   bool destroying_ = false;
+  std::vector<std::pair<int, std::function<void()>>> tableChangedHandlers_;
+  int lastTableChangedKey_ = 0;
 
   // table shape
   int rows_ = 0;
@@ -2332,9 +2354,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // How many more times the document being loaded may reach for a cell (CountDocumentCell).
   std::int64_t documentCellBudget_ = 0;
   bool cellBlockLoading_ = false;
-  // Down only while a private clipboard block is pasted: then read-only cells keep their
+  // Up only while a private clipboard block is pasted: then read-only cells keep their
   // content, while cell files and printing lay every cell.
-  bool readOnlyGuard_ = true;
+  bool pastingBlock_ = false;
   TFont columnTitleFont_;
   bool keepColumnCaptions_ = false;
   bool includeHiddenData_ = false;

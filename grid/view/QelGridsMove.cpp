@@ -103,6 +103,7 @@ void TCustomQelGrid::MoveLines(const TGridAxis& Axis, int From, int Count, int T
     return MoveFormulaReferences(Text, From, Count, To, !Axis.Columns);
   });
   Formulas().RegisterFormulas();
+  TableChanged();
   UpdateFormula(false);
   if (HasColumnTitlePanel()) InvalidateColumnTitlePanel();
   lock.End();

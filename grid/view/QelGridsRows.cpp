@@ -110,6 +110,7 @@ void TCustomQelGrid::InsertLines(const TGridAxis& Axis, int Line, int Count, boo
   LowerUpdateCount();
   // Rewritten once the table stands, so that a recalculation it asks for is not held back.
   ResetFormula(Line, Count, Axis.Columns ? fsColsInserted : fsRowsInserted, false, true);
+  TableChanged();
   RepaintFromLine(Axis, Line);
   UpdateControlPos();
   ReopenEditor();
@@ -194,6 +195,7 @@ void TCustomQelGrid::RemoveLine(const TGridAxis& Axis, int Line) {
   GetPages();
   LowerUpdateCount();
   ResetFormula(Line, 1, Axis.Columns ? fsColsDeleted : fsRowsDeleted, false, true);
+  TableChanged();
   UpdateTitlePanelSize();
   if (focusMoved) AfterFocusFollowed();
   if (scrolled) {

@@ -4,7 +4,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QtEndian>
+#include <functional>
 
 #include "GridFixture.h"
 #include "grid/model/CellInfo.h"
@@ -13,6 +15,7 @@
 #include "platform/core/AnsiText.h"
 #include "platform/core/Streams.h"
 #include "platform/services/Clipboard.h"
+#include "platform/services/MessageBoxes.h"
 
 namespace qel::testing {
 namespace {
@@ -31,6 +34,26 @@ struct ClipboardGrid : GridFixture {
   void Focus(int r, int c) {
     grid->SetFocusCell(r, c);
     grid->ClearSelection();
+  }
+  // Each position's text is its column letter and row number ("b2" at (1, 1)), or only the
+  // letter, so that every row reads alike.
+  void Fill(bool RowNumbers = true) {
+    for (int r = 0; r < grid->Rows(); ++r)
+      for (int c = 0; c < grid->Cols(); ++c) Put(r, c, RowNumbers ? GetCellLabel(r, c).toLower() : ColToText(c).toLower());
+  }
+  QStringList Texts() {
+    QStringList texts;
+    for (int r = 0; r < grid->Rows(); ++r)
+      for (int c = 0; c < grid->Cols(); ++c) texts << Text(r, c);
+    return texts;
+  }
+  void Cut(int Top, int Left, int Bottom, int Right) {
+    grid->SelectCells(Top, Left, Bottom, Right);
+    grid->CutToClipBoard();
+  }
+  void PasteAt(int r, int c, bool TextOnly = false) {
+    Focus(r, c);
+    grid->PasteFromClipBoard(TextOnly);
   }
   // Pastes Text as another program would offer it.
   void PasteForeign(const QString& Text) {
@@ -184,6 +207,139 @@ TEST(GridClipboard, ACutWhoseGridIsGoneOrFromElsewherePastesAsACopy) {
   target.grid->PasteFromClipBoard(false);
   EXPECT_EQ(target.Text(1, 1), "orphan");
   EXPECT_TRUE(Clipboard()->HasFormat(GridFormat()));
+}
+
+// Whatever changes the table under a cut block makes its paste a copy: the cells that stand
+// where the block stood are other cells now, or hold something else, and none of them is
+// emptied. Every row reads alike, so that the cells there look the same as the cut ones.
+TEST(GridClipboard, ACutIsForgottenWhenItsTableChanges) {
+  struct Case {
+    const char* name;
+    std::function<void(ClipboardGrid&)> change;
+  };
+  const Case cases[] = {
+      {"insert a row above", [](ClipboardGrid& s) { s.grid->InsertRow(0, 1, false); }},
+      {"insert a column before", [](ClipboardGrid& s) { s.grid->InsertCol(0, 1); }},
+      {"delete a row above", [](ClipboardGrid& s) { s.grid->DeleteRow(0); }},
+      {"delete a column before", [](ClipboardGrid& s) { s.grid->DeleteCol(0); }},
+      {"move a row", [](ClipboardGrid& s) { s.grid->MoveRow(3, 1, 0); }},
+      {"sort", [](ClipboardGrid& s) { s.grid->Sort(1, false); }},
+      {"group", [](ClipboardGrid& s) { s.grid->Group("1:DESC:False", -1, true); }},
+      {"load a document",
+       [](ClipboardGrid& s) {
+         TMemoryStream stored;
+         s.grid->SaveToStream(&stored, true, true);
+         stored.SetPosition(0);
+         s.grid->LoadFromStream(&stored);
+       }},
+      {"import a workbook",
+       [](ClipboardGrid& s) {
+         QTemporaryDir dir;
+         const QString book = dir.filePath("grid.xlsx");
+         ASSERT_TRUE(s.grid->ExportToExcel(book, nullptr));
+         ASSERT_TRUE(s.grid->ImportFromExcel(book, nullptr));
+       }},
+      {"clear and fill again",
+       [](ClipboardGrid& s) {
+         s.grid->Clear();
+         s.grid->SetCols(4);
+         s.grid->SetRows(5);
+         s.Fill(false);
+       }},
+      {"another row count", [](ClipboardGrid& s) { s.grid->SetRows(6); s.Fill(false); }},
+      {"edit the cut cell", [](ClipboardGrid& s) { s.Put(1, 1, "edited"); }},
+  };
+  for (const Case& c : cases) {
+    ClipboardGrid source, target;
+    source.Fill(false);
+    source.Cut(1, 1, 1, 1);
+    c.change(source);
+    const QStringList before = source.Texts();
+    target.PasteAt(0, 0);
+    EXPECT_EQ(target.Text(0, 0), "b") << c.name;
+    EXPECT_EQ(source.Texts(), before) << c.name;
+    EXPECT_TRUE(Clipboard()->HasFormat(GridFormat())) << c.name;
+  }
+}
+
+// A cut block that the target takes only in part empties only the cells it took; a block moved
+// within its own grid keeps what it laid over its own source.
+TEST(GridClipboard, ACutEmptiesOnlyTheCellsThePasteTook) {
+  ClipboardGrid source, target;
+  source.Fill();
+  source.Cut(0, 0, 1, 1);
+  target.PasteAt(4, 3);  // the last row and column: room for "a1" only
+  EXPECT_EQ(target.Text(4, 3), "a1");
+  EXPECT_EQ(source.Text(0, 0), "");
+  EXPECT_EQ(source.Text(0, 1), "b1");
+  EXPECT_EQ(source.Text(1, 0), "a2");
+  EXPECT_EQ(source.Text(1, 1), "b2");
+  EXPECT_FALSE(Clipboard()->HasFormat(GridFormat()));
+
+  ClipboardGrid s;
+  s.Fill();
+  s.Cut(0, 0, 1, 0);
+  s.PasteAt(1, 0);
+  EXPECT_EQ(s.Text(0, 0), "");
+  EXPECT_EQ(s.Text(1, 0), "a1");
+  EXPECT_EQ(s.Text(2, 0), "a2");
+}
+
+// A paste that no cell takes leaves the cut where it was, on the clipboard too, and says why;
+// a target that can take it later still moves it.
+TEST(GridClipboard, ACutThatNothingTakesStaysAndSaysWhy) {
+  ClipboardGrid source, target;
+  source.Put(0, 0, "kept");
+  source.Cut(0, 0, 0, 0);
+  target.side.ReadOnlyCells = true;
+  MessageBoxService().Reset();
+  target.PasteAt(1, 1);
+  EXPECT_EQ(target.Text(1, 1), "");
+  EXPECT_EQ(source.Text(0, 0), "kept");
+  EXPECT_TRUE(Clipboard()->HasFormat(GridFormat()));
+  ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+  EXPECT_EQ(MessageBoxService().Log()[0].Text, "Nothing was pasted at B2: the cells there are read-only.");
+
+  target.side.ReadOnlyCells = false;
+  target.PasteAt(1, 1);
+  EXPECT_EQ(target.Text(1, 1), "kept");
+  EXPECT_EQ(source.Text(0, 0), "");
+}
+
+// Formulas of a pasted block move their references by the block's offset, as the cut or copied
+// cells would be filled there; text that another program offers keeps its formula as written.
+TEST(GridClipboard, PastedFormulasReadTheCellsBesideThem) {
+  struct Case {
+    const char* name;
+    QString formula;  // at C1
+    int row, col;     // pasted there
+    bool cut, textOnly;
+    QString expected;
+  };
+  const Case cases[] = {
+      {"down", "=A1*B1", 2, 2, false, false, "=A3*B3"},
+      {"down and right", "=A1*B1", 2, 3, false, false, "=B3*C3"},
+      {"texts only", "=A1*B1", 2, 3, false, true, "=B3*C3"},
+      {"cut", "=Sum(A1:B1)", 3, 2, true, false, "=Sum(A4:B4)"},
+      {"absolute stays", "=$A$1*B1", 3, 2, false, false, "=$A$1*B4"},
+      {"off the left", "=A1*B1", 0, 1, false, false, "=#REF!*A1"},
+      {"past the last row", "=A2+C1", 5, 2, false, false, "=#REF!+C6"},
+  };
+  for (const Case& c : cases) {
+    ClipboardGrid s(6, 5);
+    s.Put(0, 2, c.formula);
+    s.grid->SelectCells(0, 2, 0, 2);
+    if (c.cut)
+      s.grid->CutToClipBoard();
+    else
+      s.grid->CopyToClipBoard();
+    s.PasteAt(c.row, c.col, c.textOnly);
+    EXPECT_EQ(s.Text(c.row, c.col), c.expected) << c.name;
+  }
+  ClipboardGrid s;
+  s.Focus(2, 2);
+  s.PasteForeign("=A1*B1");
+  EXPECT_EQ(s.Text(2, 2), "=A1*B1");
 }
 
 TEST(GridClipboard, APastedBlockKeepsReadOnlyCellsAndSelectsWhatItCovers) {

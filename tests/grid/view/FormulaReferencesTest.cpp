@@ -1,4 +1,4 @@
-// Formula texts after inserts, deletes, moves, clamping and row offsets: one table.
+// Formula texts after inserts, deletes, moves, clamping, row offsets and copies: one table.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -16,6 +16,11 @@ Rewrite Shift(int Index, int Count, TFormulaShift Kind) {
 }
 Rewrite Move(int From, int Count, int To, bool Rows) {
   return [=](const WideString& T) { return MoveFormulaReferences(T, From, Count, To, Rows); };
+}
+
+// Copied that far within a table of 10 rows and 5 columns.
+Rewrite Copied(int Rows, int Cols) {
+  return [=](const WideString& T) { return OffsetFormulaReferences(T, Rows, Cols, 10, 5); };
 }
 
 struct RewriteCase {
@@ -82,6 +87,16 @@ const RewriteCase kRewriteCases[] = {
     {"OffsetPastAnyTable", u"=A1+B2", [](const WideString& T) { return IncFormulaRow(T, INT_MAX); },
      u"=#REF!+#REF!"},
     {"OffsetPlainText", u"A1", [](const WideString& T) { return IncFormulaRow(T, 1); }, u"A1"},
+    {"CopiedDownAndRight", u"=B2*C2+Sum(A1:C1)", Copied(2, 1), u"=C4*D4+Sum(B3:D3)"},
+    {"CopiedUpAndLeft", u"=C4*D4", Copied(-2, -1), u"=B2*C2"},
+    {"CopiedAbsoluteStays", u"=$A$1*B2", Copied(1, 1), u"=$A$1*C3"},
+    {"CopiedMarkedPartsStay", u"=$A1+B$1+Sum($A1:A$2)", Copied(1, 1), u"=$A2+C$1+Sum($A2:B$2)"},
+    {"CopiedLiteralUntouched", u"=\"B2\"&B2", Copied(1, 0), u"=\"B2\"&B3"},
+    {"CopiedOffTheTop", u"=A1+B3", Copied(-1, 0), u"=#REF!+B2"},
+    {"CopiedOffTheLeft", u"=Sum(A1:B1)+B1", Copied(0, -1), u"=Sum(#REF!)+A1"},
+    {"CopiedPastTheLastRow", u"=A9+A1", Copied(2, 0), u"=#REF!+A3"},
+    {"CopiedPastTheLastColumn", u"=E1+A1", Copied(0, 1), u"=#REF!+B1"},
+    {"CopiedInPlace", u"=a1+Z99", Copied(0, 0), u"=a1+Z99"},
 };
 
 class FormulaReferences : public ::testing::TestWithParam<RewriteCase> {};
