@@ -23,9 +23,15 @@ if(QEL_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache$" AND NOT CMAKE_CXX_C
 endif()
 
 # qel_precompile(NAME [headers...]): the shared precompiled headers, plus the given ones, for
-# the target NAME.
+# the target NAME when it has enough units to repay them. Measured on the foundation and the
+# cell model, a unit compiles in about a fifth less time with them, and making them costs as
+# much as that saves on about ten units; below fifteen the gain is lost in the delay (the
+# target's units wait for its precompiled header).
 function(qel_precompile name)
-  if(NOT QEL_PCH)
+  get_target_property(sources ${name} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources units)
+  if(NOT QEL_PCH OR units LESS 15)
     return()
   endif()
   target_precompile_headers(${name} PRIVATE ${QEL_PCH_HEADERS} ${ARGN})
@@ -96,11 +102,7 @@ function(qel_add_test name)
   cmake_parse_arguments(ARG "PGSQL_SERVER" "TEST_FILTER" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
-  # A precompiled header pays for itself from a few units on.
-  list(LENGTH sources source_count)
-  if(source_count GREATER_EQUAL 3)
-    qel_precompile(${name} <gtest/gtest.h>)
-  endif()
+  qel_precompile(${name} <gtest/gtest.h>)
   target_compile_options(${name} PRIVATE ${QEL_WARNINGS})
   target_compile_definitions(${name} PRIVATE QEL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest)

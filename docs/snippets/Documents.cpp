@@ -6,6 +6,7 @@
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/Exceptions.h"
+#include "platform/windows/Forms.h"
 
 namespace qel {
 namespace {
@@ -13,7 +14,9 @@ namespace {
 TEST(GuideDocuments, SaveLoadAndPicture) {
   const QTemporaryDir folder;
   const QString file = folder.filePath(QStringLiteral("order.qld"));
+  TForm form(nullptr);                // a picture of the grid needs it on a window
   TQelGrid grid(nullptr);
+  grid.SetParent(&form);
   grid.SetCols(3);
   grid.SetRows(2);
   grid.Cells(0, 0)->SetText(QStringLiteral("Pen"));

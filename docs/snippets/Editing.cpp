@@ -46,7 +46,9 @@ TEST(GuideEditing, TypedTextIsStoredAndReported) {
   testing::Driver driver;
   driver.focus(grid);
   grid->SetFocusCell(0, 0);
+  driver.pump();
   driver.type(QStringLiteral("7"));           // a typed character opens the line editor
+  driver.pump();
   driver.key(VK_RETURN);                      // Enter stores the text
   driver.pump();
   EXPECT_EQ(grid->Cells(0, 0)->Text(), QStringLiteral("7"));
