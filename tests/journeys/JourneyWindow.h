@@ -1,0 +1,139 @@
+#pragma once
+// A window as an application builds it: a QMainWindow whose central widget holds one or more
+// grids, each in a TQelHostWidget. A journey works it only through Qt's input events (keys to
+// the widget that has Qt's keyboard focus, mouse and wheel at pixel positions of a host) and
+// reads what a person sees: texts, the focus cell, sizes and the widgets' pixels.
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QMainWindow>
+#include <QTest>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "grid/model/CellInfo.h"
+#include "grid/view/QelGrids.h"
+#include "platform/windows/Clock.h"
+#include "platform/windows/QelHostWidget.h"
+
+namespace qel::journeys {
+
+class JourneyWindow {
+ public:
+  // Count grids side by side, each Width x Height pixels, the window shown and active.
+  explicit JourneyWindow(int Count = 1, int Width = 480, int Height = 320) {
+    auto* central = new QWidget;
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < Count; ++i) {
+      auto* host = new TQelHostWidget;
+      host->setFixedSize(Width, Height);
+      auto* grid = new TQelGrid(nullptr);  // the host frees it
+      host->SetControl(grid);
+      layout->addWidget(host);
+      hosts.push_back(host);
+      grids.push_back(grid);
+    }
+    window.setCentralWidget(central);
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    settle();
+  }
+
+  TQelGrid& grid(int Index = 0) { return *grids.at(Index); }
+  TQelHostWidget* host(int Index = 0) { return hosts.at(Index); }
+
+  // The centre of a cell as a point of its grid's host widget.
+  QPoint cellPoint(int Row, int Col, int Grid = 0) {
+    const TRect r = grid(Grid).GetCellRect(Row, Col);
+    return hostPoint({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, Grid);
+  }
+  // A point of a grid's client area as a point of its host widget.
+  QPoint hostPoint(TPoint Client, int Grid = 0) {
+    const TPoint screen = grid(Grid).ClientToScreen(Client);
+    return host(Grid)->mapFromGlobal(QPoint(screen.X, screen.Y));
+  }
+
+  // Mouse. Separate clicks are a moment apart, so that two of them never make a double click.
+  void click(QPoint At, int Grid = 0, Qt::KeyboardModifiers Modifiers = Qt::NoModifier,
+             Qt::MouseButton Button = Qt::LeftButton) {
+    QTest::mouseClick(host(Grid), Button, Modifiers, At);
+    pause();
+  }
+  void clickCell(int Row, int Col, int Grid = 0, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    click(cellPoint(Row, Col, Grid), Grid, Modifiers);
+  }
+  void doubleClick(QPoint At, int Grid = 0) {
+    QTest::mouseClick(host(Grid), Qt::LeftButton, Qt::NoModifier, At);
+    QTest::mouseDClick(host(Grid), Qt::LeftButton, Qt::NoModifier, At);
+    pause();
+  }
+  void doubleClickCell(int Row, int Col, int Grid = 0) { doubleClick(cellPoint(Row, Col, Grid), Grid); }
+  // Press at From, move there in steps, release at To.
+  void drag(QPoint From, QPoint To, int Grid = 0, int Steps = 4) {
+    QWidget* w = host(Grid);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, From);
+    for (int i = 1; i <= Steps; ++i) {
+      const QPoint p = From + (To - From) * i / Steps;
+      QMouseEvent move(QEvent::MouseMove, p, w->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(w, &move);
+      settle();
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, To);
+    pause();
+  }
+  void hover(QPoint At, int Grid = 0) {
+    QWidget* w = host(Grid);
+    QMouseEvent move(QEvent::MouseMove, At, w->mapToGlobal(At), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &move);
+    settle();
+  }
+  // One notch is 120; positive turns away from the user.
+  void wheel(QPoint At, int Delta, int Grid = 0, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    QWidget* w = host(Grid);
+    QWheelEvent event(At, w->mapToGlobal(At), QPoint(), QPoint(0, Delta), Qt::NoButton, Modifiers,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &event);
+    settle();
+  }
+
+  // Keys go where a person's keys go: to the widget that has Qt's keyboard focus. A journey
+  // fails when no widget has it, as a person's typing would go nowhere.
+  void key(Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
+    QTest::keyClick(target, Key, Modifiers);
+    settle();
+  }
+  void type(const QString& Text) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
+    QTest::keyClicks(target, Text);
+    settle();
+  }
+
+  // Runs what the input caused: posted messages, painting, timers that are due.
+  static void settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  }
+  // A person's pause between two actions: the clock moves past the double-click time.
+  static void pause(int Ms = 800) {
+    settle();
+    VirtualClock::Advance(Ms);
+    settle();
+  }
+
+  // What the window shows of a grid.
+  QImage shot(int Grid = 0) {
+    settle();
+    return host(Grid)->grab().toImage();
+  }
+
+  QMainWindow window;
+  std::vector<TQelHostWidget*> hosts;
+  std::vector<TQelGrid*> grids;
+};
+
+}  // namespace qel::journeys
