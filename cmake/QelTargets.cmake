@@ -6,6 +6,40 @@ include(${CMAKE_CURRENT_LIST_DIR}/QelInstall.cmake)
 # happen in classes that mirror a deep component hierarchy.
 set(QEL_WARNINGS -Wall -Wextra -Wshadow -Woverloaded-virtual)
 
+# Precompiled headers: the standard, QtCore and platform headers that nearly every unit includes
+# are parsed once per target instead of once per unit. Only headers that change rarely belong
+# here: a change to one rebuilds the precompiled header before any unit of the target.
+option(QEL_PCH "Precompile the headers that nearly every unit includes" ON)
+set(QEL_PCH_HEADERS
+  <algorithm> <array> <cmath> <cstdint> <cstring> <functional> <memory> <optional> <utility>
+  <vector> <QByteArray> <QString> <QStringList>
+  [["platform/core/Types.h"]] [["platform/core/Exceptions.h"]] [["platform/core/Geometry.h"]]
+  [["platform/core/SysUtils.h"]] [["platform/core/Streams.h"]])
+# ccache caches units built with a precompiled header only when told that the header's macros
+# and time stamps may be trusted; GCC then also needs -fpch-preprocess. The launcher carries the
+# setting, so every build of the tree gets it, from the scripts or not.
+if(QEL_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache$" AND NOT CMAKE_CXX_COMPILER_LAUNCHER MATCHES "SLOPPINESS")
+  set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+
+# qel_precompile(NAME [headers...]): the shared precompiled headers, plus the given ones, for
+# the target NAME when it has enough units to repay them. Measured on the foundation and the
+# cell model, a unit compiles in about a fifth less time with them, and making them costs as
+# much as that saves on about ten units; below fifteen the gain is lost in the delay (the
+# target's units wait for its precompiled header).
+function(qel_precompile name)
+  get_target_property(sources ${name} SOURCES)
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH sources units)
+  if(NOT QEL_PCH OR units LESS 15)
+    return()
+  endif()
+  target_precompile_headers(${name} PRIVATE ${QEL_PCH_HEADERS} ${ARGN})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+  endif()
+endfunction()
+
 # qel_add_library(NAME DIRS... [DEPS targets...] [PRIVATE_DEPS targets...])
 # One library made of every .cpp below the given directories, static unless BUILD_SHARED_LIBS.
 # PRIVATE_DEPS are linked into the programs that use the library, but their headers stay out of
@@ -26,6 +60,7 @@ function(qel_add_library name)
   endif()
   add_library(${name} ${sources})
   qel_package_library(${name})
+  qel_precompile(${name})
   target_compile_options(${name} PRIVATE ${QEL_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
@@ -67,6 +102,7 @@ function(qel_add_test name)
   cmake_parse_arguments(ARG "PGSQL_SERVER" "TEST_FILTER" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
+  qel_precompile(${name} <gtest/gtest.h>)
   target_compile_options(${name} PRIVATE ${QEL_WARNINGS})
   target_compile_definitions(${name} PRIVATE QEL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest)

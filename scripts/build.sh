@@ -7,7 +7,12 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 type="${1:-RelWithDebInfo}"; shift || true
 build_dir="${BUILD_DIR:-$root/build/$(echo "$type" | tr '[:upper:]' '[:lower:]')}"
-cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" ${QEL_CMAKE_OPTIONS:-} >&2
+# ccache, when installed, keeps compiled units across build folders and checkouts.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" "${launcher[@]}" ${QEL_CMAKE_OPTIONS:-} >&2
 if [ $# -gt 0 ]; then
   cmake --build "$build_dir" --parallel "${QEL_JOBS:-$(nproc)}" --target "$@" >&2
 else

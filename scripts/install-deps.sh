@@ -10,7 +10,7 @@ set -euo pipefail
 # Fonts used by the tests and the demo: a fixed Latin font and a CJK font.
 fonts=(fonts-dejavu-core fonts-wqy-microhei)
 declare -A groups=(
-  [build]="g++ cmake ninja-build pkg-config git qt6-base-dev zlib1g-dev libdeflate-dev libicu-dev"
+  [build]="g++ cmake ninja-build ccache pkg-config git qt6-base-dev zlib1g-dev libdeflate-dev libicu-dev"
   # GoogleTest; the barcode decoder that cross-checks printed barcodes; foreign readers that
   # cross-check the metafiles and pictures we write (EMF and WMF to SVG, ImageMagick); python3
   # reads back what we write for other programs (zlib streams, INI files); Qt's SQLite driver for

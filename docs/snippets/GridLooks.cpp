@@ -1,0 +1,44 @@
+// The grid and its looks: a table filled from code, with merges, sizes, fonts, colours, frames,
+// number formats and the spreadsheet look. Shown in docs/grid.md.
+#include <gtest/gtest.h>
+
+#include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
+#include "grid/view/QelGrids.h"
+
+namespace qel {
+namespace {
+
+TEST(GuideGrid, FillsAndFormatsATable) {
+  TQelGrid grid(nullptr);
+  grid.SetCols(4);
+  grid.SetRows(6);
+  grid.SetColWidth(0, 160);      // pixels at 100 %
+  grid.SetRowHeight(0, 34);
+
+  TCellInfo* title = grid.Cells(0, 0);
+  title->SetText(QStringLiteral("Stationery order"));
+  title->SetCols(4);             // one cell across the four columns
+  title->SetAlignment(taCenter);
+  title->Font()->SetSize(14);
+  title->Font()->SetStyle(FontStyleBit(fsBold));
+
+  TCellInfo* price = grid.Cells(1, 2);
+  price->SetText(QStringLiteral("1234.5"));
+  price->SetValueType(vtCurrency);    // shown as an amount: two digits, separators
+  price->SetDigits(2);
+  price->SetThousandSeparators(true);
+  price->SetAlignment(taRightJustify);
+  price->SetBackColor(RGB(255, 245, 200));
+  price->SetBottomFrame(true);        // a frame below, in the cell's frame colour
+
+  grid.Columns(1)->SetAlignment(taRightJustify);  // every cell of column 1 without its own
+  grid.SetGridType(gtExcel);          // the spreadsheet look: letters and numbers in title strips
+  grid.SetViewScale(150);             // zoom the view; sizes stay those at 100 %
+
+  EXPECT_EQ(price->GetDisplayText(), QStringLiteral("1,234.50"));
+  EXPECT_EQ(grid.Cells(6, 0), nullptr);  // outside the table
+}
+
+}  // namespace
+}  // namespace qel
