@@ -163,17 +163,6 @@ WideString ClampFormulaRows(const WideString& Text, int LastRow) {
   });
 }
 
-WideString IncFormulaRow(const WideString& Text, int Offset) {
-  return RewriteReferences(Text, true, [&](std::vector<int>& Indexes) {
-    for (int& v : Indexes) {
-      const qint64 row = qint64(v) + Offset;
-      if (row < 0 || row >= ReferenceLimit) return false;
-      v = static_cast<int>(row);
-    }
-    return true;
-  });
-}
-
 namespace {
 
 // Every index of a range moved by Offset; the range goes when an index would leave 0 .. Limit - 1.
@@ -189,6 +178,10 @@ TRangeMap MoveBy(int Offset, int Limit) {
 }
 
 }  // namespace
+
+WideString IncFormulaRow(const WideString& Text, int Offset) {
+  return RewriteReferences(Text, true, MoveBy(Offset, ReferenceLimit));
+}
 
 WideString OffsetFormulaReferences(const WideString& Text, int RowOffset, int ColOffset, int Rows, int Cols) {
   const WideString moved = RowOffset ? RewriteReferences(Text, true, MoveBy(RowOffset, Rows), true) : Text;

@@ -5,13 +5,7 @@
 # Uses QelLib from outside as a user would: pulled into a project with add_subdirectory, and
 # installed from BUILD_DIR into WORK_DIR/prefix.
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "failed (${status}): ${command}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/RunCommand.cmake)
 
 # Configures and builds the CMake project in SOURCE against the installed package.
 function(build_outside_project source binary)

@@ -12,13 +12,7 @@
 #   gives the copy the calling build's compiler, launcher and flags, so that ccache serves the
 #   units that build compiled wherever the two folders' layouts agree.
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "failed (${status}): ${command}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/RunCommand.cmake)
 
 # The sh block that follows the marker line in the README.
 file(READ ${SOURCE_DIR}/README.md readme)
