@@ -753,9 +753,7 @@ void TInspector::MouseMove(TShiftState Shift, int X, int Y) {
       Resize();
       Invalidate();
     }
-    return;
   }
-  SetCursor(NearSplitter(X) ? crHSplit : crDefault);
 }
 
 void TInspector::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -766,13 +764,15 @@ void TInspector::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
+TPoint TInspector::CursorClientPos() const {
+  TPoint screen;
+  GetCursorPos(&screen);
+  return ScreenToClient(screen);
+}
+
 void TInspector::DblClick() {
   TCustomControl::DblClick();
-  const TPoint at = ScreenToClient([] {
-    TPoint p;
-    GetCursorPos(&p);
-    return p;
-  }());
+  const TPoint at = CursorClientPos();
   if (itemIndex_ >= 0 && !InSetsBox(itemIndex_, at.X, at.Y) && CurItem()->DataTypes.Contains(dtSets)) ClickNote();
 }
 
@@ -866,6 +866,14 @@ void TInspector::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_VSCROLL:
       ScrollBy(LOWORD(Message.WParam));
+      return;
+    case WM_SETCURSOR:
+      if (LOWORD(Message.LParam) == HTCLIENT && (splitting_ || NearSplitter(CursorClientPos().X))) {
+        qel::SetCursor(Screen()->Cursors(crHSplit));
+        Message.Result = 1;
+        return;
+      }
+      TCustomControl::Dispatch(Message);
       return;
     case CM_DEACTIVATE:
       TCustomControl::Dispatch(Message);

@@ -216,6 +216,7 @@ class TInspector : public TCustomControl {
   void ClickNote();
   void CycleValue(TProp* Row);
   bool NearSplitter(int X) const;
+  TPoint CursorClientPos() const;
   void DropListShown(int Width, int Rows, int ItemHeight);
   void ShowCommitError();
 
