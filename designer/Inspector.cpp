@@ -170,11 +170,9 @@ void TEditex::KeyPress(char16_t& Key) {
 // double click on the row.
 void TEditex::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomEdit::MouseDown(Button, Shift, X, Y);
-  if (!Inspector || Button != mbLeft || Inspector->selectTick_ == 0) return;
-  if (GetTickCount() - Inspector->selectTick_ < GetDoubleClickTime()) {
-    Inspector->selectTick_ = 0;
-    Inspector->Edit1DblClick();
-  }
+  if (!Inspector || Button != mbLeft || !Inspector->rowPressed_) return;
+  Inspector->rowPressed_ = false;
+  if (GetTickCount() - Inspector->selectTick_ < GetDoubleClickTime()) Inspector->Edit1DblClick();
 }
 
 void TEditex::Dispatch(TMessage& Message) {
@@ -209,6 +207,7 @@ TSpeedButton* MakeButton(TInspector* Owner, TPanel*& Panel, const QString& Glyph
   button->SetAlign(alClient);
   TBitmap glyph;
   LoadBitmapResource(Glyph, glyph);
+  glyph.SetTransparent(true);  // the key colour of its bottom-left pixel lets the face through
   button->SetGlyph(&glyph);
   button->SetParent(Panel);
   return button;
@@ -742,7 +741,7 @@ void TInspector::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y)
   if (Edit1->CanFocus()) Edit1->SetFocus();
   if (InSetsBox(index, X, Y)) ClickNote();
   selectTick_ = GetTickCount();
-  if (selectTick_ == 0) selectTick_ = 1;
+  rowPressed_ = true;
 }
 
 void TInspector::MouseMove(TShiftState Shift, int X, int Y) {

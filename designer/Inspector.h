@@ -230,6 +230,7 @@ class TInspector : public TCustomControl {
   int bottomRow_ = 0;
   bool readOnly_ = false;
   DWORD selectTick_ = 0;
+  bool rowPressed_ = false;  // a press on a row that a press on the editor may complete
   int updateCount_ = 0;
   bool committing_ = false;
   bool indexLocked_ = false;
