@@ -77,6 +77,19 @@ using TDrawEnumItemEvent = std::function<void(TObject* Sender, TCanvas* Canvas, 
 using TGetItemHeightWidth = std::function<void(TObject* Sender, const QString& PropName, int& ItemHeight, int& ItemWidth)>;
 using TGetObjectsEvent = std::function<void(TStrings* List)>;
 
+// A window that leaves its painting to OnPaint.
+class TPaintBox : public TCustomControl {
+ public:
+  using TCustomControl::TCustomControl;
+  using TCustomControl::Canvas;
+  TNotifyEvent OnPaint;
+
+ protected:
+  void Paint() override {
+    if (OnPaint) OnPaint(this);
+  }
+};
+
 // The in-place editor of the selected row.
 class TEditex : public TCustomEdit {
  public:
