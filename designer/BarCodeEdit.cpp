@@ -28,6 +28,14 @@ Control* Captioned(TWinControl& Parent, int Left, int Top, int Width, int Height
   return control;
 }
 
+// A lowered box with its caption in its top-left corner, as a group box shows it.
+TPanel* AddGroup(TWinControl& Parent, int Left, int Top, int Width, int Height, TQelStringId Caption) {
+  auto* group = AddControl<TPanel>(Parent, Left, Top, Width, Height);
+  group->SetBevelOuter(bvLowered);
+  Captioned<TLabel>(*group, 6, 2, -1, -1, Caption);
+  return group;
+}
+
 }  // namespace
 
 TBarCodeEditorDlg::TBarCodeEditorDlg(TComponent* AOwner) : TForm(AOwner), cellFont_(std::make_unique<TFont>()) {
@@ -40,8 +48,7 @@ TBarCodeEditorDlg::TBarCodeEditorDlg(TComponent* AOwner) : TForm(AOwner), cellFo
   cbbType = AddControl<TComboBox>(*this, 72, 36, 200, 21);
   FillItems(*cbbType->Items(), QString::fromLatin1(TypeNames));
   cbbType->SetItemIndex(bcCodeEAN13);
-  grpOptions = Captioned<TPanel>(*this, 8, 68, 264, 88, SGrpOptions);
-  grpOptions->SetAlignment(taLeftJustify);
+  grpOptions = AddGroup(*this, 8, 68, 264, 88, SGrpOptions);
   chkSum = Captioned<TCheckBox>(*grpOptions, 12, 20, 120, 17, SCheckSumLabel);
   chkShowText = Captioned<TCheckBox>(*grpOptions, 12, 42, 120, 17, SShowTextLabel);
   chkShowText->SetChecked(true);
@@ -52,8 +59,7 @@ TBarCodeEditorDlg::TBarCodeEditorDlg(TComponent* AOwner) : TForm(AOwner), cellFo
   udRatio->SetMin(0);
   udRatio->SetAssociate(edtRatio);
   udRatio->SetPosition(2);
-  grpAngle = Captioned<TPanel>(*this, 8, 164, 264, 80, SGrpAngle);
-  grpAngle->SetAlignment(taLeftJustify);
+  grpAngle = AddGroup(*this, 8, 164, 264, 80, SGrpAngle);
   rdbAngle0 = Captioned<TRadioButton>(*grpAngle, 12, 20, 100, 17, SAngle0);
   rdbAngle90 = Captioned<TRadioButton>(*grpAngle, 132, 20, 100, 17, SAngle90);
   rdbAngle180 = Captioned<TRadioButton>(*grpAngle, 12, 48, 100, 17, SAngle180);
