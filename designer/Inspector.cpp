@@ -62,7 +62,7 @@ bool NameOfColor(TColor Color, QString& Name) {
 QString ColorText(TColor Color) {
   QString name;
   if (NameOfColor(Color, name)) return name;
-  return QStringLiteral("$") + QString::number(std::uint32_t(Color), 16).toUpper().rightJustified(6, u'0');
+  return QStringLiteral("$") + IntToHex(std::uint32_t(Color), 6);
 }
 
 // "True" and "False" in any case, else a whole number.
