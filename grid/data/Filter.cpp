@@ -112,7 +112,7 @@ void TCustomQelGrid::PrepareTop10(TQelColumn& Column, int RangeRows) {
 
 bool TCustomQelGrid::RowPassesFilters(int Row, const std::vector<TQelColumn*>& Active) {
   return std::all_of(Active.begin(), Active.end(), [&](const TQelColumn* column) {
-    return column->Filter(FilterText(Row, column->Index()), column->Top10Numeric());
+    return column->Filter(FilterText(Row, column->Index()), column->Top10Numeric(), Row);
   });
 }
 
