@@ -17,6 +17,7 @@
 #include "platform/core/Streams.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/QtBridge.h"
+#include "platform/richtext/CharEffects.h"
 #include "platform/richtext/RichText.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
@@ -41,12 +42,6 @@ int SizeInTwips(int points) {
   return std::clamp(points, -kLargestPoints, kLargestPoints) * 20;
 }
 
-constexpr DWORD kExtraEffects = CFE_PROTECTED | CFE_LINK | CFE_HIDDEN | CFE_DISABLED;
-
-bool Underlined(const QTextCharFormat& format) {
-  return format.underlineStyle() != QTextCharFormat::NoUnderline || format.fontUnderline();
-}
-
 CHARFORMAT2 ToCharFormat2(const QTextCharFormat& format, const QTextDocument& document) {
   CHARFORMAT2 result;
   result.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SUPERSCRIPT | CFM_BACKCOLOR |
@@ -58,12 +53,8 @@ CHARFORMAT2 ToCharFormat2(const QTextCharFormat& format, const QTextDocument& do
   result.wWeight = std::uint16_t(format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() : QFont::Normal);
   if (result.wWeight >= QFont::Bold) result.dwEffects |= CFE_BOLD;
   if (format.fontItalic()) result.dwEffects |= CFE_ITALIC;
-  if (Underlined(format)) {
-    result.dwEffects |= CFE_UNDERLINE;
-    result.bUnderlineType = format.hasProperty(UnderlineTypeProperty)
-                                ? std::uint8_t(format.intProperty(UnderlineTypeProperty))
-                                : CFU_UNDERLINE;
-  }
+  result.bUnderlineType = UnderlineTypeOf(format);
+  if (result.bUnderlineType != CFU_UNDERLINENONE) result.dwEffects |= CFE_UNDERLINE;
   if (format.fontStrikeOut()) result.dwEffects |= CFE_STRIKEOUT;
   if (format.verticalAlignment() == QTextCharFormat::AlignSubScript) result.dwEffects |= CFE_SUBSCRIPT;
   if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript) result.dwEffects |= CFE_SUPERSCRIPT;
@@ -73,7 +64,7 @@ CHARFORMAT2 ToCharFormat2(const QTextCharFormat& format, const QTextDocument& do
   else result.crBackColor = QRgbToColor(format.background().color().rgb());
   const QVariant charset = format.property(CharsetProperty);
   result.bCharSet = std::uint8_t(charset.isValid() ? charset.toInt() : DEFAULT_CHARSET);
-  result.dwEffects |= DWORD(format.intProperty(EffectsProperty)) & kExtraEffects;
+  result.dwEffects |= ExtraEffectsOf(format);
   result.yOffset = format.intProperty(OffsetProperty);
   result.bRevAuthor = std::uint8_t(format.intProperty(RevAuthorProperty));
   return result;
@@ -104,21 +95,6 @@ DWORD DifferingMask(const CHARFORMAT2& a, const CHARFORMAT2& b) {
   return mask;
 }
 
-QTextCharFormat::UnderlineStyle UnderlineStyleOf(std::uint8_t type) {
-  switch (type) {
-    case CFU_UNDERLINENONE: return QTextCharFormat::NoUnderline;
-    case CFU_UNDERLINEDOTTED: return QTextCharFormat::DotLine;
-    case CFU_UNDERLINEWAVE: return QTextCharFormat::WaveUnderline;
-    default: return QTextCharFormat::SingleUnderline;
-  }
-}
-
-void SetEffectBits(QTextCharFormat& format, DWORD bits, bool on) {
-  const int effects = format.intProperty(EffectsProperty);
-  format.setProperty(EffectsProperty, on ? int(effects | bits) : int(effects & ~bits));
-  if (bits & CFE_LINK) format.setAnchor(on);
-}
-
 // Applies the members the mask names; the automatic colours remove the run's own colour.
 void ApplyCharFormat2(QTextCharFormat& format, const CHARFORMAT2& change) {
   const DWORD mask = change.dwMask;
@@ -136,12 +112,9 @@ void ApplyCharFormat2(QTextCharFormat& format, const CHARFORMAT2& change) {
     format.setFontUnderline(effects & CFE_UNDERLINE);
     if (!(effects & CFE_UNDERLINE)) format.clearProperty(UnderlineTypeProperty);
   }
-  if (mask & CFM_UNDERLINETYPE) {
-    format.setProperty(UnderlineTypeProperty, int(change.bUnderlineType));
-    format.setUnderlineStyle(UnderlineStyleOf(change.bUnderlineType));
-  }
+  if (mask & CFM_UNDERLINETYPE) SetUnderlineType(format, change.bUnderlineType);
   for (const DWORD bit : {CFE_PROTECTED, CFE_LINK, CFE_HIDDEN, CFE_DISABLED})
-    if (mask & bit) SetEffectBits(format, bit, effects & bit);  // these masks equal their effects
+    if (mask & bit) SetExtraEffects(format, bit, effects & bit);  // these masks equal their effects
   if (mask & CFM_OFFSET) format.setProperty(OffsetProperty, change.yOffset);
   if (mask & CFM_REVAUTHOR) format.setProperty(RevAuthorProperty, int(change.bRevAuthor));
   if (mask & CFM_STRIKEOUT) format.setFontStrikeOut(effects & CFE_STRIKEOUT);
@@ -847,7 +820,7 @@ CHARRANGE TCustomRichEdit::LinkAt(int Position) const {
   const QTextBlock block = document_->findBlock(Position);
   if (!block.isValid()) return {Position, Position};
   // A run of link text, across the fragments it is made of.
-  const auto isLink = [](const QTextFragment& f) { return bool(f.charFormat().intProperty(EffectsProperty) & CFE_LINK); };
+  const auto isLink = [](const QTextFragment& f) { return bool(ExtraEffectsOf(f.charFormat()) & CFE_LINK); };
   int start = -1;
   for (auto it = block.begin(); !it.atEnd(); ++it) {
     const QTextFragment fragment = it.fragment();
@@ -899,7 +872,7 @@ bool TCustomRichEdit::IsProtected(int Start, int End) const {
     const QTextBlock block = document_->findBlock(position);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
-      if (fragment.contains(position)) return bool(fragment.charFormat().intProperty(EffectsProperty) & CFE_PROTECTED);
+      if (fragment.contains(position)) return bool(ExtraEffectsOf(fragment.charFormat()) & CFE_PROTECTED);
     }
     return false;
   };
@@ -909,7 +882,7 @@ bool TCustomRichEdit::IsProtected(int Start, int End) const {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       if (fragment.position() + fragment.length() <= Start || fragment.position() >= End) continue;
-      if (fragment.charFormat().intProperty(EffectsProperty) & CFE_PROTECTED) return true;
+      if (ExtraEffectsOf(fragment.charFormat()) & CFE_PROTECTED) return true;
     }
   }
   return false;
@@ -1286,6 +1259,14 @@ void TCustomRichEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   if (CanFocus()) SetFocus();
   const int position = CharFromPoint(X, Y);
   SetSelection(Shift.Contains(ssShift) ? cursor_->anchor() : position, position);
+}
+
+// Dragging with the left button down moves the selection's end to the pointer.
+void TCustomRichEdit::MouseMove(TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseMove(Shift, X, Y);
+  if (!Shift.Contains(ssLeft)) return;
+  const int position = CharFromPoint(X, Y);
+  if (position != cursor_->position()) SetSelection(cursor_->anchor(), position);
 }
 
 void TCustomRichEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

@@ -17,6 +17,7 @@
 #include "platform/drawing/Canvas.h"
 #include "platform/metafile/EmfPlayer.h"
 #include "platform/metafile/EnhMetafile.h"
+#include "platform/richtext/CharEffects.h"
 #include "platform/richtext/RichText.h"
 
 namespace qel {
@@ -33,15 +34,19 @@ constexpr int MaxTwips = 31680;
 
 int Twips(int value) { return std::clamp(value, -MaxTwips, MaxTwips); }
 
-enum class Destination { Text, FontTable, ColorTable, Picture, Skip };
+enum class Destination { Text, FontTable, ColorTable, Picture, FieldInstruction, Skip };
 
 struct CharProps {
   int font = -1;  // font number; -1: the document's default font
   int halfPoints = DefaultHalfPoints;
   bool bold = false;
   bool italic = false;
-  bool underline = false;
+  int underline = CFU_UNDERLINENONE;  // the kind of underline
   bool strikeOut = false;
+  int offset = 0;  // twips above the base line
+  bool protect = false;
+  bool hidden = false;
+  bool link = false;  // the result of a hyperlink field
   int color = 0;  // colour table index; 0: automatic
   int back = 0;
   QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
@@ -100,6 +105,17 @@ int HexValue(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
+}
+
+// The underline words and the kinds of underline they give.
+const std::uint8_t* UnderlineWord(const QByteArray& word) {
+  static const std::pair<const char*, std::uint8_t> words[] = {
+      {"ul", CFU_UNDERLINE},        {"ulw", CFU_UNDERLINEWORD},   {"uldb", CFU_UNDERLINEDOUBLE},
+      {"uld", CFU_UNDERLINEDOTTED}, {"ulwave", CFU_UNDERLINEWAVE}, {"uldash", CFU_UNDERLINE},
+      {"ulth", CFU_UNDERLINE}};
+  for (const auto& [name, type] : words)
+    if (word == name) return &type;
+  return nullptr;
 }
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -167,6 +183,7 @@ class Reader {
   bool colorSet_ = false;
   std::optional<Picture> picture_;
   qint64 picturePixelsLeft_;
+  QByteArray fieldInstruction_;  // its start: enough to know a hyperlink
 
   QByteArray pendingBytes_;
   QString pendingText_;
@@ -317,7 +334,24 @@ void Reader::ControlWord(const QByteArray& word, bool hasParameter, int paramete
     picture_->depth = int(groups_.size());
     return;
   }
-  if (word == "shppict" || word == "fldrslt") return;  // their content is what the document shows
+  if (word == "shppict") return;  // its content is what the document shows
+  if (word == "field") {
+    fieldInstruction_.clear();
+    return;
+  }
+  if (word == "fldinst") {
+    state.destination = Destination::FieldInstruction;
+    fieldInstruction_.clear();
+    return;
+  }
+  if (word == "fldrslt") {
+    // What a field shows; a hyperlink field's result is a link.
+    if (fieldInstruction_.trimmed().startsWith("HYPERLINK")) {
+      Flush();
+      state.chars.link = true;
+    }
+    return;
+  }
   if (IsSkippedDestination(word)) {
     state.destination = Destination::Skip;
     return;
@@ -374,10 +408,12 @@ bool Reader::CharacterWord(const QByteArray& word, bool hasParameter, int parame
   else if (word == "fs") changed.halfPoints = hasParameter && parameter > 0 ? std::min(parameter, 3276) : DefaultHalfPoints;
   else if (word == "b") changed.bold = on;
   else if (word == "i") changed.italic = on;
-  else if (word == "ul" || word == "uld" || word == "uldb" || word == "uldash" || word == "ulw" || word == "ulwave" ||
-           word == "ulth")
-    changed.underline = on;
-  else if (word == "ulnone") changed.underline = false;
+  else if (const std::uint8_t* type = UnderlineWord(word)) changed.underline = on ? *type : CFU_UNDERLINENONE;
+  else if (word == "ulnone") changed.underline = CFU_UNDERLINENONE;
+  else if (word == "up") changed.offset = Twips((hasParameter ? parameter : 6) * 10);  // half-points
+  else if (word == "dn") changed.offset = -Twips((hasParameter ? parameter : 6) * 10);
+  else if (word == "protect") changed.protect = on;
+  else if (word == "v") changed.hidden = on;
   else if (word == "strike" || word == "striked") changed.strikeOut = on;
   else if (word == "cf") changed.color = parameter;
   else if (word == "highlight" || word == "cb" || word == "chcbpat") changed.back = parameter;
@@ -465,6 +501,9 @@ void Reader::TextByte(char byte) {
         return;
       }
       pendingBytes_.append(byte);
+      return;
+    case Destination::FieldInstruction:
+      if (fieldInstruction_.size() < MaxControlWordLength) fieldInstruction_.append(byte);
       return;
     case Destination::FontTable:
       if (byte == ';') FinishFontEntry();
@@ -604,7 +643,11 @@ QTextCharFormat Reader::CharFormat(const CharProps& chars) const {
   format.setFontPointSize(chars.halfPoints / 2.0);
   format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
   format.setFontItalic(chars.italic);
-  format.setFontUnderline(chars.underline);
+  if (chars.underline != CFU_UNDERLINENONE) SetUnderlineType(format, std::uint8_t(chars.underline));
+  if (chars.offset != 0) format.setProperty(OffsetProperty, chars.offset);
+  if (chars.protect) SetExtraEffects(format, CFE_PROTECTED, true);
+  if (chars.hidden) SetExtraEffects(format, CFE_HIDDEN, true);
+  if (chars.link) SetExtraEffects(format, CFE_LINK, true);
   format.setFontStrikeOut(chars.strikeOut);
   format.setVerticalAlignment(chars.vertical);
   auto tableColor = [&](int index) -> std::optional<QColor> {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/AnsiText.h"
+#include "platform/richtext/CharEffects.h"
 #include "platform/richtext/RichText.h"
 
 namespace qel {
@@ -64,11 +65,19 @@ QByteArray Writer::Write() {
         WritePicture(format.toImageFormat());
         continue;
       }
+      // A link is a hyperlink field whose result is the link's text.
+      const bool link = ExtraEffectsOf(format) & CFE_LINK;
+      if (link) {
+        out_ += "{\\field{\\*\\fldinst HYPERLINK \"";
+        WriteText(QString(fragment.text()).remove(u'"'), FontOf(format).charset);
+        out_ += "\"}{\\fldrslt ";
+      }
       out_ += '{';
       WriteCharacter(format);
       out_ += ' ';
       WriteText(fragment.text(), FontOf(format).charset);
       out_ += '}';
+      if (link) out_ += "}}";
     }
     out_ += "\\par\r\n";
   }
@@ -175,12 +184,25 @@ void Writer::WriteCharacter(const QTextCharFormat& format) {
   Word("fs", points > 0 ? std::lround(points * 2) : 24);
   if (format.fontWeight() >= QFont::Bold) Word("b");
   if (format.fontItalic()) Word("i");
-  if (format.fontUnderline()) Word("ul");
+  switch (UnderlineTypeOf(format)) {
+    case CFU_UNDERLINENONE: break;
+    case CFU_UNDERLINEWORD: Word("ulw"); break;
+    case CFU_UNDERLINEDOUBLE: Word("uldb"); break;
+    case CFU_UNDERLINEDOTTED: Word("uld"); break;
+    case CFU_UNDERLINEWAVE: Word("ulwave"); break;
+    default: Word("ul"); break;
+  }
   if (format.fontStrikeOut()) Word("strike");
   if (format.foreground().style() != Qt::NoBrush) Word("cf", ColorIndex(format.foreground().color()));
   if (format.background().style() != Qt::NoBrush) Word("highlight", ColorIndex(format.background().color()));
   if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript) Word("super");
   else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript) Word("sub");
+  // Offsets are written in half-points, as the format counts them.
+  if (const int offset = format.intProperty(OffsetProperty); offset > 0) Word("up", offset / 10);
+  else if (offset < 0) Word("dn", -offset / 10);
+  const DWORD effects = ExtraEffectsOf(format);
+  if (effects & CFE_PROTECTED) Word("protect");
+  if (effects & CFE_HIDDEN) Word("v");
 }
 
 void Writer::WriteText(const QString& text, int charset) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <cstring>
+#include <functional>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -522,6 +524,69 @@ TEST(QelRichEdit, MenuEnablesWhatTheStateAllows) {
   menu.Init();
   EXPECT_TRUE(menu.Item(0)->Enabled());
   EXPECT_FALSE(edit.PasteSpecialDialog());
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// Each attribute set on its own word survives writing rich text and reading it back.
+TEST(QelRichEditAttributes, EveryAttributeSurvivesRichText) {
+  struct Case {
+    const char* name;
+    std::function<void(TQelTextAttributes&)> set;
+    std::function<bool(TQelTextAttributes&)> check;
+  };
+  const Case cases[] = {
+      {"bold", [](auto& a) { a.SetStyle(FontStyleBit(fsBold)); }, [](auto& a) { return a.Style() == FontStyleBit(fsBold); }},
+      {"size", [](auto& a) { a.SetSize(15); }, [](auto& a) { return a.Size() == 15; }},
+      {"face", [](auto& a) { a.SetName("Courier New"); }, [](auto& a) { return a.Name() == "Courier New"; }},
+      {"colour", [](auto& a) { a.SetColor(clRed); }, [](auto& a) { return a.Color() == clRed; }},
+      {"back", [](auto& a) { a.SetBackColor(clYellow); }, [](auto& a) { return a.BackColor() == clYellow; }},
+      {"word", [](auto& a) { a.SetUnderlineType(utWord); }, [](auto& a) { return a.UnderlineType() == utWord; }},
+      {"double", [](auto& a) { a.SetUnderlineType(utDouble); }, [](auto& a) { return a.UnderlineType() == utDouble; }},
+      {"dotted", [](auto& a) { a.SetUnderlineType(utDotted); }, [](auto& a) { return a.UnderlineType() == utDotted; }},
+      {"wave", [](auto& a) { a.SetUnderlineType(utWave); }, [](auto& a) { return a.UnderlineType() == utWave; }},
+      {"up", [](auto& a) { a.SetOffset(4); }, [](auto& a) { return a.Offset() == 4; }},
+      {"down", [](auto& a) { a.SetOffset(-3); }, [](auto& a) { return a.Offset() == -3; }},
+      {"super", [](auto& a) { a.SetSubscriptStyle(ssSuperscript); }, [](auto& a) { return a.SubscriptStyle() == ssSuperscript; }},
+      {"sub", [](auto& a) { a.SetSubscriptStyle(ssSubscript); }, [](auto& a) { return a.SubscriptStyle() == ssSubscript; }},
+      {"protect", [](auto& a) { a.SetProtected(true); }, [](auto& a) { return a.Protected(); }},
+      {"hidden", [](auto& a) { a.SetHidden(true); }, [](auto& a) { return a.Hidden(); }},
+      {"link", [](auto& a) { a.SetLink(true); }, [](auto& a) { return a.Link(); }},
+  };
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  QStringList words;
+  for (const Case& c : cases) words << c.name;
+  edit.SetText(words.join(' ') + " end");
+  int at = 0;
+  for (const Case& c : cases) {
+    edit.SetSelStart(at);
+    edit.SetSelLength(int(strlen(c.name)));
+    c.set(*edit.SelAttributes());
+    at += int(strlen(c.name)) + 1;
+  }
+  TMemoryStream stream;
+  edit.Lines()->SaveToStream(&stream);
+  TQelRichEdit other(nullptr);
+  stream.SetPosition(0);
+  other.Lines()->LoadFromStream(&stream);
+  EXPECT_EQ(other.Text(), edit.Text());
+  at = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    other.SetSelStart(at);
+    other.SetSelLength(int(strlen(c.name)));
+    EXPECT_TRUE(c.check(*other.SelAttributes()));
+    // The space after the word has none of it.
+    other.SetSelStart(at + int(strlen(c.name)));
+    other.SetSelLength(1);
+    EXPECT_FALSE(c.check(*other.SelAttributes()));
+    at += int(strlen(c.name)) + 1;
+  }
 }
 
 }  // namespace
