@@ -5,6 +5,7 @@
 
 #include "foundation/QelConsts.h"
 #include "graphics/QelDialogs.h"
+#include "platform/printing/Printers.h"
 
 namespace qel {
 
@@ -396,6 +397,38 @@ bool TQelCustomRichEdit::FindNext() {
 
 bool TQelCustomRichEdit::CanFindNext() const {
   return lastDialog_ && lastDialog_->IsOpen() && !lastDialog_->FindText().isEmpty();
+}
+
+void TQelCustomRichEdit::Print(const QString& Caption) {
+  TPrinter& printer = *Printer();
+  if (printer.Printers().isEmpty()) throw EPrinter(LoadResString(SNoPrinter));
+  printer.SetTitle(Caption);
+  printer.BeginDoc();
+  TCanvas* canvas = printer.Canvas();
+  const int ppiX = GetDeviceCaps(canvas, LOGPIXELSX);
+  const int ppiY = GetDeviceCaps(canvas, LOGPIXELSY);
+  const TRect page = pageRect_.Width() > 0 && pageRect_.Height() > 0
+                         ? TRect{pageRect_.Left * 15, pageRect_.Top * 15, pageRect_.Right * 15, pageRect_.Bottom * 15}
+                         : TRect{0, 0, printer.PageWidth() * 1440 / ppiX, printer.PageHeight() * 1440 / ppiY};
+  FORMATRANGE range{canvas, canvas, page, page, {0, -1}};
+  const int length = int(Perform(EM_GETTEXTLENGTHEX, 0, 0));
+  try {
+    Perform(EM_FORMATRANGE, 0, 0);
+    for (int next = 0;;) {
+      range.hdc = printer.Canvas();
+      range.hdcTarget = range.hdc;
+      range.chrg.cpMin = next;
+      next = int(Perform(EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&range)));
+      if (next >= length || next < 0) break;
+      printer.NewPage();
+    }
+    printer.EndDoc();
+  } catch (...) {
+    printer.Abort();
+    Perform(EM_FORMATRANGE, 0, 0);
+    throw;
+  }
+  Perform(EM_FORMATRANGE, 0, 0);
 }
 
 bool TQelCustomRichEdit::ProtectChange(const TMessage& Message, int StartPos, int EndPos) {

@@ -169,6 +169,13 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   bool FindNext();
   bool CanFindNext() const;
 
+  // Prints the whole text as one job titled Caption on Printer(), page after page, within
+  // PageRect (screen pixels of the page, from its top-left) or, while that is empty, on the
+  // whole page. Raises EPrinter when no printer is installed; a job that fails is aborted.
+  void Print(const QString& Caption);
+  TRect PageRect() const { return pageRect_; }
+  void SetPageRect(const TRect& Value) { pageRect_ = Value; }
+
   // No object server runs here: objects cannot be inserted, pasted specially or shown in their
   // properties dialog; these answer false.
   bool InsertObjectDialog() { return false; }
@@ -204,6 +211,7 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   TQelFindDialog* replaceDialog_ = nullptr;
   TQelFindDialog* lastDialog_ = nullptr;
   int maxLength_ = 0;
+  TRect pageRect_;
   CHARRANGE linkPress_{-1, -1};
   TMouseButton linkButton_ = mbLeft;
 };

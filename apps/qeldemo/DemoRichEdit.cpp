@@ -1,10 +1,13 @@
 // Demo section: the rich text memo TQelRichEdit on a form, its content written through the
 // control's own calls: each piece of text replaces the selection at the end (and is then the
-// selection), and the selection's and paragraph's attributes format it. Saved as richedit.png.
+// selection), and the selection's and paragraph's attributes format it. Saved as richedit.png,
+// and printed through the control's Print on the PDF printer as richedit.pdf.
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include "DemoSection.h"
+#include "platform/printing/Printers.h"
 #include "platform/windows/Forms.h"
 #include "richedit/QelRichEdit.h"
 
@@ -70,6 +73,17 @@ void FillDocument(TQelRichEdit& edit) {
   edit.SetSelStart(0);
 }
 
+void PrintRichEdit(TQelRichEdit& edit, DemoContext& context) {
+  TPrinter& printer = *Printer();
+  const int pdf = static_cast<int>(printer.Printers().indexOf(QStringLiteral("QelLib PDF")));
+  if (pdf < 0) throw std::runtime_error("no PDF printer");
+  printer.SetPrinterIndex(pdf);
+  printer.SetOutputFileName(context.path(QStringLiteral("richedit.pdf")));
+  edit.SetPageRect(TRect{72, 72, 720, 1050});  // three quarters of an inch of margin
+  edit.Print(QStringLiteral("QelLib rich edit"));
+  context.wrote(QStringLiteral("richedit.pdf"), QStringLiteral("the same text printed through the control's Print"));
+}
+
 void WriteRichEdit(DemoContext& context) {
   auto form = std::make_unique<TForm>(nullptr);
   form->SetCaption(QStringLiteral("QelLib rich edit"));
@@ -81,6 +95,7 @@ void WriteRichEdit(DemoContext& context) {
   FillDocument(*edit);
   edit->SetModified(false);
   Application()->ProcessMessages();
+  PrintRichEdit(*edit, context);
   SaveFormPicture(*form, context, QStringLiteral("richedit.png"),
                   QStringLiteral("the rich edit control with fonts, colours, sub- and superscript, a link, "
                                  "bullets, numbering and Chinese text"));

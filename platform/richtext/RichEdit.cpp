@@ -29,6 +29,17 @@ namespace qel {
 namespace {
 
 const QString RichTextClipboardName = QStringLiteral("Rich Text Format");
+// The same rich text for programs that take no embedded objects; this control writes none.
+const QString RichTextWithoutObjectsClipboardName = QStringLiteral("Rich Text Format Without Objects");
+
+// The rich text format on the clipboard, the one with objects first; 0 when there is none.
+TClipboardFormat ClipboardRichFormat() {
+  for (const QString& name : {RichTextClipboardName, RichTextWithoutObjectsClipboardName}) {
+    const TClipboardFormat format = RegisterClipboardFormat(name);
+    if (Clipboard()->HasFormat(format)) return format;
+  }
+  return 0;
+}
 
 QString FaceOf(const QTextCharFormat& format, const QTextDocument& document) {
   const QStringList families = format.fontFamilies().toStringList();
@@ -985,8 +996,7 @@ bool TCustomRichEdit::ReplaceSelection(const QString& Text, UINT Msg, int Action
 void TCustomRichEdit::PasteFromClipboard() {
   if (!AllowChange(WM_PASTE, cursor_->selectionStart(), cursor_->selectionEnd())) return;
   TClipboard* clipboard = Clipboard();
-  const TClipboardFormat richFormat = RegisterClipboardFormat(RichTextClipboardName);
-  if (clipboard->HasFormat(richFormat)) {
+  if (const TClipboardFormat richFormat = ClipboardRichFormat()) {
     QTextDocument pasted;
     try {
       ReadRichText(clipboard->GetBuffer(richFormat), pasted);
@@ -1244,7 +1254,9 @@ void TCustomRichEdit::ClipboardMessage(UINT Msg) {
     TClipboard* clipboard = Clipboard();
     clipboard->Open();
     clipboard->SetAsText(SelText());
-    clipboard->SetBuffer(RegisterClipboardFormat(RichTextClipboardName), WriteRichText(selected));
+    const QByteArray rich = WriteRichText(selected);
+    clipboard->SetBuffer(RegisterClipboardFormat(RichTextClipboardName), rich);
+    clipboard->SetBuffer(RegisterClipboardFormat(RichTextWithoutObjectsClipboardName), rich);
     clipboard->Close();
   }
   if (readOnly_ || Msg == WM_COPY) return;
@@ -1323,7 +1335,7 @@ void TCustomRichEdit::Dispatch(TMessage& Message) {
       Message.Result = autoURLDetect_;
       return;
     case EM_CANPASTE:
-      Message.Result = Clipboard()->HasFormat(RegisterClipboardFormat(RichTextClipboardName)) ||
+      Message.Result = ClipboardRichFormat() != 0 ||
                        Clipboard()->HasFormat(CF_UNICODETEXT) || Clipboard()->HasFormat(CF_TEXT);
       return;
     case EM_FINDTEXTEX:

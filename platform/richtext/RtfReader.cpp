@@ -34,7 +34,7 @@ constexpr int MaxTwips = 31680;
 
 int Twips(int value) { return std::clamp(value, -MaxTwips, MaxTwips); }
 
-enum class Destination { Text, FontTable, ColorTable, Picture, FieldInstruction, Skip };
+enum class Destination { Text, FontTable, ColorTable, Picture, FieldInstruction, Numbering, NumberText, Skip };
 
 struct CharProps {
   int font = -1;  // font number; -1: the document's default font
@@ -63,6 +63,10 @@ struct ParaProps {
   int lineSpacing = 0;  // \sl: > 0 at least (or multiple with \slmult1), < 0 exactly, 0 single
   bool lineMultiple = false;
   std::vector<int> tabs;
+  int numbering = 0;  // PFN_*; 0: none
+  int numberingStyle = PFNS_PLAIN;
+  int numberingTab = 0;  // twips
+  int numberingStart = 1;
 };
 
 struct GroupState {
@@ -159,6 +163,9 @@ class Reader {
   void Flush();
   void EndParagraph();
   void FinishFontEntry();
+  ParaProps& NumberedParagraph() { return groups_[std::max(numberingDepth_ - 2, 0)].para; }
+  void NumberingWord(const QByteArray& word, int parameter);
+  void NumberText(char byte);
   void FinishPicture();
   bool SpendPixels(QSize pixels);
   int CodePageOf(const CharProps& chars) const;
@@ -184,6 +191,8 @@ class Reader {
   std::optional<Picture> picture_;
   qint64 picturePixelsLeft_;
   QByteArray fieldInstruction_;  // its start: enough to know a hyperlink
+  int numberingDepth_ = 0;       // the depth of the \\pn group being read
+  bool numberTextBefore_ = false;
 
   QByteArray pendingBytes_;
   QString pendingText_;
@@ -335,6 +344,18 @@ void Reader::ControlWord(const QByteArray& word, bool hasParameter, int paramete
     return;
   }
   if (word == "shppict") return;  // its content is what the document shows
+  if (word == "pn") {
+    // The numbering of the paragraph the group stands in.
+    state.destination = Destination::Numbering;
+    numberingDepth_ = int(groups_.size());
+    NumberedParagraph().numbering = PFN_BULLET;
+    NumberedParagraph().numberingStyle = PFNS_PLAIN;
+    return;
+  }
+  if (state.destination == Destination::Numbering || state.destination == Destination::NumberText) {
+    NumberingWord(word, parameter);
+    return;
+  }
   if (word == "field") {
     fieldInstruction_.clear();
     return;
@@ -493,6 +514,29 @@ void Reader::SkipBinary(int count) {
   pos_ += available;
 }
 
+void Reader::NumberingWord(const QByteArray& word, int parameter) {
+  static const std::pair<const char*, int> kinds[] = {{"pnlvlblt", PFN_BULLET}, {"pndec", PFN_ARABIC},
+                                                      {"pnlcltr", PFN_LCLETTER}, {"pnucltr", PFN_UCLETTER},
+                                                      {"pnlcrm", PFN_LCROMAN},  {"pnucrm", PFN_UCROMAN}};
+  ParaProps& para = NumberedParagraph();
+  for (const auto& [name, kind] : kinds)
+    if (word == name) para.numbering = kind;
+  if (word == "pnstart") para.numberingStart = std::clamp(parameter, 0, 65535);
+  else if (word == "pnindent") para.numberingTab = Twips(parameter);
+  else if (word == "pntxta" || word == "pntxtb") {
+    State().destination = Destination::NumberText;
+    numberTextBefore_ = word == "pntxtb";
+  }
+}
+
+// The text around a number gives its style: "(1)", "1)", "1." or the bare number.
+void Reader::NumberText(char byte) {
+  ParaProps& para = NumberedParagraph();
+  if (numberTextBefore_ && byte == '(') para.numberingStyle = PFNS_PARENS;
+  else if (!numberTextBefore_ && byte == '.' && para.numberingStyle != PFNS_PARENS) para.numberingStyle = PFNS_PERIOD;
+  else if (!numberTextBefore_ && byte == ')' && para.numberingStyle != PFNS_PARENS) para.numberingStyle = PFNS_PAREN;
+}
+
 void Reader::TextByte(char byte) {
   switch (State().destination) {
     case Destination::Text:
@@ -501,6 +545,11 @@ void Reader::TextByte(char byte) {
         return;
       }
       pendingBytes_.append(byte);
+      return;
+    case Destination::NumberText:
+      NumberText(byte);
+      return;
+    case Destination::Numbering:
       return;
     case Destination::FieldInstruction:
       if (fieldInstruction_.size() < MaxControlWordLength) fieldInstruction_.append(byte);
@@ -675,6 +724,12 @@ QTextBlockFormat Reader::BlockFormat(const ParaProps& para) {
   QList<QTextOption::Tab> tabs;
   for (int tab : para.tabs) tabs.append(QTextOption::Tab(TwipsToPixels(tab), QTextOption::LeftTab));
   format.setTabPositions(tabs);
+  if (para.numbering != 0) {
+    format.setProperty(NumberingProperty, para.numbering);
+    format.setProperty(NumberingStyleProperty, para.numberingStyle);
+    format.setProperty(NumberingTabProperty, para.numberingTab);
+    format.setProperty(NumberingStartProperty, para.numberingStart);
+  }
   return format;
 }
 
@@ -716,6 +771,7 @@ void Reader::Apply(QTextDocument& document) const {
     cursor.setBlockCharFormat(CharFormat(lastState_.chars));
   }
   cursor.endEditBlock();
+  UpdateNumberingLists(document);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -38,6 +39,7 @@ class Writer {
   void WriteHeader();
   void WriteParagraph(const QTextBlockFormat& format);
   void WriteCharacter(const QTextCharFormat& format);
+  void WriteNumbering(const QTextBlockFormat& format);
   void WriteText(const QString& text, int charset);
   void WriteFallback(QChar unit, int charset);
   void WritePicture(const QTextImageFormat& format);
@@ -176,6 +178,36 @@ void Writer::WriteParagraph(const QTextBlockFormat& format) {
       break;
   }
   for (const QTextOption::Tab& tab : format.tabPositions()) Word("tx", twips(tab.position));
+  WriteNumbering(format);
+}
+
+// A numbered paragraph's numbering, as a \pn group: the kind, the first number, the tab after
+// the number and the text around it.
+void Writer::WriteNumbering(const QTextBlockFormat& format) {
+  const int numbering = format.intProperty(NumberingProperty);
+  if (numbering == 0) return;
+  static const std::pair<int, const char*> kinds[] = {{PFN_ARABIC, "pndec"},   {PFN_LCLETTER, "pnlcltr"},
+                                                      {PFN_UCLETTER, "pnucltr"}, {PFN_LCROMAN, "pnlcrm"},
+                                                      {PFN_UCROMAN, "pnucrm"}};
+  const auto* kind = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return k.first == numbering; });
+  out_ += "{\\*\\pn";
+  if (kind == std::end(kinds)) {
+    Word("pnlvlblt");
+  } else {
+    Word("pnlvlbody");
+    Word(kind->second);
+    Word("pnstart", format.hasProperty(NumberingStartProperty) ? format.intProperty(NumberingStartProperty) : 1);
+  }
+  if (const int tab = format.intProperty(NumberingTabProperty)) Word("pnindent", tab);
+  if (kind != std::end(kinds)) {
+    switch (format.intProperty(NumberingStyleProperty)) {
+      case PFNS_PARENS: out_ += "{\\pntxtb (}{\\pntxta )}"; break;
+      case PFNS_PERIOD: out_ += "{\\pntxta .}"; break;
+      case PFNS_PLAIN: break;
+      default: out_ += "{\\pntxta )}"; break;
+    }
+  }
+  out_ += '}';
 }
 
 void Writer::WriteCharacter(const QTextCharFormat& format) {

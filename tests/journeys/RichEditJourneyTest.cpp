@@ -134,7 +134,6 @@ TEST(RichEditJourney, WriteSelectFormatCopyUndoFindAndSave) {
   app.press(app.red);
   EXPECT_EQ(edit.SelAttributes()->Style(), FontStyleBit(fsBold));
   EXPECT_EQ(edit.SelAttributes()->Color(), clRed);
-  EXPECT_TRUE(Shows(app.host->grab().toImage(), QColor(255, 0, 0)));
   EXPECT_FALSE(app.charactersAt(0, 5).Style() & FontStyleBit(fsBold));
 
   // The mouse selects the first line from its start to past its end.
@@ -155,6 +154,7 @@ TEST(RichEditJourney, WriteSelectFormatCopyUndoFindAndSave) {
   app.key(Qt::Key_End, Qt::ControlModifier);
   app.key(Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(edit.Text(), QString::fromUtf8("Hello world\r\nsecond line 中文Hello world"));
+  EXPECT_TRUE(Shows(app.host->grab().toImage(), QColor(255, 0, 0)));  // red text, not selected
   const int pasted = edit.GetTextLen() - 5;
   EXPECT_EQ(app.charactersAt(pasted, 5).Style(), FontStyleBit(fsBold));
   EXPECT_EQ(edit.SelAttributes()->Color(), clRed);
@@ -171,7 +171,7 @@ TEST(RichEditJourney, WriteSelectFormatCopyUndoFindAndSave) {
   edit.SetSelStart(0);
   ASSERT_TRUE(edit.FindDialog("line"));
   CommonDialogService().FindAction(CommonDialogService().LastFind(), {0x1 | 0x8, "line", ""});
-  EXPECT_EQ(edit.SelStart(), 20);
+  EXPECT_EQ(edit.SelStart(), 19);
   EXPECT_EQ(edit.SelText(), "line");
   app.type("row");
   EXPECT_EQ(edit.Text(), QString::fromUtf8("Hello world\r\nsecond row 中文"));

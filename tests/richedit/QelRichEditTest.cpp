@@ -591,3 +591,85 @@ TEST(QelRichEditAttributes, EveryAttributeSurvivesRichText) {
 
 }  // namespace
 }  // namespace qel
+
+namespace qel {
+namespace {
+
+// Paragraph formats, numbering among them, survive writing rich text and reading it back.
+TEST(QelRichEditAttributes, ParagraphsSurviveRichText) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("bullet\r\nnumber\r\nroman\r\nplain");
+  TQelParaAttributes& paragraph = *edit.Paragraph();
+  edit.SetSelStart(0);
+  paragraph.SetNumbering(nsBullet);
+  edit.SetSelStart(8);
+  paragraph.SetNumbering(nsArabicNumbers);
+  paragraph.SetNumberingStyle(nsPeriod);
+  paragraph.SetNumberingTab(9);
+  edit.SetSelStart(15);
+  paragraph.SetNumbering(nsUpCaseRoman);
+  paragraph.SetNumberingStyle(nsEnclosed);
+  edit.SetSelStart(22);
+  paragraph.SetAlignment(paRightJustify);
+  paragraph.SetSpaceBefore(6);
+  TMemoryStream stream;
+  edit.Lines()->SaveToStream(&stream);
+  TQelRichEdit other(nullptr);
+  stream.SetPosition(0);
+  other.Lines()->LoadFromStream(&stream);
+  EXPECT_EQ(other.Text(), edit.Text());
+  struct Row {
+    int at;
+    TQelNumbering numbering;
+    TQelNumberingStyle style;
+    int tab;
+  } rows[] = {{0, nsBullet, nsParenthesis, 0}, {8, nsArabicNumbers, nsPeriod, 9},
+              {15, nsUpCaseRoman, nsEnclosed, 0}, {22, nsNone, nsParenthesis, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.at);
+    other.SetSelStart(row.at);
+    EXPECT_EQ(other.Paragraph()->Numbering(), row.numbering);
+    if (row.numbering != nsBullet && row.numbering != nsNone) EXPECT_EQ(other.Paragraph()->NumberingStyle(), row.style);
+    EXPECT_EQ(other.Paragraph()->NumberingTab(), row.tab);
+    EXPECT_EQ(other.Paragraph()->LeftIndent(), row.numbering == nsNone ? 0 : 10);
+  }
+  EXPECT_EQ(other.Paragraph()->Alignment(), paRightJustify);
+  EXPECT_EQ(other.Paragraph()->SpaceBefore(), 6);
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// A copy offers rich text in both of its clipboard formats; a paste takes either.
+TEST(QelRichEdit, RichTextGoesThroughBothClipboardFormats) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("bold words");
+  edit.SetSelStart(0);
+  edit.SetSelLength(4);
+  edit.SelAttributes()->SetStyle(FontStyleBit(fsBold));
+  edit.CopyToClipboard();
+  const TClipboardFormat withObjects = RegisterClipboardFormat("Rich Text Format");
+  const TClipboardFormat withoutObjects = RegisterClipboardFormat("Rich Text Format Without Objects");
+  ASSERT_TRUE(Clipboard()->HasFormat(withObjects));
+  ASSERT_TRUE(Clipboard()->HasFormat(withoutObjects));
+  const QByteArray rich = Clipboard()->GetBuffer(withoutObjects);
+  Clipboard()->Open();
+  Clipboard()->Clear();
+  Clipboard()->SetBuffer(withoutObjects, rich);
+  Clipboard()->Close();
+  EXPECT_TRUE(edit.CanPaste());
+  edit.SetSelStart(edit.GetTextLen());
+  edit.PasteFromClipboard();
+  EXPECT_EQ(edit.Text(), "bold wordsbold");
+  edit.SetSelStart(10);
+  edit.SetSelLength(4);
+  EXPECT_EQ(edit.SelAttributes()->Style(), FontStyleBit(fsBold));
+}
+
+}  // namespace
+}  // namespace qel
