@@ -2,6 +2,7 @@
 // the mouse and with Shift and the arrows, formats through the application's buttons and the
 // control's own menu, copies and pastes, undoes, finds and saves.
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QTest>
@@ -84,6 +85,15 @@ class RichEditWindow {
     QTest::keyClicks(target, Text);
     settle();
   }
+  // Text committed by an input method, as Chinese is typed.
+  void commit(const QString& Text) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
+    QInputMethodEvent event;
+    event.setCommitString(Text);
+    QApplication::sendEvent(target, &event);
+    settle();
+  }
   // A point of the control's client area, in the host.
   QPoint at(int X, int Y) const {
     const TPoint screen = edit->ClientToScreen({X, Y});
@@ -122,7 +132,8 @@ TEST(RichEditJourney, WriteSelectFormatCopyUndoFindAndSave) {
   ASSERT_TRUE(edit.Focused());
   app.type("Hello world");
   app.key(Qt::Key_Return);
-  app.type(QString::fromUtf8("second line 中文"));
+  app.type("second line ");
+  app.commit(QString::fromUtf8("中文"));
   EXPECT_EQ(edit.Text(), QString::fromUtf8("Hello world\r\nsecond line 中文"));
 
   // Shift and the arrows select "world" from the end of the first line.
