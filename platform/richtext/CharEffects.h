@@ -3,6 +3,7 @@
 // records and the rich text reader and writer share them: the kind of underline and the way
 // Qt draws it, and the link, protected, hidden and disabled bits.
 #include <QTextCharFormat>
+#include <QTextFormat>
 #include <cstdint>
 
 #include "platform/richtext/RichEditMessages.h"
@@ -35,6 +36,29 @@ inline std::uint8_t UnderlineTypeOf(const QTextCharFormat& format) {
 inline void SetUnderlineType(QTextCharFormat& format, std::uint8_t type) {
   format.setProperty(UnderlineTypeProperty, int(type));
   format.setUnderlineStyle(UnderlineStyleOf(type));
+}
+
+// A numbered paragraph's text starts at its left margin for all of its lines, its bullet or
+// number before that; the offset from where the number stands to the text (twips) is kept here.
+constexpr int NumberingOffsetProperty = QTextFormat::UserProperty + 26;
+
+// Places a paragraph's indents: the first line at start, the others at start + offset; a
+// numbered paragraph has its number at start and all of its text at start + offset.
+inline void PlaceIndents(QTextBlockFormat& format, int start, int offset) {
+  format.setLeftMargin(TwipsToPixels(start + offset));
+  if (format.intProperty(NumberingProperty) != 0) {
+    format.setTextIndent(0);
+    format.setProperty(NumberingOffsetProperty, offset);
+  } else {
+    format.setTextIndent(TwipsToPixels(-offset));
+    format.clearProperty(NumberingOffsetProperty);
+  }
+}
+
+// The offset of a paragraph's other lines (or of a numbered paragraph's text) from its start, twips.
+inline int IndentOffset(const QTextBlockFormat& format) {
+  return format.hasProperty(NumberingOffsetProperty) ? format.intProperty(NumberingOffsetProperty)
+                                                     : -PixelsToTwips(format.textIndent());
 }
 
 constexpr DWORD kExtraEffects = CFE_PROTECTED | CFE_LINK | CFE_HIDDEN | CFE_DISABLED;

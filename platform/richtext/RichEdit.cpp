@@ -157,8 +157,10 @@ PARAFORMAT2 ToParaFormat2(const QTextBlockFormat& format) {
     result.wNumberingStart = std::uint16_t(format.intProperty(NumberingStartProperty));
   result.sStyle = short(format.intProperty(HeadingStyleProperty));
   result.wEffects = std::uint16_t(format.intProperty(TableEffectsProperty)) & PFE_TABLEROW;
-  result.dxStartIndent = PixelsToTwips(format.leftMargin() + format.textIndent());
-  result.dxOffset = -PixelsToTwips(format.textIndent());
+  result.dxOffset = IndentOffset(format);
+  result.dxStartIndent = format.hasProperty(NumberingOffsetProperty)
+                             ? PixelsToTwips(format.leftMargin()) - result.dxOffset
+                             : PixelsToTwips(format.leftMargin() + format.textIndent());
   result.dxRightIndent = PixelsToTwips(format.rightMargin());
   const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
   result.wAlignment = alignment & Qt::AlignJustify   ? PFA_JUSTIFY
@@ -195,10 +197,6 @@ void ApplyParaFormat2(QTextBlockFormat& format, const PARAFORMAT2& change) {
   PARAFORMAT2 current = ToParaFormat2(format);
   if (mask & PFM_STARTINDENT) current.dxStartIndent = change.dxStartIndent;
   if (mask & PFM_OFFSET) current.dxOffset = change.dxOffset;
-  if (mask & (PFM_STARTINDENT | PFM_OFFSET)) {
-    format.setLeftMargin(TwipsToPixels(current.dxStartIndent + current.dxOffset));
-    format.setTextIndent(TwipsToPixels(-current.dxOffset));
-  }
   if (mask & PFM_RIGHTINDENT) format.setRightMargin(TwipsToPixels(change.dxRightIndent));
   if (mask & PFM_ALIGNMENT) {
     switch (change.wAlignment) {
@@ -222,6 +220,7 @@ void ApplyParaFormat2(QTextBlockFormat& format, const PARAFORMAT2& change) {
                         change.sStyle, change.wEffects & PFE_TABLEROW};
   for (std::size_t i = 0; i < std::size(kProperties); ++i)
     if (mask & kProperties[i].first) format.setProperty(kProperties[i].second, values[i]);
+  if (mask & (PFM_STARTINDENT | PFM_OFFSET | PFM_NUMBERING)) PlaceIndents(format, current.dxStartIndent, current.dxOffset);
   if (mask & PFM_SPACEBEFORE) format.setTopMargin(TwipsToPixels(change.dySpaceBefore));
   if (mask & PFM_SPACEAFTER) format.setBottomMargin(TwipsToPixels(change.dySpaceAfter));
   if (mask & PFM_LINESPACING) {

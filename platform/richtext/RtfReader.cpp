@@ -726,6 +726,7 @@ QTextBlockFormat Reader::BlockFormat(const ParaProps& para) {
   format.setTabPositions(tabs);
   if (para.numbering != 0) {
     format.setProperty(NumberingProperty, para.numbering);
+    PlaceIndents(format, para.leftIndent + para.firstIndent, -para.firstIndent);
     format.setProperty(NumberingStyleProperty, para.numberingStyle);
     format.setProperty(NumberingTabProperty, para.numberingTab);
     format.setProperty(NumberingStartProperty, para.numberingStart);

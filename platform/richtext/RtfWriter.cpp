@@ -156,7 +156,7 @@ void Writer::WriteParagraph(const QTextBlockFormat& format) {
   auto twips = [](double pixels) { return PixelsToTwips(pixels); };
   if (int value = twips(format.leftMargin())) Word("li", value);
   if (int value = twips(format.rightMargin())) Word("ri", value);
-  if (int value = twips(format.textIndent())) Word("fi", value);
+  if (int value = -IndentOffset(format)) Word("fi", value);
   if (int value = twips(format.topMargin())) Word("sb", value);
   if (int value = twips(format.bottomMargin())) Word("sa", value);
   switch (format.lineHeightType()) {

@@ -42,7 +42,11 @@ TEST_F(QelRichEditPrint, PagesFollowTheTextAndShowItsWords) {
   EXPECT_EQ(info.Pages, 3);
   QStringList printed;
   for (int page = 1; page <= info.Pages; ++page) printed << testing::PdfPageText(file, page);
-  EXPECT_EQ(printed.join(' '), lines.join(' '));
+  // The two bulleted paragraphs print their bullets.
+  QStringList shown = lines;
+  shown[0].prepend(QStringLiteral("\u2022 "));
+  shown[1].prepend(QStringLiteral("\u2022 "));
+  EXPECT_EQ(printed.join(' '), shown.join(' '));
   ASSERT_FALSE(Printer()->JobLog().empty());
   EXPECT_EQ(Printer()->JobLog().front().Title, QStringLiteral("Notes"));
 }
