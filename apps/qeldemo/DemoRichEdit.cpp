@@ -32,6 +32,7 @@ void AppendList(TQelRichEdit& edit, const QStringList& items, TQelNumbering numb
   edit.SetSelLength(edit.GetTextLen() - 1 - start);
   edit.Paragraph()->SetNumbering(numbering);
   edit.Paragraph()->SetNumberingStyle(nsPeriod);
+  edit.Paragraph()->SetLeftIndent(16);  // room for the number before the text
 }
 
 void FillDocument(TQelRichEdit& edit) {
@@ -65,7 +66,7 @@ void FillDocument(TQelRichEdit& edit) {
     a.SetColor(clBlue);
     a.SetUnderlineType(utSolid);
   });
-  Append(edit, QStringLiteral("\r"));
+  Append(edit, QStringLiteral(".\r"));
   AppendList(edit, {QStringLiteral("A bulleted item"), QStringLiteral("中文的项目")}, nsBullet);
   AppendList(edit, {QStringLiteral("First step"), QStringLiteral("Second step")}, nsArabicNumbers);
   Append(edit, QStringLiteral("富文本编辑控件：宋体的中文文本。"),
