@@ -95,6 +95,8 @@ void TCustomQelGrid::EndFilterRun(const std::vector<TQelColumn*>& Active) {
   if (updateCount_ == 0 && Visible()) {
     SetRedraw(true);
     Invalidate();
+    // The row titles number the rows that show: they move with the hidden and shown rows.
+    UpdatePanel(1);
   }
 }
 

@@ -435,7 +435,7 @@ bool TCustomQelGrid::DrawPass(TCanvas* Canvas, const TGridRect& Range, int FromR
 }
 
 void TCustomQelGrid::DrawTo(TCanvas* Canvas, int X, int Y, bool BlackWhite) {
-  const bool own = Canvas == TCustomControl::Canvas();
+  const bool own = Canvas == WindowCanvas();
   if (cellStore_.Count() == 0 || (updateCount_ >= 1 && own)) return;
   Canvas->Pen().SetMode(pmCopy);
   const TRect client(0, 0, ClientWidth(), ClientHeight());
@@ -487,7 +487,7 @@ void TCustomQelGrid::DrawTo(TCanvas* Canvas, int X, int Y, bool BlackWhite) {
 
 // Where a painter's origin X, Y puts the page: off the window, drawing starts at the margins.
 TPoint TCustomQelGrid::PaintShift(TCanvas* Canvas, int X, int Y) {
-  if (Canvas == TCustomControl::Canvas()) return Point(X, Y);
+  if (Canvas == WindowCanvas()) return Point(X, Y);
   return Point(X + leftMargin_, Y + topMargin_);
 }
 
@@ -513,7 +513,9 @@ void TCustomQelGrid::FetchPaintCellData(int Row, int Col) {
 
 void TCustomQelGrid::DrawPrn(TCanvas* Canvas, int Width, int Height, int X, int Y,
                              bool BlackWhite) {
-  if (updateCount_ > 0 && Canvas == TCustomControl::Canvas()) return;
+  // The painters tell the window's canvas from others without making the window: a grid that
+  // never showed draws its page all the same (a picture saved, a page printed).
+  if (updateCount_ > 0 && Canvas == WindowCanvas()) return;
   // The page is drawn as it stands, whatever the window scrolled or pinned.
   const TPageLayout layout(*this);
   const int ox = X + pageOriginX_, oy = Y + pageOriginY_;
