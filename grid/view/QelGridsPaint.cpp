@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "graphics/QelUtilsCanvas.h"
+#include "grid/documents/GridPrintLink.h"
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumnTitle.h"
@@ -229,7 +230,8 @@ void TCustomQelGrid::SetShowPagesLine(bool Value) {
 }
 
 void TCustomQelGrid::GetPages() {
-  if (!Side().GetPagesRect(pagesList_)) ClearPagesList();
+  const bool found = printLink_ ? printLink_->GetPagesRect(pagesList_) : Side().GetPagesRect(pagesList_);
+  if (!found) ClearPagesList();
 }
 
 void TCustomQelGrid::DrawPagesLine(TCanvas* Canvas) {
