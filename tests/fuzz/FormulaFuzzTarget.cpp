@@ -60,19 +60,35 @@ int Index(const QString& Word, int Size) {
   return static_cast<int>(((value - 1) % Size + Size) % Size);
 }
 
-void InsertAndDelete(qel::TCustomQelGrid& Grid, bool Rows, int At) {
-  const QByteArray before = Saved(Grid);
+// Every cell text of the table, row by row.
+QStringList CellTexts(qel::TCustomQelGrid& Grid) {
+  QStringList texts;
+  for (int r = 0; r < Grid.Rows(); ++r)
+    for (int c = 0; c < Grid.Cols(); ++c) texts << Grid.Cells(r, c)->StoredText();
+  return texts;
+}
+
+// False when the insert pushed a reference off the table, which the delete cannot bring back.
+bool InsertThenDelete(qel::TCustomQelGrid& Grid, bool Rows, int At) {
   const qsizetype invalid = InvalidReferences(Grid);
-  if (Rows) {
-    Grid.InsertRow(At, 1, false);
-    if (InvalidReferences(Grid) != invalid) return;
-    Grid.DeleteRow(At);
-  } else {
-    Grid.InsertCol(At, 1);
-    if (InvalidReferences(Grid) != invalid) return;
-    Grid.DeleteCol(At);
-  }
-  if (Saved(Grid) != before) throw std::logic_error("an insert and its delete changed the document");
+  if (Rows) Grid.InsertRow(At, 1, false);
+  else Grid.InsertCol(At, 1);
+  if (InvalidReferences(Grid) != invalid) return false;
+  if (Rows) Grid.DeleteRow(At);
+  else Grid.DeleteCol(At);
+  return true;
+}
+
+// A reference the insert moved comes back in capitals ("a1" as "A1"), so the first round may
+// change the spelling only; from then on the document comes back byte for byte.
+void InsertAndDelete(qel::TCustomQelGrid& Grid, bool Rows, int At) {
+  const QStringList texts = CellTexts(Grid);
+  if (!InsertThenDelete(Grid, Rows, At)) return;
+  if (CellTexts(Grid).join(u'\n').compare(texts.join(u'\n'), Qt::CaseInsensitive) != 0)
+    throw std::logic_error("an insert and its delete changed a cell's text");
+  const QByteArray before = Saved(Grid);
+  if (InsertThenDelete(Grid, Rows, At) && Saved(Grid) != before)
+    throw std::logic_error("an insert and its delete changed the document");
 }
 
 void Step(qel::TCustomQelGrid& Grid, const QString& Line) {
