@@ -127,9 +127,12 @@ void SetPrintRegionRenderer(TPrintRegionRenderer Renderer) {
 // ---------------------------------------------------------------------------------------------
 // The component
 
-TQelPrint::TQelPrint(TComponent* AOwner) : TComponent(AOwner) {
+TQelPrint::TQelPrint(TComponent* AOwner) : TQelPrint(AOwner, true) {}
+
+TQelPrint::TQelPrint(TComponent* AOwner, bool FromPrinter) : TComponent(AOwner) {
   title_.Font().SetStyle(title_.Font().Style() | FontStyleBit(fsBold));
-  if (HasPrinter()) {
+  // The paper comes from the default printer, unless a document is printing on it.
+  if (FromPrinter && HasPrinter() && !Printer()->Printing()) {
     SetPrinter(-1);
     GetSettings();
   }
@@ -440,8 +443,17 @@ void TQelPrint::BuildRepeatedRects() {
   }
 }
 
+void TQelPrint::ClampCounts() {
+  TitleRows = std::clamp(TitleRows, 0, grid_->Rows());
+  FooterRows = std::clamp(FooterRows, 0, grid_->Rows());
+  TitleColumns = std::clamp(TitleColumns, 0, grid_->Cols());
+  FooterColumns = std::clamp(FooterColumns, 0, grid_->Cols());
+}
+
 void TQelPrint::Paginate() {
   pageList_.clear();
+  // The grid's print sizes are taken at the print zoom; the grid may have changed since.
+  if (grid_) grid_->SetPrintZoom(printZoom_);
   GetQelGridPages(pageList_, PageArea());
 }
 
@@ -450,12 +462,7 @@ int TQelPrint::GetPageCount() {
   PageColumns = std::max(1, PageColumns);
   Changed = false;
   SettingPrinter();
-  if (grid_) {
-    TitleRows = std::clamp(TitleRows, 0, grid_->Rows());
-    FooterRows = std::clamp(FooterRows, 0, grid_->Rows());
-    TitleColumns = std::clamp(TitleColumns, 0, grid_->Cols());
-    FooterColumns = std::clamp(FooterColumns, 0, grid_->Cols());
-  }
+  if (grid_) ClampCounts();
   int total = 0;
   pageMap_.clear();
   currentRecord_ = -1;
@@ -492,11 +499,22 @@ void TQelPrint::InitRecord(int& Page, int& PageCount) {
 bool TQelPrint::GetPagesRect(std::vector<TRect>& Pages) {
   Pages.clear();
   if (!grid_) return false;
-  TitleRows = std::clamp(TitleRows, 0, grid_->Rows());
-  FooterRows = std::clamp(FooterRows, 0, grid_->Rows());
-  TitleColumns = std::clamp(TitleColumns, 0, grid_->Cols());
-  FooterColumns = std::clamp(FooterColumns, 0, grid_->Cols());
+  // The grid asks while it changes (a document loading has no rows for a moment): the counts
+  // are clamped for this answer only, so that the settings survive.
+  const int counts[] = {TitleRows, FooterRows, TitleColumns, FooterColumns};
+  ClampCounts();
+  struct Restore {
+    TQelPrint& print;
+    const int* counts;
+    ~Restore() {
+      print.TitleRows = counts[0];
+      print.FooterRows = counts[1];
+      print.TitleColumns = counts[2];
+      print.FooterColumns = counts[3];
+    }
+  } restore{*this, counts};
   SettingPrinter();
+  grid_->SetPrintZoom(printZoom_);
   TRect area = PageArea();
   if (grid_->GridType() == gtGrid) area.Bottom += grid_->TitleHeight();
   // Settings that cannot be paginated show no page lines; printing reports them.
@@ -918,7 +936,7 @@ void TQelPrint::LoadFromStream(TStream* Stream) {
   if (std::memcmp(tag, "PrnD", 4) != 0) return;
   // The block goes into a scratch component (no grid, so no printer is asked) and is taken
   // over only when it is whole.
-  TQelPrint scratch(nullptr);
+  TQelPrint scratch(nullptr, false);
   scratch.SetVersion(documentVersion_);
   scratch.ReadBlock(Stream);
   const bool changed = Changed;

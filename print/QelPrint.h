@@ -204,9 +204,12 @@ class TQelPrint : public TComponent, public IGridPrintLink {
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
  private:
-  struct TBandTexts;
+  // A component that asks no printer: the scratch that reads a block.
+  TQelPrint(TComponent* AOwner, bool FromPrinter);
   void ReadBlock(TStream* Stream);
   void AssignSettings(const TQelPrint& Source);
+  // Title and footer counts within the grid's rows and columns.
+  void ClampCounts();
   TRect PageArea();
   void Paginate();
   void BuildRepeatedRects();

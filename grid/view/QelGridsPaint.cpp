@@ -230,7 +230,10 @@ void TCustomQelGrid::SetShowPagesLine(bool Value) {
 }
 
 void TCustomQelGrid::GetPages() {
-  const bool found = printLink_ ? printLink_->GetPagesRect(pagesList_) : Side().GetPagesRect(pagesList_);
+  // Paginating costs as much as the grid is long: a linked print component is asked only
+  // while the lines show.
+  const bool found = printLink_ ? showPagesLine_ && printLink_->GetPagesRect(pagesList_)
+                                : Side().GetPagesRect(pagesList_);
   if (!found) ClearPagesList();
 }
 

@@ -98,6 +98,16 @@ TEST_F(GridLinkTest, PageLinesAreTheComponentsPages) {
   EXPECT_EQ(grid_.PagesList(), print_.PageList());
 }
 
+TEST_F(GridLinkTest, PageLinesKeepTheRepeatedCountsWhileTheGridChanges) {
+  print_.FooterColumns = 2;
+  grid_.SetShowPagesLine(true);
+  grid_.SetRows(0);  // for a moment the grid has no rows and no pages
+  grid_.SetRows(4);
+  EXPECT_EQ(print_.TitleRows, 1);
+  EXPECT_EQ(print_.FooterColumns, 2);
+  EXPECT_FALSE(grid_.PagesList().empty());
+}
+
 TEST_F(GridLinkTest, LinksAreDroppedFromBothSides) {
   {
     TQelPrint transient(nullptr);

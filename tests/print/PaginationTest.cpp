@@ -44,6 +44,28 @@ class PaginationTest : public ::testing::Test {
   TQelPrint print_{nullptr};
 };
 
+TEST_F(PaginationTest, LineScaleIsCutOnlyWhilePrintingStraightToThePrinter) {
+  EXPECT_EQ(print_.Line_Scale(6.0), 6.0);
+  print_.SetDirectToPrinter(true);
+  EXPECT_EQ(print_.Line_Scale(6.0), 6.0);
+  print_.Printing = true;
+  EXPECT_EQ(print_.Line_Scale(6.0), 1.5);
+  EXPECT_EQ(print_.Line_Scale(4.0), 4.0);
+  print_.Printing = false;
+}
+
+TEST_F(PaginationTest, TextHeightsCountEveryLine) {
+  TFont font;
+  font.SetName(QStringLiteral("Arial"));
+  font.SetSize(8);
+  EXPECT_EQ(print_.GetTextHeight(QStringLiteral("x"), font), 0);  // no grid yet
+  Shape({100}, {20});
+  const int one = print_.GetTextHeight(QStringLiteral("x"), font);
+  EXPECT_GT(one, 2);
+  EXPECT_EQ(print_.GetTextHeight(QStringLiteral("x\r\n\r\ny"), font), 3 * one);
+  EXPECT_EQ(print_.GetTextHeight(QString(), font), 0);
+}
+
 TEST_F(PaginationTest, ASmallGridIsOnePage) {
   Shape({100, 100}, {20, 20, 20});
   EXPECT_EQ(print_.GetPageCount(), 1);
@@ -98,9 +120,9 @@ TEST_F(PaginationTest, LaterPagesMakeRoomForRepeatedTitles) {
   Shape({100}, std::vector<int>(60, 50));
   print_.TitleRows = 2;
   print_.Init();
+  EXPECT_EQ(print_.GetPageCount(), 4);
   // The first page takes 20 rows; the later ones 18 below the two repeated title rows.
   EXPECT_EQ(RowCuts(), (std::vector<int>{1000, 1900, 2800, 3000}));
-  EXPECT_EQ(print_.GetPageCount(), 4);
 }
 
 TEST_F(PaginationTest, ImpossibleSettingsRaiseTheirTexts) {

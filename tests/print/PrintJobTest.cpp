@@ -46,6 +46,35 @@ class PrintJobTest : public ::testing::Test {
   std::vector<int> printed_;
 };
 
+TEST_F(PrintJobTest, CustomPaperGoesIntoTheDeviceModeAndBackUnturned) {
+  print_.SetPageSize(DMPAPER_USER);
+  print_.SetPageWidth(150);
+  print_.SetPageHeight(100);
+  print_.SetOrientation(poPrintLandscape);
+  print_.SetPaperBin(65535);
+  Printer()->DeviceMode()->dmDefaultSource = 7;
+  print_.SettingPrinter();
+  const TDeviceMode& mode = *Printer()->DeviceMode();
+  EXPECT_EQ(mode.dmPaperSize, 256);
+  EXPECT_EQ(mode.dmPaperLength, 1000);
+  EXPECT_EQ(mode.dmPaperWidth, 1500);
+  EXPECT_EQ(mode.dmOrientation, 2);
+  EXPECT_EQ(mode.dmDefaultSource, 7);  // 65535 leaves the paper source alone
+  print_.SetPageWidth(1);
+  print_.GetSettings();
+  EXPECT_EQ(print_.PageWidth(), 150);
+  EXPECT_EQ(print_.PageHeight(), 100);
+  EXPECT_EQ(print_.Orientation(), poPrintLandscape);
+  print_.SettingPrinter();
+  EXPECT_EQ(Printer()->DeviceMode()->dmPaperWidth, 1500);
+  // A standard paper drops the custom sizes.
+  print_.SetPageSize(DMPAPER_A4);
+  print_.SetPaperBin(2);
+  print_.SettingPrinter();
+  EXPECT_EQ(mode.dmFields & (DM_PAPERLENGTH | DM_PAPERWIDTH), 0u);
+  EXPECT_EQ(mode.dmDefaultSource, 2);
+}
+
 TEST_F(PrintJobTest, PageRangesChooseThePages) {
   struct Case {
     const char* range;
