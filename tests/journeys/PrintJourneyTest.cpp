@@ -33,11 +33,11 @@ TEST(PrintJourney, ScrollingToAPageEndShowsItsBreakLine) {
   print.SetQelGrid(&grid);
   grid.SetShowPagesLine(true);
   w.settle();
-  ASSERT_GT(print.PageList().size(), 1u);
+  ASSERT_GT(grid.PagesList().size(), 1u);
   EXPECT_EQ(CountColour(w.shot(), PageLineColor), 0) << "the first page's end is far below";
 
   // The last row of the first page: its bottom is the page's bottom.
-  const int pageBottom = print.PageList()[0].Bottom;
+  const int pageBottom = grid.PagesList()[0].Bottom;
   int lastRow = 0;
   while (grid.GetCellPrintRect(lastRow, 0).Bottom < pageBottom) ++lastRow;
   for (int notch = 0; notch < 60 && grid.TopRow() + 3 < lastRow; ++notch) w.wheel(w.cellPoint(grid.TopRow(), 1), -120);
