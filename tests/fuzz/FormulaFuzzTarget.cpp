@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "FuzzApplication.h"
+#include "foundation/FormulaLexer.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/Exceptions.h"
@@ -68,6 +69,26 @@ QStringList CellTexts(qel::TCustomQelGrid& Grid) {
   return texts;
 }
 
+bool SamePlace(const qel::TFormulaReference& A, const qel::TFormulaReference& B) {
+  return A.Kind == B.Kind && A.Row == B.Row && A.Col == B.Col && A.FixedRow == B.FixedRow &&
+         A.FixedCol == B.FixedCol && A.JoinsPrevious == B.JoinsPrevious;
+}
+
+// Whether two cell texts say the same: the references name the same places, however they are
+// spelt ("a1", "A01" and "A1" alike), and every other character is equal.
+bool SameMeaning(const QString& A, const QString& B) {
+  std::vector<qel::TFormulaReference> refsA, refsB;
+  qel::FindFormulaReferences(A, refsA);
+  qel::FindFormulaReferences(B, refsB);
+  if (!std::equal(refsA.begin(), refsA.end(), refsB.begin(), refsB.end(), SamePlace)) return false;
+  QString restA = A, restB = B;
+  for (auto k = refsA.size(); k-- > 0;) {
+    restA.remove(refsA[k].Start, refsA[k].Length);
+    restB.remove(refsB[k].Start, refsB[k].Length);
+  }
+  return restA == restB;
+}
+
 // False when the insert pushed a reference off the table, which the delete cannot bring back.
 bool InsertThenDelete(qel::TCustomQelGrid& Grid, bool Rows, int At) {
   const qsizetype invalid = InvalidReferences(Grid);
@@ -79,12 +100,13 @@ bool InsertThenDelete(qel::TCustomQelGrid& Grid, bool Rows, int At) {
   return true;
 }
 
-// A reference the insert moved comes back in capitals ("a1" as "A1"), so the first round may
-// change the spelling only; from then on the document comes back byte for byte.
+// A reference the insert moved comes back in its plain spelling ("a01" as "A1"), so the first
+// round may change the spelling only; from then on the document comes back byte for byte.
 void InsertAndDelete(qel::TCustomQelGrid& Grid, bool Rows, int At) {
   const QStringList texts = CellTexts(Grid);
   if (!InsertThenDelete(Grid, Rows, At)) return;
-  if (CellTexts(Grid).join(u'\n').compare(texts.join(u'\n'), Qt::CaseInsensitive) != 0)
+  const QStringList after = CellTexts(Grid);
+  if (!std::equal(texts.begin(), texts.end(), after.begin(), after.end(), SameMeaning))
     throw std::logic_error("an insert and its delete changed a cell's text");
   const QByteArray before = Saved(Grid);
   if (InsertThenDelete(Grid, Rows, At) && Saved(Grid) != before)
