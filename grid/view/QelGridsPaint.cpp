@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "graphics/QelUtilsCanvas.h"
+#include "grid/documents/GridPrintLink.h"
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumnTitle.h"
@@ -229,7 +230,11 @@ void TCustomQelGrid::SetShowPagesLine(bool Value) {
 }
 
 void TCustomQelGrid::GetPages() {
-  if (!Side().GetPagesRect(pagesList_)) ClearPagesList();
+  // Paginating costs as much as the grid is long: a linked print component is asked only
+  // while the lines show.
+  const bool found = printLink_ ? showPagesLine_ && printLink_->GetPagesRect(pagesList_)
+                                : Side().GetPagesRect(pagesList_);
+  if (!found) ClearPagesList();
 }
 
 void TCustomQelGrid::DrawPagesLine(TCanvas* Canvas) {
