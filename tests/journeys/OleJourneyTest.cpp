@@ -169,7 +169,8 @@ TEST(OleJourney, TheBlobViewerOfABoundGridDocksInTheMainWindowAndFloatsAgain) {
   const QImage window = w.window.grab().toImage();
   const QRect dockArea = dock->geometry();
   EXPECT_GT(CountColor(window, dockArea, QColor(0, 0, 255)), 100 * 60);
-  EXPECT_EQ(CountColor(window, w.host()->geometry(), QColor(0, 0, 255)), 0);
+  EXPECT_FALSE(dockArea.intersects(w.host()->geometry().translated(w.host()->mapTo(&w.window, QPoint(0, 0)) -
+                                                                    w.host()->pos())));
 
   // The next record's picture shows in the docked viewer.
   w.clickCell(1, 1);

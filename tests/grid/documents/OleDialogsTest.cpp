@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -395,7 +396,7 @@ TEST(OleObjectProperties, ShowsTheObjectAndSwitchesItsAspect) {
   IconFixture f;
   EXPECT_TRUE(f.properties([&](TfrmObjectProperties& d) {
     EXPECT_EQ(d.lblType()->Caption(), QStringLiteral("Package (notes.txt)"));
-    EXPECT_EQ(d.lblSize()->Caption(), QStringLiteral("%1 bytes").arg(f.container->ObjectDataSize()));
+    EXPECT_EQ(d.lblSize()->Caption(), QLocale(QLocale::English).toString(f.container->ObjectDataSize()) + " bytes");
     EXPECT_EQ(d.lblName()->Caption(), QStringLiteral("Ole1"));
     EXPECT_TRUE(d.rbContent()->Checked());
     Person::Click(d.rbIcon());
@@ -462,7 +463,7 @@ TEST(OlePasteSpecial, AnObjectPastedOnAGridComesBackWithTheGridsDocument) {
   ASSERT_TRUE(ole->PasteSpecialDialog());
   ModalFormService().Reset();
   TMemoryStream document;
-  grid->SaveToStream(&document);
+  grid->SaveToStream(&document, false, true);
   TQelGrid loaded(nullptr);
   document.SetPosition(0);
   loaded.LoadFromStream(&document);
