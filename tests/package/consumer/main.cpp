@@ -1,12 +1,13 @@
 // Built outside the tree against the installed package: shows a grid in a QMainWindow and checks
 // what only a whole package gives a program, that the picture formats of the graphics library
-// registered (through the link options the package carries) and that the grid paints its cells
-// into the window.
+// registered (through the link options the package carries), that the grid paints its cells
+// into the window, and that the designer's layer links and works.
 #include <QApplication>
 #include <QImage>
 #include <QMainWindow>
 #include <cstdio>
 
+#include "designer/Inspector.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/drawing/Picture.h"
@@ -52,10 +53,19 @@ bool ShowsGrid() {
   return Check(inside == QColor(250, 200, 40), "the grid did not paint its cell in the window");
 }
 
+// The designer's inspector, the top layer: a row's colour comes back by name.
+bool InspectsProperties() {
+  TInspector inspector(nullptr);
+  inspector.AddProperty(QStringLiteral("Color"), Variant(255), {dtColor});
+  return Check(inspector.GetItemValue(0) == QStringLiteral("clRed") &&
+                   inspector.GetPropValueByName(QStringLiteral("color")) == Variant(255),
+               "the inspector did not name or read back a colour");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const bool ok = FormatsRegistered() & ShowsGrid();
+  const bool ok = FormatsRegistered() & ShowsGrid() & InspectsProperties();
   return ok ? 0 : 1;
 }
