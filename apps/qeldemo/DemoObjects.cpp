@@ -1,7 +1,8 @@
-// Demo section: a sales table with a bar chart, a pie chart and an embedded file anchored to its
-// cells, the grid zoomed to 150 % so that the objects show their sizes scaled at their cells'
-// zoomed corners. Saved as objects.png, the bar chart alone as chart.png, and the grid as
-// objects.qld, which loads back into a second grid with every object at its cell.
+// Demo section: a sales table with a bar chart, a pie chart, an embedded file and a picture
+// pasted from the clipboard as a static object (paste special) anchored to its cells, the grid
+// zoomed to 150 % so that the objects show their sizes scaled at their cells' zoomed corners.
+// Saved as objects.png, the bar chart alone as chart.png, and the grid as objects.qld, which
+// loads back into a second grid with every object at its cell.
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/services/Clipboard.h"
 #include "platform/windows/Forms.h"
 
 namespace qeldemo {
@@ -70,12 +73,37 @@ void AddNote(TQelGrid& grid, const QTemporaryDir& folder) {
   ole->CreateObjectFromFile(path, true);
 }
 
-void CheckReloaded(const TQelGrid& reloaded, const QByteArray& note) {
+// A stamp drawn by another program, put on the clipboard as a picture and pasted on the grid
+// as a static picture object, as paste special's "Picture" does.
+void AddPastedStamp(TQelGrid& grid) {
+  TBitmap stamp;
+  stamp.SetSize(120, 60);
+  TCanvas& canvas = *stamp.Canvas();
+  canvas.Brush().SetColor(clWhite);
+  canvas.FillRect(TRect(0, 0, 120, 60));
+  canvas.Pen().SetColor(clRed);
+  canvas.Pen().SetWidth(3);
+  canvas.Brush().SetStyle(bsClear);
+  canvas.Ellipse(2, 2, 118, 58);
+  canvas.Font().SetColor(clRed);
+  canvas.Font().SetSize(14);
+  canvas.TextOut(34, 18, QStringLiteral("已审核"));
+  Clipboard()->Assign(&stamp);
+  TQelOleContainer* ole = grid.InsertOleObject(7, 3, QStringLiteral("PastedStamp"), false);
+  ole->SetBounds(ole->Left(), ole->Top(), 124, 64);
+  ole->PasteSpecial(pkPicture, false);
+}
+
+void CheckReloaded(const TQelGrid& reloaded, const TQelGrid& grid) {
   if (reloaded.GetQelChartCount() != 2 || reloaded.GetChartHolder(1)->Col != 7)
     throw std::runtime_error("objects.qld did not load back with its two charts");
   const TQelOleContainer* ole = reloaded.GetOleObject(QStringLiteral("SalesNote"));
-  if (!ole || ole->Anchor.Row != 7 || !ole->Iconic() || ole->Object().PackageData() != note)
+  if (!ole || ole->Anchor.Row != 7 || !ole->Iconic() ||
+      ole->Object().PackageData() != grid.GetOleObject(0)->Object().PackageData())
     throw std::runtime_error("objects.qld did not load back with its embedded file");
+  const TQelOleContainer* stamp = reloaded.GetOleObject(QStringLiteral("PastedStamp"));
+  if (!stamp || stamp->Object().Storage() != grid.GetOleObject(1)->Object().Storage())
+    throw std::runtime_error("objects.qld did not load back with its pasted picture");
 }
 
 void WriteObjects(DemoContext& context) {
@@ -95,18 +123,19 @@ void WriteObjects(DemoContext& context) {
   AddChart(*grid, QStringLiteral("SalesPie"), stPie, 1, 7, QStringLiteral("销售额占比"));
   const QTemporaryDir folder;
   AddNote(*grid, folder);
+  AddPastedStamp(*grid);
   grid->SetViewScale(150);
   Application()->ProcessMessages();
   SaveFormPicture(*form, context, QStringLiteral("objects.png"),
-                  QStringLiteral("a bar chart, a pie chart and an embedded file anchored to "
-                                 "cells of a sales table, the grid at 150 %"));
+                  QStringLiteral("a bar chart, a pie chart, an embedded file and a picture pasted as a "
+                                 "static object anchored to cells of a sales table, the grid at 150 %"));
   WriteChartPicture(*bars, context);
   const QString qld = QStringLiteral("objects.qld");
   grid->SaveToFile(context.path(qld), true);
   TQelGrid reloaded(nullptr);
   reloaded.LoadFromFile(context.path(qld));
-  CheckReloaded(reloaded, grid->GetOleObject(0)->Object().PackageData());
-  context.wrote(qld, QStringLiteral("the sales table with its charts and embedded file as a grid document"));
+  CheckReloaded(reloaded, *grid);
+  context.wrote(qld, QStringLiteral("the sales table with its charts, embedded file and pasted picture as a grid document"));
 }
 
 const DemoSection section(73, "Objects on cells", WriteObjects);

@@ -71,6 +71,7 @@ TfrmViewBlob::TfrmViewBlob(TComponent* AOwner)
   if (!owner) throw EInvalidOperation(QStringLiteral("The BLOB viewer needs a windowed owner"));
   ownerWindow_ = owner->Handle();
   SetBorderStyle(bsSizeToolWin);
+  SetDragKind(dkDock);
   SetColor(clWhite);
   SetClientWidth(277);
   SetClientHeight(173);

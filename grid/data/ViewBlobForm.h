@@ -3,7 +3,8 @@
 // bound grid's current cell, as a picture, a memo or a placeholder text, and loads the field
 // from a file or saves it to one (converting pictures by the file's extension). One window
 // serves every grid of the process; it is made by the first grid that needs it, which owns
-// it, and closing it only hides it.
+// it, and closing it only hides it. It docks: beside a grid hosted in a main window, the user
+// drags it by its title bar to a side of that window and out again.
 #include <QString>
 #include <array>
 #include <memory>

@@ -16,6 +16,8 @@ namespace qel {
 
 const TClassId CLSID_Package = {0x0C, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00,
                                 0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
+const TClassId CLSID_StaticDib = {0x16, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                  0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
 
 namespace {
 
@@ -111,18 +113,63 @@ class TFieldWriter {
   QByteArray bytes_;
 };
 
-QByteArray PackageCompObj() {
+// The description of a class: its id, user type, the name of its clipboard format and its
+// ProgID, the type again as wide text.
+QByteArray CompObjStream(const TClassId& ClassId, const QString& UserType, const QString& Format,
+                         const QString& ProgId) {
   TFieldWriter w;
   for (std::uint32_t v : {0xFFFE0001u, 0x00000A03u, 0xFFFFFFFFu}) w.UInt32(v);
-  w.Raw(QByteArray(reinterpret_cast<const char*>(CLSID_Package.data()), 16));
-  w.AnsiText(QStringLiteral("Package"));
-  w.AnsiText(QStringLiteral("Package"));  // the registered clipboard format's name
-  w.AnsiText(QStringLiteral("Package"));  // the ProgID
+  w.Raw(QByteArray(reinterpret_cast<const char*>(ClassId.data()), 16));
+  w.AnsiText(UserType);
+  w.AnsiText(Format);
+  w.AnsiText(ProgId);
   w.UInt32(UnicodeMarker);
-  w.WideText(QStringLiteral("Package"));
+  w.WideText(UserType);
   w.UInt32(0);
   w.UInt32(0);
   return w.Bytes();
+}
+
+// A presentation of an aspect as a device-independent bitmap with no target device.
+QByteArray PresentationStream(std::uint32_t Aspect, TSize Extent, TBitmap& Picture) {
+  TClipboardFormat format = 0;
+  QByteArray dib;
+  Picture.SaveToClipboardFormat(format, dib);
+  TFieldWriter w;
+  w.UInt32(0xFFFFFFFF);
+  w.UInt32(format);
+  w.UInt32(4);  // the size of the (absent) target device
+  w.UInt32(Aspect);
+  w.UInt32(0xFFFFFFFF);  // index
+  w.UInt32(0);           // advise flags
+  w.UInt32(0);           // reserved
+  w.UInt32(static_cast<std::uint32_t>(Extent.cx));
+  w.UInt32(static_cast<std::uint32_t>(Extent.cy));
+  w.UInt32(static_cast<std::uint32_t>(dib.size()));
+  w.Raw(dib);
+  return w.Bytes();
+}
+
+// The aspect a presentation stream is for; 0 when it cannot be read.
+std::uint32_t PresentationAspect(const QByteArray& Stream) {
+  TFieldReader r(Stream);
+  ReadClipboardFormat(r);
+  r.Bytes(std::max<std::uint32_t>(r.UInt32(), 4) - 4);
+  const std::uint32_t aspect = r.UInt32();
+  return r.Ok() ? aspect : 0;
+}
+
+// The first presentation stream name ("\2OlePres000" on) that Streams do not use.
+QString FreePresentationName(const std::vector<TStorageStream>& Streams) {
+  for (int i = 0;; ++i) {
+    const QString name = PresentationPrefix + QStringLiteral("%1").arg(i, 3, 10, QLatin1Char('0'));
+    if (std::none_of(Streams.begin(), Streams.end(), [&](const TStorageStream& s) { return s.Name == name; }))
+      return name;
+  }
+}
+
+TSize PixelExtent(const TGraphic& Picture) {
+  return TSize{PixelsToHimetric(Picture.Width(), 96), PixelsToHimetric(Picture.Height(), 96)};
 }
 
 // The native data of a packaged file: its name as label, path and temporary path (ANSI and
@@ -186,7 +233,7 @@ TSize ObjectIconExtent() {
   return TSize{PixelsToHimetric(IconWidth, 96), PixelsToHimetric(IconHeight, 96)};
 }
 
-void DrawObjectIcon(TCanvas& Canvas, const TRect& Rect, const QString& Label) {
+void DrawObjectIcon(TCanvas& Canvas, const TRect& Rect, const QString& Label, TGraphic* Glyph) {
   const int textHeight = Canvas.TextHeight(QStringLiteral("Ag"));
   const int size = std::max(0, std::min({GlyphSize, Rect.Width(), Rect.Height() - textHeight - 2}));
   const int x = Rect.Left + (Rect.Width() - size) / 2, y = Rect.Top;
@@ -194,13 +241,28 @@ void DrawObjectIcon(TCanvas& Canvas, const TRect& Rect, const QString& Label) {
   Canvas.Pen().SetColor(clBlack);
   Canvas.Brush().SetColor(clWhite);
   Canvas.Brush().SetStyle(bsSolid);
-  Canvas.Polygon({{x + size / 8, y}, {x + size - size / 8 - fold, y}, {x + size - size / 8, y + fold},
-                  {x + size - size / 8, y + size - 1}, {x + size / 8, y + size - 1}});
-  Canvas.Polyline({{x + size - size / 8 - fold, y}, {x + size - size / 8 - fold, y + fold},
-                   {x + size - size / 8, y + fold}});
+  if (Glyph) {
+    Canvas.StretchDraw(TRect(x, y, x + size, y + size), Glyph);
+  } else {
+    Canvas.Polygon({{x + size / 8, y}, {x + size - size / 8 - fold, y}, {x + size - size / 8, y + fold},
+                    {x + size - size / 8, y + size - 1}, {x + size / 8, y + size - 1}});
+    Canvas.Polyline({{x + size - size / 8 - fold, y}, {x + size - size / 8 - fold, y + fold},
+                     {x + size - size / 8, y + fold}});
+  }
   TRect text(Rect.Left, y + size + 2, Rect.Right, Rect.Bottom);
   Canvas.Brush().SetStyle(bsClear);
   DrawText(&Canvas, Label, text, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+}
+
+std::unique_ptr<TBitmap> ObjectIconPicture(TGraphic* Glyph, const QString& Label) {
+  auto picture = std::make_unique<TBitmap>();
+  picture->SetPixelFormat(pf24bit);
+  picture->SetSize(IconWidth, IconHeight);
+  TCanvas& canvas = *picture->Canvas();
+  canvas.Brush().SetColor(clWhite);
+  canvas.FillRect(TRect(0, 0, IconWidth, IconHeight));
+  DrawObjectIcon(canvas, TRect(0, 0, IconWidth, IconHeight), Label, Glyph);
+  return picture;
 }
 
 TOleObject::TOleObject(QByteArray Storage)
@@ -218,11 +280,48 @@ TOleObject::~TOleObject() = default;
 
 std::unique_ptr<TOleObject> TOleObject::Package(const QString& FileName, const QByteArray& Data) {
   const QString name = QFileInfo(FileName).fileName();
+  const QString package = QStringLiteral("Package");
   return std::make_unique<TOleObject>(WriteCompoundFile(
       CLSID_Package, {{QStringLiteral("\1Ole"), EmbeddingStream()},
-                      {CompObjName, PackageCompObj()},
+                      {CompObjName, CompObjStream(CLSID_Package, package, package, package)},
                       {NativeName, PackageNative(name, Data)}}));
 }
+
+std::unique_ptr<TOleObject> TOleObject::StaticPicture(TGraphic& Picture) {
+  if (Picture.Empty() || Picture.Width() <= 0 || Picture.Height() <= 0)
+    throw EOleError(QStringLiteral("The picture is empty: there is nothing to embed"));
+  TBitmap bitmap;
+  bitmap.SetPixelFormat(pf24bit);
+  bitmap.SetSize(Picture.Width(), Picture.Height());
+  bitmap.Canvas()->Brush().SetColor(clWhite);
+  bitmap.Canvas()->FillRect(TRect(0, 0, Picture.Width(), Picture.Height()));
+  bitmap.Canvas()->Draw(0, 0, &Picture);
+  return std::make_unique<TOleObject>(WriteCompoundFile(
+      CLSID_StaticDib,
+      {{QStringLiteral("\1Ole"), EmbeddingStream()},
+       {CompObjName, CompObjStream(CLSID_StaticDib, QStringLiteral("Picture (Device Independent Bitmap)"),
+                                   QString(), QString())},
+       {PresentationPrefix + QStringLiteral("000"),
+        PresentationStream(DVASPECT_CONTENT, PixelExtent(bitmap), bitmap)}}));
+}
+
+std::unique_ptr<TOleObject> TOleObject::WithIcon(TBitmap& Icon) const {
+  if (contents_.HasStorages)
+    throw EOleError(QStringLiteral("The icon of this object cannot be changed here: its storage holds "
+                                   "storages that would not be written back"));
+  std::vector<TStorageStream> streams;
+  for (const TStorageStream& stream : contents_.Streams) {
+    if (!stream.Name.startsWith(PresentationPrefix) || PresentationAspect(stream.Data) != DVASPECT_ICON)
+      streams.push_back(stream);
+  }
+  const QString name = FreePresentationName(streams);
+  streams.push_back({name, PresentationStream(DVASPECT_ICON, PixelExtent(Icon), Icon)});
+  auto object = std::make_unique<TOleObject>(WriteCompoundFile(ClassId(), streams));
+  object->extent_ = extent_;
+  return object;
+}
+
+QString TOleObject::IconLabel() const { return isPackage_ ? packageName_ : userType_; }
 
 void TOleObject::ReadDescription() {
   const QByteArray* compObj = contents_.Find(CompObjName);

@@ -14,6 +14,7 @@
 
 namespace qel {
 
+class TBitmap;
 class TCanvas;
 class TGraphic;
 
@@ -28,12 +29,17 @@ constexpr std::uint32_t DVASPECT_CONTENT = 1, DVASPECT_ICON = 4;
 
 // The class of packaged files, {0003000C-0000-0000-C000-000000000046}.
 extern const TClassId CLSID_Package;
+// The class of static pictures held as a device-independent bitmap,
+// {00000316-0000-0000-C000-000000000046}.
+extern const TClassId CLSID_StaticDib;
 
-// The icon of an object without a picture of its own: a page with a folded corner and Label
-// below it, laid out in Rect.
-void DrawObjectIcon(TCanvas& Canvas, const TRect& Rect, const QString& Label);
+// The icon of an object: Glyph (without one, a page with a folded corner) and Label below it,
+// laid out in Rect.
+void DrawObjectIcon(TCanvas& Canvas, const TRect& Rect, const QString& Label, TGraphic* Glyph = nullptr);
 // The size of that icon with its label, in HIMETRIC.
 TSize ObjectIconExtent();
+// That icon as a picture of its size at 96 dpi, on white.
+std::unique_ptr<TBitmap> ObjectIconPicture(TGraphic* Glyph, const QString& Label);
 
 class TOleObject {
  public:
@@ -47,6 +53,16 @@ class TOleObject {
   // A packaged file: the package class, user type "Package", the name and bytes in the native
   // stream.
   static std::unique_ptr<TOleObject> Package(const QString& FileName, const QByteArray& Data);
+  // A static picture: Picture as a device-independent bitmap, which is both what the object
+  // holds and how it is drawn, at its size at 96 dpi. An empty picture raises EOleError.
+  static std::unique_ptr<TOleObject> StaticPicture(TGraphic& Picture);
+
+  // The same object drawn as Icon in the icon aspect, in place of the icon stored before; the
+  // rest of the storage is kept as it is. A storage that holds storages raises EOleError, as
+  // it would not be written back whole.
+  std::unique_ptr<TOleObject> WithIcon(TBitmap& Icon) const;
+  // The text under the object's icon: a packaged file's name, else the user type.
+  QString IconLabel() const;
 
   const QByteArray& Storage() const { return storage_; }
   const TClassId& ClassId() const { return contents_.ClassId; }

@@ -6,10 +6,12 @@
 #include <QtEndian>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "foundation/QelConsts.h"
 #include "graphics/QelDialogs.h"
 #include "grid/documents/OleDataObject.h"
+#include "grid/documents/OleDialogs.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Filer.h"
 #include "platform/core/Streams.h"
@@ -84,6 +86,85 @@ void TNewOleForm::RemoveContainer(TCustomOleContainer* Container) {
 void TNewOleForm::OnDestroy() {
   const std::vector<TCustomOleContainer*> registered = containers_;
   for (auto it = registered.rbegin(); it != registered.rend(); ++it) (*it)->DestroyObject();
+}
+
+HWND TNewOleForm::GetWindow() const { return host_->Handle(); }
+
+bool TNewOleForm::IsSpacer(const TControl* Control) const {
+  return std::find(spacers_.begin(), spacers_.end(), Control) != spacers_.end();
+}
+
+bool TNewOleForm::IsToolControl(TControl* Control) const {
+  const TAlign align = Control->Align();
+  return Control->Visible() && align >= alTop && align <= alRight && Control->Perform(CM_ISTOOLCONTROL, 0, 0) != 0;
+}
+
+HRESULT TNewOleForm::GetBorder(TRect& Rect) const {
+  Rect = host_->ClientRect();
+  for (int i = 0; i < host_->ControlCount(); ++i) {
+    TControl* child = host_->Controls(i);
+    if (!child->Visible() || IsSpacer(child) || IsToolControl(child)) continue;
+    switch (child->Align()) {
+      case alTop: Rect.Top += child->Height(); break;
+      case alBottom: Rect.Bottom -= child->Height(); break;
+      case alLeft: Rect.Left += child->Width(); break;
+      case alRight: Rect.Right -= child->Width(); break;
+      default: break;
+    }
+  }
+  return S_OK;
+}
+
+HRESULT TNewOleForm::RequestBorderSpace(const TRect*) const {
+  for (int i = 0; i < host_->ControlCount(); ++i) {
+    const TControl* child = host_->Controls(i);
+    if (child->Visible() && child->Align() == alClient) return S_OK;
+  }
+  return INPLACE_E_NOTOOLSPACE;
+}
+
+HRESULT TNewOleForm::SetBorderSpace(const TRect* Widths) {
+  if (!Widths) return S_OK;
+  if (const HRESULT refused = RequestBorderSpace(Widths); refused != S_OK) return refused;
+  for (int i = 0; i < host_->ControlCount(); ++i) {
+    TControl* child = host_->Controls(i);
+    if (IsToolControl(child)) {
+      child->Hide();
+      hiddenTools_.push_back(child);
+    }
+  }
+  static constexpr TAlign sides[] = {alLeft, alTop, alRight, alBottom};
+  static constexpr TPoint places[] = {{10000, 0}, {0, 10000}, {-10000, 0}, {0, -10000}};
+  const int widths[] = {Widths->Left, Widths->Top, Widths->Right, Widths->Bottom};
+  for (size_t side = 0; side < 4; ++side) {
+    if (widths[side] <= 0) continue;
+    TControl*& spacer = spacers_[side];
+    if (!spacer) {
+      spacer = new TGraphicControl(host_);
+      spacer->SetParent(host_);
+      spacer->SetBounds(places[side].X, places[side].Y, 0, 0);
+      spacer->SetAlign(sides[side]);
+    }
+    if (side % 2 == 0) spacer->SetWidth(widths[side]);
+    else spacer->SetHeight(widths[side]);
+  }
+  return S_OK;
+}
+
+void TNewOleForm::ClearBorderSpace() {
+  for (TControl*& spacer : spacers_) delete std::exchange(spacer, nullptr);
+  for (TControl* tool : hiddenTools_) tool->Show();
+  hiddenTools_.clear();
+}
+
+HRESULT TNewOleForm::RemoveMenus(TMenuItem* Menu) {
+  while (Menu && Menu->Count() > 0) Menu->Delete(0);
+  return S_OK;
+}
+
+HRESULT TNewOleForm::SetStatusText(const QString& Text) {
+  host_->SetHint(Text);
+  return S_OK;
 }
 
 TCustomOleContainer::TCustomOleContainer(TComponent* AOwner) : TCustomControl(AOwner) {
@@ -312,16 +393,35 @@ bool TCustomOleContainer::InsertObjectDialog() {
   return true;
 }
 
-bool TCustomOleContainer::PasteSpecialDialog() { return false; }
+bool TCustomOleContainer::PasteSpecialDialog() {
+  const std::vector<TPasteOffer> offers = ClipboardPasteOffers();
+  if (offers.empty()) return false;
+  TfrmPasteSpecial dialog(nullptr, offers, [this](TPasteKind Kind, bool Iconic) { PasteSpecial(Kind, Iconic); });
+  return dialog.ShowModal() == mrOk;
+}
+
+void TCustomOleContainer::PasteSpecial(TPasteKind Kind, bool Iconic) { Embed(PastedObject(Kind), Iconic); }
 
 bool TCustomOleContainer::ObjectPropertiesDialog() {
   if (!object_) EmptyContainer();
-  return false;
+  TfrmObjectProperties dialog(nullptr, *object_, Name(), ObjectDataSize(), Iconic(),
+                              [this](bool Iconic, TBitmap* Icon) {
+                                if (Icon) SetIcon(*Icon);
+                                SetIconic(Iconic);
+                              });
+  return dialog.ShowModal() == mrOk;
 }
 
 bool TCustomOleContainer::ChangeIconDialog() {
   if (!object_) EmptyContainer();
-  return false;
+  TfrmChangeIcon dialog(nullptr, *object_, [this](TBitmap& Icon) { SetIcon(Icon); });
+  return dialog.ShowModal() == mrOk;
+}
+
+void TCustomOleContainer::SetIcon(TBitmap& Icon) {
+  if (!object_) EmptyContainer();
+  ReEmbed(object_->WithIcon(Icon));
+  SetIconic(true);
 }
 
 void TCustomOleContainer::UpdateVerbs() {

@@ -7,16 +7,21 @@
 // No object server runs here: an object is never active in place or as a document, and it is
 // opened by handing a copy to the desktop's application for its kind of file.
 #include <QString>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "grid/documents/OleDataObject.h"
+#include "grid/documents/OleDialogs.h"
 #include "grid/documents/OleObject.h"
 #include "platform/windows/Controls.h"
 
 namespace qel {
 
+class TBitmap;
 class TCustomOleContainer;
+class TMenuItem;
 class TStream;
 class TFiler;
 class TTimer;
@@ -31,9 +36,17 @@ using TObjectMoveEvent = std::function<void(TCustomOleContainer* OleContainer, c
 using TConfirmOpenEvent =
     std::function<void(TCustomOleContainer* OleContainer, const QString& FileName, const QString& FileType, bool& Open)>;
 
-// The in-place frame each container makes for itself when it first holds an object. Objects
-// never activate in place here, so of the frame only its list of containers is used: freeing
-// the frame closes the objects of its containers, the last registered first.
+// Answered when no border space can be given.
+constexpr HRESULT INPLACE_E_NOTOOLSPACE = static_cast<HRESULT>(0x800401A1u);
+// Asks a control whether it is a tool control (a tool bar or the like): non-zero for yes.
+constexpr UINT CM_ISTOOLCONTROL = 0xB032;
+
+// The in-place frame each container makes for itself when it first holds an object: its
+// window, client area and child controls are the container's. Freeing the frame closes the
+// objects of its containers, the last registered first. What an object active in place asks of
+// its frame (border space beside the container's aligned controls, its menus, its status text)
+// is answered here; objects never activate in place on this platform, as that needs an object
+// server, so only the container's own code asks.
 class TNewOleForm {
  public:
   explicit TNewOleForm(TCustomOleContainer* Host) : host_(Host) {}
@@ -47,9 +60,33 @@ class TNewOleForm {
   const std::vector<TCustomOleContainer*>& Containers() const { return containers_; }
   void OnDestroy();
 
+  // The host's window.
+  HWND GetWindow() const;
+  // The host's client rectangle less what its visible aligned child controls take (the
+  // frame's spacers and the tool controls left out).
+  HRESULT GetBorder(TRect& Rect) const;
+  // S_OK when the host has a visible child control aligned to its client area, else
+  // INPLACE_E_NOTOOLSPACE.
+  HRESULT RequestBorderSpace(const TRect* Widths) const;
+  // Widths (left, top, right, bottom) become spacers aligned to those sides, and the host's
+  // tool controls hide; nullptr changes nothing. Refused as RequestBorderSpace refuses.
+  HRESULT SetBorderSpace(const TRect* Widths);
+  // Frees the spacers and shows the tool controls SetBorderSpace hid.
+  void ClearBorderSpace();
+  // Removes the menu's items, by position, until it is empty.
+  HRESULT RemoveMenus(TMenuItem* Menu);
+  // The text becomes the host's hint.
+  HRESULT SetStatusText(const QString& Text);
+  // The spacer of a side (0 left, 1 top, 2 right, 3 bottom), nullptr before it is needed.
+  TControl* Spacer(int Side) const { return spacers_[static_cast<size_t>(Side)]; }
+
  private:
+  bool IsToolControl(TControl* Control) const;
+  bool IsSpacer(const TControl* Control) const;
   TCustomOleContainer* host_;
   std::vector<TCustomOleContainer*> containers_;
+  std::vector<TControl*> hiddenTools_;
+  std::array<TControl*, 4> spacers_{};
 };
 
 // Verbs: the primary verb (ovPrimary becomes verb 0), show and open.
@@ -85,10 +122,24 @@ class TCustomOleContainer : public TCustomControl {
   void CreateLinkToFile(const QString& FileName, bool Iconic);
   // Asks for a file through the open dialog and embeds it; true when an object was made.
   bool InsertObjectDialog();
-  // These dialogs belong to object servers; they answer false.
+  // Lists what the clipboard offers that a container can take (an embedded object, a file as
+  // a package, a picture as a static object) and embeds the form chosen, as an icon when asked;
+  // true when an object was made. Answers false at once when the clipboard offers none. Content
+  // that cannot be read is told in a message box and keeps the present object.
   bool PasteSpecialDialog();
+  // Embeds the clipboard's content in the form given, as an icon when asked: what OK of the
+  // paste-special dialog does. Content that cannot be read raises and keeps the present object.
+  void PasteSpecial(TPasteKind Kind, bool Iconic);
+  // Shows the object's type, size, name and aspect; OK draws it as content or as an icon, with
+  // the icon chosen through its Change Icon. Needs an object.
   bool ObjectPropertiesDialog();
+  // Chooses the object's icon (the desktop's icon for its type, or a picture from a file) and
+  // label; OK stores the icon in the object's storage, so that it is saved and loaded with it,
+  // and draws the object as that icon. Needs an object.
   bool ChangeIconDialog();
+  // Stores Icon as the object's icon and draws the object as an icon. Needs an object; an
+  // object whose storage cannot be written back whole raises EOleError and stays as it was.
+  void SetIcon(TBitmap& Icon);
 
   // The one verb, open (number 0): a copy of the object (the packaged file under its own
   // name, else the storage) is written into the library's temporary folder and opened in the

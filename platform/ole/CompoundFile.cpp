@@ -92,7 +92,11 @@ TCompoundFileContents ReadCompoundFile(const QByteArray& Bytes) {
     const char* name = gsf_infile_name_by_index(root.get(), i);
     if (!child || !name) Invalid();
     TStorageStream stream{QString::fromUtf8(name), {}};
-    if (ReadStream(child.get(), budget, stream.Data)) contents.Streams.push_back(std::move(stream));
+    if (ReadStream(child.get(), budget, stream.Data)) {
+      contents.Streams.push_back(std::move(stream));
+    } else {
+      contents.HasStorages = true;
+    }
   }
   return contents;
 }

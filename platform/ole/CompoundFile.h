@@ -21,6 +21,8 @@ struct TStorageStream {
 struct TCompoundFileContents {
   TClassId ClassId{};
   std::vector<TStorageStream> Streams;
+  // Whether the root holds storages besides its streams (those are not read).
+  bool HasStorages = false;
   // The stream of that name (compared as stored), or nullptr.
   const QByteArray* Find(const QString& Name) const;
 };

@@ -167,6 +167,24 @@ void TClipboard::SetBuffer(TClipboardFormat format, const QByteArray& data) {
   Close();
 }
 
+QStringList TClipboard::Files() const {
+  QStringList files;
+  if (const QMimeData* data = Current()) {
+    for (const QUrl& url : data->urls()) {
+      if (url.isLocalFile()) files << url.toLocalFile();
+    }
+  }
+  return files;
+}
+
+void TClipboard::SetFiles(const QStringList& files) {
+  QList<QUrl> urls;
+  for (const QString& file : files) urls << QUrl::fromLocalFile(file);
+  Open();
+  Writable()->setUrls(urls);
+  Close();
+}
+
 void TClipboard::Assign(const TPersistent* source) {
   TGraphic* graphic = nullptr;
   if (const auto* picture = dynamic_cast<const TPicture*>(source)) {

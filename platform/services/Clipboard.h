@@ -5,6 +5,7 @@
 // number for the same name (in any case) for the life of the process.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -44,6 +45,11 @@ class TClipboard : public TPersistent {
   // The bytes of a format; empty when the clipboard does not hold it.
   QByteArray GetBuffer(TClipboardFormat format) const;
   void SetBuffer(TClipboardFormat format, const QByteArray& data);
+
+  // The local files the clipboard names, as file managers put them (a list of file URLs);
+  // empty when it names none.
+  QStringList Files() const;
+  void SetFiles(const QStringList& files);
 
   // Puts a graphic or picture on the clipboard in its clipboard format.
   void Assign(const TPersistent* source) override;

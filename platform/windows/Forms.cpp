@@ -8,11 +8,13 @@
 #include <QtDebug>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/core/Exceptions.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/windows/Clock.h"
 #include "platform/windows/Cursors.h"
+#include "platform/windows/Docking.h"
 #include "platform/windows/HintWindow.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/WinApi.h"
@@ -37,6 +39,7 @@ TCustomForm::TCustomForm(TComponent* AOwner) : TCustomControl(AOwner) {
 
 TCustomForm::~TCustomForm() {
   Destroying();
+  if (dock_) FreeFormDock(std::exchange(dock_, nullptr));
   while (ControlCount() > 0) delete Controls(ControlCount() - 1);
   DestroyHandle();
 }
@@ -44,10 +47,31 @@ TCustomForm::~TCustomForm() {
 void TCustomForm::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   Params.WindowClass.style |= CS_DBLCLKS;
+  if (dock_) return;  // the dock gives it its title bar and frame
   if (borderStyle_ == bsDialog) Params.ExStyle |= WS_EX_DLGMODALFRAME;
   if (borderStyle_ != bsToolWindow && borderStyle_ != bsSizeToolWin) return;
   Params.Style |= WS_CAPTION | (borderStyle_ == bsSizeToolWin ? WS_THICKFRAME : 0);
   Params.ExStyle |= WS_EX_TOOLWINDOW;
+}
+
+void TCustomForm::SetVisible(bool Value) {
+  if (Value && !Visible() && dragKind_ == dkDock && !dock_ && !Parent()) {
+    TCreateParams params;
+    CreateParams(params);
+    dock_ = NewFormDock(this, params.WndParent);
+  }
+  if (dock_) ShowFormDock(dock_, Value);
+  TCustomControl::SetVisible(Value);
+}
+
+bool TCustomForm::Floating() const { return !dock_ || FormDockFloating(dock_); }
+
+void TCustomForm::DockFreed() noexcept {
+  dock_ = nullptr;
+  RunGuarded([this] {
+    Hide();
+    SetParentWindow(nullptr);
+  });
 }
 
 void TCustomForm::SetActiveControl(TWinControl* Control) {

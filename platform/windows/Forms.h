@@ -23,6 +23,14 @@ constexpr int mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrAbort = IDABORT, m
 // Where a form goes when it shows: where its bounds put it, or centred on the screen.
 enum TPosition { poDesigned = 0, poScreenCenter = 4, poDesktopCenter = 5 };
 
+// Whether dragging a form moves it (dkDrag) or docks it (dkDock).
+enum TDragKind { dkDrag, dkDock };
+// After a form docked or floated again: Target is what it docked beside (nullptr once it
+// floats), X and Y its top-left corner on the screen.
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+
+class TFormDock;
+
 class TCustomForm : public TCustomControl {
  public:
   explicit TCustomForm(TComponent* AOwner);
@@ -60,8 +68,24 @@ class TCustomForm : public TCustomControl {
   // (a drag, a drop-down) with CM_CANCELMODE.
   void SendCancelMode(TControl* Sender);
 
+  // Docking. A form whose DragKind is dkDock, shown while the window it belongs to (the
+  // WndParent of its CreateParams) is hosted in a QMainWindow, shows in a dock widget of that
+  // main window: floating where its bounds put it, until the user drags it by the dock's title
+  // bar to a side of the main window, and out again (a double click on the title bar or its
+  // float button does the same). Closing the dock hides the form; showing the form shows the
+  // dock. Elsewhere the form stays a window of its own. Set before the form first shows.
+  TDragKind DragKind() const { return dragKind_; }
+  void SetDragKind(TDragKind Value) { dragKind_ = Value; }
+  // Whether the form is a window of its own or floats in its dock; false while docked.
+  bool Floating() const;
+  // Fires each time the user docked the form or floated it again.
+  TEndDragEvent OnEndDock;
+
+  void SetVisible(bool Value) override;
+
  protected:
-  bool IsTopLevel() const override { return Parent() == nullptr; }
+  // A docked form is a child window of its dock.
+  bool IsTopLevel() const override { return Parent() == nullptr && !dock_; }
   void CreateParams(TCreateParams& Params) override;
   void Dispatch(TMessage& Message) override;
 
@@ -72,8 +96,13 @@ class TCustomForm : public TCustomControl {
   TWinControl* focusedControl_ = nullptr;
   void PlaceOnScreen();
   int RunModalLoop();
+  friend class TFormDock;
+  // Lets go of the dock the main window is freeing: the form hides and leaves it.
+  void DockFreed() noexcept;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TPosition position_ = poDesigned;
+  TDragKind dragKind_ = dkDrag;
+  TFormDock* dock_ = nullptr;
   bool modal_ = false;
   int modalResult_ = mrNone;
 };

@@ -63,6 +63,12 @@ void TQelHostWidget::SetControl(TWinControl* Control) {
   update();
 }
 
+TWinControl* TQelHostWidget::ReleaseControl() {
+  TWinControl* control = control_;
+  if (control) ControlFreed();
+  return control;
+}
+
 void TQelHostWidget::ControlFreed() {
   control_->RemoveFreeNotification(link_.get());
   control_ = nullptr;

@@ -36,6 +36,9 @@ class TQelHostWidget : public TWindowWidget {
   // of the current one (which is freed) and takes it over: the host frees it when the widget
   // goes. A control freed by its owner first is simply let go of.
   void SetControl(TWinControl* Control);
+  // Lets go of the hosted control without freeing it; it keeps its window and its parent
+  // window, which its new keeper changes. Answers the control, or nullptr when there was none.
+  TWinControl* ReleaseControl();
   // The window handle that stands for this widget, a ParentWindow for windows of ours.
   HWND WindowHandle() const { return handle_; }
 

@@ -1,0 +1,126 @@
+#include "platform/windows/Docking.h"
+
+#include <QDockWidget>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMouseEvent>
+#include <QToolButton>
+
+#include "platform/windows/Controls.h"
+#include "platform/windows/Forms.h"
+#include "platform/windows/Host.h"
+#include "platform/windows/QelHostWidget.h"
+
+namespace qel {
+
+namespace {
+
+// The dock's title bar, drawn by Qt on every platform (a window manager's frame could not be
+// dragged onto the main window): the form's caption, a float button and a close button. It
+// leaves the mouse to the dock, which drags and docks by it.
+class TDockTitleBar : public QWidget {
+ public:
+  explicit TDockTitleBar(QDockWidget* Dock) : QWidget(Dock), caption_(new QLabel(this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 2, 2, 2);
+    layout->setSpacing(2);
+    layout->addWidget(caption_, 1);
+    auto* floatButton = new QToolButton(this);
+    floatButton->setText(QStringLiteral("❐"));
+    floatButton->setAutoRaise(true);
+    QObject::connect(floatButton, &QToolButton::clicked, Dock, [Dock] { Dock->setFloating(!Dock->isFloating()); });
+    layout->addWidget(floatButton);
+    auto* closeButton = new QToolButton(this);
+    closeButton->setText(QStringLiteral("✕"));
+    closeButton->setAutoRaise(true);
+    QObject::connect(closeButton, &QToolButton::clicked, Dock, &QDockWidget::close);
+    layout->addWidget(closeButton);
+    QObject::connect(Dock, &QDockWidget::windowTitleChanged, caption_, &QLabel::setText);
+    setAutoFillBackground(true);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override { e->ignore(); }
+  void mouseMoveEvent(QMouseEvent* e) override { e->ignore(); }
+  void mouseReleaseEvent(QMouseEvent* e) override { e->ignore(); }
+  void mouseDoubleClickEvent(QMouseEvent* e) override { e->ignore(); }
+
+ private:
+  QLabel* caption_;
+};
+
+QMainWindow* MainWindowOf(HWND Owner) {
+  QWidget* widget = Owner ? HostWidgetOf(Owner) : nullptr;
+  return widget ? qobject_cast<QMainWindow*>(widget->window()) : nullptr;
+}
+
+}  // namespace
+
+class TFormDock : public QDockWidget {
+ public:
+  TFormDock(TCustomForm* Form, HWND Owner, QMainWindow* Window)
+      : QDockWidget(Form->Caption(), Window), form_(Form), owner_(Owner), host_(new TQelHostWidget(this)) {
+    setObjectName(Form->Name());
+    setTitleBarWidget(new TDockTitleBar(this));
+    setWidget(host_);
+    Window->addDockWidget(Qt::RightDockWidgetArea, this);
+    setFloating(true);
+    hide();
+    host_->resize(Form->Width(), Form->Height());
+    host_->SetControl(Form);
+    resize(Form->Width(), Form->Height() + titleBarWidget()->sizeHint().height());
+    move(Form->Left(), Form->Top());
+    connect(this, &QDockWidget::topLevelChanged, this, [this](bool) { Moved(); });
+  }
+  ~TFormDock() override {
+    if (!form_) return;
+    host_->ReleaseControl();
+    std::exchange(form_, nullptr)->DockFreed();
+  }
+
+  // The form is going: it is neither released nor told.
+  void Forget() {
+    host_->ReleaseControl();
+    form_ = nullptr;
+  }
+  TCustomForm* Form() const { return form_; }
+
+ protected:
+  void showEvent(QShowEvent* e) override {
+    // The title follows the form's caption, which the form may change while it shows.
+    if (form_) setWindowTitle(form_->Caption());
+    QDockWidget::showEvent(e);
+  }
+
+ private:
+  void Moved() {
+    RunGuarded([this] {
+      if (!form_ || !form_->OnEndDock) return;
+      const QPoint corner = host_->mapToGlobal(QPoint(0, 0));
+      form_->OnEndDock(form_, isFloating() ? nullptr : FindControl(owner_), corner.x(), corner.y());
+    });
+  }
+
+  TCustomForm* form_;
+  HWND owner_;
+  TQelHostWidget* host_;
+};
+
+TFormDock* NewFormDock(TCustomForm* Form, HWND Owner) {
+  QMainWindow* window = MainWindowOf(Owner);
+  return window ? new TFormDock(Form, Owner, window) : nullptr;
+}
+
+void ShowFormDock(TFormDock* Dock, bool Show) {
+  if (Dock->isVisible() != Show) Dock->setVisible(Show);
+}
+
+bool FormDockFloating(const TFormDock* Dock) { return Dock->isFloating(); }
+
+void FreeFormDock(TFormDock* Dock) {
+  Dock->Forget();
+  delete Dock;
+}
+
+}  // namespace qel

@@ -1,0 +1,202 @@
+// Embedded objects and BLOB fields as a person reaches them from a grid in a main window:
+// paste special from the application's tool bar onto an object of the grid, and the BLOB
+// viewer of a bound grid, dragged by its title bar into the main window and out again.
+#include <QDockWidget>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "JourneyWindow.h"
+#include "grid/data/ViewBlobForm.h"
+#include "grid/documents/OleDialogs.h"
+#include "grid/documents/QelOleContainer.h"
+#include "grid/model/QelColumn.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/core/Streams.h"
+#include "platform/data/Fields.h"
+#include "platform/data/SqlExpr.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/services/Clipboard.h"
+#include "platform/windows/Forms.h"
+#include "platform/windows/Host.h"
+
+namespace qel::journeys {
+namespace {
+
+// How many pixels of an image, within Area, have the colour.
+int CountColor(const QImage& Image, const QRect& Area, QColor Color) {
+  int n = 0;
+  const QRect r = Area & Image.rect();
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += Image.pixelColor(x, y).rgb() == Color.rgb();
+  return n;
+}
+
+TBitmap* SolidBitmap(TBitmap& Bitmap, TColor Color, int Width, int Height) {
+  Bitmap.SetSize(Width, Height);
+  Bitmap.Canvas()->Brush().SetColor(Color);
+  Bitmap.Canvas()->FillRect(TRect(0, 0, Width, Height));
+  return &Bitmap;
+}
+
+// A click on a control of one of our dialogs, in the dialog's own Qt window.
+void ClickInDialog(TControl* Control) {
+  TWinControl* top = nullptr;
+  for (TControl* at = Control; at; at = at->Parent()) top = dynamic_cast<TWinControl*>(at);
+  QWidget* window = HostWidgetOf(top->Handle());
+  ASSERT_NE(window, nullptr) << "the dialog does not show";
+  const TPoint screen = Control->ClientToScreen(TPoint{Control->Width() / 2, Control->Height() / 2});
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, window->mapFromGlobal(QPoint(screen.X, screen.Y)));
+  JourneyWindow::pause();
+}
+
+TEST(OleJourney, PasteSpecialFromTheToolBarPutsThePictureChosenOnTheGridsObject) {
+  JourneyWindow w(1, 480, 320);
+  TQelOleContainer* ole = w.grid().InsertOleObject(1, 1, QStringLiteral("Ole1"), false);
+  ASSERT_NE(ole, nullptr);
+  // The application's tool bar runs the object's paste special.
+  QToolBar* bar = w.window.addToolBar(QStringLiteral("Edit"));
+  QAction* pasteSpecial = bar->addAction(QStringLiteral("Paste Special..."));
+  QObject::connect(pasteSpecial, &QAction::triggered, [ole] { RunGuarded([ole] { ole->PasteSpecialDialog(); }); });
+  JourneyWindow::settle();
+
+  // Another program left some text and a picture on the clipboard.
+  TBitmap picture;
+  Clipboard()->Open();
+  Clipboard()->SetAsText(QStringLiteral("a caption"));
+  Clipboard()->Assign(SolidBitmap(picture, clBlue, 60, 40));
+  Clipboard()->Close();
+
+  std::vector<QString> offered;
+  ModalFormService().Handler = [&](TCustomForm* shown) {
+    auto* dialog = dynamic_cast<TfrmPasteSpecial*>(shown);
+    ASSERT_NE(dialog, nullptr);
+    for (TRadioButton* form : dialog->rbForms()) offered.push_back(form->Caption());
+    ClickInDialog(dialog->rbForms().back());
+    ClickInDialog(dialog->btnOK());
+  };
+  QTest::mouseClick(bar->widgetForAction(pasteSpecial), Qt::LeftButton);
+  JourneyWindow::pause();
+  ModalFormService().Reset();
+
+  EXPECT_EQ(offered, std::vector<QString>{QStringLiteral("Picture (static object)")});
+  ASSERT_TRUE(ole->HasObject());
+  EXPECT_EQ(ole->Object().ClassId(), CLSID_StaticDib);
+  // The picture shows where the object stands on the grid.
+  const QPoint corner = w.hostPoint(TPoint{ole->Left(), ole->Top()});
+  const QRect area(corner, QSize(ole->Width(), ole->Height()));
+  EXPECT_GT(CountColor(w.shot(), area, QColor(0, 0, 255)), 50 * 30);
+}
+
+// A table of two records whose BLOB holds a picture: blue, then green.
+struct Pictures {
+  Pictures() {
+    connection.SetDatabaseName(folder.filePath(QStringLiteral("pics.sqlite")));
+    connection.ExecuteDirect(QStringLiteral("CREATE TABLE pics (id INTEGER PRIMARY KEY, name TEXT, data BLOB)"));
+    table.SetSQLConnection(&connection);
+    table.SetCommandText(QStringLiteral("pics"));
+    table.Open();
+    Add(QStringLiteral("blue"), clBlue);
+    Add(QStringLiteral("green"), RGB(0, 160, 0));
+    source.SetDataSet(&table);
+  }
+  void Add(const QString& Name, TColor Color) {
+    TBitmap bitmap;
+    TMemoryStream bytes;
+    SolidBitmap(bitmap, Color, 120, 80)->SaveToStream(&bytes);
+    table.Append();
+    table.FieldByName(QStringLiteral("name"))->SetAsString(Name);
+    static_cast<TBlobField*>(table.FieldByName(QStringLiteral("data")))->SetAsBytes(bytes.ToByteArray());
+    table.Post();
+  }
+  QTemporaryDir folder;
+  TSqlConnection connection{nullptr};
+  TSqlDataSet table{nullptr};
+  TDataSource source{nullptr};
+};
+
+// Drags a dock by its title bar to a point of the screen, in steps, as a person's hand does.
+void DragTitleBar(QDockWidget* Dock, QPoint To) {
+  QWidget* title = Dock->titleBarWidget();
+  const QPoint grip = title->mapTo(Dock, QPoint(12, title->height() / 2));
+  const QPoint from = Dock->mapToGlobal(grip);
+  QTest::mousePress(Dock, Qt::LeftButton, Qt::NoModifier, grip);
+  for (int i = 1; i <= 8; ++i) {
+    const QPoint global = from + (To - from) * i / 8;
+    const QPoint local = Dock->mapFromGlobal(global);
+    QMouseEvent move(QEvent::MouseMove, local, global, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Dock, &move);
+    JourneyWindow::settle();
+  }
+  QTest::mouseRelease(Dock, Qt::LeftButton, Qt::NoModifier, Dock->mapFromGlobal(To));
+  QTest::qWait(400);  // the main window makes room for the dock, animated
+  JourneyWindow::settle();
+}
+
+TEST(OleJourney, TheBlobViewerOfABoundGridDocksInTheMainWindowAndFloatsAgain) {
+  Pictures pictures;
+  JourneyWindow w(1, 480, 320);
+  w.window.resize(900, 500);
+  TQelGrid& grid = w.grid();
+  grid.SetCols(2);
+  grid.Columns(0)->SetFieldName(QStringLiteral("name"));
+  grid.Columns(1)->SetFieldName(QStringLiteral("data"));
+  grid.SetDataSource(&pictures.source);
+  grid.SetAutoShowBlobField(true);
+  JourneyWindow::settle();
+
+  // The picture of the first record: the viewer comes up, floating in a dock of the window.
+  w.clickCell(0, 1);
+  TfrmViewBlob* viewer = ViewBlobForm();
+  ASSERT_NE(viewer, nullptr);
+  std::vector<bool> docked;
+  viewer->OnEndDock = [&](TObject*, TObject* Target, int, int) { docked.push_back(Target == &grid); };
+  auto* dock = w.window.findChild<QDockWidget*>();
+  ASSERT_NE(dock, nullptr);
+  EXPECT_TRUE(dock->isVisible());
+  EXPECT_TRUE(dock->isFloating());
+  EXPECT_TRUE(viewer->Floating());
+  EXPECT_EQ(dock->windowTitle(), QStringLiteral("data"));
+
+  // Dragged by its title bar to the window's right edge, it docks there.
+  DragTitleBar(dock, w.window.mapToGlobal(QPoint(w.window.width() - 10, w.window.height() / 2)));
+  EXPECT_FALSE(dock->isFloating());
+  EXPECT_EQ(w.window.dockWidgetArea(dock), Qt::RightDockWidgetArea);
+  EXPECT_FALSE(viewer->Floating());
+  EXPECT_EQ(docked, std::vector<bool>{true});
+  // The window shows the grid and, beside it, the blue picture.
+  const QImage window = w.window.grab().toImage();
+  const QRect dockArea = dock->geometry();
+  EXPECT_GT(CountColor(window, dockArea, QColor(0, 0, 255)), 100 * 60);
+  EXPECT_FALSE(dockArea.intersects(w.host()->geometry().translated(w.host()->mapTo(&w.window, QPoint(0, 0)) -
+                                                                    w.host()->pos())));
+
+  // The next record's picture shows in the docked viewer.
+  w.clickCell(1, 1);
+  JourneyWindow::settle();
+  EXPECT_GT(CountColor(w.window.grab().toImage(), dock->geometry(), QColor(0, 160, 0)), 100 * 60);
+
+  // Dragged out of the window, it floats again.
+  DragTitleBar(dock, w.window.mapToGlobal(QPoint(w.window.width() / 2, w.window.height() + 200)));
+  EXPECT_TRUE(dock->isFloating());
+  EXPECT_TRUE(viewer->Floating());
+  EXPECT_EQ(docked, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(viewer->Visible());
+
+  // Its close button hides the viewer; the next BLOB cell brings it back.
+  auto buttons = dock->titleBarWidget()->findChildren<QToolButton*>();
+  ASSERT_EQ(buttons.size(), 2);
+  QTest::mouseClick(buttons.back(), Qt::LeftButton);
+  JourneyWindow::pause();
+  EXPECT_FALSE(viewer->Visible());
+  EXPECT_FALSE(dock->isVisible());
+  w.clickCell(0, 1);
+  EXPECT_TRUE(viewer->Visible());
+  EXPECT_TRUE(dock->isVisible());
+  delete ViewBlobForm();
+  EXPECT_EQ(w.window.findChild<QDockWidget*>(), nullptr);
+}
+
+}  // namespace
+}  // namespace qel::journeys
