@@ -7,6 +7,8 @@
 #include <climits>
 #include <cstring>
 
+#include "platform/core/HugePages.h"
+
 namespace qel {
 namespace {
 
@@ -84,6 +86,7 @@ void FinishInto(z_stream& stream, int (*code)(z_streamp, int), QByteArray& out, 
       // Reserved exactly: a byte array's own growth would round the block up to a power of two.
       out.reserve(static_cast<qsizetype>(grown));
       out.resize(static_cast<qsizetype>(grown));
+      AdviseHugePages(out.data() + full, grown - full);
       std::memcpy(out.data() + full, probe, static_cast<size_t>(probed));
     }
     if (ended) return;
@@ -119,6 +122,7 @@ void DecompressBuf(const void* InBuf, int InBytes, int OutEstimate, QByteArray& 
                    int& OutBytes) {
   const qsizetype step = std::max<qsizetype>(RoundDownTo256(qint64{InBytes} + 255), 256);
   QByteArray out(OutEstimate > 0 ? OutEstimate : step, Qt::Uninitialized);
+  AdviseHugePages(out.data(), out.size());
   z_stream stream{};
   StartInput(stream, InBuf, InBytes);
   DecompressionCheck(inflateInit(&stream));
