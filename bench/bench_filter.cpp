@@ -1,8 +1,14 @@
 // The auto-filter over large columns. Goals, on one core: a custom numeric filter over 1,000,000
-// rows within 1 s; collecting the texts a filter by text offers and filtering by them over
-// 100,000 rows holding 10,000 distinct texts within 0.3 s.
+// rows at least twice as fast as Qt's filter proxy keeping the same rows of the same texts,
+// measured in the same run (counter "vs_proxy": the proxy's processor time over ours, which a
+// busy machine distorts less than the time on the clock); collecting the
+// texts a filter by text offers and filtering by them over 100,000 rows holding 10,000
+// distinct texts within 0.3 s.
 #include <benchmark/benchmark.h>
 
+#include <QSortFilterProxyModel>
+#include <QStringListModel>
+#include <ctime>
 #include <memory>
 #include <random>
 
@@ -27,6 +33,31 @@ std::unique_ptr<TQelGrid> FilledGrid(int Rows, MakeText Text) {
   return grid;
 }
 
+// The processor time of the calling thread, in seconds.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The peer: Qt's proxy over a list model of the texts, keeping the rows whose text reads as a
+// number above 250 and at most 750.5, as the custom filter below does.
+class NumericRangeProxy : public QSortFilterProxyModel {
+ public:
+  // Filters every row again, as a changed condition would.
+  int Refilter() {
+    invalidateFilter();
+    return rowCount();
+  }
+
+ protected:
+  bool filterAcceptsRow(int Row, const QModelIndex& Parent) const override {
+    bool number = false;
+    const double value = sourceModel()->data(sourceModel()->index(Row, 0, Parent)).toString().toDouble(&number);
+    return number && value > 250 && value <= 750.5;
+  }
+};
+
 void BM_CustomNumericFilter(benchmark::State& state) {
   std::mt19937 random(11);
   static const std::unique_ptr<TQelGrid> grid = FilledGrid(1'000'000, [&](int) {
@@ -36,7 +67,30 @@ void BM_CustomNumericFilter(benchmark::State& state) {
   column.SetCustomFilter(fcIsGreaterThan, QStringLiteral("250"), true, fcIsLessThanOrEqual,
                          QStringLiteral("750.5"), true);
   column.SetFilterType(ftCustom);
-  for (auto _ : state) grid->DoFilter();
+  QStringList texts;
+  for (int row = 0; row < grid->Rows(); ++row) texts << grid->Cells(row, 0)->Text();
+  QStringListModel model(texts);
+  NumericRangeProxy proxy;
+  proxy.setSourceModel(&model);
+  proxy.rowCount();
+  double ours = 0, peer = 0;
+  for (auto _ : state) {
+    const double start = ThreadSeconds();
+    grid->DoFilter();
+    ours += ThreadSeconds() - start;
+    state.PauseTiming();
+    const double peerStart = ThreadSeconds();
+    benchmark::DoNotOptimize(proxy.Refilter());
+    peer += ThreadSeconds() - peerStart;
+    state.ResumeTiming();
+  }
+  int shown = 0;
+  for (int row = 0; row < grid->Rows(); ++row) shown += grid->RowVisible(row);
+  state.counters["rows_kept"] = shown;
+  state.counters["proxy_rows_kept"] = proxy.rowCount();
+  state.counters["ours_ms"] = ours * 1000 / double(state.iterations());
+  state.counters["proxy_ms"] = peer * 1000 / double(state.iterations());
+  state.counters["vs_proxy"] = peer / ours;
 }
 
 // Texts of mixed Chinese and Latin letters, 10,000 of them, each in ten rows.
@@ -61,5 +115,5 @@ void BM_ByTextListAndFilter(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_CustomNumericFilter)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CustomNumericFilter)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ByTextListAndFilter)->Unit(benchmark::kMillisecond)->Iterations(3);

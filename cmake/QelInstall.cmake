@@ -27,8 +27,8 @@ function(qel_export_name name out)
 endfunction()
 
 # Called for every library target: gives it its include root and C++ level for users, its
-# QelLib:: name, and a place in the package. The test harness (qel_*_testing) stays with the
-# tests.
+# QelLib:: name (the one given after NAME, else one made from NAME), and a place in the package.
+# The test harness (qel_*_testing) stays with the tests.
 function(qel_package_library name)
   get_target_property(type ${name} TYPE)
   set(scope PUBLIC)
@@ -43,6 +43,9 @@ function(qel_package_library name)
     return()
   endif()
   qel_export_name(${name} export_name)
+  if(ARGC GREATER 1)
+    set(export_name ${ARGV1})
+  endif()
   set_target_properties(${name} PROPERTIES EXPORT_NAME ${export_name})
   if(NOT type STREQUAL "INTERFACE_LIBRARY")
     set_target_properties(${name} PROPERTIES

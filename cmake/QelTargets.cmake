@@ -40,12 +40,12 @@ function(qel_precompile name)
   endif()
 endfunction()
 
-# qel_add_library(NAME DIRS... [DEPS targets...] [PRIVATE_DEPS targets...])
+# qel_add_library(NAME DIRS... [DEPS targets...] [PRIVATE_DEPS targets...] [EXPORT_NAME name])
 # One library made of every .cpp below the given directories, static unless BUILD_SHARED_LIBS.
 # PRIVATE_DEPS are linked into the programs that use the library, but their headers stay out of
-# its users' reach.
+# its users' reach. EXPORT_NAME replaces the QelLib:: name made from NAME.
 function(qel_add_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXPORT_NAME" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -55,11 +55,11 @@ function(qel_add_library name)
     # Headers only so far.
     add_library(${name} INTERFACE)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
-    qel_package_library(${name})
+    qel_package_library(${name} ${ARG_EXPORT_NAME})
     return()
   endif()
   add_library(${name} ${sources})
-  qel_package_library(${name})
+  qel_package_library(${name} ${ARG_EXPORT_NAME})
   qel_precompile(${name})
   target_compile_options(${name} PRIVATE ${QEL_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})

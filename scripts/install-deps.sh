@@ -35,6 +35,9 @@ groups[build]+=" qt6-charts-dev libqt6opengl6-dev"
 # python3) reads back the ones we write.
 groups[build]+=" libgsf-1-dev"
 groups[tests]+=" python3-olefile"
+# Printing writes PDF files; poppler's tools read them back (page sizes, words and their
+# places, pages as pixels, fonts). Qt Print Support comes with qt6-base-dev.
+groups[tests]+=" poppler-utils"
 
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=(build tests bench demo)

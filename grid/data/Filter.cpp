@@ -95,6 +95,8 @@ void TCustomQelGrid::EndFilterRun(const std::vector<TQelColumn*>& Active) {
   if (updateCount_ == 0 && Visible()) {
     SetRedraw(true);
     Invalidate();
+    // The row titles number the rows that show: they move with the hidden and shown rows.
+    UpdatePanel(1);
   }
 }
 
@@ -112,7 +114,7 @@ void TCustomQelGrid::PrepareTop10(TQelColumn& Column, int RangeRows) {
 
 bool TCustomQelGrid::RowPassesFilters(int Row, const std::vector<TQelColumn*>& Active) {
   return std::all_of(Active.begin(), Active.end(), [&](const TQelColumn* column) {
-    return column->Filter(FilterText(Row, column->Index()), column->Top10Numeric());
+    return column->Filter(FilterText(Row, column->Index()), column->Top10Numeric(), Row);
   });
 }
 

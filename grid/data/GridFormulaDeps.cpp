@@ -119,13 +119,14 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
       if (!done_.contains(key)) {
         // A dependant that cannot be computed (a circular one) keeps its value of 0; the walk
         // goes on, so that no other dependant is left with a stale value, and the first error
-        // is reported once it is done.
+        // is reported once it is done. It is not done: a formula reading it fails in its turn,
+        // as it does when the whole grid is recalculated.
         try {
           EvaluateTree(cell);
+          done_.insert(key);
         } catch (const EQelError&) {
           if (!failed) failed = std::current_exception();
         }
-        done_.insert(key);
       }
       enter(entry.Row, entry.Col);
     }
@@ -175,6 +176,7 @@ void TGridFormulas::ResetFormula(int Index, int Count, TFormulaShift Change, boo
   bool changed = false;
   const bool rewritten = grid_.RewriteFormulaTexts([&](const WideString& Text) {
     if (NamesAboveOrBelow(Text.mid(1))) changed = true;
+    if (deletion && ReadsWholeLines(Text, Change == fsRowsDeleted)) changed = true;
     WideString result = ClampToBody ? ClampFormulaRows(Text, lastBodyRow)
                                     : ShiftFormulaReferences(Text, Index, Count, Change);
     // An insert too may push a reference off the table: the formula's value is its error now.

@@ -146,17 +146,19 @@ bool TGridFormulas::HasFormula(const TCellInfo* Cell) const {
 
 std::shared_ptr<const TFormulaPlan> TGridFormulas::PlanOf(TCellInfo* Cell, const WideString& Text,
                                                           std::shared_ptr<TParsed>* Parsed) {
+  if (Cell) {
+    const auto kept = plans_.find(Cell);
+    if (kept != plans_.end() && kept->Text == Text) {
+      if (Parsed) *Parsed = ParsedOf(*kept);
+      return kept->Plan;
+    }
+  }
   TFormulaContext context{-1, -1, grid_.Rows(), grid_.TitleRows(), grid_.FooterRows(),
                           [this](const TGridRect& R) {
                             return grid_.InternalGetSelection2(R.Top, R.Left, R.Bottom, R.Right,
                                                                false);
                           }};
   if (!Cell) return std::make_shared<const TFormulaPlan>(PlanFormula(Text, context));
-  const auto kept = plans_.find(Cell);
-  if (kept != plans_.end() && kept->Text == Text) {
-    if (Parsed) *Parsed = ParsedOf(*kept);
-    return kept->Plan;
-  }
   context.Row = Cell->Row();
   context.Col = Cell->Col();
   auto plan = std::make_shared<const TFormulaPlan>(PlanFormula(Text.mid(1), context));
@@ -203,18 +205,13 @@ void TGridFormulas::PendingCells(const TFormulaPlan& Plan, TPendingCells& Pendin
 }
 
 void TGridFormulas::PushStack(TCellInfo* Cell) {
-  if (stack_.size() >= ShortStack) onStack_.insert(Cell);
   stack_.push_back(Cell);
+  Cell->SetEvaluating(true);
 }
 
 void TGridFormulas::PopStack() {
-  if (stack_.size() > ShortStack) onStack_.remove(stack_.back());
+  stack_.back()->SetEvaluating(false);
   stack_.pop_back();
-}
-
-bool TGridFormulas::OnStack(TCellInfo* Cell) const {
-  const auto shortEnd = stack_.begin() + static_cast<std::ptrdiff_t>(std::min(stack_.size(), ShortStack));
-  return std::find(stack_.begin(), shortEnd, Cell) != shortEnd || onStack_.contains(Cell);
 }
 
 void TGridFormulas::EvaluateFormula(TCellInfo* Cell) {
@@ -234,7 +231,7 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
   QVarLengthArray<TFrame, 4> frames;  // most formulas read no formula cell not yet computed
   const auto push = [&](TCellInfo* Cell) {
     Cell->SetFormulaValue(Variant(0));
-    errors_.erase(Cell);
+    if (!errors_.empty()) errors_.erase(Cell);
     PushStack(Cell);
     TFrame frame{Cell, nullptr, nullptr, {}};
     frame.Plan = PlanOf(Cell, Cell->StoredText(), &frame.Parsed);
@@ -251,7 +248,7 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
       TFrame& top = frames.back();
       if (top.Next < top.Pending.size()) {
         TCellInfo* cell = top.Pending[top.Next++];
-        if (OnStack(cell)) throw EQelError(LoadResString(SCircularReference));
+        if (cell->Evaluating()) throw EQelError(LoadResString(SCircularReference));
         if (!done_.contains(CellKey(cell->Row(), cell->Col()))) push(cell);
         continue;
       }

@@ -103,7 +103,7 @@ class TGridFormulas : public IGridFormulas {
   void ValueText(int Row, int Col, bool Stored, TEvaluation& Result);
   void ReadCell(int Row, int Col, bool Stored, TCellRead& Read);
   Variant Compute(const WideString& Expression, TEvaluation& Result);
-  bool IsError(TCellInfo* Cell) const { return errors_.count(Cell) != 0; }
+  bool IsError(TCellInfo* Cell) const { return !errors_.empty() && errors_.count(Cell) != 0; }
   bool StillReads(const TCellPos& Entry, const TCellPos& Referenced);
   void RemoveFormula(TCellInfo* Cell);
   bool HasFormula(const TCellInfo* Cell) const;
@@ -111,15 +111,11 @@ class TGridFormulas : public IGridFormulas {
 
   TCustomQelGrid& grid_;
   std::unique_ptr<TQelExpression> evaluator_;
-  // The cells whose evaluation is under way, innermost last. The stack is short but for a
-  // long chain read in one pass: its first cells are looked for where they stand, the others
-  // in a set.
-  static constexpr size_t ShortStack = 16;
+  // The cells whose evaluation is under way, innermost last; each is marked Evaluating while
+  // it is on the stack, so that a long chain read in one pass finds a cell there at once.
   void PushStack(TCellInfo* Cell);
   void PopStack();
-  bool OnStack(TCellInfo* Cell) const;
   std::vector<TCellInfo*> stack_;
-  QSet<TCellInfo*> onStack_;  // the cells past ShortStack
   // The sets below fill and empty once per formula of a recalculation: they are Qt's hash
   // sets, which allocate per growth rather than per element.
   // Formula cells whose value is an error text rather than a computed result.

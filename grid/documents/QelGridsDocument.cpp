@@ -6,6 +6,7 @@
 #include "foundation/QelConsts.h"
 #include "grid/documents/DocumentReading.h"
 #include "grid/documents/GridDocument.h"
+#include "grid/documents/GridPrintLink.h"
 #include "grid/documents/QelOleContainer.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/CellStream.h"
@@ -251,8 +252,15 @@ void TCustomQelGrid::CaptureDocument(TGridDocument& Doc, bool SaveData) {
 
 // The print settings, the cells, then the embedded objects, numbered by kind.
 void TCustomQelGrid::WriteBlocks(TStream* Out, bool SaveData) {
-  for (const QByteArray& kept : keptBlocks_)
-    if (kept.startsWith("PrnD")) TGridDocument::WriteBlock(Out, 0, kept.constData(), kept.size());
+  if (printLink_) {
+    TMemoryStream block;
+    printLink_->SaveToStream(&block);
+    const QByteArray bytes = StreamBytes(block);
+    TGridDocument::WriteBlock(Out, 0, bytes.constData(), bytes.size());
+  } else {
+    for (const QByteArray& kept : keptBlocks_)
+      if (kept.startsWith("PrnD")) TGridDocument::WriteBlock(Out, 0, kept.constData(), kept.size());
+  }
   WriteCellBlocks(Out, SaveData);
   WriteObjectBlocks(Out);
 }
@@ -417,6 +425,14 @@ void TCustomQelGrid::LoadDocument(TStream* Stream) {
     throw EReadError(QStringLiteral("Damaged grid document: %1").arg(e.Message()));
   }
   CheckObjectNames(*this, staging);
+  // The linked print component takes the document's print settings before this grid changes:
+  // a block it refuses leaves both as they were.
+  if (printLink_) {
+    TPlainDocumentStream again(stored);
+    const int version = TGridDocument::ReadHead(again).Version;
+    for (const QByteArray& kept : staging.keptBlocks_)
+      if (kept.startsWith("PrnD")) printLink_->LoadPrintSettings(kept, version);
+  }
   ApplyDocument(stored, &staging);
 }
 

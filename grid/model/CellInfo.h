@@ -245,6 +245,10 @@ class TCellInfo {
   // Set while a stored cell record is read into the cell; relaxes SetName.
   bool Loading() const { return loading_ != 0; }
   void SetLoading(bool Value) { loading_ = Value ? -1 : 0; }
+  // Set while the cell's formula is being evaluated: a formula that reads a cell so marked
+  // refers to itself through others.
+  bool Evaluating() const { return evaluating_ != 0; }
+  void SetEvaluating(bool Value) { evaluating_ = Value ? -1 : 0; }
 
   // The attribute record, null until the first attribute write.
   TCellRec* Rec() { return rec_.get(); }
@@ -708,9 +712,11 @@ class TCellInfo {
   std::unique_ptr<Extras> extras_;
   std::unique_ptr<TCellRec> rec_;
   WideString text_;
-  std::int32_t row_;
-  // The loading mark shares a word with the column, so that a cell takes 56 bytes, one
-  // 64-byte heap block: a store holds at most 2^27 positions, far below the field's range.
+  // The loading and evaluating marks share words with the row and the column, so that a cell
+  // takes 56 bytes, one 64-byte heap block: a store holds at most 2^27 positions, far below
+  // the fields' range.
+  std::int32_t row_ : 31;
+  std::int32_t evaluating_ : 1 = 0;
   std::int32_t col_ : 31;
   std::int32_t loading_ : 1 = 0;
 };

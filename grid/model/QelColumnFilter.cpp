@@ -81,10 +81,10 @@ constexpr int ShownState = 2;
 
 }  // namespace
 
-bool TQelColumn::Filter(const WideString& Text, bool Numeric) const {
+bool TQelColumn::Filter(const WideString& Text, bool Numeric, int Row) const {
   switch (filterType_) {
-    case ftTop10: return PassesTop10(Text, Numeric);
-    case ftCustom: return PassesCustom(Text);
+    case ftTop10: return PassesTop10(Text, Numeric, Row);
+    case ftCustom: return PassesCustom(Text, Row);
     case ftBlanks: return Blank(Text);
     case ftNonBlanks: return !Blank(Text);
     case ftByText: return PassesByText(Text);
@@ -97,9 +97,25 @@ void TQelColumn::SetTop10Threshold(const std::optional<TTop10Threshold>& Value, 
   top10Numeric_ = Numeric;
 }
 
-// A condition outside the known ones counts as none.
-bool TQelColumn::PassesCondition(TFilterCondition Condition, const WideString& Value,
-                                 const WideString& Text) const {
+double TQelColumn::KeptNumber(TKeptNumber& Kept, const WideString& Text, double Default) {
+  if (Kept.Text.constData() != Text.constData() || Kept.Text.size() != Text.size()) {
+    Kept.Text = Text;
+    Kept.IsNumber = TryStrToFloat(Text, Kept.Value);
+  }
+  return Kept.IsNumber ? Kept.Value : Default;
+}
+
+double TQelColumn::RowNumber(const WideString& Text, int Row, double Default) const {
+  if (Row < 0) return Number(Text, Default);
+  if (static_cast<size_t>(Row) >= rowNumbers_.size()) rowNumbers_.resize(static_cast<size_t>(Row) + 1);
+  return KeptNumber(rowNumbers_[static_cast<size_t>(Row)], Text, Default);
+}
+
+// A condition outside the known ones counts as none. Slot: the first condition (0) or the
+// second (1).
+bool TQelColumn::PassesCondition(TFilterCondition Condition, int Slot, const WideString& Text,
+                                 int Row) const {
+  const WideString& Value = Slot == 0 ? filterValue1_ : filterValue2_;
   switch (Condition) {
     case fcEquals:
     case fcDoesNotEqual:
@@ -108,7 +124,8 @@ bool TQelColumn::PassesCondition(TFilterCondition Condition, const WideString& V
     case fcIsLessThan:
     case fcIsLessThanOrEqual:
       if (filterNumeric_)
-        return NumericTest(Condition, Number(Text, 0.0), Number(Value, ValueDefault(Condition)));
+        return NumericTest(Condition, RowNumber(Text, Row, 0.0),
+                           KeptNumber(valueNumbers_[Slot], Value, ValueDefault(Condition)));
       return TextTest(Condition, Text, Value);
     case fcBeginsWith: return BeginsWith(Text, Value);
     case fcDoesNotBeginWith: return !BeginsWith(Text, Value);
@@ -120,22 +137,22 @@ bool TQelColumn::PassesCondition(TFilterCondition Condition, const WideString& V
   }
 }
 
-bool TQelColumn::PassesCustom(const WideString& Text) const {
+bool TQelColumn::PassesCustom(const WideString& Text, int Row) const {
   const bool first = filterCondition1_ > fcNone && filterCondition1_ <= fcDoesNotContain;
   const bool second = filterCondition2_ > fcNone && filterCondition2_ <= fcDoesNotContain;
-  const bool r1 = PassesCondition(filterCondition1_, filterValue1_, Text);
-  const bool r2 = PassesCondition(filterCondition2_, filterValue2_, Text);
+  const bool r1 = PassesCondition(filterCondition1_, 0, Text, Row);
+  const bool r2 = PassesCondition(filterCondition2_, 1, Text, Row);
   if (first && second) return filterJoinAnd_ ? r1 && r2 : r1 || r2;
   return r1 && r2;  // a condition that is not set passes
 }
 
 // Ties with the threshold entry pass too, so more rows than the count may stay.
-bool TQelColumn::PassesTop10(const WideString& Text, bool Numeric) const {
+bool TQelColumn::PassesTop10(const WideString& Text, bool Numeric, int Row) const {
   if (!top10Threshold_) return true;
   const TTop10Threshold& t = *top10Threshold_;
   if (top10Largest_)
-    return Numeric ? Number(Text, -1.0) >= t.Value : Text.compare(t.Text) >= 0;
-  return Numeric ? Number(Text, 1.0) <= t.Value : Text.compare(t.Text) <= 0;
+    return Numeric ? RowNumber(Text, Row, -1.0) >= t.Value : Text.compare(t.Text) >= 0;
+  return Numeric ? RowNumber(Text, Row, 1.0) <= t.Value : Text.compare(t.Text) <= 0;
 }
 
 // The first and last entries stand for every text and for blank cells by their places alone:

@@ -156,6 +156,14 @@ WideString MoveFormulaReferences(const WideString& Text, int From, int Count, in
   });
 }
 
+bool ReadsWholeLines(const WideString& Text, bool Rows) {
+  if (!IsFormulaText(Text)) return false;
+  std::vector<TFormulaReference> refs;
+  FindFormulaReferences(Text, refs);
+  const auto kind = Rows ? TFormulaReference::frColumns : TFormulaReference::frRows;
+  return std::any_of(refs.begin(), refs.end(), [&](const TFormulaReference& Ref) { return Ref.Kind == kind; });
+}
+
 WideString ClampFormulaRows(const WideString& Text, int LastRow) {
   return RewriteReferences(Text, true, [&](std::vector<int>& Indexes) {
     for (int& v : Indexes) v = std::min(v, LastRow);

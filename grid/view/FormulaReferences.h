@@ -41,6 +41,10 @@ WideString ShiftFormulaReferences(const WideString& Text, int Index, int Count, 
 // range moved together or when it stays on its side of the other end.
 WideString MoveFormulaReferences(const WideString& Text, int From, int Count, int To, bool Rows);
 
+// Whether the formula reads whole columns (Rows true) or whole rows: what they hold changes
+// when rows (columns) are deleted, though their text stays as it is.
+bool ReadsWholeLines(const WideString& Text, bool Rows);
+
 // Every row past LastRow (0-based) brought back to LastRow.
 WideString ClampFormulaRows(const WideString& Text, int LastRow);
 

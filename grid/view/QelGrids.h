@@ -44,6 +44,7 @@ struct TGridSettings;
 class TRegion;
 class TRichDocumentCache;
 class TStream;
+class IGridPrintLink;
 struct TCellLook;
 class TTimer;
 class TProgressBar;
@@ -1588,6 +1589,12 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // exist) or on the file; true when it was closed with OK, an internal design then replacing
   // this grid's content. False, changing nothing, while no designer is registered.
   bool DesignCells(bool Internal, const WideString& FileName);
+  // The print component linked to this grid (TQelPrint::SetQelGrid sets it), or null.
+  IGridPrintLink* PrintLink() const { return printLink_; }
+  void SetPrintLink(IGridPrintLink* Value) { printLink_ = Value; }
+  // Asked by pagination for each row after the first: ToBreak (False on entry) set to True
+  // starts a new page with that row.
+  std::function<void(TObject* Sender, int Row, bool& ToBreak)> OnGetPageBreak;
   // Whether the position must be saved: a cell that carries more than the defaults, or a
   // position whose text comes from elsewhere. Cell may be nil.
   bool CellChanged(TCellInfo* Cell, int Row, int Col);
@@ -2363,8 +2370,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool showGroupFooter_ = true;
   bool groupedSetting_ = false;
   int groupBeginRow_ = 0, groupEndRow_ = 0;
-  // The print settings of a loaded document, written back as they came.
+  // The print settings of a loaded document, written back as they came while no print
+  // component is linked.
   std::vector<QByteArray> keptBlocks_;
+  IGridPrintLink* printLink_ = nullptr;
   // The grid's OLE containers, which it owns as their component owner.
   std::vector<TQelOleContainer*> oleObjects_;
   // Charts and application controls over the cells.

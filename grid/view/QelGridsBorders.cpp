@@ -442,7 +442,7 @@ TColor TCustomQelGrid::GetCellBackColor(int RowNo, int ColNo) {
 
 // OnGetCellData wins over OnDrawCellColor.
 TColor TCustomQelGrid::GetCellDrawColor(TCellInfo* Cell) {
-  if (!Cell) return TCustomControl::Canvas()->Brush().Color();
+  if (!Cell) return WindowCanvas()->Brush().Color();
   const int row = Cell->Row(), col = Cell->Col();
   TColor color = Cell->BackColor();
   if (OnDrawCellColor && RowRecord(row).Kind == 0) OnDrawCellColor(this, row, col, color);
@@ -514,7 +514,7 @@ void TCustomQelGrid::Rectangle(TCanvas* Canvas, const TRect& R, int CellIndex, i
   const int row0 = owner->Row(), col0 = owner->Col();
   const int rows = std::max(1, owner->Rows()), cols = std::max(1, owner->Cols());
   // The painter's origin; off the window, drawing starts at the margins.
-  const bool onScreen = Canvas == TCustomControl::Canvas();
+  const bool onScreen = Canvas == WindowCanvas();
   const int dx = onScreen ? X : X + leftMargin_, dy = onScreen ? Y : Y + topMargin_;
   // Only the part of a merged area that can reach the canvas's clip is drawn.
   const TRect clip = Canvas->ClipRect();

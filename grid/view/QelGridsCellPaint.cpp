@@ -35,7 +35,7 @@ TLogFont ZoomedFont(TCanvas* Canvas, int Zoom) { return CreateRotatedFont(&Canva
 // client area.
 void TCustomQelGrid::PlaceLook(TCellLook& Look, TCanvas* Canvas, const TRect& Rect, int X,
                                int Y, bool BlackWhite) {
-  Look.OnScreen = Canvas == TCustomControl::Canvas();
+  Look.OnScreen = Canvas == WindowCanvas();
   Look.BlackWhite = BlackWhite;
   Look.X = X;
   Look.Y = Y;
@@ -110,7 +110,7 @@ bool TCustomQelGrid::SpansFocus(const TCellInfo& Cell) const {
 
 bool TCustomQelGrid::DrawCell(TCanvas* Canvas, TCellInfo* Cell, int X, int Y, bool BlackWhite,
                               bool) {
-  if (!Cell || (Canvas == TCustomControl::Canvas() && updateCount_ > 0)) return false;
+  if (!Cell || (Canvas == WindowCanvas() && updateCount_ > 0)) return false;
   Cell = PaintingCell(Cell);
   if (!Cell) return false;
   TCellLook look;

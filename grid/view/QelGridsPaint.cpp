@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "graphics/QelUtilsCanvas.h"
+#include "grid/documents/GridPrintLink.h"
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumnTitle.h"
@@ -229,7 +230,11 @@ void TCustomQelGrid::SetShowPagesLine(bool Value) {
 }
 
 void TCustomQelGrid::GetPages() {
-  if (!Side().GetPagesRect(pagesList_)) ClearPagesList();
+  // Paginating costs as much as the grid is long: a linked print component is asked only
+  // while the lines show.
+  const bool found = printLink_ ? showPagesLine_ && printLink_->GetPagesRect(pagesList_)
+                                : Side().GetPagesRect(pagesList_);
+  if (!found) ClearPagesList();
 }
 
 void TCustomQelGrid::DrawPagesLine(TCanvas* Canvas) {
@@ -435,7 +440,7 @@ bool TCustomQelGrid::DrawPass(TCanvas* Canvas, const TGridRect& Range, int FromR
 }
 
 void TCustomQelGrid::DrawTo(TCanvas* Canvas, int X, int Y, bool BlackWhite) {
-  const bool own = Canvas == TCustomControl::Canvas();
+  const bool own = Canvas == WindowCanvas();
   if (cellStore_.Count() == 0 || (updateCount_ >= 1 && own)) return;
   Canvas->Pen().SetMode(pmCopy);
   const TRect client(0, 0, ClientWidth(), ClientHeight());
@@ -487,7 +492,7 @@ void TCustomQelGrid::DrawTo(TCanvas* Canvas, int X, int Y, bool BlackWhite) {
 
 // Where a painter's origin X, Y puts the page: off the window, drawing starts at the margins.
 TPoint TCustomQelGrid::PaintShift(TCanvas* Canvas, int X, int Y) {
-  if (Canvas == TCustomControl::Canvas()) return Point(X, Y);
+  if (Canvas == WindowCanvas()) return Point(X, Y);
   return Point(X + leftMargin_, Y + topMargin_);
 }
 
@@ -513,7 +518,9 @@ void TCustomQelGrid::FetchPaintCellData(int Row, int Col) {
 
 void TCustomQelGrid::DrawPrn(TCanvas* Canvas, int Width, int Height, int X, int Y,
                              bool BlackWhite) {
-  if (updateCount_ > 0 && Canvas == TCustomControl::Canvas()) return;
+  // The painters tell the window's canvas from others without making the window: a grid that
+  // never showed draws its page all the same (a picture saved, a page printed).
+  if (updateCount_ > 0 && Canvas == WindowCanvas()) return;
   // The page is drawn as it stands, whatever the window scrolled or pinned.
   const TPageLayout layout(*this);
   const int ox = X + pageOriginX_, oy = Y + pageOriginY_;

@@ -109,8 +109,12 @@ TRect TCustomEdit::FormatRect() {
   return r;
 }
 
+// The margins (EM_SETMARGINS) inset the control's own rectangle. A formatting rectangle that
+// its owner set is where the text goes as it stands: the owner placed it, margins included,
+// and insetting it again would move the text off where the owner wants it.
 TRect TCustomEdit::TextArea() {
   TRect r = FormatRect();
+  if (formatRect_ && Multiline()) return r;
   r.Left += leftMargin_;
   r.Right -= rightMargin_;
   return r;

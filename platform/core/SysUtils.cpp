@@ -860,6 +860,11 @@ Currency StrToCurrDef(const QString& text, Currency defaultValue) {
 
 QString IntToStr(int64_t value) { return QString::number(value); }
 
+// Capitals, at least Digits of them; a negative value as its 64-bit two's complement.
+QString IntToHex(int64_t value, int digits) {
+  return QString::number(static_cast<uint64_t>(value), 16).toUpper().rightJustified(digits, u'0');
+}
+
 bool TryStrToInt(const QString& text, int& value) {
   const std::optional<int> result = ScanInteger(text);
   if (result) value = *result;

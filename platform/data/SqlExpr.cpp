@@ -191,13 +191,12 @@ qsizetype QuotedEnd(const QString& Sql, qsizetype From, bool Sqlite) {
   }
 }
 
-// A query without what may follow its last word: semicolons, white space and comments. These
-// would break the query once it is put inside another statement.
-QString QueryBody(const QString& Sql, bool Sqlite) {
+// Walks the code of Sql, skipping its comments: Visit(From, To) is called for each character and
+// for each quoted text (a string, a quoted name, a dollar-quoted body) as one piece.
+template <class Visitor>
+void WalkCode(const QString& Sql, bool Sqlite, Visitor Visit) {
   const QString quotes = Sqlite ? QStringLiteral("'\"`[") : QStringLiteral("'\"$");
-  qsizetype end = 0;
   for (qsizetype at = 0; at < Sql.size();) {
-    const QChar c = Sql[at];
     const QStringView rest = QStringView(Sql).mid(at);
     if (rest.startsWith(u"--")) {
       at = Sql.indexOf(u'\n', at);
@@ -205,14 +204,42 @@ QString QueryBody(const QString& Sql, bool Sqlite) {
     } else if (rest.startsWith(u"/*")) {
       at = Sql.indexOf(QStringLiteral("*/"), at + 2);
       at = at < 0 ? Sql.size() : at + 2;
-    } else if (c.isSpace() || c == u';') {
-      ++at;
     } else {
-      at = quotes.contains(c) ? QuotedEnd(Sql, at, Sqlite) : at + 1;
-      end = at;
+      const qsizetype end = quotes.contains(Sql[at]) ? QuotedEnd(Sql, at, Sqlite) : at + 1;
+      Visit(at, end);
+      at = end;
     }
   }
+}
+
+// A query without what may follow its last word: semicolons, white space and comments. These
+// would break the query once it is put inside another statement.
+QString QueryBody(const QString& Sql, bool Sqlite) {
+  qsizetype end = 0;
+  WalkCode(Sql, Sqlite, [&](qsizetype From, qsizetype To) {
+    if (!Sql[From].isSpace() && Sql[From] != u';') end = To;
+  });
   return Sql.left(end);
+}
+
+bool IsNameChar(QChar C) { return C.isLetterOrNumber() || C == u'_'; }
+
+// The first placeholder in the query's code ("?", ":name", SQLite's "@name" and "$name",
+// PostgreSQL's "$1"), or nothing. A data set has no values to put in them; a "::" cast is none.
+QString QueryParameter(const QString& Sql, bool Sqlite) {
+  QString found;
+  WalkCode(Sql, Sqlite, [&](qsizetype From, qsizetype To) {
+    if (!found.isEmpty() || To != From + 1) return;
+    const QChar c = Sql[From];
+    const bool named = To < Sql.size() && IsNameChar(Sql[To]);
+    const bool placeholder = c == u'?' || (c == u':' && named && (From == 0 || Sql[From - 1] != u':')) ||
+                             (Sqlite && (c == u'@' || c == u'$') && named) || (!Sqlite && c == u'$' && named && Sql[To].isDigit());
+    if (!placeholder) return;
+    qsizetype end = To;
+    while (end < Sql.size() && IsNameChar(Sql[end])) ++end;
+    found = Sql.mid(From, end - From);
+  });
+  return found;
 }
 
 std::atomic<int> connectionCounter{0};
@@ -454,8 +481,11 @@ QString TSqlDataSet::TCursor::Select(const QString& Columns) const {
 int TSqlDataSet::TCursor::Open() {
   table_ = owner_->CommandType() == ctTable;
   // A table's name is taken as it is, blanks and all.
-  const QString body = table_ ? owner_->CommandText() : QueryBody(owner_->CommandText(), connection_->DriverName() == QLatin1String("QSQLITE"));
+  const bool sqlite = connection_->DriverName() == QLatin1String("QSQLITE");
+  const QString body = table_ ? owner_->CommandText() : QueryBody(owner_->CommandText(), sqlite);
   if (body.isEmpty()) DatabaseError(QStringLiteral("No SQL statement available"), owner_);
+  if (const QString parameter = table_ ? QString() : QueryParameter(body, sqlite); !parameter.isEmpty())
+    DatabaseError(QStringLiteral("Query parameter '%1' has no value").arg(parameter), owner_);
   if (table_) {
     source_ = Quote(owner_->CommandText());
     ReadTableColumns(Database());

@@ -160,11 +160,14 @@ void TFont::SetName(const QString& value) {
   if (name_ != value) { name_ = value; Changed(); }
 }
 int TFont::Size() const { return -MulDiv(height_, 72, PixelsPerInch); }
-// The height is the negated pixel size; the one pixel size without an int negation gives the
-// largest height.
+// The height is the negated pixel size, worked out in 64 bits: a size whose pixel size is
+// beyond an int gives the largest height of its sign (MulDiv would answer -1 for it, a
+// one-pixel font).
 void TFont::SetSize(int value) {
-  SetHeight(static_cast<int>(std::min<std::int64_t>(-std::int64_t{MulDiv(value, PixelsPerInch, 72)},
-                                                    std::numeric_limits<int>::max())));
+  const std::int64_t product = std::int64_t{value} * PixelsPerInch;
+  const std::int64_t pixels = (product + (product < 0 ? -36 : 36)) / 72;  // rounded half away from zero
+  constexpr std::int64_t largest = std::numeric_limits<int>::max();
+  SetHeight(static_cast<int>(std::clamp<std::int64_t>(-pixels, -largest, largest)));
 }
 void TFont::SetHeight(int value) {
   if (height_ != value) { height_ = value; Changed(); }

@@ -6,6 +6,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
+#include <QRegularExpression>
+#include <QTextList>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -15,6 +17,7 @@
 #include "platform/core/Streams.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/QtBridge.h"
+#include "platform/richtext/CharEffects.h"
 #include "platform/richtext/RichText.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
@@ -26,6 +29,17 @@ namespace qel {
 namespace {
 
 const QString RichTextClipboardName = QStringLiteral("Rich Text Format");
+// The same rich text for programs that take no embedded objects; this control writes none.
+const QString RichTextWithoutObjectsClipboardName = QStringLiteral("Rich Text Format Without Objects");
+
+// The rich text format on the clipboard, the one with objects first; 0 when there is none.
+TClipboardFormat ClipboardRichFormat() {
+  for (const QString& name : {RichTextClipboardName, RichTextWithoutObjectsClipboardName}) {
+    const TClipboardFormat format = RegisterClipboardFormat(name);
+    if (Clipboard()->HasFormat(format)) return format;
+  }
+  return 0;
+}
 
 QString FaceOf(const QTextCharFormat& format, const QTextDocument& document) {
   const QStringList families = format.fontFamilies().toStringList();
@@ -42,13 +56,16 @@ int SizeInTwips(int points) {
 CHARFORMAT2 ToCharFormat2(const QTextCharFormat& format, const QTextDocument& document) {
   CHARFORMAT2 result;
   result.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SUPERSCRIPT | CFM_BACKCOLOR |
-                  CFM_CHARSET | CFM_FACE | CFM_COLOR | CFM_SIZE;
+                  CFM_CHARSET | CFM_FACE | CFM_COLOR | CFM_SIZE | CFM_PROTECTED | CFM_LINK | CFM_HIDDEN |
+                  CFM_DISABLED | CFM_REVAUTHOR | CFM_WEIGHT | CFM_UNDERLINETYPE | CFM_OFFSET;
   result.szFaceName = FaceOf(format, document);
   const double points = format.fontPointSize() > 0 ? format.fontPointSize() : document.defaultFont().pointSizeF();
   result.yHeight = int(std::lround(points * 20));
-  if (format.fontWeight() >= QFont::Bold) result.dwEffects |= CFE_BOLD;
+  result.wWeight = std::uint16_t(format.hasProperty(QTextFormat::FontWeight) ? format.fontWeight() : QFont::Normal);
+  if (result.wWeight >= QFont::Bold) result.dwEffects |= CFE_BOLD;
   if (format.fontItalic()) result.dwEffects |= CFE_ITALIC;
-  if (format.fontUnderline()) result.dwEffects |= CFE_UNDERLINE;
+  result.bUnderlineType = UnderlineTypeOf(format);
+  if (result.bUnderlineType != CFU_UNDERLINENONE) result.dwEffects |= CFE_UNDERLINE;
   if (format.fontStrikeOut()) result.dwEffects |= CFE_STRIKEOUT;
   if (format.verticalAlignment() == QTextCharFormat::AlignSubScript) result.dwEffects |= CFE_SUBSCRIPT;
   if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript) result.dwEffects |= CFE_SUPERSCRIPT;
@@ -58,7 +75,35 @@ CHARFORMAT2 ToCharFormat2(const QTextCharFormat& format, const QTextDocument& do
   else result.crBackColor = QRgbToColor(format.background().color().rgb());
   const QVariant charset = format.property(CharsetProperty);
   result.bCharSet = std::uint8_t(charset.isValid() ? charset.toInt() : DEFAULT_CHARSET);
+  result.dwEffects |= ExtraEffectsOf(format);
+  result.yOffset = format.intProperty(OffsetProperty);
+  result.bRevAuthor = std::uint8_t(format.intProperty(RevAuthorProperty));
   return result;
+}
+
+// The mask bits whose members differ between two formats: what is not the same over a range.
+DWORD DifferingMask(const CHARFORMAT2& a, const CHARFORMAT2& b) {
+  DWORD mask = 0;
+  constexpr std::pair<DWORD, DWORD> kEffectMasks[] = {
+      {CFM_BOLD, CFE_BOLD},           {CFM_ITALIC, CFE_ITALIC},   {CFM_UNDERLINE, CFE_UNDERLINE},
+      {CFM_STRIKEOUT, CFE_STRIKEOUT}, {CFM_PROTECTED, CFE_PROTECTED}, {CFM_LINK, CFE_LINK},
+      {CFM_HIDDEN, CFE_HIDDEN},       {CFM_DISABLED, CFE_DISABLED},
+      {CFM_SUPERSCRIPT, CFE_SUBSCRIPT | CFE_SUPERSCRIPT}};
+  for (const auto& [maskBit, effect] : kEffectMasks)
+    if ((a.dwEffects & effect) != (b.dwEffects & effect)) mask |= maskBit;
+  const auto colour = [](TColor c, DWORD effects, DWORD automatic) { return effects & automatic ? clDefault : c; };
+  if (colour(a.crTextColor, a.dwEffects, CFE_AUTOCOLOR) != colour(b.crTextColor, b.dwEffects, CFE_AUTOCOLOR))
+    mask |= CFM_COLOR;
+  if (colour(a.crBackColor, a.dwEffects, CFE_AUTOBACKCOLOR) != colour(b.crBackColor, b.dwEffects, CFE_AUTOBACKCOLOR))
+    mask |= CFM_BACKCOLOR;
+  if (a.szFaceName != b.szFaceName) mask |= CFM_FACE;
+  if (a.yHeight != b.yHeight) mask |= CFM_SIZE;
+  if (a.bCharSet != b.bCharSet) mask |= CFM_CHARSET;
+  if (a.wWeight != b.wWeight) mask |= CFM_WEIGHT;
+  if (a.bUnderlineType != b.bUnderlineType) mask |= CFM_UNDERLINETYPE;
+  if (a.yOffset != b.yOffset) mask |= CFM_OFFSET;
+  if (a.bRevAuthor != b.bRevAuthor) mask |= CFM_REVAUTHOR;
+  return mask;
 }
 
 // Applies the members the mask names; the automatic colours remove the run's own colour.
@@ -72,8 +117,17 @@ void ApplyCharFormat2(QTextCharFormat& format, const CHARFORMAT2& change) {
   }
   if ((mask & CFM_SIZE) && change.yHeight > 0) format.setFontPointSize(change.yHeight / 20.0);
   if (mask & CFM_BOLD) format.setFontWeight(effects & CFE_BOLD ? QFont::Bold : QFont::Normal);
+  if ((mask & CFM_WEIGHT) && change.wWeight > 0) format.setFontWeight(std::clamp<int>(change.wWeight, 1, 1000));
   if (mask & CFM_ITALIC) format.setFontItalic(effects & CFE_ITALIC);
-  if (mask & CFM_UNDERLINE) format.setFontUnderline(effects & CFE_UNDERLINE);
+  if (mask & CFM_UNDERLINE) {
+    format.setFontUnderline(effects & CFE_UNDERLINE);
+    if (!(effects & CFE_UNDERLINE)) format.clearProperty(UnderlineTypeProperty);
+  }
+  if (mask & CFM_UNDERLINETYPE) SetUnderlineType(format, change.bUnderlineType);
+  for (const DWORD bit : {CFE_PROTECTED, CFE_LINK, CFE_HIDDEN, CFE_DISABLED})
+    if (mask & bit) SetExtraEffects(format, bit, effects & bit);  // these masks equal their effects
+  if (mask & CFM_OFFSET) format.setProperty(OffsetProperty, change.yOffset);
+  if (mask & CFM_REVAUTHOR) format.setProperty(RevAuthorProperty, int(change.bRevAuthor));
   if (mask & CFM_STRIKEOUT) format.setFontStrikeOut(effects & CFE_STRIKEOUT);
   if (mask & CFM_SUPERSCRIPT) {
     format.setVerticalAlignment(effects & CFE_SUBSCRIPT     ? QTextCharFormat::AlignSubScript
@@ -94,9 +148,19 @@ void ApplyCharFormat2(QTextCharFormat& format, const CHARFORMAT2& change) {
 PARAFORMAT2 ToParaFormat2(const QTextBlockFormat& format) {
   PARAFORMAT2 result;
   result.dwMask = PFM_STARTINDENT | PFM_RIGHTINDENT | PFM_OFFSET | PFM_ALIGNMENT | PFM_TABSTOPS | PFM_SPACEBEFORE |
-                  PFM_SPACEAFTER | PFM_LINESPACING;
-  result.dxStartIndent = PixelsToTwips(format.leftMargin() + format.textIndent());
-  result.dxOffset = -PixelsToTwips(format.textIndent());
+                  PFM_SPACEAFTER | PFM_LINESPACING | PFM_NUMBERING | PFM_NUMBERINGSTYLE | PFM_NUMBERINGTAB |
+                  PFM_NUMBERINGSTART | PFM_STYLE | PFM_TABLE;
+  result.wNumbering = std::uint16_t(format.intProperty(NumberingProperty));
+  result.wNumberingStyle = std::uint16_t(format.intProperty(NumberingStyleProperty));
+  result.wNumberingTab = std::uint16_t(format.intProperty(NumberingTabProperty));
+  if (format.hasProperty(NumberingStartProperty))
+    result.wNumberingStart = std::uint16_t(format.intProperty(NumberingStartProperty));
+  result.sStyle = short(format.intProperty(HeadingStyleProperty));
+  result.wEffects = std::uint16_t(format.intProperty(TableEffectsProperty)) & PFE_TABLEROW;
+  result.dxOffset = IndentOffset(format);
+  result.dxStartIndent = format.hasProperty(NumberingOffsetProperty)
+                             ? PixelsToTwips(format.leftMargin()) - result.dxOffset
+                             : PixelsToTwips(format.leftMargin() + format.textIndent());
   result.dxRightIndent = PixelsToTwips(format.rightMargin());
   const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
   result.wAlignment = alignment & Qt::AlignJustify   ? PFA_JUSTIFY
@@ -118,7 +182,8 @@ PARAFORMAT2 ToParaFormat2(const QTextBlockFormat& format) {
       result.dyLineSpacing = PixelsToTwips(format.lineHeight());
       break;
     case QTextBlockFormat::ProportionalHeight:
-      result.bLineSpacingRule = 5;
+      // One and a half and double lines are kept as proportions too.
+      result.bLineSpacingRule = format.lineHeight() == 150 ? 1 : format.lineHeight() == 200 ? 2 : 5;
       result.dyLineSpacing = int(std::lround(format.lineHeight() * 20 / 100));
       break;
     default:
@@ -132,10 +197,6 @@ void ApplyParaFormat2(QTextBlockFormat& format, const PARAFORMAT2& change) {
   PARAFORMAT2 current = ToParaFormat2(format);
   if (mask & PFM_STARTINDENT) current.dxStartIndent = change.dxStartIndent;
   if (mask & PFM_OFFSET) current.dxOffset = change.dxOffset;
-  if (mask & (PFM_STARTINDENT | PFM_OFFSET)) {
-    format.setLeftMargin(TwipsToPixels(current.dxStartIndent + current.dxOffset));
-    format.setTextIndent(TwipsToPixels(-current.dxOffset));
-  }
   if (mask & PFM_RIGHTINDENT) format.setRightMargin(TwipsToPixels(change.dxRightIndent));
   if (mask & PFM_ALIGNMENT) {
     switch (change.wAlignment) {
@@ -151,6 +212,15 @@ void ApplyParaFormat2(QTextBlockFormat& format, const PARAFORMAT2& change) {
       tabs.append(QTextOption::Tab(TwipsToPixels(change.rgxTabs[i]), QTextOption::LeftTab));
     format.setTabPositions(tabs);
   }
+  constexpr std::pair<DWORD, int> kProperties[] = {
+      {PFM_NUMBERING, NumberingProperty},         {PFM_NUMBERINGSTYLE, NumberingStyleProperty},
+      {PFM_NUMBERINGTAB, NumberingTabProperty},   {PFM_NUMBERINGSTART, NumberingStartProperty},
+      {PFM_STYLE, HeadingStyleProperty},          {PFM_TABLE, TableEffectsProperty}};
+  const int values[] = {change.wNumbering, change.wNumberingStyle, change.wNumberingTab, change.wNumberingStart,
+                        change.sStyle, change.wEffects & PFE_TABLEROW};
+  for (std::size_t i = 0; i < std::size(kProperties); ++i)
+    if (mask & kProperties[i].first) format.setProperty(kProperties[i].second, values[i]);
+  if (mask & (PFM_STARTINDENT | PFM_OFFSET | PFM_NUMBERING)) PlaceIndents(format, current.dxStartIndent, current.dxOffset);
   if (mask & PFM_SPACEBEFORE) format.setTopMargin(TwipsToPixels(change.dySpaceBefore));
   if (mask & PFM_SPACEAFTER) format.setBottomMargin(TwipsToPixels(change.dySpaceAfter));
   if (mask & PFM_LINESPACING) {
@@ -174,6 +244,17 @@ QString DecodePlain(const QByteArray& bytes) {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
   return AnsiToWide(bytes);
 }
+
+int GetTextLenOf(const QTextDocument& document) { return RichTextLength(document); }
+
+// The paragraphs joined by Separator.
+QString JoinParagraphs(const QTextDocument& document, const QString& separator) {
+  QStringList paragraphs;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) paragraphs << block.text();
+  return paragraphs.join(separator);
+}
+
+QString TextOfDocument(const QTextDocument& document) { return JoinParagraphs(document, QStringLiteral("\r\n")); }
 
 // The paragraphs of a text broken at CR LF, CR or LF.
 QStringList Paragraphs(const QString& text) {
@@ -207,16 +288,24 @@ TColor ColorOf(const CHARFORMAT2& format) {
 
 // ---- TTextAttributes ------------------------------------------------------------------------
 
+namespace {
+WPARAM FormatTarget(TAttributeType type) {
+  switch (type) {
+    case atDefaultText: return SCF_DEFAULT;
+    case atWord: return SCF_SELECTION | SCF_WORD;
+    default: return SCF_SELECTION;
+  }
+}
+}  // namespace
+
 CHARFORMAT2 TTextAttributes::Get() const {
   CHARFORMAT2 format;
-  owner_.Perform(EM_GETCHARFORMAT, type_ == atDefaultText ? SCF_DEFAULT : SCF_SELECTION,
-                 reinterpret_cast<LPARAM>(&format));
+  owner_.Perform(EM_GETCHARFORMAT, FormatTarget(type_), reinterpret_cast<LPARAM>(&format));
   return format;
 }
 
 void TTextAttributes::Set(const CHARFORMAT2& format) {
-  owner_.Perform(EM_SETCHARFORMAT, type_ == atDefaultText ? SCF_DEFAULT : SCF_SELECTION,
-                 reinterpret_cast<LPARAM>(&format));
+  owner_.Perform(EM_SETCHARFORMAT, FormatTarget(type_), reinterpret_cast<LPARAM>(&format));
 }
 
 QString TTextAttributes::Name() const { return Get().szFaceName; }
@@ -398,6 +487,7 @@ QString TRichEditStrings::Get(int Index) const {
 void TRichEditStrings::Put(int Index, const QString& S) {
   CheckIndex(Index);
   const QTextBlock block = owner_.document_->findBlockByNumber(Index);
+  if (!owner_.AllowChange(EM_REPLACESEL, block.position(), block.position() + block.length() - 1)) return;
   owner_.Edit([&] {
     QTextCursor cursor(block);
     cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
@@ -407,8 +497,11 @@ void TRichEditStrings::Put(int Index, const QString& S) {
 
 void TRichEditStrings::Insert(int Index, const QString& S) {
   const int count = Count();
-  if (Index < 0 || Index > count) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  if (Index < 0) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(Index));
+  if (Index > count) return;
   QTextDocument& document = *owner_.document_;
+  const int at = Index < document.blockCount() ? document.findBlockByNumber(Index).position() : GetTextLenOf(document);
+  if (!owner_.AllowChange(EM_REPLACESEL, at, at)) return;
   owner_.Edit([&] {
     if (Index < document.blockCount()) {
       QTextCursor cursor(document.findBlockByNumber(Index));
@@ -426,6 +519,8 @@ void TRichEditStrings::Insert(int Index, const QString& S) {
 void TRichEditStrings::Delete(int Index) {
   CheckIndex(Index);
   const QTextBlock block = owner_.document_->findBlockByNumber(Index);
+  const int end = block.next().isValid() ? block.next().position() : block.position() + block.length() - 1;
+  if (!owner_.AllowChange(EM_REPLACESEL, block.position(), end)) return;
   owner_.Edit([&] {
     QTextCursor cursor(block);
     if (block.next().isValid()) cursor.setPosition(block.next().position(), QTextCursor::KeepAnchor);
@@ -442,6 +537,7 @@ void TRichEditStrings::Assign(const TPersistent* Source) {
   if (const auto* other = dynamic_cast<const TRichEditStrings*>(Source)) {
     const QByteArray content = other->owner_.SaveContent(false);
     owner_.Edit([&] { ReadRichText(content, *owner_.document_); });
+    owner_.ResetHistory();
     owner_.SetSelection(0, 0);
     return;
   }
@@ -449,26 +545,67 @@ void TRichEditStrings::Assign(const TPersistent* Source) {
 }
 
 void TRichEditStrings::LoadFromStream(TStream* Stream) {
-  const std::int64_t left = Stream->Size() - Stream->Position();
-  QByteArray bytes(qsizetype(std::max<std::int64_t>(left, 0)), Qt::Uninitialized);
-  bytes.resize(qsizetype(Stream->Read(bytes.data(), bytes.size())));
-  // Rich text that the reader refuses is reported, not shown as its source; anything that is
-  // not rich text at all is read as plain text, as in plain mode.
-  if (!owner_.plainText_ && IsRichText(bytes)) {
+  std::unique_ptr<TConversion> temporary = converter_ ? nullptr : defaultConverter_();
+  TConversion* conversion = converter_ ? converter_.get() : temporary.get();
+  QByteArray bytes;
+  char buffer[4096];
+  for (int read; (read = conversion->ConvertReadStream(Stream, buffer, int(sizeof buffer))) > 0;) bytes.append(buffer, read);
+  // Plain text takes any bytes, rich text as written too. Rich text refuses bytes that are no
+  // rich text, which are then read again as plain text; rich text the reader cannot take is an
+  // error. The reader reads all of it before it changes the document.
+  if (Plain() || !IsRichText(bytes)) {
+    owner_.LoadPlain(DecodePlain(bytes));
+  } else {
     try {
-      owner_.Edit([&] { ReadRichText(bytes, *owner_.document_); });
+      if (owner_.plainText_) {
+        QTextDocument loaded;
+        ReadRichText(bytes, loaded);
+        owner_.LoadPlain(TextOfDocument(loaded));
+      } else {
+        owner_.Edit([&] { ReadRichText(bytes, *owner_.document_); });
+      }
     } catch (const ERichTextError& e) {
       throw EOutOfResources(QStringLiteral("Failed to Load Stream: %1").arg(e.Message()));
     }
-  } else {
-    owner_.LoadPlain(DecodePlain(bytes));
   }
+  owner_.ResetHistory();
   owner_.SetSelection(0, 0);
 }
 
+bool TRichEditStrings::Plain() const { return plainForm_.value_or(owner_.plainText_); }
+
 void TRichEditStrings::SaveToStream(TStream* Stream) const {
-  const QByteArray bytes = owner_.SaveContent(owner_.plainText_);
-  Stream->WriteBuffer(bytes.constData(), bytes.size());
+  const QByteArray bytes = owner_.SaveContent(Plain());
+  std::unique_ptr<TConversion> temporary = converter_ ? nullptr : defaultConverter_();
+  TConversion* conversion = converter_ ? converter_.get() : temporary.get();
+  if (conversion->ConvertWriteStream(Stream, bytes.constData(), int(bytes.size())) != bytes.size())
+    throw EOutOfResources(QStringLiteral("Failed to Save Stream"));
+}
+
+void TRichEditStrings::WithFileFormat(const QString& FileName, const std::function<void()>& Action) const {
+  const TConversionFormat* format = FindConversionFormat(FileName);
+  if (!format) {
+    Action();
+    return;
+  }
+  if (!converter_) converter_ = format->ConversionClass();
+  const std::optional<bool> saved = plainForm_;
+  plainForm_ = format->PlainText;
+  try {
+    Action();
+  } catch (...) {
+    plainForm_ = saved;
+    throw;
+  }
+  plainForm_ = saved;
+}
+
+void TRichEditStrings::LoadFromFile(const QString& FileName) {
+  WithFileFormat(FileName, [&] { TStrings::LoadFromFile(FileName); });
+}
+
+void TRichEditStrings::SaveToFile(const QString& FileName) const {
+  WithFileFormat(FileName, [&] { TStrings::SaveToFile(FileName); });
 }
 
 // ---- TCustomRichEdit ------------------------------------------------------------------------
@@ -490,16 +627,89 @@ TCustomRichEdit::TCustomRichEdit(TComponent* AOwner)
   SetColor(clWindow);
   SetCursor(crIBeam);
   defAttributes_->Assign(&Font());
+  ResetHistory();  // a new control has nothing to undo
 }
 
 TCustomRichEdit::~TCustomRichEdit() = default;
 
-void TCustomRichEdit::Edit(const std::function<void()>& change) {
+void TCustomRichEdit::Edit(const std::function<void()>& change, int Action) {
+  const int before = document_->availableUndoSteps();
   change();
+  RecordSteps(Action, before);
   ContentChanged();
 }
 
+// The document keeps the steps; the names of the steps it added or dropped follow here.
+void TCustomRichEdit::RecordSteps(int Action, int Before) {
+  const int after = document_->availableUndoSteps();
+  // Steps made outside Edit (formats of an empty document) have no name.
+  if (undoNames_.size() < std::size_t(Before)) undoNames_.insert(undoNames_.begin(), Before - undoNames_.size(), UID_UNKNOWN);
+  if (after > Before) {
+    undoNames_.insert(undoNames_.end(), std::size_t(after - Before), Action);
+    redoNames_.clear();
+  }
+  undoNames_.resize(std::size_t(after), UID_UNKNOWN);
+  redoNames_.resize(std::size_t(document_->availableRedoSteps()), UID_UNKNOWN);
+}
+
+void TCustomRichEdit::ResetHistory() {
+  document_->clearUndoRedoStacks();
+  undoNames_.clear();
+  redoNames_.clear();
+  modified_ = false;
+}
+
+bool TCustomRichEdit::CanUndo() const { return document_->isUndoAvailable(); }
+bool TCustomRichEdit::CanRedo() const { return document_->isRedoAvailable(); }
+
+void TCustomRichEdit::Undo() {
+  if (!CanUndo()) return;
+  const int name = undoNames_.empty() ? UID_UNKNOWN : undoNames_.back();
+  document_->undo(cursor_.get());
+  if (!undoNames_.empty()) undoNames_.pop_back();
+  redoNames_.push_back(name);
+  StopGroupTyping();
+  ContentChanged();
+  SelectionChange();
+}
+
+void TCustomRichEdit::Redo() {
+  if (!CanRedo()) return;
+  const int name = redoNames_.empty() ? UID_UNKNOWN : redoNames_.back();
+  document_->redo(cursor_.get());
+  if (!redoNames_.empty()) redoNames_.pop_back();
+  undoNames_.push_back(name);
+  StopGroupTyping();
+  ContentChanged();
+  SelectionChange();
+}
+
+void TCustomRichEdit::ClearUndo() {
+  const bool modified = modified_;
+  ResetHistory();
+  modified_ = modified;
+}
+
+// The document joins an insertion to the step before only while it counts as modified:
+// clearing its own flag (not the control's) closes the step.
+void TCustomRichEdit::StopGroupTyping() { document_->setModified(false); }
+
+int TCustomRichEdit::UndoName() const { return CanUndo() && !undoNames_.empty() ? undoNames_.back() : UID_UNKNOWN; }
+int TCustomRichEdit::RedoName() const { return CanRedo() && !redoNames_.empty() ? redoNames_.back() : UID_UNKNOWN; }
+
+// The document cannot drop its oldest steps, so a limit keeps all or none of them.
+int TCustomRichEdit::SetUndoLimit(int Value) {
+  undoLimit_ = std::max(Value, 0);
+  document_->setUndoRedoEnabled(undoLimit_ > 0);
+  if (undoLimit_ == 0) {
+    undoNames_.clear();
+    redoNames_.clear();
+  }
+  return undoLimit_;
+}
+
 void TCustomRichEdit::ContentChanged() {
+  modified_ = true;
   UpdateScrollRange();
   Invalidate();
   Change();
@@ -555,17 +765,149 @@ void TCustomRichEdit::SetHideScrollBars(bool Value) {
   if (HandleAllocated()) RecreateWnd();
 }
 
-QString TCustomRichEdit::Text() const {
-  QStringList paragraphs;
-  for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) paragraphs << block.text();
-  return paragraphs.join(QStringLiteral("\r\n"));
-}
+QString TCustomRichEdit::Text() const { return TextOfDocument(*document_); }
 
 void TCustomRichEdit::SetText(const QString& Value) { LoadPlain(Value); }
 
 int TCustomRichEdit::GetTextLen() const { return RichTextLength(*document_); }
 
 void TCustomRichEdit::Clear() { LoadPlain(QString()); }
+
+QString TCustomRichEdit::GetTextRange(int Start, int End) const {
+  const QString all = JoinParagraphs(*document_, QStringLiteral("\r"));
+  const int from = std::clamp(Start, 0, int(all.size()));
+  const int to = End < 0 ? int(all.size()) : std::clamp(End, from, int(all.size()));
+  return all.mid(from, to - from);
+}
+
+namespace {
+
+bool IsWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+bool WholeWordAt(const QString& text, int at, int length) {
+  return (at == 0 || !IsWordChar(text[at - 1])) && (at + length >= text.size() || !IsWordChar(text[at + length]));
+}
+
+const QRegularExpression& AddressPattern() {
+  static const QRegularExpression pattern(QStringLiteral("^(https?://|ftp://|mailto:|www\\.)\\S+"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  return pattern;
+}
+
+}  // namespace
+
+// The range [cpMin, cpMax] (cpMax -1: the end) is searched forwards for the first hit or, without
+// FR_DOWN, backwards for the last one.
+int TCustomRichEdit::FindTextMessage(WPARAM Flags, FINDTEXTEX& Find) const {
+  Find.foundMin = Find.foundMax = -1;
+  const QString text = JoinParagraphs(*document_, QStringLiteral("\r"));
+  const QString& needle = Find.lpstrText;
+  const int length = int(text.size());
+  int from = std::clamp(Find.cpMin, 0, length);
+  int to = Find.cpMax < 0 ? length : std::clamp(Find.cpMax, 0, length);
+  if (from > to) std::swap(from, to);
+  if (needle.isEmpty()) return -1;
+  const Qt::CaseSensitivity sensitivity = Flags & FR_MATCHCASE ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  const int size = int(needle.size());
+  const auto fits = [&](int at) { return !(Flags & FR_WHOLEWORD) || WholeWordAt(text, at, size); };
+  int at = -1;
+  if (Flags & FR_DOWN) {
+    for (at = int(text.indexOf(needle, from, sensitivity)); at >= 0 && at + size <= to && !fits(at);)
+      at = int(text.indexOf(needle, at + 1, sensitivity));
+    if (at + size > to) at = -1;
+  } else if (to - size >= from) {
+    for (at = int(text.lastIndexOf(needle, to - size, sensitivity)); at >= from && !fits(at);)
+      at = at > 0 ? int(text.lastIndexOf(needle, at - 1, sensitivity)) : -1;
+    if (at < from) at = -1;
+  }
+  if (at < 0) return -1;
+  Find.foundMin = at;
+  Find.foundMax = at + size;
+  return at;
+}
+
+CHARRANGE TCustomRichEdit::LinkAt(int Position) const {
+  const QTextBlock block = document_->findBlock(Position);
+  if (!block.isValid()) return {Position, Position};
+  // A run of link text, across the fragments it is made of.
+  const auto isLink = [](const QTextFragment& f) { return bool(ExtraEffectsOf(f.charFormat()) & CFE_LINK); };
+  int start = -1;
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment fragment = it.fragment();
+    if (!isLink(fragment)) {
+      start = -1;
+      continue;
+    }
+    if (start < 0) start = fragment.position();
+    if (Position >= fragment.position() + fragment.length()) continue;
+    if (Position < start) break;
+    int end = fragment.position() + fragment.length();
+    for (auto next = it; !(++next).atEnd() && isLink(next.fragment());)
+      end = next.fragment().position() + next.fragment().length();
+    return {start, end};
+  }
+  if (!autoURLDetect_) return {Position, Position};
+  // A detected address: the run of non-blank characters around the position.
+  const QString text = block.text();
+  const int offset = Position - block.position();
+  if (offset >= text.size() || text[offset].isSpace()) return {Position, Position};
+  int from = offset, to = offset;
+  while (from > 0 && !text[from - 1].isSpace()) --from;
+  while (to < text.size() && !text[to].isSpace()) ++to;
+  if (!AddressPattern().match(text.mid(from, to - from)).hasMatch()) return {Position, Position};
+  return {block.position() + from, block.position() + to};
+}
+
+void TCustomRichEdit::NotifyLink(UINT Msg, int X, int Y) {
+  LayoutForWindow();
+  const TRect area = TextArea();
+  const int position = document_->documentLayout()->hitTest(
+      QPointF(X - area.Left + 0.5, Y - area.Top + ScrollBarValues(SB_VERT).Pos() + 0.5), Qt::ExactHit);
+  if (position < 0) return;
+  // The hit answers the caret place nearest to the point: the character under it is the one
+  // after, or the one before when the point is on that one's right half.
+  CHARRANGE link = LinkAt(position);
+  if (link.cpMin == link.cpMax && position > 0) link = LinkAt(position - 1);
+  if (link.cpMin == link.cpMax) return;
+  ENPROTECTED record;
+  record.msg = Msg;
+  record.lParam = MAKELPARAM(X, Y);
+  record.cpMin = link.cpMin;
+  record.cpMax = link.cpMax;
+  Perform(CN_NOTIFY, EN_LINK, reinterpret_cast<LPARAM>(&record));
+}
+
+bool TCustomRichEdit::IsProtected(int Start, int End) const {
+  const auto protectedAt = [this](int position) {
+    const QTextBlock block = document_->findBlock(position);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (fragment.contains(position)) return bool(ExtraEffectsOf(fragment.charFormat()) & CFE_PROTECTED);
+    }
+    return false;
+  };
+  // An insertion point is protected inside protected text; a range when any of it is.
+  if (Start == End) return Start > 0 && protectedAt(Start - 1) && protectedAt(Start);
+  for (QTextBlock block = document_->findBlock(Start); block.isValid() && block.position() < End; block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (fragment.position() + fragment.length() <= Start || fragment.position() >= End) continue;
+      if (ExtraEffectsOf(fragment.charFormat()) & CFE_PROTECTED) return true;
+    }
+  }
+  return false;
+}
+
+// A change that meets protected text happens only when the control allows it (CN_NOTIFY with
+// EN_PROTECTED answering 0).
+bool TCustomRichEdit::AllowChange(UINT Msg, int Start, int End) {
+  if (!IsProtected(Start, End)) return true;
+  ENPROTECTED record;
+  record.msg = Msg;
+  record.cpMin = Start;
+  record.cpMax = End;
+  return Perform(CN_NOTIFY, EN_PROTECTED, reinterpret_cast<LPARAM>(&record)) == 0;
+}
 
 void TCustomRichEdit::LoadPlain(const QString& Text) {
   Edit([&] {
@@ -579,6 +921,7 @@ void TCustomRichEdit::LoadPlain(const QString& Text) {
       cursor.insertText(paragraphs[i], *defaultFormat_);
     }
   });
+  ResetHistory();
   SetSelection(0, 0);
 }
 
@@ -600,7 +943,7 @@ QString TCustomRichEdit::SelText() const {
   return text;
 }
 
-void TCustomRichEdit::SetSelText(const QString& Value) { ReplaceSelection(Value); }
+void TCustomRichEdit::SetSelText(const QString& Value) { Perform(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(&Value)); }
 
 void TCustomRichEdit::SelectAll() { SetSelection(0, GetTextLen()); }
 
@@ -622,13 +965,21 @@ void TCustomRichEdit::SetSelection(int Start, int End) {
   const int length = GetTextLen();
   cursor_->setPosition(std::clamp(Start, 0, length));
   cursor_->setPosition(std::clamp(End, 0, length), QTextCursor::KeepAnchor);
+  StopGroupTyping();
   Invalidate();
   SelectionChange();
 }
 
-void TCustomRichEdit::ReplaceSelection(const QString& Text) {
+bool TCustomRichEdit::ReplaceSelection(const QString& Text, UINT Msg, int Action) {
+  if (!AllowChange(Msg, cursor_->selectionStart(), cursor_->selectionEnd())) return false;
+  const QStringList paragraphs = Paragraphs(Text);
+  if (Action == UID_TYPING && !cursor_->hasSelection() && paragraphs.size() == 1) {
+    // Outside an edit block the document joins typed characters into one undo step.
+    Edit([&] { cursor_->insertText(Text); }, Action);
+    SelectionChange();
+    return true;
+  }
   Edit([&] {
-    const QStringList paragraphs = Paragraphs(Text);
     cursor_->beginEditBlock();
     cursor_->removeSelectedText();
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
@@ -636,14 +987,15 @@ void TCustomRichEdit::ReplaceSelection(const QString& Text) {
       cursor_->insertText(paragraphs[i]);
     }
     cursor_->endEditBlock();
-  });
+  }, Action);
   SelectionChange();
+  return true;
 }
 
 void TCustomRichEdit::PasteFromClipboard() {
+  if (!AllowChange(WM_PASTE, cursor_->selectionStart(), cursor_->selectionEnd())) return;
   TClipboard* clipboard = Clipboard();
-  const TClipboardFormat richFormat = RegisterClipboardFormat(RichTextClipboardName);
-  if (clipboard->HasFormat(richFormat)) {
+  if (const TClipboardFormat richFormat = ClipboardRichFormat()) {
     QTextDocument pasted;
     try {
       ReadRichText(clipboard->GetBuffer(richFormat), pasted);
@@ -661,38 +1013,58 @@ void TCustomRichEdit::PasteFromClipboard() {
                                  pasted.resource(QTextDocument::ImageResource, name));
         }
       }
-      Edit([&] { cursor_->insertFragment(QTextDocumentFragment(&pasted)); });
+      Edit([&] { cursor_->insertFragment(QTextDocumentFragment(&pasted)); }, UID_PASTE);
       SelectionChange();
       return;
     }
   }
-  if (clipboard->HasFormat(CF_UNICODETEXT) || clipboard->HasFormat(CF_TEXT)) ReplaceSelection(clipboard->AsText());
+  if (clipboard->HasFormat(CF_UNICODETEXT) || clipboard->HasFormat(CF_TEXT))
+    ReplaceSelection(clipboard->AsText(), WM_PASTE, UID_PASTE);
 }
 
+// The characters a selection format message works on: the selection, or with SCF_WORD and no
+// selection the word at the caret.
+std::pair<int, int> TCustomRichEdit::FormatRangeOf(WPARAM Which) const {
+  if ((Which & SCF_WORD) && !cursor_->hasSelection()) {
+    QTextCursor word(*cursor_);
+    word.select(QTextCursor::WordUnderCursor);
+    if (word.hasSelection()) return {word.selectionStart(), word.selectionEnd()};
+  }
+  return {cursor_->selectionStart(), cursor_->selectionEnd()};
+}
+
+// A range answers the format of its first character, with the mask naming only what all of
+// its characters share.
 void TCustomRichEdit::GetCharFormat(WPARAM Which, CHARFORMAT2& Format) const {
-  QTextCharFormat format = *defaultFormat_;
-  if (Which & SCF_SELECTION) {
-    if (cursor_->hasSelection()) {
-      QTextCursor first(document_.get());
-      first.setPosition(cursor_->selectionStart() + 1);
-      format = first.charFormat();
-    } else {
-      format = cursor_->charFormat();
+  if (!(Which & SCF_SELECTION)) {
+    Format = ToCharFormat2(*defaultFormat_, *document_);
+    return;
+  }
+  const auto [start, end] = FormatRangeOf(Which);
+  if (start == end) {
+    Format = ToCharFormat2(cursor_->charFormat(), *document_);
+    return;
+  }
+  QTextCursor first(document_.get());
+  first.setPosition(start + 1);
+  Format = ToCharFormat2(first.charFormat(), *document_);
+  for (QTextBlock block = document_->findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (fragment.position() + fragment.length() <= start || fragment.position() >= end) continue;
+      Format.dwMask &= ~DifferingMask(Format, ToCharFormat2(fragment.charFormat(), *document_));
     }
   }
-  Format = ToCharFormat2(format, *document_);
 }
 
 void TCustomRichEdit::SetCharFormat(WPARAM Which, const CHARFORMAT2& Format) {
-  ApplyCharFormat2(*defaultFormat_, Format);
   if (!(Which & (SCF_SELECTION | SCF_ALL))) {
+    ApplyCharFormat2(*defaultFormat_, Format);
     // The default format is what new and plain text gets; an empty control shows it at once.
     if (document_->isEmpty()) QTextCursor(document_.get()).setBlockCharFormat(*defaultFormat_);
     return;
   }
-  if (Which & SCF_DEFAULT) return;
-  int start = cursor_->selectionStart();
-  int end = cursor_->selectionEnd();
+  auto [start, end] = FormatRangeOf(Which);
   if (Which & SCF_ALL) {
     start = 0;
     end = GetTextLen();
@@ -737,6 +1109,7 @@ void TCustomRichEdit::SetParaFormat(const PARAFORMAT2& Format) {
       QTextCursor(block).setBlockFormat(format);
       if (block == last) break;
     }
+    if (Format.dwMask & (PFM_NUMBERING | PFM_NUMBERINGSTYLE)) UpdateNumberingLists(*document_);
   });
 }
 
@@ -821,6 +1194,7 @@ void TCustomRichEdit::KeyDown(WORD& Key, TShiftState Shift) {
   const auto mode = Shift.Contains(ssShift) ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
   auto move = [&](QTextCursor::MoveOperation operation) {
     LayoutForWindow();
+    StopGroupTyping();
     cursor_->movePosition(operation, mode);
     Invalidate();
     SelectionChange();
@@ -845,7 +1219,7 @@ void TCustomRichEdit::KeyDown(WORD& Key, TShiftState Shift) {
         cursor_->movePosition(Key == VK_BACK ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter,
                               QTextCursor::KeepAnchor);
       }
-      ReplaceSelection(QString());
+      ReplaceSelection(QString(), WM_KEYDOWN, UID_DELETE);
       break;
     case VK_INSERT:
       if (Shift.Contains(ssShift)) Perform(WM_PASTE, 0, 0);
@@ -862,11 +1236,13 @@ void TCustomRichEdit::KeyPress(char16_t& Key) {
     case 0x03: Perform(WM_COPY, 0, 0); return;   // Ctrl+C
     case 0x16: Perform(WM_PASTE, 0, 0); return;  // Ctrl+V
     case 0x18: Perform(WM_CUT, 0, 0); return;    // Ctrl+X
+    case 0x1A: if (!readOnly_) Undo(); return;   // Ctrl+Z
+    case 0x19: if (!readOnly_) Redo(); return;   // Ctrl+Y
     default: break;
   }
   if (readOnly_ || (Key != u'\r' && Key != u'\t' && Key < 0x20)) return;
   if (maxLength_ > 0 && GetTextLen() - SelLength() >= maxLength_) return;
-  ReplaceSelection(QString(QChar(Key)));
+  ReplaceSelection(QString(QChar(Key)), WM_CHAR, UID_TYPING);
 }
 
 // The selection goes to the clipboard as rich text and as text; what is read-only stays.
@@ -877,24 +1253,93 @@ void TCustomRichEdit::ClipboardMessage(UINT Msg) {
     TClipboard* clipboard = Clipboard();
     clipboard->Open();
     clipboard->SetAsText(SelText());
-    clipboard->SetBuffer(RegisterClipboardFormat(RichTextClipboardName), WriteRichText(selected));
+    const QByteArray rich = WriteRichText(selected);
+    clipboard->SetBuffer(RegisterClipboardFormat(RichTextClipboardName), rich);
+    clipboard->SetBuffer(RegisterClipboardFormat(RichTextWithoutObjectsClipboardName), rich);
     clipboard->Close();
   }
   if (readOnly_ || Msg == WM_COPY) return;
   if (Msg == WM_PASTE) PasteFromClipboard();
-  else if (cursor_->hasSelection()) ReplaceSelection(QString());
+  else if (cursor_->hasSelection()) ReplaceSelection(QString(), Msg, Msg == WM_CUT ? UID_CUT : UID_DELETE);
 }
 
 void TCustomRichEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseDown(Button, Shift, X, Y);
+  if (Button == mbLeft || Button == mbRight) NotifyLink(Button == mbLeft ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, X, Y);
   if (Button != mbLeft) return;
   if (CanFocus()) SetFocus();
   const int position = CharFromPoint(X, Y);
   SetSelection(Shift.Contains(ssShift) ? cursor_->anchor() : position, position);
 }
 
+// Dragging with the left button down moves the selection's end to the pointer.
+void TCustomRichEdit::MouseMove(TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseMove(Shift, X, Y);
+  if (!Shift.Contains(ssLeft)) return;
+  const int position = CharFromPoint(X, Y);
+  if (position != cursor_->position()) SetSelection(cursor_->anchor(), position);
+}
+
+void TCustomRichEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomControl::MouseUp(Button, Shift, X, Y);
+  if (Button == mbLeft || Button == mbRight) NotifyLink(Button == mbLeft ? WM_LBUTTONUP : WM_RBUTTONUP, X, Y);
+}
+
 void TCustomRichEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case CN_NOTIFY:
+      // Protected text stays unless a handler of the notification allows the change.
+      Message.Result = Message.WParam == EN_PROTECTED ? 1 : 0;
+      return;
+    case EM_UNDO:
+    case WM_UNDO:
+      Message.Result = CanUndo();
+      Undo();
+      return;
+    case EM_REDO:
+      Message.Result = CanRedo();
+      Redo();
+      return;
+    case EM_CANUNDO:
+      Message.Result = CanUndo();
+      return;
+    case EM_CANREDO:
+      Message.Result = CanRedo();
+      return;
+    case EM_EMPTYUNDOBUFFER:
+      ClearUndo();
+      return;
+    case EM_STOPGROUPTYPING:
+      StopGroupTyping();
+      return;
+    case EM_GETUNDONAME:
+      Message.Result = UndoName();
+      return;
+    case EM_GETREDONAME:
+      Message.Result = RedoName();
+      return;
+    case EM_SETUNDOLIMIT:
+      Message.Result = SetUndoLimit(int(Message.WParam));
+      return;
+    case EM_GETMODIFY:
+      Message.Result = modified_;
+      return;
+    case EM_SETMODIFY:
+      modified_ = Message.WParam != 0;
+      return;
+    case EM_AUTOURLDETECT:
+      autoURLDetect_ = Message.WParam != 0;
+      return;
+    case EM_GETAUTOURLDETECT:
+      Message.Result = autoURLDetect_;
+      return;
+    case EM_CANPASTE:
+      Message.Result = ClipboardRichFormat() != 0 ||
+                       Clipboard()->HasFormat(CF_UNICODETEXT) || Clipboard()->HasFormat(CF_TEXT);
+      return;
+    case EM_FINDTEXTEX:
+      Message.Result = FindTextMessage(Message.WParam, *reinterpret_cast<FINDTEXTEX*>(Message.LParam));
+      return;
     case EM_FORMATRANGE:
       Message.Result = FormatRangeMessage(Message.WParam, Message.LParam);
       return;
@@ -961,7 +1406,8 @@ void TCustomRichEdit::Dispatch(TMessage& Message) {
       return;
     }
     case EM_REPLACESEL:
-      ReplaceSelection(*reinterpret_cast<const QString*>(Message.LParam));
+      // Without WParam the replacement cannot be undone, nor can what came before it.
+      if (ReplaceSelection(*reinterpret_cast<const QString*>(Message.LParam)) && Message.WParam == 0) ClearUndo();
       return;
     case CM_FONTCHANGED:
       TCustomControl::Dispatch(Message);

@@ -12,8 +12,11 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Lists.h"
+#include "platform/richtext/Conversion.h"
 #include "platform/richtext/RichEditMessages.h"
 #include "platform/richtext/RichRender.h"
 #include "platform/windows/Controls.h"
@@ -26,7 +29,8 @@ namespace qel {
 
 class TCustomRichEdit;
 
-enum TAttributeType { atSelected, atDefaultText };
+// atWord: the selection, or the word at the caret when nothing is selected.
+enum TAttributeType { atSelected, atDefaultText, atWord };
 
 // A view of the character format of the selection or of the control's default text; every
 // read asks the window, every write sends one masked change.
@@ -52,9 +56,13 @@ class TTextAttributes : public TPersistent {
   // Fills a TFont.
   void AssignTo(TPersistent* dest) const override;
 
- private:
+ protected:
   CHARFORMAT2 Get() const;
   void Set(const CHARFORMAT2& format);
+  TCustomRichEdit& Owner() const { return owner_; }
+  TAttributeType Type() const { return type_; }
+
+ private:
   TCustomRichEdit& owner_;
   TAttributeType type_;
 };
@@ -81,9 +89,12 @@ class TParaAttributes : public TPersistent {
 
   void Assign(const TPersistent* source) override;
 
- private:
+ protected:
   PARAFORMAT2 Get() const;
   void Set(const PARAFORMAT2& format);
+  TCustomRichEdit& Owner() const { return owner_; }
+
+ private:
   TCustomRichEdit& owner_;
 };
 
@@ -94,6 +105,7 @@ class TRichEditStrings : public TStrings {
   explicit TRichEditStrings(TCustomRichEdit& owner) : owner_(owner) {}
 
   int Count() const override;
+  // Index Count appends a line; beyond that nothing happens, as no line is there to follow.
   void Insert(int Index, const QString& S) override;
   void Delete(int Index) override;
   void Clear() override;
@@ -101,18 +113,40 @@ class TRichEditStrings : public TStrings {
   // Another rich edit's lines are copied with their formatting.
   void Assign(const TPersistent* Source) override;
 
-  // Reads from the stream's position to its end. Bytes that are not what the control expects
-  // are read again in the other form (rich text instead of plain and back). Raises
-  // EOutOfResources when they cannot be read either way; the content is then unchanged.
+  // Reads from the stream's position to its end, as plain text when PlainForm says so (any
+  // bytes, rich text as written), else as rich text; bytes that are no rich text are then read
+  // again as plain text. Raises EOutOfResources for rich text the reader cannot take; the
+  // content and the modified flag are then unchanged. A control in plain mode keeps only the
+  // text of rich text read. Loading clears the undo history and the modified flag.
   void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) const override;
+  // Whether streams are plain text: unset follows the control's plain mode.
+  std::optional<bool> PlainForm() const { return plainForm_; }
+  void SetPlainForm(std::optional<bool> Value) { plainForm_ = Value; }
+  // The conversion the bytes pass through; without one each stream gets a fresh conversion of
+  // DefaultConverter's class.
+  TConversion* Converter() const { return converter_.get(); }
+  void SetConverter(std::unique_ptr<TConversion> Value) { converter_ = std::move(Value); }
+  TConversionClass DefaultConverter() const { return defaultConverter_; }
+  void SetDefaultConverter(TConversionClass Value) { defaultConverter_ = Value; }
+  // Files take the form and conversion their extension is registered with (RegisterConversionFormat);
+  // a conversion created so stays with the lines. Saving replaces the file only when all of it
+  // was written.
+  void LoadFromFile(const QString& FileName);
+  void SaveToFile(const QString& FileName) const;
 
  protected:
   QString Get(int Index) const override;
   void Put(int Index, const QString& S) override;
 
  private:
+  bool Plain() const;
+  // Runs Action with the form and conversion of FileName's registered format.
+  void WithFileFormat(const QString& FileName, const std::function<void()>& Action) const;
   TCustomRichEdit& owner_;
+  mutable std::optional<bool> plainForm_;
+  mutable std::unique_ptr<TConversion> converter_;
+  TConversionClass defaultConverter_ = MakeConversion<TConversion>;
 };
 
 class TCustomRichEdit : public TCustomControl {
@@ -173,6 +207,40 @@ class TCustomRichEdit : public TCustomControl {
 
   // Inserts the clipboard's rich text, or else its text, in place of the selection.
   void PasteFromClipboard();
+  void CopyToClipboard() { Perform(WM_COPY, 0, 0); }
+  void CutToClipboard() { Perform(WM_CUT, 0, 0); }
+  void ClearSelection() { Perform(WM_CLEAR, 0, 0); }
+
+  // Whether the content changed since it was loaded or the flag was last cleared. The content
+  // and the flag outlive a re-creation of the window.
+  bool Modified() const { return modified_; }
+  void SetModified(bool Value) { modified_ = Value; }
+
+  // Undo and redo work in steps: a run of typing is one step until the caret moves elsewhere
+  // or StopGroupTyping; a deletion, cut, paste, replacement or format change is one more.
+  // Loading or setting the whole text clears the steps.
+  bool CanUndo() const;
+  void Undo();
+  bool CanRedo() const;
+  void Redo();
+  void ClearUndo();
+  void StopGroupTyping();
+  // What the next undo or redo takes back (UID_*).
+  int UndoName() const;
+  int RedoName() const;
+  // The most steps kept; 0 keeps none. Answers the limit kept.
+  int SetUndoLimit(int Value);
+  int UndoLimit() const { return undoLimit_; }
+
+  // Whether text that looks like an address (http:, https:, ftp:, mailto:, www.) acts as a link.
+  bool AutoURLDetect() const { return autoURLDetect_; }
+  void SetAutoURLDetect(bool Value) { autoURLDetect_ = Value; }
+  // The link at a position: a run of text with the link effect, or a detected address. Empty
+  // (cpMin == cpMax) when there is none.
+  CHARRANGE LinkAt(int Position) const;
+
+  // The characters from Start to End (a paragraph end reads CR).
+  QString GetTextRange(int Start, int End) const;
 
   TNotifyEvent OnChange;
   TNotifyEvent OnSelectionChange;
@@ -186,6 +254,8 @@ class TCustomRichEdit : public TCustomControl {
   void KeyDown(WORD& Key, TShiftState Shift) override;
   void KeyPress(char16_t& Key) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   virtual void Change();
   virtual void SelectionChange();
 
@@ -195,10 +265,20 @@ class TCustomRichEdit : public TCustomControl {
   friend class TParaAttributes;
 
   // Content changes go through here: the change, then the window's layout and OnChange.
-  void Edit(const std::function<void()>& change);
+  // Action names the undo step the change makes.
+  void Edit(const std::function<void()>& change, int Action = UID_UNKNOWN);
   void ContentChanged();
   void SetSelection(int Start, int End);
-  void ReplaceSelection(const QString& Text);
+  // Replaces the selection unless it touches protected text the control refuses to change
+  // (asked with CN_NOTIFY / EN_PROTECTED naming Msg); Action names the undo step.
+  bool ReplaceSelection(const QString& Text, UINT Msg = EM_REPLACESEL, int Action = UID_UNKNOWN);
+  bool AllowChange(UINT Msg, int Start, int End);
+  bool IsProtected(int Start, int End) const;
+  void ResetHistory();
+  void RecordSteps(int Action, int Before);
+  int FindTextMessage(WPARAM Flags, FINDTEXTEX& Find) const;
+  std::pair<int, int> FormatRangeOf(WPARAM Which) const;
+  void NotifyLink(UINT Msg, int X, int Y);
   void LoadPlain(const QString& Text);
   QByteArray SaveContent(bool plain) const;
   int CharFromPoint(int X, int Y);
@@ -233,6 +313,11 @@ class TCustomRichEdit : public TCustomControl {
   int maxLength_ = 0;
   std::optional<TRect> formatRect_;  // set by EM_SETRECT
   bool updatingScroll_ = false;
+  bool modified_ = false;
+  bool autoURLDetect_ = true;
+  int undoLimit_ = 100;
+  std::vector<int> undoNames_;  // one per undo step of the document, the latest last
+  std::vector<int> redoNames_;
 };
 
 class TRichEdit : public TCustomRichEdit {

@@ -6,7 +6,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextCursor>
+#include <QFontMetricsF>
 #include <QTextLayout>
+#include <QTextList>
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -77,11 +79,94 @@ LineSpan TakeLines(const QTextDocument& document, int start, int end, double hei
   return span;
 }
 
+// Where a document pixel lands on the device.
+struct DeviceMap {
+  QRect device;
+  double scaleX, scaleY, top;
+  int X(double x) const { return device.left() + int(std::lround(x * scaleX)); }
+  int Y(double y) const { return device.top() + int(std::lround((y - top) * scaleY)); }
+};
+
+// One run of a line as text on the canvas: its font at the device's scale, its background,
+// and its baseline on the line's (raised or lowered for super- and subscript).
+void DrawRun(TCanvas& canvas, const DeviceMap& map, const QTextCharFormat& format, const QString& text, double x,
+             double baseline, double lineTop, double lineHeight, double width) {
+  const double points = format.fontPointSize() > 0 ? format.fontPointSize() : 9;
+  double size = points * 96 / 72;
+  if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript) {
+    baseline -= size / 3;
+    size = size * 2 / 3;
+  } else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript) {
+    baseline += size / 5;
+    size = size * 2 / 3;
+  }
+  if (format.background().style() != Qt::NoBrush) {
+    canvas.Brush().SetStyle(bsSolid);
+    canvas.Brush().SetColor(QRgbToColor(format.background().color().rgb()));
+    canvas.FillRect(TRect{map.X(x), map.Y(lineTop), map.X(x + width), map.Y(lineTop + lineHeight)});
+  }
+  const QStringList families = format.fontFamilies().toStringList();
+  TFont& font = canvas.Font();
+  font.SetName(families.isEmpty() ? QStringLiteral("Arial") : families.first());
+  font.SetHeight(-std::max(1, int(std::lround(size * map.scaleY))));
+  TFontStyles style = 0;
+  if (format.fontWeight() >= QFont::Bold) style |= FontStyleBit(fsBold);
+  if (format.fontItalic()) style |= FontStyleBit(fsItalic);
+  if (format.underlineStyle() != QTextCharFormat::NoUnderline || format.fontUnderline()) style |= FontStyleBit(fsUnderline);
+  if (format.fontStrikeOut()) style |= FontStyleBit(fsStrikeOut);
+  font.SetStyle(style);
+  font.SetColor(format.foreground().style() == Qt::NoBrush ? clBlack : QRgbToColor(format.foreground().color().rgb()));
+  canvas.Brush().SetStyle(bsClear);
+  QFont qfont(SubstituteFontName(font.Name()));
+  qfont.setPixelSize(std::max(1, -font.Height()));
+  const double ascent = QFontMetricsF(qfont).ascent();
+  canvas.ExtTextOut(map.X(x), map.Y(baseline) - int(std::lround(ascent)), 0, nullptr, text);
+}
+
+// Draws the lines of the document's part from y = top (document pixels) within height as text
+// runs through the canvas's text calls, for a canvas without pixels that keeps text as text (a
+// printer's page): what it prints stays text that can be searched and copied.
+void DrawDocumentAsText(QTextDocument& document, TCanvas& canvas, const DeviceMap& map, double height) {
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    const QPointF origin = layout->position();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      const QTextLine line = layout->lineAt(i);
+      const double lineTop = origin.y() + line.y();
+      if (lineTop + line.height() <= map.top + FitTolerance || lineTop >= map.top + height - FitTolerance) continue;
+      const double baseline = lineTop + line.ascent();
+      if (i == 0 && block.textList()) {
+        // The bullet or number, left of the paragraph's first line.
+        const QString marker = block.textList()->format().style() == QTextListFormat::ListDisc
+                                   ? QStringLiteral("\u2022")
+                                   : block.textList()->itemText(block);
+        DrawRun(canvas, map, block.charFormat(), marker, origin.x() + line.x() - 12, baseline, lineTop, line.height(), 0);
+      }
+      const int lineStart = line.textStart();
+      const int lineEnd = lineStart + line.textLength();
+      for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        const int from = std::max(fragment.position() - block.position(), lineStart);
+        const int to = std::min(fragment.position() - block.position() + fragment.length(), lineEnd);
+        if (from >= to || fragment.charFormat().isImageFormat()) continue;
+        QString text = block.text().mid(from, to - from);
+        text.replace(QChar::LineSeparator, u' ');
+        const double x = origin.x() + line.cursorToX(from);
+        DrawRun(canvas, map, fragment.charFormat(), text, x, baseline, lineTop, line.height(), line.cursorToX(to) - line.cursorToX(from));
+      }
+    }
+  }
+}
+
 // Draws the document's part from y = top (document pixels) clipped to height, into the device
 // rectangle of canvas at scale, over what the canvas holds there. Only the part of the rectangle
 // where drawing can land is rendered, so a huge rectangle costs no more than the canvas.
 void DrawDocument(QTextDocument& document, TCanvas& canvas, const QRect& device, double scaleX, double scaleY,
                   double top, double height, QAbstractTextDocumentLayout::PaintContext context) {
+  if (!canvas.Surface() && canvas.DeviceCaps(LOGPIXELSX) > TFont::PixelsPerInch) {
+    DrawDocumentAsText(document, canvas, DeviceMap{device, scaleX, scaleY, top}, height);
+    return;
+  }
   const TRect clip = canvas.ClipRect();
   const QRect visible = clip.Width() > 0 && clip.Height() > 0 ? device & ToQRect(clip) : device;
   if (visible.isEmpty() || qint64(visible.width()) * visible.height() > MaxRenderPixels) return;

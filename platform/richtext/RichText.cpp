@@ -5,11 +5,15 @@
 #include <QImage>
 #include <QSet>
 #include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <cmath>
 
 #include "platform/core/AnsiText.h"
 #include "platform/drawing/Fonts.h"
+#include "platform/richtext/RichEditMessages.h"
 
 namespace qel {
 
@@ -86,6 +90,48 @@ void RegisterRichFontName(const QString& name) {
   known.insert(name);
   const QString installed = SubstituteFontName(name);
   if (installed != name) QFont::insertSubstitution(name, installed);
+}
+
+namespace {
+
+QTextListFormat ListFormatOf(const QTextBlockFormat& block) {
+  QTextListFormat format;
+  format.setIndent(0);  // the paragraph's own indents place it
+  switch (block.intProperty(NumberingProperty)) {
+    case PFN_ARABIC: format.setStyle(QTextListFormat::ListDecimal); break;
+    case PFN_LCLETTER: format.setStyle(QTextListFormat::ListLowerAlpha); break;
+    case PFN_UCLETTER: format.setStyle(QTextListFormat::ListUpperAlpha); break;
+    case PFN_LCROMAN: format.setStyle(QTextListFormat::ListLowerRoman); break;
+    case PFN_UCROMAN: format.setStyle(QTextListFormat::ListUpperRoman); break;
+    default: format.setStyle(QTextListFormat::ListDisc); return format;
+  }
+  switch (block.intProperty(NumberingStyleProperty)) {
+    case PFNS_PARENS: format.setNumberPrefix(QStringLiteral("(")); format.setNumberSuffix(QStringLiteral(")")); break;
+    case PFNS_PERIOD: format.setNumberSuffix(QStringLiteral(".")); break;
+    case PFNS_PLAIN: format.setNumberSuffix(QString()); break;
+    default: format.setNumberSuffix(QStringLiteral(")")); break;
+  }
+  return format;
+}
+
+}  // namespace
+
+void UpdateNumberingLists(QTextDocument& document) {
+  QTextList* previous = nullptr;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    QTextList* list = block.textList();
+    if (block.blockFormat().intProperty(NumberingProperty) == 0) {
+      if (list) list->remove(block);
+      previous = nullptr;
+      continue;
+    }
+    const QTextListFormat wanted = ListFormatOf(block.blockFormat());
+    if (list && list == previous && list->format() == wanted) continue;
+    if (list) list->remove(block);
+    if (previous && previous->format() == wanted) previous->add(block);
+    else previous = QTextCursor(block).createList(wanted);
+    previous = block.textList();
+  }
 }
 
 void PrepareRichDocument(QTextDocument& document) {

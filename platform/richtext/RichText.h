@@ -25,6 +25,22 @@ int PixelsToTwips(double pixels);
 
 // Format property holding the character set (a TFontCharset) of a run.
 constexpr int CharsetProperty = QTextFormat::UserProperty + 1;
+// Character format properties of what Qt's formats have no member for: the vertical offset in
+// twips, the kind of underline (CFU_*), the protected, link, hidden and disabled effect bits
+// (CFE_*) and the revision author.
+constexpr int OffsetProperty = QTextFormat::UserProperty + 2;
+constexpr int UnderlineTypeProperty = QTextFormat::UserProperty + 3;
+constexpr int EffectsProperty = QTextFormat::UserProperty + 4;
+constexpr int RevAuthorProperty = QTextFormat::UserProperty + 5;
+// Paragraph format properties: numbering kind (PFN_*), its style (PFNS_*), tab (twips) and first
+// number, the heading level and the table effects (PFE_*). A numbered paragraph also belongs to
+// a QTextList, which draws its bullet or number.
+constexpr int NumberingProperty = QTextFormat::UserProperty + 20;
+constexpr int NumberingStyleProperty = QTextFormat::UserProperty + 21;
+constexpr int NumberingTabProperty = QTextFormat::UserProperty + 22;
+constexpr int NumberingStartProperty = QTextFormat::UserProperty + 23;
+constexpr int HeadingStyleProperty = QTextFormat::UserProperty + 24;
+constexpr int TableEffectsProperty = QTextFormat::UserProperty + 25;
 
 // The Windows code page that text in a font of this character set is written in; 0 for the
 // sets without one (symbol fonts), which then read as the document's code page.
@@ -35,6 +51,10 @@ QString DecodeCodePage(const QByteArray& bytes, int codePage);
 // Gives the document a 96 dpi layout device, no margin, and makes the face names it uses
 // resolve through the platform's font substitution table.
 void PrepareRichDocument(QTextDocument& document);
+// Puts every numbered paragraph into a list that draws its bullet or number (neighbours with
+// the same numbering share one list, so their numbers count on) and takes the others out.
+void UpdateNumberingLists(QTextDocument& document);
+
 // Makes a face name that documents use resolve to the font the platform substitutes for it.
 void RegisterRichFontName(const QString& name);
 

@@ -17,6 +17,7 @@
 #include "platform/drawing/Canvas.h"
 #include "platform/metafile/EmfPlayer.h"
 #include "platform/metafile/EnhMetafile.h"
+#include "platform/richtext/CharEffects.h"
 #include "platform/richtext/RichText.h"
 
 namespace qel {
@@ -33,15 +34,19 @@ constexpr int MaxTwips = 31680;
 
 int Twips(int value) { return std::clamp(value, -MaxTwips, MaxTwips); }
 
-enum class Destination { Text, FontTable, ColorTable, Picture, Skip };
+enum class Destination { Text, FontTable, ColorTable, Picture, FieldInstruction, Numbering, NumberText, Skip };
 
 struct CharProps {
   int font = -1;  // font number; -1: the document's default font
   int halfPoints = DefaultHalfPoints;
   bool bold = false;
   bool italic = false;
-  bool underline = false;
+  int underline = CFU_UNDERLINENONE;  // the kind of underline
   bool strikeOut = false;
+  int offset = 0;  // twips above the base line
+  bool protect = false;
+  bool hidden = false;
+  bool link = false;  // the result of a hyperlink field
   int color = 0;  // colour table index; 0: automatic
   int back = 0;
   QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
@@ -58,6 +63,10 @@ struct ParaProps {
   int lineSpacing = 0;  // \sl: > 0 at least (or multiple with \slmult1), < 0 exactly, 0 single
   bool lineMultiple = false;
   std::vector<int> tabs;
+  int numbering = 0;  // PFN_*; 0: none
+  int numberingStyle = PFNS_PLAIN;
+  int numberingTab = 0;  // twips
+  int numberingStart = 1;
 };
 
 struct GroupState {
@@ -102,6 +111,17 @@ int HexValue(char c) {
   return -1;
 }
 
+// The underline words and the kinds of underline they give.
+const std::uint8_t* UnderlineWord(const QByteArray& word) {
+  static const std::pair<const char*, std::uint8_t> words[] = {
+      {"ul", CFU_UNDERLINE},        {"ulw", CFU_UNDERLINEWORD},   {"uldb", CFU_UNDERLINEDOUBLE},
+      {"uld", CFU_UNDERLINEDOTTED}, {"ulwave", CFU_UNDERLINEWAVE}, {"uldash", CFU_UNDERLINE},
+      {"ulth", CFU_UNDERLINE}};
+  for (const auto& [name, type] : words)
+    if (word == name) return &type;
+  return nullptr;
+}
+
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // Destinations whose content is not document text, skipped even without \*.
@@ -143,6 +163,9 @@ class Reader {
   void Flush();
   void EndParagraph();
   void FinishFontEntry();
+  ParaProps& NumberedParagraph() { return groups_[std::max(numberingDepth_ - 2, 0)].para; }
+  void NumberingWord(const QByteArray& word, int parameter);
+  void NumberText(char byte);
   void FinishPicture();
   bool SpendPixels(QSize pixels);
   int CodePageOf(const CharProps& chars) const;
@@ -167,6 +190,9 @@ class Reader {
   bool colorSet_ = false;
   std::optional<Picture> picture_;
   qint64 picturePixelsLeft_;
+  QByteArray fieldInstruction_;  // its start: enough to know a hyperlink
+  int numberingDepth_ = 0;       // the depth of the \\pn group being read
+  bool numberTextBefore_ = false;
 
   QByteArray pendingBytes_;
   QString pendingText_;
@@ -317,7 +343,36 @@ void Reader::ControlWord(const QByteArray& word, bool hasParameter, int paramete
     picture_->depth = int(groups_.size());
     return;
   }
-  if (word == "shppict" || word == "fldrslt") return;  // their content is what the document shows
+  if (word == "shppict") return;  // its content is what the document shows
+  if (word == "pn") {
+    // The numbering of the paragraph the group stands in.
+    state.destination = Destination::Numbering;
+    numberingDepth_ = int(groups_.size());
+    NumberedParagraph().numbering = PFN_BULLET;
+    NumberedParagraph().numberingStyle = PFNS_PLAIN;
+    return;
+  }
+  if (state.destination == Destination::Numbering || state.destination == Destination::NumberText) {
+    NumberingWord(word, parameter);
+    return;
+  }
+  if (word == "field") {
+    fieldInstruction_.clear();
+    return;
+  }
+  if (word == "fldinst") {
+    state.destination = Destination::FieldInstruction;
+    fieldInstruction_.clear();
+    return;
+  }
+  if (word == "fldrslt") {
+    // What a field shows; a hyperlink field's result is a link.
+    if (fieldInstruction_.trimmed().startsWith("HYPERLINK")) {
+      Flush();
+      state.chars.link = true;
+    }
+    return;
+  }
   if (IsSkippedDestination(word)) {
     state.destination = Destination::Skip;
     return;
@@ -374,10 +429,12 @@ bool Reader::CharacterWord(const QByteArray& word, bool hasParameter, int parame
   else if (word == "fs") changed.halfPoints = hasParameter && parameter > 0 ? std::min(parameter, 3276) : DefaultHalfPoints;
   else if (word == "b") changed.bold = on;
   else if (word == "i") changed.italic = on;
-  else if (word == "ul" || word == "uld" || word == "uldb" || word == "uldash" || word == "ulw" || word == "ulwave" ||
-           word == "ulth")
-    changed.underline = on;
-  else if (word == "ulnone") changed.underline = false;
+  else if (const std::uint8_t* type = UnderlineWord(word)) changed.underline = on ? *type : CFU_UNDERLINENONE;
+  else if (word == "ulnone") changed.underline = CFU_UNDERLINENONE;
+  else if (word == "up") changed.offset = Twips((hasParameter ? parameter : 6) * 10);  // half-points
+  else if (word == "dn") changed.offset = -Twips((hasParameter ? parameter : 6) * 10);
+  else if (word == "protect") changed.protect = on;
+  else if (word == "v") changed.hidden = on;
   else if (word == "strike" || word == "striked") changed.strikeOut = on;
   else if (word == "cf") changed.color = parameter;
   else if (word == "highlight" || word == "cb" || word == "chcbpat") changed.back = parameter;
@@ -457,6 +514,29 @@ void Reader::SkipBinary(int count) {
   pos_ += available;
 }
 
+void Reader::NumberingWord(const QByteArray& word, int parameter) {
+  static const std::pair<const char*, int> kinds[] = {{"pnlvlblt", PFN_BULLET}, {"pndec", PFN_ARABIC},
+                                                      {"pnlcltr", PFN_LCLETTER}, {"pnucltr", PFN_UCLETTER},
+                                                      {"pnlcrm", PFN_LCROMAN},  {"pnucrm", PFN_UCROMAN}};
+  ParaProps& para = NumberedParagraph();
+  for (const auto& [name, kind] : kinds)
+    if (word == name) para.numbering = kind;
+  if (word == "pnstart") para.numberingStart = std::clamp(parameter, 0, 65535);
+  else if (word == "pnindent") para.numberingTab = Twips(parameter);
+  else if (word == "pntxta" || word == "pntxtb") {
+    State().destination = Destination::NumberText;
+    numberTextBefore_ = word == "pntxtb";
+  }
+}
+
+// The text around a number gives its style: "(1)", "1)", "1." or the bare number.
+void Reader::NumberText(char byte) {
+  ParaProps& para = NumberedParagraph();
+  if (numberTextBefore_ && byte == '(') para.numberingStyle = PFNS_PARENS;
+  else if (!numberTextBefore_ && byte == '.' && para.numberingStyle != PFNS_PARENS) para.numberingStyle = PFNS_PERIOD;
+  else if (!numberTextBefore_ && byte == ')' && para.numberingStyle != PFNS_PARENS) para.numberingStyle = PFNS_PAREN;
+}
+
 void Reader::TextByte(char byte) {
   switch (State().destination) {
     case Destination::Text:
@@ -465,6 +545,14 @@ void Reader::TextByte(char byte) {
         return;
       }
       pendingBytes_.append(byte);
+      return;
+    case Destination::NumberText:
+      NumberText(byte);
+      return;
+    case Destination::Numbering:
+      return;
+    case Destination::FieldInstruction:
+      if (fieldInstruction_.size() < MaxControlWordLength) fieldInstruction_.append(byte);
       return;
     case Destination::FontTable:
       if (byte == ';') FinishFontEntry();
@@ -604,7 +692,11 @@ QTextCharFormat Reader::CharFormat(const CharProps& chars) const {
   format.setFontPointSize(chars.halfPoints / 2.0);
   format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
   format.setFontItalic(chars.italic);
-  format.setFontUnderline(chars.underline);
+  if (chars.underline != CFU_UNDERLINENONE) SetUnderlineType(format, std::uint8_t(chars.underline));
+  if (chars.offset != 0) format.setProperty(OffsetProperty, chars.offset);
+  if (chars.protect) SetExtraEffects(format, CFE_PROTECTED, true);
+  if (chars.hidden) SetExtraEffects(format, CFE_HIDDEN, true);
+  if (chars.link) SetExtraEffects(format, CFE_LINK, true);
   format.setFontStrikeOut(chars.strikeOut);
   format.setVerticalAlignment(chars.vertical);
   auto tableColor = [&](int index) -> std::optional<QColor> {
@@ -632,6 +724,13 @@ QTextBlockFormat Reader::BlockFormat(const ParaProps& para) {
   QList<QTextOption::Tab> tabs;
   for (int tab : para.tabs) tabs.append(QTextOption::Tab(TwipsToPixels(tab), QTextOption::LeftTab));
   format.setTabPositions(tabs);
+  if (para.numbering != 0) {
+    format.setProperty(NumberingProperty, para.numbering);
+    PlaceIndents(format, para.leftIndent + para.firstIndent, -para.firstIndent);
+    format.setProperty(NumberingStyleProperty, para.numberingStyle);
+    format.setProperty(NumberingTabProperty, para.numberingTab);
+    format.setProperty(NumberingStartProperty, para.numberingStart);
+  }
   return format;
 }
 
@@ -673,6 +772,7 @@ void Reader::Apply(QTextDocument& document) const {
     cursor.setBlockCharFormat(CharFormat(lastState_.chars));
   }
   cursor.endEditBlock();
+  UpdateNumberingLists(document);
 }
 
 }  // namespace

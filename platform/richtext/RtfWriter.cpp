@@ -5,11 +5,13 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
 
 #include "platform/core/AnsiText.h"
+#include "platform/richtext/CharEffects.h"
 #include "platform/richtext/RichText.h"
 
 namespace qel {
@@ -37,6 +39,7 @@ class Writer {
   void WriteHeader();
   void WriteParagraph(const QTextBlockFormat& format);
   void WriteCharacter(const QTextCharFormat& format);
+  void WriteNumbering(const QTextBlockFormat& format);
   void WriteText(const QString& text, int charset);
   void WriteFallback(QChar unit, int charset);
   void WritePicture(const QTextImageFormat& format);
@@ -64,11 +67,19 @@ QByteArray Writer::Write() {
         WritePicture(format.toImageFormat());
         continue;
       }
+      // A link is a hyperlink field whose result is the link's text.
+      const bool link = ExtraEffectsOf(format) & CFE_LINK;
+      if (link) {
+        out_ += "{\\field{\\*\\fldinst HYPERLINK \"";
+        WriteText(QString(fragment.text()).remove(u'"'), FontOf(format).charset);
+        out_ += "\"}{\\fldrslt ";
+      }
       out_ += '{';
       WriteCharacter(format);
       out_ += ' ';
       WriteText(fragment.text(), FontOf(format).charset);
       out_ += '}';
+      if (link) out_ += "}}";
     }
     out_ += "\\par\r\n";
   }
@@ -145,7 +156,7 @@ void Writer::WriteParagraph(const QTextBlockFormat& format) {
   auto twips = [](double pixels) { return PixelsToTwips(pixels); };
   if (int value = twips(format.leftMargin())) Word("li", value);
   if (int value = twips(format.rightMargin())) Word("ri", value);
-  if (int value = twips(format.textIndent())) Word("fi", value);
+  if (int value = -IndentOffset(format)) Word("fi", value);
   if (int value = twips(format.topMargin())) Word("sb", value);
   if (int value = twips(format.bottomMargin())) Word("sa", value);
   switch (format.lineHeightType()) {
@@ -167,6 +178,36 @@ void Writer::WriteParagraph(const QTextBlockFormat& format) {
       break;
   }
   for (const QTextOption::Tab& tab : format.tabPositions()) Word("tx", twips(tab.position));
+  WriteNumbering(format);
+}
+
+// A numbered paragraph's numbering, as a \pn group: the kind, the first number, the tab after
+// the number and the text around it.
+void Writer::WriteNumbering(const QTextBlockFormat& format) {
+  const int numbering = format.intProperty(NumberingProperty);
+  if (numbering == 0) return;
+  static const std::pair<int, const char*> kinds[] = {{PFN_ARABIC, "pndec"},   {PFN_LCLETTER, "pnlcltr"},
+                                                      {PFN_UCLETTER, "pnucltr"}, {PFN_LCROMAN, "pnlcrm"},
+                                                      {PFN_UCROMAN, "pnucrm"}};
+  const auto* kind = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return k.first == numbering; });
+  out_ += "{\\*\\pn";
+  if (kind == std::end(kinds)) {
+    Word("pnlvlblt");
+  } else {
+    Word("pnlvlbody");
+    Word(kind->second);
+    Word("pnstart", format.hasProperty(NumberingStartProperty) ? format.intProperty(NumberingStartProperty) : 1);
+  }
+  if (const int tab = format.intProperty(NumberingTabProperty)) Word("pnindent", tab);
+  if (kind != std::end(kinds)) {
+    switch (format.intProperty(NumberingStyleProperty)) {
+      case PFNS_PARENS: out_ += "{\\pntxtb (}{\\pntxta )}"; break;
+      case PFNS_PERIOD: out_ += "{\\pntxta .}"; break;
+      case PFNS_PLAIN: break;
+      default: out_ += "{\\pntxta )}"; break;
+    }
+  }
+  out_ += '}';
 }
 
 void Writer::WriteCharacter(const QTextCharFormat& format) {
@@ -175,12 +216,25 @@ void Writer::WriteCharacter(const QTextCharFormat& format) {
   Word("fs", points > 0 ? std::lround(points * 2) : 24);
   if (format.fontWeight() >= QFont::Bold) Word("b");
   if (format.fontItalic()) Word("i");
-  if (format.fontUnderline()) Word("ul");
+  switch (UnderlineTypeOf(format)) {
+    case CFU_UNDERLINENONE: break;
+    case CFU_UNDERLINEWORD: Word("ulw"); break;
+    case CFU_UNDERLINEDOUBLE: Word("uldb"); break;
+    case CFU_UNDERLINEDOTTED: Word("uld"); break;
+    case CFU_UNDERLINEWAVE: Word("ulwave"); break;
+    default: Word("ul"); break;
+  }
   if (format.fontStrikeOut()) Word("strike");
   if (format.foreground().style() != Qt::NoBrush) Word("cf", ColorIndex(format.foreground().color()));
   if (format.background().style() != Qt::NoBrush) Word("highlight", ColorIndex(format.background().color()));
   if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript) Word("super");
   else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript) Word("sub");
+  // Offsets are written in half-points, as the format counts them.
+  if (const int offset = format.intProperty(OffsetProperty); offset > 0) Word("up", offset / 10);
+  else if (offset < 0) Word("dn", -offset / 10);
+  const DWORD effects = ExtraEffectsOf(format);
+  if (effects & CFE_PROTECTED) Word("protect");
+  if (effects & CFE_HIDDEN) Word("v");
 }
 
 void Writer::WriteText(const QString& text, int charset) {

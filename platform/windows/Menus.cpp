@@ -97,6 +97,12 @@ std::vector<TPopupMenu*>& OpenedPopups() {
   return opened;
 }
 
+namespace {
+bool qtPopupsInTestMode = false;
+}
+
+void ShowQtPopupsInTestMode(bool On) { qtPopupsInTestMode = On; }
+
 TPopupMenu::TPopupMenu(TComponent* AOwner) : TComponent(AOwner), items_(new TMenuItem(this)) {}
 
 TPopupMenu::~TPopupMenu() { std::erase(OpenedPopups(), this); }
@@ -130,7 +136,7 @@ void FillMenu(QMenu& menu, const TMenuItem& items, TMenuItem*& picked) {
 void TPopupMenu::Popup(int X, int Y) {
   popupPoint_ = {X, Y};
   if (OnPopup) OnPopup(this);
-  if (IsTestMode() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
+  if ((IsTestMode() && !qtPopupsInTestMode) || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
     std::erase(OpenedPopups(), this);
     OpenedPopups().push_back(this);
     return;

@@ -82,7 +82,7 @@ class TPopupMenu : public TComponent {
 
   // Shows the menu at a screen point. In an application it runs until the user picks an item
   // or dismisses it, and the picked item's Click follows; in test mode it only records the
-  // popup for the test to pick from.
+  // popup for the test to pick from, unless the test asks for the Qt menu (ShowQtPopupsInTestMode).
   virtual void Popup(int X, int Y);
   TNotifyEvent OnPopup;
 
@@ -95,5 +95,8 @@ class TPopupMenu : public TComponent {
 
 // The popups opened in test mode, the latest last; the harness reads and clears it.
 std::vector<TPopupMenu*>& OpenedPopups();
+// In test mode, popups run as the Qt menus a person sees instead of being recorded, so that a
+// test working a window through Qt's input alone picks their items with the mouse.
+void ShowQtPopupsInTestMode(bool On);
 
 }  // namespace qel

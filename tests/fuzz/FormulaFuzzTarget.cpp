@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 #include "FuzzApplication.h"
+#include "foundation/FormulaLexer.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/Exceptions.h"
@@ -60,19 +61,56 @@ int Index(const QString& Word, int Size) {
   return static_cast<int>(((value - 1) % Size + Size) % Size);
 }
 
-void InsertAndDelete(qel::TCustomQelGrid& Grid, bool Rows, int At) {
-  const QByteArray before = Saved(Grid);
-  const qsizetype invalid = InvalidReferences(Grid);
-  if (Rows) {
-    Grid.InsertRow(At, 1, false);
-    if (InvalidReferences(Grid) != invalid) return;
-    Grid.DeleteRow(At);
-  } else {
-    Grid.InsertCol(At, 1);
-    if (InvalidReferences(Grid) != invalid) return;
-    Grid.DeleteCol(At);
+// Every cell text of the table, row by row.
+QStringList CellTexts(qel::TCustomQelGrid& Grid) {
+  QStringList texts;
+  for (int r = 0; r < Grid.Rows(); ++r)
+    for (int c = 0; c < Grid.Cols(); ++c) texts << Grid.Cells(r, c)->StoredText();
+  return texts;
+}
+
+bool SamePlace(const qel::TFormulaReference& A, const qel::TFormulaReference& B) {
+  return A.Kind == B.Kind && A.Row == B.Row && A.Col == B.Col && A.FixedRow == B.FixedRow &&
+         A.FixedCol == B.FixedCol && A.JoinsPrevious == B.JoinsPrevious;
+}
+
+// Whether two cell texts say the same: the references name the same places, however they are
+// spelt ("a1", "A01" and "A1" alike), and every other character is equal.
+bool SameMeaning(const QString& A, const QString& B) {
+  std::vector<qel::TFormulaReference> refsA, refsB;
+  qel::FindFormulaReferences(A, refsA);
+  qel::FindFormulaReferences(B, refsB);
+  if (!std::equal(refsA.begin(), refsA.end(), refsB.begin(), refsB.end(), SamePlace)) return false;
+  QString restA = A, restB = B;
+  for (auto k = refsA.size(); k-- > 0;) {
+    restA.remove(refsA[k].Start, refsA[k].Length);
+    restB.remove(refsB[k].Start, refsB[k].Length);
   }
-  if (Saved(Grid) != before) throw std::logic_error("an insert and its delete changed the document");
+  return restA == restB;
+}
+
+// False when the insert pushed a reference off the table, which the delete cannot bring back.
+bool InsertThenDelete(qel::TCustomQelGrid& Grid, bool Rows, int At) {
+  const qsizetype invalid = InvalidReferences(Grid);
+  if (Rows) Grid.InsertRow(At, 1, false);
+  else Grid.InsertCol(At, 1);
+  if (InvalidReferences(Grid) != invalid) return false;
+  if (Rows) Grid.DeleteRow(At);
+  else Grid.DeleteCol(At);
+  return true;
+}
+
+// A reference the insert moved comes back in its plain spelling ("a01" as "A1"), so the first
+// round may change the spelling only; from then on the document comes back byte for byte.
+void InsertAndDelete(qel::TCustomQelGrid& Grid, bool Rows, int At) {
+  const QStringList texts = CellTexts(Grid);
+  if (!InsertThenDelete(Grid, Rows, At)) return;
+  const QStringList after = CellTexts(Grid);
+  if (!std::equal(texts.begin(), texts.end(), after.begin(), after.end(), SameMeaning))
+    throw std::logic_error("an insert and its delete changed a cell's text");
+  const QByteArray before = Saved(Grid);
+  if (InsertThenDelete(Grid, Rows, At) && Saved(Grid) != before)
+    throw std::logic_error("an insert and its delete changed the document");
 }
 
 void Step(qel::TCustomQelGrid& Grid, const QString& Line) {

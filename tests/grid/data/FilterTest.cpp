@@ -171,6 +171,26 @@ TEST(GridFilter, TheRangeEndsAtTheLastRowAndEveryActiveColumnMustPass) {
   EXPECT_EQ(f.VisibleRows(), (QList<int>{1, 2, 3, 4, 5}));
 }
 
+// A run keeps the numbers it read; the next one reads again every text and value that
+// changed since, also to one of the same length.
+TEST(GridFilter, ARunAgainReadsTheTextsAndValuesThatChanged) {
+  FilterFixture f(4, 1);
+  f.Fill(0, {u"1"_s, u"7"_s, u"3"_s, u"9"_s});
+  f.grid->Columns(0)->SetCustomFilter(fcIsGreaterThan, u"5"_s, true);
+  f.Set(0, ftCustom);
+  EXPECT_EQ(f.VisibleRows(), (QList<int>{1, 3}));
+  f.Fill(0, {u"8"_s, u"2"_s});
+  f.grid->DoFilter();
+  EXPECT_EQ(f.VisibleRows(), (QList<int>{0, 3}));
+  f.grid->Columns(0)->SetCustomFilter(fcIsGreaterThan, u"8"_s, true);
+  f.grid->DoFilter();
+  EXPECT_EQ(f.VisibleRows(), (QList<int>{3}));
+  f.grid->Columns(0)->SetCustomFilter(fcIsLessThan, u"x"_s, true);
+  f.Fill(0, {u"-5"_s, u"ab"_s});
+  f.grid->DoFilter();
+  EXPECT_EQ(f.VisibleRows(), (QList<int>{0})) << "a text that is no number fails";
+}
+
 TEST(GridFilter, RangeSettersKeepWithinTheRows) {
   FilterFixture f(10, 1);
   struct Case { int begin, end, storedBegin, storedEnd; };

@@ -144,6 +144,22 @@ TEST(FormulaValue, CircularReferenceDeepInAChain) {
   EXPECT_EQ(f.Value("B1"), QStringLiteral("6")) << "nothing left on the evaluation stack";
 }
 
+// The cells a cycle left on the way are under way no longer: once the cycle is broken the
+// chain is computed.
+TEST(FormulaValue, AChainThatMetACycleIsComputedOnceTheCycleIsBroken) {
+  FormulaFixture f(40, 2);
+  f.grid->BeginUpdate();
+  for (int row = 0; row < 39; ++row)
+    f.grid->Cells(row, 0)->SetText(QStringLiteral("=A%1").arg(row + 2));
+  f.grid->Cells(39, 0)->SetText(QStringLiteral("=A20"));
+  EXPECT_THROW(f.formulas->EvaluateFormula(f.grid->Cells(0, 0)), EQelError);
+  f.grid->Cells(39, 0)->SetText(QStringLiteral("5"));
+  f.formulas->ClearVisitedCells();
+  EXPECT_NO_THROW(f.formulas->EvaluateFormula(f.grid->Cells(0, 0)));
+  f.grid->EndUpdate();
+  EXPECT_EQ(f.Value("A1"), QStringLiteral("5"));
+}
+
 TEST(FormulaValue, EvaluateReadsCellsAndStoresNothing) {
   FormulaFixture f;
   f.Set({{"A1", u"2"}, {"A2", u"=A1*10"}});

@@ -35,14 +35,45 @@ TEST(FormulaRoundTrip, RefusedCircularFormulaFollowsAnInsertedRow) {
 }
 
 // A formula refused as circular counts 0, and what reads it is recalculated before the error
-// is reported: nothing keeps a value of the text it replaced.
+// is reported: nothing keeps a value of the text it replaced. What reads it cannot be computed
+// either, and counts 0 too, as it does once the document is loaded again.
 TEST(FormulaRoundTrip, RefusedFormulaStillRecalculatesWhatReadsIt) {
   FormulaFixture f;
-  f.Set({{"A1", u"5"}, {"B1", u"=A1*2"}, {"C1", u"=B1+1"}});
+  f.Set({{"A1", u"5"}, {"B1", u"=A1*2"}, {"C1", u"=B1+1"}, {"D1", u"=A1+1"}});
   EXPECT_THROW(f.Set("B1", QStringLiteral("=B1+A1")), EQelError);
-  EXPECT_EQ(f.Value("C1"), QStringLiteral("1"));
+  EXPECT_EQ(f.Value("C1"), QStringLiteral("0"));
   EXPECT_THROW(f.Set("A1", QStringLiteral("6")), EQelError);
+  EXPECT_EQ(f.Value("C1"), QStringLiteral("0"));
+  EXPECT_EQ(f.Value("D1"), QStringLiteral("7"));
+  const QByteArray saved = Saved(*f.grid);
+  EXPECT_EQ(SavedAfterLoad(*f.grid), saved);
+}
+
+// A formula two steps from one that fails (C4 reads it, D1 reads C4's row) shows what a full
+// recalculation, and so a loaded document, shows.
+TEST(FormulaRoundTrip, WhatReadsAFailingFormulaIndirectlyFailsAsAfterALoad) {
+  FormulaFixture f;
+  f.Set({{"A4", u"100"}, {"C4", u"=Sum(A:A)"}, {"D1", u"=Sum(4:4)"}});
+  EXPECT_EQ(f.Value("D1"), QStringLiteral("200"));
+  EXPECT_THROW(f.Set("A1", QStringLiteral("= 1 3")), EQelError);
+  EXPECT_EQ(f.Value("C4"), QStringLiteral("0"));
+  EXPECT_EQ(f.Value("D1"), QStringLiteral("0"));
+  const QByteArray saved = Saved(*f.grid);
+  EXPECT_EQ(SavedAfterLoad(*f.grid), saved);
+}
+
+// Deleting a row (column) changes what a whole column (row) holds, though the reference's text
+// stays: the formula is computed again.
+TEST(FormulaRoundTrip, DeletedLinesReachWholeColumnsAndRows) {
+  FormulaFixture f;
+  f.Set({{"A1", u"1"}, {"A3", u"5"}, {"C1", u"=Sum(A:A)"}, {"B2", u"7"}, {"D1", u"=Sum(2:2)"}});
+  EXPECT_EQ(f.Value("D1"), QStringLiteral("7"));
+  f.grid->DeleteRow(2);
   EXPECT_EQ(f.Value("C1"), QStringLiteral("1"));
+  f.grid->DeleteCol(1);
+  EXPECT_EQ(f.Value("C1"), QStringLiteral("0"));
+  const QByteArray saved = Saved(*f.grid);
+  EXPECT_EQ(SavedAfterLoad(*f.grid), saved);
 }
 
 // A new column takes the formats of the formula column before it; the cells it pushes on keep

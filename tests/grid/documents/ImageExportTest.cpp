@@ -206,6 +206,33 @@ TEST(ImageExport, BitmapAndPngHoldTheDrawnPixels) {
   }
 }
 
+// A grid that an application fills and saves as a picture without ever showing it has no
+// window: it draws the same picture as one on a form.
+TEST(ImageExport, AGridWithoutAWindowSavesTheSamePicture) {
+  ExportGrid shown;
+  TQelGrid alone(nullptr);
+  alone.SetRows(3);
+  alone.SetCols(2);
+  alone.Cells(0, 0)->SetText(QStringLiteral("Qel 表"));
+  alone.Cells(1, 1)->SetBackColor(clYellow);
+  alone.Cells(2, 0)->SetFrame(csBottom, true);
+  alone.Cells(2, 0)->SetFrameWidth(csBottom, 2);
+  QTemporaryDir dir;
+  for (const char* file : {"grid.png", "grid.emf"}) {
+    SCOPED_TRACE(file);
+    const QString expected = dir.filePath(QStringLiteral("shown-") + QString::fromLatin1(file));
+    const QString path = dir.filePath(QString::fromLatin1(file));
+    shown.grid.SaveToImageFile(expected);
+    ASSERT_NO_THROW(alone.SaveToImageFile(path));
+    TPicture picture, reference;
+    picture.LoadFromFile(path);
+    reference.LoadFromFile(expected);
+    EXPECT_EQ(BmpBytes(*picture.Graphic(), shown.Width(), shown.Height()),
+              BmpBytes(*reference.Graphic(), shown.Width(), shown.Height()));
+  }
+  EXPECT_FALSE(alone.TWinControl::HandleAllocated());  // and it still has none
+}
+
 TEST(ImageExport, AnUnknownExtensionWritesNothing) {
   ExportGrid g;
   QTemporaryDir dir;

@@ -1,17 +1,23 @@
 // Built outside the tree against the installed package: shows a grid in a QMainWindow and checks
 // what only a whole package gives a program, that the picture formats of the graphics library
-// registered (through the link options the package carries) and that the grid paints its cells
-// into the window.
+// registered (through the link options the package carries), that the grid paints its cells
+// into the window, that the print component prints a grid to a PDF file, and that the
+// designer's layer links and works.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMainWindow>
 #include <cstdio>
 
+#include "designer/Inspector.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/drawing/Picture.h"
 #include "platform/windows/Forms.h"
+#include "platform/printing/Printers.h"
 #include "platform/windows/QelHostWidget.h"
+#include "print/QelPrint.h"
 
 namespace {
 
@@ -52,10 +58,40 @@ bool ShowsGrid() {
   return Check(inside == QColor(250, 200, 40), "the grid did not paint its cell in the window");
 }
 
+bool PrintsGrid() {
+  TQelGrid grid(nullptr);
+  grid.SetCols(3);
+  grid.SetRows(40);
+  grid.Cells(0, 0)->SetText(QStringLiteral("Printed"));
+  const QString file = QDir::temp().filePath(QStringLiteral("qel_consumer_print.pdf"));
+  QFile::remove(file);
+  const int pdf = static_cast<int>(Printer()->Printers().indexOf(QStringLiteral("QelLib PDF")));
+  if (!Check(pdf >= 0, "the PDF printer is missing")) return false;
+  Printer()->SetPrinterIndex(pdf);
+  Printer()->SetOutputFileName(file);
+  TQelPrint print(nullptr);
+  print.SetQelGrid(&grid);
+  print.ShowProgress = false;
+  print.PageFooter().MiddleText = QStringLiteral("[PAGE#]/[TOTALPAGES]");
+  print.PrintReport();
+  const bool ok = Check(print.LastError().isEmpty() && QFile::exists(file), "the grid did not print to PDF");
+  QFile::remove(file);
+  return ok;
+}
+
+// The designer's inspector, the top layer: a row's colour comes back by name.
+bool InspectsProperties() {
+  TInspector inspector(nullptr);
+  inspector.AddProperty(QStringLiteral("Color"), Variant(255), {dtColor});
+  return Check(inspector.GetItemValue(0) == QStringLiteral("clRed") &&
+                   inspector.GetPropValueByName(QStringLiteral("color")) == Variant(255),
+               "the inspector did not name or read back a colour");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const bool ok = FormatsRegistered() & ShowsGrid();
+  const bool ok = FormatsRegistered() & ShowsGrid() & PrintsGrid() & InspectsProperties();
   return ok ? 0 : 1;
 }

@@ -264,6 +264,9 @@ TEST(IntegerText, ReadsDecimalAndHexadecimal) {
   ExpectConvertError([] { StrToInt(u"x"_qs); }, u"'x' is not a valid integer value"_qs);
   EXPECT_EQ(StrToIntDef(u"x"_qs, 9), 9);
   EXPECT_EQ(IntToStr(-9000000000LL), u"-9000000000"_qs);
+  EXPECT_EQ(IntToHex(0xBEEF, 6), u"00BEEF"_qs);
+  EXPECT_EQ(IntToHex(0x12345, 2), u"12345"_qs);
+  EXPECT_EQ(IntToHex(-1, 4), u"FFFFFFFFFFFFFFFF"_qs);
 }
 
 TEST(DateText, FormatsWithPatternLetters) {

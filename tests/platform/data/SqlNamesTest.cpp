@@ -76,6 +76,7 @@ TEST_F(SqlNamesTest, AQueryMayEndInASemicolonOrAComment) {
       {"SELECT name FROM items WHERE name <> ';' ORDER BY id -- ;", {u"a;b"_qs, u"--"_qs, u"c"_qs}},
       {"SELECT name AS \"a\"\"b\" FROM items WHERE name = '--';", {u"--"_qs}},
       {"SELECT 'x' AS \"\"\"\"", {u"x"_qs}},
+      {"SELECT ':a?' AS \":b\" /* :c */ -- ?", {u":a?"_qs}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.query);
@@ -99,6 +100,10 @@ TEST_F(SqlNamesTest, AMissingTableOrAnEmptyQuerySaysSo) {
       {"a.b", false, "Table 'a.b' not found"},
       {"", false, "No SQL statement available"},
       {" ; -- nothing", true, "No SQL statement available"},
+      // A data set has no values for placeholders: refused before any record is read.
+      {"SELECT:5;", true, "Query parameter ':5' has no value"},
+      {"SELECT * FROM items WHERE id = ? -- :id", true, "Query parameter '?' has no value"},
+      {"SELECT 'a' WHERE 1 = :one_1", true, "Query parameter ':one_1' has no value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

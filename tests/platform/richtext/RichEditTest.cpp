@@ -215,7 +215,7 @@ TEST(RichEdit, LinesAreTheParagraphs) {
   EXPECT_EQ(lines[0], "first");
   EXPECT_EQ(lines[1], "B");
   EXPECT_THROW(lines[2], EListError);
-  EXPECT_THROW(lines.Insert(5, "x"), EListError);
+  EXPECT_THROW(lines.Insert(-1, "x"), EListError);
   lines.SetText("x\r\ny");
   EXPECT_EQ(lines.Count(), 2);
   EXPECT_EQ(edit.Text(), "x\r\ny");

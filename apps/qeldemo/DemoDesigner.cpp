@@ -1,0 +1,114 @@
+// Demo section: the designer's inspector window on its Cell tab, with a colour swatch, a value
+// drawn bold because it differs from its default, and the alignment list dropped open, saved as
+// inspector.png; and three of the designer's dialogs side by side, the colour palette under its
+// button, the input-mask editor on a sample and the barcode editor's preview, saved as
+// dialogs.png.
+#include <QPainter>
+#include <memory>
+#include <stdexcept>
+
+#include "DemoSection.h"
+#include "designer/BarCodeEdit.h"
+#include "designer/ColorForm.h"
+#include "designer/DropDownButton.h"
+#include "designer/InspForm.h"
+#include "designer/Inspector.h"
+#include "designer/MaskEdt.h"
+#include "designer/PopupLb.h"
+#include "platform/controls/StdCtrls.h"
+
+namespace qeldemo {
+namespace {
+
+using namespace qel;
+
+// What a window shows, frame included.
+QImage Picture(TWinControl& window) {
+  QImage image(window.Width(), window.Height(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  window.PaintTo(image, 0, 0);
+  return image;
+}
+
+void Save(const QImage& image, DemoContext& context, const QString& name, const QString& what) {
+  if (!image.save(context.path(name))) throw std::runtime_error("cannot write " + name.toStdString());
+  context.wrote(name, what);
+}
+
+void WriteInspector(DemoContext& context) {
+  TfrmInspForm form(nullptr, nullptr);
+  form.SetBounds(40, 40, 260, 300);
+  TInspector* cell = form.CellInspector;
+  cell->SetNameWidth(110);
+  TStringList aligns;
+  for (const char* name : {"taLeftJustify", "taRightJustify", "taCenter"}) aligns.Add(name);
+  cell->AddProperty("Text", Variant("Total"), {dtString});
+  cell->AddProperty("BackColor", Variant(int(clYellow)), {dtColor}, nullptr, Variant(), {}, Variant(int(clWhite)));
+  cell->AddProperty("FontColor", Variant(int(clNavy)), {dtColor}, nullptr, Variant(), {}, Variant(int(clNavy)));
+  cell->AddProperty("FontSize", Variant(12), {dtInteger}, nullptr, Variant(), {}, Variant(9));
+  cell->AddProperty("Bold", Variant(false), {dtBoolean}, nullptr, Variant(), {}, Variant(false));
+  cell->AddProperty("Alignment", Variant(2), {dtEnum}, &aligns, VarArrayOf({0, 1, 2}), {}, Variant(0));
+  form.Show();
+  Application()->ProcessMessages();
+  cell->SetItemIndex(5);
+  cell->ComboBtnClick();
+  Application()->ProcessMessages();
+  QImage image = Picture(form);
+  TPopupListBox* list = cell->DropList;
+  QPainter(&image).drawImage(list->Left() - form.Left(), list->Top() - form.Top(), Picture(*list));
+  Save(image, context, QStringLiteral("inspector.png"),
+       QStringLiteral("the inspector window: a colour swatch, a bold non-default value, an open list"));
+  cell->ComboBtnClick();
+}
+
+void WriteDialogs(DemoContext& context) {
+  TForm toolbar(nullptr);
+  toolbar.SetBounds(40, 40, 200, 180);
+  auto* button = new TColorButton(&toolbar);
+  button->SetParent(&toolbar);
+  button->SetBounds(150, 8, 34, 23);
+  button->SetSelected(clRed);
+  toolbar.Show();
+  Application()->ProcessMessages();
+  button->Perform(WM_LBUTTONDOWN, 0, MAKELPARAM(30, 5));
+  Application()->ProcessMessages();
+  QImage palette = Picture(toolbar);
+  TfrmColor* popup = button->Popup();
+  QPainter(&palette).drawImage(popup->Left() - toolbar.Left(), popup->Top() - toolbar.Top(), Picture(*popup));
+  button->Perform(WM_COLOR_CANCEL, reinterpret_cast<WPARAM>(popup), 0);
+
+  TfrmMasks masks(nullptr);
+  masks.Show();
+  masks.SelMask(masks.lsbSample->Items()->Strings(4));
+  masks.lsbSample->SetItemIndex(4);
+  Application()->ProcessMessages();
+  const QImage maskImage = Picture(masks);
+
+  TBarCodeEditorDlg barcode(nullptr);
+  barcode.edtCode->SetText(QStringLiteral("5901234123457"));
+  barcode.Show();
+  Application()->ProcessMessages();
+  const QImage barcodeImage = Picture(barcode);
+
+  const int gap = 12;
+  QImage all(palette.width() + maskImage.width() + barcodeImage.width() + 2 * gap,
+             std::max({palette.height(), maskImage.height(), barcodeImage.height()}), QImage::Format_RGB32);
+  all.fill(Qt::white);
+  QPainter p(&all);
+  p.drawImage(0, 0, palette);
+  p.drawImage(palette.width() + gap, 0, maskImage);
+  p.drawImage(palette.width() + maskImage.width() + 2 * gap, 0, barcodeImage);
+  p.end();
+  Save(all, context, QStringLiteral("dialogs.png"),
+       QStringLiteral("the colour palette, the input-mask editor and the barcode editor"));
+}
+
+void WriteDesigner(DemoContext& context) {
+  WriteInspector(context);
+  WriteDialogs(context);
+}
+
+const DemoSection section(90, "Designer", WriteDesigner);
+
+}  // namespace
+}  // namespace qeldemo

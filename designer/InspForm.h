@@ -1,0 +1,60 @@
+#pragma once
+// TfrmInspForm: the designer's floating tool window with four property inspectors on the tabs
+// "Cell", "Column", "Grid" and "Report", under a drop-down list of objects that the designer
+// fills. It remembers where the user left it.
+#include "platform/windows/Forms.h"
+
+namespace qel {
+
+class TComboBox;
+class TInspector;
+class TPageControl;
+class TPanel;
+class TTabSheet;
+
+class TfrmInspForm : public TForm {
+ public:
+  // ParentWindow is the window the tool window stays above.
+  TfrmInspForm(TComponent* AOwner, HWND ParentWindow);
+  ~TfrmInspForm() override;
+
+  // The settings key the bounds are kept under, and the values' names.
+  static const QString LayoutKey;
+
+  // Writes the bounds; a settings file that cannot be written is let be (the layout is a
+  // convenience, never worth an error).
+  void SaveLayout();
+  // Reads the bounds back when they were saved, and puts a window that would lie off the screen
+  // back on it: a Left below 0 or past the screen's right edge becomes 10, such a Top 30. A value
+  // that is missing or no number keeps the form's own.
+  void Localize();
+  // Closing hides the window and keeps it, its bounds saved.
+  void Close();
+  // The inspector of the tab that shows.
+  TInspector* ActiveInspector() const;
+  // The window lost the activation: the showing inspector commits a pending edit.
+  void FormDeactivate();
+
+  TPanel* pnlClient = nullptr;
+  TComboBox* cbbObject = nullptr;
+  TPageControl* PageControl1 = nullptr;
+  TTabSheet* TabCell = nullptr;
+  TTabSheet* TabColumn = nullptr;
+  TTabSheet* TabGrid = nullptr;
+  TTabSheet* TabReport = nullptr;
+  TInspector* GridInspector = nullptr;
+  TInspector* CellInspector = nullptr;
+  TInspector* ColumnInspector = nullptr;
+  TInspector* ReportInspector = nullptr;
+
+ protected:
+  void Dispatch(TMessage& Message) override;
+  void Resize() override;
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+
+ private:
+  TTabSheet* AddTab(const QString& Caption, TInspector*& Inspector);
+  void LayOut();
+};
+
+}  // namespace qel

@@ -1,0 +1,254 @@
+#include "platform/printing/PrinterCanvas.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+
+#include "platform/core/Types.h"
+#include "platform/drawing/QtBridge.h"
+#include "platform/drawing/Regions.h"
+#include "platform/printing/Printers.h"
+
+namespace qel {
+
+namespace {
+
+Qt::PenStyle QtPenStyle(unsigned style) {
+  switch (style & PS_STYLE_MASK) {
+    case PS_DASH: return Qt::DashLine;
+    case PS_DOT: return Qt::DotLine;
+    case PS_DASHDOT: return Qt::DashDotLine;
+    case PS_DASHDOTDOT: return Qt::DashDotDotLine;
+    case PS_NULL: return Qt::NoPen;
+    default: return Qt::SolidLine;
+  }
+}
+
+Qt::PenCapStyle QtCapStyle(unsigned style) {
+  switch (style & PS_ENDCAP_MASK) {
+    case PS_ENDCAP_SQUARE: return Qt::SquareCap;
+    case PS_ENDCAP_FLAT: return Qt::FlatCap;
+    default: return Qt::RoundCap;
+  }
+}
+
+// A rectangle's outline runs along its inside pixels, Left..Right-1 and Top..Bottom-1.
+QRectF OutlineBox(int x1, int y1, int x2, int y2) {
+  return QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1);
+}
+
+}  // namespace
+
+void TPrinterCanvas::SetPage(TSize Pixels, int Dpi) {
+  pixels_ = Pixels;
+  dpi_ = Dpi;
+  clip_.reset();
+}
+
+void TPrinterCanvas::SetPainter(QPainter* Painter) {
+  painter_ = Painter;
+  clip_.reset();
+}
+
+void TPrinterCanvas::Paint(const std::function<void(QPainter&)>& draw) {
+  Changing();
+  if (painter_) {
+    painter_->save();
+    if (clip_) painter_->setClipRegion(*clip_);
+    draw(*painter_);
+    painter_->restore();
+  }
+  Changed();
+}
+
+QPen TPrinterCanvas::CurrentQPen() const {
+  if (const TExtPen* ext = SelectedExtPen()) {
+    QPen pen(QBrush(ToQColor(ext->Color)), std::max(1, ext->Width), QtPenStyle(ext->Style),
+             QtCapStyle(ext->Style), Qt::MiterJoin);
+    return pen;
+  }
+  TPen& pen = const_cast<TPrinterCanvas*>(this)->Pen();
+  if (pen.Style() == psClear || pen.Mode() == pmNop) return QPen(Qt::NoPen);
+  QPen result(ToQColor(EffectivePenColor()));
+  result.setWidth(std::max(1, pen.Width()));
+  result.setStyle(QtPenStyle(PenStyleToPS(pen.Style())));
+  result.setCapStyle(Qt::FlatCap);
+  result.setJoinStyle(Qt::MiterJoin);
+  return result;
+}
+
+QBrush TPrinterCanvas::CurrentQBrush() const {
+  TBrush& brush = const_cast<TPrinterCanvas*>(this)->Brush();
+  if (brush.Style() == bsClear) return QBrush(Qt::NoBrush);
+  return BrushToQBrush(brush.Style(), brush.Color());
+}
+
+void TPrinterCanvas::MoveTo(int x, int y) { TCanvas::MoveTo(x, y); }
+
+void TPrinterCanvas::LineTo(int x, int y) {
+  const TPoint from = PenPos();
+  const QPen pen = CurrentQPen();
+  Paint([&](QPainter& p) {
+    p.setPen(pen);
+    p.drawLine(QPointF(from.X + 0.5, from.Y + 0.5), QPointF(x + 0.5, y + 0.5));
+  });
+  TCanvas::MoveTo(x, y);
+}
+
+void TPrinterCanvas::FillRect(const TRect& rect) {
+  const QBrush brush = CurrentQBrush();
+  Paint([&](QPainter& p) { p.fillRect(ToQRect(rect), brush); });
+}
+
+void TPrinterCanvas::FrameRect(const TRect& rect) {
+  if (rect.Width() <= 0 || rect.Height() <= 0) return;
+  const QBrush brush(ToQColor(Brush().Color()));
+  Paint([&](QPainter& p) {
+    p.fillRect(QRect(rect.Left, rect.Top, rect.Width(), 1), brush);
+    p.fillRect(QRect(rect.Left, rect.Bottom - 1, rect.Width(), 1), brush);
+    p.fillRect(QRect(rect.Left, rect.Top, 1, rect.Height()), brush);
+    p.fillRect(QRect(rect.Right - 1, rect.Top, 1, rect.Height()), brush);
+  });
+}
+
+void TPrinterCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+  const QPen pen = CurrentQPen();
+  const QBrush brush = CurrentQBrush();
+  Paint([&](QPainter& p) {
+    p.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), brush);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(OutlineBox(x1, y1, x2, y2));
+  });
+}
+
+void TPrinterCanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) {
+  const QPen pen = CurrentQPen();
+  const QBrush brush = CurrentQBrush();
+  Paint([&](QPainter& p) {
+    p.setPen(pen);
+    p.setBrush(brush);
+    p.drawRoundedRect(OutlineBox(x1, y1, x2, y2), x3 / 2.0, y3 / 2.0);
+  });
+}
+
+void TPrinterCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+  const QPen pen = CurrentQPen();
+  const QBrush brush = CurrentQBrush();
+  Paint([&](QPainter& p) {
+    p.setPen(pen);
+    p.setBrush(brush);
+    p.drawEllipse(OutlineBox(x1, y1, x2, y2));
+  });
+}
+
+void TPrinterCanvas::Polygon(const std::vector<TPoint>& points) {
+  QPolygonF polygon;
+  for (const TPoint& point : points) polygon << QPointF(point.X + 0.5, point.Y + 0.5);
+  const QPen pen = CurrentQPen();
+  const QBrush brush = CurrentQBrush();
+  const Qt::FillRule rule = PolyFillMode() == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+  Paint([&](QPainter& p) {
+    p.setPen(pen);
+    p.setBrush(brush);
+    p.drawPolygon(polygon, rule);
+  });
+}
+
+// Paper keeps no pixels to read back.
+TColor TPrinterCanvas::Pixel(int, int) const { return CLR_INVALID; }
+
+void TPrinterCanvas::SetPixel(int x, int y, TColor color) {
+  Paint([&](QPainter& p) { p.fillRect(QRect(x, y, 1, 1), ToQColor(color)); });
+}
+
+void TPrinterCanvas::DrawImage(const TRect& dest, const QImage& image, const TRect& source,
+                               TCopyMode rop) {
+  if (rop == BLACKNESS || rop == WHITENESS) {
+    const QColor color = rop == BLACKNESS ? Qt::black : Qt::white;
+    Paint([&](QPainter& p) { p.fillRect(ToQRect(dest), color); });
+    return;
+  }
+  Paint([&](QPainter& p) { p.drawImage(ToQRect(dest), image, ToQRect(source)); });
+}
+
+void TPrinterCanvas::AlphaBlendImage(const TRect& dest, const QImage& image, const TRect& source) {
+  Paint([&](QPainter& p) { p.drawImage(ToQRect(dest), image, ToQRect(source)); });
+}
+
+void TPrinterCanvas::DrawMaskedImage(const TRect& dest, const QImage& image, const TRect& source,
+                                     const QImage& mask) {
+  // Where the mask is set the paper shows through.
+  QImage shown = image.convertToFormat(QImage::Format_ARGB32);
+  const QImage bits = mask.convertToFormat(QImage::Format_RGB32);
+  for (int y = 0; y < shown.height() && y < bits.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(shown.scanLine(y));
+    const auto* maskLine = reinterpret_cast<const QRgb*>(bits.constScanLine(y));
+    for (int x = 0; x < shown.width() && x < bits.width(); ++x)
+      if (qGray(maskLine[x]) >= 128) line[x] = 0;
+  }
+  AlphaBlendImage(dest, shown, source);
+}
+
+void TPrinterCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect,
+                                const QString& text) {
+  const TLogFont logFont = CurrentLogFont();
+  const QFont font = LogFontToQFont(logFont);
+  const QFontMetrics metrics(font);
+  const QColor textColor = ToQColor(Font().Color());
+  const bool fillsBackground = Brush().Style() == bsSolid && !(options & ETO_OPAQUE) && !text.isEmpty();
+  const QColor background = ToQColor(Brush().Color());
+  Paint([&](QPainter& p) {
+    if (rect && (options & ETO_OPAQUE)) p.fillRect(ToQRect(*rect), background);
+    if (rect && (options & ETO_CLIPPED))
+      p.setClipRect(ToQRect(*rect), p.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    p.translate(x, y);
+    p.rotate(-logFont.Escapement / 10.0);
+    if (fillsBackground)
+      p.fillRect(QRect(0, 0, metrics.horizontalAdvance(text), metrics.height()), background);
+    p.setFont(font);
+    p.setPen(textColor);
+    p.drawText(0, metrics.ascent(), text);
+  });
+}
+
+QRegion TPrinterCanvas::PageRegion() const { return QRegion(0, 0, pixels_.cx, pixels_.cy); }
+
+int TPrinterCanvas::ClipKind() const { return clip_ ? TRegion(*clip_).Kind() : SIMPLEREGION; }
+
+int TPrinterCanvas::SelectClipRgn(const TRegion* region) {
+  if (region)
+    clip_ = region->ToQRegion();
+  else
+    clip_.reset();
+  return ClipKind();
+}
+
+int TPrinterCanvas::IntersectClipRect(const TRect& rect) {
+  clip_ = (clip_ ? *clip_ : PageRegion()) & QRegion(ToQRect(rect));
+  return ClipKind();
+}
+
+int TPrinterCanvas::ExcludeClipRect(const TRect& rect) {
+  clip_ = (clip_ ? *clip_ : PageRegion()) - QRegion(ToQRect(rect));
+  return ClipKind();
+}
+
+int TPrinterCanvas::DeviceCaps(int index) const {
+  switch (index) {
+    case LOGPIXELSX:
+    case LOGPIXELSY: return dpi_;
+    case HORZRES:
+    case PHYSICALWIDTH: return pixels_.cx;
+    case VERTRES:
+    case PHYSICALHEIGHT: return pixels_.cy;
+    case HORZSIZE: return MulDiv(pixels_.cx, 254, dpi_ * 10);
+    case VERTSIZE: return MulDiv(pixels_.cy, 254, dpi_ * 10);
+    case BITSPIXEL: return 24;
+    case PLANES: return 1;
+    default: return 0;  // the physical offsets: the whole sheet can be printed
+  }
+}
+
+}  // namespace qel

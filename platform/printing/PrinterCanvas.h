@@ -1,0 +1,58 @@
+#pragma once
+// The canvas of a printer page: every drawing call goes to a painter on the print device (a
+// PDF writer or a system printer) as vector drawing, text as text. Coordinates are printer
+// pixels. Without a painter (outside a document, or a document the user cancelled) it draws
+// nothing and measures as any canvas.
+#include <QRegion>
+#include <functional>
+#include <optional>
+
+#include "platform/drawing/Canvas.h"
+
+class QPainter;
+
+namespace qel {
+
+class TPrinterCanvas : public TCanvas {
+ public:
+  // The page's geometry: its size in printer pixels and the printer's resolution.
+  void SetPage(TSize Pixels, int Dpi);
+  // The painter that draws the current page, or nullptr.
+  void SetPainter(QPainter* Painter);
+
+  void MoveTo(int x, int y) override;
+  void LineTo(int x, int y) override;
+  void FillRect(const TRect& rect) override;
+  void FrameRect(const TRect& rect) override;
+  void Rectangle(int x1, int y1, int x2, int y2) override;
+  void RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) override;
+  void Ellipse(int x1, int y1, int x2, int y2) override;
+  void Polygon(const std::vector<TPoint>& points) override;
+  TColor Pixel(int x, int y) const override;
+  void SetPixel(int x, int y, TColor color) override;
+  void DrawImage(const TRect& dest, const QImage& image, const TRect& source,
+                 TCopyMode rop) override;
+  void AlphaBlendImage(const TRect& dest, const QImage& image, const TRect& source) override;
+  void DrawMaskedImage(const TRect& dest, const QImage& image, const TRect& source,
+                       const QImage& mask) override;
+  void ExtTextOut(int x, int y, unsigned options, const TRect* rect, const QString& text) override;
+  int SelectClipRgn(const TRegion* region) override;
+  int IntersectClipRect(const TRect& rect) override;
+  int ExcludeClipRect(const TRect& rect) override;
+  int DeviceCaps(int index) const override;
+
+ private:
+  // Runs draw on the painter with the canvas's clip, its state put back afterwards.
+  void Paint(const std::function<void(QPainter&)>& draw);
+  QPen CurrentQPen() const;
+  QBrush CurrentQBrush() const;
+  int ClipKind() const;
+  QRegion PageRegion() const;
+
+  QPainter* painter_ = nullptr;
+  TSize pixels_{0, 0};
+  int dpi_ = 600;
+  std::optional<QRegion> clip_;
+};
+
+}  // namespace qel

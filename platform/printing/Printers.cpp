@@ -1,0 +1,379 @@
+#include "platform/printing/Printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <array>
+#include <cmath>
+
+#include "platform/controls/CommonDialogs.h"
+#include "platform/core/Files.h"
+#include "platform/printing/PrinterCanvas.h"
+#include "platform/windows/Clock.h"
+
+namespace qel {
+
+namespace {
+
+struct PaperEntry {
+  std::int16_t Code;
+  QPageSize::PageSizeId Id;
+  const char* Name;
+};
+
+// The paper codes documents store, and the page sizes they stand for.
+constexpr std::array<PaperEntry, 6> Papers{{
+    {DMPAPER_LETTER, QPageSize::Letter, "Letter"},
+    {DMPAPER_LEGAL, QPageSize::Legal, "Legal"},
+    {DMPAPER_A3, QPageSize::A3, "A3"},
+    {DMPAPER_A4, QPageSize::A4, "A4"},
+    {DMPAPER_A5, QPageSize::A5, "A5"},
+    {DMPAPER_B5, QPageSize::JisB5, "B5 (JIS)"},
+}};
+
+constexpr std::array<const char*, 15> Bins{
+    "Upper",  "Lower",   "Middle",   "Manual",        "Envelope",
+    "Envelope manual", "Auto", "Tractor", "Small format", "Large format",
+    "Large capacity", "Bin 12", "Bin 13", "Cassette", "Form source"};
+
+const PaperEntry* FindPaper(int Code) {
+  for (const PaperEntry& entry : Papers)
+    if (entry.Code == Code) return &entry;
+  return nullptr;
+}
+
+// The sheet as the device mode describes it, in millimetres, turned for landscape.
+QSizeF SheetSize(const TDeviceMode& Mode) {
+  double width = 210, height = 297;
+  if (!PaperCodeSize(Mode.dmPaperSize, width, height) && Mode.dmPaperWidth > 0 &&
+      Mode.dmPaperLength > 0) {
+    width = Mode.dmPaperWidth / 10.0;
+    height = Mode.dmPaperLength / 10.0;
+  }
+  if (Mode.dmOrientation == DMORIENT_LANDSCAPE) std::swap(width, height);
+  return {width, height};
+}
+
+TSize SheetPixels(const TDeviceMode& Mode, int Dpi) {
+  const QSizeF mm = SheetSize(Mode);
+  return {static_cast<int>(std::lround(mm.width() / 25.4 * Dpi)),
+          static_cast<int>(std::lround(mm.height() / 25.4 * Dpi))};
+}
+
+QPageLayout SheetLayout(const TDeviceMode& Mode) {
+  const QPageSize size(SheetSize(Mode), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+  return QPageLayout(size, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+// "report.pdf" -> "report-2.pdf" for the second document under one name.
+QString NumberedFileName(const QString& FileName, int Number) {
+  if (Number <= 1) return FileName;
+  const QFileInfo info(FileName);
+  const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+  return info.dir().filePath(info.completeBaseName() + QStringLiteral("-%1").arg(Number) + suffix);
+}
+
+std::vector<TPrinterInfo> SystemPrinters() {
+  std::vector<TPrinterInfo> list;
+  if (!IsTestMode()) {
+    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
+      TPrinterInfo entry;
+      entry.Name = info.printerName();
+      entry.Kind = pkSystem;
+      entry.Dpi = 300;
+      list.push_back(entry);
+    }
+  }
+  list.push_back(PdfPrinterInfo(QStringLiteral("QelLib PDF")));
+  return list;
+}
+
+}  // namespace
+
+bool PaperCodeSize(int Code, double& WidthMm, double& HeightMm) {
+  const PaperEntry* entry = FindPaper(Code);
+  if (!entry) return false;
+  const QSizeF size = QPageSize(entry->Id).size(QPageSize::Millimeter);
+  WidthMm = size.width();
+  HeightMm = size.height();
+  return true;
+}
+
+QString PaperCodeName(int Code) {
+  const PaperEntry* entry = FindPaper(Code);
+  return entry ? QString::fromLatin1(entry->Name) : QString();
+}
+
+QString PaperBinName(int Bin) {
+  return Bin >= DMBIN_FIRST && Bin <= DMBIN_LAST ? QString::fromLatin1(Bins[Bin - 1]) : QString();
+}
+
+TPrinterInfo PdfPrinterInfo(const QString& Name, int Dpi) {
+  TPrinterInfo info;
+  info.Name = Name;
+  info.Kind = pkPdf;
+  info.Dpi = Dpi;
+  return info;
+}
+
+// The open document: the device it draws on and the painter of its current page.
+struct TPrinter::Job {
+  std::unique_ptr<QPdfWriter> pdf;
+  std::unique_ptr<QPrinter> system;
+  QPainter painter;
+  QString target;     // the PDF file the document becomes at EndDoc
+  QString temporary;  // where it is written until then
+  QPagedPaintDevice* Device() const {
+    return pdf ? static_cast<QPagedPaintDevice*>(pdf.get()) : system.get();
+  }
+};
+
+TPrinter::TPrinter() : canvas_(std::make_unique<TPrinterCanvas>()) {
+  list_ = SystemPrinters();
+  LoadDefaults();
+}
+
+TPrinter::~TPrinter() {
+  if (job_) {
+    job_->painter.end();
+    if (!job_->temporary.isEmpty()) QFile::remove(job_->temporary);
+  }
+}
+
+const TPrinterInfo* TPrinter::Current() const {
+  if (index_ < 0 || index_ >= static_cast<int>(list_.size())) return nullptr;
+  return &list_[index_];
+}
+
+QStringList TPrinter::Printers() const {
+  QStringList names;
+  for (const TPrinterInfo& info : list_) names << info.Name;
+  return names;
+}
+
+void TPrinter::LoadDefaults() {
+  const TPrinterInfo* info = Current();
+  mode_ = info ? info->Defaults : TDeviceMode();
+  applied_ = mode_;
+  canvas_->SetPage(info ? SheetPixels(applied_, info->Dpi) : TSize{0, 0}, info ? info->Dpi : 96);
+}
+
+void TPrinter::SetPrinterList(std::vector<TPrinterInfo> List) {
+  if (printing_) Abort();
+  list_ = std::move(List);
+  index_ = list_.empty() ? -1 : 0;
+  fileCount_ = 0;
+  log_.clear();
+  LoadDefaults();
+}
+
+void TPrinter::SetPrinterIndex(int Value) {
+  if (printing_) throw EPrinter(QStringLiteral("Printing in progress"));
+  if (Value == -1) Value = list_.empty() ? -1 : 0;
+  if (Value < -1 || Value >= static_cast<int>(list_.size()))
+    throw EPrinter(QStringLiteral("Printer index out of range"));
+  if (Value == index_) return;
+  index_ = Value;
+  LoadDefaults();
+}
+
+void TPrinter::GetPrinter(QString& Device, QString& Driver, QString& Port, TDeviceMode*& DeviceMode) {
+  const TPrinterInfo* info = Current();
+  Device = info ? info->Name : QString();
+  Driver = info && info->Kind == pkPdf ? QStringLiteral("PDF") : QString();
+  Port = info && info->Kind == pkPdf ? QStringLiteral("FILE:") : QString();
+  DeviceMode = info ? &mode_ : nullptr;
+}
+
+void TPrinter::SetPrinter(const QString& Device, const QString&, const QString&,
+                          const TDeviceMode* Mode) {
+  const int found = static_cast<int>(Printers().indexOf(Device));
+  if (found >= 0 && found != index_) SetPrinterIndex(found);
+  if (!Current()) return;
+  if (Mode) {
+    mode_ = *Mode;
+    ResetDC();
+  } else {
+    LoadDefaults();
+  }
+}
+
+TDeviceMode* TPrinter::DeviceMode() { return Current() ? &mode_ : nullptr; }
+
+void TPrinter::ResetDC() {
+  const TPrinterInfo* info = Current();
+  if (!info) return;
+  applied_ = mode_;
+  if (job_ && job_->Device()) job_->Device()->setPageLayout(SheetLayout(applied_));
+  // The page being drawn keeps its size; a fresh document or page takes the new one.
+  if (!printing_) canvas_->SetPage(SheetPixels(applied_, info->Dpi), info->Dpi);
+}
+
+TPrinterOrientation TPrinter::Orientation() const {
+  return mode_.dmOrientation == DMORIENT_LANDSCAPE ? poLandscape : poPortrait;
+}
+
+void TPrinter::SetOrientation(TPrinterOrientation Value) {
+  if (!Current()) return;
+  mode_.dmOrientation = Value == poLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  mode_.dmFields |= DM_ORIENTATION;
+  ResetDC();
+}
+
+void TPrinter::SetOutputFileName(const QString& Value) {
+  if (Value != outputFileName_) fileCount_ = 0;
+  outputFileName_ = Value;
+}
+
+QString TPrinter::NextFileName() {
+  if (outputFileName_.isEmpty()) {
+    TDialogRequest request;
+    request.Kind = cdkSave;
+    request.Title = title_;
+    request.Filter = QStringLiteral("PDF (*.pdf)|*.pdf");
+    request.DefaultExt = QStringLiteral("pdf");
+    const TDialogAnswer answer = CommonDialogService().Execute(request);
+    return answer.Ok ? answer.Buffer : QString();
+  }
+  return NumberedFileName(outputFileName_, ++fileCount_);
+}
+
+void TPrinter::Log(TPrintJobEvent Event) {
+  log_.push_back({Event, title_, pageNumber_, job_ ? job_->target : QString()});
+}
+
+void TPrinter::BeginDoc() {
+  const TPrinterInfo* info = Current();
+  if (!info) throw EPrinter(QStringLiteral("There is no default printer currently selected"));
+  if (printing_) throw EPrinter(QStringLiteral("Printing in progress"));
+  applied_ = mode_;
+  canvas_->SetPage(SheetPixels(applied_, info->Dpi), info->Dpi);
+  auto job = std::make_unique<Job>();
+  if (info->Kind == pkPdf) {
+    job->target = NextFileName();
+    if (!job->target.isEmpty()) {
+      job->temporary = job->target + QStringLiteral(".") + NewGuidText() + QStringLiteral(".tmp");
+      job->pdf = std::make_unique<QPdfWriter>(job->temporary);
+      job->pdf->setResolution(info->Dpi);
+      job->pdf->setTitle(title_);
+      job->pdf->setCreator(QStringLiteral("QelLib"));
+    }
+  } else {
+    job->system = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    job->system->setPrinterName(info->Name);
+    job->system->setResolution(info->Dpi);
+    job->system->setDocName(title_);
+    job->system->setFullPage(true);
+  }
+  if (QPagedPaintDevice* device = job->Device()) {
+    device->setPageLayout(SheetLayout(applied_));
+    if (!job->painter.begin(device)) {
+      if (!job->temporary.isEmpty()) QFile::remove(job->temporary);
+      throw EPrinter(QStringLiteral("Cannot start printing on %1").arg(info->Name));
+    }
+  }
+  job_ = std::move(job);
+  printing_ = true;
+  // A document nobody named a file for prints nowhere and is dropped at its end.
+  aborted_ = !job_->Device();
+  pageNumber_ = 1;
+  lastFileName_.clear();
+  canvas_->SetPainter(job_->Device() ? &job_->painter : nullptr);
+  Log(pjBeginDoc);
+}
+
+void TPrinter::NewPage() {
+  if (!printing_) throw EPrinter(QStringLiteral("Printer is not currently printing"));
+  const TPrinterInfo* info = Current();
+  canvas_->SetPage(SheetPixels(applied_, info->Dpi), info->Dpi);
+  if (QPagedPaintDevice* device = job_->Device()) {
+    device->newPage();
+    // A new page starts with the painter's defaults, as a fresh device context does.
+    job_->painter.resetTransform();
+    job_->painter.setClipping(false);
+  }
+  canvas_->SetPainter(job_->Device() ? &job_->painter : nullptr);
+  ++pageNumber_;
+  Log(pjNewPage);
+}
+
+void TPrinter::EndJob() {
+  canvas_->SetPainter(nullptr);
+  if (job_->painter.isActive()) job_->painter.end();
+  printing_ = false;
+}
+
+void TPrinter::EndDoc() {
+  if (!printing_) throw EPrinter(QStringLiteral("Printer is not currently printing"));
+  EndJob();
+  if (aborted_) {
+    DropJob(pjAbort);
+    return;
+  }
+  if (!job_->temporary.isEmpty()) {
+    QFile::remove(job_->target);
+    if (!QFile::rename(job_->temporary, job_->target)) {
+      const QString target = job_->target;
+      aborted_ = true;
+      DropJob(pjAbort);
+      throw EPrinter(QStringLiteral("Cannot write %1").arg(target));
+    }
+    lastFileName_ = job_->target;
+  }
+  Log(pjEndDoc);
+  job_.reset();
+}
+
+void TPrinter::DropJob(TPrintJobEvent Event) {
+  if (!job_->temporary.isEmpty()) QFile::remove(job_->temporary);
+  Log(Event);
+  job_.reset();
+}
+
+void TPrinter::Abort() {
+  if (!printing_) return;
+  if (job_->system) job_->system->abort();
+  EndJob();
+  aborted_ = true;
+  DropJob(pjAbort);
+}
+
+TCanvas* TPrinter::Canvas() { return canvas_.get(); }
+
+int TPrinter::PageWidth() const { return canvas_->DeviceCaps(HORZRES); }
+int TPrinter::PageHeight() const { return canvas_->DeviceCaps(VERTRES); }
+
+int TPrinter::DeviceCaps(int Index) const { return Current() ? canvas_->DeviceCaps(Index) : 0; }
+
+int TPrinter::DeviceCapabilities(const QString& Device, int Capability,
+                                 std::vector<std::int16_t>* Output) const {
+  const int found = static_cast<int>(Printers().indexOf(Device));
+  if (found < 0 || Capability != DC_PAPERS) return -1;
+  const std::vector<std::int16_t>& papers = list_[found].Papers;
+  if (Output) *Output = papers;
+  return static_cast<int>(papers.size());
+}
+
+int TPrinter::DeviceCapabilities(const QString& Device, int Capability, QStringList* Output) const {
+  const int found = static_cast<int>(Printers().indexOf(Device));
+  if (found < 0 || Capability != DC_PAPERNAMES) return -1;
+  const std::vector<std::int16_t>& papers = list_[found].Papers;
+  if (Output) {
+    Output->clear();
+    for (std::int16_t code : papers) Output->append(PaperCodeName(code).left(PaperNameLength));
+  }
+  return static_cast<int>(papers.size());
+}
+
+TPrinter* Printer() {
+  static TPrinter printer;
+  return &printer;
+}
+
+}  // namespace qel

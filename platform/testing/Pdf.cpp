@@ -1,0 +1,82 @@
+#include "platform/testing/Pdf.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include "platform/core/Exceptions.h"
+
+namespace qel::testing {
+
+namespace {
+
+QByteArray RunTool(const QString& Program, const QStringList& Arguments) {
+  QProcess process;
+  process.start(Program, Arguments);
+  if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+      process.exitCode() != 0)
+    throw EQelError(Program + QStringLiteral(" failed: ") +
+                    QString::fromUtf8(process.readAllStandardError()));
+  return process.readAllStandardOutput();
+}
+
+}  // namespace
+
+TPdfInfo PdfInfo(const QString& FileName) {
+  const QString out = QString::fromUtf8(RunTool(QStringLiteral("pdfinfo"), {FileName}));
+  TPdfInfo info;
+  const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(out);
+  if (pages.hasMatch()) info.Pages = pages.captured(1).toInt();
+  const QRegularExpressionMatch size =
+      QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(out);
+  if (size.hasMatch()) info.PageSize = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+  return info;
+}
+
+std::vector<TPdfWord> PdfWords(const QString& FileName) {
+  const QByteArray html = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), FileName, QStringLiteral("-")});
+  std::vector<TPdfWord> words;
+  QXmlStreamReader xml(html);
+  int page = 0;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == QLatin1String("page")) ++page;
+    if (xml.name() != QLatin1String("word")) continue;
+    const QXmlStreamAttributes a = xml.attributes();
+    const double x1 = a.value(QLatin1String("xMin")).toDouble(), y1 = a.value(QLatin1String("yMin")).toDouble();
+    const double x2 = a.value(QLatin1String("xMax")).toDouble(), y2 = a.value(QLatin1String("yMax")).toDouble();
+    words.push_back({page, xml.readElementText(), QRectF(x1, y1, x2 - x1, y2 - y1)});
+  }
+  return words;
+}
+
+QString PdfPageText(const QString& FileName, int Page) {
+  QStringList texts;
+  for (const TPdfWord& word : PdfWords(FileName))
+    if (word.Page == Page) texts << word.Text;
+  return texts.join(QLatin1Char(' '));
+}
+
+QImage PdfPageImage(const QString& FileName, int Page, int Dpi) {
+  QTemporaryDir dir;
+  const QString prefix = dir.filePath(QStringLiteral("page"));
+  RunTool(QStringLiteral("pdftoppm"),
+          {QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no"),
+           QStringLiteral("-r"), QString::number(Dpi), QStringLiteral("-f"), QString::number(Page),
+           QStringLiteral("-l"), QString::number(Page), QStringLiteral("-singlefile"),
+           QStringLiteral("-png"), FileName, prefix});
+  QImage image(prefix + QStringLiteral(".png"));
+  if (image.isNull()) throw EQelError(QStringLiteral("pdftoppm wrote no page"));
+  return image;
+}
+
+QStringList PdfFonts(const QString& FileName) {
+  const QStringList lines = QString::fromUtf8(RunTool(QStringLiteral("pdffonts"), {FileName}))
+                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QStringList names;
+  for (int i = 2; i < lines.size(); ++i) names << lines[i].section(QLatin1Char(' '), 0, 0);
+  return names;
+}
+
+}  // namespace qel::testing

@@ -1,0 +1,35 @@
+#pragma once
+// Reading back the PDF files that printing writes, with poppler's tools: the page count and
+// sizes (pdfinfo), the words of a page with their boxes (pdftotext -bbox), a page as pixels
+// without antialiasing (pdftoppm -aa no) and the fonts used (pdffonts). Each raises EQelError
+// when its tool fails.
+#include <QImage>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace qel::testing {
+
+struct TPdfInfo {
+  int Pages = 0;
+  QSizeF PageSize;  // of the first page, in points
+};
+TPdfInfo PdfInfo(const QString& FileName);
+
+struct TPdfWord {
+  int Page = 0;  // from 1
+  QString Text;
+  QRectF Box;  // in points from the page's top-left
+};
+// Every word of the document, page by page.
+std::vector<TPdfWord> PdfWords(const QString& FileName);
+// The texts of one page's words joined by blanks.
+QString PdfPageText(const QString& FileName, int Page);
+// Page (from 1) rendered at Dpi.
+QImage PdfPageImage(const QString& FileName, int Page, int Dpi);
+// The names of the fonts embedded or referenced.
+QStringList PdfFonts(const QString& FileName);
+
+}  // namespace qel::testing

@@ -1,0 +1,973 @@
+#include "print/QelPrint.h"
+
+#include <QFile>
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/QelConsts.h"
+#include "foundation/QelUtils.h"
+#include "graphics/QelUtilsCanvas.h"
+#include "grid/model/CellInfo.h"
+#include "grid/view/QelGrids.h"
+#include "platform/core/Colors.h"
+#include "platform/core/Files.h"
+#include "platform/core/Streams.h"
+#include "platform/core/SysUtils.h"
+#include "platform/core/Types.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/printing/Printers.h"
+#include "platform/windows/WinApi.h"
+
+namespace qel {
+
+// ---------------------------------------------------------------------------------------------
+// Printer, paper and units
+
+namespace {
+
+constexpr int ScreenDpi = TFont::PixelsPerInch;
+constexpr int DocumentVersionOfFiles = 15;
+constexpr int DirectToPrinterVersion = 14;
+constexpr int MaxPrintZoom = 10000;
+
+bool HasPrinter() { return !Printer()->Printers().isEmpty(); }
+
+int PrinterWidth() { return HasPrinter() ? Printer()->DeviceCaps(PHYSICALWIDTH) : 793; }
+int PrinterHeight() { return HasPrinter() ? Printer()->DeviceCaps(PHYSICALHEIGHT) : 1122; }
+int PrinterOffsetX() { return HasPrinter() ? Printer()->DeviceCaps(PHYSICALOFFSETX) : 0; }
+int PrinterOffsetY() { return HasPrinter() ? Printer()->DeviceCaps(PHYSICALOFFSETY) : 0; }
+int PrinterDpiX() { return HasPrinter() ? Printer()->DeviceCaps(LOGPIXELSX) : ScreenDpi; }
+int PrinterDpiY() { return HasPrinter() ? Printer()->DeviceCaps(LOGPIXELSY) : ScreenDpi; }
+
+// Printer pixels per screen pixel.
+double ScalX() { return double(PrinterDpiX()) / ScreenDpi; }
+double ScalY() { return double(PrinterDpiY()) / ScreenDpi; }
+
+int DotsPer100mm(int Dpi) { return static_cast<int>(RoundHalfAway(Dpi * 100 / 25.4)); }
+int PrinterXmm(double Mm) { return static_cast<int>(RoundHalfAway(DotsPer100mm(PrinterDpiX()) * Mm / 100)); }
+int PrinterYmm(double Mm) { return static_cast<int>(RoundHalfAway(DotsPer100mm(PrinterDpiY()) * Mm / 100)); }
+int ScreenXmm(double Mm) { return static_cast<int>(RoundHalfAway(ScreenDpi * Mm / 25.4)); }
+
+int Rnd(double Value) { return static_cast<int>(RoundHalfAway(Value)); }
+
+// Writes paper, bin and orientation into the printer's device mode and applies it.
+void WritePaper(int PaperCode, int Bin, int Orientation, double HeightMm, double WidthMm) {
+  TDeviceMode* mode = Printer()->DeviceMode();
+  if (!mode || Printer()->Printing()) return;
+  mode->dmPaperSize = static_cast<std::int16_t>(PaperCode);
+  if (PaperCode == DMPAPER_USER) {
+    mode->dmPaperLength = static_cast<std::int16_t>(Rnd(HeightMm * 10));
+    mode->dmPaperWidth = static_cast<std::int16_t>(Rnd(WidthMm * 10));
+    mode->dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
+  } else {
+    mode->dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
+  }
+  if ((Bin & 0xFFFF) < 0xFFFF) {
+    mode->dmDefaultSource = static_cast<std::int16_t>(Bin);
+    mode->dmFields |= DM_DEFAULTSOURCE;
+  }
+  if (Orientation != -1) {
+    mode->dmOrientation = static_cast<std::int16_t>(Orientation);
+    mode->dmFields |= DM_ORIENTATION;
+  }
+  mode->dmFields |= DM_PAPERSIZE;
+  Printer()->ResetDC();
+}
+
+// The library's own region renderer: cell texts and grid lines at the print scale.
+void DrawPlainRegion(TQelPrint& Report, TCanvas* Canvas, const TPrintRegion& Region) {
+  TCustomQelGrid* grid = Report.QelGrid();
+  if (!grid || grid->Rows() == 0 || grid->Cols() == 0) return;
+  const TRect cells = grid->CalPrintViewRegion(Region.Size.cx, Region.Size.cy, Region.Origin.X, Region.Origin.Y);
+  const auto mapX = [&](int x) { return Rnd((x - Region.Origin.X) * Region.ScaleX) + Region.Dest.X; };
+  const auto mapY = [&](int y) { return Rnd((y - Region.Origin.Y) * Region.ScaleY) + Region.Dest.Y; };
+  Canvas->Brush().SetStyle(bsClear);
+  Canvas->Pen().SetColor(0);
+  Canvas->Pen().SetWidth(std::max(1, Rnd(Report.Line_Scale(Region.ScaleX))));
+  for (int row = cells.Left; row <= cells.Right; ++row) {
+    for (int col = cells.Top; col <= cells.Bottom; ++col) {
+      const TRect r = grid->GetCellPrintRect(row, col);
+      if (r.Width() <= 0 || r.Height() <= 0) continue;
+      const TRect out(mapX(r.Left), mapY(r.Top), mapX(r.Right), mapY(r.Bottom));
+      if (Report.PrintGridLine) {
+        Canvas->MoveTo(out.Left, out.Bottom);
+        Canvas->LineTo(out.Right, out.Bottom);
+        Canvas->LineTo(out.Right, out.Top);
+      }
+      TCellInfo* cell = grid->Cells(row, col);
+      const WideString text = cell->GetDisplayText();
+      if (text.isEmpty()) continue;
+      Report.AssignFont(Canvas, *cell->Font(), nullptr);
+      TRect box(out.Left + 2, out.Top, out.Right - 2, out.Bottom);
+      QelDrawText(Canvas, text, -1, box, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    }
+  }
+}
+
+TPrintRegionRenderer& RegionRenderer() {
+  static TPrintRegionRenderer renderer = DrawPlainRegion;
+  return renderer;
+}
+
+std::uint8_t ReadU8(TStream* Stream) {
+  std::uint8_t value = 0;
+  Stream->ReadBuffer(&value, 1);
+  return value;
+}
+bool ReadBool(TStream* Stream) { return ReadU8(Stream) != 0; }
+void WriteU8(TStream* Stream, std::uint8_t Value) { Stream->WriteBuffer(&Value, 1); }
+
+}  // namespace
+
+void SetPrintRegionRenderer(TPrintRegionRenderer Renderer) {
+  RegionRenderer() = Renderer ? std::move(Renderer) : TPrintRegionRenderer(DrawPlainRegion);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The component
+
+TQelPrint::TQelPrint(TComponent* AOwner) : TQelPrint(AOwner, true) {}
+
+TQelPrint::TQelPrint(TComponent* AOwner, bool FromPrinter) : TComponent(AOwner) {
+  title_.Font().SetStyle(title_.Font().Style() | FontStyleBit(fsBold));
+  // The paper comes from the default printer, unless a document is printing on it.
+  if (FromPrinter && HasPrinter() && !Printer()->Printing()) {
+    SetPrinter(-1);
+    GetSettings();
+  }
+}
+
+TQelPrint::~TQelPrint() {
+  if (grid_) {
+    grid_->SetPrintLink(nullptr);
+    grid_->RemoveFreeNotification(this);
+  }
+}
+
+void TQelPrint::SetQelGrid(TCustomQelGrid* Value) {
+  if (Value == grid_) return;
+  if (grid_) {
+    grid_->SetPrintLink(nullptr);
+    grid_->RemoveFreeNotification(this);
+  }
+  grid_ = Value;
+  if (grid_) {
+    grid_->SetPrintLink(this);
+    grid_->FreeNotification(this);
+    grid_->SetPrintZoom(printZoom_);
+  }
+  Changed = true;
+}
+
+void TQelPrint::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation == opRemove && grid_ && AComponent == grid_) {
+    grid_ = nullptr;
+    Changed = true;
+  }
+}
+
+void TQelPrint::SetPageMargins(const TPageMargins& Value) { margins_.Assign(&Value); Changed = true; }
+void TQelPrint::SetTitle(const TTitleParams& Value) { title_.Assign(&Value); Changed = true; }
+void TQelPrint::SetPageHeader(const TPageHeaderParams& Value) { pageHeader_.Assign(&Value); Changed = true; }
+void TQelPrint::SetPageFooter(const TFooterParams& Value) { pageFooter_.Assign(&Value); Changed = true; }
+void TQelPrint::SetFooter(const TFooterParams& Value) { footer_.Assign(&Value); Changed = true; }
+void TQelPrint::SetSummary(const TFooterParams& Value) { summary_.Assign(&Value); Changed = true; }
+
+void TQelPrint::SetPrintZoom(int Value) {
+  printZoom_ = Value;
+  if (grid_) grid_->SetPrintZoom(Value);
+  Changed = true;
+}
+
+void TQelPrint::SettingPrinter() {
+  if (!HasPrinter() || Printer()->Printing()) return;
+  const int code = orientation_ == poPrintLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+  WritePaper(pageSize_, paperBin_, code, pageHeight_, pageWidth_);
+}
+
+void TQelPrint::PrepareReport() {
+  Changed = true;
+  SettingPrinter();
+}
+
+void TQelPrint::SetPrinter(int Index) {
+  Printer()->SetPrinterIndex(Index);
+  QString device, driver, port;
+  TDeviceMode* mode = nullptr;
+  Printer()->GetPrinter(device, driver, port, mode);
+  Printer()->SetPrinter(device, driver, port, nullptr);
+}
+
+void TQelPrint::GetSettings() {
+  QString device, driver, port;
+  TDeviceMode* mode = nullptr;
+  Printer()->GetPrinter(device, driver, port, mode);
+  if (!mode) {
+    pageWidth_ = 210;
+    pageHeight_ = 297;
+    return;
+  }
+  pageSize_ = mode->dmPaperSize;
+  paperBin_ = static_cast<std::uint16_t>(mode->dmDefaultSource);
+  orientation_ = mode->dmOrientation == DMORIENT_PORTRAIT ? poPrintPortrait : poPrintLandscape;
+  if (pageSize_ == DMPAPER_USER) {
+    // A custom paper keeps its own width and length, whichever way it is turned, so that
+    // writing the settings back never turns the paper.
+    pageWidth_ = Rnd(mode->dmPaperWidth / 10.0);
+    pageHeight_ = Rnd(mode->dmPaperLength / 10.0);
+    return;
+  }
+  pageWidth_ = Rnd(double(PrinterWidth()) / PrinterDpiX() * 25.4);
+  pageHeight_ = Rnd(double(PrinterHeight()) / PrinterDpiY() * 25.4);
+}
+
+double TQelPrint::Line_Scale(double Scale) const {
+  return directToPrinter_ && Printing && Scale > 4.0 ? Scale / 4.0 : Scale;
+}
+
+void TQelPrint::AssignFont(TCanvas* Canvas, TFont& Font, TCellData* CellData) {
+  TFont& font = Canvas->Font();
+  font.Assign(Font);
+  if (CellData) CellData->ApplyFont(font);
+  // On the printer a point is the printer's; elsewhere screen points at the drawing scale.
+  const double dpi = printerPage_ ? Canvas->DeviceCaps(LOGPIXELSY) : ScreenDpi * ScaleY;
+  const int size = font.Size();
+  font.SetHeight(-Rnd(size * dpi / 72.0));
+  const int zoom = grid_ ? grid_->Zoom() : 100;
+  if (zoom != 100) font.SetHeight(Rnd(double(font.Height()) * zoom / 100));
+}
+
+int TQelPrint::GetTextHeight(const WideString& Text, TFont& Font) {
+  if (!grid_ || Text.isEmpty()) return 0;
+  TBitmap scratch;
+  scratch.SetWidth(1);
+  scratch.SetHeight(1);
+  TCanvas* canvas = scratch.Canvas();
+  canvas->Font().Assign(Font);
+  canvas->Font().SetHeight(-Rnd(Font.Size() * double(ScreenDpi) / 72));
+  if (grid_->Zoom() != 100) canvas->Font().SetHeight(Rnd(double(canvas->Font().Height()) * grid_->Zoom() / 100));
+  int height = 0;
+  for (const QString& line : Text.split(QStringLiteral("\r\n"))) height += canvas->TextHeight(line.isEmpty() ? QStringLiteral(" ") : line) + 2;
+  return height;
+}
+
+int TQelPrint::MaxTextHeight(const WideString& A, const WideString& B, const WideString& C, TFont& Font) {
+  return std::max({GetTextHeight(A, Font), GetTextHeight(B, Font), GetTextHeight(C, Font)});
+}
+
+int TQelPrint::ReportTitleHeight() {
+  const int text = GetTextHeight(title_.Text, title_.Font());
+  return text > 0 ? text + 10 : 0;
+}
+
+int TQelPrint::PageHeaderHeight() {
+  const int details = MaxTextHeight(pageHeader_.LeftText, pageHeader_.MiddleText, pageHeader_.RightText,
+                                    pageHeader_.DetailFont());
+  const int text = GetTextHeight(pageHeader_.Text, pageHeader_.Font());
+  if (details == 0 && text == 0) return 0;
+  return details + (text >= 1 ? text + 10 : 0) + 10;
+}
+
+int TQelPrint::FooterHeight() {
+  const int h = MaxTextHeight(footer_.LeftText, footer_.MiddleText, footer_.RightText, footer_.Font());
+  return h > 0 ? h + 20 : 0;
+}
+
+int TQelPrint::SummaryHeight() {
+  const int h = MaxTextHeight(summary_.LeftText, summary_.MiddleText, summary_.RightText, summary_.Font());
+  return h > 0 ? h + 10 : 0;
+}
+
+int TQelPrint::PageFooterHeight() {
+  const int h = MaxTextHeight(pageFooter_.LeftText, pageFooter_.MiddleText, pageFooter_.RightText,
+                              pageFooter_.Font());
+  return h > 0 ? h + 10 : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pagination
+
+TRect TQelPrint::PageArea() {
+  const int columns = std::max(1, PageColumns);
+  const int w = PrinterWidth() - (PrinterXmm(margins_.Left) + PrinterXmm(margins_.Right));
+  const int gap = PrinterXmm(5);
+  const int c = static_cast<int>((std::int64_t{w} - std::int64_t{gap} * (columns - 1)) / columns);
+  const int h = PrinterHeight() - (PrinterYmm(margins_.Top) + PrinterYmm(margins_.Bottom));
+  const bool printing = Printing;
+  Printing = false;
+  int bands = ReportTitleHeight() + PageHeaderHeight() + FooterHeight() + SummaryHeight() + PageFooterHeight();
+  Printing = printing;
+  if (grid_ && grid_->GridType() == gtGrid) bands += grid_->GetPrintTitleHeight();
+  const int b = Rnd(bands * ScalY());
+  return TRect(0, 0, Rnd(c / ScalX()), Rnd((h - b) / ScalY()));
+}
+
+namespace {
+
+// Band boundaries along one axis: Edges are the right (bottom) edges of the body columns
+// (rows), Breaks a forced break before the edge's column (row).
+struct SplitRule {
+  int Page;            // the page's extent
+  int SpaceToBreak;    // largest blank run left before a column (row) is cut
+  int TitleExtent;     // repeated title columns (rows) on every later band; 0 for none
+  int GrowAt = -1;     // after this many boundaries the page gains Grow
+  int Grow = 0;
+};
+
+std::vector<int> SplitAxis(const std::vector<int>& Edges, const std::vector<bool>& Breaks, SplitRule Rule) {
+  std::vector<int> bounds{0};
+  int page = Rule.Page;
+  const auto push = [&](int b) {
+    bounds.push_back(b);
+    if (Rule.TitleExtent > 0 && bounds.size() == 2) page -= Rule.TitleExtent;
+    if (static_cast<int>(bounds.size()) == Rule.GrowAt) page += Rule.Grow;
+    return b + page;
+  };
+  int x = page;
+  for (size_t i = 0; i < Edges.size(); ++i) {
+    const int e = Edges[i];
+    if (i > 0 && Breaks[i] && bounds.back() != Edges[i - 1]) x = push(Edges[i - 1]);
+    while (x <= e) {
+      if (x == e) {
+        x = push(e);
+        break;
+      }
+      int b = x;
+      if (i > 0 && x - Edges[i - 1] <= Rule.SpaceToBreak) b = Edges[i - 1];
+      // A column (row) that starts on the boundary and is longer than a page is cut.
+      if (b <= bounds.back()) b = bounds.back() + page;
+      x = push(b);
+    }
+  }
+  if (page > 0)
+    while (!Edges.empty() && Edges.back() > bounds.back()) push(bounds.back() + page);
+  return bounds;
+}
+
+}  // namespace
+
+int TQelPrint::GetQelGridPages(std::vector<TRect>& List, const TRect& Area) {
+  if (!grid_) return 0;
+  if (Area.Width() < 1 || Area.Height() < 1) throw EQelError(LoadResString(SPrintableAreaSmall));
+  const int rows = grid_->Rows(), cols = grid_->Cols();
+  const int totalW = grid_->GetInnerPrintWidth(), totalH = grid_->GetInnerPrintHeight();
+  int pw = std::min(Area.Width(), totalW);
+  int ph = std::min(Area.Height(), totalH);
+  const auto rowTop = [&](int r) { return grid_->GetCellPrintRect(r, 0).Top; };
+  const auto rowBottom = [&](int r) { return grid_->GetCellPrintRect(r, 0).Bottom; };
+  const auto colLeft = [&](int c) { return grid_->GetCellPrintRect(0, c).Left; };
+  const auto colRight = [&](int c) { return grid_->GetCellPrintRect(0, c).Right; };
+
+  const int th = TitleRows > 0 ? rowBottom(TitleRows - 1) : 0;
+  if (th >= ph) throw EQelError(QStringLiteral("The total row height specified by the \"TitleRows\" property is too High"));
+  const int fh = FooterRows > 0 ? rowBottom(rows - 1) - rowTop(rows - FooterRows) : 0;
+  if (fh >= ph) throw EQelError(QStringLiteral("The total row height specified by the \"FooterRows\" property is too High"));
+  if (fh + th >= ph)
+    throw EQelError(QStringLiteral("The total row height specified by the \"TitleRows\" and \"FooterRows\" property is too High"));
+  ph -= fh;
+  const int tw = TitleColumns > 0 ? colRight(TitleColumns - 1) : 0;
+  if (tw >= pw) throw EQelError(QStringLiteral("The total column width specified by the \"TitleColumns\" property is too long"));
+  const int fw = FooterColumns > 0 ? colRight(cols - 1) - colLeft(cols - FooterColumns) : 0;
+  if (fw >= pw) throw EQelError(QStringLiteral("The total column width specified by the \"FooterColumns\" property is too long"));
+  if (fw + tw >= pw)
+    throw EQelError(QStringLiteral("The total column width specified by the \"TitleColumns\" and \"FooterColumns\" property is too long"));
+  pw -= fw;
+
+  std::vector<int> colEdges;
+  for (int c = 0; c < cols - FooterColumns; ++c) {
+    if (Terminated) return Changed = true, 0;
+    const int e = colRight(c);
+    if (colEdges.empty() ? e > 0 : e != colEdges.back()) colEdges.push_back(e);
+  }
+  std::vector<int> rowEdges;
+  std::vector<bool> rowBreaks;
+  for (int r = 0; r < rows - FooterRows; ++r) {
+    if (Terminated) return Changed = true, 0;
+    bool toBreak = false;
+    if (r > 0 && grid_->OnGetPageBreak) grid_->OnGetPageBreak(grid_, r, toBreak);
+    const int e = rowBottom(r);
+    if (!rowEdges.empty() && e == rowEdges.back()) {
+      if (toBreak) rowBreaks.back() = true;
+      continue;
+    }
+    if (rowEdges.empty() && e == 0) continue;
+    rowEdges.push_back(e);
+    rowBreaks.push_back(toBreak);
+  }
+  const std::vector<int> across =
+      SplitAxis(colEdges, std::vector<bool>(colEdges.size(), false), {pw, HorzSpaceToBreak, tw});
+  const std::vector<int> down = SplitAxis(rowEdges, rowBreaks,
+                                          {ph, VertSpaceToBreak, th, std::max(1, PageColumns) + 1, ReportTitleHeight()});
+  List.clear();
+  const int right = totalW - fw, bottom = totalH - fh;
+  for (size_t k = 0; k + 1 < down.size(); ++k)
+    for (size_t j = 0; j + 1 < across.size(); ++j)
+      List.emplace_back(across[j], down[k], std::min(across[j + 1], right), std::min(down[k + 1], bottom));
+  pagesDown_ = std::max(0, static_cast<int>(down.size()) - 1);
+  pagesAcross_ = std::max(0, static_cast<int>(across.size()) - 1);
+  return pagesAcross_;
+}
+
+void TQelPrint::BuildRepeatedRects() {
+  titleRowRects_.clear();
+  footerRowRects_.clear();
+  titleColumnRects_.clear();
+  footerColumnRects_.clear();
+  if (!grid_ || pageList_.empty()) return;
+  const int rows = grid_->Rows(), cols = grid_->Cols();
+  const int count = static_cast<int>(pageList_.size());
+  const int across = std::max(1, pagesAcross_);
+  if (TitleRows > 0) {
+    const int h = grid_->GetCellPrintRect(TitleRows - 1, 0).Bottom - grid_->GetCellPrintRect(0, 0).Top;
+    for (int i = 0; i < across && i < count; ++i)
+      titleRowRects_.emplace_back(pageList_[i].Left, pageList_[i].Top, pageList_[i].Right, pageList_[i].Top + h);
+  }
+  if (FooterRows > 0) {
+    const int t = grid_->GetCellPrintRect(rows - FooterRows, 0).Top;
+    const int h = grid_->GetCellPrintRect(rows - 1, 0).Bottom - t;
+    for (int i = std::max(0, count - across); i < count; ++i)
+      footerRowRects_.emplace_back(pageList_[i].Left, t, pageList_[i].Right, t + h);
+  }
+  if (TitleColumns > 0) {
+    const int w = grid_->GetCellPrintRect(0, TitleColumns - 1).Right - grid_->GetCellPrintRect(0, 0).Left;
+    for (int i = 0; i < count; i += across)
+      titleColumnRects_.emplace_back(pageList_[i].Left, pageList_[i].Top, pageList_[i].Left + w, pageList_[i].Bottom);
+  }
+  if (FooterColumns > 0) {
+    const int l = grid_->GetCellPrintRect(0, cols - FooterColumns).Left;
+    const int w = grid_->GetCellPrintRect(0, cols - 1).Right - l;
+    for (int i = across - 1; i < count; i += across)
+      footerColumnRects_.emplace_back(l, pageList_[i].Top, l + w, pageList_[i].Bottom);
+  }
+}
+
+void TQelPrint::ClampCounts() {
+  TitleRows = std::clamp(TitleRows, 0, grid_->Rows());
+  FooterRows = std::clamp(FooterRows, 0, grid_->Rows());
+  TitleColumns = std::clamp(TitleColumns, 0, grid_->Cols());
+  FooterColumns = std::clamp(FooterColumns, 0, grid_->Cols());
+}
+
+void TQelPrint::Paginate() {
+  pageList_.clear();
+  // The grid's print sizes are taken at the print zoom; the grid may have changed since.
+  if (grid_) grid_->SetPrintZoom(printZoom_);
+  GetQelGridPages(pageList_, PageArea());
+}
+
+int TQelPrint::GetPageCount() {
+  if (!Changed) return pageCount_;
+  PageColumns = std::max(1, PageColumns);
+  Changed = false;
+  SettingPrinter();
+  if (grid_) ClampCounts();
+  int total = 0;
+  pageMap_.clear();
+  currentRecord_ = -1;
+  const bool recordMode = OnGetRecordCount && OnPrintRecord;
+  int records = 1;
+  if (recordMode) OnGetRecordCount(this, records);
+  for (int r = 0; r < records; ++r) {
+    if (recordMode) OnPrintRecord(this, r);
+    Paginate();
+    const int n = (static_cast<int>(pageList_.size()) + PageColumns - 1) / PageColumns;
+    total += n;
+    for (int p = 1; p <= n; ++p) pageMap_.push_back({r, p, n});
+    if (recordMode) currentRecord_ = r;
+  }
+  BuildRepeatedRects();
+  if (Terminated) Changed = true;
+  pageCount_ = total;
+  return total;
+}
+
+void TQelPrint::InitRecord(int& Page, int& PageCount) {
+  if (!(OnGetRecordCount && OnPrintRecord) || Page < 1 || Page > static_cast<int>(pageMap_.size())) return;
+  const TPageMapEntry entry = pageMap_[Page - 1];
+  if (entry.Record != currentRecord_) {
+    currentRecord_ = entry.Record;
+    OnPrintRecord(this, entry.Record);
+    Paginate();
+    BuildRepeatedRects();
+  }
+  Page = entry.Page;
+  PageCount = entry.Pages;
+}
+
+bool TQelPrint::GetPagesRect(std::vector<TRect>& Pages) {
+  Pages.clear();
+  if (!grid_) return false;
+  // The grid asks while it changes (a document loading has no rows for a moment): the counts
+  // are clamped for this answer only, so that the settings survive.
+  const int counts[] = {TitleRows, FooterRows, TitleColumns, FooterColumns};
+  ClampCounts();
+  struct Restore {
+    TQelPrint& print;
+    const int* counts;
+    ~Restore() {
+      print.TitleRows = counts[0];
+      print.FooterRows = counts[1];
+      print.TitleColumns = counts[2];
+      print.FooterColumns = counts[3];
+    }
+  } restore{*this, counts};
+  SettingPrinter();
+  grid_->SetPrintZoom(printZoom_);
+  TRect area = PageArea();
+  if (grid_->GridType() == gtGrid) area.Bottom += grid_->TitleHeight();
+  // Settings that cannot be paginated show no page lines; printing reports them.
+  try {
+    GetQelGridPages(Pages, area);
+  } catch (const EQelError&) {
+    Pages.clear();
+  }
+  return !Pages.empty();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Page composition
+
+WideString TQelPrint::ReplaceText(const WideString& Text, int Page, int Pages, int RecordPage, int RecordPages) {
+  if (Text.isEmpty()) return Text;
+  WideString result = Text;
+  result.replace(QStringLiteral("[PAGE#]"), QString::number(Page));
+  result.replace(QStringLiteral("[TOTALPAGES]"), QString::number(Pages));
+  result.replace(QStringLiteral("[OWNERPAGE#]"), QString::number(RecordPage));
+  result.replace(QStringLiteral("[OWNERTOTALPAGES]"), QString::number(RecordPages));
+  return result;
+}
+
+int TQelPrint::BandHeight(int Height) const { return printerPage_ ? Rnd(Height * ScaleY) : Height; }
+
+void TQelPrint::FillBand(TCanvas* Canvas, TColor Color, const TRect& Rect) {
+  Canvas->Brush().SetStyle(bsSolid);
+  Canvas->Brush().SetColor(Color);
+  if (ColorPrinter) Canvas->FillRect(Rect);
+  Canvas->Brush().SetStyle(bsClear);
+}
+
+int TQelPrint::DrawBandText(TCanvas* Canvas, TBandType Type, WideString Text, TFont& Font, TRect Rect,
+                            unsigned Format, int PageNo, int Page, int Pages) {
+  if (Text.isEmpty()) return 0;
+  if (OnPrintText) OnPrintText(this, PageNo, Text);
+  Text = ReplaceText(Text, PageNo, GetPageCount(), Page, Pages);
+  bool handled = false;
+  if (OnDrawTextBand) OnDrawTextBand(this, Type, Canvas, Text, Rect, handled);
+  if (handled) return 0;
+  AssignFont(Canvas, Font, nullptr);
+  if (!ColorPrinter && Canvas->Font().Color() != clWhite) Canvas->Font().SetColor(clBlack);
+  return QelDrawText(Canvas, Text, -1, Rect, Format | DT_NOPREFIX);
+}
+
+void TQelPrint::DrawFooterBand(TCanvas* Canvas, TFooterParams& Band, TBandType First, const TRect& Rect,
+                               unsigned FirstFormat, int PageNo, int Page, int Pages) {
+  FillBand(Canvas, Band.Color, Rect);
+  const WideString* texts[] = {&Band.LeftText, &Band.MiddleText, &Band.RightText};
+  for (int i = 0; i < 3; ++i)
+    DrawBandText(Canvas, static_cast<TBandType>(First + i), *texts[i], Band.Font(), Rect, FirstFormat + i,
+                 PageNo, Page, Pages);
+}
+
+void TQelPrint::CopyRect(TCanvas* Canvas, const TRect& Dest, const TRect& Src, int PageIndex, bool ExtendBottom) {
+  if (Src.Width() <= 0 || Src.Height() <= 0) return;
+  const int d = ScaleX <= 1 ? 1 : Rnd(ScaleX);
+  const int across = std::max(1, pagesAcross_);
+  const bool lastColumn = PageIndex % across == across - 1;
+  const bool lastRow = PageIndex / across == pagesDown_ - 1;
+  TRect clip(Dest.Left - d, Dest.Top - d, Dest.Right + d + (lastColumn ? 1 : 0), Dest.Bottom + d);
+  if (ExtendBottom) clip.Bottom += d + (lastRow ? 1 : 0);
+  TClipKeeper keeper(Canvas);
+  Canvas->IntersectClipRect(clip);
+  TPrintRegion region;
+  region.Size = {Src.Width(), Src.Height()};
+  region.Origin = {Src.Left, Src.Top};
+  region.Dest = {Dest.Left, Dest.Top};
+  region.ScaleX = ScaleX;
+  region.ScaleY = ScaleY;
+  region.Monochrome = !ColorPrinter;
+  RegionRenderer()(*this, Canvas, region);
+}
+
+void TQelPrint::DrawPage(int PageNo, TCanvas* Canvas, const TRect& Rect) {
+  if (PageNo < 1 || !grid_ || PageNo > GetPageCount()) return;
+  int page = PageNo, pages = GetPageCount();
+  InitRecord(page, pages);
+  if (OnBeforePrintPage) OnBeforePrintPage(this, PageNo, GetPageCount());
+  const int across = std::max(1, pagesAcross_);
+  const int count = static_cast<int>(pageList_.size());
+  const int first = (page - 1) * PageColumns;
+  const int gap = printerPage_ ? PrinterXmm(5) : Rnd(ScreenXmm(5) * ScaleX);
+  const auto sx = [&](int v) { return Rnd(v * ScaleX); };
+  const auto sy = [&](int v) { return Rnd(v * ScaleY); };
+  const auto width = [](const std::vector<TRect>& l, size_t i) { return i < l.size() ? l[i].Width() : 0; };
+  const auto height = [](const std::vector<TRect>& l, size_t i) { return i < l.size() ? l[i].Height() : 0; };
+
+  // The sheet's grid pages, left to right, and the image they make.
+  struct Placed {
+    int index, x, w, h, tw, th;
+  };
+  std::vector<Placed> placed;
+  int imageWidth = 0, imageHeight = 0;
+  for (int k = first; k < first + PageColumns && k < count; ++k) {
+    const TRect& p = pageList_[k];
+    const size_t rowBand = k / across, colBand = k % across;
+    const int tw = colBand > 0 ? width(titleColumnRects_, rowBand) : 0;
+    const int th = rowBand > 0 ? height(titleRowRects_, colBand) : 0;
+    const int fw = width(footerColumnRects_, rowBand), fh = height(footerRowRects_, colBand);
+    const int w = sx(p.Width() + tw) + sx(fw), h = sy(p.Height() + th) + sy(fh);
+    if (!placed.empty()) imageWidth += gap;
+    placed.push_back({k, imageWidth, w, h, tw, th});
+    imageWidth += w;
+    imageHeight = std::max(imageHeight, h);
+  }
+  const bool firstBand = page <= across;
+  const int titleH = firstBand ? BandHeight(ReportTitleHeight()) : 0;
+  const int headerH = BandHeight(PageHeaderHeight());
+  const int footerH = BandHeight(FooterHeight()), summaryH = BandHeight(SummaryHeight());
+  const int pageFooterH = BandHeight(PageFooterHeight());
+  const int columnTitlesH = grid_->GridType() == gtGrid ? BandHeight(grid_->GetPrintTitleHeight()) : 0;
+  int top = Rect.Top;
+  const int block = titleH + headerH + columnTitlesH + imageHeight;
+  if (VertAutoCenter && pagesDown_ == 1 && Rect.Height() - block - footerH - summaryH - pageFooterH > 0)
+    top += (Rect.Height() - block - footerH - summaryH - pageFooterH) / 2;
+  int left = Rect.Left;
+  if (HorzAutoCenter && pagesAcross_ == 1 && Rect.Width() > imageWidth) left += (Rect.Width() - imageWidth) / 2;
+  const int bandRight = left + imageWidth;
+
+  if (titleH >= 1) {
+    const TRect band(left, top, bandRight, top + titleH);
+    FillBand(Canvas, title_.Color, band);
+    static const unsigned alignFormats[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+    if (page == 1)
+      DrawBandText(Canvas, btReportTitle, title_.Text, title_.Font(), band, alignFormats[title_.Align], PageNo, page, pages);
+    top += titleH;
+  }
+  if (headerH > 0) {
+    static const unsigned alignFormats[] = {DT_LEFT, DT_RIGHT, DT_CENTER};
+    TRect band(left, top, bandRight, top + headerH);
+    FillBand(Canvas, pageHeader_.Color, band);
+    if (!pageHeader_.Text.isEmpty()) {
+      DrawBandText(Canvas, btPageHeader, pageHeader_.Text, pageHeader_.Font(), band,
+                   alignFormats[pageHeader_.Align], PageNo, page, pages);
+      band.Top += BandHeight(GetTextHeight(pageHeader_.Text, pageHeader_.Font()) + 10);
+    }
+    const WideString* texts[] = {&pageHeader_.LeftText, &pageHeader_.MiddleText, &pageHeader_.RightText};
+    for (int i = 0; i < 3; ++i)
+      DrawBandText(Canvas, static_cast<TBandType>(btPageHeaderLeft + i), *texts[i], pageHeader_.DetailFont(), band,
+                   static_cast<unsigned>(i), PageNo, page, pages);
+    top += headerH;
+  }
+  top += columnTitlesH;
+
+  for (const Placed& p : placed) {
+    const TRect& src = pageList_[p.index];
+    const size_t rowBand = p.index / across, colBand = p.index % across;
+    const int x = left + p.x;
+    const int bodyX = x + sx(p.tw), bodyY = top + sy(p.th);
+    const auto place = [&](const TRect& s, int dx, int dy) {
+      CopyRect(Canvas, TRect(dx, dy, dx + sx(s.Width()), dy + sy(s.Height())), s, p.index, false);
+    };
+    CopyRect(Canvas, TRect(bodyX, bodyY, bodyX + sx(src.Width()), bodyY + sy(src.Height())), src, p.index, true);
+    const bool titleCols = p.tw > 0, titleRows = p.th > 0;
+    const int bodyBottom = bodyY + sy(src.Height()), bodyRight = bodyX + sx(src.Width());
+    const TRect* tc = rowBand < titleColumnRects_.size() ? &titleColumnRects_[rowBand] : nullptr;
+    const TRect* tr = colBand < titleRowRects_.size() ? &titleRowRects_[colBand] : nullptr;
+    const TRect* fr = colBand < footerRowRects_.size() ? &footerRowRects_[colBand] : nullptr;
+    const TRect* fc = rowBand < footerColumnRects_.size() ? &footerColumnRects_[rowBand] : nullptr;
+    if (titleCols && titleRows && tc && tr) place(TRect(tc->Left, tr->Top, tc->Right, tr->Bottom), x, top);
+    if (titleRows && tr) place(TRect(src.Left, tr->Top, src.Right, tr->Bottom), bodyX, top);
+    if (titleCols && tc) place(TRect(tc->Left, src.Top, tc->Right, src.Bottom), x, bodyY);
+    if (fr) {
+      place(TRect(src.Left, fr->Top, src.Right, fr->Bottom), bodyX, bodyBottom);
+      if (titleCols && tc) place(TRect(tc->Left, fr->Top, tc->Right, fr->Bottom), x, bodyBottom);
+    }
+    if (fc) {
+      place(TRect(fc->Left, src.Top, fc->Right, src.Bottom), bodyRight, bodyY);
+      if (titleRows && tr) place(TRect(fc->Left, tr->Top, fc->Right, tr->Bottom), bodyRight, top);
+      if (fr) place(TRect(fc->Left, fr->Top, fc->Right, fr->Bottom), bodyRight, bodyBottom);
+    }
+  }
+  const int imageBottom = top + imageHeight;
+  if (footerH > 0) {
+    const int y = imageBottom + BandHeight(10);
+    DrawFooterBand(Canvas, footer_, btFooterLeft, TRect(left, y, bandRight, y + footerH), DT_LEFT | DT_VCENTER,
+                   PageNo, page, pages);
+  }
+  if (summaryH > 0)
+    DrawFooterBand(Canvas, summary_, btSummaryLeft,
+                   TRect(left, Rect.Bottom - pageFooterH - summaryH, bandRight, Rect.Bottom - pageFooterH), 0, PageNo,
+                   page, pages);
+  if (pageFooterH > 0)
+    DrawFooterBand(Canvas, pageFooter_, btPageFooterLeft, TRect(left, Rect.Bottom - pageFooterH + 1, bandRight, Rect.Bottom),
+                   0, PageNo, page, pages);
+  if (OnAfterPrintPage) OnAfterPrintPage(this, PageNo, GetPageCount());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The print job
+
+std::vector<int> TQelPrint::PageRangeParser(const WideString& Range, int PageCount) {
+  QString text = Range;
+  text.remove(QLatin1Char(' '));
+  std::vector<int> pages;
+  if (text.isEmpty()) return pages;
+  if (text.endsWith(QLatin1Char('-'))) text += QString::number(PageCount);
+  text += QLatin1Char(',');
+  QString number;
+  int rangeStart = -1;
+  for (const QChar c : text) {
+    if (c == QLatin1Char(',')) {
+      const int value = StrToInt(number);
+      if (rangeStart < 0) {
+        pages.push_back(value);
+      } else {
+        for (int p = rangeStart; p <= value; ++p) pages.push_back(p);
+      }
+      rangeStart = -1;
+      number.clear();
+    } else if (c == QLatin1Char('-')) {
+      rangeStart = StrToInt(number);
+      number.clear();
+    } else {
+      number += c;
+    }
+  }
+  return pages;
+}
+
+void TQelPrint::PrintPage(int PageNo, bool NewPage) {
+  if (PageNo < 1 || PageNo > GetPageCount()) return;
+  ScaleX = ScalX();
+  ScaleY = ScalY();
+  const TRect rect(std::max(PrinterXmm(margins_.Left), PrinterOffsetX()), std::max(PrinterYmm(margins_.Top), PrinterOffsetY()),
+                   PrinterWidth() - std::max(PrinterXmm(margins_.Right), PrinterOffsetX()),
+                   PrinterHeight() - std::max(PrinterYmm(margins_.Bottom), PrinterOffsetY()));
+  if (NewPage) Printer()->NewPage();
+  printerPage_ = true;
+  try {
+    DrawPage(PageNo, Printer()->Canvas(), rect);
+  } catch (...) {
+    printerPage_ = false;
+    ScaleX = ScaleY = 1.0;
+    throw;
+  }
+  printerPage_ = false;
+  ScaleX = ScaleY = 1.0;
+}
+
+bool TQelPrint::InternalPrint(bool Recalc) {
+  Changed = Changed || Recalc;
+  Printing = true;
+  bool result = true;
+  try {
+    const int pageCount = GetPageCount();
+    Copies = std::max(1, Copies);
+    const std::vector<int> range = PageRangeParser(PageRange, pageCount);
+    const auto passes = [&](int page) {
+      if (!range.empty() && std::find(range.begin(), range.end(), page) == range.end()) return false;
+      if (PrintPages == pgOdd) return page % 2 == 1;
+      if (PrintPages == pgEven) return page % 2 == 0;
+      return true;
+    };
+    bool firstPage = true;
+    const auto print = [&](int page) {
+      if (!passes(page)) return;
+      PrintPage(page, !firstPage);
+      firstPage = false;
+    };
+    if (Collate) {
+      for (int copy = 1; copy <= Copies && !Terminated; ++copy)
+        for (int page = 1; page <= pageCount && !Terminated; ++page) print(page);
+    } else {
+      for (int page = 1; page <= pageCount && !Terminated; ++page)
+        for (int copy = 1; copy <= Copies && !Terminated; ++copy) print(page);
+    }
+  } catch (const EQelError& e) {
+    lastError_ = e.Message();
+    result = false;
+  } catch (const std::exception& e) {
+    lastError_ = QString::fromUtf8(e.what());
+    result = false;
+  }
+  Printing = false;
+  if (OnPrintFinish) OnPrintFinish(this);
+  if (OnPrintReport) OnPrintReport(this);
+  return result;
+}
+
+void TQelPrint::PrintReport() {
+  if (Printing || Printer()->Printing())
+    throw EPrinter(QStringLiteral("A print job is running already; wait for it to end"));
+  if (grid_) grid_->SetPrintZoom(printZoom_);
+  Changed = true;
+  Copies = std::max(1, Copies);
+  SettingPrinter();
+  Printer()->SetTitle(DocumentName.isEmpty() ? NewGuidText() : DocumentName);
+  Terminated = false;
+  lastError_.clear();
+  Printer()->BeginDoc();
+  // The progress window comes with the print dialogs; until then the page loop runs here.
+  const bool printed = InternalPrint(true);
+  if (!printed || Terminated)
+    Printer()->Abort();
+  else
+    Printer()->EndDoc();
+  Terminated = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The "PrnD" block
+
+void TQelPrint::SaveToStream(TStream* Stream) {
+  Stream->WriteBuffer("PrnD", 4);
+  WriteInt32LE(Stream, pageSize_);
+  WriteInt32LE(Stream, pageWidth_);
+  WriteInt32LE(Stream, pageHeight_);
+  WriteInt32LE(Stream, margins_.Left);
+  WriteInt32LE(Stream, margins_.Top);
+  WriteInt32LE(Stream, margins_.Right);
+  WriteInt32LE(Stream, margins_.Bottom);
+  WriteU8(Stream, orientation_);
+  title_.SaveToStream(Stream);
+  pageHeader_.SaveToStream(Stream);
+  pageFooter_.SaveToStream(Stream);
+  footer_.SaveToStream(Stream);
+  summary_.SaveToStream(Stream);
+  WriteInt32LE(Stream, TitleRows);
+  WriteInt32LE(Stream, FooterRows);
+  WriteU8(Stream, HorzAutoCenter);
+  WriteU8(Stream, VertAutoCenter);
+  WriteU8(Stream, ColorPrinter);
+  SaveTextToStream(Stream, DocumentName);
+  WriteU8(Stream, ShowProgress);
+  WriteU8(Stream, ModalPreview);
+  WriteU8(Stream, disablePrint_);
+  WriteInt32LE(Stream, HorzSpaceToBreak);
+  WriteInt32LE(Stream, VertSpaceToBreak);
+  WriteInt32LE(Stream, PageColumns);
+  WriteInt32LE(Stream, TitleColumns);
+  WriteInt32LE(Stream, FooterColumns);
+  WriteU8(Stream, directToPrinter_);
+  WriteInt32LE(Stream, printZoom_);
+  WriteU8(Stream, PrintGridLine);
+  WriteU8(Stream, AutoFillPageFooter);
+}
+
+// Reads the fields after the tag straight into this component.
+void TQelPrint::ReadBlock(TStream* Stream) {
+  const int version = documentVersion_;
+  pageSize_ = ReadInt32LE(Stream);
+  pageWidth_ = ReadInt32LE(Stream);
+  pageHeight_ = ReadInt32LE(Stream);
+  margins_.Left = ReadInt32LE(Stream);
+  margins_.Top = ReadInt32LE(Stream);
+  margins_.Right = ReadInt32LE(Stream);
+  margins_.Bottom = ReadInt32LE(Stream);
+  const std::uint8_t orientation = ReadU8(Stream);
+  if (orientation > poPrintLandscape) throw EReadError(QStringLiteral("Print orientation %1 out of range").arg(orientation));
+  orientation_ = static_cast<TPrintOrientation>(orientation);
+  // A component never told a version reads band texts as UTF-16.
+  const int bandVersion = version > 0 ? version : QelUnicodeTextVersion;
+  title_.LoadFromStream(Stream, bandVersion);
+  pageHeader_.LoadFromStream(Stream, bandVersion);
+  pageFooter_.LoadFromStream(Stream, bandVersion);
+  footer_.LoadFromStream(Stream, bandVersion);
+  summary_.LoadFromStream(Stream, bandVersion);
+  TitleRows = ReadInt32LE(Stream);
+  FooterRows = ReadInt32LE(Stream);
+  HorzAutoCenter = ReadBool(Stream);
+  VertAutoCenter = ReadBool(Stream);
+  ColorPrinter = ReadBool(Stream);
+  DocumentName = LoadTextFromStream(Stream);
+  ShowProgress = ReadBool(Stream);
+  ModalPreview = ReadBool(Stream);
+  disablePrint_ = ReadBool(Stream);
+  HorzSpaceToBreak = ReadInt32LE(Stream);
+  VertSpaceToBreak = ReadInt32LE(Stream);
+  PageColumns = ReadInt32LE(Stream);
+  TitleColumns = ReadInt32LE(Stream);
+  FooterColumns = ReadInt32LE(Stream);
+  directToPrinter_ = ReadBool(Stream) && version >= DirectToPrinterVersion;
+  printZoom_ = ReadInt32LE(Stream);
+  // The zoom sizes every row and column of a linked grid: one that would make them vanish or
+  // overflow is damage.
+  if (printZoom_ < 1 || printZoom_ > MaxPrintZoom)
+    throw EReadError(QStringLiteral("Print zoom %1 out of range").arg(printZoom_));
+  PrintGridLine = ReadBool(Stream);
+  AutoFillPageFooter = ReadBool(Stream);
+}
+
+void TQelPrint::AssignSettings(const TQelPrint& Source) {
+  pageSize_ = Source.pageSize_;
+  pageWidth_ = Source.pageWidth_;
+  pageHeight_ = Source.pageHeight_;
+  margins_.Assign(&Source.margins_);
+  orientation_ = Source.orientation_;
+  title_.Assign(&Source.title_);
+  pageHeader_.Assign(&Source.pageHeader_);
+  pageFooter_.Assign(&Source.pageFooter_);
+  footer_.Assign(&Source.footer_);
+  summary_.Assign(&Source.summary_);
+  TitleRows = Source.TitleRows;
+  FooterRows = Source.FooterRows;
+  HorzAutoCenter = Source.HorzAutoCenter;
+  VertAutoCenter = Source.VertAutoCenter;
+  ColorPrinter = Source.ColorPrinter;
+  DocumentName = Source.DocumentName;
+  ShowProgress = Source.ShowProgress;
+  ModalPreview = Source.ModalPreview;
+  disablePrint_ = Source.disablePrint_;
+  HorzSpaceToBreak = Source.HorzSpaceToBreak;
+  VertSpaceToBreak = Source.VertSpaceToBreak;
+  PageColumns = Source.PageColumns;
+  TitleColumns = Source.TitleColumns;
+  FooterColumns = Source.FooterColumns;
+  directToPrinter_ = Source.directToPrinter_;
+  PrintGridLine = Source.PrintGridLine;
+  AutoFillPageFooter = Source.AutoFillPageFooter;
+  SetPrintZoom(Source.printZoom_);
+}
+
+void TQelPrint::LoadFromStream(TStream* Stream) {
+  char tag[4];
+  Stream->ReadBuffer(tag, 4);
+  if (std::memcmp(tag, "PrnD", 4) != 0) return;
+  // The block goes into a scratch component (no grid, so no printer is asked) and is taken
+  // over only when it is whole.
+  TQelPrint scratch(nullptr, false);
+  scratch.SetVersion(documentVersion_);
+  scratch.ReadBlock(Stream);
+  const bool changed = Changed;
+  AssignSettings(scratch);
+  Changed = changed;
+}
+
+void TQelPrint::LoadPrintSettings(QByteArrayView Block, int Version) {
+  TMemoryStream stream;
+  stream.WriteBuffer(Block.data(), Block.size());
+  stream.SetPosition(0);
+  SetVersion(Version);
+  LoadFromStream(&stream);
+}
+
+void TQelPrint::SaveToFile(const WideString& FileName) {
+  AtomicReplaceFile(FileName, [this](TStream& Stream) { SaveToStream(&Stream); });
+}
+
+void TQelPrint::LoadFromFile(const WideString& FileName) {
+  if (!QFile::exists(FileName)) return;
+  TFileStream stream(FileName, fmOpenRead | fmShareDenyNone);
+  const int version = documentVersion_;
+  documentVersion_ = DocumentVersionOfFiles;
+  try {
+    LoadFromStream(&stream);
+  } catch (...) {
+    documentVersion_ = version;
+    throw;
+  }
+  documentVersion_ = version;
+}
+
+}  // namespace qel

@@ -1,0 +1,252 @@
+#pragma once
+// TQelPrint prints one grid as a paginated report: it sets up the printer's paper, cuts the
+// grid into pages (natural cell edges, forced breaks, cuts through cells that would leave too
+// much blank), repeats title and footer rows and columns, composes each sheet with its bands
+// (report title, page header, footer, summary, page footer, with page macros) and runs the
+// print job with copies, collation, page ranges and odd or even pages. Its settings travel in
+// the grid's documents as the "PrnD" block.
+//
+// Grid regions are drawn by a region renderer: a replaceable function that draws one region of
+// the grid, in grid print units, at a place of the canvas and a scale.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "grid/documents/GridPrintLink.h"
+#include "grid/model/CellData.h"
+#include "platform/core/AnsiText.h"
+#include "platform/core/Component.h"
+#include "platform/core/Geometry.h"
+#include "print/ReportObj.h"
+
+namespace qel {
+
+class TCanvas;
+class TCustomQelGrid;
+class TStream;
+
+enum TPrintPages : std::uint8_t { pgAll, pgOdd, pgEven };
+enum TBandType : std::uint8_t {
+  btReportTitle,
+  btPageHeader,
+  btPageHeaderLeft,
+  btPageHeaderMiddle,
+  btPageHeaderRight,
+  btFooterLeft,
+  btFooterMiddle,
+  btFooterRight,
+  btSummaryLeft,
+  btSummaryMiddle,
+  btSummaryRight,
+  btPageFooterLeft,
+  btPageFooterMiddle,
+  btPageFooterRight,
+};
+// Same ordinals as the printer's orientation.
+enum TPrintOrientation : std::uint8_t { poPrintPortrait, poPrintLandscape };
+
+class TQelPrint;
+
+// One grid region to draw: Size (grid print units) from Origin of the grid lands at Dest of the
+// canvas, each grid unit ScaleX by ScaleY canvas pixels; Monochrome leaves out colours.
+struct TPrintRegion {
+  TSize Size;
+  TPoint Origin;
+  TPoint Dest;
+  double ScaleX = 1.0;
+  double ScaleY = 1.0;
+  bool Monochrome = false;
+};
+using TPrintRegionRenderer = std::function<void(TQelPrint& Report, TCanvas* Canvas, const TPrintRegion& Region)>;
+// The renderer every print component uses; an empty one restores the library's own.
+void SetPrintRegionRenderer(TPrintRegionRenderer Renderer);
+
+// The record and page a job page belongs to.
+struct TPageMapEntry {
+  int Record = 0;
+  int Page = 1;   // within the record
+  int Pages = 1;  // of the record
+};
+
+class TQelPrint : public TComponent, public IGridPrintLink {
+ public:
+  using TPrintTextEvent = std::function<void(TObject* Sender, int PageNo, WideString& Text)>;
+  using TPrintPageEvent = std::function<void(TObject* Sender, int PageNo, int PageCount)>;
+  using TGetRecordCountEvent = std::function<void(TObject* Sender, int& RecordCount)>;
+  using TPrintRecordEvent = std::function<void(TObject* Sender, int RecordIndex)>;
+  using TDrawTextBandEvent = std::function<void(TObject* Sender, TBandType BandType, TCanvas* Canvas,
+                                                const WideString& Text, const TRect& Rect, bool& Handled)>;
+
+  explicit TQelPrint(TComponent* AOwner);
+  ~TQelPrint() override;
+
+  // ---- the grid ----
+  TCustomQelGrid* QelGrid() const { return grid_; }
+  void SetQelGrid(TCustomQelGrid* Value);
+
+  // ---- paper ----
+  int PageSize() const { return pageSize_; }  // paper code; 256: PageWidth x PageHeight
+  void SetPageSize(int Value) { pageSize_ = Value; Changed = true; }
+  int PageWidth() const { return pageWidth_; }  // millimetres
+  int PageHeight() const { return pageHeight_; }
+  void SetPageWidth(int Value) { pageWidth_ = Value; Changed = true; }
+  void SetPageHeight(int Value) { pageHeight_ = Value; Changed = true; }
+  TPrintOrientation Orientation() const { return orientation_; }
+  void SetOrientation(TPrintOrientation Value) { orientation_ = Value; Changed = true; }
+  int PaperBin() const { return paperBin_; }  // 65535 leaves the printer's source
+  void SetPaperBin(int Value) { paperBin_ = Value; }
+  TPageMargins& PageMargins() { return margins_; }
+  void SetPageMargins(const TPageMargins& Value);
+
+  // ---- bands ----
+  TTitleParams& ReportTitle() { return title_; }
+  TPageHeaderParams& PageHeader() { return pageHeader_; }
+  TFooterParams& PageFooter() { return pageFooter_; }
+  TFooterParams& Footer() { return footer_; }
+  TFooterParams& Summary() { return summary_; }
+  void SetTitle(const TTitleParams& Value);
+  void SetPageHeader(const TPageHeaderParams& Value);
+  void SetPageFooter(const TFooterParams& Value);
+  void SetFooter(const TFooterParams& Value);
+  void SetSummary(const TFooterParams& Value);
+
+  // ---- layout (plain settings: set Changed, or call Init, after changing them) ----
+  int TitleRows = 0, FooterRows = 0, TitleColumns = 0, FooterColumns = 0;
+  bool HorzAutoCenter = true, VertAutoCenter = false;
+  bool ColorPrinter = true;
+  WideString DocumentName;
+  bool ShowProgress = true, ModalPreview = true;
+  int HorzSpaceToBreak = 200, VertSpaceToBreak = 200;
+  int PageColumns = 1;
+  bool PrintGridLine = true, AutoFillPageFooter = false;
+  bool DisablePrint() const { return disablePrint_; }
+  void SetDisablePrint(bool Value) { disablePrint_ = Value; }
+  bool DirectToPrinter() const { return directToPrinter_; }
+  void SetDirectToPrinter(bool Value) { directToPrinter_ = Value; }
+  int PrintZoom() const { return printZoom_; }
+  void SetPrintZoom(int Value);
+
+  // ---- the job's own settings ----
+  int Copies = 1;
+  bool Collate = true;
+  WideString PageRange;
+  TPrintPages PrintPages = pgAll;
+
+  // ---- run-time state ----
+  bool Terminated = false;
+  bool Printing = false;
+  bool Changed = true;
+  double ScaleX = 1.0, ScaleY = 1.0;
+  // The message of the last job that failed; empty after a job that printed.
+  const WideString& LastError() const { return lastError_; }
+  int PagesAcross() const { return pagesAcross_; }
+  int PagesDown() const { return pagesDown_; }
+  const std::vector<TRect>& PageList() const { return pageList_; }
+  int CurrentRecord() const { return currentRecord_; }
+  int DocumentVersion() const { return documentVersion_; }
+  // The scratch records of attribute resolution while a page is drawn.
+  TPrintCellData& CellData(int Index) { return cellData_[Index]; }
+
+  // ---- events ----
+  TPrintTextEvent OnPrintText;
+  TPrintPageEvent OnBeforePrintPage, OnAfterPrintPage;
+  TGetRecordCountEvent OnGetRecordCount;
+  TPrintRecordEvent OnPrintRecord;
+  TNotifyEvent OnPrintFinish, OnPrintReport;
+  TDrawTextBandEvent OnDrawTextBand;
+
+  // ---- operations ----
+  virtual void PrintReport();
+  void Init() { Changed = true; }
+  int GetPageCount();
+  // The grid pages of the current grid content for an area in grid print units; answers the
+  // number of column bands. Raises on a too small area or too many title or footer rows.
+  int GetQelGridPages(std::vector<TRect>& List, const TRect& Area);
+  void InitRecord(int& Page, int& PageCount);
+  bool GetPagesRect(std::vector<TRect>& Pages) override;
+  // Composes sheet PageNo into Rect (the printable area) of Canvas.
+  void DrawPage(int PageNo, TCanvas* Canvas, const TRect& Rect);
+  static WideString ReplaceText(const WideString& Text, int Page, int Pages, int RecordPage, int RecordPages);
+  // The page numbers a range text names ("1,3,5-7", "4-"); raises EConvertError on a piece
+  // that is no number.
+  static std::vector<int> PageRangeParser(const WideString& Range, int PageCount);
+  // Band heights in screen units (0 for a band without text).
+  int ReportTitleHeight();
+  int PageHeaderHeight();
+  int FooterHeight();
+  int SummaryHeight();
+  int PageFooterHeight();
+  // Every line, empty ones too, counts its height + 2; 0 without a grid or for no text.
+  int GetTextHeight(const WideString& Text, TFont& Font);
+  // Line widths while printing straight to the printer are a quarter above 4.
+  double Line_Scale(double Scale) const;
+  // Puts Font (overridden by what CellData sets) on Canvas at the grid's print zoom.
+  void AssignFont(TCanvas* Canvas, TFont& Font, TCellData* CellData);
+  // Writes the paper into the printer's device mode.
+  void SettingPrinter();
+  void PrepareReport();
+  void SetPrinter(int Index);
+  void GetSettings();
+
+  // ---- the "PrnD" block ----
+  void SaveToStream(TStream* Stream) override;
+  // Reads a block into a scratch component first: a malformed block raises EReadError and
+  // changes nothing.
+  void LoadFromStream(TStream* Stream);
+  void SaveToFile(const WideString& FileName);
+  // Reads as the current document version, so a file keeps DirectToPrinter; nothing when the
+  // file is missing.
+  void LoadFromFile(const WideString& FileName);
+  void SetVersion(int Version) { documentVersion_ = Version; }
+  void LoadPrintSettings(QByteArrayView Block, int Version) override;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  // A component that asks no printer: the scratch that reads a block.
+  TQelPrint(TComponent* AOwner, bool FromPrinter);
+  void ReadBlock(TStream* Stream);
+  void AssignSettings(const TQelPrint& Source);
+  // Title and footer counts within the grid's rows and columns.
+  void ClampCounts();
+  TRect PageArea();
+  void Paginate();
+  void BuildRepeatedRects();
+  bool InternalPrint(bool Recalc);
+  void PrintPage(int PageNo, bool NewPage);
+  void CopyRect(TCanvas* Canvas, const TRect& Dest, const TRect& Src, int PageIndex, bool ExtendBottom);
+  int DrawBandText(TCanvas* Canvas, TBandType Type, WideString Text, TFont& Font, TRect Rect,
+                   unsigned Format, int PageNo, int Page, int Pages);
+  void DrawFooterBand(TCanvas* Canvas, TFooterParams& Band, TBandType First, const TRect& Rect,
+                      unsigned FirstFormat, int PageNo, int Page, int Pages);
+  void FillBand(TCanvas* Canvas, TColor Color, const TRect& Rect);
+  int BandHeight(int Height) const;
+  int MaxTextHeight(const WideString& A, const WideString& B, const WideString& C, TFont& Font);
+
+  TCustomQelGrid* grid_ = nullptr;
+  int pageSize_ = 9, pageWidth_ = 0, pageHeight_ = 0;
+  TPrintOrientation orientation_ = poPrintPortrait;
+  int paperBin_ = 0;
+  TPageMargins margins_;
+  TTitleParams title_;
+  TPageHeaderParams pageHeader_;
+  TFooterParams pageFooter_, footer_, summary_;
+  bool disablePrint_ = false;
+  bool directToPrinter_ = false;
+  int printZoom_ = 100;
+  WideString lastError_;
+  int documentVersion_ = 0;
+  bool printerPage_ = false;  // DrawPage draws on the printer's canvas
+
+  // Pagination.
+  std::vector<TRect> pageList_;
+  std::vector<TRect> titleRowRects_, footerRowRects_, titleColumnRects_, footerColumnRects_;
+  std::vector<TPageMapEntry> pageMap_;  // by job page - 1
+  int pagesAcross_ = 0, pagesDown_ = 0;
+  int pageCount_ = 0;
+  int currentRecord_ = -1;
+  TPrintCellData cellData_[3];
+};
+
+}  // namespace qel

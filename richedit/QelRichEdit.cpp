@@ -1,0 +1,501 @@
+#include "richedit/QelRichEdit.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "foundation/QelConsts.h"
+#include "graphics/QelDialogs.h"
+#include "platform/printing/Printers.h"
+
+namespace qel {
+
+namespace {
+
+// Points as the format records keep them.
+int Twips(int points) { return points * 20; }
+
+// Underline kinds in the order of TUnderlineType.
+constexpr std::uint8_t kUnderlineTypes[] = {CFU_UNDERLINENONE,   CFU_UNDERLINE,       CFU_UNDERLINEWORD,
+                                            CFU_UNDERLINEDOUBLE, CFU_UNDERLINEDOTTED, CFU_UNDERLINEWAVE};
+
+// Mask bits of the format record in the order of TQelConsistentAttribute.
+constexpr DWORD kConsistencyMasks[] = {CFM_BOLD,      CFM_COLOR,    CFM_FACE,      CFM_ITALIC,
+                                       CFM_SIZE,      CFM_STRIKEOUT, CFM_UNDERLINE, CFM_PROTECTED,
+                                       CFM_OFFSET,    CFM_HIDDEN,   CFM_LINK,      CFM_BACKCOLOR,
+                                       CFM_DISABLED,  CFM_WEIGHT,   CFM_SUPERSCRIPT, CFM_REVAUTHOR};
+
+// Numbering styles in the order of TQelNumberingStyle.
+constexpr std::uint16_t kNumberingStyles[] = {PFNS_PAREN, PFNS_PERIOD, PFNS_PARENS, PFNS_PLAIN};
+
+constexpr std::uint16_t kTableEffects[] = {0, PFE_TABLEROW, PFE_TABLECELLEND, PFE_TABLECELL};
+
+constexpr int kLargestText = 16777215;
+
+}  // namespace
+
+// ---- TQelTextAttributes -----------------------------------------------------------------------
+
+TQelTextAttributes::TQelTextAttributes(TQelCustomRichEdit& owner, TQelAttributeType type)
+    : TTextAttributes(owner, type) {}
+
+TColor TQelTextAttributes::BackColor() const {
+  const CHARFORMAT2 format = Get();
+  return format.dwEffects & CFE_AUTOBACKCOLOR ? clWindow : format.crBackColor;
+}
+
+void TQelTextAttributes::SetBackColor(TColor value) {
+  CHARFORMAT2 format;
+  format.dwMask = CFM_BACKCOLOR;
+  if (value == clWindow || value == clDefault) format.dwEffects = CFE_AUTOBACKCOLOR;
+  else format.crBackColor = value;
+  Set(format);
+}
+
+int TQelTextAttributes::Offset() const { return Get().yOffset / 20; }
+
+void TQelTextAttributes::SetOffset(int value) {
+  CHARFORMAT2 format;
+  format.dwMask = CFM_OFFSET;
+  format.yOffset = Twips(value);
+  Set(format);
+}
+
+void TQelTextAttributes::SetEffect(DWORD effect, bool on) {
+  CHARFORMAT2 format;
+  format.dwMask = effect;  // the masks of these effects are their own bits
+  format.dwEffects = on ? effect : 0;
+  Set(format);
+}
+
+TUnderlineType TQelTextAttributes::UnderlineType() const {
+  const CHARFORMAT2 format = Get();
+  if (!(format.dwEffects & CFE_UNDERLINE) || !(format.dwMask & CFM_UNDERLINETYPE)) return utNone;
+  const auto* found = std::find(std::begin(kUnderlineTypes), std::end(kUnderlineTypes), format.bUnderlineType);
+  return found == std::end(kUnderlineTypes) ? utSolid : TUnderlineType(found - std::begin(kUnderlineTypes));
+}
+
+void TQelTextAttributes::SetUnderlineType(TUnderlineType value) {
+  CHARFORMAT2 format;
+  format.dwMask = CFM_UNDERLINETYPE | CFM_UNDERLINE;
+  format.bUnderlineType = kUnderlineTypes[value];
+  if (value != utNone) format.dwEffects = CFE_UNDERLINE;
+  Set(format);
+}
+
+TSubscriptStyle TQelTextAttributes::SubscriptStyle() const {
+  const DWORD effects = Get().dwEffects;
+  if (effects & CFE_SUBSCRIPT) return ssSubscript;
+  if (effects & CFE_SUPERSCRIPT) return ssSuperscript;
+  return TSubscriptStyle::ssNone;
+}
+
+void TQelTextAttributes::SetSubscriptStyle(TSubscriptStyle value) {
+  CHARFORMAT2 format;
+  format.dwMask = CFM_SUBSCRIPT;
+  format.dwEffects = value == ssSubscript ? CFE_SUBSCRIPT : value == ssSuperscript ? CFE_SUPERSCRIPT : 0;
+  Set(format);
+}
+
+void TQelTextAttributes::SetRevAuthorIndex(int value) {
+  CHARFORMAT2 format;
+  format.dwMask = CFM_REVAUTHOR;
+  format.bRevAuthor = std::uint8_t(value);
+  Set(format);
+}
+
+TQelConsistentAttributes TQelTextAttributes::ConsistentAttributes() const {
+  TQelConsistentAttributes result;
+  if (Type() == atDefaultText || !Owner().HandleAllocated()) return result;
+  const DWORD mask = Get().dwMask;
+  for (std::size_t i = 0; i < std::size(kConsistencyMasks); ++i)
+    if ((mask & kConsistencyMasks[i]) == kConsistencyMasks[i]) result.Include(TQelConsistentAttribute(i));
+  return result;
+}
+
+// ---- TQelParaAttributes -----------------------------------------------------------------------
+
+TQelParaAttributes::TQelParaAttributes(TQelCustomRichEdit& owner) : TParaAttributes(owner) {}
+
+void TQelParaAttributes::SetOne(DWORD mask, const std::function<void(PARAFORMAT2&)>& fill) {
+  PARAFORMAT2 format;
+  format.dwMask = mask;
+  fill(format);
+  Set(format);
+}
+
+TParaAlignment TQelParaAttributes::Alignment() const { return TParaAlignment(Get().wAlignment - 1); }
+
+void TQelParaAttributes::SetAlignment(TParaAlignment value) {
+  SetOne(PFM_ALIGNMENT, [&](PARAFORMAT2& f) { f.wAlignment = std::uint16_t(value + 1); });
+}
+
+TQelNumbering TQelParaAttributes::Numbering() const {
+  const int numbering = Get().wNumbering;
+  return numbering <= nsUpCaseRoman ? TQelNumbering(numbering) : nsBullet;
+}
+
+void TQelParaAttributes::SetNumbering(TQelNumbering value) {
+  const int left = value == nsNone ? 0 : std::max(LeftIndent(), 10);
+  SetOne(PFM_NUMBERING, [&](PARAFORMAT2& f) { f.wNumbering = std::uint16_t(value); });
+  if (left != LeftIndent()) SetLeftIndent(left);
+}
+
+TQelNumberingStyle TQelParaAttributes::NumberingStyle() const {
+  const std::uint16_t style = Get().wNumberingStyle;
+  const auto* found = std::find(std::begin(kNumberingStyles), std::end(kNumberingStyles), style);
+  return found == std::end(kNumberingStyles) ? nsParenthesis : TQelNumberingStyle(found - std::begin(kNumberingStyles));
+}
+
+void TQelParaAttributes::SetNumberingStyle(TQelNumberingStyle value) {
+  SetOne(PFM_NUMBERINGSTYLE, [&](PARAFORMAT2& f) { f.wNumberingStyle = kNumberingStyles[value]; });
+}
+
+void TQelParaAttributes::SetNumberingTab(int value) {
+  SetOne(PFM_NUMBERINGTAB, [&](PARAFORMAT2& f) { f.wNumberingTab = std::uint16_t(Twips(value)); });
+}
+
+void TQelParaAttributes::SetSpaceBefore(int value) {
+  SetOne(PFM_SPACEBEFORE, [&](PARAFORMAT2& f) { f.dySpaceBefore = Twips(value); });
+}
+
+void TQelParaAttributes::SetSpaceAfter(int value) {
+  SetOne(PFM_SPACEAFTER, [&](PARAFORMAT2& f) { f.dySpaceAfter = Twips(value); });
+}
+
+// The spacing and its rule travel together: each setter sends the other as it is.
+void TQelParaAttributes::SetLineSpacing(int value) {
+  const std::uint8_t rule = Get().bLineSpacingRule;
+  SetOne(PFM_LINESPACING, [&](PARAFORMAT2& f) {
+    f.dyLineSpacing = Twips(value);
+    f.bLineSpacingRule = rule;
+  });
+}
+
+void TQelParaAttributes::SetLineSpacingRule(TLineSpacingRule value) {
+  const int spacing = Get().dyLineSpacing;
+  SetOne(PFM_LINESPACING, [&](PARAFORMAT2& f) {
+    f.dyLineSpacing = spacing;
+    f.bLineSpacingRule = std::uint8_t(value);
+  });
+}
+
+void TQelParaAttributes::SetHeadingStyle(int value) {
+  SetOne(PFM_STYLE, [&](PARAFORMAT2& f) { f.sStyle = short(value); });
+}
+
+TParaTableStyle TQelParaAttributes::TableStyle() const {
+  switch (Get().wEffects & PFE_TABLEROW) {
+    case PFE_TABLEROW: return tsTableRow;
+    case PFE_TABLECELLEND: return tsTableCellEnd;
+    case PFE_TABLECELL: return tsTableCell;
+    default: return tsNone;
+  }
+}
+
+void TQelParaAttributes::SetTableStyle(TParaTableStyle value) {
+  SetOne(PFM_TABLE, [&](PARAFORMAT2& f) { f.wEffects = kTableEffects[value]; });
+}
+
+// ---- TPopupRichMenu ---------------------------------------------------------------------------
+
+namespace {
+
+// The items and the separators after them.
+constexpr struct {
+  TQelStringId caption;
+  bool separatorAfter;
+} kMenuItems[] = {
+    {SUndoMenuCaption, true},          {SCutMenuCaption, false},         {SCopyMenuCaption, false},
+    {SPasteMenuCaption, false},        {SDeleteMenuCaption, true},       {SSelAllMenuCaption, true},
+    {SSuperscriptMenuCaption, false},  {SSubscriptMenuCaption, true},    {SLoadFromFileMenuCaption, false},
+    {SSaveToFileMenuCaption, false},   {SInsertObjectMenuCaption, false}};
+
+constexpr int kUndoItem = 0, kCutItem = 1, kCopyItem = 2, kPasteItem = 3, kDeleteItem = 4, kSelectAllItem = 5,
+              kSuperscriptItem = 6, kSubscriptItem = 7, kLoadItem = 8, kSaveItem = 9, kInsertObjectItem = 10;
+
+const QString kFileFilter = QStringLiteral("Rich Text (*.rtf)|*.rtf|Text (*.txt)|*.txt|*.*|*.*");
+
+}  // namespace
+
+TPopupRichMenu::TPopupRichMenu(TComponent* AOwner)
+    : TPopupMenu(AOwner), openDialog_(new TQelOpenDialog(this)), saveDialog_(new TQelSaveDialog(this)) {
+  openDialog_->SetFilter(kFileFilter);
+  saveDialog_->SetFilter(kFileFilter);
+  for (int tag = 0; tag < int(std::size(kMenuItems)); ++tag) {
+    auto* item = new TMenuItem(this);
+    item->SetCaption(LoadResString(kMenuItems[tag].caption));
+    item->SetTag(tag);
+    item->OnClick = [this, tag](TObject*) { ItemClick(tag); };
+    Items()->Add(item);
+    if (!kMenuItems[tag].separatorAfter) continue;
+    auto* line = new TMenuItem(this);
+    line->SetCaption(QStringLiteral("-"));
+    line->SetTag(-1);
+    Items()->Add(line);
+  }
+}
+
+TMenuItem* TPopupRichMenu::Item(int Tag) const {
+  for (int i = 0; i < Items()->Count(); ++i)
+    if (Items()->Items(i)->Tag() == Tag) return Items()->Items(i);
+  return nullptr;
+}
+
+void TPopupRichMenu::Init() {
+  if (!richEdit_) return;
+  const bool selected = richEdit_->SelLength() > 0;
+  const bool text = richEdit_->GetTextLen() > 0;
+  const bool enabled[] = {richEdit_->CanUndo(), selected, selected, richEdit_->CanPaste(), selected, text,
+                          selected, selected, true, text, true};
+  for (int tag = 0; tag < int(std::size(enabled)); ++tag) Item(tag)->SetEnabled(enabled[tag]);
+}
+
+void TPopupRichMenu::ItemClick(int Tag) {
+  if (!richEdit_) return;
+  TQelCustomRichEdit& edit = *richEdit_;
+  switch (Tag) {
+    case kUndoItem: edit.Undo(); break;
+    case kCutItem: edit.CutToClipboard(); break;
+    case kCopyItem: edit.CopyToClipboard(); break;
+    case kPasteItem: edit.PasteFromClipboard(); break;
+    case kDeleteItem: edit.ClearSelection(); break;
+    case kSelectAllItem: edit.SelectAll(); break;
+    case kSuperscriptItem: edit.SelAttributes()->SetSubscriptStyle(ssSuperscript); break;
+    case kSubscriptItem: edit.SelAttributes()->SetSubscriptStyle(ssSubscript); break;
+    case kLoadItem:
+      if (openDialog_->Execute()) edit.Lines()->LoadFromFile(openDialog_->FileName());
+      break;
+    case kSaveItem:
+      if (saveDialog_->Execute()) edit.Lines()->SaveToFile(saveDialog_->FileName());
+      break;
+    case kInsertObjectItem: edit.InsertObjectDialog(); break;
+    default: break;
+  }
+}
+
+// ---- TQelCustomRichEdit -----------------------------------------------------------------------
+
+TQelCustomRichEdit::TQelCustomRichEdit(TComponent* AOwner)
+    : TCustomRichEdit(AOwner),
+      defAttributes_(std::make_unique<TQelTextAttributes>(*this, atDefaultText)),
+      selAttributes_(std::make_unique<TQelTextAttributes>(*this, atSelected)),
+      wordAttributes_(std::make_unique<TQelTextAttributes>(*this, atWord)),
+      paragraph_(std::make_unique<TQelParaAttributes>(*this)),
+      richMenu_(new TPopupRichMenu(this)) {
+  richMenu_->SetRichEdit(this);
+  SetMaxLength(0);
+}
+
+TQelCustomRichEdit::~TQelCustomRichEdit() = default;
+
+void TQelCustomRichEdit::SetMaxLength(int Value) {
+  maxLength_ = std::max(Value, 0);
+  TCustomRichEdit::SetMaxLength(maxLength_ == 0 ? kLargestText : maxLength_);
+}
+
+TRichStreamFormat TQelCustomRichEdit::StreamFormat() const {
+  const std::optional<bool> plain = const_cast<TQelCustomRichEdit*>(this)->Lines()->PlainForm();
+  return !plain ? sfDefault : *plain ? sfPlainText : sfRichText;
+}
+
+void TQelCustomRichEdit::SetStreamFormat(TRichStreamFormat Value) {
+  Lines()->SetPlainForm(Value == sfDefault ? std::nullopt : std::optional<bool>(Value == sfPlainText));
+}
+
+int TQelCustomRichEdit::FindText(const QString& SearchStr, int StartPos, int Length, TRichSearchTypes Options) {
+  FINDTEXTEX find;
+  find.cpMin = StartPos;
+  find.cpMax = StartPos + std::abs(Length);
+  find.lpstrText = SearchStr;
+  WPARAM flags = 0;
+  if (!Options.Contains(stBackward)) flags |= FR_DOWN;
+  if (Options.Contains(stWholeWord)) flags |= FR_WHOLEWORD;
+  if (Options.Contains(stMatchCase)) flags |= FR_MATCHCASE;
+  const int found = int(Perform(EM_FINDTEXTEX, flags, reinterpret_cast<LPARAM>(&find)));
+  if (found >= 0 && Options.Contains(stSetSelection)) {
+    const CHARRANGE range{find.foundMin, find.foundMax};
+    Perform(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  }
+  return found;
+}
+
+TQelFindDialog* TQelCustomRichEdit::OpenFindDialog(bool Replace, const QString& SearchStr, const QString& ReplaceStr) {
+  TQelFindDialog*& dialog = Replace ? replaceDialog_ : findDialog_;
+  if (!dialog) {
+    dialog = new TQelFindDialog(this);
+    TQelFindDialog* other = Replace ? findDialog_ : replaceDialog_;
+    if (other) dialog->SetFindText(other->FindText());
+    TFindOptions options{frDown};
+    if (Replace) options.Include(frReplace);
+    dialog->SetOptions(options);
+    dialog->OnFind = [this, dialog](TObject*) { FindFromDialog(dialog); };
+    dialog->OnReplace = [this, dialog](TObject*) { ReplaceFromDialog(dialog); };
+    dialog->OnClose = [this, dialog](TObject*) {
+      if (OnCloseFindDialog) OnCloseFindDialog(this, dialog);
+    };
+  }
+  if (!SearchStr.isEmpty()) dialog->SetFindText(SearchStr);
+  if (Replace) dialog->SetReplaceText(ReplaceStr);
+  lastDialog_ = dialog;
+  return dialog;
+}
+
+bool TQelCustomRichEdit::FindDialog(const QString& SearchStr) {
+  return OpenFindDialog(false, SearchStr, QString())->Execute();
+}
+
+bool TQelCustomRichEdit::ReplaceDialog(const QString& SearchStr, const QString& ReplaceStr) {
+  return OpenFindDialog(true, SearchStr, ReplaceStr)->Execute();
+}
+
+// Searches from the selection in the dialog's direction: downwards from its end, upwards from
+// its start.
+bool TQelCustomRichEdit::FindFromDialog(TQelFindDialog* Dialog) {
+  lastDialog_ = Dialog;
+  const TFindOptions options = Dialog->Options();
+  TRichSearchTypes types{stSetSelection};
+  if (options.Contains(frWholeWord)) types.Include(stWholeWord);
+  if (options.Contains(frMatchCase)) types.Include(stMatchCase);
+  int found;
+  if (options.Contains(frDown)) {
+    const int from = SelStart() + SelLength();
+    found = FindText(Dialog->FindText(), from, GetTextLen() - from, types);
+  } else {
+    types.Include(stBackward);
+    found = FindText(Dialog->FindText(), 0, SelStart(), types);
+  }
+  if (found < 0 && OnTextNotFound) OnTextNotFound(this, Dialog->FindText());
+  return found >= 0;
+}
+
+// Replace changes a selection that is the text searched for and finds the next one; Replace All
+// does so until nothing more is found.
+void TQelCustomRichEdit::ReplaceFromDialog(TQelFindDialog* Dialog) {
+  const Qt::CaseSensitivity sensitivity =
+      Dialog->Options().Contains(frMatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  const auto replaceSelected = [&] {
+    if (SelLength() > 0 && SelText().compare(Dialog->FindText(), sensitivity) == 0) SetSelText(Dialog->ReplaceText());
+  };
+  replaceSelected();
+  if (!Dialog->Options().Contains(frReplaceAll)) {
+    FindFromDialog(Dialog);
+    return;
+  }
+  const TRichEditFindErrorEvent notFound = std::exchange(OnTextNotFound, nullptr);
+  bool any = false;
+  while (FindFromDialog(Dialog)) {
+    any = true;
+    replaceSelected();
+  }
+  OnTextNotFound = notFound;
+  if (!any && OnTextNotFound) OnTextNotFound(this, Dialog->FindText());
+}
+
+bool TQelCustomRichEdit::FindNext() {
+  return CanFindNext() && FindFromDialog(lastDialog_);
+}
+
+bool TQelCustomRichEdit::CanFindNext() const {
+  return lastDialog_ && lastDialog_->IsOpen() && !lastDialog_->FindText().isEmpty();
+}
+
+void TQelCustomRichEdit::Print(const QString& Caption) {
+  TPrinter& printer = *Printer();
+  if (printer.Printers().isEmpty()) throw EPrinter(LoadResString(SNoPrinter));
+  printer.SetTitle(Caption);
+  printer.BeginDoc();
+  TCanvas* canvas = printer.Canvas();
+  const int ppiX = GetDeviceCaps(canvas, LOGPIXELSX);
+  const int ppiY = GetDeviceCaps(canvas, LOGPIXELSY);
+  const TRect page = pageRect_.Width() > 0 && pageRect_.Height() > 0
+                         ? TRect{pageRect_.Left * 15, pageRect_.Top * 15, pageRect_.Right * 15, pageRect_.Bottom * 15}
+                         : TRect{0, 0, printer.PageWidth() * 1440 / ppiX, printer.PageHeight() * 1440 / ppiY};
+  FORMATRANGE range{canvas, canvas, page, page, {0, -1}};
+  const int length = int(Perform(EM_GETTEXTLENGTHEX, 0, 0));
+  try {
+    Perform(EM_FORMATRANGE, 0, 0);
+    for (int next = 0;;) {
+      range.hdc = printer.Canvas();
+      range.hdcTarget = range.hdc;
+      range.chrg.cpMin = next;
+      next = int(Perform(EM_FORMATRANGE, 1, reinterpret_cast<LPARAM>(&range)));
+      if (next >= length || next < 0) break;
+      printer.NewPage();
+    }
+    printer.EndDoc();
+  } catch (...) {
+    printer.Abort();
+    Perform(EM_FORMATRANGE, 0, 0);
+    throw;
+  }
+  Perform(EM_FORMATRANGE, 0, 0);
+}
+
+bool TQelCustomRichEdit::ProtectChange(const TMessage& Message, int StartPos, int EndPos) {
+  bool allow = false;
+  if (OnProtectChangeEx) OnProtectChangeEx(this, Message, StartPos, EndPos, allow);
+  else if (OnProtectChange) OnProtectChange(this, StartPos, EndPos, allow);
+  return allow;
+}
+
+void TQelCustomRichEdit::URLClick(const QString& URLText, TMouseButton Button) {
+  if (OnURLClick) OnURLClick(this, URLText, Button);
+}
+
+// A click on a link is a press and a release of the same button over the same link.
+void TQelCustomRichEdit::LinkNotify(const ENPROTECTED& Link) {
+  if (Link.msg == WM_LBUTTONDOWN || Link.msg == WM_RBUTTONDOWN) {
+    linkPress_ = {Link.cpMin, Link.cpMax};
+    linkButton_ = Link.msg == WM_LBUTTONDOWN ? mbLeft : mbRight;
+    return;
+  }
+  const TMouseButton button = Link.msg == WM_LBUTTONUP ? mbLeft : mbRight;
+  const bool click = button == linkButton_ && linkPress_.cpMin == Link.cpMin && linkPress_.cpMax == Link.cpMax;
+  linkPress_ = {-1, -1};
+  if (click) URLClick(GetTextRange(Link.cpMin, Link.cpMax), button);
+}
+
+void TQelCustomRichEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TCustomRichEdit::MouseUp(Button, Shift, X, Y);
+  // Any release ends a press on a link, over a link or not.
+  if (Button == mbLeft || Button == mbRight) linkPress_ = {-1, -1};
+  // The built-in menu serves a control that has no menu of its own.
+  if (Button != mbRight || PopupMenu()) return;
+  richMenu_->Init();
+  const TPoint screen = ClientToScreen({X, Y});
+  richMenu_->SetPopupComponent(this);
+  richMenu_->Popup(screen.X, screen.Y);
+}
+
+void TQelCustomRichEdit::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CN_NOTIFY:
+      if (Message.WParam == EN_PROTECTED) {
+        const auto& record = *reinterpret_cast<const ENPROTECTED*>(Message.LParam);
+        TMessage original{record.msg, record.wParam, record.lParam, 0};
+        Message.Result = ProtectChange(original, record.cpMin, record.cpMax) ? 0 : 1;
+        return;
+      }
+      if (Message.WParam == EN_LINK) {
+        LinkNotify(*reinterpret_cast<const ENPROTECTED*>(Message.LParam));
+        return;
+      }
+      break;
+    case EM_REPLACESEL: {
+      // Replacements can be undone while undo keeps more than one step; the inserted text
+      // ends up selected.
+      CHARRANGE range;
+      Perform(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+      range.cpMax = range.cpMin + int(reinterpret_cast<const QString*>(Message.LParam)->size());
+      if (UndoLimit() > 1) Message.WParam = 1;
+      TCustomRichEdit::Dispatch(Message);
+      Perform(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+      return;
+    }
+    default:
+      break;
+  }
+  TCustomRichEdit::Dispatch(Message);
+}
+
+}  // namespace qel

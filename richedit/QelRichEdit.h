@@ -1,0 +1,224 @@
+#pragma once
+// TQelRichEdit: the stand-alone rich text memo. It adds to the platform's rich edit the
+// attribute views of every character and paragraph property (sizes and indents in points, kept
+// as twips), undo and redo with their names, the modified flag, links, protected text, find and
+// replace with the find dialog, the built-in context menu and files chosen by extension.
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "platform/richtext/RichEdit.h"
+#include "platform/windows/Menus.h"
+
+namespace qel {
+
+class TQelCustomRichEdit;
+class TQelFindDialog;
+class TQelOpenDialog;
+class TQelSaveDialog;
+
+// atDefaultText, atSelected, atWord (the selection, else the word at the caret).
+using TQelAttributeType = TAttributeType;
+
+enum TQelConsistentAttribute {
+  caBold, caColor, caFace, caItalic, caSize, caStrikeOut, caUnderline, caProtected,
+  caOffset, caHidden, caLink, caBackColor, caDisabled, caWeight, caSubscript, caRevAuthor,
+};
+using TQelConsistentAttributes = TSmallSet<TQelConsistentAttribute>;
+
+// ssNone is the scroll-bar style's name too: write TSubscriptStyle::ssNone.
+enum class TSubscriptStyle { ssNone, ssSubscript, ssSuperscript };
+constexpr TSubscriptStyle ssSubscript = TSubscriptStyle::ssSubscript;
+constexpr TSubscriptStyle ssSuperscript = TSubscriptStyle::ssSuperscript;
+
+enum TUnderlineType { utNone, utSolid, utWord, utDouble, utDotted, utWave };
+enum TQelNumbering {
+  nsNone, nsBullet, nsArabicNumbers, nsLoCaseLetter, nsUpCaseLetter, nsLoCaseRoman, nsUpCaseRoman,
+};
+enum TQelNumberingStyle { nsParenthesis, nsPeriod, nsEnclosed, nsSimple };
+enum TParaAlignment { paLeftJustify, paRightJustify, paCenter, paJustify };
+enum TLineSpacingRule { lsSingle, lsOneAndHalf, lsDouble, lsSpecifiedOrMore, lsSpecified, lsMultiple };
+enum TParaTableStyle { tsNone, tsTableRow, tsTableCellEnd, tsTableCell };
+
+enum TRichStreamFormat { sfDefault, sfRichText, sfPlainText };
+enum TRichSearchTypeItem { stWholeWord, stMatchCase, stBackward, stSetSelection };
+using TRichSearchTypes = TSmallSet<TRichSearchTypeItem>;
+enum TUndoName { unUnknown, unTyping, unDelete, unDragDrop, unCut, unPaste };
+
+// The character format of the control's default text, of the selection or of the word at the
+// caret. Sizes and offsets are points; a colour of clWindowText (or clDefault) is the automatic
+// colour, clWindow the automatic back colour.
+class TQelTextAttributes : public TTextAttributes {
+ public:
+  TQelTextAttributes(TQelCustomRichEdit& owner, TQelAttributeType type);
+
+  TColor BackColor() const;
+  void SetBackColor(TColor value);
+  int Offset() const;  // points above the base line, negative below
+  void SetOffset(int value);
+  bool Protected() const { return Effect(CFE_PROTECTED); }
+  void SetProtected(bool value) { SetEffect(CFE_PROTECTED, value); }
+  bool Link() const { return Effect(CFE_LINK); }
+  void SetLink(bool value) { SetEffect(CFE_LINK, value); }
+  bool Hidden() const { return Effect(CFE_HIDDEN); }
+  void SetHidden(bool value) { SetEffect(CFE_HIDDEN, value); }
+  bool Disabled() const { return Effect(CFE_DISABLED); }
+  void SetDisabled(bool value) { SetEffect(CFE_DISABLED, value); }
+  TUnderlineType UnderlineType() const;
+  void SetUnderlineType(TUnderlineType value);
+  TSubscriptStyle SubscriptStyle() const;
+  void SetSubscriptStyle(TSubscriptStyle value);
+  int RevAuthorIndex() const { return Get().bRevAuthor; }
+  void SetRevAuthorIndex(int value);
+  // What is the same over all of the range; empty for the default text.
+  TQelConsistentAttributes ConsistentAttributes() const;
+
+ private:
+  bool Effect(DWORD effect) const { return Get().dwEffects & effect; }
+  void SetEffect(DWORD effect, bool on);
+};
+
+// The paragraph format of the selected paragraphs (of the first one when read). Indents,
+// spacings and tabs are points.
+class TQelParaAttributes : public TParaAttributes {
+ public:
+  explicit TQelParaAttributes(TQelCustomRichEdit& owner);
+
+  TParaAlignment Alignment() const;
+  void SetAlignment(TParaAlignment value);
+  // Numbering other than nsNone raises a left indent below 10 points to 10; nsNone sets it
+  // to 0.
+  TQelNumbering Numbering() const;
+  void SetNumbering(TQelNumbering value);
+  TQelNumberingStyle NumberingStyle() const;
+  void SetNumberingStyle(TQelNumberingStyle value);
+  int NumberingTab() const { return Get().wNumberingTab / 20; }
+  void SetNumberingTab(int value);
+  int SpaceBefore() const { return Get().dySpaceBefore / 20; }
+  void SetSpaceBefore(int value);
+  int SpaceAfter() const { return Get().dySpaceAfter / 20; }
+  void SetSpaceAfter(int value);
+  // Points for the "specified" rules, twentieths of a line for lsMultiple.
+  int LineSpacing() const { return Get().dyLineSpacing / 20; }
+  void SetLineSpacing(int value);
+  TLineSpacingRule LineSpacingRule() const { return TLineSpacingRule(Get().bLineSpacingRule); }
+  void SetLineSpacingRule(TLineSpacingRule value);
+  int HeadingStyle() const { return Get().sStyle; }
+  void SetHeadingStyle(int value);
+  TParaTableStyle TableStyle() const;
+  void SetTableStyle(TParaTableStyle value);
+
+ private:
+  void SetOne(DWORD mask, const std::function<void(PARAFORMAT2&)>& fill);
+};
+
+class TPopupRichMenu : public TPopupMenu {
+ public:
+  explicit TPopupRichMenu(TComponent* AOwner);
+  // The menu's items in their order: undo, cut, copy, paste, delete, select all, superscript,
+  // subscript, load, save, insert object (tags 0 to 10), with separators between groups.
+  TMenuItem* Item(int Tag) const;
+  // Enables the items for the bound control's state; done before every popup.
+  void Init();
+  void SetRichEdit(TQelCustomRichEdit* Value) { richEdit_ = Value; }
+
+ private:
+  void ItemClick(int Tag);
+  TQelCustomRichEdit* richEdit_ = nullptr;
+  TQelOpenDialog* openDialog_;
+  TQelSaveDialog* saveDialog_;
+};
+
+using TRichEditProtectChange = std::function<void(TObject* Sender, int StartPos, int EndPos, bool& AllowChange)>;
+using TRichEditProtectChangeEx =
+    std::function<void(TObject* Sender, const TMessage& Message, int StartPos, int EndPos, bool& AllowChange)>;
+using TRichEditURLClickEvent = std::function<void(TObject* Sender, const QString& URLText, TMouseButton Button)>;
+using TRichEditFindErrorEvent = std::function<void(TObject* Sender, const QString& FindText)>;
+using TRichEditFindCloseEvent = std::function<void(TObject* Sender, TQelFindDialog* Dialog)>;
+
+class TQelCustomRichEdit : public TCustomRichEdit {
+ public:
+  explicit TQelCustomRichEdit(TComponent* AOwner);
+  ~TQelCustomRichEdit() override;
+
+  TQelTextAttributes* DefAttributes() { return defAttributes_.get(); }
+  TQelTextAttributes* SelAttributes() { return selAttributes_.get(); }
+  TQelTextAttributes* WordAttributes() { return wordAttributes_.get(); }
+  TQelParaAttributes* Paragraph() { return paragraph_.get(); }
+  TPopupRichMenu* RichMenu() { return richMenu_; }
+
+  // 0 lets the text grow to 16777215 characters.
+  int MaxLength() const { return maxLength_; }
+  void SetMaxLength(int Value);
+  int UndoLimit() const { return TCustomRichEdit::UndoLimit(); }
+  void SetUndoLimit(int Value) { Perform(EM_SETUNDOLIMIT, WPARAM(std::max(Value, 0)), 0); }
+  TUndoName UndoName() const { return TUndoName(TCustomRichEdit::UndoName()); }
+  TUndoName RedoName() const { return TUndoName(TCustomRichEdit::RedoName()); }
+  bool CanPaste() { return Perform(EM_CANPASTE, 0, 0) != 0; }
+  // sfPlainText and sfRichText fix the form of streams; sfDefault follows PlainText.
+  TRichStreamFormat StreamFormat() const;
+  void SetStreamFormat(TRichStreamFormat Value);
+
+  // Searches StartPos .. StartPos + |Length| and answers the position found, or -1; with
+  // stSetSelection a hit is selected.
+  int FindText(const QString& SearchStr, int StartPos, int Length, TRichSearchTypes Options);
+  // The modeless find and replace dialogs, searching from the selection.
+  bool FindDialog(const QString& SearchStr);
+  bool ReplaceDialog(const QString& SearchStr, const QString& ReplaceStr);
+  // Repeats the last search of a dialog; true when something was found.
+  bool FindNext();
+  bool CanFindNext() const;
+
+  // Prints the whole text as one job titled Caption on Printer(), page after page, within
+  // PageRect (screen pixels of the page, from its top-left) or, while that is empty, on the
+  // whole page. Raises EPrinter when no printer is installed; a job that fails is aborted.
+  void Print(const QString& Caption);
+  TRect PageRect() const { return pageRect_; }
+  void SetPageRect(const TRect& Value) { pageRect_ = Value; }
+
+  // No object server runs here: objects cannot be inserted, pasted specially or shown in their
+  // properties dialog; these answer false.
+  bool InsertObjectDialog() { return false; }
+  bool PasteSpecialDialog() { return false; }
+  bool ObjectPropertiesDialog() { return false; }
+  void CloseObjects() {}
+
+  TRichEditProtectChange OnProtectChange;
+  TRichEditProtectChangeEx OnProtectChangeEx;
+  TRichEditURLClickEvent OnURLClick;
+  TRichEditFindErrorEvent OnTextNotFound;
+  TRichEditFindCloseEvent OnCloseFindDialog;
+
+  void Dispatch(TMessage& Message) override;
+
+ protected:
+  void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  virtual bool ProtectChange(const TMessage& Message, int StartPos, int EndPos);
+  virtual void URLClick(const QString& URLText, TMouseButton Button);
+
+ private:
+  void LinkNotify(const ENPROTECTED& Link);
+  TQelFindDialog* OpenFindDialog(bool Replace, const QString& SearchStr, const QString& ReplaceStr);
+  bool FindFromDialog(TQelFindDialog* Dialog);
+  void ReplaceFromDialog(TQelFindDialog* Dialog);
+
+  std::unique_ptr<TQelTextAttributes> defAttributes_;
+  std::unique_ptr<TQelTextAttributes> selAttributes_;
+  std::unique_ptr<TQelTextAttributes> wordAttributes_;
+  std::unique_ptr<TQelParaAttributes> paragraph_;
+  TPopupRichMenu* richMenu_;
+  TQelFindDialog* findDialog_ = nullptr;
+  TQelFindDialog* replaceDialog_ = nullptr;
+  TQelFindDialog* lastDialog_ = nullptr;
+  int maxLength_ = 0;
+  TRect pageRect_;
+  CHARRANGE linkPress_{-1, -1};
+  TMouseButton linkButton_ = mbLeft;
+};
+
+class TQelRichEdit : public TQelCustomRichEdit {
+ public:
+  using TQelCustomRichEdit::TQelCustomRichEdit;
+};
+
+}  // namespace qel

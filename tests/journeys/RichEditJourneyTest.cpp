@@ -1,0 +1,209 @@
+// A person writes in a rich edit of an application window: clicks into it, types, selects with
+// the mouse and with Shift and the arrows, formats through the application's buttons and the
+// control's own menu, copies and pastes, undoes, finds and saves.
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "platform/controls/CommonDialogs.h"
+#include "platform/core/Streams.h"
+#include "platform/services/Clipboard.h"
+#include "platform/windows/Clock.h"
+#include "platform/windows/QelHostWidget.h"
+#include "richedit/QelRichEdit.h"
+#include "tests/platform/richtext/RichTestSupport.h"
+
+namespace qel::journeys {
+namespace {
+
+// The application: a tool bar with Bold and Red, and the rich edit as the central widget.
+class RichEditWindow {
+ public:
+  RichEditWindow() {
+    CommonDialogService().Reset();
+    Clipboard()->Clear();
+    host = new TQelHostWidget;
+    edit = new TQelRichEdit(nullptr);  // the host frees it
+    host->SetControl(edit);
+    host->setFixedSize(420, 240);
+    auto* tools = window.addToolBar(QStringLiteral("Format"));
+    bold = tools->addAction(QStringLiteral("Bold"), [this] {
+      edit->SelAttributes()->SetStyle(edit->SelAttributes()->Style() ^ FontStyleBit(fsBold));
+    });
+    red = tools->addAction(QStringLiteral("Red"), [this] { edit->SelAttributes()->SetColor(clRed); });
+    window.setCentralWidget(host);
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    settle();
+  }
+  ~RichEditWindow() { CommonDialogService().Reset(); }
+
+  static void settle() {
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+  }
+  // Separate clicks are a moment apart, so that two of them never make a double click.
+  static void pause() {
+    settle();
+    VirtualClock::Advance(800);
+    settle();
+  }
+  void click(QPoint At, Qt::MouseButton Button = Qt::LeftButton, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    QTest::mouseClick(host, Button, Modifiers, At);
+    pause();
+  }
+  void drag(QPoint From, QPoint To) {
+    QTest::mousePress(host, Qt::LeftButton, Qt::NoModifier, From);
+    for (int i = 1; i <= 4; ++i) {
+      const QPoint p = From + (To - From) * i / 4;
+      QMouseEvent move(QEvent::MouseMove, p, host->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(host, &move);
+      settle();
+    }
+    QTest::mouseRelease(host, Qt::LeftButton, Qt::NoModifier, To);
+    pause();
+  }
+  void press(QAction* action) {
+    QWidget* button = window.findChild<QToolBar*>()->widgetForAction(action);
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+  }
+  void key(Qt::Key Key, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
+    QTest::keyClick(target, Key, Modifiers);
+    settle();
+  }
+  void type(const QString& Text) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
+    QTest::keyClicks(target, Text);
+    settle();
+  }
+  // Text committed by an input method, as Chinese is typed.
+  void commit(const QString& Text) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "no widget has the keyboard focus";
+    QInputMethodEvent event;
+    event.setCommitString(Text);
+    QApplication::sendEvent(target, &event);
+    settle();
+  }
+  // A point of the control's client area, in the host.
+  QPoint at(int X, int Y) const {
+    const TPoint screen = edit->ClientToScreen({X, Y});
+    return host->mapFromGlobal(QPoint(screen.X, screen.Y));
+  }
+  // The attributes of the characters from Start, Length long, as the control reports them.
+  TQelTextAttributes& charactersAt(int Start, int Length) {
+    edit->SetSelStart(Start);
+    edit->SetSelLength(Length);
+    return *edit->SelAttributes();
+  }
+
+  QMainWindow window;
+  TQelHostWidget* host;
+  TQelRichEdit* edit;
+  QAction* bold;
+  QAction* red;
+};
+
+// Whether the picture has a pixel of about this colour.
+bool Shows(const QImage& image, QColor colour) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor pixel = image.pixelColor(x, y);
+      if (std::abs(pixel.red() - colour.red()) < 40 && std::abs(pixel.green() - colour.green()) < 40 &&
+          std::abs(pixel.blue() - colour.blue()) < 40)
+        return true;
+    }
+  return false;
+}
+
+TEST(RichEditJourney, WriteSelectFormatCopyUndoFindAndSave) {
+  RichEditWindow app;
+  TQelRichEdit& edit = *app.edit;
+  app.click(app.at(5, 5));
+  ASSERT_TRUE(edit.Focused());
+  app.type("Hello world");
+  app.key(Qt::Key_Return);
+  app.type("second line ");
+  app.commit(QString::fromUtf8("中文"));
+  EXPECT_EQ(edit.Text(), QString::fromUtf8("Hello world\r\nsecond line 中文"));
+
+  // Shift and the arrows select "world" from the end of the first line.
+  app.key(Qt::Key_Up);
+  app.key(Qt::Key_End);
+  for (int i = 0; i < 5; ++i) app.key(Qt::Key_Left, Qt::ShiftModifier);
+  EXPECT_EQ(edit.SelText(), "world");
+  app.press(app.bold);
+  app.press(app.red);
+  EXPECT_EQ(edit.SelAttributes()->Style(), FontStyleBit(fsBold));
+  EXPECT_EQ(edit.SelAttributes()->Color(), clRed);
+  EXPECT_FALSE(app.charactersAt(0, 5).Style() & FontStyleBit(fsBold));
+
+  // The mouse selects the first line from its start to past its end.
+  app.drag(app.at(1, 4), app.at(400, 4));
+  EXPECT_EQ(edit.SelText(), "Hello world");
+  // The control's menu: superscript for the selection.
+  app.click(app.at(30, 4), Qt::RightButton);
+  ASSERT_FALSE(OpenedPopups().empty());
+  ASSERT_EQ(OpenedPopups().back(), edit.RichMenu());
+  EXPECT_TRUE(edit.RichMenu()->Item(0)->Enabled());   // undo
+  EXPECT_TRUE(edit.RichMenu()->Item(2)->Enabled());   // copy
+  EXPECT_FALSE(edit.RichMenu()->Item(3)->Enabled());  // nothing to paste yet
+  edit.RichMenu()->Item(6)->Click();
+  EXPECT_EQ(edit.SelAttributes()->SubscriptStyle(), ssSuperscript);
+
+  // Copy, then paste at the end of the text.
+  app.key(Qt::Key_C, Qt::ControlModifier);
+  app.key(Qt::Key_End, Qt::ControlModifier);
+  app.key(Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit.Text(), QString::fromUtf8("Hello world\r\nsecond line 中文Hello world"));
+  EXPECT_TRUE(Shows(app.host->grab().toImage(), QColor(255, 0, 0)));  // red text, not selected
+  const int pasted = edit.GetTextLen() - 5;
+  EXPECT_EQ(app.charactersAt(pasted, 5).Style(), FontStyleBit(fsBold));
+  EXPECT_EQ(edit.SelAttributes()->Color(), clRed);
+
+  // Undo takes the paste back, then the superscript.
+  app.click(app.at(5, 5));
+  app.key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edit.Text(), QString::fromUtf8("Hello world\r\nsecond line 中文"));
+  app.key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(app.charactersAt(6, 5).SubscriptStyle(), TSubscriptStyle::ssNone);
+  EXPECT_EQ(edit.SelAttributes()->Style(), FontStyleBit(fsBold));
+
+  // Find "line" through the find dialog; the user presses Find Next there.
+  edit.SetSelStart(0);
+  ASSERT_TRUE(edit.FindDialog("line"));
+  CommonDialogService().FindAction(CommonDialogService().LastFind(), {0x1 | 0x8, "line", ""});
+  EXPECT_EQ(edit.SelStart(), 19);
+  EXPECT_EQ(edit.SelText(), "line");
+  app.type("row");
+  EXPECT_EQ(edit.Text(), QString::fromUtf8("Hello world\r\nsecond row 中文"));
+
+  // Save as rich text through the menu, and read it back into another control unchanged.
+  QTemporaryDir dir;
+  const QString file = dir.filePath("note.rtf");
+  TDialogAnswer saveAs;
+  saveAs.Ok = true;
+  saveAs.Buffer = file;
+  CommonDialogService().ScriptAnswers({saveAs});
+  app.click(app.at(30, 4), Qt::RightButton);
+  edit.RichMenu()->Item(9)->Click();
+  TQelRichEdit other(nullptr);
+  other.Lines()->LoadFromFile(file);
+  EXPECT_EQ(other.Text(), edit.Text());
+  other.SetSelStart(6);
+  other.SetSelLength(5);
+  EXPECT_EQ(other.SelAttributes()->Style(), FontStyleBit(fsBold));
+  EXPECT_EQ(other.SelAttributes()->Color(), clRed);
+}
+
+}  // namespace
+}  // namespace qel::journeys

@@ -1,0 +1,179 @@
+// The printer layer: the printer list, device modes and paper, and print jobs that write PDF
+// files, read back with poppler's tools.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "platform/printing/Printers.h"
+#include "platform/testing/Pdf.h"
+
+namespace qel {
+namespace {
+
+std::vector<std::int16_t>* const NoPapers = nullptr;  // asks for the count only
+
+class PrintersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Office PDF")),
+                               PdfPrinterInfo(QStringLiteral("Draft PDF"), 300)});
+  }
+  void TearDown() override { Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))}); }
+  QString Path(const QString& Name) const { return dir_.filePath(Name); }
+
+  QTemporaryDir dir_;
+};
+
+TEST_F(PrintersTest, ListsPrintersAndTheirCapabilities) {
+  TPrinter& printer = *Printer();
+  EXPECT_EQ(printer.Printers(), QStringList({QStringLiteral("Office PDF"), QStringLiteral("Draft PDF")}));
+  EXPECT_EQ(printer.PrinterIndex(), 0);
+  EXPECT_EQ(printer.DeviceCaps(LOGPIXELSX), 600);
+  EXPECT_EQ(printer.DeviceCaps(PHYSICALWIDTH), 4961);   // 210 mm at 600 dpi
+  EXPECT_EQ(printer.DeviceCaps(PHYSICALHEIGHT), 7016);  // 297 mm
+  EXPECT_EQ(printer.DeviceCaps(PHYSICALOFFSETX), 0);
+  EXPECT_EQ(printer.PageWidth(), 4961);
+  printer.SetPrinterIndex(1);
+  EXPECT_EQ(printer.DeviceCaps(LOGPIXELSY), 300);
+  EXPECT_EQ(printer.DeviceCaps(HORZRES), 2480);
+
+  std::vector<std::int16_t> papers;
+  EXPECT_EQ(printer.DeviceCapabilities(QStringLiteral("Draft PDF"), DC_PAPERS, NoPapers), 6);
+  EXPECT_EQ(printer.DeviceCapabilities(QStringLiteral("Draft PDF"), DC_PAPERS, &papers), 6);
+  EXPECT_EQ(papers, (std::vector<std::int16_t>{1, 5, 8, 9, 11, 13}));
+  QStringList names;
+  printer.DeviceCapabilities(QStringLiteral("Draft PDF"), DC_PAPERNAMES, &names);
+  EXPECT_EQ(names.value(3), QStringLiteral("A4"));
+  EXPECT_EQ(printer.DeviceCapabilities(QStringLiteral("Nobody"), DC_PAPERS, NoPapers), -1);
+}
+
+TEST_F(PrintersTest, PaperCodesAndBinsMapBothWays) {
+  struct Row {
+    int code;
+    double width, height;
+    const char* name;
+  };
+  const Row rows[] = {{1, 215.9, 279.4, "Letter"}, {5, 215.9, 355.6, "Legal"}, {8, 297, 420, "A3"},
+                      {9, 210, 297, "A4"},         {11, 148, 210, "A5"},       {13, 182, 257, "B5 (JIS)"}};
+  for (const Row& row : rows) {
+    double width = 0, height = 0;
+    ASSERT_TRUE(PaperCodeSize(row.code, width, height)) << row.code;
+    EXPECT_NEAR(width, row.width, 0.1) << row.code;
+    EXPECT_NEAR(height, row.height, 0.1) << row.code;
+    EXPECT_EQ(PaperCodeName(row.code), QString::fromLatin1(row.name));
+  }
+  double width = 0, height = 0;
+  EXPECT_FALSE(PaperCodeSize(256, width, height));
+  EXPECT_EQ(PaperBinName(1), QStringLiteral("Upper"));
+  EXPECT_EQ(PaperBinName(15), QStringLiteral("Form source"));
+  EXPECT_TRUE(PaperBinName(16).isEmpty());
+  EXPECT_TRUE(PaperBinName(65535).isEmpty());
+}
+
+TEST_F(PrintersTest, CustomLandscapePaperGivesThePdfItsSize) {
+  TPrinter& printer = *Printer();
+  TDeviceMode* mode = printer.DeviceMode();
+  mode->dmPaperSize = DMPAPER_USER;
+  mode->dmPaperLength = 1000;
+  mode->dmPaperWidth = 1500;
+  mode->dmOrientation = DMORIENT_LANDSCAPE;
+  mode->dmFields |= DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH | DM_ORIENTATION;
+  printer.ResetDC();
+  EXPECT_EQ(printer.PageWidth(), 2362);   // 100 mm at 600 dpi
+  EXPECT_EQ(printer.PageHeight(), 3543);  // 150 mm
+  printer.SetOutputFileName(Path(QStringLiteral("custom.pdf")));
+  printer.SetTitle(QStringLiteral("Custom"));
+  printer.BeginDoc();
+  printer.Canvas()->TextOut(100, 100, QStringLiteral("Hello"));
+  printer.EndDoc();
+  const testing::TPdfInfo info = testing::PdfInfo(Path(QStringLiteral("custom.pdf")));
+  EXPECT_EQ(info.Pages, 1);
+  EXPECT_NEAR(info.PageSize.width(), 100 / 25.4 * 72, 0.5);
+  EXPECT_NEAR(info.PageSize.height(), 150 / 25.4 * 72, 0.5);
+  EXPECT_EQ(testing::PdfPageText(Path(QStringLiteral("custom.pdf")), 1), QStringLiteral("Hello"));
+}
+
+TEST_F(PrintersTest, PagesAndTextLandWhereDrawn) {
+  TPrinter& printer = *Printer();
+  printer.SetOutputFileName(Path(QStringLiteral("pages.pdf")));
+  printer.BeginDoc();
+  TCanvas& canvas = *printer.Canvas();
+  canvas.Font().SetName(QStringLiteral("Arial"));
+  canvas.Font().SetHeight(-100);
+  canvas.TextOut(600, 1200, QStringLiteral("First"));  // one inch in, two inches down
+  printer.NewPage();
+  canvas.TextOut(1200, 600, QStringLiteral("Second"));
+  printer.EndDoc();
+  const QString file = Path(QStringLiteral("pages.pdf"));
+  EXPECT_EQ(testing::PdfInfo(file).Pages, 2);
+  const std::vector<testing::TPdfWord> words = testing::PdfWords(file);
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(words[0].Page, 1);
+  EXPECT_NEAR(words[0].Box.left(), 72, 2);
+  EXPECT_NEAR(words[0].Box.top(), 144, 4);
+  EXPECT_EQ(words[1].Page, 2);
+  EXPECT_EQ(words[1].Text, QStringLiteral("Second"));
+  EXPECT_NEAR(words[1].Box.left(), 144, 2);
+  EXPECT_FALSE(testing::PdfFonts(file).isEmpty());
+
+  const std::vector<TPrintJobRecord>& log = printer.JobLog();
+  ASSERT_EQ(log.size(), 3u);
+  EXPECT_EQ(log[0].Event, pjBeginDoc);
+  EXPECT_EQ(log[1].Event, pjNewPage);
+  EXPECT_EQ(log[1].PageNumber, 2);
+  EXPECT_EQ(log[2].Event, pjEndDoc);
+  EXPECT_EQ(log[2].FileName, file);
+}
+
+TEST_F(PrintersTest, LaterDocumentsUnderOneNameAreNumbered) {
+  TPrinter& printer = *Printer();
+  printer.SetOutputFileName(Path(QStringLiteral("report.pdf")));
+  for (int i = 0; i < 3; ++i) {
+    printer.BeginDoc();
+    printer.EndDoc();
+  }
+  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("report.pdf"))));
+  EXPECT_TRUE(QFile::exists(Path(QStringLiteral("report-2.pdf"))));
+  EXPECT_EQ(printer.LastFileName(), Path(QStringLiteral("report-3.pdf")));
+}
+
+TEST_F(PrintersTest, AbortLeavesNoFileAndKeepsAnOldOne) {
+  TPrinter& printer = *Printer();
+  const QString file = Path(QStringLiteral("kept.pdf"));
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old bytes");
+  }
+  printer.SetOutputFileName(file);
+  printer.BeginDoc();
+  printer.Canvas()->TextOut(10, 10, QStringLiteral("lost"));
+  printer.Abort();
+  EXPECT_FALSE(printer.Printing());
+  EXPECT_TRUE(printer.Aborted());
+  QFile old(file);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray("old bytes"));
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.pdf")});
+  EXPECT_EQ(printer.JobLog().back().Event, pjAbort);
+}
+
+TEST_F(PrintersTest, JobCallsOutOfOrderRaise) {
+  TPrinter& printer = *Printer();
+  EXPECT_THROW(printer.NewPage(), EPrinter);
+  EXPECT_THROW(printer.EndDoc(), EPrinter);
+  printer.SetOutputFileName(Path(QStringLiteral("once.pdf")));
+  printer.BeginDoc();
+  EXPECT_THROW(printer.BeginDoc(), EPrinter);
+  EXPECT_THROW(printer.SetPrinterIndex(1), EPrinter);
+  printer.EndDoc();
+  printer.SetPrinterList({});
+  EXPECT_EQ(printer.PrinterIndex(), -1);
+  EXPECT_EQ(printer.DeviceMode(), nullptr);
+  EXPECT_THROW(printer.BeginDoc(), EPrinter);
+}
+
+}  // namespace
+}  // namespace qel

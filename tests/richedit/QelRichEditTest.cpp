@@ -1,0 +1,675 @@
+#include "richedit/QelRichEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <cstring>
+#include <functional>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "foundation/QelConsts.h"
+#include "platform/controls/CommonDialogs.h"
+#include "platform/core/Streams.h"
+#include "platform/services/Clipboard.h"
+#include "platform/testing/Harness.h"
+#include "platform/windows/Forms.h"
+#include "tests/platform/richtext/RichTestSupport.h"
+
+namespace qel {
+namespace {
+
+using testing::Driver;
+
+// A rich edit on a form that shows, with its selection events counted.
+struct ShownEdit {
+  ShownEdit() {
+    CommonDialogService().Reset();
+    form.SetBounds(0, 0, 400, 300);
+    edit = new TQelRichEdit(&form);
+    edit->SetParent(&form);
+    edit->SetBounds(0, 0, 300, 200);
+    edit->OnSelectionChange = [this](TObject*) { ++selectionChanges; };
+    form.Show();
+  }
+  ~ShownEdit() { CommonDialogService().Reset(); }
+  TForm form{nullptr};
+  TQelRichEdit* edit = nullptr;
+  int selectionChanges = 0;
+};
+
+void Load(TQelRichEdit& edit, const QByteArray& bytes) {
+  TStringStream stream(bytes);
+  edit.Lines()->LoadFromStream(&stream);
+}
+
+CHARFORMAT2 SelectionRecord(TQelRichEdit& edit) {
+  CHARFORMAT2 format;
+  edit.Perform(EM_GETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
+  return format;
+}
+
+// ---- Attributes -------------------------------------------------------------------------------
+
+TEST(QelRichEditAttributes, SizesAreTwipsAndColoursMayBeAutomatic) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("sample");
+  edit.SelectAll();
+  edit.SelAttributes()->SetSize(12);
+  EXPECT_EQ(SelectionRecord(edit).yHeight, 240);
+  CHARFORMAT2 height;
+  height.dwMask = CFM_SIZE;
+  height.yHeight = 250;
+  edit.Perform(EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&height));
+  EXPECT_EQ(edit.SelAttributes()->Size(), 12);
+
+  edit.SelAttributes()->SetColor(clRed);
+  EXPECT_EQ(edit.SelAttributes()->Color(), clRed);
+  EXPECT_FALSE(SelectionRecord(edit).dwEffects & CFE_AUTOCOLOR);
+  edit.SelAttributes()->SetColor(clWindowText);
+  EXPECT_TRUE(SelectionRecord(edit).dwEffects & CFE_AUTOCOLOR);
+  edit.SelAttributes()->SetBackColor(clYellow);
+  EXPECT_EQ(edit.SelAttributes()->BackColor(), clYellow);
+  edit.SelAttributes()->SetBackColor(clWindow);
+  EXPECT_TRUE(SelectionRecord(edit).dwEffects & CFE_AUTOBACKCOLOR);
+  EXPECT_EQ(edit.SelAttributes()->BackColor(), clWindow);
+}
+
+TEST(QelRichEditAttributes, EffectsOffsetsAndUnderlineKindsReadBackAsSet) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("one two three");
+  edit.SelectAll();
+  TQelTextAttributes& attributes = *edit.SelAttributes();
+  for (TUnderlineType type : {utSolid, utWord, utDouble, utDotted, utWave, utNone}) {
+    SCOPED_TRACE(int(type));
+    attributes.SetUnderlineType(type);
+    EXPECT_EQ(attributes.UnderlineType(), type);
+    EXPECT_EQ(attributes.Style() & FontStyleBit(fsUnderline), type == utNone ? 0 : FontStyleBit(fsUnderline));
+  }
+  attributes.SetOffset(3);
+  EXPECT_EQ(attributes.Offset(), 3);
+  EXPECT_EQ(SelectionRecord(edit).yOffset, 60);
+  attributes.SetOffset(-2);
+  EXPECT_EQ(attributes.Offset(), -2);
+  struct Effect {
+    bool (TQelTextAttributes::*get)() const;
+    void (TQelTextAttributes::*set)(bool);
+  };
+  for (const Effect effect : {Effect{&TQelTextAttributes::Hidden, &TQelTextAttributes::SetHidden},
+                              Effect{&TQelTextAttributes::Link, &TQelTextAttributes::SetLink},
+                              Effect{&TQelTextAttributes::Disabled, &TQelTextAttributes::SetDisabled},
+                              Effect{&TQelTextAttributes::Protected, &TQelTextAttributes::SetProtected}}) {
+    EXPECT_FALSE((attributes.*effect.get)());
+    (attributes.*effect.set)(true);
+    EXPECT_TRUE((attributes.*effect.get)());
+    (attributes.*effect.set)(false);
+    EXPECT_FALSE((attributes.*effect.get)());
+  }
+  for (TSubscriptStyle style : {ssSuperscript, ssSubscript, TSubscriptStyle::ssNone}) {
+    attributes.SetSubscriptStyle(style);
+    EXPECT_EQ(attributes.SubscriptStyle(), style);
+  }
+}
+
+TEST(QelRichEditAttributes, ConsistencyNamesWhatTheWholeRangeShares) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("plain bold");
+  const TColor defaultColor = edit.DefAttributes()->Color();
+  edit.SetSelStart(6);
+  edit.SetSelLength(4);
+  edit.SelAttributes()->SetStyle(FontStyleBit(fsBold));
+  edit.SelectAll();
+  const TQelConsistentAttributes mixed = edit.SelAttributes()->ConsistentAttributes();
+  EXPECT_FALSE(mixed.Contains(caBold));
+  EXPECT_FALSE(mixed.Contains(caWeight));
+  EXPECT_TRUE(mixed.Contains(caItalic));
+  EXPECT_TRUE(mixed.Contains(caSize));
+  EXPECT_TRUE(mixed.Contains(caFace));
+  EXPECT_TRUE(edit.DefAttributes()->ConsistentAttributes().Empty());
+  // The word at the caret: the caret in "bold" reads the word's format.
+  edit.SetSelStart(8);
+  EXPECT_TRUE(edit.WordAttributes()->Style() & FontStyleBit(fsBold));
+  edit.WordAttributes()->SetColor(clBlue);
+  edit.SetSelStart(6);
+  edit.SetSelLength(4);
+  EXPECT_EQ(edit.SelAttributes()->Color(), clBlue);
+  // Formatting the selection leaves the default text alone.
+  EXPECT_EQ(edit.DefAttributes()->Style(), 0);
+  EXPECT_EQ(edit.DefAttributes()->Color(), defaultColor);
+}
+
+TEST(QelRichEditAttributes, ProtectedTextAsksBeforeItChanges) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("keep this");
+  edit.SelectAll();
+  edit.SelAttributes()->SetProtected(true);
+  std::vector<std::pair<int, int>> asked;
+  bool allow = false;
+  edit.OnProtectChange = [&](TObject*, int start, int end, bool& allowChange) {
+    asked.emplace_back(start, end);
+    allowChange = allow;
+  };
+  edit.SetSelStart(0);
+  edit.SetSelLength(4);
+  Driver driver;
+  driver.focus(&edit);
+  driver.type("x");
+  EXPECT_EQ(edit.Text(), "keep this");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], std::make_pair(0, 4));
+  allow = true;
+  driver.type("x");
+  EXPECT_EQ(edit.Text(), "x this");
+  // The extended event is asked instead when it is assigned, with the message that met the text.
+  UINT message = 0;
+  edit.OnProtectChangeEx = [&](TObject*, const TMessage& m, int, int, bool& allowChange) {
+    message = m.Msg;
+    allowChange = false;
+  };
+  edit.SelectAll();
+  driver.key(VK_DELETE);
+  EXPECT_EQ(edit.Text(), "x this");
+  EXPECT_EQ(message, WM_KEYDOWN);
+}
+
+TEST(QelRichEditAttributes, ParagraphPropertiesTable) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("first\r\nsecond");
+  edit.SelectAll();
+  TQelParaAttributes& paragraph = *edit.Paragraph();
+  for (TParaAlignment alignment : {paRightJustify, paCenter, paJustify, paLeftJustify}) {
+    paragraph.SetAlignment(alignment);
+    EXPECT_EQ(paragraph.Alignment(), alignment);
+    PARAFORMAT2 format;
+    edit.Perform(EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&format));
+    EXPECT_EQ(format.wAlignment, alignment + 1);
+  }
+  paragraph.SetLeftIndent(4);
+  paragraph.SetNumbering(nsBullet);
+  EXPECT_EQ(paragraph.Numbering(), nsBullet);
+  EXPECT_EQ(paragraph.LeftIndent(), 10);
+  paragraph.SetLeftIndent(20);
+  paragraph.SetNumbering(nsArabicNumbers);
+  EXPECT_EQ(paragraph.LeftIndent(), 20);
+  paragraph.SetNumberingStyle(nsPeriod);
+  EXPECT_EQ(paragraph.NumberingStyle(), nsPeriod);
+  paragraph.SetNumberingTab(6);
+  EXPECT_EQ(paragraph.NumberingTab(), 6);
+  paragraph.SetNumbering(nsNone);
+  EXPECT_EQ(paragraph.Numbering(), nsNone);
+  EXPECT_EQ(paragraph.LeftIndent(), 0);
+
+  paragraph.SetTab(2, 72);
+  EXPECT_EQ(paragraph.TabCount(), 3);
+  EXPECT_EQ(paragraph.Tab(2), 72);
+  paragraph.SetSpaceBefore(6);
+  paragraph.SetSpaceAfter(12);
+  EXPECT_EQ(paragraph.SpaceBefore(), 6);
+  EXPECT_EQ(paragraph.SpaceAfter(), 12);
+  for (TLineSpacingRule rule : {lsSpecifiedOrMore, lsSpecified}) {
+    paragraph.SetLineSpacingRule(rule);
+    paragraph.SetLineSpacing(18);
+    EXPECT_EQ(paragraph.LineSpacingRule(), rule);
+    EXPECT_EQ(paragraph.LineSpacing(), 18);
+  }
+  paragraph.SetLineSpacingRule(lsDouble);
+  EXPECT_EQ(paragraph.LineSpacingRule(), lsDouble);
+  paragraph.SetHeadingStyle(2);
+  EXPECT_EQ(paragraph.HeadingStyle(), 2);
+  for (TParaTableStyle style : {tsTableRow, tsTableCellEnd, tsTableCell, tsNone}) {
+    paragraph.SetTableStyle(style);
+    EXPECT_EQ(paragraph.TableStyle(), style);
+  }
+}
+
+// ---- Undo, modified flag, replacing --------------------------------------------------------------
+
+TEST(QelRichEdit, UndoAndRedoTakeBackNamedSteps) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  EXPECT_EQ(edit.UndoLimit(), 100);
+  Driver driver;
+  driver.focus(&edit);
+  driver.type("hello");
+  EXPECT_TRUE(edit.Modified());
+  EXPECT_EQ(edit.UndoName(), unTyping);
+  driver.key(VK_BACK);
+  EXPECT_EQ(edit.UndoName(), unDelete);
+  EXPECT_EQ(edit.Text(), "hell");
+  edit.Undo();
+  EXPECT_EQ(edit.Text(), "hello");
+  EXPECT_EQ(edit.RedoName(), unDelete);
+  edit.Undo();  // the whole run of typing is one step
+  EXPECT_EQ(edit.Text(), "");
+  EXPECT_FALSE(edit.CanUndo());
+  edit.Redo();
+  EXPECT_EQ(edit.Text(), "hello");
+  // A moved caret closes the run of typing.
+  driver.key(VK_HOME);
+  driver.type(">");
+  driver.key(VK_END);
+  driver.type("!");
+  edit.Undo();
+  EXPECT_EQ(edit.Text(), ">hello");
+  // Setting the text starts afresh.
+  edit.SetText("new");
+  EXPECT_FALSE(edit.CanUndo());
+  EXPECT_FALSE(edit.Modified());
+}
+
+TEST(QelRichEdit, ReplacingTheSelectionCanBeUndoneAndSelectsTheNewText) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("one two");
+  edit.SetSelStart(4);
+  edit.SetSelLength(3);
+  edit.SetSelText("three");
+  EXPECT_EQ(edit.Text(), "one three");
+  EXPECT_EQ(edit.SelStart(), 4);
+  EXPECT_EQ(edit.SelLength(), 5);
+  edit.Undo();
+  EXPECT_EQ(edit.Text(), "one two");
+  // With one step or none kept, a replacement cannot be undone.
+  edit.SetUndoLimit(1);
+  edit.SelectAll();
+  edit.SetSelText("gone");
+  EXPECT_FALSE(edit.CanUndo());
+}
+
+TEST(QelRichEdit, ModifiedFlagAndMaxLengthOutliveTheWindow) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  EXPECT_EQ(edit.MaxLength(), 0);
+  edit.SetText("content");
+  EXPECT_FALSE(edit.Modified());
+  edit.SetSelStart(7);
+  edit.SetSelText("!");
+  EXPECT_TRUE(edit.Modified());
+  edit.SetWordWrap(false);  // re-creates the window
+  EXPECT_TRUE(edit.Modified());
+  EXPECT_EQ(edit.Text(), "content!");
+  edit.SetModified(false);
+  edit.SetScrollBars(ssVertical);
+  EXPECT_FALSE(edit.Modified());
+  EXPECT_EQ(edit.Perform(EM_GETMODIFY, 0, 0), 0);
+}
+
+// ---- Lines and streams -------------------------------------------------------------------------
+
+TEST(QelRichEditLines, LineOperations) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  TStrings& lines = *edit.Lines();
+  edit.SetText("a\r\nb\r\n");
+  EXPECT_EQ(lines.Count(), 2);  // the empty last line does not count
+  const QString longLine(5000, u'x');
+  edit.SetText(longLine + "\r\nshort");
+  EXPECT_EQ(lines[0], longLine);
+  lines.Insert(9, "far");  // no line 8 to follow
+  EXPECT_EQ(edit.Text(), longLine + "\r\nshort");
+  lines.Insert(2, "end");
+  EXPECT_EQ(lines[2], "end");
+  lines.Delete(2);
+  EXPECT_EQ(edit.Text(), longLine + "\r\nshort\r\n");
+  lines.SetStrings(0, "first");
+  EXPECT_EQ(lines[0], "first");
+  TStringList more;
+  more.Add("c");
+  more.Add("d");
+  shown.selectionChanges = 0;
+  lines.AddStrings(&more);
+  EXPECT_EQ(shown.selectionChanges, 0);
+  EXPECT_EQ(lines.Count(), 4);
+  EXPECT_EQ(lines[3], "d");
+}
+
+TEST(QelRichEditLines, StreamsRetryTheOtherFormAndConvertLineEnds) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  Load(edit, "one\ntwo\rthree");
+  EXPECT_EQ(edit.Text(), "one\r\ntwo\r\nthree");
+  // Plain text given as rich text is read as plain text.
+  edit.SetStreamFormat(sfRichText);
+  Load(edit, "not rich");
+  EXPECT_EQ(edit.Text(), "not rich");
+  Load(edit, "{\\rtf1 {\\b rich}}");
+  EXPECT_EQ(edit.Text(), "rich");
+  // Plain streams show rich text as written.
+  edit.SetStreamFormat(sfPlainText);
+  Load(edit, "{\\rtf1 {\\b rich}}");
+  EXPECT_EQ(edit.Text(), "{\\rtf1 {\\b rich}}");
+  // Rich text the reader refuses leaves the content and the modified flag.
+  edit.SetStreamFormat(sfDefault);
+  edit.SetText("kept");
+  edit.SetSelStart(4);
+  edit.SetSelText("!");
+  const QByteArray deep = "{\\rtf1 " + QByteArray(300, '{') + "x" + QByteArray(300, '}') + "}";
+  EXPECT_THROW(Load(edit, deep), EOutOfResources);
+  EXPECT_EQ(edit.Text(), "kept!");
+  EXPECT_TRUE(edit.Modified());
+}
+
+TEST(QelRichEditLines, FilesTakeTheFormOfTheirExtension) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  QTemporaryDir dir;
+  const QString text = dir.filePath("x.TXT");
+  QFile file(text);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("{\\rtf1 as written}\n");
+  file.close();
+  edit.Lines()->LoadFromFile(text);
+  EXPECT_EQ(edit.Text(), "{\\rtf1 as written}\r\n");
+  // Rich text files are written and read as rich text.
+  edit.SetText("bold");
+  edit.SelectAll();
+  edit.SelAttributes()->SetStyle(FontStyleBit(fsBold));
+  const QString rich = dir.filePath("y.rtf");
+  edit.Lines()->SaveToFile(rich);
+  edit.Clear();
+  edit.Lines()->LoadFromFile(rich);
+  EXPECT_EQ(edit.Text(), "bold");
+  edit.SelectAll();
+  EXPECT_EQ(edit.SelAttributes()->Style(), FontStyleBit(fsBold));
+  // The latest registration of an extension wins.
+  RegisterConversionFormat("qre", true, MakeConversion<TOEMConversion>);
+  RegisterConversionFormat("QRE", false, MakeConversion<TConversion>);
+  const QString mine = dir.filePath("z.qre");
+  edit.Lines()->SaveToFile(mine);
+  QFile saved(mine);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(saved.readAll().startsWith("{\\rtf"));
+}
+
+// ---- Find and replace -------------------------------------------------------------------------
+
+TEST(QelRichEditFind, FindTextOptions) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("Cat scatter cat\r\ncat");
+  const int all = edit.GetTextLen();
+  struct Case {
+    TRichSearchTypes options;
+    int start, length, found;
+  } cases[] = {
+      {{}, 0, all, 0},
+      {{stMatchCase}, 0, all, 5},  // in "scatter"
+      {{stWholeWord}, 1, all, 12},
+      {{stBackward}, 0, all, 16},
+      {{stBackward}, 0, 15, 12},
+      {{stBackward, stWholeWord}, 0, 11, 0},
+      {{stWholeWord, stMatchCase}, 0, all, 12},
+      {{}, 13, 3, -1},  // the hit would run past the range
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start * 1000 + c.length);
+    EXPECT_EQ(edit.FindText("cat", c.start, c.length, c.options), c.found);
+  }
+  EXPECT_EQ(edit.FindText("cat", 1, all, {stSetSelection}), 5);
+  EXPECT_EQ(edit.SelStart(), 5);
+  EXPECT_EQ(edit.SelLength(), 3);
+}
+
+constexpr std::uint32_t kDown = 0x1, kFindNext = 0x8, kReplace = 0x10, kReplaceAll = 0x20, kTerm = 0x40;
+
+TEST(QelRichEditFind, DialogsFindReplaceAndReportWhatIsNotFound) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("red green red blue red");
+  QStringList notFound;
+  edit.OnTextNotFound = [&](TObject*, const QString& text) { notFound << text; };
+  ASSERT_TRUE(edit.FindDialog("red"));
+  const int find = CommonDialogService().LastFind();
+  ASSERT_NE(find, 0);
+  CommonDialogService().FindAction(find, {kDown | kFindNext, "red", ""});
+  EXPECT_EQ(edit.SelStart(), 0);
+  EXPECT_TRUE(edit.CanFindNext());
+  EXPECT_TRUE(edit.FindNext());
+  EXPECT_EQ(edit.SelStart(), 10);
+  EXPECT_TRUE(edit.FindNext());
+  EXPECT_FALSE(edit.FindNext());
+  EXPECT_EQ(notFound, QStringList{"red"});
+
+  ASSERT_TRUE(edit.ReplaceDialog("red", "pink"));
+  const int replace = CommonDialogService().LastFind();
+  edit.SetSelStart(0);
+  edit.SetSelLength(3);
+  CommonDialogService().FindAction(replace, {kDown | kReplace, "red", "pink"});
+  EXPECT_EQ(edit.Text(), "pink green red blue red");
+  EXPECT_EQ(edit.SelStart(), 11);  // the next one found
+  CommonDialogService().FindAction(replace, {kDown | kReplaceAll, "red", "pink"});
+  EXPECT_EQ(edit.Text(), "pink green pink blue pink");
+  EXPECT_EQ(notFound, QStringList{"red"});
+  TQelFindDialog* closed = nullptr;
+  edit.OnCloseFindDialog = [&](TObject*, TQelFindDialog* dialog) { closed = dialog; };
+  CommonDialogService().FindAction(replace, {kDown | kTerm, "red", "pink"});
+  EXPECT_NE(closed, nullptr);
+  EXPECT_FALSE(edit.CanFindNext());
+}
+
+// ---- Links and the menu -----------------------------------------------------------------------
+
+TEST(QelRichEdit, LinksClickOnlyForPressAndReleaseOfOneButton) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("see https://example.org/a now");
+  std::vector<std::pair<QString, TMouseButton>> clicks;
+  edit.OnURLClick = [&](TObject*, const QString& url, TMouseButton button) { clicks.emplace_back(url, button); };
+  const int x = edit.CaretPos().X;  // caret at 0
+  edit.SetSelStart(8);
+  const TPoint inLink{edit.CaretPos().X + 2, edit.CaretPos().Y + 4};
+  edit.SetSelStart(0);
+  Driver driver;
+  driver.press(&edit, inLink.X, inLink.Y, mbLeft);
+  driver.release(&edit, inLink.X, inLink.Y, mbRight);
+  EXPECT_TRUE(clicks.empty());
+  driver.click(&edit, inLink.X, inLink.Y, mbLeft);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].first, "https://example.org/a");
+  EXPECT_EQ(clicks[0].second, mbLeft);
+  driver.click(&edit, x + 2, inLink.Y, mbLeft);  // on "see"
+  EXPECT_EQ(clicks.size(), 1u);
+  // Without detection plain text is no link; text with the link effect is.
+  edit.SetAutoURLDetect(false);
+  driver.click(&edit, inLink.X, inLink.Y, mbLeft);
+  EXPECT_EQ(clicks.size(), 1u);
+  edit.SetSelStart(0);
+  edit.SetSelLength(3);
+  edit.SelAttributes()->SetLink(true);
+  driver.click(&edit, x + 2, inLink.Y, mbLeft);
+  ASSERT_EQ(clicks.size(), 2u);
+  EXPECT_EQ(clicks[1].first, "see");
+}
+
+TEST(QelRichEdit, MenuEnablesWhatTheStateAllows) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  TPopupRichMenu& menu = *edit.RichMenu();
+  int items = 0;
+  for (int i = 0; i < menu.Items()->Count(); ++i) items += menu.Items()->Items(i)->IsLine() ? 0 : 1;
+  EXPECT_EQ(items, 11);
+  EXPECT_EQ(menu.Item(0)->Caption(), LoadResString(SUndoMenuCaption));
+  EXPECT_EQ(menu.Item(10)->Caption(), LoadResString(SInsertObjectMenuCaption));
+  Clipboard()->Clear();
+  struct State {
+    QString text;
+    int selLength;
+    bool enabled[11];
+  } states[] = {
+      {"", 0, {false, false, false, false, false, false, false, false, true, false, true}},
+      {"words", 0, {false, false, false, false, false, true, false, false, true, true, true}},
+      {"words", 3, {false, true, true, false, true, true, true, true, true, true, true}},
+  };
+  for (const State& state : states) {
+    edit.SetText(state.text);
+    edit.SetSelLength(state.selLength);
+    menu.Init();
+    for (int tag = 0; tag < 11; ++tag) {
+      SCOPED_TRACE(state.selLength * 100 + tag);
+      EXPECT_EQ(menu.Item(tag)->Enabled(), state.enabled[tag]);
+    }
+  }
+  edit.CopyToClipboard();
+  menu.Init();
+  EXPECT_TRUE(menu.Item(3)->Enabled());
+  // Superscript through the menu.
+  menu.Item(6)->Click();
+  EXPECT_EQ(edit.SelAttributes()->SubscriptStyle(), ssSuperscript);
+  EXPECT_TRUE(menu.Item(0)->Enabled() == false);
+  menu.Init();
+  EXPECT_TRUE(menu.Item(0)->Enabled());
+  EXPECT_FALSE(edit.PasteSpecialDialog());
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// Each attribute set on its own word survives writing rich text and reading it back.
+TEST(QelRichEditAttributes, EveryAttributeSurvivesRichText) {
+  struct Case {
+    const char* name;
+    std::function<void(TQelTextAttributes&)> set;
+    std::function<bool(TQelTextAttributes&)> check;
+  };
+  const Case cases[] = {
+      {"bold", [](auto& a) { a.SetStyle(FontStyleBit(fsBold)); }, [](auto& a) { return a.Style() == FontStyleBit(fsBold); }},
+      {"size", [](auto& a) { a.SetSize(15); }, [](auto& a) { return a.Size() == 15; }},
+      {"face", [](auto& a) { a.SetName("Courier New"); }, [](auto& a) { return a.Name() == "Courier New"; }},
+      {"colour", [](auto& a) { a.SetColor(clRed); }, [](auto& a) { return a.Color() == clRed; }},
+      {"back", [](auto& a) { a.SetBackColor(clYellow); }, [](auto& a) { return a.BackColor() == clYellow; }},
+      {"word", [](auto& a) { a.SetUnderlineType(utWord); }, [](auto& a) { return a.UnderlineType() == utWord; }},
+      {"double", [](auto& a) { a.SetUnderlineType(utDouble); }, [](auto& a) { return a.UnderlineType() == utDouble; }},
+      {"dotted", [](auto& a) { a.SetUnderlineType(utDotted); }, [](auto& a) { return a.UnderlineType() == utDotted; }},
+      {"wave", [](auto& a) { a.SetUnderlineType(utWave); }, [](auto& a) { return a.UnderlineType() == utWave; }},
+      {"up", [](auto& a) { a.SetOffset(4); }, [](auto& a) { return a.Offset() == 4; }},
+      {"down", [](auto& a) { a.SetOffset(-3); }, [](auto& a) { return a.Offset() == -3; }},
+      {"super", [](auto& a) { a.SetSubscriptStyle(ssSuperscript); }, [](auto& a) { return a.SubscriptStyle() == ssSuperscript; }},
+      {"sub", [](auto& a) { a.SetSubscriptStyle(ssSubscript); }, [](auto& a) { return a.SubscriptStyle() == ssSubscript; }},
+      {"protect", [](auto& a) { a.SetProtected(true); }, [](auto& a) { return a.Protected(); }},
+      {"hidden", [](auto& a) { a.SetHidden(true); }, [](auto& a) { return a.Hidden(); }},
+      {"link", [](auto& a) { a.SetLink(true); }, [](auto& a) { return a.Link(); }},
+  };
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  QStringList words;
+  for (const Case& c : cases) words << c.name;
+  edit.SetText(words.join(' ') + " end");
+  int at = 0;
+  for (const Case& c : cases) {
+    edit.SetSelStart(at);
+    edit.SetSelLength(int(strlen(c.name)));
+    c.set(*edit.SelAttributes());
+    at += int(strlen(c.name)) + 1;
+  }
+  TMemoryStream stream;
+  edit.Lines()->SaveToStream(&stream);
+  TQelRichEdit other(nullptr);
+  stream.SetPosition(0);
+  other.Lines()->LoadFromStream(&stream);
+  EXPECT_EQ(other.Text(), edit.Text());
+  at = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    other.SetSelStart(at);
+    other.SetSelLength(int(strlen(c.name)));
+    EXPECT_TRUE(c.check(*other.SelAttributes()));
+    // The space after the word has none of it.
+    other.SetSelStart(at + int(strlen(c.name)));
+    other.SetSelLength(1);
+    EXPECT_FALSE(c.check(*other.SelAttributes()));
+    at += int(strlen(c.name)) + 1;
+  }
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// Paragraph formats, numbering among them, survive writing rich text and reading it back.
+TEST(QelRichEditAttributes, ParagraphsSurviveRichText) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("bullet\r\nnumber\r\nroman\r\nplain");
+  TQelParaAttributes& paragraph = *edit.Paragraph();
+  edit.SetSelStart(0);
+  paragraph.SetNumbering(nsBullet);
+  edit.SetSelStart(8);
+  paragraph.SetNumbering(nsArabicNumbers);
+  paragraph.SetNumberingStyle(nsPeriod);
+  paragraph.SetNumberingTab(9);
+  edit.SetSelStart(15);
+  paragraph.SetNumbering(nsUpCaseRoman);
+  paragraph.SetNumberingStyle(nsEnclosed);
+  edit.SetSelStart(22);
+  paragraph.SetAlignment(paRightJustify);
+  paragraph.SetSpaceBefore(6);
+  TMemoryStream stream;
+  edit.Lines()->SaveToStream(&stream);
+  TQelRichEdit other(nullptr);
+  stream.SetPosition(0);
+  other.Lines()->LoadFromStream(&stream);
+  EXPECT_EQ(other.Text(), edit.Text());
+  struct Row {
+    int at;
+    TQelNumbering numbering;
+    TQelNumberingStyle style;
+    int tab;
+  } rows[] = {{0, nsBullet, nsParenthesis, 0}, {8, nsArabicNumbers, nsPeriod, 9},
+              {15, nsUpCaseRoman, nsEnclosed, 0}, {22, nsNone, nsParenthesis, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.at);
+    other.SetSelStart(row.at);
+    EXPECT_EQ(other.Paragraph()->Numbering(), row.numbering);
+    if (row.numbering != nsBullet && row.numbering != nsNone) EXPECT_EQ(other.Paragraph()->NumberingStyle(), row.style);
+    EXPECT_EQ(other.Paragraph()->NumberingTab(), row.tab);
+    EXPECT_EQ(other.Paragraph()->LeftIndent(), row.numbering == nsNone ? 0 : 10);
+  }
+  EXPECT_EQ(other.Paragraph()->Alignment(), paRightJustify);
+  EXPECT_EQ(other.Paragraph()->SpaceBefore(), 6);
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// A copy offers rich text in both of its clipboard formats; a paste takes either.
+TEST(QelRichEdit, RichTextGoesThroughBothClipboardFormats) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("bold words");
+  edit.SetSelStart(0);
+  edit.SetSelLength(4);
+  edit.SelAttributes()->SetStyle(FontStyleBit(fsBold));
+  edit.CopyToClipboard();
+  const TClipboardFormat withObjects = RegisterClipboardFormat("Rich Text Format");
+  const TClipboardFormat withoutObjects = RegisterClipboardFormat("Rich Text Format Without Objects");
+  ASSERT_TRUE(Clipboard()->HasFormat(withObjects));
+  ASSERT_TRUE(Clipboard()->HasFormat(withoutObjects));
+  const QByteArray rich = Clipboard()->GetBuffer(withoutObjects);
+  Clipboard()->Open();
+  Clipboard()->Clear();
+  Clipboard()->SetBuffer(withoutObjects, rich);
+  Clipboard()->Close();
+  EXPECT_TRUE(edit.CanPaste());
+  edit.SetSelStart(edit.GetTextLen());
+  edit.PasteFromClipboard();
+  EXPECT_EQ(edit.Text(), "bold wordsbold");
+  edit.SetSelStart(10);
+  edit.SetSelLength(4);
+  EXPECT_EQ(edit.SelAttributes()->Style(), FontStyleBit(fsBold));
+}
+
+}  // namespace
+}  // namespace qel
