@@ -1,8 +1,11 @@
 // Copying 100,000 cells (10,000 rows of 10 columns: numbers, Chinese and Latin texts, a
 // coloured and a bold column) to the clipboard, and pasting the private block back into a
-// second grid of the same shape. Goals on one core: a copy within 300 ms, a paste within 500 ms.
+// second grid of the same shape. Goals on one core: a copy within 100 ms with all three forms
+// (the private block, CSV and text), a paste within 500 ms. "x text" is a copy's time against
+// building the text form alone (the cells' texts joined by TAB and CR LF) in the same run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 #include "grid/model/CellInfo.h"
@@ -39,9 +42,30 @@ std::unique_ptr<TQelGrid> MakeGrid(bool Filled) {
   return grid;
 }
 
+template <typename Work>
+double Seconds(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double TextSeconds(TQelGrid& Grid) {
+  return Seconds([&] {
+    QString text;
+    for (int row = 0; row < kRows; ++row)
+      for (int col = 0; col < kCols; ++col) {
+        text += Grid.Cells(row, col)->Text();
+        text += col + 1 < kCols ? QStringLiteral("\t") : QStringLiteral("\r\n");
+      }
+    benchmark::DoNotOptimize(text.data());
+  });
+}
+
 void BM_CopyCells(benchmark::State& state) {
   auto grid = MakeGrid(true);
-  for (auto _ : state) grid->CopyToClipBoard();
+  double seconds = 0;
+  for (auto _ : state) seconds += Seconds([&] { grid->CopyToClipBoard(); });
+  state.counters["x text"] = seconds / double(state.iterations()) / TextSeconds(*grid);
   state.counters["cells"] = kRows * kCols;
   state.counters["block_bytes"] =
       double(qel::Clipboard()->GetBuffer(qel::RegisterClipboardFormat(QStringLiteral("QelGridFormat"))).size());

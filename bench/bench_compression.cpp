@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <random>
 
 #include "foundation/QelZLib.h"
@@ -91,15 +93,44 @@ void RawUncompress(benchmark::State& state) {
   Report(state);
 }
 
+// Seconds one run of Work takes, the best of Runs.
+template <typename Work>
+double BestSeconds(int Runs, Work&& work) {
+  double best = 1e30;
+  for (int run = 0; run < Runs; ++run) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  return best;
+}
+
+double UncompressSeconds() {
+  const QByteArray& packed = Packed();
+  QByteArray out(kSize, Qt::Uninitialized);
+  return BestSeconds(5, [&] {
+    uLongf outSize = kSize;
+    uncompress(reinterpret_cast<Bytef*>(out.data()), &outSize,
+               reinterpret_cast<const Bytef*>(packed.constData()), static_cast<uLong>(packed.size()));
+    benchmark::DoNotOptimize(outSize);
+  });
+}
+
+// DecompressBuf with the given size estimate (0 for none); "x uncompress" is its speed against
+// raw zlib's uncompress into a ready buffer, measured in the same run (the goal without an
+// estimate: at least 0.9).
 void DecompressBuf(benchmark::State& state) {
   const QByteArray& packed = Packed();
-  for (auto _ : state) {
+  const int estimate = static_cast<int>(state.range(0));
+  auto once = [&] {
     QByteArray out;
     int outBytes = 0;
-    qel::DecompressBuf(packed.constData(), static_cast<int>(packed.size()), kSize, out, outBytes);
+    qel::DecompressBuf(packed.constData(), static_cast<int>(packed.size()), estimate, out, outBytes);
     benchmark::DoNotOptimize(outBytes);
-  }
+  };
+  for (auto _ : state) once();
   Report(state);
+  state.counters["x uncompress"] = UncompressSeconds() / BestSeconds(5, once);
 }
 
 void DecompressionStream(benchmark::State& state) {
@@ -119,7 +150,7 @@ BENCHMARK(RawCompress2)->Unit(benchmark::kMillisecond);
 BENCHMARK(CompressBuf)->Unit(benchmark::kMillisecond);
 BENCHMARK(CompressionStream)->Unit(benchmark::kMillisecond);
 BENCHMARK(RawUncompress)->Unit(benchmark::kMillisecond);
-BENCHMARK(DecompressBuf)->Unit(benchmark::kMillisecond);
+BENCHMARK(DecompressBuf)->Arg(0)->Arg(kSize)->Unit(benchmark::kMillisecond);
 BENCHMARK(DecompressionStream)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,14 +1,20 @@
 // A grid document of 1,000,000 cells (100,000 rows by 10 columns: numbers, Chinese and Latin
 // texts, every tenth cell with its own font, colour and borders), compressed as files are.
-// Goals on one core: save and load each within 2 s; the zlib part at least 0.8x the speed of
-// raw zlib (compress2 at level 9, uncompress) on the same bytes; while a document loads, the
-// process's peak memory grows by at most 2x what the loaded grid holds.
+// Goals: a load within 1 s, a save within 2 s, the saved stream within 1 % of zlib's
+// single-thread level 9 (compress2) on the same plain bytes; while a document loads, the
+// process's peak memory grows by at most 2x what the loaded grid holds. Each goal is also given
+// as a ratio against what the same run measures of its limit: "x compress2" (a save against
+// compress2 alone on its plain bytes), "x memcpy" (a plain save against copying its bytes),
+// "x uncompress" (a load against inflating its bytes with zlib), with "cores" the processors.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <zlib.h>
 
 #include <QFile>
+#include <chrono>
+#include <cstring>
 #include <memory>
+#include <thread>
 
 #include "grid/documents/GridDocument.h"
 #include "grid/model/CellInfo.h"
@@ -53,9 +59,9 @@ TQelGrid& SourceGrid() {
   return *grid;
 }
 
-QByteArray Saved() {
+QByteArray Saved(bool Compress = true) {
   TMemoryStream stream;
-  SourceGrid().SaveToStream(&stream, true, true);
+  SourceGrid().SaveToStream(&stream, Compress, true);
   return stream.ToByteArray();
 }
 
@@ -77,28 +83,94 @@ const QByteArray& Plain() {
   return bytes;
 }
 
+template <typename Work>
+double Seconds(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// zlib's single thread at level 9 on the document's plain bytes, once per run: its time and size.
+struct TCompress2 {
+  double Seconds = 0;
+  qsizetype Bytes = 0;
+};
+
+const TCompress2& Compress2() {
+  static const TCompress2 result = [] {
+    const QByteArray& plain = Plain();
+    QByteArray out(qsizetype(compressBound(uLong(plain.size()))), Qt::Uninitialized);
+    uLongf outSize = uLongf(out.size());
+    TCompress2 r;
+    r.Seconds = Seconds([&] {
+      compress2(reinterpret_cast<Bytef*>(out.data()), &outSize,
+                reinterpret_cast<const Bytef*>(plain.constData()), uLong(plain.size()), 9);
+    });
+    r.Bytes = qsizetype(outSize);
+    return r;
+  }();
+  return result;
+}
+
+void Cores(benchmark::State& state) { state.counters["cores"] = std::thread::hardware_concurrency(); }
+
 void BM_SaveDocument(benchmark::State& state) {
   SourceGrid();
-  for (auto _ : state) benchmark::DoNotOptimize(Saved());
+  double seconds = 0;
+  for (auto _ : state) seconds += Seconds([] { benchmark::DoNotOptimize(Saved()); });
   state.counters["MiB"] = double(Document().size()) / (1 << 20);
   state.counters["plain MiB"] = double(Plain().size()) / (1 << 20);
+  // The zlib stream alone, without the length in front and the trailer.
+  state.counters["size vs compress2"] = double(Document().size() - 11) / double(Compress2().Bytes);
+  state.counters["x compress2"] = Compress2().Seconds / (seconds / double(state.iterations()));
+  Cores(state);
+}
+
+// The plain form, against copying as many bytes into fresh memory.
+void BM_SavePlainDocument(benchmark::State& state) {
+  SourceGrid();
+  double seconds = 0;
+  for (auto _ : state) seconds += Seconds([] { benchmark::DoNotOptimize(Saved(false)); });
+  const double copy = Seconds([] {
+    QByteArray copy(Plain().size(), Qt::Uninitialized);
+    std::memcpy(copy.data(), Plain().constData(), size_t(Plain().size()));
+    benchmark::DoNotOptimize(copy.data());
+  });
+  state.counters["x memcpy"] = copy / (seconds / double(state.iterations()));
+}
+
+// zlib's uncompress of the saved stream into memory of its own.
+double RawUncompressSeconds() {
+  const QByteArray& packed = Document();
+  return Seconds([&] {
+    QByteArray out(Plain().size(), Qt::Uninitialized);
+    uLongf outSize = uLongf(out.size());
+    uncompress(reinterpret_cast<Bytef*>(out.data()), &outSize,
+               reinterpret_cast<const Bytef*>(packed.constData()) + 4, uLong(packed.size() - 11));
+    benchmark::DoNotOptimize(outSize);
+  });
 }
 
 // A load into a new grid, as in a process that has just started: the grid of the previous
 // round goes, and what it freed is handed back, outside the time.
 void BM_LoadDocument(benchmark::State& state) {
   Document();
+  double seconds = 0;
   for (auto _ : state) {
     auto grid = std::make_unique<TQelGrid>(nullptr);
-    TMemoryStream stream;
-    stream.WriteBuffer(Document().constData(), Document().size());
-    grid->LoadFromStream(&stream);
-    benchmark::DoNotOptimize(grid->Rows());
+    seconds += Seconds([&] {
+      TMemoryStream stream;
+      stream.WriteBuffer(Document().constData(), Document().size());
+      grid->LoadFromStream(&stream);
+      benchmark::DoNotOptimize(grid->Rows());
+    });
     state.PauseTiming();
     grid.reset();
     malloc_trim(0);
     state.ResumeTiming();
   }
+  state.counters["x uncompress"] = RawUncompressSeconds() / (seconds / double(state.iterations()));
+  Cores(state);
 }
 
 // Freeing a loaded grid of a million cells.
@@ -128,18 +200,6 @@ void BM_PackDocument(benchmark::State& state) {
   Report(state);
 }
 
-void BM_RawCompress2(benchmark::State& state) {
-  const QByteArray& plain = Plain();
-  QByteArray out(qsizetype(compressBound(uLong(plain.size()))), Qt::Uninitialized);
-  for (auto _ : state) {
-    uLongf outSize = uLongf(out.size());
-    compress2(reinterpret_cast<Bytef*>(out.data()), &outSize,
-              reinterpret_cast<const Bytef*>(plain.constData()), uLong(plain.size()), 9);
-    benchmark::DoNotOptimize(outSize);
-  }
-  Report(state);
-}
-
 // The plain bytes as the load reads them: inflated a window at a time and taken from there in
 // pieces of a block's size.
 void BM_InflateDocument(benchmark::State& state) {
@@ -155,14 +215,7 @@ void BM_InflateDocument(benchmark::State& state) {
 }
 
 void BM_RawUncompress(benchmark::State& state) {
-  const QByteArray& packed = Document();
-  QByteArray out(Plain().size(), Qt::Uninitialized);
-  for (auto _ : state) {
-    uLongf outSize = uLongf(out.size());
-    uncompress(reinterpret_cast<Bytef*>(out.data()), &outSize,
-               reinterpret_cast<const Bytef*>(packed.constData()) + 4, uLong(packed.size() - 11));
-    benchmark::DoNotOptimize(outSize);
-  }
+  for (auto _ : state) RawUncompressSeconds();
   Report(state);
 }
 
@@ -212,10 +265,10 @@ void BM_LoadPeakMemory(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SavePlainDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FreeLoadedGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PackDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_RawCompress2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InflateDocument)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_RawUncompress)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadPeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
+
+#include "platform/core/HugePages.h"
 
 namespace qel {
 namespace {
@@ -47,24 +50,46 @@ class TZEnd {
 
 qsizetype RoundDownTo256(qint64 n) { return static_cast<qsizetype>(n & ~qint64{255}); }
 
-// Runs deflate or inflate with Z_FINISH over the whole input into out, growing out by step
-// whenever it is full. A current zlib answers Z_BUF_ERROR rather than Z_OK when Z_FINISH runs
-// out of room; that is a reason to grow, not a failure. With room left, Z_BUF_ERROR means the
-// input ended before the data did.
+// One call of deflate or inflate with Z_FINISH into the room stream offers. A current zlib
+// answers Z_BUF_ERROR rather than Z_OK when Z_FINISH runs out of room; that is a reason to give
+// more room, not a failure. With room left, Z_BUF_ERROR means the input ended before the data
+// did.
+int FinishStep(z_stream& stream, int (*code)(z_streamp, int), int (*check)(int)) {
+  const int result = code(&stream, Z_FINISH);
+  if (result != Z_OK && result != Z_BUF_ERROR && result != Z_STREAM_END)
+    check(result < 0 ? result : Z_DATA_ERROR);
+  if (result == Z_BUF_ERROR && stream.avail_out != 0) check(result);
+  return result;
+}
+
+// Runs deflate or inflate with Z_FINISH over the whole input into out. Once out is full, what
+// follows goes to a small probe first: output that fits the first guess exactly ends there
+// without growing it. Otherwise out grows by step or by half its size, whichever is more, so
+// that the bytes the growth moves stay a small multiple of the output.
 void FinishInto(z_stream& stream, int (*code)(z_streamp, int), QByteArray& out, qsizetype step,
                 int (*check)(int)) {
+  Bytef probe[4096];
   for (;;) {
-    stream.next_out = reinterpret_cast<Bytef*>(out.data()) + stream.total_out;
-    stream.avail_out = static_cast<uInt>(out.size() - static_cast<qsizetype>(stream.total_out));
-    const int result = code(&stream, Z_FINISH);
-    if (result == Z_STREAM_END) return;
-    if (result != Z_OK && result != Z_BUF_ERROR) check(result < 0 ? result : Z_DATA_ERROR);
-    if (stream.avail_out != 0) {
-      if (result == Z_BUF_ERROR) check(result);
-      continue;
+    const auto held = static_cast<qsizetype>(stream.total_out);
+    stream.next_out = reinterpret_cast<Bytef*>(out.data()) + held;
+    stream.avail_out = static_cast<uInt>(out.size() - held);
+    if (FinishStep(stream, code, check) == Z_STREAM_END) return;
+    const auto full = static_cast<qsizetype>(stream.total_out);
+    stream.next_out = probe;
+    stream.avail_out = sizeof probe;
+    const bool ended = FinishStep(stream, code, check) == Z_STREAM_END;
+    const auto probed = static_cast<qsizetype>(stream.total_out) - full;
+    if (probed > 0) {
+      const qint64 grown = ended ? full + probed
+                                 : std::min<qint64>(INT_MAX, full + std::max(step, full / 2));
+      if (grown < full + probed) check(Z_MEM_ERROR);
+      // Reserved exactly: a byte array's own growth would round the block up to a power of two.
+      out.reserve(static_cast<qsizetype>(grown));
+      out.resize(static_cast<qsizetype>(grown));
+      AdviseHugePages(out.data() + full, grown - full);
+      std::memcpy(out.data() + full, probe, static_cast<size_t>(probed));
     }
-    if (out.size() + step > INT_MAX) check(Z_MEM_ERROR);
-    out.resize(out.size() + step);
+    if (ended) return;
   }
 }
 
@@ -97,6 +122,7 @@ void DecompressBuf(const void* InBuf, int InBytes, int OutEstimate, QByteArray& 
                    int& OutBytes) {
   const qsizetype step = std::max<qsizetype>(RoundDownTo256(qint64{InBytes} + 255), 256);
   QByteArray out(OutEstimate > 0 ? OutEstimate : step, Qt::Uninitialized);
+  AdviseHugePages(out.data(), out.size());
   z_stream stream{};
   StartInput(stream, InBuf, InBytes);
   DecompressionCheck(inflateInit(&stream));

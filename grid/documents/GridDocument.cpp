@@ -63,8 +63,6 @@ constexpr char kRowTag[5] = "RowD";
 constexpr char kPlainTrailer[] = "Decrypt";
 constexpr char kPackedTrailer[] = "Encrypt";
 constexpr int kTrailerBytes = 7;
-// How many plain bytes the packer gathers before it hands them to the deflater.
-constexpr qsizetype kPackChunk = 1 << 20;
 // The least a column record takes in the header: its length and its tag.
 constexpr int kLeastColumnRecord = 8;
 // Without a trailer, a first int32 above this is the length of a compressed document.
@@ -260,8 +258,7 @@ TDocumentPacker::TDocumentPacker(bool Compress) {
   if (!Compress) return;
   constexpr std::int32_t kLengthPlaceholder = 0;
   stored_.WriteBuffer(&kLengthPlaceholder, sizeof kLengthPlaceholder);
-  deflater_ = std::make_unique<TCompressionStream>(TCompressionLevel::clMax, &stored_);
-  pending_.reserve(kPackChunk);
+  deflater_ = std::make_unique<TParallelDeflate>(&stored_);
 }
 
 TDocumentPacker::~TDocumentPacker() = default;
@@ -272,11 +269,7 @@ std::int64_t TDocumentPacker::Write(const void* Buffer, std::int64_t Count) {
   if (Count <= 0) return 0;
   taken_ += Count;
   if (!deflater_) return stored_.Write(Buffer, Count);
-  if (pending_.size() + Count > kPackChunk) Flush();
-  if (Count >= kPackChunk)
-    deflater_->WriteBuffer(Buffer, Count);
-  else
-    pending_.append(static_cast<const char*>(Buffer), static_cast<qsizetype>(Count));
+  deflater_->Write(Buffer, Count);
   return Count;
 }
 
@@ -284,12 +277,6 @@ std::int64_t TDocumentPacker::Seek(std::int64_t Offset, TSeekOrigin Origin) {
   if (Offset != 0 || Origin != soCurrent)
     throw EStreamError(QStringLiteral("Invalid stream operation"));
   return taken_;
-}
-
-void TDocumentPacker::Flush() {
-  deflater_->WriteBuffer(pending_.constData(), pending_.size());
-  // Emptied, keeping its room (clearing would give the room back).
-  pending_.resize(0);
 }
 
 QByteArray TDocumentPacker::Finish() {
@@ -300,7 +287,6 @@ QByteArray TDocumentPacker::Finish() {
     stored_.WriteBuffer(kPlainTrailer, kTrailerBytes);
     return stored_.ToByteArray();
   }
-  Flush();
   deflater_->Finish();
   const std::int32_t length = qToLittleEndian(static_cast<std::int32_t>(taken_));
   stored_.SetPosition(0);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "foundation/ParallelDeflate.h"
 #include "foundation/QelZLib.h"
 #include "platform/core/AnsiText.h"
 #include "platform/core/Streams.h"
@@ -192,8 +193,8 @@ struct TDocumentBlock {
 
 // Takes the plain bytes of a document as they are written and gives its stored form: the plain
 // bytes and "Decrypt", or int32 N, the zlib stream of the N plain bytes (highest level, header
-// 78 DA) and "Encrypt". Compressed, the plain bytes are deflated as they come instead of being
-// held whole.
+// 78 DA) and "Encrypt". Compressed, the plain bytes are deflated as they come, a chunk at a time
+// on every core, instead of being held whole.
 class TDocumentPacker : public TStream {
  public:
   explicit TDocumentPacker(bool Compress);
@@ -210,11 +211,8 @@ class TDocumentPacker : public TStream {
   QByteArray Finish();
 
  private:
-  void Flush();
   TMemoryStream stored_;
-  std::unique_ptr<TCompressionStream> deflater_;
-  // Small writes gathered for the deflater, which is slow to call for a few bytes.
-  QByteArray pending_;
+  std::unique_ptr<TParallelDeflate> deflater_;
   std::int64_t taken_ = 0;
 };
 

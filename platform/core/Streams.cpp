@@ -1,6 +1,7 @@
 #include "platform/core/Streams.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <utility>
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/HugePages.h"
 #include "platform/core/Files.h"
 
 namespace qel {
@@ -86,6 +88,14 @@ std::int64_t TStream::CopyFrom(TStream* Source, std::int64_t Count) {
 
 // ---------------------------------------------------------------------------------------------
 
+void AdviseHugePages(void* Data, std::int64_t Bytes) {
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+  const auto at = reinterpret_cast<std::uintptr_t>(Data);
+  const std::uintptr_t start = (at + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t end = (at + static_cast<std::uintptr_t>(std::max<std::int64_t>(Bytes, 0))) & ~(kHugePage - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 std::int64_t TMemoryStream::Read(void* Buffer, std::int64_t Count) {
   if (Count <= 0 || position_ >= size_) return 0;
   const std::int64_t done = std::min(Count, size_ - position_);
@@ -143,6 +153,7 @@ void TMemoryStream::Reserve(std::int64_t NewCapacity) {
   const std::int64_t grown = Capacity() + Capacity() / 2;
   try {
     data_.resize(std::max(rounded, grown));
+    AdviseHugePages(data_.data(), data_.size());
   } catch (const std::bad_alloc&) {
     try {
       data_.resize(NewCapacity);
