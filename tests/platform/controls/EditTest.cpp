@@ -231,9 +231,9 @@ TEST(Edit, FormattingRectangleAndMarginsMoveTheTextOfAMultiLineEdit) {
     const LRESULT pos = f.edit->Perform(EM_POSFROMCHAR, 0, 0);
     TRect got;
     f.edit->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
-    if (style == ES_MULTILINE) {
+    if (style == ES_MULTILINE) {  // the rectangle its owner set is where the text goes
       EXPECT_EQ(got, r);
-      EXPECT_EQ(pos, MAKELPARAM(8 + 3, 4));
+      EXPECT_EQ(pos, MAKELPARAM(8, 4));
     } else {  // a single-line edit keeps its own rectangle; the margins count
       EXPECT_EQ(got, Rect(1, 1, f.edit->ClientWidth(), f.edit->ClientHeight()));
       EXPECT_EQ(pos, MAKELPARAM(1 + 3, 1));
