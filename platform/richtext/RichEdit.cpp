@@ -1064,11 +1064,8 @@ void TCustomRichEdit::SetCharFormat(WPARAM Which, const CHARFORMAT2& Format) {
     if (document_->isEmpty()) QTextCursor(document_.get()).setBlockCharFormat(*defaultFormat_);
     return;
   }
-  auto [start, end] = FormatRangeOf(Which);
-  if (Which & SCF_ALL) {
-    start = 0;
-    end = GetTextLen();
-  }
+  const std::pair<int, int> range = Which & SCF_ALL ? std::pair(0, GetTextLen()) : FormatRangeOf(Which);
+  const int start = range.first, end = range.second;
   if (start == end) {
     // An empty selection: what is typed next gets the format.
     QTextCharFormat typing = cursor_->charFormat();
