@@ -73,6 +73,25 @@ QPainter::CompositionMode PenModeComposition(TPenMode mode) {
   return table[mode];
 }
 
+Qt::PenCapStyle QtCapStyle(unsigned style) {
+  switch (style & PS_ENDCAP_MASK) {
+    case PS_ENDCAP_SQUARE: return Qt::SquareCap;
+    case PS_ENDCAP_FLAT: return Qt::FlatCap;
+    default: return Qt::RoundCap;
+  }
+}
+
+Qt::PenStyle QtPenStyle(unsigned style) {
+  switch (style & PS_STYLE_MASK) {
+    case PS_DASH: return Qt::DashLine;
+    case PS_DOT: return Qt::DotLine;
+    case PS_DASHDOT: return Qt::DashDotLine;
+    case PS_DASHDOTDOT: return Qt::DashDotDotLine;
+    case PS_NULL: return Qt::NoPen;
+    default: return Qt::SolidLine;
+  }
+}
+
 namespace {
 
 // An 8 x 8 hatch cell: bit x of row y is set where the hatch draws.
@@ -601,25 +620,6 @@ std::vector<QPoint> LinePixels(TPoint a, TPoint b) {
   return points;
 }
 
-Qt::PenCapStyle CapStyle(unsigned style) {
-  switch (style & PS_ENDCAP_MASK) {
-    case PS_ENDCAP_SQUARE: return Qt::SquareCap;
-    case PS_ENDCAP_FLAT: return Qt::FlatCap;
-    default: return Qt::RoundCap;
-  }
-}
-
-Qt::PenStyle QtPenStyle(unsigned style) {
-  switch (style & PS_STYLE_MASK) {
-    case PS_DASH: return Qt::DashLine;
-    case PS_DOT: return Qt::DotLine;
-    case PS_DASHDOT: return Qt::DashDotLine;
-    case PS_DASHDOTDOT: return Qt::DashDotDotLine;
-    case PS_NULL: return Qt::NoPen;
-    default: return Qt::SolidLine;
-  }
-}
-
 // The pixels a solid geometric line along a row or a column covers with square or flat caps,
 // as the stroker gives them: those whose centres lie in the pen's rectangle, which is centred
 // on the pixel centres for odd widths and on pixel edges for even ones. Nothing for other
@@ -760,7 +760,7 @@ void TCanvas::StrokePath(const std::vector<TPoint>& points, bool closed) {
   // Wide cosmetic pens are solid with round ends; geometric pens keep style and caps.
   QPen qpen(ToQColor(EffectivePenColor()), std::max(width, 1),
             geometric ? QtPenStyle(style) : Qt::SolidLine,
-            geometric ? CapStyle(style) : Qt::RoundCap,
+            geometric ? QtCapStyle(style) : Qt::RoundCap,
             geometric ? Qt::MiterJoin : Qt::RoundJoin);
   painter->setPen(qpen);
   painter->setBrush(Qt::NoBrush);

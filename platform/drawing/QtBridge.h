@@ -34,6 +34,10 @@ QPalette SystemColorPalette();
 // The brush of a style: solid, or an 8 x 8 hatch cell with a transparent background.
 QBrush BrushToQBrush(TBrushStyle style, TColor color);
 
+// The line style and the end caps of an extended pen's style bits (PS_...).
+Qt::PenStyle QtPenStyle(unsigned style);
+Qt::PenCapStyle QtCapStyle(unsigned style);
+
 // The raster operation that combines a pen of this mode with the destination.
 QPainter::CompositionMode PenModeComposition(TPenMode mode);
 

@@ -14,25 +14,6 @@ namespace qel {
 
 namespace {
 
-Qt::PenStyle QtPenStyle(unsigned style) {
-  switch (style & PS_STYLE_MASK) {
-    case PS_DASH: return Qt::DashLine;
-    case PS_DOT: return Qt::DotLine;
-    case PS_DASHDOT: return Qt::DashDotLine;
-    case PS_DASHDOTDOT: return Qt::DashDotDotLine;
-    case PS_NULL: return Qt::NoPen;
-    default: return Qt::SolidLine;
-  }
-}
-
-Qt::PenCapStyle QtCapStyle(unsigned style) {
-  switch (style & PS_ENDCAP_MASK) {
-    case PS_ENDCAP_SQUARE: return Qt::SquareCap;
-    case PS_ENDCAP_FLAT: return Qt::FlatCap;
-    default: return Qt::RoundCap;
-  }
-}
-
 // A rectangle's outline runs along its inside pixels, Left..Right-1 and Top..Bottom-1.
 QRectF OutlineBox(int x1, int y1, int x2, int y2) {
   return QRectF(x1 + 0.5, y1 + 0.5, x2 - x1 - 1, y2 - y1 - 1);
