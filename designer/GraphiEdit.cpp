@@ -1,7 +1,7 @@
 // The picture editor dialog and its one-call wrapper.
 #include "designer/GraphiEdit.h"
 
-#include "designer/Inspector.h"
+#include "designer/PropertyList.h"
 #include "foundation/QelConsts.h"
 #include "graphics/DialogLayout.h"
 #include "graphics/QelDialogs.h"

@@ -3,7 +3,7 @@
 
 #include <QFile>
 
-#include "designer/Inspector.h"
+#include "designer/PropertyList.h"
 #include "foundation/QelConsts.h"
 #include "graphics/DialogLayout.h"
 #include "platform/controls/PageControls.h"

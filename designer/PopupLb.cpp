@@ -1,7 +1,7 @@
 // The inspector's drop-down list and how it draws its items.
 #include "designer/PopupLb.h"
 
-#include "designer/Inspector.h"
+#include "designer/PropertyList.h"
 #include "graphics/QelUtilsCanvas.h"
 #include "platform/core/Colors.h"
 #include "platform/core/SysUtils.h"

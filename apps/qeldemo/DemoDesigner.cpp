@@ -12,7 +12,7 @@
 #include "designer/ColorForm.h"
 #include "designer/DropDownButton.h"
 #include "designer/InspForm.h"
-#include "designer/Inspector.h"
+#include "designer/PropertyList.h"
 #include "designer/MaskEdt.h"
 #include "designer/PopupLb.h"
 #include "platform/controls/StdCtrls.h"

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "designer/InspForm.h"
-#include "designer/Inspector.h"
+#include "designer/PropertyList.h"
 #include "platform/controls/PageControls.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/core/IniFiles.h"

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 
 #include "designer/GraphiEdit.h"
-#include "designer/Inspector.h"
+#include "designer/PropertyList.h"
 #include "platform/controls/CommonDialogs.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/core/Exceptions.h"

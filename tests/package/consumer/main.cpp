@@ -10,7 +10,7 @@
 #include <QMainWindow>
 #include <cstdio>
 
-#include "designer/Inspector.h"
+#include "designer/PropertyList.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/drawing/Picture.h"

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <vector>
 
-#include "designer/Inspector.h"
+#include "designer/PropertyList.h"
 #include "graphics/QelDialogs.h"
 #include "platform/controls/CommonDialogs.h"
 #include "platform/core/Colors.h"

@@ -1,6 +1,6 @@
 // The property inspector: its rows and their rules, the editor that moves between rows, the
 // buttons and the drop-down list, painting and scrolling.
-#include "designer/Inspector.h"
+#include "designer/PropertyList.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "designer/Inspector.h"
+#include "designer/PropertyList.h"
 #include "designer/PopupLb.h"
 #include "platform/controls/SpeedButtons.h"
 #include "platform/core/Colors.h"

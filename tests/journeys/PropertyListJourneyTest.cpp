@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "JourneyWindow.h"
-#include "designer/Inspector.h"
+#include "designer/PropertyList.h"
 #include "designer/PopupLb.h"
 #include "platform/controls/CommonDialogs.h"
 #include "platform/core/Colors.h"
