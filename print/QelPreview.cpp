@@ -43,6 +43,11 @@ int Rnd(double Value) { return static_cast<int>(RoundHalfAway(Value)); }
 
 bool HasPrinter() { return !Printer()->Printers().isEmpty(); }
 
+int& MagnifierUsers() {
+  static int users = 0;
+  return users;
+}
+
 std::vector<TfrmQelPreview*>& PendingReleases() {
   static std::vector<TfrmQelPreview*> list;
   return list;
@@ -256,8 +261,11 @@ TfrmQelPreview::TfrmQelPreview(TComponent* AOwner) : TForm(AOwner) {
   SetCaption(LoadResString(SPreviewFormCaption));
   SetDialogFont(*this, SPreviewFormFontName, SPreviewFormFontSize);
   SetBounds(0, 0, 800, 600);
-  Screen()->SetCursors(crZoomIn, LoadCursorResource(QStringLiteral("ZoomIn")));
-  Screen()->SetCursors(crZoomOut, LoadCursorResource(QStringLiteral("ZoomOut")));
+  // The magnifier cursors live while a preview does.
+  if (MagnifierUsers()++ == 0) {
+    Screen()->SetCursors(crZoomIn, LoadCursorResource(QStringLiteral("ZoomIn")));
+    Screen()->SetCursors(crZoomOut, LoadCursorResource(QStringLiteral("ZoomOut")));
+  }
   BuildScaleMenu();
   BuildToolbar();
   BuildDesk();
@@ -275,10 +283,11 @@ TfrmQelPreview::TfrmQelPreview(TComponent* AOwner) : TForm(AOwner) {
 TfrmQelPreview::~TfrmQelPreview() {
   Destroying();
   std::erase(PendingReleases(), this);
-  for (TCursor id : {crZoomIn, crZoomOut}) {
-    DestroyCursor(Screen()->Cursors(id));
-    Screen()->SetCursors(id, nullptr);
-  }
+  if (--MagnifierUsers() == 0)
+    for (TCursor id : {crZoomIn, crZoomOut}) {
+      DestroyCursor(Screen()->Cursors(id));
+      Screen()->SetCursors(id, nullptr);
+    }
   // Every report hears that its preview ended (also when nothing printed) and gets its print
   // zoom back; a report being freed is not touched.
   for (const Saved& saved : savedZooms_) {

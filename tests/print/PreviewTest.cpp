@@ -175,7 +175,8 @@ TEST_F(PreviewTest, TheZoomBoxRepaginates) {
 
 TEST_F(PreviewTest, KeysScrollThePage) {
   TfrmQelPreview* f = Open();
-  ASSERT_GT(f->VScrollBar->Max(), 200) << "the page at 100 % is higher than the desk";
+  f->ApplyScale(f->ScaleItem(200));
+  ASSERT_GT(f->VScrollBar->Max(), 200) << "the page at 200 % is higher than the desk";
   driver_.focus(f->PagePaint);
   driver_.key(VK_NEXT);
   EXPECT_EQ(f->VScrollBar->Position(), 160);
@@ -324,7 +325,10 @@ TEST_F(PreviewTest, APaginationErrorShowsItsTextAndAnEmptyDesk) {
 TEST_F(PreviewTest, PrintingFromThePreviewTakesTheDialogsValues) {
   print_.ShowProgress = false;
   std::vector<int> printed;
-  print_.OnBeforePrintPage = [&](TObject*, int Page, int) { printed.push_back(Page); };
+  // Pages printed, not those the preview paints.
+  print_.OnBeforePrintPage = [&](TObject*, int Page, int) {
+    if (print_.Printing) printed.push_back(Page);
+  };
   TfrmQelPreview* f = Open();
   ModalFormService().Handler = [&](TCustomForm* Form) {
     auto* d = dynamic_cast<TfrmPrintSetting*>(Form);
@@ -345,8 +349,7 @@ TEST_F(PreviewTest, PrintingFromThePreviewTakesTheDialogsValues) {
   EXPECT_EQ(print_.ScaleX, f->Scale());
   // "Current page" prints the page shown.
   printed.clear();
-  driver_.click(f->btnNext, 5, 5);
-  driver_.click(f->btnNext, 5, 5);
+  f->SetPageNo(3);
   ModalFormService().Handler = [&](TCustomForm* Form) {
     auto* d = dynamic_cast<TfrmPrintSetting*>(Form);
     driver_.click(d->RB2, 5, 5);

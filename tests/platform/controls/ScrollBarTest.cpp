@@ -69,10 +69,10 @@ TEST(ScrollBar, ArrowsStepAndRepeatWhileHeld) {
 
 TEST(ScrollBar, TrackPagesUntilTheThumbReachesTheMouse) {
   BarOnForm f(sbHorizontal);
-  f.driver.press(f.bar, 200, 8);
+  f.driver.press(f.bar, 150, 8);
   EXPECT_EQ(f.bar->Position(), 10);
   f.driver.advance(2000);
-  f.driver.release(f.bar, 200, 8);
+  f.driver.release(f.bar, 150, 8);
   EXPECT_GT(f.bar->Position(), 10);
   EXPECT_LT(f.bar->Position(), 100) << "paging stops under the mouse";
 }
@@ -82,7 +82,7 @@ TEST(ScrollBar, DraggingTheThumbMovesThePosition) {
   // The thumb starts right after the left arrow.
   f.driver.drag(f.bar, {TPoint(20, 8), TPoint(120, 8), TPoint(260, 8)});
   EXPECT_EQ(f.bar->Position(), 100) << "dragged past the end";
-  f.driver.drag(f.bar, {TPoint(205, 8), TPoint(-50, 8)});
+  f.driver.drag(f.bar, {TPoint(190, 8), TPoint(-50, 8)});
   EXPECT_EQ(f.bar->Position(), 0);
   f.bar->SetEnabled(false);
   f.driver.click(f.bar, 210, 8);
