@@ -508,8 +508,8 @@ void TfrmQelPreview::FormShow() {
   PagePaint->Invalidate();
 }
 
-bool TfrmQelPreview::ScreenPageSize(int& Width, int& Height) {
-  TQelPrint* report = GetPrint(PagePaint->PageNo());
+bool TfrmQelPreview::ScreenPageSize(int Page, int& Width, int& Height) {
+  TQelPrint* report = GetPrint(Page);
   if (!report) return false;
   report->SettingPrinter();
   Width = Rnd(PrinterWidth() / ScalX());
@@ -541,7 +541,7 @@ void TfrmQelPreview::SetPageNo(int Page) {
   PagePaint->SetOffX(0);
   PagePaint->SetOffY(0);
   int width = 0, height = 0;
-  if (!ScreenPageSize(width, height)) {
+  if (!ScreenPageSize(Page, width, height)) {
     lblPage->SetCaption(QString());
     PagePaint->CanPaint = true;
     return;
@@ -585,7 +585,7 @@ void TfrmQelPreview::GoToTypedPage() {
 
 void TfrmQelPreview::ApplyScale(TMenuItem* Item) {
   int width = 0, height = 0;
-  if (!ScreenPageSize(width, height)) {
+  if (!ScreenPageSize(PagePaint->PageNo(), width, height)) {
     lblPage->SetCaption(QString());
     return;
   }

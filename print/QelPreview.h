@@ -134,8 +134,8 @@ class TfrmQelPreview : public TForm {
   void Detach();
   void Navigate(int Page, TSpeedButton* Button);
   void GoToTypedPage();
-  // The page's size in screen pixels (at 100 %), from the report of the current page.
-  bool ScreenPageSize(int& Width, int& Height);
+  // The size of Page in screen pixels (at 100 %), from the report that draws it.
+  bool ScreenPageSize(int Page, int& Width, int& Height);
   void UpdateScrollRanges();
   void ScrollBy(TScrollBar* Bar, int Delta);
   void ScrollBarChanged();

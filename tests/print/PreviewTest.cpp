@@ -155,6 +155,7 @@ TEST_F(PreviewTest, PageWidthAndWholePage) {
 
 TEST_F(PreviewTest, TheZoomBoxRepaginates) {
   TfrmQelPreview* f = Open();
+  f->SetPageNo(4);  // a page that the new zoom leaves out
   MakePages(8);
   for (int r = 0; r < 8; ++r) grid_.SetRowHeight(r, 500);
   print_.Init();
