@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "grid/view/QelGrids.h"
+#include "platform/core/Types.h"
+#include "platform/drawing/Bitmap.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/printing/Printers.h"
 #include "platform/testing/Harness.h"
@@ -273,6 +275,42 @@ TEST_F(CompositeTest, AFreedReportLeavesTheList) {
   EXPECT_EQ(composite_.GetPrint(1), nullptr);
   composite_.RemoveReport(&a.print);
   EXPECT_EQ(composite_.GetReportCount(), 0);
+}
+
+// Filler rows: the last sheet's empty rows reach down to the footer, exactly as high as they
+// are drawn at the print zoom, from a grid that needs no window.
+TEST(FillerRows, FillTheLastSheetDownToTheFooter) {
+  Printer()->SetPrinterList({});
+  TQelGrid grid(nullptr);
+  grid.SetCols(2);
+  grid.SetRows(3);
+  TQelPrint print(nullptr);
+  print.SetQelGrid(&grid);
+  print.AutoFillPageFooter = true;
+  print.PageFooter().MiddleText = QStringLiteral("F");
+  print.SetPrintZoom(150);
+  std::vector<std::pair<TCustomQelGrid*, TPrintRegion>> regions;
+  SetPrintRegionRenderer([&](TQelPrint& Report, TCanvas*, const TPrintRegion& Region) {
+    regions.emplace_back(Report.QelGrid(), Region);
+  });
+  TBitmap sheet;
+  sheet.SetSize(793, 1122);
+  const TRect rect(57, 57, 736, 1065);
+  print.DrawPage(1, sheet.Canvas(), rect);
+  SetPrintRegionRenderer(nullptr);
+  ASSERT_EQ(regions.size(), 2u);
+  const TPrintRegion& body = regions[0].second;
+  const TPrintRegion& filler = regions[1].second;
+  EXPECT_EQ(regions[0].first, &grid);
+  EXPECT_NE(regions[1].first, &grid) << "the filler is a grid of its own";
+  EXPECT_EQ(print.QelGrid(), &grid);
+  const int row = static_cast<int>(RoundHalfAway(grid.DefaultRowHeight() * 1.5));
+  EXPECT_EQ(filler.Size.cy % row, 0);
+  EXPECT_EQ(filler.Dest.Y, body.Dest.Y + body.Size.cy);
+  const int footerTop = rect.Bottom - print.PageFooterHeight();
+  EXPECT_LE(filler.Dest.Y + filler.Size.cy, footerTop);
+  EXPECT_GT(filler.Dest.Y + filler.Size.cy, footerTop - row);
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
 }
 
 }  // namespace
