@@ -9,10 +9,6 @@
 
 namespace qel {
 
-void CentreOnDesktopWithOneMonitor(TForm& Form) {
-  Form.SetPosition(Screen()->MonitorCount() == 1 ? poDesktopCenter : poScreenCenter);
-}
-
 namespace {
 
 TLabel* AddLabel(TWinControl& Parent, int Left, int Top, const QString& Caption) {

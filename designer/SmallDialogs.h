@@ -46,7 +46,4 @@ class TfrmTableRC : public TForm {
   TButton* btnCancel;
 };
 
-// With one display only, a form centred on the desktop; else it stays centred on the screen.
-void CentreOnDesktopWithOneMonitor(TForm& Form);
-
 }  // namespace qel

@@ -19,6 +19,10 @@ void SetUpDialog(TForm& Form, int ClientWidth, int ClientHeight, const QString& 
   Form.SetCaption(Caption);
 }
 
+void CentreOnDesktopWithOneMonitor(TForm& Form) {
+  Form.SetPosition(Screen()->MonitorCount() == 1 ? poDesktopCenter : poScreenCenter);
+}
+
 void SetDialogFont(TForm& Form, TQelStringId NameId, TQelStringId SizeId) {
   const QString name = LoadResString(NameId);
   Form.Font().SetName(name);

@@ -14,6 +14,8 @@ class TWinControl;
 
 // A dialog border centred on the screen, with the client size and caption given.
 void SetUpDialog(TForm& Form, int ClientWidth, int ClientHeight, const QString& Caption);
+// With one display only, a form centred on the desktop; else it stays centred on the screen.
+void CentreOnDesktopWithOneMonitor(TForm& Form);
 // The font named by NameId, its point size read from SizeId (8 when that is no whole number),
 // and the GB2312 character set for "宋体", the default one for any other name.
 void SetDialogFont(TForm& Form, TQelStringId NameId, TQelStringId SizeId);

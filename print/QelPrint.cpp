@@ -16,8 +16,12 @@
 #include "platform/core/Types.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
+#include "platform/drawing/Picture.h"
 #include "platform/printing/Printers.h"
+#include "platform/windows/Forms.h"
 #include "platform/windows/WinApi.h"
+#include "print/PrnProgressForm.h"
+#include "print/QelPreview.h"
 
 namespace qel {
 
@@ -33,16 +37,24 @@ constexpr int MaxPrintZoom = 10000;
 
 bool HasPrinter() { return !Printer()->Printers().isEmpty(); }
 
+}  // namespace
+
 int PrinterWidth() { return HasPrinter() ? Printer()->DeviceCaps(PHYSICALWIDTH) : 793; }
 int PrinterHeight() { return HasPrinter() ? Printer()->DeviceCaps(PHYSICALHEIGHT) : 1122; }
+
+namespace {
+
 int PrinterOffsetX() { return HasPrinter() ? Printer()->DeviceCaps(PHYSICALOFFSETX) : 0; }
 int PrinterOffsetY() { return HasPrinter() ? Printer()->DeviceCaps(PHYSICALOFFSETY) : 0; }
 int PrinterDpiX() { return HasPrinter() ? Printer()->DeviceCaps(LOGPIXELSX) : ScreenDpi; }
 int PrinterDpiY() { return HasPrinter() ? Printer()->DeviceCaps(LOGPIXELSY) : ScreenDpi; }
 
-// Printer pixels per screen pixel.
+}  // namespace
+
 double ScalX() { return double(PrinterDpiX()) / ScreenDpi; }
 double ScalY() { return double(PrinterDpiY()) / ScreenDpi; }
+
+namespace {
 
 int DotsPer100mm(int Dpi) { return static_cast<int>(RoundHalfAway(Dpi * 100 / 25.4)); }
 int PrinterXmm(double Mm) { return static_cast<int>(RoundHalfAway(DotsPer100mm(PrinterDpiX()) * Mm / 100)); }
@@ -129,16 +141,22 @@ void SetPrintRegionRenderer(TPrintRegionRenderer Renderer) {
 
 TQelPrint::TQelPrint(TComponent* AOwner) : TQelPrint(AOwner, true) {}
 
-TQelPrint::TQelPrint(TComponent* AOwner, bool FromPrinter) : TComponent(AOwner) {
+TQelPrint::TQelPrint(TComponent* AOwner, bool FromPrinter)
+    : TComponent(AOwner), backgroundBitmap_(std::make_unique<TBitmap>()) {
   title_.Font().SetStyle(title_.Font().Style() | FontStyleBit(fsBold));
   // The paper comes from the default printer, unless a document is printing on it.
   if (FromPrinter && HasPrinter() && !Printer()->Printing()) {
     SetPrinter(-1);
     GetSettings();
   }
+  if (FromPrinter) window_ = AllocateHWnd([this](TMessage& Message) { WndProc(Message); });
 }
 
 TQelPrint::~TQelPrint() {
+  // Its preview and progress window hear of its end while it is still whole.
+  Destroying();
+  DestroyComponents();
+  if (window_) DeallocateHWnd(window_);
   if (grid_) {
     grid_->SetPrintLink(nullptr);
     grid_->RemoveFreeNotification(this);
@@ -628,6 +646,14 @@ void TQelPrint::DrawPage(int PageNo, TCanvas* Canvas, const TRect& Rect) {
   const int footerH = BandHeight(FooterHeight()), summaryH = BandHeight(SummaryHeight());
   const int pageFooterH = BandHeight(PageFooterHeight());
   const int columnTitlesH = grid_->GridType() == gtGrid ? BandHeight(grid_->GetPrintTitleHeight()) : 0;
+  // Empty rows fill the record's last sheet down to its footer.
+  std::unique_ptr<TQelGrid> filler;
+  if (AutoFillPageFooter && first >= count - PageColumns)
+    filler = MakeFiller(Rect.Height() -
+                        (titleH + headerH + columnTitlesH + imageHeight + footerH + summaryH + pageFooterH));
+  const int fillerH = filler ? sy(filler->GetInnerPrintHeight()) : 0;
+  imageHeight += fillerH;
+  PrepareBackground();
   int top = Rect.Top;
   const int block = titleH + headerH + columnTitlesH + imageHeight;
   if (VertAutoCenter && pagesDown_ == 1 && Rect.Height() - block - footerH - summaryH - pageFooterH > 0)
@@ -669,9 +695,10 @@ void TQelPrint::DrawPage(int PageNo, TCanvas* Canvas, const TRect& Rect) {
     const auto place = [&](const TRect& s, int dx, int dy) {
       CopyRect(Canvas, TRect(dx, dy, dx + sx(s.Width()), dy + sy(s.Height())), s, p.index, false);
     };
-    CopyRect(Canvas, TRect(bodyX, bodyY, bodyX + sx(src.Width()), bodyY + sy(src.Height())), src, p.index, true);
+    CopyRect(Canvas, TRect(bodyX, bodyY, bodyX + sx(src.Width()), bodyY + sy(src.Height())), src, p.index, !filler);
+    if (filler) DrawFiller(Canvas, *filler, src, TPoint(bodyX, bodyY + sy(src.Height())), p.index);
     const bool titleCols = p.tw > 0, titleRows = p.th > 0;
-    const int bodyBottom = bodyY + sy(src.Height()), bodyRight = bodyX + sx(src.Width());
+    const int bodyBottom = bodyY + sy(src.Height()) + fillerH, bodyRight = bodyX + sx(src.Width());
     const TRect* tc = rowBand < titleColumnRects_.size() ? &titleColumnRects_[rowBand] : nullptr;
     const TRect* tr = colBand < titleRowRects_.size() ? &titleRowRects_[colBand] : nullptr;
     const TRect* fr = colBand < footerRowRects_.size() ? &footerRowRects_[colBand] : nullptr;
@@ -703,6 +730,69 @@ void TQelPrint::DrawPage(int PageNo, TCanvas* Canvas, const TRect& Rect) {
     DrawFooterBand(Canvas, pageFooter_, btPageFooterLeft, TRect(left, Rect.Bottom - pageFooterH + 1, bandRight, Rect.Bottom),
                    0, PageNo, page, pages);
   if (OnAfterPrintPage) OnAfterPrintPage(this, PageNo, GetPageCount());
+}
+
+std::unique_ptr<TQelGrid> TQelPrint::MakeFiller(int FreeHeight) {
+  const int rowHeight = Rnd(grid_->DefaultRowHeight() * printZoom_ / 100.0);
+  const int outputRow = Rnd(rowHeight * ScaleY);
+  if (rowHeight < 1 || FreeHeight <= outputRow) return nullptr;
+  // The rows reserve exactly the height they are drawn with.
+  int rows = FreeHeight / outputRow;
+  while (rows > 0 && Rnd(rows * rowHeight * ScaleY) > FreeHeight) --rows;
+  if (rows < 1) return nullptr;
+  const int cols = grid_->Cols();
+  auto filler = std::make_unique<TQelGrid>(nullptr);
+  filler->SetCols(cols);
+  for (int c = 0; c < cols; ++c) filler->SetColWidth(c, grid_->GetColWidth(c));
+  filler->SetDefaultRowHeight(grid_->DefaultRowHeight());
+  filler->SetRows(rows);
+  filler->SetPrintZoom(printZoom_);
+  // Each row takes the look of the last body row, without its texts, colours or controls.
+  const int last = grid_->Rows() - FooterRows - 1;
+  if (last < 0) return filler;
+  TMemoryStream block;
+  grid_->SaveCellsToStream(last, 0, 1, cols, &block);
+  for (int r = 0; r < rows; ++r) {
+    block.SetPosition(0);
+    filler->LoadCellsFromStream(&block, r, 0, false, false);
+    for (int c = 0; c < cols; ++c) {
+      if (!filler->PeekCell(r, c)) continue;
+      TCellInfo* cell = filler->Cells(r, c);
+      cell->SetBackColor(clWhite);
+      cell->SetText(WideString());
+      cell->SetCellType(ctEdit);
+    }
+  }
+  return filler;
+}
+
+void TQelPrint::DrawFiller(TCanvas* Canvas, TQelGrid& Filler, const TRect& Src, const TPoint& Dest, int PageIndex) {
+  const int height = Filler.GetInnerPrintHeight();
+  const TRect dest(Dest.X, Dest.Y, Dest.X + Rnd(Src.Width() * ScaleX), Dest.Y + Rnd(height * ScaleY));
+  // The filler is drawn as the component's grid for a moment.
+  TCustomQelGrid* own = grid_;
+  grid_ = &Filler;
+  try {
+    CopyRect(Canvas, dest, TRect(Src.Left, 0, Src.Right, height), PageIndex, true);
+  } catch (...) {
+    grid_ = own;
+    throw;
+  }
+  grid_ = own;
+}
+
+void TQelPrint::PrepareBackground() {
+  TGraphic* graphic = grid_->BackGround() ? grid_->BackGround()->Graphic() : nullptr;
+  if (!graphic || graphic->Width() == 0 || graphic->Height() == 0) {
+    backgroundBitmap_->SetWidth(0);
+    return;
+  }
+  const int w = Rnd(graphic->Width() * printZoom_ / 100.0), h = Rnd(graphic->Height() * printZoom_ / 100.0);
+  backgroundBitmap_->SetSize(w, h);
+  if (printZoom_ != 100)
+    backgroundBitmap_->Canvas()->StretchDraw(TRect(0, 0, w, h), graphic);
+  else
+    backgroundBitmap_->Canvas()->Draw(0, 0, graphic);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -779,10 +869,15 @@ bool TQelPrint::InternalPrint(bool Recalc) {
     };
     if (Collate) {
       for (int copy = 1; copy <= Copies && !Terminated; ++copy)
-        for (int page = 1; page <= pageCount && !Terminated; ++page) print(page);
+        for (int page = 1; page <= pageCount && !Terminated; ++page) {
+          AdvanceProgress();
+          print(page);
+        }
     } else {
-      for (int page = 1; page <= pageCount && !Terminated; ++page)
+      for (int page = 1; page <= pageCount && !Terminated; ++page) {
+        AdvanceProgress();
         for (int copy = 1; copy <= Copies && !Terminated; ++copy) print(page);
+      }
     }
   } catch (const EQelError& e) {
     lastError_ = e.Message();
@@ -798,7 +893,7 @@ bool TQelPrint::InternalPrint(bool Recalc) {
 }
 
 void TQelPrint::PrintReport() {
-  if (Printing || Printer()->Printing())
+  if (Printing || Printer()->Printing() || PrnProgress())
     throw EPrinter(QStringLiteral("A print job is running already; wait for it to end"));
   if (grid_) grid_->SetPrintZoom(printZoom_);
   Changed = true;
@@ -808,13 +903,64 @@ void TQelPrint::PrintReport() {
   Terminated = false;
   lastError_.clear();
   Printer()->BeginDoc();
-  // The progress window comes with the print dialogs; until then the page loop runs here.
-  const bool printed = InternalPrint(true);
+  if (ShowProgress) {
+    PrintInProgressWindow();
+  } else {
+    const bool printed = InternalPrint(true);
+    if (!printed || Terminated)
+      Printer()->Abort();
+    else
+      Printer()->EndDoc();
+  }
+  Terminated = false;
+}
+
+void TQelPrint::PrintInProgressWindow() {
+  // The page count is taken before the window opens; a pagination error aborts the document
+  // (and leaves no run flag set) before it reaches the caller.
+  int pageCount = 0;
+  Printing = true;
+  try {
+    pageCount = GetPageCount();
+  } catch (...) {
+    Printing = false;
+    Printer()->Abort();
+    throw;
+  }
+  RunProgressWindow(this, nullptr, pageCount, [this] { BeforeModal(); });
+  Printing = false;
+  // A window closed before its job ran leaves the document open: nothing was printed.
+  if (Printer()->Printing()) Printer()->Abort();
+}
+
+void TQelPrint::BeforeModal() {
+  const bool printed = InternalPrint(false);
   if (!printed || Terminated)
     Printer()->Abort();
   else
     Printer()->EndDoc();
-  Terminated = false;
+  if (PrnProgress() && PrnProgress()->Owner() == this) PrnProgress()->SetModalResult(Terminated ? mrCancel : mrOk);
+}
+
+void TQelPrint::AdvanceProgress() {
+  TfrmPrnProgress* progress = PrnProgress();
+  if (!progress) return;
+  progress->SetPosition(progress->Position() + 1);
+  // The job runs inside the window's modal loop: a Cancel pressed meanwhile lands here.
+  Application()->ProcessMessages();
+}
+
+void TQelPrint::AsyncPrintReport() { PostMessage(window_, WM_USER + 1, 0, 0); }
+
+void TQelPrint::ShowReport() { ShowPreview(this, nullptr); }
+
+void TQelPrint::PrintPdf(const WideString&) {}
+
+void TQelPrint::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_USER + 1)
+    PrintReport();
+  else if (Message.Msg == WM_USER + 2)
+    ShowReport();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -968,6 +1114,179 @@ void TQelPrint::LoadFromFile(const WideString& FileName) {
     throw;
   }
   documentVersion_ = version;
+}
+
+}  // namespace qel
+
+namespace qel {
+
+// ---------------------------------------------------------------------------------------------
+// Composite print
+
+namespace {
+
+// What a report prints on: the documents of a composite change where this changes.
+struct TPaper {
+  int Code, Width, Height, Bin, Orientation;
+  bool operator==(const TPaper&) const = default;
+};
+
+TPaper PaperOf(const TQelPrint& Report) {
+  const bool custom = Report.PageSize() == DMPAPER_USER;
+  return {Report.PageSize(), custom ? Report.PageWidth() : 0, custom ? Report.PageHeight() : 0, Report.PaperBin(),
+          Report.Orientation()};
+}
+
+}  // namespace
+
+TQelCompositePrint::TQelCompositePrint(TComponent* AOwner) : TComponent(AOwner) {
+  window_ = AllocateHWnd([this](TMessage& Message) { WndProc(Message); });
+}
+
+TQelCompositePrint::~TQelCompositePrint() {
+  // The preview it owns hears of the composite's end while the composite is still whole.
+  Destroying();
+  DestroyComponents();
+  ClearReport();
+  DeallocateHWnd(window_);
+}
+
+int TQelCompositePrint::AddReport(TQelPrint* Report) {
+  const auto it = std::find(reports_.begin(), reports_.end(), Report);
+  if (it != reports_.end()) return static_cast<int>(it - reports_.begin());
+  reports_.push_back(Report);
+  Report->FreeNotification(this);
+  return GetReportCount() - 1;
+}
+
+void TQelCompositePrint::RemoveReport(TQelPrint* Report) {
+  const auto it = std::find(reports_.begin(), reports_.end(), Report);
+  if (it == reports_.end()) return;
+  reports_.erase(it);
+  Report->RemoveFreeNotification(this);
+}
+
+void TQelCompositePrint::ClearReport() {
+  while (!reports_.empty()) RemoveReport(reports_.back());
+}
+
+void TQelCompositePrint::Notification(TComponent* AComponent, TOperation Operation) {
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  std::erase(reports_, AComponent);
+  if (currentReport_ == AComponent) currentReport_ = nullptr;
+}
+
+TQelPrint* TQelCompositePrint::GetPrint(int Index) const {
+  return Index >= 0 && Index < GetReportCount() ? reports_[Index] : nullptr;
+}
+
+int TQelCompositePrint::GetPageCount() {
+  int total = 0;
+  for (TQelPrint* report : reports_) {
+    report->PrepareReport();
+    total += report->GetPageCount();
+  }
+  return total;
+}
+
+TQelPrint* TQelCompositePrint::GetQelPrints(int Page, int* ReportPage) {
+  for (TQelPrint* report : reports_) {
+    const int pages = report->GetPageCount();
+    if (Page <= pages) {
+      if (ReportPage) *ReportPage = Page;
+      return Page >= 1 ? report : nullptr;
+    }
+    Page -= pages;
+  }
+  return nullptr;
+}
+
+void TQelCompositePrint::DrawPage(int Page, TCanvas* Canvas, const TRect& Rect, double Scale) {
+  int page = 0;
+  TQelPrint* report = GetQelPrints(Page, &page);
+  if (!report) return;
+  report->ScaleX = report->ScaleY = Scale;
+  report->DrawPage(page, Canvas, Rect);
+}
+
+void TQelCompositePrint::SetTerminated(bool Value) {
+  if (Value == terminated_) return;
+  terminated_ = Value;
+  if (currentReport_) currentReport_->Terminated = Value;
+}
+
+void TQelCompositePrint::CloseDocument() {
+  if (!Printer()->Printing()) return;
+  if (terminated_)
+    Printer()->Abort();
+  else
+    Printer()->EndDoc();
+}
+
+bool TQelCompositePrint::PrintReports(bool Recalc) {
+  bool open = false;
+  TPaper document{};
+  for (TQelPrint* report : std::vector<TQelPrint*>(reports_)) {
+    if (terminated_) break;
+    report->Terminated = terminated_;
+    if (Recalc) report->SetPrintZoom(report->PrintZoom());
+    currentReport_ = report;
+    // A report is compared with the paper of the document that is open, so a report that
+    // changes the paper back gets a document of its own paper too.
+    const TPaper paper = PaperOf(*report);
+    if (open && paper == document) {
+      Printer()->NewPage();
+    } else {
+      CloseDocument();
+      if (terminated_) break;
+      report->PrepareReport();
+      Printer()->BeginDoc();
+      open = true;
+      document = paper;
+    }
+    if (!report->InternalPrint(Recalc)) {
+      Printer()->Abort();
+      return false;
+    }
+  }
+  return true;
+}
+
+void TQelCompositePrint::PrintReport() {
+  if (reports_.empty()) return;
+  const bool busy = std::any_of(reports_.begin(), reports_.end(), [](TQelPrint* r) { return r->Printing; });
+  if (busy || Printer()->Printing() || PrnProgress())
+    throw EPrinter(QStringLiteral("A print job is running already; wait for it to end"));
+  Printer()->SetTitle(DocumentName.isEmpty() ? NewGuidText() : DocumentName);
+  terminated_ = false;
+  try {
+    if (ShowProgress) {
+      RunProgressWindow(this, this, GetPageCount(), [this] {
+        PrintReports(false);
+        if (PrnProgress()) PrnProgress()->SetModalResult(terminated_ ? mrCancel : mrOk);
+      });
+    } else {
+      PrintReports(true);
+    }
+  } catch (...) {
+    if (Printer()->Printing()) Printer()->Abort();
+    currentReport_ = nullptr;
+    terminated_ = false;
+    throw;
+  }
+  CloseDocument();
+  currentReport_ = nullptr;
+  terminated_ = false;
+}
+
+void TQelCompositePrint::ShowReport() { ShowPreview(nullptr, this); }
+
+void TQelCompositePrint::WndProc(TMessage& Message) {
+  if (Message.Msg == WM_USER + 1)
+    PrintReport();
+  else if (Message.Msg == WM_USER + 2)
+    ShowReport();
 }
 
 }  // namespace qel

@@ -17,12 +17,15 @@
 #include "platform/core/AnsiText.h"
 #include "platform/core/Component.h"
 #include "platform/core/Geometry.h"
+#include "platform/windows/Messages.h"
 #include "print/ReportObj.h"
 
 namespace qel {
 
+class TBitmap;
 class TCanvas;
 class TCustomQelGrid;
+class TQelGrid;
 class TStream;
 
 enum TPrintPages : std::uint8_t { pgAll, pgOdd, pgEven };
@@ -46,6 +49,7 @@ enum TBandType : std::uint8_t {
 enum TPrintOrientation : std::uint8_t { poPrintPortrait, poPrintLandscape };
 
 class TQelPrint;
+class TQelCompositePrint;
 
 // One grid region to draw: Size (grid print units) from Origin of the grid lands at Dest of the
 // canvas, each grid unit ScaleX by ScaleY canvas pixels; Monochrome leaves out colours.
@@ -60,6 +64,13 @@ struct TPrintRegion {
 using TPrintRegionRenderer = std::function<void(TQelPrint& Report, TCanvas* Canvas, const TPrintRegion& Region)>;
 // The renderer every print component uses; an empty one restores the library's own.
 void SetPrintRegionRenderer(TPrintRegionRenderer Renderer);
+
+// The current printer's page in its pixels, and its pixels per screen pixel; fixed values
+// (793 x 1122, 1.0) without a printer.
+int PrinterWidth();
+int PrinterHeight();
+double ScalX();
+double ScalY();
 
 // The record and page a job page belongs to.
 struct TPageMapEntry {
@@ -144,6 +155,9 @@ class TQelPrint : public TComponent, public IGridPrintLink {
   const std::vector<TRect>& PageList() const { return pageList_; }
   int CurrentRecord() const { return currentRecord_; }
   int DocumentVersion() const { return documentVersion_; }
+  // The grid's background picture at the print zoom, prepared for each sheet; of width 0 when
+  // the grid has none. The region renderer paints it under the cells.
+  TBitmap* BackgroundBitmap() const { return backgroundBitmap_.get(); }
   // The scratch records of attribute resolution while a page is drawn.
   TPrintCellData& CellData(int Index) { return cellData_[Index]; }
 
@@ -156,7 +170,15 @@ class TQelPrint : public TComponent, public IGridPrintLink {
   TDrawTextBandEvent OnDrawTextBand;
 
   // ---- operations ----
+  // Prints at once: with ShowProgress inside the progress window's modal loop. Refused while a
+  // job runs.
   virtual void PrintReport();
+  // Prints once the current input has been handled (through the hidden window's queue).
+  virtual void AsyncPrintReport();
+  // Opens the preview, modally when ModalPreview is set.
+  virtual void ShowReport();
+  // Kept for callers written against it: it does nothing.
+  void PrintPdf(const WideString& FileName);
   void Init() { Changed = true; }
   int GetPageCount();
   // The grid pages of the current grid content for an area in grid print units; answers the
@@ -213,6 +235,17 @@ class TQelPrint : public TComponent, public IGridPrintLink {
   TRect PageArea();
   void Paginate();
   void BuildRepeatedRects();
+  friend class TQelCompositePrint;
+  void WndProc(TMessage& Message);
+  void BeforeModal();
+  // The empty rows that fill FreeHeight (canvas pixels) of the last sheet, as a grid of the
+  // linked grid's columns; nullptr when not even one fits.
+  std::unique_ptr<TQelGrid> MakeFiller(int FreeHeight);
+  void DrawFiller(TCanvas* Canvas, TQelGrid& Filler, const TRect& Src, const TPoint& Dest, int PageIndex);
+  void PrepareBackground();
+  void PrintInProgressWindow();
+  // Moves the progress window on by a page and lets it answer the user.
+  void AdvanceProgress();
   bool InternalPrint(bool Recalc);
   void PrintPage(int PageNo, bool NewPage);
   void CopyRect(TCanvas* Canvas, const TRect& Dest, const TRect& Src, int PageIndex, bool ExtendBottom);
@@ -238,6 +271,8 @@ class TQelPrint : public TComponent, public IGridPrintLink {
   WideString lastError_;
   int documentVersion_ = 0;
   bool printerPage_ = false;  // DrawPage draws on the printer's canvas
+  HWND window_ = nullptr;     // the hidden window that runs deferred jobs
+  std::unique_ptr<TBitmap> backgroundBitmap_;
 
   // Pagination.
   std::vector<TRect> pageList_;
@@ -247,6 +282,51 @@ class TQelPrint : public TComponent, public IGridPrintLink {
   int pageCount_ = 0;
   int currentRecord_ = -1;
   TPrintCellData cellData_[3];
+};
+
+// Several reports printed or previewed as one job. Consecutive reports share a printer
+// document while their paper equals that of the document that is open; a report with other
+// paper ends it and begins one of its own. Each report keeps its pagination and page macros.
+// The reports are not owned; one freed leaves the list.
+class TQelCompositePrint : public TComponent {
+ public:
+  explicit TQelCompositePrint(TComponent* AOwner);
+  ~TQelCompositePrint() override;
+
+  int AddReport(TQelPrint* Report);
+  void RemoveReport(TQelPrint* Report);
+  void ClearReport();
+  int GetReportCount() const { return static_cast<int>(reports_.size()); }
+  TQelPrint* GetPrint(int Index) const;
+  int GetPageCount();
+  // The report that holds composite page Page, and the page within it; nullptr beyond the last.
+  TQelPrint* GetQelPrints(int Page, int* ReportPage = nullptr);
+  void DrawPage(int Page, TCanvas* Canvas, const TRect& Rect, double Scale);
+
+  bool Terminated() const { return terminated_; }
+  void SetTerminated(bool Value);
+  TQelPrint* CurrentReport() const { return currentReport_; }
+
+  // Refused while a job runs.
+  void PrintReport();
+  void ShowReport();
+
+  WideString DocumentName;
+  bool ShowProgress = true, ModalPreview = true, DisablePrint = false;
+
+ protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  void WndProc(TMessage& Message);
+  // Runs the reports in order, each in the open document or a new one; false when one failed.
+  bool PrintReports(bool Recalc);
+  // Ends (or, when terminated, aborts) the open document.
+  void CloseDocument();
+  std::vector<TQelPrint*> reports_;
+  TQelPrint* currentReport_ = nullptr;
+  bool terminated_ = false;
+  HWND window_ = nullptr;
 };
 
 }  // namespace qel

@@ -131,6 +131,8 @@ TDialogAnswer TCommonDialogService::Ask(const TDialogRequest& Request) {
   if (Presenter) return Presenter(Request);
   if (!CanShowWidgets()) return {};
   switch (Request.Kind) {
+    case cdkPageSetup:
+    case cdkPrint: return PrintPresenter ? PrintPresenter(Request) : TDialogAnswer{};
     case cdkColor: return AskColor(Request);
     case cdkFont: return AskFont(Request);
     default: return AskFile(Request);

@@ -18,7 +18,25 @@
 
 namespace qel {
 
-enum TCommonDialogKind { cdkOpen, cdkSave, cdkColor, cdkFont, cdkFind };
+enum TCommonDialogKind { cdkOpen, cdkSave, cdkColor, cdkFont, cdkFind, cdkPageSetup, cdkPrint };
+
+// Page set-up flags.
+constexpr std::uint32_t PSD_MARGINS = 0x00000002, PSD_INHUNDREDTHSOFMILLIMETERS = 0x00000008;
+
+// A printer and its settings as the page set-up and print dialogs show and answer them: the
+// printer's name among the installed ones, its device-mode values (paper code, length and
+// width in 0.1 mm, orientation 1 portrait or 2 landscape, paper source) and, for page set-up,
+// the margins in 0.01 mm.
+struct TPrinterChoice {
+  QString PrinterName;
+  QStringList PrinterNames;
+  std::int16_t PaperSize = 9;
+  std::int16_t PaperLength = 2970;
+  std::int16_t PaperWidth = 2100;
+  std::int16_t Orientation = 1;
+  std::int16_t DefaultSource = 0;
+  TRect Margins;
+};
 
 // What a dialog is opened with. Flags are the Windows flags of the dialog kind.
 struct TDialogRequest {
@@ -41,6 +59,8 @@ struct TDialogRequest {
   // Find and replace.
   QString FindText;
   QString ReplaceText;
+  // Page set-up and print.
+  TPrinterChoice Printer;
   // Where the dialog window goes (its top-left; -1, -1 for the dialog's own placement).
   TPoint Position{-1, -1};
   // Asked when the user confirms a file: false keeps the dialog open.
@@ -62,6 +82,7 @@ struct TDialogAnswer {
   bool ColorChanged = false;    // the user picked a colour in the font dialog
   bool CharSetChanged = false;  // the user picked a script in the font dialog
   bool PressApply = false;      // the user pressed Apply before confirming
+  TPrinterChoice Printer;       // page set-up and print
 };
 
 struct TDialogRecord {
@@ -103,6 +124,9 @@ class TCommonDialogService {
   // outside test mode.
   std::function<TDialogAnswer(const TDialogRequest&)> Presenter;
   std::function<void(int Id, const TDialogRequest&)> FindPresenter;
+  // Asks for page set-up and print: the printers' layer sets it (Reset keeps it); without one
+  // those dialogs are cancelled.
+  std::function<TDialogAnswer(const TDialogRequest&)> PrintPresenter;
 
  private:
   TDialogAnswer Ask(const TDialogRequest& Request);

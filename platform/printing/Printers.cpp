@@ -14,6 +14,7 @@
 
 #include "platform/controls/CommonDialogs.h"
 #include "platform/core/Files.h"
+#include "platform/printing/PrintDialogs.h"
 #include "platform/printing/PrinterCanvas.h"
 #include "platform/windows/Clock.h"
 
@@ -137,6 +138,7 @@ struct TPrinter::Job {
 TPrinter::TPrinter() : canvas_(std::make_unique<TPrinterCanvas>()) {
   list_ = SystemPrinters();
   LoadDefaults();
+  InstallPrintDialogs();
 }
 
 TPrinter::~TPrinter() {

@@ -58,18 +58,6 @@ void PickFromMenu(const QString& Caption, const std::function<void()>& Open) {
   EXPECT_TRUE(seen.contains(Caption)) << Caption.toStdString() << " not in " << seen.join(" | ").toStdString();
 }
 
-// A click of the mouse on a point of a control of a form that shows in a Qt window of its own.
-void ClickOnForm(TCustomForm& Form, TControl* Control, TPoint At) {
-  QWidget* window = HostWidgetOf(Form.Handle());
-  ASSERT_NE(window, nullptr) << "the dialog shows no window";
-  const TPoint screen = Control->ClientToScreen(At);
-  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(screen.X - Form.Left(), screen.Y - Form.Top()));
-  JourneyWindow::pause();
-}
-void ClickMiddle(TCustomForm& Form, TControl* Control) {
-  ClickOnForm(Form, Control, {Control->Width() / 2, Control->Height() / 2});
-}
-
 // A shop's stock list in the spreadsheet look with the auto-filter on, beside an empty grid of
 // the same size; the application gives the list a context menu that opens the format dialog on
 // the focus cell.

@@ -15,6 +15,8 @@
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/windows/Clock.h"
+#include "platform/windows/Forms.h"
+#include "platform/windows/Host.h"
 #include "platform/windows/QelHostWidget.h"
 
 namespace qel::journeys {
@@ -135,5 +137,17 @@ class JourneyWindow {
   std::vector<TQelHostWidget*> hosts;
   std::vector<TQelGrid*> grids;
 };
+
+// A click of the mouse on a point of a control of a form that shows in a Qt window of its own.
+inline void ClickOnForm(TCustomForm& Form, TControl* Control, TPoint At) {
+  QWidget* window = HostWidgetOf(Form.Handle());
+  ASSERT_NE(window, nullptr) << "the form shows no window";
+  const TPoint screen = Control->ClientToScreen(At);
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(screen.X - Form.Left(), screen.Y - Form.Top()));
+  JourneyWindow::pause();
+}
+inline void ClickMiddle(TCustomForm& Form, TControl* Control) {
+  ClickOnForm(Form, Control, {Control->Width() / 2, Control->Height() / 2});
+}
 
 }  // namespace qel::journeys

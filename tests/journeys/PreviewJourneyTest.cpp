@@ -1,0 +1,115 @@
+// The print preview as a person works it: the application opens it from its grid; the person
+// turns the magnifier off, pages with the keys and the wheel, types a print zoom, prints to the
+// PDF printer through the print dialog, and sets A3 landscape up in the page set-up, after which
+// the preview shows the wider page.
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "JourneyWindow.h"
+#include "graphics/QelFlatCombo.h"
+#include "platform/controls/CommonDialogs.h"
+#include "platform/controls/ScrollBar.h"
+#include "platform/controls/SpeedButtons.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/printing/PrintDialogs.h"
+#include "platform/printing/Printers.h"
+#include "platform/testing/Pdf.h"
+#include "print/PrintSetting.h"
+#include "print/QelPreview.h"
+#include "print/QelPrint.h"
+
+namespace qel::journeys {
+namespace {
+
+// The mouse wheel over a point of a control of a form in its own window.
+void WheelOnForm(TCustomForm& Form, TControl* Control, TPoint At, int Delta) {
+  QWidget* window = HostWidgetOf(Form.Handle());
+  ASSERT_NE(window, nullptr);
+  const TPoint screen = Control->ClientToScreen(At);
+  const QPoint p(screen.X - Form.Left(), screen.Y - Form.Top());
+  QWheelEvent event(p, window->mapToGlobal(p), QPoint(), QPoint(0, Delta), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(window, &event);
+  JourneyWindow::settle();
+}
+
+TEST(PreviewJourney, PagingZoomingPrintingAndPageSetup) {
+  QTemporaryDir dir;
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Journey PDF"), 96)});
+  Printer()->SetOutputFileName(dir.filePath(QStringLiteral("journey.pdf")));
+  JourneyWindow w(1, 480, 320);
+  TQelGrid& grid = w.grid();
+  grid.SetCols(3);
+  grid.SetRows(4);
+  for (int r = 0; r < 4; ++r) {
+    grid.SetRowHeight(r, 900);
+    grid.Cells(r, 0)->SetText(QStringLiteral("Row %1").arg(r + 1));
+  }
+  TQelPrint print(nullptr);
+  print.SetQelGrid(&grid);
+  print.SetPageSize(DMPAPER_A4);
+  print.ModalPreview = false;
+  print.ShowProgress = false;
+  print.ShowReport();
+  TfrmQelPreview* f = nullptr;
+  for (int i = 0; i < print.ComponentCount() && !f; ++i) f = dynamic_cast<TfrmQelPreview*>(print.Components(i));
+  ASSERT_NE(f, nullptr);
+  f->SetBounds(0, 0, 800, 600);
+  w.pause();
+  EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 1/4 "));
+
+  // The magnifier off, then the page takes the keys.
+  ClickMiddle(*f, f->btnZoomFlag);
+  EXPECT_FALSE(f->btnZoomFlag->Down());
+  ClickOnForm(*f, f->PagePaint, {200, 200});
+  w.key(Qt::Key_PageDown);
+  EXPECT_EQ(f->VScrollBar->Position(), 160);
+  w.key(Qt::Key_End);
+  WheelOnForm(*f, f->PagePaint, {200, 200}, -120);
+  EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 2/4 "));
+  ClickMiddle(*f, f->btnLast);
+  EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 4/4 "));
+
+  // A print zoom typed into its box.
+  ClickMiddle(*f, f->ZoomBox);
+  ClickMiddle(*f, f->ZoomBox);  // the list closes again
+  for (int i = 0; i < 4; ++i) w.key(Qt::Key_Backspace);
+  w.type(QStringLiteral("50"));
+  w.key(Qt::Key_Return);
+  EXPECT_EQ(f->ZoomBox->Text(), QStringLiteral("50%"));
+  EXPECT_EQ(print.PrintZoom(), 50);
+  EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 1/%1 ").arg(f->PageCount()));
+
+  // Printing through the print dialog, answered with the mouse.
+  ModalFormService().Handler = [&](TCustomForm* Form) {
+    auto* d = dynamic_cast<TfrmPrintSetting*>(Form);
+    ASSERT_NE(d, nullptr);
+    ClickMiddle(*d, d->Button1);
+  };
+  ClickMiddle(*f, f->btnPrint);
+  EXPECT_EQ(testing::PdfInfo(dir.filePath(QStringLiteral("journey.pdf"))).Pages, f->PageCount());
+  ModalFormService().Reset();
+
+  // Page set-up: A3 landscape with 20 mm margins; the preview shows the wide page.
+  const int highBefore = f->PagePaint->PaperHeight;
+  TDialogAnswer answer;
+  answer.Ok = true;
+  answer.Printer = CurrentPrinterChoice();
+  answer.Printer.PaperSize = DMPAPER_A3;
+  answer.Printer.Orientation = DMORIENT_LANDSCAPE;
+  answer.Printer.Margins = TRect(2000, 2000, 2000, 2000);
+  CommonDialogService().ScriptAnswers({answer});
+  ClickMiddle(*f, f->btnPageSetup);
+  EXPECT_EQ(print.PageMargins().Top, 20);
+  EXPECT_GT(f->PagePaint->PaperWidth, f->PagePaint->PaperHeight);
+  EXPECT_GT(f->PagePaint->PaperWidth, highBefore);
+  CommonDialogService().Reset();
+
+  ClickMiddle(*f, f->btnExit);
+  EXPECT_TRUE(print.Terminated);
+  print.SetQelGrid(nullptr);
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
+}
+
+}  // namespace
+}  // namespace qel::journeys
