@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 #include "platform/drawing/Canvas.h"
 #include "platform/drawing/Fonts.h"
@@ -256,19 +257,48 @@ int MeasureRichHeight(QTextDocument& document, int width, bool wrap) {
 namespace qel {
 
 void DrawRichView(QTextDocument& document, TCanvas& canvas, const TRect& client, bool wrap, const TRichView& view) {
-  LayoutRichDocument(document, client.Width(), wrap);
+  // Hidden text takes no room, but Qt still draws its glyphs where it stands: a copy of the
+  // document with that text transparent is drawn instead.
+  std::unique_ptr<QTextDocument> copy;
+  if (!view.hidden.empty()) {
+    copy.reset(document.clone());
+    PrepareRichDocument(*copy);
+    QTextCharFormat invisible;
+    invisible.setForeground(Qt::transparent);
+    invisible.setBackground(Qt::transparent);
+    invisible.setFontUnderline(false);
+    invisible.setFontStrikeOut(false);
+    for (const auto& [start, end] : view.hidden) {
+      QTextCursor run(copy.get());
+      run.setPosition(start);
+      run.setPosition(end, QTextCursor::KeepAnchor);
+      run.mergeCharFormat(invisible);
+    }
+  }
+  QTextDocument& shown = copy ? *copy : document;
+  LayoutRichDocument(shown, client.Width(), wrap);
   QAbstractTextDocumentLayout::PaintContext context;
   context.cursorPosition = view.caret;
-  if (view.selEnd > view.selStart) {
+  // Later ranges are drawn over earlier ones: the selection over links.
+  const auto add = [&](int start, int end, const QTextCharFormat& format) {
     QAbstractTextDocumentLayout::Selection selection;
-    selection.cursor = QTextCursor(&document);
-    selection.cursor.setPosition(view.selStart);
-    selection.cursor.setPosition(view.selEnd, QTextCursor::KeepAnchor);
-    selection.format.setBackground(ToQColor(view.selectionColor));
-    selection.format.setForeground(ToQColor(view.selectionTextColor));
+    selection.cursor = QTextCursor(&shown);
+    selection.cursor.setPosition(start);
+    selection.cursor.setPosition(end, QTextCursor::KeepAnchor);
+    selection.format = format;
     context.selections.append(selection);
+  };
+  QTextCharFormat link;
+  link.setForeground(ToQColor(clBlue));
+  link.setFontUnderline(true);
+  for (const auto& [start, end] : view.links) add(start, end, link);
+  if (view.selEnd > view.selStart) {
+    QTextCharFormat selected;
+    selected.setBackground(ToQColor(view.selectionColor));
+    selected.setForeground(ToQColor(view.selectionTextColor));
+    add(view.selStart, view.selEnd, selected);
   }
-  DrawDocument(document, canvas, ToQRect(client), 1, 1, view.scrollY, client.Height(), context);
+  DrawDocument(shown, canvas, ToQRect(client), 1, 1, view.scrollY, client.Height(), context);
 }
 
 }  // namespace qel

@@ -15,33 +15,12 @@
 #include "platform/testing/Harness.h"
 #include "platform/windows/Forms.h"
 #include "tests/platform/richtext/RichTestSupport.h"
+#include "tests/richedit/RichEditTestSupport.h"
 
 namespace qel {
 namespace {
 
 using testing::Driver;
-
-// A rich edit on a form that shows, with its selection events counted.
-struct ShownEdit {
-  ShownEdit() {
-    CommonDialogService().Reset();
-    form.SetBounds(0, 0, 400, 300);
-    edit = new TQelRichEdit(&form);
-    edit->SetParent(&form);
-    edit->SetBounds(0, 0, 300, 200);
-    edit->OnSelectionChange = [this](TObject*) { ++selectionChanges; };
-    form.Show();
-  }
-  ~ShownEdit() { CommonDialogService().Reset(); }
-  TForm form{nullptr};
-  TQelRichEdit* edit = nullptr;
-  int selectionChanges = 0;
-};
-
-void Load(TQelRichEdit& edit, const QByteArray& bytes) {
-  TStringStream stream(bytes);
-  edit.Lines()->LoadFromStream(&stream);
-}
 
 CHARFORMAT2 SelectionRecord(TQelRichEdit& edit) {
   CHARFORMAT2 format;
