@@ -849,10 +849,6 @@ const QRegularExpression& AddressPattern() {
   return pattern;
 }
 
-}  // namespace
-
-namespace {
-
 // The runs of fragments of a paragraph whose format has Effect, joined where they touch.
 std::vector<std::pair<int, int>> EffectRuns(const QTextBlock& block, DWORD Effect) {
   std::vector<std::pair<int, int>> runs;
@@ -888,19 +884,21 @@ int ObjectCount(const QTextDocument& document, int Start, int End) {
 
 }  // namespace
 
+// Words end at paragraph ends: only the position's paragraph is looked at.
 int TCustomRichEdit::FindWordBreak(WPARAM Code, int Position) const {
-  const QString text = JoinParagraphs(*document_, QStringLiteral("\r"));
-  int at = std::clamp(Position, 0, int(text.size()));
+  const QTextBlock block = document_->findBlock(std::clamp(Position, 0, GetTextLen()));
+  const QString text = block.text();
+  int at = std::clamp(Position - block.position(), 0, int(text.size()));
   switch (Code) {
-    case WB_ISDELIMITER: return at < text.size() && !IsWordChar(text[at]);
     case WB_LEFTBREAK:
       while (at > 0 && IsWordChar(text[at - 1])) --at;
-      return at;
+      break;
     case WB_RIGHTBREAK:
       while (at < text.size() && IsWordChar(text[at])) ++at;
-      return at;
-    default: return at;
+      break;
+    default: break;
   }
+  return block.position() + at;
 }
 
 // Pictures and objects are one character each; the rest of the selection is text.
@@ -1152,6 +1150,11 @@ void TCustomRichEdit::InsertObject(const QString& ClassName, const QByteArray& O
   if (!AllowChange(EM_REPLACESEL, start, cursor_->selectionEnd())) return;
   QTextDocument object;
   ReadRichText("{\\rtf1" + ObjectGroup(ClassName, ObjectData, Picture.ToImage()) + "}", object);
+  // The reader keeps objects up to a size; a larger one would be lost when written.
+  QTextCursor shown(&object);
+  shown.setPosition(1);
+  if (!shown.charFormat().hasProperty(ObjectProperty))
+    throw EOleError(QStringLiteral("The object is too large to be kept in the text"));
   InsertDocument(object, UID_UNKNOWN);
   SetSelection(start, start + 1);
 }

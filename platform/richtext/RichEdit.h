@@ -258,7 +258,8 @@ class TCustomRichEdit : public TCustomControl {
   QString GetTextRange(int Start, int End) const;
 
   // Puts an embedded object in place of the selection, shown as Picture: ClassName and
-  // ObjectData are what rich text keeps of it. The object is selected afterwards.
+  // ObjectData are what rich text keeps of it. The object is selected afterwards. An object
+  // too large for the rich text reader to keep raises EOleError and changes nothing.
   void InsertObject(const QString& ClassName, const QByteArray& ObjectData, TBitmap& Picture);
   // The rich text group of the one object the selection holds; empty when it holds no object,
   // or more than the object.

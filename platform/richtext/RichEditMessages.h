@@ -52,9 +52,9 @@ constexpr int UID_UNKNOWN = 0, UID_TYPING = 1, UID_DELETE = 2, UID_DRAGDROP = 3,
 // character, more than one object.
 constexpr int SEL_EMPTY = 0, SEL_TEXT = 1, SEL_OBJECT = 2, SEL_MULTICHAR = 4, SEL_MULTIOBJECT = 8;
 
-// EM_FINDWORDBREAK: whether the character at the position breaks words, the start of the word
-// at or before the position, the end of the word at or after it.
-constexpr WPARAM WB_ISDELIMITER = 2, WB_LEFTBREAK = 6, WB_RIGHTBREAK = 7;
+// EM_FINDWORDBREAK: the start of the word at or before the position, the end of the word at or
+// after it.
+constexpr WPARAM WB_LEFTBREAK = 6, WB_RIGHTBREAK = 7;
 
 // Options of EM_SETOPTIONS and how they are combined with the present ones.
 constexpr LPARAM ECO_AUTOWORDSELECTION = 0x00000001, ECO_SELECTIONBAR = 0x01000000;

@@ -17,6 +17,7 @@
 #include "platform/drawing/Canvas.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/QtBridge.h"
+#include "platform/richtext/CharEffects.h"
 #include "platform/richtext/RichText.h"
 
 namespace qel {
@@ -149,11 +150,14 @@ void DrawDocumentAsText(QTextDocument& document, TCanvas& canvas, const DeviceMa
         const QTextFragment fragment = it.fragment();
         const int from = std::max(fragment.position() - block.position(), lineStart);
         const int to = std::min(fragment.position() - block.position() + fragment.length(), lineEnd);
-        if (from >= to || fragment.charFormat().isImageFormat()) continue;
+        const QTextCharFormat format = fragment.charFormat();
+        // Hidden text is not printed; raised and lowered text stands off the base line.
+        if (from >= to || format.isImageFormat() || (ExtraEffectsOf(format) & CFE_HIDDEN)) continue;
         QString text = block.text().mid(from, to - from);
         text.replace(QChar::LineSeparator, u' ');
         const double x = origin.x() + line.cursorToX(from);
-        DrawRun(canvas, map, fragment.charFormat(), text, x, baseline, lineTop, line.height(), line.cursorToX(to) - line.cursorToX(from));
+        const double shifted = baseline - TwipsToPixels(format.intProperty(OffsetProperty));
+        DrawRun(canvas, map, format, text, x, shifted, lineTop, line.height(), line.cursorToX(to) - line.cursorToX(from));
       }
     }
   }

@@ -535,6 +535,10 @@ TEST(QelRichEditAttributes, EveryAttributeSurvivesRichText) {
       {"protect", [](auto& a) { a.SetProtected(true); }, [](auto& a) { return a.Protected(); }},
       {"hidden", [](auto& a) { a.SetHidden(true); }, [](auto& a) { return a.Hidden(); }},
       {"link", [](auto& a) { a.SetLink(true); }, [](auto& a) { return a.Link(); }},
+      {"fixed", [](auto& a) { a.SetPitch(fpFixed); }, [](auto& a) { return a.Pitch() == fpFixed; }},
+      {"variable", [](auto& a) { a.SetPitch(fpVariable); }, [](auto& a) { return a.Pitch() == fpVariable; }},
+      {"disabled", [](auto& a) { a.SetDisabled(true); }, [](auto& a) { return a.Disabled(); }},
+      {"author", [](auto& a) { a.SetRevAuthorIndex(2); }, [](auto& a) { return a.RevAuthorIndex() == 2; }},
   };
   ShownEdit shown;
   TQelRichEdit& edit = *shown.edit;
@@ -592,6 +596,7 @@ TEST(QelRichEditAttributes, ParagraphsSurviveRichText) {
   edit.SetSelStart(22);
   paragraph.SetAlignment(paRightJustify);
   paragraph.SetSpaceBefore(6);
+  paragraph.SetHeadingStyle(2);
   TMemoryStream stream;
   edit.Lines()->SaveToStream(&stream);
   TQelRichEdit other(nullptr);
@@ -615,6 +620,7 @@ TEST(QelRichEditAttributes, ParagraphsSurviveRichText) {
   }
   EXPECT_EQ(other.Paragraph()->Alignment(), paRightJustify);
   EXPECT_EQ(other.Paragraph()->SpaceBefore(), 6);
+  EXPECT_EQ(other.Paragraph()->HeadingStyle(), 2);
 }
 
 }  // namespace

@@ -67,6 +67,25 @@ TEST(QelRichEditText, LinesWordsAndPositions) {
   EXPECT_EQ(QString(whole), "two words");
 }
 
+// The pitch is set on its own: the faces of the range stay as they are.
+TEST(QelRichEditText, PitchLeavesTheFaces) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("one two");
+  edit.SetSelLength(3);
+  edit.SelAttributes()->SetName("Courier New");
+  edit.SelectAll();
+  edit.SelAttributes()->SetPitch(fpFixed);
+  EXPECT_EQ(edit.SelAttributes()->Pitch(), fpFixed);
+  EXPECT_FALSE(edit.SelAttributes()->ConsistentAttributes().Contains(caFace));
+  edit.SetSelStart(0);
+  edit.SetSelLength(3);
+  EXPECT_EQ(edit.SelAttributes()->Name(), "Courier New");
+  TFont font;
+  font.Assign(edit.SelAttributes());
+  EXPECT_EQ(font.Pitch(), fpFixed);
+}
+
 TEST(QelRichEditText, DefaultsOfTheControl) {
   TQelRichEdit edit(nullptr);
   EXPECT_TRUE(edit.AllowObjects());
