@@ -225,7 +225,7 @@ TEST(RichEditJourney, SelectWordsAndLinesAndInsertAFileAsAnObject) {
   EXPECT_EQ(edit.SelText(), "alpha beta");
   // Two quick clicks on "gamma" select it.
   QTest::mouseClick(app.host, Qt::LeftButton, Qt::NoModifier, inside(13));
-  QTest::mouseDClick(app.host, Qt::LeftButton, Qt::NoModifier, inside(13));
+  QTest::mouseClick(app.host, Qt::LeftButton, Qt::NoModifier, inside(13));
   app.pause();
   EXPECT_EQ(edit.SelText(), "gamma");
   // A click left of the second line, in the selection bar, selects that line.
@@ -239,9 +239,14 @@ TEST(RichEditJourney, SelectWordsAndLinesAndInsertAFileAsAnObject) {
   ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
   notes.write("some notes");
   notes.close();
-  app.click(inside(5));
-  CommonDialogService().ScriptAnswers({TDialogAnswer{true, file}});
-  app.click(inside(5), Qt::RightButton);
+  const TPoint afterAlpha = edit.GetCharPos(5);
+  app.click(app.at(afterAlpha.X, afterAlpha.Y + 5));
+  EXPECT_EQ(edit.SelStart(), 5);
+  TDialogAnswer chosen;
+  chosen.Ok = true;
+  chosen.Buffer = file;
+  CommonDialogService().ScriptAnswers({chosen});
+  app.click(app.at(afterAlpha.X, afterAlpha.Y + 5), Qt::RightButton);
   ASSERT_FALSE(OpenedPopups().empty());
   edit.RichMenu()->Item(10)->Click();
   app.settle();
@@ -252,7 +257,8 @@ TEST(RichEditJourney, SelectWordsAndLinesAndInsertAFileAsAnObject) {
 
   // Saved as rich text and read back, the object is the same.
   const QString saved = dir.filePath("with object.rtf");
-  CommonDialogService().ScriptAnswers({TDialogAnswer{true, saved}});
+  chosen.Buffer = saved;
+  CommonDialogService().ScriptAnswers({chosen});
   app.click(inside(2), Qt::RightButton);
   edit.RichMenu()->Item(9)->Click();
   TQelRichEdit other(nullptr);

@@ -21,6 +21,13 @@ namespace {
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
 
+TDialogAnswer FileAnswer(bool Ok, const QString& File) {
+  TDialogAnswer answer;
+  answer.Ok = Ok;
+  answer.Buffer = File;
+  return answer;
+}
+
 QByteArray Saved(TQelRichEdit& edit) {
   TMemoryStream stream;
   edit.Lines()->SaveToStream(&stream);
@@ -75,7 +82,7 @@ TEST(QelRichEditObjects, AFileIsEmbeddedAsAPackageThatOlefileReadsBack) {
   out.close();
   edit.SetText("ab");
   edit.SetSelStart(1);
-  CommonDialogService().ScriptAnswers({TDialogAnswer{true, file}});
+  CommonDialogService().ScriptAnswers({FileAnswer(true, file)});
   ASSERT_TRUE(edit.InsertObjectDialog());
   EXPECT_EQ(edit.GetTextLen(), 3);
   EXPECT_EQ(edit.SelStart(), 1);
@@ -93,7 +100,7 @@ TEST(QelRichEditObjects, AFileIsEmbeddedAsAPackageThatOlefileReadsBack) {
   EXPECT_EQ(other.Text(), edit.Text());
   EXPECT_TRUE(Saved(other).contains(group));
   // Cancelling the dialog inserts nothing; a file that cannot be read changes nothing.
-  CommonDialogService().ScriptAnswers({TDialogAnswer{false, {}}});
+  CommonDialogService().ScriptAnswers({FileAnswer(false, {})});
   EXPECT_FALSE(edit.InsertObjectDialog());
   EXPECT_THROW(edit.InsertObjectFromFile(dir.filePath("missing")), EQelError);
   EXPECT_EQ(edit.GetTextLen(), 3);
