@@ -73,7 +73,8 @@ struct ParaProps {
 };
 
 struct GroupState {
-  qsizetype start = 0;  // where its opening brace stands
+  qsizetype start = 0;         // where its opening brace stands
+  std::size_t firstPiece = 0;  // the pieces before the group's own
   Destination destination = Destination::Text;
   CharProps chars;
   ParaProps para;
@@ -237,6 +238,7 @@ void Reader::PushGroup() {
   Flush();
   groups_.push_back(groups_.empty() ? GroupState{} : groups_.back());
   groups_.back().start = pos_ - 1;
+  groups_.back().firstPiece = pieces_.size();
   ignorableNext_ = false;
 }
 
@@ -358,9 +360,11 @@ void Reader::ControlWord(const QByteArray& word, bool hasParameter, int paramete
   }
   if (word == "shppict") return;  // its content is what the document shows
   if (word == "object") {
-    // Objects do not nest: an object inside an object is read as the outer one's content.
-    if (objectDepth_ != 0) return;
+    // Objects do not nest: an object inside an object is read as the outer one's content. Only
+    // an object of the text whose group shows nothing before it is kept: elsewhere its group
+    // would read otherwise when written.
     Flush();
+    if (objectDepth_ != 0 || state.destination != Destination::Text || pieces_.size() != state.firstPiece) return;
     objectDepth_ = int(groups_.size());
     objectFirstPiece_ = pieces_.size();
     return;
@@ -633,8 +637,9 @@ void Reader::Flush() {
   FlushBytes();
   if (pendingText_.isEmpty()) return;
   const CharProps& chars = State().chars;
-  // Text inside an object is a piece of its own: it tells what the object shows.
-  const bool joins = objectDepth_ == 0 || pieces_.size() > objectFirstPiece_;
+  // Text joins a run of its own group only, so that what a group shows (an object's group
+  // above all) is told by the pieces made in it.
+  const bool joins = pieces_.size() > State().firstPiece;
   if (joins && !pieces_.empty() && pieces_.back().kind == Piece::Text && pieces_.back().chars == chars)
     pieces_.back().text.append(pendingText_);
   else
