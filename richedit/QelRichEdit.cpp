@@ -1,11 +1,15 @@
 #include "richedit/QelRichEdit.h"
 
+#include <QtEndian>
 #include <algorithm>
 #include <utility>
 
 #include "foundation/QelConsts.h"
+#include "graphics/OleObject.h"
 #include "graphics/QelDialogs.h"
+#include "platform/drawing/Bitmap.h"
 #include "platform/printing/Printers.h"
+#include "platform/services/Clipboard.h"
 
 namespace qel {
 
@@ -284,9 +288,93 @@ TQelCustomRichEdit::TQelCustomRichEdit(TComponent* AOwner)
       richMenu_(new TPopupRichMenu(this)) {
   richMenu_->SetRichEdit(this);
   SetMaxLength(0);
+  Perform(EM_SETOPTIONS, ECOOP_OR, ECO_AUTOWORDSELECTION | ECO_SELECTIONBAR);
+  SetLangOptions({rlAutoFont});
 }
 
-TQelCustomRichEdit::~TQelCustomRichEdit() = default;
+// A copy on the clipboard outlives the control unless OnSaveClipboard declines.
+TQelCustomRichEdit::~TQelCustomRichEdit() {
+  ENSAVECLIPBOARD copy;
+  if (!ClipboardHoldsCopy(copy.cObjectCount, copy.cch)) return;
+  if (Perform(CN_NOTIFY, EN_SAVECLIPBOARD, reinterpret_cast<LPARAM>(&copy)) != 0) Clipboard()->Clear();
+}
+
+QString TQelCustomRichEdit::WordAtCursor() {
+  const int caret = SelStart();
+  const int start = int(Perform(EM_FINDWORDBREAK, WB_LEFTBREAK, caret));
+  const int end = int(Perform(EM_FINDWORDBREAK, WB_RIGHTBREAK, caret));
+  return GetTextRange(start, end).trimmed();
+}
+
+int TQelCustomRichEdit::GetSelTextBuf(QChar* Buffer, int BufSize) {
+  if (!Buffer || BufSize <= 0) return 0;
+  const QString text = SelText();
+  const int count = std::min(int(text.size()), BufSize - 1);
+  std::copy_n(text.constData(), count, Buffer);
+  Buffer[count] = QChar(0);
+  return count;
+}
+
+TPoint TQelCustomRichEdit::GetCharPos(int CharIndex) {
+  TPoint point;
+  Perform(EM_POSFROMCHAR, reinterpret_cast<WPARAM>(&point), CharIndex);
+  return point;
+}
+
+namespace {
+
+// An embedded object as rich text keeps it: the object's header (version 1.5, embedded), its
+// class, empty topic and item names, then its storage as the native data.
+QByteArray EmbeddedObjectData(const QString& ClassName, const QByteArray& Storage) {
+  QByteArray data;
+  const auto put = [&](std::uint32_t value) {
+    const std::uint32_t little = qToLittleEndian(value);
+    data.append(reinterpret_cast<const char*>(&little), sizeof little);
+  };
+  const QByteArray name = ClassName.toLatin1() + '\0';
+  put(0x00000501);
+  put(2);
+  put(std::uint32_t(name.size()));
+  data += name;
+  put(0);
+  put(0);
+  put(std::uint32_t(Storage.size()));
+  return data + Storage;
+}
+
+}  // namespace
+
+bool TQelCustomRichEdit::InsertObjectDialog() {
+  if (!allowObjects_) return false;
+  TQelOpenDialog dialog(this);
+  if (!dialog.Execute()) return false;
+  InsertObjectFromFile(dialog.FileName());
+  return true;
+}
+
+void TQelCustomRichEdit::InsertObjectFromFile(const QString& FileName) {
+  const std::unique_ptr<TOleObject> object = TOleObject::PackageFile(FileName);
+  const std::unique_ptr<TBitmap> icon = ObjectIconPicture(nullptr, object->IconLabel());
+  InsertObject(object->ProgId(), EmbeddedObjectData(object->ProgId(), object->Storage()), *icon);
+}
+
+void TQelCustomRichEdit::SetWordSelection(bool Value) {
+  wordSelection_ = Value;
+  Perform(EM_SETOPTIONS, Value ? ECOOP_OR : ECOOP_AND, Value ? ECO_AUTOWORDSELECTION : ~ECO_AUTOWORDSELECTION);
+}
+
+void TQelCustomRichEdit::SetSelectionBar(bool Value) {
+  if (selectionBar_ == Value) return;
+  selectionBar_ = Value;
+  Perform(EM_SETOPTIONS, Value ? ECOOP_OR : ECOOP_AND, Value ? ECO_SELECTIONBAR : ~ECO_SELECTIONBAR);
+  if (HandleAllocated()) RecreateWnd();
+}
+
+void TQelCustomRichEdit::SetAllowObjects(bool Value) {
+  if (allowObjects_ == Value) return;
+  allowObjects_ = Value;
+  if (HandleAllocated()) RecreateWnd();
+}
 
 void TQelCustomRichEdit::SetMaxLength(int Value) {
   maxLength_ = std::max(Value, 0);
@@ -442,6 +530,16 @@ void TQelCustomRichEdit::URLClick(const QString& URLText, TMouseButton Button) {
   if (OnURLClick) OnURLClick(this, URLText, Button);
 }
 
+void TQelCustomRichEdit::RequestSize(const TRect& Rect) {
+  if (OnResizeRequest) OnResizeRequest(this, Rect);
+}
+
+bool TQelCustomRichEdit::SaveClipboard(int NumObjects, int NumChars) {
+  bool save = true;
+  if (OnSaveClipboard) OnSaveClipboard(this, NumObjects, NumChars, save);
+  return save;
+}
+
 // A click on a link is a press and a release of the same button over the same link.
 void TQelCustomRichEdit::LinkNotify(const ENPROTECTED& Link) {
   if (Link.msg == WM_LBUTTONDOWN || Link.msg == WM_RBUTTONDOWN) {
@@ -478,6 +576,15 @@ void TQelCustomRichEdit::Dispatch(TMessage& Message) {
       }
       if (Message.WParam == EN_LINK) {
         LinkNotify(*reinterpret_cast<const ENPROTECTED*>(Message.LParam));
+        return;
+      }
+      if (Message.WParam == EN_REQUESTRESIZE) {
+        RequestSize(reinterpret_cast<const REQRESIZE*>(Message.LParam)->rc);
+        return;
+      }
+      if (Message.WParam == EN_SAVECLIPBOARD) {
+        const auto& copy = *reinterpret_cast<const ENSAVECLIPBOARD*>(Message.LParam);
+        Message.Result = SaveClipboard(copy.cObjectCount, copy.cch) ? 0 : 1;
         return;
       }
       break;

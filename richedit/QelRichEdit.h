@@ -44,6 +44,12 @@ enum TRichStreamFormat { sfDefault, sfRichText, sfPlainText };
 enum TRichSearchTypeItem { stWholeWord, stMatchCase, stBackward, stSetSelection };
 using TRichSearchTypes = TSmallSet<TRichSearchTypeItem>;
 enum TUndoName { unUnknown, unTyping, unDelete, unDragDrop, unCut, unPaste };
+// What a selection holds: text, an object, more than one character, more than one object.
+enum TRichSelectionItem { stText, stObject, stMultiChar, stMultiObject };
+using TRichSelection = TSmallSet<TRichSelectionItem>;
+// Input-method options, kept for the desktop's input methods.
+enum TRichLangOption { rlAutoKeyboard, rlAutoFont, rlImeCancelComplete, rlImeAlwaysSendNotify };
+using TRichLangOptions = TSmallSet<TRichLangOption>;
 
 // The character format of the control's default text, of the selection or of the word at the
 // caret. Sizes and offsets are points; a colour of clWindowText (or clDefault) is the automatic
@@ -135,6 +141,9 @@ using TRichEditProtectChangeEx =
 using TRichEditURLClickEvent = std::function<void(TObject* Sender, const QString& URLText, TMouseButton Button)>;
 using TRichEditFindErrorEvent = std::function<void(TObject* Sender, const QString& FindText)>;
 using TRichEditFindCloseEvent = std::function<void(TObject* Sender, TQelFindDialog* Dialog)>;
+using TRichEditResizeEvent = std::function<void(TObject* Sender, const TRect& Rect)>;
+using TRichEditSaveClipboard =
+    std::function<void(TObject* Sender, int NumObjects, int NumChars, bool& SaveClipboard)>;
 
 class TQelCustomRichEdit : public TCustomRichEdit {
  public:
@@ -147,6 +156,21 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   TQelParaAttributes* Paragraph() { return paragraph_.get(); }
   TPopupRichMenu* RichMenu() { return richMenu_; }
 
+  // Lines here are the lines as laid out in the window.
+  int LineFromChar(int CharIndex) { return int(Perform(EM_EXLINEFROMCHAR, 0, CharIndex)); }
+  // The first position of a line, -1 beyond the last line; -1 for the caret's line.
+  int GetLineIndex(int LineNo) { return int(Perform(EM_LINEINDEX, WPARAM(LineNo), 0)); }
+  // The length of the line holding CharIndex, without its paragraph end.
+  int GetLineLength(int CharIndex) { return int(Perform(EM_LINELENGTH, WPARAM(CharIndex), 0)); }
+  // The word at the caret (or ending at it), without blanks around it.
+  QString WordAtCursor();
+  TRichSelection SelectionType() { return TRichSelection::FromBits(std::uint32_t(Perform(EM_SELECTIONTYPE, 0, 0))); }
+  // Copies the selected text into Buffer, at most BufSize - 1 characters and a closing NUL, and
+  // answers the number of characters copied.
+  int GetSelTextBuf(QChar* Buffer, int BufSize);
+  // Where a character starts, in client coordinates.
+  TPoint GetCharPos(int CharIndex);
+
   // 0 lets the text grow to 16777215 characters.
   int MaxLength() const { return maxLength_; }
   void SetMaxLength(int Value);
@@ -158,6 +182,31 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   // sfPlainText and sfRichText fix the form of streams; sfDefault follows PlainText.
   TRichStreamFormat StreamFormat() const;
   void SetStreamFormat(TRichStreamFormat Value);
+  TRichStreamModes StreamMode() { return Lines()->Mode(); }
+  void SetStreamMode(TRichStreamModes Value) { Lines()->SetMode(Value); }
+
+  // A drag that leaves the word it began in selects whole words.
+  bool WordSelection() const { return wordSelection_; }
+  void SetWordSelection(bool Value);
+  // A strip left of the text where a click selects the line beside it.
+  bool SelectionBar() const { return selectionBar_; }
+  void SetSelectionBar(bool Value);
+  TRichLangOptions LangOptions() {
+    return TRichLangOptions::FromBits(std::uint32_t(Perform(EM_GETLANGOPTIONS, 0, 0)));
+  }
+  void SetLangOptions(TRichLangOptions Value) { Perform(EM_SETLANGOPTIONS, 0, LPARAM(Value.Bits())); }
+  // The title objects are shown under; the application's title when empty.
+  QString Title() const { return title_; }
+  void SetTitle(const QString& Value) { title_ = Value; }
+  // Whether objects may be inserted; changing it re-creates the window.
+  bool AllowObjects() const { return allowObjects_; }
+  void SetAllowObjects(bool Value);
+  // Objects never activate in place here; kept for the forms that set it.
+  bool AllowInPlace() const { return allowInPlace_; }
+  void SetAllowInPlace(bool Value) { allowInPlace_ = Value; }
+  // With one object selected the context menu offers its verbs.
+  bool AutoVerbMenu() const { return autoVerbMenu_; }
+  void SetAutoVerbMenu(bool Value) { autoVerbMenu_ = Value; }
 
   // Searches StartPos .. StartPos + |Length| and answers the position found, or -1; with
   // stSetSelection a hit is selected.
@@ -176,9 +225,14 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   TRect PageRect() const { return pageRect_; }
   void SetPageRect(const TRect& Value) { pageRect_ = Value; }
 
-  // No object server runs here: objects cannot be inserted, pasted specially or shown in their
-  // properties dialog; these answer false.
-  bool InsertObjectDialog() { return false; }
+  // Asks for a file through the open dialog and embeds it as a packaged file at the selection,
+  // shown as its icon; false when no file was chosen or objects are not allowed. A file that
+  // cannot be read raises and changes nothing.
+  bool InsertObjectDialog();
+  // The same for a file named by the program.
+  void InsertObjectFromFile(const QString& FileName);
+  // No object server runs here: objects cannot be pasted specially or shown in their
+  // properties dialog; these answer false. Objects are never open, so there is none to close.
   bool PasteSpecialDialog() { return false; }
   bool ObjectPropertiesDialog() { return false; }
   void CloseObjects() {}
@@ -188,6 +242,10 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   TRichEditURLClickEvent OnURLClick;
   TRichEditFindErrorEvent OnTextNotFound;
   TRichEditFindCloseEvent OnCloseFindDialog;
+  // The height all of the text needs, whenever it changes.
+  TRichEditResizeEvent OnResizeRequest;
+  // Asked when the control goes while its last copy is on the clipboard; false empties it.
+  TRichEditSaveClipboard OnSaveClipboard;
 
   void Dispatch(TMessage& Message) override;
 
@@ -195,6 +253,8 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   virtual bool ProtectChange(const TMessage& Message, int StartPos, int EndPos);
   virtual void URLClick(const QString& URLText, TMouseButton Button);
+  virtual void RequestSize(const TRect& Rect);
+  virtual bool SaveClipboard(int NumObjects, int NumChars);
 
  private:
   void LinkNotify(const ENPROTECTED& Link);
@@ -212,6 +272,12 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   TQelFindDialog* lastDialog_ = nullptr;
   int maxLength_ = 0;
   TRect pageRect_;
+  bool wordSelection_ = true;
+  bool selectionBar_ = true;
+  bool allowObjects_ = true;
+  bool allowInPlace_ = true;
+  bool autoVerbMenu_ = true;
+  QString title_;
   CHARRANGE linkPress_{-1, -1};
   TMouseButton linkButton_ = mbLeft;
 };

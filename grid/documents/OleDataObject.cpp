@@ -3,7 +3,7 @@
 #include <QtEndian>
 #include <algorithm>
 
-#include "grid/documents/OleObject.h"
+#include "graphics/OleObject.h"
 #include "platform/core/AnsiText.h"
 #include "platform/services/Clipboard.h"
 

@@ -6,7 +6,7 @@
 #include "graphics/DialogLayout.h"
 #include "graphics/QelDialogs.h"
 #include "grid/documents/OleDataObject.h"
-#include "grid/documents/OleObject.h"
+#include "graphics/OleObject.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"

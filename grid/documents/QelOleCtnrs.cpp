@@ -33,7 +33,6 @@ const QString SInvalidStreamFormat = QStringLiteral("Invalid stream format");
 const QString SInvalidVerb = QStringLiteral("Invalid object verb");
 const QString SNoObjectServer =
     QStringLiteral("Objects can only be embedded from files here: there is no object server");
-const QString SFileTooLarge = QStringLiteral("The file \"%1\" is too large to embed");
 const QString SOpenVerb = QStringLiteral("&Open");
 const QString SRunnableCopy =
     QStringLiteral("The embedded file \"%1\" is a program or a script: it is not opened, since the desktop would run it");
@@ -43,8 +42,6 @@ const QString SConfirmOpen = QStringLiteral(
 const QString SConfirmOpenCaption = QStringLiteral("Open embedded file");
 constexpr int HatchSpacing = 4;
 constexpr unsigned WatchInterval = 500;
-// The largest file that embeds: its storage must fit the stream's 32-bit size.
-constexpr qint64 MaxPackagedFile = std::numeric_limits<std::int32_t>::max() - (1 << 20);
 
 [[noreturn]] void EmptyContainer() { throw EOleError(LoadResString(SEmptyContainer)); }
 
@@ -344,11 +341,7 @@ void TCustomOleContainer::DrawOpenHatching(TCanvas& Canvas, const TRect& Rect) {
 }
 
 void TCustomOleContainer::CreateObjectFromFile(const QString& FileName, bool Iconic) {
-  TFileStream file(FileName, fmOpenRead);
-  if (file.Size() > MaxPackagedFile) throw EOleError(SFileTooLarge.arg(FileName));
-  QByteArray data(static_cast<qsizetype>(file.Size()), Qt::Uninitialized);
-  file.ReadBuffer(data.data(), data.size());
-  Embed(TOleObject::Package(FileName, data), Iconic);
+  Embed(TOleObject::PackageFile(FileName), Iconic);
 }
 
 // A new object takes the client area as its content extent, then the aspect asked for.

@@ -14,7 +14,7 @@
 
 #include "grid/documents/OleDataObject.h"
 #include "grid/documents/OleDialogs.h"
-#include "grid/documents/OleObject.h"
+#include "graphics/OleObject.h"
 #include "platform/windows/Controls.h"
 
 namespace qel {

@@ -2,10 +2,13 @@
 // The character effects that Qt's formats have no member for, as the rich edit's format
 // records and the rich text reader and writer share them: the kind of underline and the way
 // Qt draws it, and the link, protected, hidden and disabled bits.
+#include <QFontMetricsF>
+#include <QImage>
 #include <QTextCharFormat>
 #include <QTextFormat>
 #include <cstdint>
 
+#include "platform/drawing/Canvas.h"
 #include "platform/richtext/RichEditMessages.h"
 #include "platform/richtext/RichText.h"
 
@@ -67,11 +70,36 @@ inline DWORD ExtraEffectsOf(const QTextCharFormat& format) {
   return DWORD(format.intProperty(EffectsProperty)) & kExtraEffects;
 }
 
-// Sets or clears effect bits; a link is also an anchor, as Qt knows links.
+// Sets or clears effect bits; a link is also an anchor, as Qt knows links. Hidden characters
+// take no room: each one advances by the least part of its width that Qt keeps (0.02 %; it takes
+// a spacing of 0 % as no spacing at all), and the window does not draw them.
 inline void SetExtraEffects(QTextCharFormat& format, DWORD bits, bool on) {
   const DWORD effects = ExtraEffectsOf(format);
   format.setProperty(EffectsProperty, int(on ? effects | bits : effects & ~bits));
   if (bits & CFE_LINK) format.setAnchor(on);
+  if (!(bits & CFE_HIDDEN)) return;
+  if (on) {
+    format.setFontLetterSpacingType(QFont::PercentageSpacing);
+    format.setFontLetterSpacing(0.02);
+  } else {
+    format.clearProperty(QTextFormat::FontLetterSpacingType);
+    format.clearProperty(QTextFormat::FontLetterSpacing);
+  }
+}
+
+// The pitch of a run; a fixed pitch asks Qt for a fixed-pitch font when the face is missing.
+inline void SetPitch(QTextCharFormat& format, std::uint8_t pitch) {
+  format.setProperty(PitchProperty, int(pitch & 3));
+  format.setFontFixedPitch((pitch & 3) == FIXED_PITCH);
+}
+
+// A run raised or lowered by its offset (twips) is drawn so: Qt takes the shift as a
+// percentage of the height of the run's font.
+inline void PlaceOffset(QTextCharFormat& format) {
+  const int offset = format.intProperty(OffsetProperty);
+  const double height = QFontMetricsF(format.font(), &LayoutDevice()).height();
+  if (offset == 0 || height <= 0) format.clearProperty(QTextFormat::TextBaselineOffset);
+  else format.setBaselineOffset(TwipsToPixels(offset) * 100 / height);
 }
 
 }  // namespace qel

@@ -15,6 +15,7 @@
 
 #include "platform/core/AnsiText.h"
 #include "platform/core/Streams.h"
+#include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/QtBridge.h"
 #include "platform/richtext/CharEffects.h"
@@ -29,7 +30,7 @@ namespace qel {
 namespace {
 
 const QString RichTextClipboardName = QStringLiteral("Rich Text Format");
-// The same rich text for programs that take no embedded objects; this control writes none.
+// The same rich text with a space in place of each picture or object.
 const QString RichTextWithoutObjectsClipboardName = QStringLiteral("Rich Text Format Without Objects");
 
 // The rich text format on the clipboard, the one with objects first; 0 when there is none.
@@ -57,7 +58,7 @@ CHARFORMAT2 ToCharFormat2(const QTextCharFormat& format, const QTextDocument& do
   CHARFORMAT2 result;
   result.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_SUPERSCRIPT | CFM_BACKCOLOR |
                   CFM_CHARSET | CFM_FACE | CFM_COLOR | CFM_SIZE | CFM_PROTECTED | CFM_LINK | CFM_HIDDEN |
-                  CFM_DISABLED | CFM_REVAUTHOR | CFM_WEIGHT | CFM_UNDERLINETYPE | CFM_OFFSET;
+                  CFM_DISABLED | CFM_REVAUTHOR | CFM_WEIGHT | CFM_UNDERLINETYPE | CFM_OFFSET | CFM_PITCH;
   result.szFaceName = FaceOf(format, document);
   const double points = format.fontPointSize() > 0 ? format.fontPointSize() : document.defaultFont().pointSizeF();
   result.yHeight = int(std::lround(points * 20));
@@ -78,6 +79,7 @@ CHARFORMAT2 ToCharFormat2(const QTextCharFormat& format, const QTextDocument& do
   result.dwEffects |= ExtraEffectsOf(format);
   result.yOffset = format.intProperty(OffsetProperty);
   result.bRevAuthor = std::uint8_t(format.intProperty(RevAuthorProperty));
+  result.bPitchAndFamily = std::uint8_t(format.intProperty(PitchProperty));
   return result;
 }
 
@@ -103,6 +105,7 @@ DWORD DifferingMask(const CHARFORMAT2& a, const CHARFORMAT2& b) {
   if (a.bUnderlineType != b.bUnderlineType) mask |= CFM_UNDERLINETYPE;
   if (a.yOffset != b.yOffset) mask |= CFM_OFFSET;
   if (a.bRevAuthor != b.bRevAuthor) mask |= CFM_REVAUTHOR;
+  if (a.bPitchAndFamily != b.bPitchAndFamily) mask |= CFM_PITCH;
   return mask;
 }
 
@@ -127,6 +130,7 @@ void ApplyCharFormat2(QTextCharFormat& format, const CHARFORMAT2& change) {
   for (const DWORD bit : {CFE_PROTECTED, CFE_LINK, CFE_HIDDEN, CFE_DISABLED})
     if (mask & bit) SetExtraEffects(format, bit, effects & bit);  // these masks equal their effects
   if (mask & CFM_OFFSET) format.setProperty(OffsetProperty, change.yOffset);
+  if (mask & (CFM_OFFSET | CFM_SIZE)) PlaceOffset(format);
   if (mask & CFM_REVAUTHOR) format.setProperty(RevAuthorProperty, int(change.bRevAuthor));
   if (mask & CFM_STRIKEOUT) format.setFontStrikeOut(effects & CFE_STRIKEOUT);
   if (mask & CFM_SUPERSCRIPT) {
@@ -143,6 +147,7 @@ void ApplyCharFormat2(QTextCharFormat& format, const CHARFORMAT2& change) {
     else format.setBackground(ToQColor(change.crBackColor));
   }
   if (mask & CFM_CHARSET) format.setProperty(CharsetProperty, int(change.bCharSet));
+  if (mask & CFM_PITCH) SetPitch(format, change.bPitchAndFamily);
 }
 
 PARAFORMAT2 ToParaFormat2(const QTextBlockFormat& format) {
@@ -245,6 +250,24 @@ QString DecodePlain(const QByteArray& bytes) {
   return AnsiToWide(bytes);
 }
 
+// UTF-16LE text, after a byte order mark or without one.
+QString DecodeUnicode(const QByteArray& bytes) {
+  const qsizetype skip = bytes.startsWith("\xFF\xFE") ? 2 : 0;
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + skip), (bytes.size() - skip) / 2);
+}
+
+// Pictures live in their document: those of From's text are put into To as well.
+void CopyPictures(const QTextDocument& From, QTextDocument& To) {
+  for (QTextBlock block = From.begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat format = it.fragment().charFormat();
+      if (!format.isImageFormat()) continue;
+      const QUrl name(format.toImageFormat().name());
+      To.addResource(QTextDocument::ImageResource, name, From.resource(QTextDocument::ImageResource, name));
+    }
+  }
+}
+
 int GetTextLenOf(const QTextDocument& document) { return RichTextLength(document); }
 
 // The paragraphs joined by Separator.
@@ -278,6 +301,10 @@ DWORD EffectsOfStyle(TFontStyles style) {
 void PutColor(CHARFORMAT2& format, TColor color) {
   if (color == clWindowText || color == clDefault) format.dwEffects |= CFE_AUTOCOLOR;
   else format.crTextColor = color;
+}
+
+std::uint8_t PitchBits(TFontPitch pitch) {
+  return pitch == fpFixed ? FIXED_PITCH : pitch == fpVariable ? VARIABLE_PITCH : DEFAULT_PITCH;
 }
 
 TColor ColorOf(const CHARFORMAT2& format) {
@@ -349,6 +376,20 @@ void TTextAttributes::SetStyle(TFontStyles value) {
   Set(format);
 }
 
+TFontPitch TTextAttributes::Pitch() const {
+  switch (Get().bPitchAndFamily & 3) {
+    case FIXED_PITCH: return fpFixed;
+    case VARIABLE_PITCH: return fpVariable;
+    default: return fpDefault;
+  }
+}
+void TTextAttributes::SetPitch(TFontPitch value) {
+  CHARFORMAT2 format;
+  format.dwMask = CFM_PITCH;
+  format.bPitchAndFamily = PitchBits(value);
+  Set(format);
+}
+
 TFontCharset TTextAttributes::Charset() const { return Get().bCharSet; }
 void TTextAttributes::SetCharset(TFontCharset value) {
   CHARFORMAT2 format;
@@ -360,12 +401,14 @@ void TTextAttributes::SetCharset(TFontCharset value) {
 void TTextAttributes::Assign(const TPersistent* source) {
   CHARFORMAT2 format;
   if (const auto* font = dynamic_cast<const TFont*>(source)) {
-    format.dwMask = CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_COLOR | CFM_CHARSET;
+    format.dwMask =
+        CFM_FACE | CFM_SIZE | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_COLOR | CFM_CHARSET | CFM_PITCH;
     format.szFaceName = font->Name();
     format.yHeight = SizeInTwips(font->Size());
     format.dwEffects = EffectsOfStyle(font->Style());
     PutColor(format, font->Color());
     format.bCharSet = font->Charset();
+    format.bPitchAndFamily = PitchBits(font->Pitch());
   } else if (const auto* attributes = dynamic_cast<const TTextAttributes*>(source)) {
     format = attributes->Get();
   } else {
@@ -387,6 +430,7 @@ void TTextAttributes::AssignTo(TPersistent* dest) const {
   font->SetStyle(Style());
   font->SetColor(ColorOf(format));
   font->SetCharset(format.bCharSet);
+  font->SetPitch(Pitch());
 }
 
 // ---- TParaAttributes ------------------------------------------------------------------------
@@ -553,29 +597,32 @@ void TRichEditStrings::LoadFromStream(TStream* Stream) {
   // Plain text takes any bytes, rich text as written too. Rich text refuses bytes that are no
   // rich text, which are then read again as plain text; rich text the reader cannot take is an
   // error. The reader reads all of it before it changes the document.
+  // With smSelection what is read takes the selection's place, as an edit that can be undone.
+  const bool selection = mode_.Contains(smSelection);
   if (Plain() || !IsRichText(bytes)) {
-    owner_.LoadPlain(DecodePlain(bytes));
+    const QString text = Plain() && mode_.Contains(smUnicode) ? DecodeUnicode(bytes) : DecodePlain(bytes);
+    if (selection) owner_.ReplaceSelection(text);
+    else owner_.LoadPlain(text);
   } else {
+    QTextDocument loaded;
     try {
-      if (owner_.plainText_) {
-        QTextDocument loaded;
-        ReadRichText(bytes, loaded);
-        owner_.LoadPlain(TextOfDocument(loaded));
-      } else {
-        owner_.Edit([&] { ReadRichText(bytes, *owner_.document_); });
-      }
+      ReadRichText(bytes, selection || owner_.plainText_ ? loaded : *owner_.document_);
     } catch (const ERichTextError& e) {
       throw EOutOfResources(QStringLiteral("Failed to Load Stream: %1").arg(e.Message()));
     }
+    if (owner_.plainText_ && selection) owner_.ReplaceSelection(TextOfDocument(loaded));
+    else if (owner_.plainText_) owner_.LoadPlain(TextOfDocument(loaded));
+    else if (selection) owner_.InsertDocument(loaded, UID_UNKNOWN);
+    else owner_.ContentChanged();
   }
-  owner_.ResetHistory();
+  if (!selection) owner_.ResetHistory();
   owner_.SetSelection(0, 0);
 }
 
 bool TRichEditStrings::Plain() const { return plainForm_.value_or(owner_.plainText_); }
 
 void TRichEditStrings::SaveToStream(TStream* Stream) const {
-  const QByteArray bytes = owner_.SaveContent(Plain());
+  const QByteArray bytes = owner_.SaveContent(Plain(), mode_);
   std::unique_ptr<TConversion> temporary = converter_ ? nullptr : defaultConverter_();
   TConversion* conversion = converter_ ? converter_.get() : temporary.get();
   if (conversion->ConvertWriteStream(Stream, bytes.constData(), int(bytes.size())) != bytes.size())
@@ -650,16 +697,23 @@ void TCustomRichEdit::RecordSteps(int Action, int Before) {
   }
   undoNames_.resize(std::size_t(after), UID_UNKNOWN);
   redoNames_.resize(std::size_t(document_->availableRedoSteps()), UID_UNKNOWN);
+  DropStepsBeyondLimit();
+}
+
+// The document keeps every step; those beyond the limit, the oldest, are no longer undone.
+void TCustomRichEdit::DropStepsBeyondLimit() {
+  droppedSteps_ = std::max(droppedSteps_, document_->availableUndoSteps() - undoLimit_);
 }
 
 void TCustomRichEdit::ResetHistory() {
   document_->clearUndoRedoStacks();
   undoNames_.clear();
   redoNames_.clear();
+  droppedSteps_ = 0;
   modified_ = false;
 }
 
-bool TCustomRichEdit::CanUndo() const { return document_->isUndoAvailable(); }
+bool TCustomRichEdit::CanUndo() const { return document_->availableUndoSteps() > droppedSteps_; }
 bool TCustomRichEdit::CanRedo() const { return document_->isRedoAvailable(); }
 
 void TCustomRichEdit::Undo() {
@@ -697,14 +751,15 @@ void TCustomRichEdit::StopGroupTyping() { document_->setModified(false); }
 int TCustomRichEdit::UndoName() const { return CanUndo() && !undoNames_.empty() ? undoNames_.back() : UID_UNKNOWN; }
 int TCustomRichEdit::RedoName() const { return CanRedo() && !redoNames_.empty() ? redoNames_.back() : UID_UNKNOWN; }
 
-// The document cannot drop its oldest steps, so a limit keeps all or none of them.
 int TCustomRichEdit::SetUndoLimit(int Value) {
   undoLimit_ = std::max(Value, 0);
   document_->setUndoRedoEnabled(undoLimit_ > 0);
   if (undoLimit_ == 0) {
     undoNames_.clear();
     redoNames_.clear();
+    droppedSteps_ = 0;
   }
+  DropStepsBeyondLimit();
   return undoLimit_;
 }
 
@@ -789,12 +844,92 @@ bool WholeWordAt(const QString& text, int at, int length) {
 }
 
 const QRegularExpression& AddressPattern() {
-  static const QRegularExpression pattern(QStringLiteral("^(https?://|ftp://|mailto:|www\\.)\\S+"),
+  static const QRegularExpression pattern(QStringLiteral("(?<!\\S)(https?://|ftp://|mailto:|www\\.)\\S+"),
                                           QRegularExpression::CaseInsensitiveOption);
   return pattern;
 }
 
+// The runs of fragments of a paragraph whose format has Effect, joined where they touch.
+std::vector<std::pair<int, int>> EffectRuns(const QTextBlock& block, DWORD Effect) {
+  std::vector<std::pair<int, int>> runs;
+  for (auto it = block.begin(); !it.atEnd(); ++it) {
+    const QTextFragment fragment = it.fragment();
+    if (!(ExtraEffectsOf(fragment.charFormat()) & Effect)) continue;
+    const int end = fragment.position() + fragment.length();
+    if (!runs.empty() && runs.back().second == fragment.position()) runs.back().second = end;
+    else runs.emplace_back(fragment.position(), end);
+  }
+  return runs;
+}
+
+// Calls Action for each paragraph from the one holding From to the one holding To.
+void ForBlocks(const QTextDocument& document, int From, int To, const std::function<void(const QTextBlock&)>& Action) {
+  for (QTextBlock block = document.findBlock(std::max(From, 0)); block.isValid() && block.position() <= To;
+       block = block.next())
+    Action(block);
+}
+
+// The pictures and objects from Start to End.
+int ObjectCount(const QTextDocument& document, int Start, int End) {
+  int objects = 0;
+  ForBlocks(document, Start, End, [&](const QTextBlock& block) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.charFormat().isImageFormat()) continue;
+      objects += std::max(0, std::min(fragment.position() + fragment.length(), End) - std::max(fragment.position(), Start));
+    }
+  });
+  return objects;
+}
+
 }  // namespace
+
+// Words end at paragraph ends: only the position's paragraph is looked at.
+int TCustomRichEdit::FindWordBreak(WPARAM Code, int Position) const {
+  const QTextBlock block = document_->findBlock(std::clamp(Position, 0, GetTextLen()));
+  const QString text = block.text();
+  int at = std::clamp(Position - block.position(), 0, int(text.size()));
+  switch (Code) {
+    case WB_LEFTBREAK:
+      while (at > 0 && IsWordChar(text[at - 1])) --at;
+      break;
+    case WB_RIGHTBREAK:
+      while (at < text.size() && IsWordChar(text[at])) ++at;
+      break;
+    default: break;
+  }
+  return block.position() + at;
+}
+
+// Pictures and objects are one character each; the rest of the selection is text.
+int TCustomRichEdit::SelectionTypeOf() const {
+  const int start = cursor_->selectionStart(), end = cursor_->selectionEnd();
+  const int objects = ObjectCount(*document_, start, end);
+  const int characters = end - start - objects;
+  return (characters > 0 ? SEL_TEXT : 0) | (characters > 1 ? SEL_MULTICHAR : 0) | (objects > 0 ? SEL_OBJECT : 0) |
+         (objects > 1 ? SEL_MULTIOBJECT : 0);
+}
+
+LRESULT TCustomRichEdit::SetOptions(WPARAM Operation, LPARAM Options) {
+  switch (Operation) {
+    case ECOOP_SET: options_ = Options; break;
+    case ECOOP_OR: options_ |= Options; break;
+    case ECOOP_AND: options_ &= Options; break;
+    case ECOOP_XOR: options_ ^= Options; break;
+    default: break;
+  }
+  UpdateScrollRange();  // the selection bar narrows the text
+  Invalidate();
+  return options_;
+}
+
+std::pair<int, int> TCustomRichEdit::WordSelection(int Anchor, int Position) const {
+  if (!(options_ & ECO_AUTOWORDSELECTION)) return {Anchor, Position};
+  const int wordStart = FindWordBreak(WB_LEFTBREAK, Anchor), wordEnd = FindWordBreak(WB_RIGHTBREAK, Anchor);
+  if (Position >= wordStart && Position <= wordEnd) return {Anchor, Position};
+  if (Position > Anchor) return {wordStart, FindWordBreak(WB_RIGHTBREAK, Position)};
+  return {wordEnd, FindWordBreak(WB_LEFTBREAK, Position)};
+}
 
 // The range [cpMin, cpMax] (cpMax -1: the end) is searched forwards for the first hit or, without
 // FR_DOWN, backwards for the last one.
@@ -826,36 +961,34 @@ int TCustomRichEdit::FindTextMessage(WPARAM Flags, FINDTEXTEX& Find) const {
   return at;
 }
 
-CHARRANGE TCustomRichEdit::LinkAt(int Position) const {
-  const QTextBlock block = document_->findBlock(Position);
-  if (!block.isValid()) return {Position, Position};
-  // A run of link text, across the fragments it is made of.
-  const auto isLink = [](const QTextFragment& f) { return bool(ExtraEffectsOf(f.charFormat()) & CFE_LINK); };
-  int start = -1;
-  for (auto it = block.begin(); !it.atEnd(); ++it) {
-    const QTextFragment fragment = it.fragment();
-    if (!isLink(fragment)) {
-      start = -1;
-      continue;
+std::vector<std::pair<int, int>> TCustomRichEdit::LinkRanges(int From, int To) const {
+  std::vector<std::pair<int, int>> links;
+  ForBlocks(*document_, From, To, [&](const QTextBlock& block) {
+    const std::vector<std::pair<int, int>> runs = EffectRuns(block, CFE_LINK);
+    links.insert(links.end(), runs.begin(), runs.end());
+    if (!autoURLDetect_) return;
+    // A detected address is a run of non-blank characters that starts as one does.
+    for (auto match = AddressPattern().globalMatch(block.text()); match.hasNext();) {
+      const QRegularExpressionMatch found = match.next();
+      links.emplace_back(block.position() + int(found.capturedStart()), block.position() + int(found.capturedEnd()));
     }
-    if (start < 0) start = fragment.position();
-    if (Position >= fragment.position() + fragment.length()) continue;
-    if (Position < start) break;
-    int end = fragment.position() + fragment.length();
-    for (auto next = it; !(++next).atEnd() && isLink(next.fragment());)
-      end = next.fragment().position() + next.fragment().length();
-    return {start, end};
-  }
-  if (!autoURLDetect_) return {Position, Position};
-  // A detected address: the run of non-blank characters around the position.
-  const QString text = block.text();
-  const int offset = Position - block.position();
-  if (offset >= text.size() || text[offset].isSpace()) return {Position, Position};
-  int from = offset, to = offset;
-  while (from > 0 && !text[from - 1].isSpace()) --from;
-  while (to < text.size() && !text[to].isSpace()) ++to;
-  if (!AddressPattern().match(text.mid(from, to - from)).hasMatch()) return {Position, Position};
-  return {block.position() + from, block.position() + to};
+  });
+  return links;
+}
+
+std::vector<std::pair<int, int>> TCustomRichEdit::HiddenRanges(int From, int To) const {
+  std::vector<std::pair<int, int>> hidden;
+  ForBlocks(*document_, From, To, [&](const QTextBlock& block) {
+    const std::vector<std::pair<int, int>> runs = EffectRuns(block, CFE_HIDDEN);
+    hidden.insert(hidden.end(), runs.begin(), runs.end());
+  });
+  return hidden;
+}
+
+CHARRANGE TCustomRichEdit::LinkAt(int Position) const {
+  for (const auto& [from, to] : LinkRanges(Position, Position))
+    if (from <= Position && Position < to) return {from, to};
+  return {Position, Position};
 }
 
 void TCustomRichEdit::NotifyLink(UINT Msg, int X, int Y) {
@@ -925,8 +1058,14 @@ void TCustomRichEdit::LoadPlain(const QString& Text) {
   SetSelection(0, 0);
 }
 
-QByteArray TCustomRichEdit::SaveContent(bool plain) const {
-  return plain ? WideToAnsi(Text()) : WriteRichText(*document_);
+QByteArray TCustomRichEdit::SaveContent(bool plain, TRichStreamModes mode) const {
+  QTextDocument selected;
+  if (mode.Contains(smSelection)) CopySelection(selected);
+  const QTextDocument& source = mode.Contains(smSelection) ? selected : *document_;
+  if (!plain) return WriteRichText(source, !mode.Contains(smNoObjects));
+  const QString text = TextOfDocument(source);
+  if (!mode.Contains(smUnicode)) return WideToAnsi(text);
+  return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);  // UTF-16LE, as the text is
 }
 
 int TCustomRichEdit::SelStart() const { return cursor_->selectionStart(); }
@@ -947,9 +1086,11 @@ void TCustomRichEdit::SetSelText(const QString& Value) { Perform(EM_REPLACESEL, 
 
 void TCustomRichEdit::SelectAll() { SetSelection(0, GetTextLen()); }
 
-TPoint TCustomRichEdit::CaretPos() {
+TPoint TCustomRichEdit::CaretPos() { return PosFromChar(cursor_->position()); }
+
+TPoint TCustomRichEdit::PosFromChar(int Position) {
   LayoutForWindow();
-  const int position = cursor_->position();
+  const int position = std::clamp(Position, 0, GetTextLen());
   const QTextBlock block = document_->findBlock(position);
   const QTextLayout* layout = block.layout();
   const TRect area = TextArea();
@@ -992,6 +1133,39 @@ bool TCustomRichEdit::ReplaceSelection(const QString& Text, UINT Msg, int Action
   return true;
 }
 
+void TCustomRichEdit::InsertDocument(const QTextDocument& Inserted, int Action) {
+  CopyPictures(Inserted, *document_);
+  Edit([&] { cursor_->insertFragment(QTextDocumentFragment(&Inserted)); }, Action);
+  SelectionChange();
+}
+
+void TCustomRichEdit::CopySelection(QTextDocument& Into) const {
+  QTextCursor(&Into).insertFragment(cursor_->selection());
+  CopyPictures(*document_, Into);
+}
+
+// The object goes in as the reader takes objects in, so that it is kept and written alike.
+void TCustomRichEdit::InsertObject(const QString& ClassName, const QByteArray& ObjectData, TBitmap& Picture) {
+  const int start = cursor_->selectionStart();
+  if (!AllowChange(EM_REPLACESEL, start, cursor_->selectionEnd())) return;
+  QTextDocument object;
+  ReadRichText("{\\rtf1" + ObjectGroup(ClassName, ObjectData, Picture.ToImage()) + "}", object);
+  // The reader keeps objects up to a size; a larger one would be lost when written.
+  QTextCursor shown(&object);
+  shown.setPosition(1);
+  if (!shown.charFormat().hasProperty(ObjectProperty))
+    throw EOleError(QStringLiteral("The object is too large to be kept in the text"));
+  InsertDocument(object, UID_UNKNOWN);
+  SetSelection(start, start + 1);
+}
+
+QByteArray TCustomRichEdit::SelectedObject() const {
+  if (SelLength() != 1) return {};
+  QTextCursor next(*cursor_);
+  next.setPosition(cursor_->selectionEnd());
+  return next.charFormat().property(ObjectProperty).toByteArray();
+}
+
 void TCustomRichEdit::PasteFromClipboard() {
   if (!AllowChange(WM_PASTE, cursor_->selectionStart(), cursor_->selectionEnd())) return;
   TClipboard* clipboard = Clipboard();
@@ -1003,18 +1177,7 @@ void TCustomRichEdit::PasteFromClipboard() {
       pasted.clear();
     }
     if (!pasted.isEmpty()) {
-      // Pictures live in their document: the pasted ones move along.
-      for (QTextBlock block = pasted.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-          const QTextCharFormat format = it.fragment().charFormat();
-          if (!format.isImageFormat()) continue;
-          const QUrl name(format.toImageFormat().name());
-          document_->addResource(QTextDocument::ImageResource, name,
-                                 pasted.resource(QTextDocument::ImageResource, name));
-        }
-      }
-      Edit([&] { cursor_->insertFragment(QTextDocumentFragment(&pasted)); }, UID_PASTE);
-      SelectionChange();
+      InsertDocument(pasted, UID_PASTE);
       return;
     }
   }
@@ -1119,18 +1282,44 @@ LRESULT TCustomRichEdit::FormatRangeMessage(WPARAM Render, LPARAM Range) {
   return next;
 }
 
-TRect TCustomRichEdit::TextArea() const { return formatRect_.value_or(ClientRect()); }
+// The selection bar is a strip left of the text where a click selects a line.
+constexpr int kSelectionBarWidth = 8;
+
+TRect TCustomRichEdit::TextArea() const {
+  TRect area = formatRect_.value_or(ClientRect());
+  if (options_ & ECO_SELECTIONBAR) area.Left = std::min(area.Left + kSelectionBarWidth, area.Right);
+  return area;
+}
 
 void TCustomRichEdit::LayoutForWindow() { LayoutRichDocument(*document_, TextArea().Width(), wordWrap_); }
 
-int TCustomRichEdit::LayoutLineCount() {
+std::vector<int> TCustomRichEdit::LineStarts() {
   LayoutForWindow();
   document_->documentLayout()->documentSize();
-  int lines = 0;
-  for (QTextBlock block = document_->begin(); block.isValid(); block = block.next())
-    lines += std::max(block.layout()->lineCount(), 1);
-  return lines;
+  std::vector<int> starts;
+  for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    starts.push_back(block.position());
+    for (int i = 1; i < layout->lineCount(); ++i) starts.push_back(block.position() + layout->lineAt(i).textStart());
+  }
+  return starts;
 }
+
+int TCustomRichEdit::LineFromChar(int Position) {
+  const std::vector<int> starts = LineStarts();
+  return int(std::upper_bound(starts.begin(), starts.end(), std::max(Position, 0)) - starts.begin()) - 1;
+}
+
+// The length of the line holding Position, its paragraph end left out.
+namespace {
+int LineLength(const QTextDocument& document, const std::vector<int>& starts, int line) {
+  const int start = starts[std::size_t(line)];
+  const QTextBlock block = document.findBlock(start);
+  const int paragraphEnd = block.position() + block.length() - 1;
+  const int next = std::size_t(line + 1) < starts.size() ? starts[std::size_t(line + 1)] : paragraphEnd;
+  return std::min(next, paragraphEnd) - start;
+}
+}  // namespace
 
 void TCustomRichEdit::UpdateScrollRange() {
   if (!HandleAllocated() || updatingScroll_) return;
@@ -1143,6 +1332,15 @@ void TCustomRichEdit::UpdateScrollRange() {
   ScrollBarValues(SB_VERT).Set(info);
   ScrollBarsChanged();
   updatingScroll_ = false;
+  if (info.nMax != requestedHeight_) RequestResize(info.nMax);
+}
+
+void TCustomRichEdit::RequestResize(int Height) {
+  requestedHeight_ = Height;
+  REQRESIZE request;
+  request.rc = TextArea();
+  request.rc.Bottom = request.rc.Top + Height;
+  Perform(CN_NOTIFY, EN_REQUESTRESIZE, reinterpret_cast<LPARAM>(&request));
 }
 
 int TCustomRichEdit::CharFromPoint(int X, int Y) {
@@ -1183,7 +1381,12 @@ void TCustomRichEdit::Paint() {
   view.selectionColor = clHighlight;
   view.selectionTextColor = clHighlightText;
   if (!Focused() && hideSelection_) view.selEnd = view.selStart;
-  DrawRichView(*document_, *canvas, TextArea(), wordWrap_, view);
+  const TRect area = TextArea();
+  LayoutForWindow();
+  const int first = CharFromPoint(area.Left, area.Top), last = CharFromPoint(area.Right, area.Bottom);
+  view.links = LinkRanges(first, last);
+  view.hidden = HiddenRanges(first, last);
+  DrawRichView(*document_, *canvas, area, wordWrap_, view);
 }
 
 void TCustomRichEdit::KeyDown(WORD& Key, TShiftState Shift) {
@@ -1242,18 +1445,29 @@ void TCustomRichEdit::KeyPress(char16_t& Key) {
   ReplaceSelection(QString(QChar(Key)), WM_CHAR, UID_TYPING);
 }
 
+bool TCustomRichEdit::ClipboardHoldsCopy(int& Objects, int& Chars) const {
+  if (clipboardCopy_.isEmpty() || Clipboard()->GetBuffer(RegisterClipboardFormat(RichTextClipboardName)) != clipboardCopy_)
+    return false;
+  Objects = clipboardObjects_;
+  Chars = clipboardChars_;
+  return true;
+}
+
 // The selection goes to the clipboard as rich text and as text; what is read-only stays.
 void TCustomRichEdit::ClipboardMessage(UINT Msg) {
   if ((Msg == WM_COPY || Msg == WM_CUT) && cursor_->hasSelection()) {
     QTextDocument selected;
-    QTextCursor(&selected).insertFragment(cursor_->selection());
+    CopySelection(selected);
     TClipboard* clipboard = Clipboard();
     clipboard->Open();
     clipboard->SetAsText(SelText());
     const QByteArray rich = WriteRichText(selected);
     clipboard->SetBuffer(RegisterClipboardFormat(RichTextClipboardName), rich);
-    clipboard->SetBuffer(RegisterClipboardFormat(RichTextWithoutObjectsClipboardName), rich);
+    clipboard->SetBuffer(RegisterClipboardFormat(RichTextWithoutObjectsClipboardName), WriteRichText(selected, false));
     clipboard->Close();
+    clipboardCopy_ = rich;
+    clipboardChars_ = SelLength();
+    clipboardObjects_ = ObjectCount(*document_, SelStart(), SelStart() + SelLength());
   }
   if (readOnly_ || Msg == WM_COPY) return;
   if (Msg == WM_PASTE) PasteFromClipboard();
@@ -1265,17 +1479,37 @@ void TCustomRichEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   if (Button == mbLeft || Button == mbRight) NotifyLink(Button == mbLeft ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, X, Y);
   if (Button != mbLeft) return;
   if (CanFocus()) SetFocus();
-  const int position = CharFromPoint(X, Y);
-  SetSelection(Shift.Contains(ssShift) ? cursor_->anchor() : position, position);
+  const int position = CharFromPoint(std::max(X, TextArea().Left), Y);
+  if (X < TextArea().Left && (options_ & ECO_SELECTIONBAR)) {
+    // A click in the selection bar selects the line beside it.
+    const std::vector<int> starts = LineStarts();
+    const int line = LineFromChar(position);
+    const int start = starts[std::size_t(line)];
+    pressPosition_ = start;
+    SetSelection(start, start + LineLength(*document_, starts, line));
+    return;
+  }
+  pressPosition_ = Shift.Contains(ssShift) ? cursor_->anchor() : position;
+  if (Shift.Contains(ssDouble)) {
+    // A double click selects the word under the pointer.
+    const int start = FindWordBreak(WB_LEFTBREAK, position), end = FindWordBreak(WB_RIGHTBREAK, position);
+    if (start < end) {
+      SetSelection(start, end);
+      return;
+    }
+  }
+  SetSelection(pressPosition_, position);
 }
 
-// Dragging with the left button down moves the selection's end to the pointer.
+// Dragging with the left button down moves the selection's end to the pointer, by whole words
+// with automatic word selection.
 void TCustomRichEdit::MouseMove(TShiftState Shift, int X, int Y) {
   TCustomControl::MouseMove(Shift, X, Y);
   if (!Shift.Contains(ssLeft)) return;
-  const int position = CharFromPoint(X, Y);
-  if (position != cursor_->position()) SetSelection(cursor_->anchor(), position);
+  const auto [anchor, position] = WordSelection(pressPosition_, CharFromPoint(X, Y));
+  if (anchor != cursor_->anchor() || position != cursor_->position()) SetSelection(anchor, position);
 }
+
 
 void TCustomRichEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TCustomControl::MouseUp(Button, Shift, X, Y);
@@ -1357,7 +1591,45 @@ void TCustomRichEdit::Dispatch(TMessage& Message) {
       Message.Result = 1;
       return;
     case EM_GETLINECOUNT:
-      Message.Result = LayoutLineCount();
+      Message.Result = LRESULT(LineStarts().size());
+      return;
+    case EM_EXLINEFROMCHAR:
+    case EM_LINEFROMCHAR:
+      Message.Result = LineFromChar(int(Message.Msg == EM_LINEFROMCHAR ? Message.WParam : Message.LParam));
+      return;
+    case EM_LINEINDEX: {
+      const std::vector<int> starts = LineStarts();
+      const int line = int(std::intptr_t(Message.WParam)) < 0 ? LineFromChar(cursor_->position()) : int(Message.WParam);
+      Message.Result = std::size_t(line) < starts.size() ? starts[std::size_t(line)] : -1;
+      return;
+    }
+    case EM_LINELENGTH:
+      Message.Result = LineLength(*document_, LineStarts(), LineFromChar(int(Message.WParam)));
+      return;
+    case EM_POSFROMCHAR:
+      *reinterpret_cast<TPoint*>(Message.WParam) = PosFromChar(int(Message.LParam));
+      return;
+    case EM_FINDWORDBREAK:
+      Message.Result = FindWordBreak(Message.WParam, int(Message.LParam));
+      return;
+    case EM_SELECTIONTYPE:
+      Message.Result = SelectionTypeOf();
+      return;
+    case EM_SETOPTIONS:
+      Message.Result = SetOptions(Message.WParam, Message.LParam);
+      return;
+    case EM_GETOPTIONS:
+      Message.Result = options_;
+      return;
+    case EM_SETLANGOPTIONS:
+      langOptions_ = Message.LParam;
+      Message.Result = 1;
+      return;
+    case EM_GETLANGOPTIONS:
+      Message.Result = langOptions_;
+      return;
+    case EM_REQUESTRESIZE:
+      if (HandleAllocated()) RequestResize(MeasureRichHeight(*document_, TextArea().Width(), wordWrap_));
       return;
     case EM_GETTEXTLENGTHEX:
       Message.Result = GetTextLen();

@@ -27,7 +27,14 @@ class QTextCharFormat;
 
 namespace qel {
 
+class TBitmap;
 class TCustomRichEdit;
+
+// How streams of the lines go: the selection only, rich text without words of particular
+// languages (the only rich text written here), without objects (a space in each one's place),
+// plain text as UTF-16.
+enum TRichStreamModeItem { smSelection, smPlainRtf, smNoObjects, smUnicode };
+using TRichStreamModes = TSmallSet<TRichStreamModeItem>;
 
 // atWord: the selection, or the word at the caret when nothing is selected.
 enum TAttributeType { atSelected, atDefaultText, atWord };
@@ -50,6 +57,8 @@ class TTextAttributes : public TPersistent {
   void SetStyle(TFontStyles value);
   TFontCharset Charset() const;
   void SetCharset(TFontCharset value);
+  TFontPitch Pitch() const;
+  void SetPitch(TFontPitch value);
 
   // Takes a TFont or another TTextAttributes, all of it in one change.
   void Assign(const TPersistent* source) override;
@@ -127,6 +136,8 @@ class TRichEditStrings : public TStrings {
   // DefaultConverter's class.
   TConversion* Converter() const { return converter_.get(); }
   void SetConverter(std::unique_ptr<TConversion> Value) { converter_ = std::move(Value); }
+  TRichStreamModes Mode() const { return mode_; }
+  void SetMode(TRichStreamModes Value) { mode_ = Value; }
   TConversionClass DefaultConverter() const { return defaultConverter_; }
   void SetDefaultConverter(TConversionClass Value) { defaultConverter_ = Value; }
   // Files take the form and conversion their extension is registered with (RegisterConversionFormat);
@@ -147,6 +158,7 @@ class TRichEditStrings : public TStrings {
   mutable std::optional<bool> plainForm_;
   mutable std::unique_ptr<TConversion> converter_;
   TConversionClass defaultConverter_ = MakeConversion<TConversion>;
+  TRichStreamModes mode_;
 };
 
 class TCustomRichEdit : public TCustomControl {
@@ -204,6 +216,8 @@ class TCustomRichEdit : public TCustomControl {
   void SelectAll();
   // Where the caret stands, in client coordinates.
   TPoint CaretPos();
+  // Where the character at Position starts, in client coordinates (EM_POSFROMCHAR).
+  TPoint PosFromChar(int Position);
 
   // Inserts the clipboard's rich text, or else its text, in place of the selection.
   void PasteFromClipboard();
@@ -228,7 +242,8 @@ class TCustomRichEdit : public TCustomControl {
   // What the next undo or redo takes back (UID_*).
   int UndoName() const;
   int RedoName() const;
-  // The most steps kept; 0 keeps none. Answers the limit kept.
+  // The most steps kept; 0 keeps none, and the oldest steps beyond the limit are dropped.
+  // Answers the limit kept.
   int SetUndoLimit(int Value);
   int UndoLimit() const { return undoLimit_; }
 
@@ -241,6 +256,18 @@ class TCustomRichEdit : public TCustomControl {
 
   // The characters from Start to End (a paragraph end reads CR).
   QString GetTextRange(int Start, int End) const;
+
+  // Puts an embedded object in place of the selection, shown as Picture: ClassName and
+  // ObjectData are what rich text keeps of it. The object is selected afterwards. An object
+  // too large for the rich text reader to keep raises EOleError and changes nothing.
+  void InsertObject(const QString& ClassName, const QByteArray& ObjectData, TBitmap& Picture);
+  // The rich text group of the one object the selection holds; empty when it holds no object,
+  // or more than the object.
+  QByteArray SelectedObject() const;
+
+  // Whether the clipboard still holds the last copy this control put there, with its counts
+  // of objects and characters: what EN_SAVECLIPBOARD tells when the control goes.
+  bool ClipboardHoldsCopy(int& Objects, int& Chars) const;
 
   TNotifyEvent OnChange;
   TNotifyEvent OnSelectionChange;
@@ -280,13 +307,33 @@ class TCustomRichEdit : public TCustomControl {
   std::pair<int, int> FormatRangeOf(WPARAM Which) const;
   void NotifyLink(UINT Msg, int X, int Y);
   void LoadPlain(const QString& Text);
-  QByteArray SaveContent(bool plain) const;
+  QByteArray SaveContent(bool plain, TRichStreamModes mode = {}) const;
+  // Puts a document's content, pictures and all, in the selection's place as one undo step.
+  void InsertDocument(const QTextDocument& Inserted, int Action);
+  // The selection with its pictures, into an empty document.
+  void CopySelection(QTextDocument& Into) const;
   int CharFromPoint(int X, int Y);
+  // The first position of every line as laid out in the window.
+  std::vector<int> LineStarts();
+  int LineFromChar(int Position);
+  int FindWordBreak(WPARAM Code, int Position) const;
+  int SelectionTypeOf() const;
+  LRESULT SetOptions(WPARAM Operation, LPARAM Options);
+  // The links of the paragraphs from From to To: runs with the link effect and, while
+  // detection is on, the addresses in the text.
+  std::vector<std::pair<int, int>> LinkRanges(int From, int To) const;
+  // The runs of hidden text from From to To.
+  std::vector<std::pair<int, int>> HiddenRanges(int From, int To) const;
+  // Tells the control the height all of the text needs (EN_REQUESTRESIZE), as it does
+  // whenever that height changes.
+  void RequestResize(int Height);
+  void DropStepsBeyondLimit();
+  // Extends a selection made by dragging to whole words once it leaves the word it began in.
+  std::pair<int, int> WordSelection(int Anchor, int Position) const;
   // Where the text is laid out: the formatting rectangle once one was set, else the client area.
   TRect TextArea() const;
   void NotifyParent(WORD Code);
   void ClipboardMessage(UINT Msg);
-  int LayoutLineCount();
   void LayoutForWindow();
   void UpdateScrollRange();
 
@@ -316,6 +363,14 @@ class TCustomRichEdit : public TCustomControl {
   bool modified_ = false;
   bool autoURLDetect_ = true;
   int undoLimit_ = 100;
+  int droppedSteps_ = 0;  // the oldest steps of the document, beyond the limit, no longer undone
+  LPARAM options_ = 0;    // ECO_*
+  LPARAM langOptions_ = IMF_AUTOFONT;
+  int requestedHeight_ = -1;
+  int pressPosition_ = 0;  // where the left button went down
+  QByteArray clipboardCopy_;  // the rich text of the last copy
+  int clipboardObjects_ = 0;
+  int clipboardChars_ = 0;
   std::vector<int> undoNames_;  // one per undo step of the document, the latest last
   std::vector<int> redoNames_;
 };

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "platform/core/Colors.h"
+#include "platform/core/Geometry.h"
 #include "platform/windows/Messages.h"
 
 namespace qel {
@@ -26,6 +27,17 @@ constexpr UINT EM_GETUNDONAME = WM_USER + 86;
 constexpr UINT EM_GETREDONAME = WM_USER + 87;
 constexpr UINT EM_STOPGROUPTYPING = WM_USER + 88;
 constexpr UINT EM_SETUNDOLIMIT = WM_USER + 82;  // answers the limit kept
+constexpr UINT EM_EXLINEFROMCHAR = WM_USER + 54;  // LParam: position; answers its line
+constexpr UINT EM_REQUESTRESIZE = WM_USER + 65;
+constexpr UINT EM_SELECTIONTYPE = WM_USER + 66;  // answers SEL_* bits
+constexpr UINT EM_FINDWORDBREAK = WM_USER + 76;  // WParam: WB_*; LParam: position
+constexpr UINT EM_SETOPTIONS = WM_USER + 77;     // WParam: ECOOP_*; LParam: ECO_* bits; answers them
+constexpr UINT EM_GETOPTIONS = WM_USER + 78;
+constexpr UINT EM_SETLANGOPTIONS = WM_USER + 120;  // LParam: IMF_* bits
+constexpr UINT EM_GETLANGOPTIONS = WM_USER + 121;
+constexpr UINT EM_LINEINDEX = 0x00BB;     // WParam: line (-1: the caret's); answers its first position or -1
+constexpr UINT EM_LINELENGTH = 0x00C1;    // WParam: a position; answers the length of its line
+constexpr UINT EM_LINEFROMCHAR = 0x00C9;  // WParam: position
 constexpr UINT EM_AUTOURLDETECT = WM_USER + 91;
 constexpr UINT EM_GETAUTOURLDETECT = WM_USER + 92;
 constexpr UINT WM_UNDO = 0x0304;
@@ -36,11 +48,29 @@ constexpr UINT EM_EMPTYUNDOBUFFER = 0x00CD;
 // What an undo or redo step would take back (EM_GETUNDONAME, EM_GETREDONAME).
 constexpr int UID_UNKNOWN = 0, UID_TYPING = 1, UID_DELETE = 2, UID_DRAGDROP = 3, UID_CUT = 4, UID_PASTE = 5;
 
+// What EM_SELECTIONTYPE finds in the selection: nothing, text, an object, more than one
+// character, more than one object.
+constexpr int SEL_EMPTY = 0, SEL_TEXT = 1, SEL_OBJECT = 2, SEL_MULTICHAR = 4, SEL_MULTIOBJECT = 8;
+
+// EM_FINDWORDBREAK: the start of the word at or before the position, the end of the word at or
+// after it.
+constexpr WPARAM WB_LEFTBREAK = 6, WB_RIGHTBREAK = 7;
+
+// Options of EM_SETOPTIONS and how they are combined with the present ones.
+constexpr LPARAM ECO_AUTOWORDSELECTION = 0x00000001, ECO_SELECTIONBAR = 0x01000000;
+constexpr WPARAM ECOOP_SET = 1, ECOOP_OR = 2, ECOOP_AND = 3, ECOOP_XOR = 4;
+
+// Language options (EM_SETLANGOPTIONS): kept for the input methods of the desktop.
+constexpr LPARAM IMF_AUTOKEYBOARD = 0x0001, IMF_AUTOFONT = 0x0002, IMF_IMECANCELCOMPLETE = 0x0004,
+                 IMF_IMEALWAYSSENDNOTIFY = 0x0008;
+
 // Search flags of EM_FINDTEXTEX: without FR_DOWN the search runs backwards from the range's start.
 constexpr WPARAM FR_DOWN = 0x0001, FR_WHOLEWORD = 0x0002, FR_MATCHCASE = 0x0004;
 
 // The notifications a rich edit sends to its parent as WM_NOTIFY-like records.
+constexpr WORD EN_REQUESTRESIZE = 0x0701;  // LParam: const REQRESIZE*
 constexpr WORD EN_PROTECTED = 0x0704;
+constexpr WORD EN_SAVECLIPBOARD = 0x0708;  // LParam: const ENSAVECLIPBOARD*; answer 1 to drop the copy
 constexpr WORD EN_LINK = 0x070B;
 
 // Which text EM_GETCHARFORMAT / EM_SETCHARFORMAT work on.
@@ -53,6 +83,9 @@ constexpr DWORD CFM_BOLD = 0x00000001, CFM_ITALIC = 0x00000002, CFM_UNDERLINE = 
                 CFM_COLOR = 0x40000000, CFM_SIZE = 0x80000000, CFM_PROTECTED = 0x00000010, CFM_LINK = 0x00000020,
                 CFM_HIDDEN = 0x00000100, CFM_DISABLED = 0x00002000, CFM_REVAUTHOR = 0x00008000,
                 CFM_WEIGHT = 0x00400000, CFM_UNDERLINETYPE = 0x00800000, CFM_OFFSET = 0x10000000;
+// The pitch (bPitchAndFamily) has no mask bit of its own in the window's record; ours carries it
+// on the bit of style handles, which this window does not have, so that the face stays as it is.
+constexpr DWORD CFM_PITCH = 0x00080000;
 constexpr DWORD CFE_BOLD = 0x0001, CFE_ITALIC = 0x0002, CFE_UNDERLINE = 0x0004, CFE_STRIKEOUT = 0x0008,
                 CFE_SUBSCRIPT = 0x00010000, CFE_SUPERSCRIPT = 0x00020000, CFE_AUTOBACKCOLOR = 0x04000000,
                 CFE_AUTOCOLOR = 0x40000000, CFE_PROTECTED = 0x0010, CFE_LINK = 0x0020, CFE_HIDDEN = 0x0100,
@@ -129,6 +162,17 @@ struct ENPROTECTED {
   LPARAM lParam = 0;
   int cpMin = 0;
   int cpMax = 0;
+};
+
+// EN_REQUESTRESIZE: the rectangle the text needs, its height that of all of the text.
+struct REQRESIZE {
+  TRect rc;
+};
+
+// EN_SAVECLIPBOARD: what the control's copy on the clipboard holds.
+struct ENSAVECLIPBOARD {
+  int cObjectCount = 0;
+  int cch = 0;
 };
 
 }  // namespace qel

@@ -12,10 +12,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 #include "platform/drawing/Canvas.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/QtBridge.h"
+#include "platform/richtext/CharEffects.h"
 #include "platform/richtext/RichText.h"
 
 namespace qel {
@@ -148,11 +150,14 @@ void DrawDocumentAsText(QTextDocument& document, TCanvas& canvas, const DeviceMa
         const QTextFragment fragment = it.fragment();
         const int from = std::max(fragment.position() - block.position(), lineStart);
         const int to = std::min(fragment.position() - block.position() + fragment.length(), lineEnd);
-        if (from >= to || fragment.charFormat().isImageFormat()) continue;
+        const QTextCharFormat format = fragment.charFormat();
+        // Hidden text is not printed; raised and lowered text stands off the base line.
+        if (from >= to || format.isImageFormat() || (ExtraEffectsOf(format) & CFE_HIDDEN)) continue;
         QString text = block.text().mid(from, to - from);
         text.replace(QChar::LineSeparator, u' ');
         const double x = origin.x() + line.cursorToX(from);
-        DrawRun(canvas, map, fragment.charFormat(), text, x, baseline, lineTop, line.height(), line.cursorToX(to) - line.cursorToX(from));
+        const double shifted = baseline - TwipsToPixels(format.intProperty(OffsetProperty));
+        DrawRun(canvas, map, format, text, x, shifted, lineTop, line.height(), line.cursorToX(to) - line.cursorToX(from));
       }
     }
   }
@@ -256,19 +261,48 @@ int MeasureRichHeight(QTextDocument& document, int width, bool wrap) {
 namespace qel {
 
 void DrawRichView(QTextDocument& document, TCanvas& canvas, const TRect& client, bool wrap, const TRichView& view) {
-  LayoutRichDocument(document, client.Width(), wrap);
+  // Hidden text takes no room, but Qt still draws its glyphs where it stands: a copy of the
+  // document with that text transparent is drawn instead.
+  std::unique_ptr<QTextDocument> copy;
+  if (!view.hidden.empty()) {
+    copy.reset(document.clone());
+    PrepareRichDocument(*copy);
+    QTextCharFormat invisible;
+    invisible.setForeground(Qt::transparent);
+    invisible.setBackground(Qt::transparent);
+    invisible.setFontUnderline(false);
+    invisible.setFontStrikeOut(false);
+    for (const auto& [start, end] : view.hidden) {
+      QTextCursor run(copy.get());
+      run.setPosition(start);
+      run.setPosition(end, QTextCursor::KeepAnchor);
+      run.mergeCharFormat(invisible);
+    }
+  }
+  QTextDocument& shown = copy ? *copy : document;
+  LayoutRichDocument(shown, client.Width(), wrap);
   QAbstractTextDocumentLayout::PaintContext context;
   context.cursorPosition = view.caret;
-  if (view.selEnd > view.selStart) {
+  // Later ranges are drawn over earlier ones: the selection over links.
+  const auto add = [&](int start, int end, const QTextCharFormat& format) {
     QAbstractTextDocumentLayout::Selection selection;
-    selection.cursor = QTextCursor(&document);
-    selection.cursor.setPosition(view.selStart);
-    selection.cursor.setPosition(view.selEnd, QTextCursor::KeepAnchor);
-    selection.format.setBackground(ToQColor(view.selectionColor));
-    selection.format.setForeground(ToQColor(view.selectionTextColor));
+    selection.cursor = QTextCursor(&shown);
+    selection.cursor.setPosition(start);
+    selection.cursor.setPosition(end, QTextCursor::KeepAnchor);
+    selection.format = format;
     context.selections.append(selection);
+  };
+  QTextCharFormat link;
+  link.setForeground(ToQColor(clBlue));
+  link.setFontUnderline(true);
+  for (const auto& [start, end] : view.links) add(start, end, link);
+  if (view.selEnd > view.selStart) {
+    QTextCharFormat selected;
+    selected.setBackground(ToQColor(view.selectionColor));
+    selected.setForeground(ToQColor(view.selectionTextColor));
+    add(view.selStart, view.selEnd, selected);
   }
-  DrawDocument(document, canvas, ToQRect(client), 1, 1, view.scrollY, client.Height(), context);
+  DrawDocument(shown, canvas, ToQRect(client), 1, 1, view.scrollY, client.Height(), context);
 }
 
 }  // namespace qel

@@ -4,6 +4,9 @@
 // rectangle's width and drawn at the device's resolution, so the same rectangle shows the same
 // lines at any scale. Rendering goes line by line: the lines that fit the rectangle's height
 // are drawn and the position of the first one left over is answered, for the next page.
+#include <utility>
+#include <vector>
+
 #include "platform/core/Colors.h"
 #include "platform/core/Geometry.h"
 
@@ -52,6 +55,9 @@ struct TRichView {
   int caret = -1;
   TColor selectionColor = 0;
   TColor selectionTextColor = 0;
+  // Links are drawn blue and underlined; hidden text takes no room and is not drawn.
+  std::vector<std::pair<int, int>> links;
+  std::vector<std::pair<int, int>> hidden;
 };
 
 // Lays the document out at client's width (wrapping unless wrap is off) and draws it on

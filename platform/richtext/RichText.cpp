@@ -39,7 +39,8 @@ const char* CodePageName(int codePage) {
   }
 }
 
-// A device of 96 dots per inch that layouts measure fonts against, whatever the screen is.
+}  // namespace
+
 QImage& LayoutDevice() {
   static QImage device = [] {
     QImage image(1, 1, QImage::Format_ARGB32_Premultiplied);
@@ -50,8 +51,6 @@ QImage& LayoutDevice() {
   }();
   return device;
 }
-
-}  // namespace
 
 int PixelsToTwips(double pixels) { return int(std::lround(pixels * TwipsPerPixel)); }
 

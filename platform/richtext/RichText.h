@@ -11,6 +11,7 @@
 
 #include "platform/core/Exceptions.h"
 
+class QImage;
 class QTextDocument;
 
 namespace qel {
@@ -32,6 +33,11 @@ constexpr int OffsetProperty = QTextFormat::UserProperty + 2;
 constexpr int UnderlineTypeProperty = QTextFormat::UserProperty + 3;
 constexpr int EffectsProperty = QTextFormat::UserProperty + 4;
 constexpr int RevAuthorProperty = QTextFormat::UserProperty + 5;
+// The pitch of the run's font (DEFAULT_PITCH, FIXED_PITCH, VARIABLE_PITCH).
+constexpr int PitchProperty = QTextFormat::UserProperty + 6;
+// The rich text group (\object ...) of an embedded object, kept byte for byte with the picture
+// that shows it.
+constexpr int ObjectProperty = QTextFormat::UserProperty + 7;
 // Paragraph format properties: numbering kind (PFN_*), its style (PFNS_*), tab (twips) and first
 // number, the heading level and the table effects (PFE_*). A numbered paragraph also belongs to
 // a QTextList, which draws its bullet or number.
@@ -47,6 +53,9 @@ constexpr int TableEffectsProperty = QTextFormat::UserProperty + 25;
 int CharsetCodePage(int charset);
 // Bytes of a code page as text; unknown code pages read as the library's ANSI code page.
 QString DecodeCodePage(const QByteArray& bytes, int codePage);
+
+// A device of 96 dots per inch that layouts measure fonts against, whatever the screen is.
+QImage& LayoutDevice();
 
 // Gives the document a 96 dpi layout device, no margin, and makes the face names it uses
 // resolve through the platform's font substitution table.

@@ -47,6 +47,8 @@ struct CharProps {
   bool protect = false;
   bool hidden = false;
   bool link = false;  // the result of a hyperlink field
+  bool disabled = false;
+  int revAuthor = 0;
   int color = 0;  // colour table index; 0: automatic
   int back = 0;
   QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
@@ -67,9 +69,12 @@ struct ParaProps {
   int numberingStyle = PFNS_PLAIN;
   int numberingTab = 0;  // twips
   int numberingStart = 1;
+  int headingStyle = 0;
 };
 
 struct GroupState {
+  qsizetype start = 0;         // where its opening brace stands
+  std::size_t firstPiece = 0;  // the pieces before the group's own
   Destination destination = Destination::Text;
   CharProps chars;
   ParaProps para;
@@ -79,6 +84,7 @@ struct GroupState {
 struct FontEntry {
   QString name;
   int charset = 1;
+  int pitch = DEFAULT_PITCH;
 };
 
 // One step of the document the reader builds: a run of text, a picture or a paragraph end.
@@ -89,6 +95,7 @@ struct Piece {
   ParaProps para;
   QImage image;
   QSizeF imageSize;
+  QByteArray object;  // the object group a picture shows, as it was read
 };
 
 enum class PictureKind { Unknown, Png, Jpeg, Emf };
@@ -167,6 +174,7 @@ class Reader {
   void NumberingWord(const QByteArray& word, int parameter);
   void NumberText(char byte);
   void FinishPicture();
+  void FinishObject();
   bool SpendPixels(QSize pixels);
   int CodePageOf(const CharProps& chars) const;
   QTextCharFormat CharFormat(const CharProps& chars) const;
@@ -191,6 +199,9 @@ class Reader {
   std::optional<Picture> picture_;
   qint64 picturePixelsLeft_;
   QByteArray fieldInstruction_;  // its start: enough to know a hyperlink
+  int objectDepth_ = 0;          // the depth of the \object group being read, 0: none
+  std::size_t objectFirstPiece_ = 0;
+  bool unbalanced_ = false;      // closing the groups the input left open
   int numberingDepth_ = 0;       // the depth of the \\pn group being read
   bool numberTextBefore_ = false;
 
@@ -216,6 +227,7 @@ void Reader::Parse() {
       if (c != '\r' && c != '\n' && !groups_.empty()) TextByte(c);
     }
   }
+  unbalanced_ = true;
   while (groups_.size() > 1) PopGroup();
   Flush();
 }
@@ -225,6 +237,8 @@ void Reader::PushGroup() {
     throw ERichTextError(QStringLiteral("Rich text nests groups deeper than %1 levels").arg(limits_.MaxDepth));
   Flush();
   groups_.push_back(groups_.empty() ? GroupState{} : groups_.back());
+  groups_.back().start = pos_ - 1;
+  groups_.back().firstPiece = pieces_.size();
   ignorableNext_ = false;
 }
 
@@ -234,6 +248,7 @@ void Reader::PopGroup() {
   const Destination closing = groups_.back().destination;
   if (closing == Destination::FontTable && fontNumber_ >= 0) FinishFontEntry();
   if (picture_ && int(groups_.size()) == picture_->depth) FinishPicture();
+  if (objectDepth_ == int(groups_.size())) FinishObject();
   groups_.pop_back();
   fallbackToSkip_ = 0;
 }
@@ -344,6 +359,16 @@ void Reader::ControlWord(const QByteArray& word, bool hasParameter, int paramete
     return;
   }
   if (word == "shppict") return;  // its content is what the document shows
+  if (word == "object") {
+    // Objects do not nest: an object inside an object is read as the outer one's content. Only
+    // an object of the text whose group shows nothing before it is kept: elsewhere its group
+    // would read otherwise when written.
+    Flush();
+    if (objectDepth_ != 0 || state.destination != Destination::Text || pieces_.size() != state.firstPiece) return;
+    objectDepth_ = int(groups_.size());
+    objectFirstPiece_ = pieces_.size();
+    return;
+  }
   if (word == "pn") {
     // The numbering of the paragraph the group stands in.
     state.destination = Destination::Numbering;
@@ -385,6 +410,8 @@ void Reader::ControlWord(const QByteArray& word, bool hasParameter, int paramete
         fontNumber_ = parameter;
       } else if (word == "fcharset" && fontNumber_ >= 0) {
         fonts_[fontNumber_].charset = parameter;
+      } else if (word == "fprq" && fontNumber_ >= 0) {
+        fonts_[fontNumber_].pitch = std::clamp(parameter, 0, 2);
       } else if (ignorable) {
         state.destination = Destination::Skip;
       }
@@ -435,6 +462,8 @@ bool Reader::CharacterWord(const QByteArray& word, bool hasParameter, int parame
   else if (word == "dn") changed.offset = -Twips((hasParameter ? parameter : 6) * 10);
   else if (word == "protect") changed.protect = on;
   else if (word == "v") changed.hidden = on;
+  else if (word == "disabled") changed.disabled = on;
+  else if (word == "revauth") changed.revAuthor = std::clamp(parameter, 0, 255);
   else if (word == "strike" || word == "striked") changed.strikeOut = on;
   else if (word == "cf") changed.color = parameter;
   else if (word == "highlight" || word == "cb" || word == "chcbpat") changed.back = parameter;
@@ -463,6 +492,7 @@ bool Reader::ParagraphWord(const QByteArray& word, bool hasParameter, int parame
   else if (word == "sa") para.spaceAfter = Twips(parameter);
   else if (word == "sl") para.lineSpacing = hasParameter ? Twips(parameter) : 0;
   else if (word == "slmult") para.lineMultiple = parameter != 0;
+  else if (word == "s") para.headingStyle = std::clamp(parameter, -32768, 32767);
   else if (word == "tx") {
     if (int(para.tabs.size()) < MaxTabStops) para.tabs.push_back(Twips(parameter));
   } else if (word == "par" || word == "row" || word == "page" || word == "sect") {
@@ -607,17 +637,20 @@ void Reader::Flush() {
   FlushBytes();
   if (pendingText_.isEmpty()) return;
   const CharProps& chars = State().chars;
-  if (!pieces_.empty() && pieces_.back().kind == Piece::Text && pieces_.back().chars == chars)
+  // Text joins a run of its own group only, so that what a group shows (an object's group
+  // above all) is told by the pieces made in it.
+  const bool joins = pieces_.size() > State().firstPiece;
+  if (joins && !pieces_.empty() && pieces_.back().kind == Piece::Text && pieces_.back().chars == chars)
     pieces_.back().text.append(pendingText_);
   else
-    pieces_.push_back(Piece{Piece::Text, pendingText_, chars, {}, {}, {}});
+    pieces_.push_back(Piece{Piece::Text, pendingText_, chars, {}, {}, {}, {}});
   pendingText_.clear();
   lastState_ = State();
 }
 
 void Reader::EndParagraph() {
   Flush();
-  pieces_.push_back(Piece{Piece::ParagraphEnd, {}, State().chars, State().para, {}, {}});
+  pieces_.push_back(Piece{Piece::ParagraphEnd, {}, State().chars, State().para, {}, {}, {}});
 }
 
 void Reader::FinishFontEntry() {
@@ -672,7 +705,30 @@ void Reader::FinishPicture() {
   size = QSizeF(std::clamp(size.width() * picture.scaleX / 100, 1.0, double(side)),
                 std::clamp(size.height() * picture.scaleY / 100, 1.0, double(side)));
   Flush();
-  pieces_.push_back(Piece{Piece::Image, {}, State().chars, {}, image, size});
+  pieces_.push_back(Piece{Piece::Image, {}, State().chars, {}, image, size, {}});
+}
+
+// An object that shows one picture keeps its group, as read, with the picture, so that it is
+// written back unchanged; one that shows nothing gets an empty frame to keep it. One that shows
+// text (with a picture or not) shows what it shows and is not kept, nor is one the input
+// leaves open.
+void Reader::FinishObject() {
+  objectDepth_ = 0;
+  const qsizetype start = groups_.back().start;
+  const std::size_t shown = pieces_.size() - objectFirstPiece_;
+  if (unbalanced_ || pos_ - start > limits_.MaxObjectBytes || shown > 1) return;
+  QByteArray group = in_.mid(start, pos_ - start);
+  if (shown == 1) {
+    if (pieces_.back().kind == Piece::Image) pieces_.back().object = std::move(group);
+    return;
+  }
+  constexpr int kFrameSide = 32;
+  QImage frame(kFrameSide, kFrameSide, QImage::Format_RGB32);
+  frame.fill(qRgb(128, 128, 128));
+  for (int y = 1; y < kFrameSide - 1; ++y)
+    for (int x = 1; x < kFrameSide - 1; ++x) frame.setPixel(x, y, qRgb(255, 255, 255));
+  if (!SpendPixels(frame.size())) return;
+  pieces_.push_back(Piece{Piece::Image, {}, State().chars, {}, frame, QSizeF(frame.size()), std::move(group)});
 }
 
 bool Reader::SpendPixels(QSize pixels) {
@@ -688,15 +744,19 @@ QTextCharFormat Reader::CharFormat(const CharProps& chars) const {
   if (font != fonts_.end()) {
     if (!font->second.name.isEmpty()) format.setFontFamilies({font->second.name});
     format.setProperty(CharsetProperty, font->second.charset);
+    if (font->second.pitch != DEFAULT_PITCH) SetPitch(format, std::uint8_t(font->second.pitch));
   }
   format.setFontPointSize(chars.halfPoints / 2.0);
   format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
   format.setFontItalic(chars.italic);
   if (chars.underline != CFU_UNDERLINENONE) SetUnderlineType(format, std::uint8_t(chars.underline));
   if (chars.offset != 0) format.setProperty(OffsetProperty, chars.offset);
+  PlaceOffset(format);
   if (chars.protect) SetExtraEffects(format, CFE_PROTECTED, true);
   if (chars.hidden) SetExtraEffects(format, CFE_HIDDEN, true);
   if (chars.link) SetExtraEffects(format, CFE_LINK, true);
+  if (chars.disabled) SetExtraEffects(format, CFE_DISABLED, true);
+  if (chars.revAuthor != 0) format.setProperty(RevAuthorProperty, chars.revAuthor);
   format.setFontStrikeOut(chars.strikeOut);
   format.setVerticalAlignment(chars.vertical);
   auto tableColor = [&](int index) -> std::optional<QColor> {
@@ -724,6 +784,7 @@ QTextBlockFormat Reader::BlockFormat(const ParaProps& para) {
   QList<QTextOption::Tab> tabs;
   for (int tab : para.tabs) tabs.append(QTextOption::Tab(TwipsToPixels(tab), QTextOption::LeftTab));
   format.setTabPositions(tabs);
+  if (para.headingStyle != 0) format.setProperty(HeadingStyleProperty, para.headingStyle);
   if (para.numbering != 0) {
     format.setProperty(NumberingProperty, para.numbering);
     PlaceIndents(format, para.leftIndent + para.firstIndent, -para.firstIndent);
@@ -757,6 +818,7 @@ void Reader::Apply(QTextDocument& document) const {
         format.setName(name);
         format.setWidth(piece.imageSize.width());
         format.setHeight(piece.imageSize.height());
+        if (!piece.object.isEmpty()) format.setProperty(ObjectProperty, piece.object);
         cursor.insertImage(format);
         break;
       }

@@ -25,6 +25,8 @@ struct TRtfReadLimits {
   int MaxPictureSide = 8192;
   // Pixels of all pictures of a document together; pictures beyond are left out.
   qint64 MaxPicturePixels = 64 * 1024 * 1024;
+  // An object group longer than this shows its picture but is not kept for writing back.
+  qsizetype MaxObjectBytes = 64 * 1024 * 1024;
 };
 
 // Whether the bytes start as rich text does: "{\rtf" after optional white space.

@@ -23,12 +23,13 @@ constexpr int DefaultCharset = 1;
 struct FontKey {
   QString name;
   int charset;
+  int pitch = DEFAULT_PITCH;
   bool operator==(const FontKey&) const = default;
 };
 
 class Writer {
  public:
-  explicit Writer(const QTextDocument& document) : document_(document) {}
+  Writer(const QTextDocument& document, bool withObjects) : document_(document), withObjects_(withObjects) {}
   QByteArray Write();
 
  private:
@@ -47,6 +48,7 @@ class Writer {
   void Word(const char* word) { out_ += '\\' + QByteArray(word); }
 
   const QTextDocument& document_;
+  bool withObjects_;
   QByteArray out_;
   std::vector<FontKey> fonts_;
   std::vector<QColor> colors_;
@@ -64,7 +66,11 @@ QByteArray Writer::Write() {
       const QTextFragment fragment = it.fragment();
       const QTextCharFormat format = fragment.charFormat();
       if (format.isImageFormat()) {
-        WritePicture(format.toImageFormat());
+        // An object goes out as it came in; without objects a space stands in its place.
+        const QByteArray object = format.property(ObjectProperty).toByteArray();
+        if (!withObjects_) out_ += "{ }";
+        else if (!object.isEmpty()) out_ += object;
+        else WritePicture(format.toImageFormat());
         continue;
       }
       // A link is a hyperlink field whose result is the link's text.
@@ -91,7 +97,7 @@ FontKey Writer::FontOf(const QTextCharFormat& format) const {
   const QStringList families = format.fontFamilies().toStringList();
   const QString name = families.isEmpty() ? document_.defaultFont().family() : families.first();
   const QVariant charset = format.property(CharsetProperty);
-  return {name, charset.isValid() ? charset.toInt() : DefaultCharset};
+  return {name, charset.isValid() ? charset.toInt() : DefaultCharset, format.intProperty(PitchProperty)};
 }
 
 int Writer::FontIndex(const FontKey& font) {
@@ -128,6 +134,7 @@ void Writer::WriteHeader() {
     out_ += "{";
     Word("f", qsizetype(i));
     Word("fcharset", fonts_[i].charset);
+    if (fonts_[i].pitch != DEFAULT_PITCH) Word("fprq", fonts_[i].pitch);
     out_ += ' ';
     for (char byte : WideToAnsi(fonts_[i].name)) {
       if (uchar(byte) >= 0x80 || byte == '\\' || byte == '{' || byte == '}' || byte == ';')
@@ -178,6 +185,7 @@ void Writer::WriteParagraph(const QTextBlockFormat& format) {
       break;
   }
   for (const QTextOption::Tab& tab : format.tabPositions()) Word("tx", twips(tab.position));
+  if (const int style = format.intProperty(HeadingStyleProperty)) Word("s", style);
   WriteNumbering(format);
 }
 
@@ -235,6 +243,8 @@ void Writer::WriteCharacter(const QTextCharFormat& format) {
   const DWORD effects = ExtraEffectsOf(format);
   if (effects & CFE_PROTECTED) Word("protect");
   if (effects & CFE_HIDDEN) Word("v");
+  if (effects & CFE_DISABLED) Word("disabled");
+  if (const int author = format.intProperty(RevAuthorProperty)) Word("revauth", author);
 }
 
 void Writer::WriteText(const QString& text, int charset) {
@@ -278,27 +288,41 @@ void Writer::WriteFallback(QChar unit, int charset) {
 }
 
 void Writer::WritePicture(const QTextImageFormat& format) {
-  QImage image = document_.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+  const QImage image = document_.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
   if (image.isNull()) return;
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
   const double width = format.width() > 0 ? format.width() : image.width();
   const double height = format.height() > 0 ? format.height() : image.height();
-  out_ += "{\\pict\\pngblip";
-  Word("picw", image.width());
-  Word("pich", image.height());
-  Word("picwgoal", PixelsToTwips(width));
-  Word("pichgoal", PixelsToTwips(height));
-  out_ += "\r\n";
-  const QByteArray hex = png.toHex();
-  for (qsizetype i = 0; i < hex.size(); i += 128) out_ += hex.mid(i, 128) + "\r\n";
-  out_ += '}';
+  out_ += PictureGroup(image, width, height);
+}
+
+// Bytes as hexadecimal digits, 64 bytes to a line.
+QByteArray HexLines(const QByteArray& bytes) {
+  QByteArray lines;
+  const QByteArray hex = bytes.toHex();
+  for (qsizetype i = 0; i < hex.size(); i += 128) lines += hex.mid(i, 128) + "\r\n";
+  return lines;
 }
 
 }  // namespace
 
-QByteArray WriteRichText(const QTextDocument& document) { return Writer(document).Write(); }
+QByteArray PictureGroup(const QImage& image, double width, double height) {
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return "{\\pict\\pngblip\\picw" + QByteArray::number(image.width()) + "\\pich" + QByteArray::number(image.height()) +
+         "\\picwgoal" + QByteArray::number(PixelsToTwips(width)) + "\\pichgoal" +
+         QByteArray::number(PixelsToTwips(height)) + "\r\n" + HexLines(png) + '}';
+}
+
+QByteArray ObjectGroup(const QString& ClassName, const QByteArray& ObjectData, const QImage& Picture) {
+  const QByteArray width = QByteArray::number(PixelsToTwips(Picture.width()));
+  const QByteArray height = QByteArray::number(PixelsToTwips(Picture.height()));
+  return "{\\object\\objemb{\\*\\objclass " + WideToAnsi(ClassName) + "}\\objw" + width + "\\objh" + height +
+         "{\\*\\objdata\r\n" + HexLines(ObjectData) + "}{\\result " + PictureGroup(Picture, Picture.width(), Picture.height()) +
+         "}}";
+}
+
+QByteArray WriteRichText(const QTextDocument& document, bool withObjects) { return Writer(document, withObjects).Write(); }
 
 }  // namespace qel

@@ -6,10 +6,19 @@
 // the fallback for readers without Unicode.
 #include <QByteArray>
 
+class QImage;
 class QTextDocument;
 
 namespace qel {
 
-QByteArray WriteRichText(const QTextDocument& document);
+// Without objects each picture or object is written as a space. Objects read from rich text
+// are written as they were read.
+QByteArray WriteRichText(const QTextDocument& document, bool withObjects = true);
+
+// A picture as a PNG picture group, Width and Height pixels large on the page.
+QByteArray PictureGroup(const QImage& Image, double Width, double Height);
+// An embedded object's group: its class, its data (as the object's data of rich text keeps it)
+// and the picture that shows it.
+QByteArray ObjectGroup(const QString& ClassName, const QByteArray& ObjectData, const QImage& Picture);
 
 }  // namespace qel

@@ -2,6 +2,7 @@
 // the mouse and with Shift and the arrows, formats through the application's buttons and the
 // control's own menu, copies and pastes, undoes, finds and saves.
 #include <QApplication>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -203,6 +204,69 @@ TEST(RichEditJourney, WriteSelectFormatCopyUndoFindAndSave) {
   other.SetSelLength(5);
   EXPECT_EQ(other.SelAttributes()->Style(), FontStyleBit(fsBold));
   EXPECT_EQ(other.SelAttributes()->Color(), clRed);
+}
+
+// A person selects words by dragging and by a double click, a line through the selection bar,
+// and puts a file into the text as an object through the control's menu; the object is saved
+// and read back.
+TEST(RichEditJourney, SelectWordsAndLinesAndInsertAFileAsAnObject) {
+  RichEditWindow app;
+  TQelRichEdit& edit = *app.edit;
+  app.click(app.at(20, 5));
+  app.type("alpha beta gamma");
+  app.key(Qt::Key_Return);
+  app.type("next line");
+  const auto inside = [&](int Position) {
+    const TPoint p = edit.GetCharPos(Position);
+    return app.at(p.X + 2, p.Y + 5);
+  };
+  // From inside "alpha" into "beta": both words, whole.
+  app.drag(inside(2), inside(8));
+  EXPECT_EQ(edit.SelText(), "alpha beta");
+  // Two quick clicks on "gamma" select it.
+  QTest::mouseClick(app.host, Qt::LeftButton, Qt::NoModifier, inside(13));
+  QTest::mouseClick(app.host, Qt::LeftButton, Qt::NoModifier, inside(13));
+  app.pause();
+  EXPECT_EQ(edit.SelText(), "gamma");
+  // A click left of the second line, in the selection bar, selects that line.
+  app.click(app.at(2, edit.GetCharPos(17).Y + 5));
+  EXPECT_EQ(edit.SelText(), "next line");
+
+  // The menu's Insert Object asks for a file and puts it at the caret, shown as its icon.
+  QTemporaryDir dir;
+  const QString file = dir.filePath("notes.txt");
+  QFile notes(file);
+  ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+  notes.write("some notes");
+  notes.close();
+  const TPoint afterAlpha = edit.GetCharPos(5);
+  app.click(app.at(afterAlpha.X, afterAlpha.Y + 5));
+  EXPECT_EQ(edit.SelStart(), 5);
+  TDialogAnswer chosen;
+  chosen.Ok = true;
+  chosen.Buffer = file;
+  CommonDialogService().ScriptAnswers({chosen});
+  app.click(app.at(afterAlpha.X, afterAlpha.Y + 5), Qt::RightButton);
+  ASSERT_FALSE(OpenedPopups().empty());
+  edit.RichMenu()->Item(10)->Click();
+  app.settle();
+  EXPECT_EQ(edit.Text(), QString("alpha\uFFFC beta gamma\r\nnext line"));
+  EXPECT_EQ(edit.SelectionType(), TRichSelection{stObject});
+  const QByteArray object = edit.SelectedObject();
+  EXPECT_TRUE(object.startsWith("{\\object\\objemb{\\*\\objclass Package}"));
+
+  // Saved as rich text and read back, the object is the same.
+  const QString saved = dir.filePath("with object.rtf");
+  chosen.Buffer = saved;
+  CommonDialogService().ScriptAnswers({chosen});
+  app.click(inside(2), Qt::RightButton);
+  edit.RichMenu()->Item(9)->Click();
+  TQelRichEdit other(nullptr);
+  other.Lines()->LoadFromFile(saved);
+  EXPECT_EQ(other.Text(), edit.Text());
+  other.SetSelStart(5);
+  other.SetSelLength(1);
+  EXPECT_EQ(other.SelectedObject(), object);
 }
 
 }  // namespace

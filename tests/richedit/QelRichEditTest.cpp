@@ -15,33 +15,12 @@
 #include "platform/testing/Harness.h"
 #include "platform/windows/Forms.h"
 #include "tests/platform/richtext/RichTestSupport.h"
+#include "tests/richedit/RichEditTestSupport.h"
 
 namespace qel {
 namespace {
 
 using testing::Driver;
-
-// A rich edit on a form that shows, with its selection events counted.
-struct ShownEdit {
-  ShownEdit() {
-    CommonDialogService().Reset();
-    form.SetBounds(0, 0, 400, 300);
-    edit = new TQelRichEdit(&form);
-    edit->SetParent(&form);
-    edit->SetBounds(0, 0, 300, 200);
-    edit->OnSelectionChange = [this](TObject*) { ++selectionChanges; };
-    form.Show();
-  }
-  ~ShownEdit() { CommonDialogService().Reset(); }
-  TForm form{nullptr};
-  TQelRichEdit* edit = nullptr;
-  int selectionChanges = 0;
-};
-
-void Load(TQelRichEdit& edit, const QByteArray& bytes) {
-  TStringStream stream(bytes);
-  edit.Lines()->LoadFromStream(&stream);
-}
 
 CHARFORMAT2 SelectionRecord(TQelRichEdit& edit) {
   CHARFORMAT2 format;
@@ -556,6 +535,10 @@ TEST(QelRichEditAttributes, EveryAttributeSurvivesRichText) {
       {"protect", [](auto& a) { a.SetProtected(true); }, [](auto& a) { return a.Protected(); }},
       {"hidden", [](auto& a) { a.SetHidden(true); }, [](auto& a) { return a.Hidden(); }},
       {"link", [](auto& a) { a.SetLink(true); }, [](auto& a) { return a.Link(); }},
+      {"fixed", [](auto& a) { a.SetPitch(fpFixed); }, [](auto& a) { return a.Pitch() == fpFixed; }},
+      {"variable", [](auto& a) { a.SetPitch(fpVariable); }, [](auto& a) { return a.Pitch() == fpVariable; }},
+      {"disabled", [](auto& a) { a.SetDisabled(true); }, [](auto& a) { return a.Disabled(); }},
+      {"author", [](auto& a) { a.SetRevAuthorIndex(2); }, [](auto& a) { return a.RevAuthorIndex() == 2; }},
   };
   ShownEdit shown;
   TQelRichEdit& edit = *shown.edit;
@@ -613,6 +596,7 @@ TEST(QelRichEditAttributes, ParagraphsSurviveRichText) {
   edit.SetSelStart(22);
   paragraph.SetAlignment(paRightJustify);
   paragraph.SetSpaceBefore(6);
+  paragraph.SetHeadingStyle(2);
   TMemoryStream stream;
   edit.Lines()->SaveToStream(&stream);
   TQelRichEdit other(nullptr);
@@ -636,6 +620,7 @@ TEST(QelRichEditAttributes, ParagraphsSurviveRichText) {
   }
   EXPECT_EQ(other.Paragraph()->Alignment(), paRightJustify);
   EXPECT_EQ(other.Paragraph()->SpaceBefore(), 6);
+  EXPECT_EQ(other.Paragraph()->HeadingStyle(), 2);
 }
 
 }  // namespace

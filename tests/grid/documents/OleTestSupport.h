@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "grid/documents/OleObject.h"
+#include "graphics/OleObject.h"
 #include "grid/documents/QelOleCtnrs.h"
 #include "platform/core/AnsiText.h"
 #include "platform/drawing/Bitmap.h"

@@ -53,6 +53,9 @@ class TOleObject {
   // A packaged file: the package class, user type "Package", the name and bytes in the native
   // stream.
   static std::unique_ptr<TOleObject> Package(const QString& FileName, const QByteArray& Data);
+  // The file of that name as a packaged file. A file that cannot be read, or that is too large
+  // for a stored object's 32-bit sizes, raises.
+  static std::unique_ptr<TOleObject> PackageFile(const QString& FileName);
   // A static picture: Picture as a device-independent bitmap, which is both what the object
   // holds and how it is drawn, at its size at 96 dpi. An empty picture raises EOleError.
   static std::unique_ptr<TOleObject> StaticPicture(TGraphic& Picture);

@@ -1,11 +1,13 @@
-#include "grid/documents/OleObject.h"
+#include "graphics/OleObject.h"
 
 #include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <limits>
 
 #include "graphics/QelMetafile.h"
 #include "platform/core/AnsiText.h"
+#include "platform/core/Streams.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Types.h"
 #include "platform/drawing/Bitmap.h"
@@ -285,6 +287,17 @@ std::unique_ptr<TOleObject> TOleObject::Package(const QString& FileName, const Q
       CLSID_Package, {{QStringLiteral("\1Ole"), EmbeddingStream()},
                       {CompObjName, CompObjStream(CLSID_Package, package, package, package)},
                       {NativeName, PackageNative(name, Data)}}));
+}
+
+std::unique_ptr<TOleObject> TOleObject::PackageFile(const QString& FileName) {
+  // The largest file that embeds: its storage must fit the stream's 32-bit size.
+  constexpr qint64 MaxPackagedFile = std::numeric_limits<std::int32_t>::max() - (1 << 20);
+  TFileStream file(FileName, fmOpenRead);
+  if (file.Size() > MaxPackagedFile)
+    throw EOleError(QStringLiteral("The file \"%1\" is too large to embed").arg(FileName));
+  QByteArray data(static_cast<qsizetype>(file.Size()), Qt::Uninitialized);
+  file.ReadBuffer(data.data(), data.size());
+  return Package(FileName, data);
 }
 
 std::unique_ptr<TOleObject> TOleObject::StaticPicture(TGraphic& Picture) {

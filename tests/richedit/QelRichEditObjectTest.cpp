@@ -1,0 +1,196 @@
+// Objects in the rich edit: files embedded as packages, objects of loaded rich text written
+// back as they came, what the selection holds, and the dialogs that need an object server.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include "platform/services/Clipboard.h"
+#include "richedit/QelRichEdit.h"
+#include "tests/platform/richtext/RichTestSupport.h"
+#include "tests/richedit/RichEditTestSupport.h"
+
+namespace qel {
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+TDialogAnswer FileAnswer(bool Ok, const QString& File) {
+  TDialogAnswer answer;
+  answer.Ok = Ok;
+  answer.Buffer = File;
+  return answer;
+}
+
+QByteArray Saved(TQelRichEdit& edit) {
+  TMemoryStream stream;
+  edit.Lines()->SaveToStream(&stream);
+  return stream.ToByteArray();
+}
+
+QByteArray PngHex(int side) {
+  QImage image(side, side, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return png.toHex();
+}
+
+// An object group as other programs write it: class, data and a picture as its result.
+QByteArray ObjectWithPicture() {
+  return "{\\object\\objemb{\\*\\objclass Paint.Picture}\\objw300\\objh300{\\*\\objdata 01050000020000000e000000"
+         "5061696e742e506963747572650000000000000000000400000001020304}{\\result{\\pict\\pngblip\\picw4\\pich4 " +
+         PngHex(4) + "}}}";
+}
+
+// The data of the first object group in rich text: its \objdata digits as bytes.
+QByteArray ObjectData(const QByteArray& rich) {
+  const qsizetype start = rich.indexOf("{\\*\\objdata");
+  if (start < 0) return {};
+  const qsizetype end = rich.indexOf('}', start);
+  QByteArray digits = rich.mid(start + 11, end - start - 11);
+  digits.replace("\r", "").replace("\n", "").replace(" ", "");
+  return QByteArray::fromHex(digits);
+}
+
+// The storage an embedded object's data carries after its header (version, kind, class name,
+// topic and item names, size).
+QByteArray NativeStorage(const QByteArray& data) {
+  const auto u32 = [&](qsizetype at) { return qFromLittleEndian<std::uint32_t>(data.constData() + at); };
+  qsizetype at = 8;
+  for (int name = 0; name < 3; ++name) at += 4 + u32(at);
+  return data.mid(at + 4, u32(at));
+}
+
+TEST(QelRichEditObjects, AFileIsEmbeddedAsAPackageThatOlefileReadsBack) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("报告 1.txt"));
+  const QByteArray content = "the report\r\n";
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(content);
+  out.close();
+  edit.SetText("ab");
+  edit.SetSelStart(1);
+  CommonDialogService().ScriptAnswers({FileAnswer(true, file)});
+  ASSERT_TRUE(edit.InsertObjectDialog());
+  EXPECT_EQ(edit.GetTextLen(), 3);
+  EXPECT_EQ(edit.SelStart(), 1);
+  EXPECT_EQ(edit.SelectionType(), TRichSelection{stObject});
+  EXPECT_TRUE(edit.Modified());
+  const QByteArray rich = Saved(edit);
+  EXPECT_TRUE(rich.contains("{\\object\\objemb{\\*\\objclass Package}"));
+  const QByteArray storage = NativeStorage(ObjectData(rich));
+  ASSERT_TRUE(storage.startsWith("\xD0\xCF\x11\xE0"));
+  // Read back, the object is written again byte for byte.
+  const qsizetype start = rich.indexOf("{\\object");
+  const QByteArray group = rich.mid(start, rich.indexOf("}}}", start) + 3 - start);
+  TQelRichEdit other(nullptr);
+  Load(other, rich);
+  EXPECT_EQ(other.Text(), edit.Text());
+  EXPECT_TRUE(Saved(other).contains(group));
+  // Cancelling the dialog inserts nothing; a file that cannot be read changes nothing.
+  CommonDialogService().ScriptAnswers({FileAnswer(false, {})});
+  EXPECT_FALSE(edit.InsertObjectDialog());
+  EXPECT_THROW(edit.InsertObjectFromFile(dir.filePath("missing")), EQelError);
+  EXPECT_EQ(edit.GetTextLen(), 3);
+
+  QProcess probe;
+  probe.start(kPython, {QStringLiteral("-c"), QStringLiteral("import olefile")});
+  if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+    GTEST_SKIP() << "/usr/bin/python3 cannot import olefile (python3-olefile)";
+  const QString document = dir.filePath(QStringLiteral("object.ole"));
+  QFile ole(document);
+  ASSERT_TRUE(ole.open(QIODevice::WriteOnly));
+  ole.write(storage);
+  ole.close();
+  QProcess python;
+  python.start(kPython, {QStringLiteral(QEL_TEST_DATA "/olefile/package_facts.py"), document});
+  python.waitForFinished(60000);
+  ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  const QJsonObject facts = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+  EXPECT_EQ(facts[u"user_type"].toString(), QStringLiteral("Package"));
+  const QJsonObject native = facts[u"native"].toObject();
+  EXPECT_EQ(native[u"label"].toString(), QStringLiteral("报告 1.txt"));
+  EXPECT_EQ(native[u"data"].toString(), QString::fromLatin1(content.toHex()));
+}
+
+// Objects of loaded rich text show their picture and are written back as they came; one that
+// shows nothing is kept in an empty frame; one whose result is text shows the text.
+TEST(QelRichEditObjects, LoadedObjectsAreWrittenBackAsTheyCame) {
+  TQelRichEdit edit(nullptr);
+  const QByteArray object = ObjectWithPicture();
+  const QByteArray empty = "{\\object\\objemb{\\*\\objclass Note}{\\*\\objdata 0102}}";
+  Load(edit, "{\\rtf1\\ansi before " + object + " between " + empty + "{\\object{\\*\\objdata 01}{\\result text}} after}");
+  EXPECT_EQ(edit.Text(), QString("before \uFFFC between \uFFFCtext after"));
+  const QByteArray rich = Saved(edit);
+  EXPECT_TRUE(rich.contains(object));
+  EXPECT_TRUE(rich.contains(empty));
+  EXPECT_FALSE(rich.contains("{\\*\\objdata 01}"));
+  edit.SetSelStart(7);
+  edit.SetSelLength(1);
+  EXPECT_EQ(edit.SelectedObject(), object);
+  // Without objects a space stands in the place of each.
+  edit.SetStreamMode({smNoObjects});
+  const QByteArray without = Saved(edit);
+  EXPECT_FALSE(without.contains("\\object"));
+  EXPECT_FALSE(without.contains("\\pict"));
+  TQelRichEdit other(nullptr);
+  Load(other, without);
+  EXPECT_EQ(other.Text(), "before   between  text after");
+  // An object that the input leaves open is not kept.
+  Load(edit, "{\\rtf1 " + object.chopped(1));
+  EXPECT_FALSE(Saved(edit).contains("\\object"));
+}
+
+TEST(QelRichEditObjects, SelectionTypeTellsTextFromObjects) {
+  TQelRichEdit edit(nullptr);
+  Load(edit, "{\\rtf1 ab" + ObjectWithPicture() + ObjectWithPicture() + "c}");
+  struct Case {
+    int start, length;
+    TRichSelection type;
+  } cases[] = {{0, 0, {}},
+               {0, 1, {stText}},
+               {0, 2, {stText, stMultiChar}},
+               {2, 1, {stObject}},
+               {2, 2, {stObject, stMultiObject}},
+               {1, 2, {stText, stObject}},
+               {0, 5, {stText, stMultiChar, stObject, stMultiObject}}};
+  for (const Case& c : cases) {
+    edit.SetSelStart(c.start);
+    edit.SetSelLength(c.length);
+    EXPECT_EQ(edit.SelectionType(), c.type) << c.start << " " << c.length;
+    EXPECT_EQ(edit.SelectedObject().isEmpty(), !(c.length == 1 && c.type.Contains(stObject)));
+  }
+}
+
+// The clipboard's rich text keeps objects in one format and leaves them out in the other; the
+// dialogs that need an object server answer false.
+TEST(QelRichEditObjects, ClipboardFormatsAndDialogsWithoutAServer) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  Load(edit, "{\\rtf1 a" + ObjectWithPicture() + "b}");
+  edit.SelectAll();
+  edit.CopyToClipboard();
+  EXPECT_TRUE(Clipboard()->GetBuffer(RegisterClipboardFormat("Rich Text Format")).contains(ObjectWithPicture()));
+  EXPECT_FALSE(Clipboard()->GetBuffer(RegisterClipboardFormat("Rich Text Format Without Objects")).contains("\\object"));
+  EXPECT_FALSE(edit.PasteSpecialDialog());
+  edit.SetSelStart(1);
+  edit.SetSelLength(1);
+  EXPECT_FALSE(edit.ObjectPropertiesDialog());
+  edit.CloseObjects();
+  EXPECT_EQ(edit.GetTextLen(), 3);
+}
+
+}  // namespace
+}  // namespace qel

@@ -1,0 +1,358 @@
+// The rich edit's lines and words by position, its options, the notifications of a size
+// request and of a copy left on the clipboard, undo within its limit, stream modes, and how
+// hidden text, offsets and links are drawn.
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <utility>
+#include <vector>
+
+#include "platform/services/Clipboard.h"
+#include "platform/testing/Harness.h"
+#include "richedit/QelRichEdit.h"
+#include "tests/platform/richtext/RichTestSupport.h"
+#include "tests/richedit/RichEditTestSupport.h"
+
+namespace qel {
+namespace {
+
+using testing::Driver;
+
+// A point inside the character at Position, on its line.
+TPoint Inside(TQelRichEdit& edit, int Position) {
+  const TPoint at = edit.GetCharPos(Position);
+  return {at.X + 1, at.Y + 5};
+}
+
+TEST(QelRichEditText, LinesWordsAndPositions) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetWordWrap(false);
+  edit.SetText("one\r\ntwo words\r\n\r\nlast");
+  // A paragraph end is one character: the lines start at 0, 4, 14 and 15.
+  struct Row {
+    int line, index, length;
+  } rows[] = {{0, 0, 3}, {1, 4, 9}, {2, 14, 0}, {3, 15, 4}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    EXPECT_EQ(edit.GetLineIndex(row.line), row.index);
+    EXPECT_EQ(edit.LineFromChar(row.index), row.line);
+    EXPECT_EQ(edit.GetLineLength(row.index), row.length);
+  }
+  EXPECT_EQ(edit.GetLineIndex(4), -1);
+  EXPECT_EQ(edit.LineFromChar(11), 1);
+  edit.SetSelStart(6);
+  EXPECT_EQ(edit.GetLineIndex(-1), 4);  // the caret's line
+  // The word at the caret, or the one that ends there; none on an empty line.
+  const std::pair<int, QString> words[] = {{10, "words"}, {7, "two"}, {4, "two"}, {14, ""}, {19, "last"}};
+  for (const auto& [caret, word] : words) {
+    edit.SetSelStart(caret);
+    EXPECT_EQ(edit.WordAtCursor(), word) << caret;
+  }
+  // Characters stand left to right on a line, lines top to bottom; the caret is where its
+  // character is.
+  EXPECT_GT(edit.GetCharPos(5).X, edit.GetCharPos(4).X);
+  EXPECT_EQ(edit.GetCharPos(5).Y, edit.GetCharPos(4).Y);
+  EXPECT_GT(edit.GetCharPos(4).Y, edit.GetCharPos(0).Y);
+  edit.SetSelStart(5);
+  EXPECT_EQ(edit.GetCharPos(5), edit.CaretPos());
+  // The selection into a buffer: as much as fits, with its NUL.
+  edit.SetSelStart(4);
+  edit.SetSelLength(9);
+  QChar buffer[5];
+  EXPECT_EQ(edit.GetSelTextBuf(buffer, 5), 4);
+  EXPECT_EQ(QString(buffer), "two ");
+  QChar whole[32];
+  EXPECT_EQ(edit.GetSelTextBuf(whole, 32), 9);
+  EXPECT_EQ(QString(whole), "two words");
+}
+
+// The pitch is set on its own: the faces of the range stay as they are.
+TEST(QelRichEditText, PitchLeavesTheFaces) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("one two");
+  edit.SetSelLength(3);
+  edit.SelAttributes()->SetName("Courier New");
+  edit.SelectAll();
+  edit.SelAttributes()->SetPitch(fpFixed);
+  EXPECT_EQ(edit.SelAttributes()->Pitch(), fpFixed);
+  EXPECT_FALSE(edit.SelAttributes()->ConsistentAttributes().Contains(caFace));
+  edit.SetSelStart(0);
+  edit.SetSelLength(3);
+  EXPECT_EQ(edit.SelAttributes()->Name(), "Courier New");
+  TFont font;
+  font.Assign(edit.SelAttributes());
+  EXPECT_EQ(font.Pitch(), fpFixed);
+}
+
+TEST(QelRichEditText, DefaultsOfTheControl) {
+  TQelRichEdit edit(nullptr);
+  EXPECT_TRUE(edit.AllowObjects());
+  EXPECT_TRUE(edit.AllowInPlace());
+  EXPECT_TRUE(edit.AutoVerbMenu());
+  EXPECT_TRUE(edit.AutoURLDetect());
+  EXPECT_TRUE(edit.HideSelection());
+  EXPECT_TRUE(edit.HideScrollBars());
+  EXPECT_TRUE(edit.SelectionBar());
+  EXPECT_TRUE(edit.WordSelection());
+  EXPECT_TRUE(edit.WordWrap());
+  EXPECT_EQ(edit.ScrollBars(), ssBoth);
+  EXPECT_FALSE(edit.PlainText());
+  EXPECT_EQ(edit.UndoLimit(), 100);
+  EXPECT_EQ(edit.LangOptions(), TRichLangOptions{rlAutoFont});
+  EXPECT_EQ(edit.StreamFormat(), sfDefault);
+  EXPECT_EQ(edit.StreamMode(), TRichStreamModes{});
+  EXPECT_TRUE(edit.Title().isEmpty());
+  EXPECT_TRUE(edit.TabStop());
+  EXPECT_EQ(edit.Width(), 185);
+  EXPECT_EQ(edit.Height(), 89);
+  EXPECT_EQ(edit.MaxLength(), 0);
+  EXPECT_EQ(edit.Perform(EM_GETOPTIONS, 0, 0), ECO_AUTOWORDSELECTION | ECO_SELECTIONBAR);
+}
+
+TEST(QelRichEditText, OptionsOutliveTheWindow) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetLangOptions({rlAutoKeyboard, rlImeCancelComplete});
+  edit.SetSelectionBar(false);  // re-creates the window
+  EXPECT_EQ(edit.LangOptions(), (TRichLangOptions{rlAutoKeyboard, rlImeCancelComplete}));
+  EXPECT_EQ(edit.Perform(EM_GETOPTIONS, 0, 0), ECO_AUTOWORDSELECTION);
+  edit.SetWordSelection(false);
+  EXPECT_EQ(edit.Perform(EM_GETOPTIONS, 0, 0), 0);
+  edit.SetTitle("Report");
+  edit.SetAllowInPlace(false);
+  edit.SetAllowObjects(false);
+  EXPECT_EQ(edit.Title(), "Report");
+  EXPECT_FALSE(edit.AllowInPlace());
+  EXPECT_FALSE(edit.InsertObjectDialog());  // objects are not allowed: no dialog
+  EXPECT_EQ(CommonDialogService().Log().size(), 0u);
+}
+
+// Dragging from inside one word into another selects both words whole, with word selection;
+// without it the selection ends where the pointer is. A double click selects a word.
+TEST(QelRichEditText, WordSelectionAndTheSelectionBar) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("alpha beta gamma\r\nsecond line");
+  Driver driver;
+  const auto dragFrom2To8 = [&] { driver.drag(&edit, {Inside(edit, 2), Inside(edit, 8)}); };
+  dragFrom2To8();
+  EXPECT_EQ(edit.SelText(), "alpha beta");
+  edit.SetWordSelection(false);
+  dragFrom2To8();
+  EXPECT_EQ(edit.SelStart(), 2);
+  EXPECT_EQ(edit.SelLength(), 6);
+  // Backwards from inside "gamma" into "beta": from the end of "gamma" to the start of "beta".
+  edit.SetWordSelection(true);
+  driver.drag(&edit, {Inside(edit, 13), Inside(edit, 8)});
+  EXPECT_EQ(edit.SelText(), "beta gamma");
+  const TPoint beta = Inside(edit, 7);
+  driver.doubleClick(&edit, beta.X, beta.Y);
+  EXPECT_EQ(edit.SelText(), "beta");
+  // A click in the selection bar, left of the text, selects the line beside it.
+  const TPoint second = Inside(edit, 18);
+  driver.click(&edit, 2, second.Y);
+  EXPECT_EQ(edit.SelText(), "second line");
+  edit.SetSelectionBar(false);
+  driver.click(&edit, 2, second.Y);
+  EXPECT_EQ(edit.SelLength(), 0);
+  EXPECT_EQ(edit.SelStart(), 17);
+}
+
+TEST(QelRichEditText, ResizeRequestsFollowTheTextsHeight) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  std::vector<TRect> requests;
+  edit.OnResizeRequest = [&](TObject* sender, const TRect& rect) {
+    EXPECT_EQ(sender, &edit);
+    requests.push_back(rect);
+  };
+  edit.SetText("one");
+  edit.Perform(EM_REQUESTRESIZE, 0, 0);  // the message always asks
+  ASSERT_EQ(requests.size(), 1u);
+  const TRect one = requests.back();
+  EXPECT_EQ(one.Width(), edit.ClientWidth() - 8);  // the text's width, beside the selection bar
+  edit.SetText("one\r\ntwo\r\nthree");
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_GT(requests.back().Height(), one.Height() * 2);
+  // Changes that keep the height ask nothing.
+  edit.SetSelStart(0);
+  edit.SetSelText("x");
+  EXPECT_EQ(requests.size(), 2u);
+}
+
+// A copy that is still on the clipboard when its control goes is kept unless the control's
+// owner declines.
+TEST(QelRichEditText, SaveClipboardAsksAboutTheCopyLeftBehind) {
+  const TClipboardFormat rich = RegisterClipboardFormat("Rich Text Format");
+  struct Case {
+    bool decline;
+    bool copyReplaced;
+    bool asked;
+    bool kept;
+  } cases[] = {{true, false, true, false}, {false, false, true, true}, {true, true, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.decline * 10 + c.copyReplaced);
+    std::vector<std::pair<int, int>> asked;
+    TForm form(nullptr);
+    auto* edit = new TQelRichEdit(nullptr);
+    edit->SetParent(&form);
+    form.Show();
+    edit->SetText("copy me");
+    edit->SetSelLength(4);
+    edit->CopyToClipboard();
+    edit->OnSaveClipboard = [&](TObject*, int objects, int chars, bool& save) {
+      asked.emplace_back(objects, chars);
+      if (c.decline) save = false;
+    };
+    if (c.copyReplaced) {
+      Clipboard()->Open();
+      Clipboard()->SetBuffer(rich, "{\\rtf1 other}");
+      Clipboard()->Close();
+    }
+    delete edit;
+    EXPECT_EQ(asked, (c.asked ? std::vector<std::pair<int, int>>{{0, 4}} : std::vector<std::pair<int, int>>{}));
+    EXPECT_EQ(Clipboard()->HasFormat(rich), c.kept);
+  }
+}
+
+// Steps beyond the undo limit, the oldest, are not taken back; redo goes forward again.
+TEST(QelRichEditText, UndoKeepsNoMoreStepsThanItsLimit) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  EXPECT_EQ(edit.Perform(EM_SETUNDOLIMIT, 2, 0), 2);
+  EXPECT_EQ(edit.UndoLimit(), 2);
+  for (const char* word : {"a", "b", "c", "d"}) {
+    edit.SetSelStart(edit.GetTextLen());
+    edit.SetSelText(word);
+  }
+  edit.Undo();
+  edit.Undo();
+  EXPECT_EQ(edit.Text(), "ab");
+  EXPECT_FALSE(edit.CanUndo());
+  edit.Undo();
+  EXPECT_EQ(edit.Text(), "ab");
+  edit.Redo();
+  edit.Redo();
+  EXPECT_EQ(edit.Text(), "abcd");
+  // A lower limit drops more. With one step kept a replacement cannot be undone.
+  edit.SetUndoLimit(1);
+  edit.Undo();
+  EXPECT_EQ(edit.Text(), "abc");
+  EXPECT_FALSE(edit.CanUndo());
+  edit.Redo();
+  EXPECT_TRUE(edit.CanUndo());
+  edit.SetSelStart(edit.GetTextLen());
+  edit.SetSelText("e");
+  EXPECT_FALSE(edit.CanUndo());
+  EXPECT_EQ(edit.Text(), "abcde");
+}
+
+TEST(QelRichEditText, StreamModes) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("head tail");
+  // The selection alone is written, and what is read takes its place.
+  edit.SetStreamMode({smSelection});
+  edit.SetSelStart(5);
+  edit.SetSelLength(4);
+  TMemoryStream saved;
+  edit.Lines()->SaveToStream(&saved);
+  TQelRichEdit other(nullptr);
+  saved.SetPosition(0);
+  other.Lines()->LoadFromStream(&saved);
+  EXPECT_EQ(other.Text(), "tail");
+  edit.SetSelStart(0);
+  edit.SetSelLength(4);
+  Load(edit, "{\\rtf1 {\\b new}}");
+  EXPECT_EQ(edit.Text(), "new tail");
+  edit.SetSelStart(0);
+  edit.SetSelLength(3);
+  EXPECT_EQ(edit.SelAttributes()->Style(), FontStyleBit(fsBold));
+  EXPECT_TRUE(edit.CanUndo());
+  edit.SetSelStart(edit.GetTextLen());
+  Load(edit, "plain");
+  EXPECT_EQ(edit.Text(), "new tailplain");
+  // Plain text in UTF-16, both ways.
+  edit.SetStreamMode({smUnicode});
+  edit.SetStreamFormat(sfPlainText);
+  edit.SetText("汉字\r\nx");
+  TMemoryStream unicode;
+  edit.Lines()->SaveToStream(&unicode);
+  const QString text = "汉字\r\nx";
+  EXPECT_EQ(unicode.ToByteArray(), QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+  edit.Clear();
+  unicode.SetPosition(0);
+  edit.Lines()->LoadFromStream(&unicode);
+  EXPECT_EQ(edit.Text(), text);
+}
+
+QImage Surface(TQelRichEdit& edit) {
+  edit.Invalidate();
+  edit.Update();
+  Driver driver;
+  return driver.surface(&edit);
+}
+
+// The topmost row holding a dark pixel between columns Left and Right; -1 when there is none.
+int TopInk(const QImage& image, int Left, int Right) {
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = Left; x < Right; ++x)
+      if (qGray(image.pixel(x, y)) < 128) return y;
+  return -1;
+}
+
+// Hidden text takes no room and shows nothing; raised text is drawn higher; links and detected
+// addresses are blue.
+TEST(QelRichEditText, HiddenTextOffsetsAndLinksAsDrawn) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  // The text stands on a second line, so that raised text has room above it.
+  edit.SetText("\r\nab xyz cd");
+  const int line = 1;  // where "ab" starts
+  const int before = edit.GetCharPos(line + 7).X;
+  edit.SetSelStart(line + 3);
+  edit.SetSelLength(4);
+  edit.SelAttributes()->SetHidden(true);
+  edit.SetSelStart(0);
+  EXPECT_EQ(edit.GetCharPos(line + 7).X, edit.GetCharPos(line + 3).X);
+  EXPECT_LT(edit.GetCharPos(line + 7).X, before);
+  edit.SetSelStart(line + 3);
+  edit.SetSelLength(4);
+  EXPECT_TRUE(edit.SelAttributes()->Hidden());
+  EXPECT_EQ(edit.SelText(), "xyz ");  // the text is still there
+  // "ab" drawn plain, "cd" raised by 6 points (8 pixels).
+  edit.SetSelStart(line + 7);
+  edit.SetSelLength(2);
+  edit.SelAttributes()->SetOffset(6);
+  edit.SetSelStart(0);  // the caret out of the way
+  const QImage raised = Surface(edit);
+  const auto topInk = [&](int from, int to) { return TopInk(raised, edit.GetCharPos(from).X, edit.GetCharPos(to).X); };
+  const int plainTop = topInk(line, line + 2), raisedTop = topInk(line + 7, line + 9);
+  ASSERT_GE(plainTop, 0);
+  ASSERT_GE(raisedTop, 0);
+  EXPECT_NEAR(plainTop - raisedTop, 8, 2);
+  // A detected address is drawn blue, underlined; without detection it is text like any.
+  edit.SetText("go www.example.org now");
+  const auto blue = [&](const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = edit.GetCharPos(3).X; x < edit.GetCharPos(18).X; ++x) {
+        const QColor c = image.pixelColor(x, y);
+        count += c.blue() > 150 && c.red() < 100 && c.green() < 100;
+      }
+    return count;
+  };
+  EXPECT_GT(blue(Surface(edit)), 20);
+  edit.SetAutoURLDetect(false);
+  EXPECT_EQ(blue(Surface(edit)), 0);
+  edit.SetSelStart(3);
+  edit.SetSelLength(15);
+  edit.SelAttributes()->SetLink(true);
+  edit.SetSelStart(0);
+  EXPECT_GT(blue(Surface(edit)), 20);
+}
+
+}  // namespace
+}  // namespace qel
