@@ -63,13 +63,16 @@ struct DesignerRun : ::testing::Test {
     MessageBoxService().Reset();
     ModalFormService().Reset();
   }
+  // The designer goes to Work; the dialogs it opens go to Dialogs (cancelled when it is empty).
+  // One handler serves both, as a handler must not be replaced while it runs.
   bool Open(const std::function<void(TfrmDesign&)>& Work, bool Internal = true, const QString& File = {}) {
-    ModalFormService().Handler = [&](TCustomForm* form) {
-      auto* designer = dynamic_cast<TfrmDesign*>(form);
-      ASSERT_NE(designer, nullptr);
-      ModalFormService().Handler = nullptr;  // the designer's own dialogs are the test's
-      driver.pump();
-      Work(*designer);
+    ModalFormService().Handler = [this, &Work](TCustomForm* form) {
+      if (auto* designer = dynamic_cast<TfrmDesign*>(form)) {
+        driver.pump();
+        Work(*designer);
+      } else if (Dialogs) {
+        Dialogs(form);
+      }
     };
     return caller->DesignCells(Internal, File);
   }
@@ -92,6 +95,7 @@ struct DesignerRun : ::testing::Test {
   }
 
   Driver driver;
+  std::function<void(TCustomForm*)> Dialogs;
   QTemporaryDir folder;
   std::unique_ptr<TQelGrid> caller;
   std::unique_ptr<TQelPrint> print;
@@ -222,7 +226,7 @@ TEST_F(DesignerRun, FileNewAndOpenAskFirstAndRefuseBadCounts) {
     EXPECT_EQ(d.QelGrid1->Rows(), 6);
     // Counts that are not numbers change nothing.
     MessageBoxService().ScriptAnswers({IDNO, IDOK});
-    ModalFormService().Handler = [](TCustomForm* f) {
+    Dialogs = [](TCustomForm* f) {
       auto* rc = dynamic_cast<TfrmTableRC*>(f);
       rc->edtRows->SetText("x");
       rc->SetModalResult(mrOk);
@@ -239,7 +243,7 @@ TEST_F(DesignerRun, FileNewAndOpenAskFirstAndRefuseBadCounts) {
     d.btnOpenClick();
     EXPECT_EQ(d.QelGrid1->Cells(0, 0)->Text(), QStringLiteral("first"));
     EXPECT_TRUE(d.Modified);  // internal design: what was opened is a change to apply
-    ModalFormService().Handler = [](TCustomForm* f) { f->SetModalResult(mrOk); };
+    Dialogs = [](TCustomForm* f) { f->SetModalResult(mrOk); };
     MessageBoxService().ScriptAnswers({IDNO});
     d.menFileNewClick();
     EXPECT_EQ(d.QelGrid1->Rows(), 8);
@@ -408,7 +412,9 @@ TEST_F(DesignerRun, DispatchRulesBlockRepaintAndRefusals) {
     g.SetFocusCell(1, 1);
     g.SelectCells(1, 1, 3, 4);
     // Names in other case or with blanks still reach their handler; others do nothing.
-    EXPECT_TRUE(d.DispatchCellKey("backcolor", Variant(int(clYellow))));
+    d.CellPage()->AddProperty("  BACKCOLOR ", Variant(0), {dtColor});
+    d.CellPage()->SetItemIndex(d.CellPage()->GetCount() - 1);
+    d.CellPage()->SetItemValue("clYellow");
     EXPECT_FALSE(d.DispatchCellKey("nosuchrow", Variant(1)));
     int cells = 0;
     for (int r = 1; r <= 3; ++r)
@@ -448,7 +454,7 @@ TEST_F(DesignerRun, BarCodeEditorFillsFromTheCellAndMakesBarCodeCells) {
     g.SelectCells(1, 1, 1, 2);
     bool angle0 = false;
     int ratio = 0;
-    ModalFormService().Handler = [&](TCustomForm* f) {
+    Dialogs = [&](TCustomForm* f) {
       auto* b = dynamic_cast<TBarCodeEditorDlg*>(f);
       angle0 = b->rdbAngle0->Checked();
       ratio = b->udRatio->Position();
@@ -552,7 +558,7 @@ TEST_F(DesignerRun, ShortcutsAndThePopupCopyOfTheEditMenu) {
   Open([&](TfrmDesign& d) {
     TQelGrid& g = *d.QelGrid1;
     EXPECT_EQ(d.GridPopupMenu->Items()->Count(), d.menEdit->Count());
-    EXPECT_EQ(d.GridPopupMenu->Items()->Items(7)->Count(), 2);  // insert rows: one, several
+    EXPECT_EQ(d.GridPopupMenu->Items()->Items(8)->Count(), 2);  // insert rows: one, several
     driver.focus(&g);
     g.SetFocusCell(0, 0);
     g.SelectCells(0, 0, 1, 1);

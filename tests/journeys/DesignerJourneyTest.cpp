@@ -39,10 +39,10 @@ struct DesignerJourney {
   }
   // Opens the designer and lets Work use it while it shows.
   bool design(const std::function<void(TfrmDesign&, QWidget&)>& Work) {
+    // The designer's own dialogs, were any to open, close as cancelled.
     ModalFormService().Handler = [&](TCustomForm* form) {
-      ModalFormService().Handler = nullptr;
       auto* designer = dynamic_cast<TfrmDesign*>(form);
-      ASSERT_NE(designer, nullptr);
+      if (!designer) return;
       JourneyWindow::pause();
       QWidget* window = HostWidgetOf(designer->Handle());
       ASSERT_NE(window, nullptr) << "the designer shows no window";
