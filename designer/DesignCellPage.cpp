@@ -11,6 +11,8 @@
 #include "foundation/QelConsts.h"
 #include "graphics/QelFlatEdit.h"
 #include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
+#include "grid/model/QelColumnTitle.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/SysUtils.h"
 
@@ -112,6 +114,88 @@ const std::vector<std::pair<QString, TCellValue>>& PushedRows() {
     return r;
   }();
   return rows;
+}
+
+using TColumnValue = std::function<Variant(const TQelColumn&)>;
+
+// The Column page rows the push writes, in its order, each with the column default it shows.
+const std::vector<std::pair<QString, TColumnValue>>& PushedColumnRows() {
+  static const std::vector<std::pair<QString, TColumnValue>> rows = [] {
+    std::vector<std::pair<QString, TColumnValue>> r;
+    auto add = [&r](const char* Name, TColumnValue Value) { r.emplace_back(Latin(Name), std::move(Value)); };
+    add("HorAlignment", [](const TQelColumn& c) { return Variant(int(c.Alignment())); });
+    add("ReadOnly", [](const TQelColumn& c) { return Variant(c.ReadOnly()); });
+    add("BackColor", [](const TQelColumn& c) { return Variant(int(c.BackColor())); });
+    add("FixCell", [](const TQelColumn& c) { return Variant(c.FixCell()); });
+    add("WordWrap", [](const TQelColumn& c) { return Variant(c.WordWrap()); });
+    add("Mask", [](const TQelColumn& c) { return Variant(c.Mask()); });
+    add("AutoHeight", [](const TQelColumn& c) { return Variant(c.AutoHeight()); });
+    add("CellType", [](const TQelColumn& c) { return Variant(int(c.CellType())); });
+    add("GraphicHorAlign", [](const TQelColumn& c) { return Variant(int(c.GraphicHorAlignment())); });
+    add("GraphicVerAlign", [](const TQelColumn& c) { return Variant(int(c.GraphicVerAlignment())); });
+    add("GraphicLMargin", [](const TQelColumn& c) { return Variant(int(c.GraphicLMargin())); });
+    add("GraphicTMargin", [](const TQelColumn& c) { return Variant(int(c.GraphicTMargin())); });
+    add("GraphicRMargin", [](const TQelColumn& c) { return Variant(int(c.GraphicRMargin())); });
+    add("GraphicBMargin", [](const TQelColumn& c) { return Variant(int(c.GraphicBMargin())); });
+    add("TextLMargin", [](const TQelColumn& c) { return Variant(int(c.TextLMargin())); });
+    add("TextTMargin", [](const TQelColumn& c) { return Variant(int(c.TextTMargin())); });
+    add("TextRMargin", [](const TQelColumn& c) { return Variant(int(c.TextRMargin())); });
+    add("TextBMargin", [](const TQelColumn& c) { return Variant(int(c.TextBMargin())); });
+    add("BiasColor", [](const TQelColumn& c) { return Variant(int(c.BiasColor())); });
+    add("ThousandSept", [](const TQelColumn& c) { return Variant(c.ThousandSeparators()); });
+    add("ValueType", [](const TQelColumn& c) { return Variant(int(c.ValueType())); });
+    add("Digits", [](const TQelColumn& c) { return Variant(c.Digits()); });
+    add("PasswordChar", [](const TQelColumn& c) { return Variant(QString(QChar(c.PasswordChar()))); });
+    add("MaxLength", [](const TQelColumn& c) { return Variant(c.MaxLength()); });
+    add("DirectInput", [](const TQelColumn& c) { return Variant(c.DirectInput()); });
+    add("TileGraphic", [](const TQelColumn& c) { return Variant(c.TileGraphic()); });
+    add("Stretch", [](const TQelColumn& c) { return Variant(c.Stretch()); });
+    add("StretchFine", [](const TQelColumn& c) { return Variant(c.StretchFine()); });
+    add("VerticalText", [](const TQelColumn& c) { return Variant(c.VerticalText()); });
+    add("BiasDirection", [](const TQelColumn& c) { return Variant(int(c.BiasDirection())); });
+    add("BiasStyle", [](const TQelColumn& c) { return Variant(int(c.BiasStyle())); });
+    add("BiasWidth", [](const TQelColumn& c) { return Variant(c.BiasWidth()); });
+    add("TransparentColor", [](const TQelColumn& c) { return Variant(int(c.TransparentColor())); });
+    add("Transparent", [](const TQelColumn& c) { return Variant(c.Transparent()); });
+    add("VerAlignMent", [](const TQelColumn& c) { return Variant(int(c.VerAlignment())); });
+    add("ComboItemHeight", [](const TQelColumn& c) { return Variant(c.ComboItemHeight()); });
+    add("ImageIndex", [](const TQelColumn& c) { return Variant(c.ImageIndex()); });
+    add("Cursor", [](const TQelColumn& c) { return Variant(int(c.Cursor())); });
+    add("Hint", [](const TQelColumn& c) { return Variant(c.Hint()); });
+    add("Increment", [](const TQelColumn& c) { return Variant(c.Increment()); });
+    add("BrushStyle", [](const TQelColumn& c) { return Variant(int(c.BrushStyle())); });
+    add("Visible", [](const TQelColumn& c) { return Variant(c.Visible()); });
+    add("Width", [](const TQelColumn& c) { return Variant(c.Width()); });
+    add("PhyWidth", [](const TQelColumn& c) { return Variant(c.PhyWidth()); });
+    add("Alignment", [](const TQelColumn& c) { return Variant(int(c.Title()->Alignment())); });
+    add("Caption", [](const TQelColumn& c) { return Variant(c.Title()->Caption()); });
+    add("Color", [](const TQelColumn& c) { return Variant(int(c.Title()->Color())); });
+    add("FieldName", [](const TQelColumn& c) { return Variant(c.FieldName()); });
+    add("FormulaType", [](const TQelColumn& c) { return Variant(int(c.FormulaType())); });
+    add("ValueChecked", [](const TQelColumn& c) { return Variant(c.ValueChecked()); });
+    add("ValueUnChecked", [](const TQelColumn& c) { return Variant(c.ValueUnChecked()); });
+    add("TrimZero", [](const TQelColumn& c) { return Variant(c.TrimZero()); });
+    add("Tag", [](const TQelColumn& c) { return Variant(c.Tag()); });
+    add("Name", [](const TQelColumn& c) { return Variant(c.Name()); });
+    add("FontAngle", [](const TQelColumn& c) { return Variant(c.FontAngle()); });
+    add("ShrinkToFit", [](const TQelColumn& c) { return Variant(c.ShrinkToFit()); });
+    add("Printable", [](const TQelColumn& c) { return Variant(c.Printable()); });
+    add("PrintCurrencyLine", [](const TQelColumn& c) { return Variant(c.PrintCurrencyLine()); });
+    add("VerticalTextSpace", [](const TQelColumn& c) { return Variant(c.VerticalTextSpace()); });
+    add("ShowCurrencyLine", [](const TQelColumn& c) { return Variant(c.ShowCurrencyLine()); });
+    add("DropDownCount", [](const TQelColumn& c) { return Variant(c.DropDownCount()); });
+    add("CharCase", [](const TQelColumn& c) { return Variant(int(c.CharCase())); });
+    return r;
+  }();
+  return rows;
+}
+
+// Writes rows by name, then "#0" into the password row when there is no password character.
+template <typename Source, typename Rows>
+void WriteRows(TInspector& Page, const Source& From, const Rows& List, char Password) {
+  for (const auto& [name, value] : List) Page.SetPropValueByName(name, value(From));
+  if (Password == 0) Page.SetPropValueByName(QStringLiteral("PasswordChar"), Variant(QStringLiteral("#0")));
+  Page.Invalidate();
 }
 
 // How a handler reaches the cells: the selected cell and the block inside one grid update (B),
@@ -240,9 +324,7 @@ void TfrmDesign::QelGrid1AfterSelectCell(int Row, int Col) {
     cell = temporary.get();
   }
   UpdateToolBarControl(cell);
-  TInspector* page = CellPage();
-  for (const auto& [name, value] : PushedRows()) page->SetPropValueByName(name, value(*cell));
-  if (cell->PasswordChar() == 0) page->SetPropValueByName(QStringLiteral("PasswordChar"), Variant(QStringLiteral("#0")));
+  WriteRows(*CellPage(), *cell, PushedRows(), cell->PasswordChar());
   {
     TFlagScope sizing(SizeBoxUpdating);
     if (QelGrid1->UnitType() == utPixel) {
@@ -253,7 +335,8 @@ void TfrmDesign::QelGrid1AfterSelectCell(int Row, int Col) {
       edtColWidth->SetText(Format(QStringLiteral("%.2f"), {Variant(QelGrid1->GetPhyColWidth(col))}));
     }
   }
-  page->Invalidate();
+  const TQelColumn& column = *QelGrid1->Columns(col);
+  WriteRows(*ColumnPage(), column, PushedColumnRows(), column.PasswordChar());
 }
 
 void TfrmDesign::QelGrid1UpdateData(int, int) {

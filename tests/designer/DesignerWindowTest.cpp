@@ -19,6 +19,7 @@
 #include "graphics/QelDialogs.h"
 #include "graphics/QelFlatEdit.h"
 #include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
 #include "grid/view/QelGrids.h"
 #include "platform/controls/CommonDialogs.h"
 #include "platform/controls/ComCtrls.h"
@@ -330,6 +331,9 @@ TEST_F(DesignerRun, PushShowsTheCellWithoutMakingOne) {
     EXPECT_FALSE(g.PeekCell(4, 4));
     EXPECT_EQ(RowText(d, "PasswordChar"), QStringLiteral("#0"));
     EXPECT_EQ(RowText(d, "Text"), QString());
+    // The Column page shows the current column's defaults.
+    EXPECT_EQ(d.ColumnPage()->GetPropValueByName("Width"), Variant(g.Columns(4)->Width()));
+    EXPECT_EQ(d.ColumnPage()->GetPropValueByName("PasswordChar"), Variant(QStringLiteral("#0")));
     g.SetFocusCell(3, 2);  // covered by the merge
     EXPECT_EQ(RowText(d, "Text"), QStringLiteral("master"));
     EXPECT_EQ(RowText(d, "Rows"), QStringLiteral("2"));
