@@ -253,7 +253,10 @@ void AddToolGlyphs(QHash<QString, std::function<QImage()>>& Bitmaps) {
       {"designleft", LeftJustify},  {"designcenter", Center},       {"designright", RightJustify},
       {"designfontcolor", FontColor},
   };
-  for (const auto& [name, paint] : glyphs) Bitmaps.insert(QString::fromLatin1(name), [paint] { return Glyph(paint); });
+  for (const auto& glyph : glyphs) {
+    const TPainting paint = glyph.second;
+    Bitmaps.insert(QString::fromLatin1(glyph.first), [paint] { return Glyph(paint); });
+  }
   Bitmaps.insert(QStringLiteral("qelliblogo"), Logo);
 }
 
