@@ -47,6 +47,9 @@ TDialogAnswer FileAnswer(const QString& Name) {
 // runs DesignCells; Work gets the designer once it is on the screen and started.
 struct DesignerRun : ::testing::Test {
   DesignerRun() {
+    // The inspector window keeps its bounds in a settings file: here, in the test's folder.
+    savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
     RegisterGridDesigner();
     CommonDialogService().Reset();
     MessageBoxService().Reset();
@@ -59,6 +62,7 @@ struct DesignerRun : ::testing::Test {
     print->SetQelGrid(caller.get());
   }
   ~DesignerRun() override {
+    qputenv("XDG_CONFIG_HOME", savedConfig);
     SetGridDesignerFactory({});
     CommonDialogService().Reset();
     MessageBoxService().Reset();
@@ -95,9 +99,10 @@ struct DesignerRun : ::testing::Test {
     return QStringLiteral("<none>");
   }
 
+  QTemporaryDir folder;
+  QByteArray savedConfig;
   Driver driver;
   std::function<void(TCustomForm*)> Dialogs;
-  QTemporaryDir folder;
   std::unique_ptr<TQelGrid> caller;
   std::unique_ptr<TQelPrint> print;
 };

@@ -3,6 +3,7 @@
 // a cell, and leaves with OK to see the grid take it all, or with Cancel and No to see it
 // unchanged.
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -25,6 +26,9 @@ QPoint OnDesigner(TfrmDesign& D, TControl* Control, TPoint At) {
 
 struct DesignerJourney {
   DesignerJourney() : w(1, 360, 240) {
+    // The inspector window keeps its bounds in a settings file: here, in the journey's folder.
+    savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
     RegisterGridDesigner();
     MessageBoxService().Reset();
     w.grid().SetRows(6);
@@ -33,6 +37,7 @@ struct DesignerJourney {
     JourneyWindow::settle();
   }
   ~DesignerJourney() {
+    qputenv("XDG_CONFIG_HOME", savedConfig);
     SetGridDesignerFactory({});
     ModalFormService().Reset();
     MessageBoxService().Reset();
@@ -62,6 +67,8 @@ struct DesignerJourney {
     click(D, Window, Control, {Control->Width() / 2 - 3, Control->Height() / 2});
   }
 
+  QTemporaryDir folder;
+  QByteArray savedConfig;
   JourneyWindow w;
 };
 
