@@ -70,7 +70,7 @@ TRect TToolButton::ArrowRect() const {
 }
 
 void TToolButton::Click() {
-  if (style_ == tbsSeparator || style_ == tbsDivider) return;
+  if (std::exchange(dropping_, false) || style_ == tbsSeparator || style_ == tbsDivider) return;
   if (style_ == tbsCheck) SetDown(!down_);
   TGraphicControl::Click();
 }
@@ -78,7 +78,8 @@ void TToolButton::Click() {
 void TToolButton::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TGraphicControl::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft || !Enabled() || style_ == tbsSeparator || style_ == tbsDivider) return;
-  if (PtInRect(ArrowRect(), {X, Y})) {
+  dropping_ = PtInRect(ArrowRect(), {X, Y});
+  if (dropping_) {
     if (!dropdownMenu_) return;
     const TPoint at = ClientToScreen({0, Height()});
     dropdownMenu_->SetPopupComponent(this);

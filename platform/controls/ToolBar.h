@@ -56,6 +56,7 @@ class TToolButton : public TGraphicControl {
   bool down_ = false;
   bool pressed_ = false;
   bool hot_ = false;
+  bool dropping_ = false;  // the press went to the arrow part: its release clicks nothing
   TPopupMenu* dropdownMenu_ = nullptr;
 };
 

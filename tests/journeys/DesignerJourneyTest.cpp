@@ -18,7 +18,8 @@
 namespace qel::journeys {
 namespace {
 
-// A point of a control of the designer as a point of the designer's own window.
+// A point of a control of the designer as a point of the designer's own window. Keys go to that
+// window, where the person clicked last; the inspector window floats beside it.
 QPoint OnDesigner(TfrmDesign& D, TControl* Control, TPoint At) {
   const TPoint screen = Control->ClientToScreen(At);
   return QPoint(screen.X - D.Left(), screen.Y - D.Top());
@@ -75,19 +76,21 @@ struct DesignerJourney {
 TEST(DesignerJourney, FrameBoldMergeTypeAndOkChangeTheGrid) {
   DesignerJourney j;
   const bool ok = j.design([&](TfrmDesign& d, QWidget& window) {
-    // Select B2:C3 with the mouse: a click, then a shift-click.
+    // Select B2:C3 with the mouse: a click, then a shift-click. The first click on the window
+    // makes it the active one.
+    DesignerJourney::clickCell(d, window, 3, 3);
     DesignerJourney::clickCell(d, window, 1, 1);
     DesignerJourney::clickCell(d, window, 2, 2, Qt::ShiftModifier);
     EXPECT_EQ(d.QelGrid1->GetSelectionArea(), TRect(1, 1, 2, 2));
     DesignerJourney::clickMiddle(d, window, d.btnAllFrame);
     DesignerJourney::clickMiddle(d, window, d.btnBold);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::ControlModifier);
+    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
     JourneyWindow::settle();
     EXPECT_EQ(d.QelGrid1->Cells(1, 1)->Rows(), 2);
     // Type into the first cell and take it with Enter.
     DesignerJourney::clickCell(d, window, 0, 3);
-    QTest::keyClicks(QApplication::focusWidget(), "sum");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClicks(&window, "sum");
+    QTest::keyClick(&window, Qt::Key_Return);
     JourneyWindow::settle();
     DesignerJourney::clickMiddle(d, window, d.btnOK);
   });

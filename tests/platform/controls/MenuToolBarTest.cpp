@@ -133,6 +133,7 @@ TEST_F(ToolBarOnForm, ButtonsLineUpClickToggleDropAndRefuseWhenDisabled) {
   driver.click(plain, 5, 5);
   driver.click(check, 5, 5);
   EXPECT_TRUE(check->Down());
+  driver.advance(1000);  // not a double click
   driver.click(check, 5, 5);
   EXPECT_FALSE(check->Down());
   // The main part of a drop-down button clicks; its arrow drops the menu and clicks nothing.
