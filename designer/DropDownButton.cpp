@@ -102,10 +102,14 @@ void TDropDownButton::Frame(TRect R, bool Raised, bool DropPart) {
 
 void TDropDownButton::Paint() {
   TCanvas* c = Canvas();
-  const bool seeThrough = state_ == bsNormal && transparent_ && Parent();
-  c->Brush().SetStyle(bsSolid);
-  c->Brush().SetColor(seeThrough ? Parent()->Color() : Color());
-  c->FillRect(ClientRect());
+  if (state_ == bsNormal && transparent_ && Parent()) {
+    // The parent's pixels under the button, its windowless controls painted there included.
+    c->DrawImage(ClientRect(), Parent()->Surface(), BoundsRect(), cmSrcCopy);
+  } else {
+    c->Brush().SetStyle(bsSolid);
+    c->Brush().SetColor(Color());
+    c->FillRect(ClientRect());
+  }
   if (!graphic_->Empty()) {
     const TPoint at = Centred(GraphicRect(), *graphic_);
     DrawBitmapTransparent(c, at.X, at.Y, graphic_.get(), graphic_->Canvas()->Pixel(0, 0));

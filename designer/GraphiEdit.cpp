@@ -13,11 +13,6 @@ namespace qel {
 
 namespace {
 
-const QString PictureFilter = QStringLiteral(
-    "All pictures|*.bmp;*.gif;*.png;*.jpg;*.jpeg;*.ico;*.emf;*.wmf|Bitmaps (*.bmp)|*.bmp|GIF pictures (*.gif)|*.gif|"
-    "PNG pictures (*.png)|*.png|JPEG pictures (*.jpg;*.jpeg)|*.jpg;*.jpeg|Icons (*.ico)|*.ico|"
-    "Metafiles (*.emf;*.wmf)|*.emf;*.wmf");
-
 TButton* AddButton(TWinControl& Parent, int Left, int Top, TQelStringId Caption) {
   auto* button = AddControl<TButton>(Parent, Left, Top, 75, 25);
   button->SetCaption(LoadResString(Caption));
@@ -59,10 +54,8 @@ TPictureEditorDlg::TPictureEditorDlg(TComponent* AOwner) : TForm(AOwner), pictur
   CancelButton = AddDialogButton(*this, false, 272, 264, 25);
   OpenDialog = new TQelOpenDialog(this);
   SaveDialog = new TQelSaveDialog(this);
-  for (TQelOpenDialog* dialog : {OpenDialog, static_cast<TQelOpenDialog*>(SaveDialog)}) {
+  for (TQelOpenDialog* dialog : {OpenDialog, static_cast<TQelOpenDialog*>(SaveDialog)})
     dialog->SetOptions({ofHideReadOnly, ofShowHelp, ofFileMustExist});
-    dialog->SetFilter(PictureFilter);
-  }
   Load->OnClick = [this](TObject*) { LoadClick(); };
   Save->OnClick = [this](TObject*) { SaveClick(); };
   Clear->OnClick = [this](TObject*) { ClearClick(); };
@@ -90,6 +83,9 @@ void TPictureEditorDlg::LoadClick() {
 void TPictureEditorDlg::SaveClick() {
   if (!picture_->Graphic()) return;
   SaveDialog->SetTitle(LoadResString(SSavePictureTitle));
+  const std::type_info* held = GraphicClassOf(picture_->Graphic());
+  SaveDialog->SetDefaultExt(GraphicExtension(held));
+  SaveDialog->SetFilter(GraphicFilter(held));
   if (SaveDialog->Execute()) picture_->SaveToFile(SaveDialog->FileName());
 }
 
@@ -118,6 +114,10 @@ void TPictureEditor::SetPicture(const TPicture* Value) { picture_->Assign(Value)
 
 bool TPictureEditor::Execute() {
   dialog_->Picture()->Assign(picture_.get());
+  for (TQelOpenDialog* dialog : {dialog_->OpenDialog, static_cast<TQelOpenDialog*>(dialog_->SaveDialog)}) {
+    dialog->SetDefaultExt(GraphicExtension(GraphicClass));
+    dialog->SetFilter(GraphicFilter(GraphicClass));
+  }
   dialog_->UpdateButtons();
   if (dialog_->ShowModal() != mrOk) return false;
   picture_->Assign(dialog_->Picture());

@@ -3,6 +3,7 @@
 // TPictureEditor, which edits a TPicture in one call through that dialog: the picture comes back
 // only when the user pressed OK.
 #include <memory>
+#include <typeinfo>
 
 #include "platform/core/Geometry.h"
 #include "platform/windows/Forms.h"
@@ -60,6 +61,8 @@ class TPictureEditor : public TComponent {
   // Runs the dialog on a copy; true, with the result taken over, only for OK.
   bool Execute();
   TPictureEditorDlg* Dialog() const { return dialog_; }
+  // The class whose formats the file dialogs offer; nullptr for every registered format.
+  const std::type_info* GraphicClass = nullptr;
 
  private:
   std::unique_ptr<TPicture> picture_;

@@ -98,6 +98,7 @@ void TfrmInspForm::Dispatch(TMessage& Message) {
     case CM_SHOWINGCHANGED:
       if (Visible()) Localize();
       TForm::Dispatch(Message);
+      if (!Visible() && OnHide) OnHide(this);
       return;
     default:
       TForm::Dispatch(Message);

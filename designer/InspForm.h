@@ -34,6 +34,8 @@ class TfrmInspForm : public TForm {
   TInspector* ActiveInspector() const;
   // The window lost the activation: the showing inspector commits a pending edit.
   void FormDeactivate();
+  // The window was hidden, by whatever means.
+  TNotifyEvent OnHide;
 
   TPanel* pnlClient = nullptr;
   TComboBox* cbbObject = nullptr;

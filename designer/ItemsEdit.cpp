@@ -44,6 +44,7 @@ TItemEditForm::TItemEditForm(TComponent* AOwner) : TForm(AOwner) {
   SaveDialog->SetTitle(SaveBtn->Caption());
   LoadBtn->OnClick = [this](TObject*) { FileOpen(); };
   SaveBtn->OnClick = [this](TObject*) { FileSave(); };
+  HelpBtn->OnClick = [this](TObject*) { HelpBtnClick(); };
   Memo = AddControl<TCustomMemo>(*this, 16, 28, 397, 201);
   Memo->OnChange = [this](TObject*) { UpdateStatus(); };
   Memo->OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
@@ -66,6 +67,8 @@ void TItemEditForm::FileOpen() {
   Memo->Lines()->Assign(&lines);
   UpdateStatus();
 }
+
+void TItemEditForm::HelpBtnClick() { Application()->HelpContext(HelpContext()); }
 
 void TItemEditForm::FileSave() {
   SaveDialog->SetFileName(OpenDialog->FileName());

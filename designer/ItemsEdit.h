@@ -22,6 +22,8 @@ class TItemEditForm : public TForm {
   // Replaces the lines by a text file's; a file that cannot be read raises and keeps them.
   void FileOpen();
   void FileSave();
+  // The application's help on the form's topic.
+  void HelpBtnClick();
 
   TBevel* Bevel1;
   TLabel* LineCount;

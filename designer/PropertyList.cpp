@@ -3,6 +3,7 @@
 #include "designer/PropertyList.h"
 
 #include <algorithm>
+#include <set>
 
 #include "designer/PopupLb.h"
 #include "graphics/QelDialogs.h"
@@ -347,6 +348,19 @@ void TInspector::ClearProperties() {
   if (updateCount_ == 0) Invalidate();
 }
 
+void TInspector::SetItems(TStrings* List) {
+  SetItemIndex(-1);
+  std::set<void*> taken;
+  for (int i = 0; i < List->Count(); ++i) taken.insert(List->Objects(i));
+  for (int i = 0; i < Props->Count(); ++i)
+    if (!taken.contains(Item(i))) delete Item(i);
+  Props->Assign(List);
+  Captions->Clear();
+  for (int i = 0; i < List->Count(); ++i) Captions->Add(List->Strings(i));
+  Refresh();
+  SetItemIndex(0);
+}
+
 void TInspector::EndUpdate() {
   if (updateCount_ == 0) return;
   if (--updateCount_ > 0) return;
@@ -564,8 +578,26 @@ void TInspector::CommitText(const QString& Text) {
 // ---------------------------------------------------------------------------------------------
 // Keys, double clicks, buttons and the list
 
+// While the list shows, Up and Down walk its choices, Enter takes the one chosen and Escape
+// closes it; the editor keeps the keyboard all along.
+bool TInspector::ListKeyDown(WORD Key) {
+  if (!DropList->Visible()) return false;
+  const int last = DropList->Items()->Count() - 1;
+  switch (Key) {
+    case VK_UP: DropList->SetItemIndex(std::max(0, DropList->ItemIndex() - 1)); return true;
+    case VK_DOWN: DropList->SetItemIndex(std::min(last, DropList->ItemIndex() + 1)); return true;
+    case VK_RETURN: LB1Click(); return true;
+    case VK_ESCAPE: DropList->Hide(); return true;
+    default: return false;
+  }
+}
+
 void TInspector::EditKeyDown(WORD& Key) {
   if (readOnly_) return;
+  if (ListKeyDown(Key)) {
+    Key = 0;
+    return;
+  }
   switch (Key) {
     case VK_ESCAPE:
       Edit1->SetText(Edit1->InitialText);

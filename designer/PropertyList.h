@@ -124,6 +124,9 @@ class TInspector : public TCustomControl {
   // row that takes the removed one's place.
   void RemoveItem(int Index);
   void ClearProperties();
+  // Takes List's names and rows (TProp objects) as its own rows, captions the names; rows it held
+  // that List does not hold are freed. Row 0 is selected.
+  void SetItems(TStrings* List);
   void BeginUpdate() { ++updateCount_; }
   void EndUpdate();
 
@@ -214,6 +217,7 @@ class TInspector : public TCustomControl {
   void CommitEditor();
   void CommitText(const QString& Text);
   void EditKeyDown(WORD& Key);
+  bool ListKeyDown(WORD Key);
   void HideEditorAndButtons();
   void PlaceEditor();
   int RowTop(int Index) const { return Index * rowHeight_ + scrollOffset_ + 1; }

@@ -514,6 +514,16 @@ void TQelPrint::InitRecord(int& Page, int& PageCount) {
   PageCount = entry.Pages;
 }
 
+int TQelPrint::GetPageScreenWidth() {
+  SettingPrinter();
+  return Rnd(PrinterWidth() / ScalX());
+}
+
+int TQelPrint::GetPageScreenHeight() {
+  SettingPrinter();
+  return Rnd(PrinterHeight() / ScalY());
+}
+
 bool TQelPrint::GetPagesRect(std::vector<TRect>& Pages) {
   Pages.clear();
   if (!grid_) return false;

@@ -186,6 +186,9 @@ class TQelPrint : public TComponent, public IGridPrintLink {
   int GetQelGridPages(std::vector<TRect>& List, const TRect& Area);
   void InitRecord(int& Page, int& PageCount);
   bool GetPagesRect(std::vector<TRect>& Pages) override;
+  // The sheet's width and height in screen pixels, the paper written into the printer first.
+  int GetPageScreenWidth();
+  int GetPageScreenHeight();
   // Composes sheet PageNo into Rect (the printable area) of Canvas.
   void DrawPage(int PageNo, TCanvas* Canvas, const TRect& Rect);
   static WideString ReplaceText(const WideString& Text, int Page, int Pages, int RecordPage, int RecordPages);

@@ -2,19 +2,25 @@
 // drawn bold because it differs from its default, and the alignment list dropped open, saved as
 // inspector.png; and three of the designer's dialogs side by side, the colour palette under its
 // button, the input-mask editor on a sample and the barcode editor's preview, saved as
-// dialogs.png.
+// dialogs.png; and the designer window opened on an invoice grid, a block filled, made bold and
+// framed from its tool bars, saved as designer.png with the grid it gave back as designed.qld.
 #include <QPainter>
+#include <QTimer>
 #include <memory>
 #include <stdexcept>
 
 #include "DemoSection.h"
 #include "designer/BarCodeEdit.h"
 #include "designer/ColorForm.h"
+#include "designer/DesignGrid.h"
 #include "designer/DropDownButton.h"
 #include "designer/InspForm.h"
 #include "designer/PropertyList.h"
 #include "designer/MaskEdt.h"
 #include "designer/PopupLb.h"
+#include "grid/model/CellInfo.h"
+#include "grid/view/QelGrids.h"
+#include "platform/controls/SpeedButtons.h"
 #include "platform/controls/StdCtrls.h"
 
 namespace qeldemo {
@@ -103,9 +109,53 @@ void WriteDialogs(DemoContext& context) {
        QStringLiteral("the colour palette, the input-mask editor and the barcode editor"));
 }
 
+// The designer runs its own loop: the scripted edit comes from a timer inside that loop.
+void WriteDesignWindow(DemoContext& context) {
+  TForm owner(nullptr);
+  owner.SetBounds(0, 0, 500, 300);
+  auto* grid = new TQelGrid(&owner);
+  grid->SetParent(&owner);
+  grid->SetRows(8);
+  grid->SetCols(5);
+  const char* heads[] = {"Item", "Qty", "Price", "Amount", "Note"};
+  for (int c = 0; c < 5; ++c) grid->Cells(0, c)->SetText(QString::fromLatin1(heads[c]));
+  grid->Cells(1, 0)->SetText(QStringLiteral("Paper"));
+  grid->Cells(2, 0)->SetText(QStringLiteral("Ink"));
+  TfrmDesign* designer = nullptr;
+  SetGridDesignerFactory([&designer] {
+    auto made = std::make_unique<TfrmDesign>(nullptr);
+    designer = made.get();
+    return made;
+  });
+  QImage shot;
+  QTimer::singleShot(0, [&] {
+    Application()->ProcessMessages();
+    TQelGrid& g = *designer->QelGrid1;
+    g.SetFocusCell(1, 1);
+    g.SelectCells(1, 1, 3, 3);
+    designer->BackColorButton->SetSelected(clYellow);
+    designer->btnBold->SetDown(true);
+    designer->btnBoldClick();
+    designer->btnFrameClick();
+    Application()->ProcessMessages();
+    shot = Picture(*designer);
+    TWinControl& inspector = *designer->frmInspForm;
+    QPainter(&shot).drawImage(inspector.Left() - designer->Left(), inspector.Top() - designer->Top(), Picture(inspector));
+    designer->btnOKClick();
+  });
+  const bool applied = grid->DesignCells(true, QString());
+  SetGridDesignerFactory({});
+  if (!applied) throw std::runtime_error("the designer did not apply its edit");
+  Save(shot, context, QStringLiteral("designer.png"),
+       QStringLiteral("the designer window with its inspector after a block was filled, made bold and framed"));
+  grid->SaveToFile(context.path(QStringLiteral("designed.qld")), true);
+  context.wrote(QStringLiteral("designed.qld"), QStringLiteral("the grid the designer gave back"));
+}
+
 void WriteDesigner(DemoContext& context) {
   WriteInspector(context);
   WriteDialogs(context);
+  WriteDesignWindow(context);
 }
 
 const DemoSection section(90, "Designer", WriteDesigner);

@@ -102,6 +102,40 @@ std::unique_ptr<TGraphic> NewOfSameClass(const TGraphic& graphic) {
 
 }  // namespace
 
+namespace {
+
+std::vector<const TGraphicClassInfo*> FormatsOf(const std::type_info* GraphicClass) {
+  std::vector<const TGraphicClassInfo*> formats;
+  for (const auto& info : TheRegistry().files) {
+    const auto created = info.Create();
+    const TGraphic& graphic = *created;
+    if (!GraphicClass || typeid(graphic) == *GraphicClass) formats.push_back(&info);
+  }
+  return formats;
+}
+
+}  // namespace
+
+QString GraphicFilter(const std::type_info* GraphicClass) {
+  const auto formats = FormatsOf(GraphicClass);
+  QStringList masks;
+  QStringList entries;
+  for (const TGraphicClassInfo* info : formats) {
+    const QString mask = QStringLiteral("*.") + info->Extension;
+    masks << mask;
+    entries << QStringLiteral("%1 (%2)|%2").arg(info->Description, mask);
+  }
+  if (formats.size() > 1) entries.prepend(QStringLiteral("All (%1)|%1").arg(masks.join(u';')));
+  return entries.join(u'|');
+}
+
+QString GraphicExtension(const std::type_info* GraphicClass) {
+  const auto formats = FormatsOf(GraphicClass);
+  return formats.empty() ? QString() : formats.front()->Extension;
+}
+
+const std::type_info* GraphicClassOf(const TGraphic* Graphic) { return Graphic ? &typeid(*Graphic) : nullptr; }
+
 void TPicture::RegisterFileFormat(const TGraphicClassInfo& info) {
   TGraphicClassInfo normal = info;
   normal.Extension = NormalExtension(info.Extension);

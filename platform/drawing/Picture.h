@@ -5,6 +5,7 @@
 // themselves with RegisterFileFormat.
 #include <QString>
 #include <functional>
+#include <typeinfo>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,15 @@ class TPngImage : public TQtImageGraphic {
   const char* QtFormat() const override { return "PNG"; }
   QString InvalidMessage() const override { return QStringLiteral("PNG image is not valid"); }
 };
+
+// The file-dialog filter of the registered formats of a graphic class, or of every registered
+// format for nullptr (the whole family of graphics): "All (*.a;*.b)|*.a;*.b" first when there
+// are several, then one "Description (*.ext)|*.ext" entry a format.
+QString GraphicFilter(const std::type_info* GraphicClass = nullptr);
+// The first registered extension of a graphic class (of any class for nullptr), without the dot.
+QString GraphicExtension(const std::type_info* GraphicClass = nullptr);
+// The class of a graphic as GraphicFilter takes it.
+const std::type_info* GraphicClassOf(const TGraphic* Graphic);
 
 class TPicture : public TPersistent {
  public:

@@ -7,6 +7,7 @@
 #include <QTransform>
 
 #include "platform/drawing/Bitmap.h"
+#include "platform/services/ToolGlyphs.h"
 #include "platform/windows/Cursors.h"
 
 namespace qel {
@@ -215,6 +216,7 @@ Registry& TheRegistry() {
         {"truetype", TrueTypeMark},
         {"info", InfoMark},
     };
+    AddToolGlyphs(r.bitmaps);
     r.cursors = {
         {"cross", [](QImage& image) { return CrossCursor(image, true); }},
         {"cur_blackcross", [](QImage& image) { return CrossCursor(image, false); }},

@@ -17,6 +17,7 @@
 #include "platform/windows/Docking.h"
 #include "platform/windows/HintWindow.h"
 #include "platform/windows/Input.h"
+#include "platform/windows/Menus.h"
 #include "platform/windows/WinApi.h"
 #include "platform/windows/WindowSystem.h"
 
@@ -42,6 +43,31 @@ TCustomForm::~TCustomForm() {
   if (dock_) FreeFormDock(std::exchange(dock_, nullptr));
   while (ControlCount() > 0) delete Controls(ControlCount() - 1);
   DestroyHandle();
+}
+
+void TCustomForm::Notification(TComponent* AComponent, TOperation Operation) {
+  TCustomControl::Notification(AComponent, Operation);
+  if (Operation != opRemove) return;
+  if (AComponent == menuBar_) menuBar_ = nullptr;
+  if (AComponent == menu_) SetMenu(nullptr);
+}
+
+void TCustomForm::SetMenu(TMainMenu* Value) {
+  if (menu_ == Value) return;
+  delete std::exchange(menuBar_, nullptr);
+  menu_ = Value;
+  if (!menu_) return;
+  menu_->FreeNotification(this);
+  menuBar_ = new TMenuBar(this, menu_);
+  menuBar_->SetTop(0);
+  menuBar_->SetParent(this);
+}
+
+bool TCustomForm::IsShortCut(WORD Key, TShiftState Shift) {
+  if (!menu_) return false;
+  if (menu_->IsShortCut(Key, Shift)) return true;
+  const bool letter = (Key >= 'A' && Key <= 'Z') || (Key >= '0' && Key <= '9');
+  return letter && Shift == TShiftState{ssAlt} && menuBar_ && menuBar_->DropByAccelerator(char16_t(Key));
 }
 
 void TCustomForm::CreateParams(TCreateParams& Params) {
@@ -331,6 +357,11 @@ void TApplication::Report(TObject* Sender, const std::exception& E) noexcept {
   } catch (...) {
     qWarning("Exception raised while handling \"%s\"", E.what());
   }
+}
+
+bool TApplication::HelpContext(int Context) {
+  bool callHelp = true;
+  return OnHelp && OnHelp(HELP_CONTEXT, Context, callHelp);
 }
 
 void TApplication::ShowException(const std::exception& E) {

@@ -14,6 +14,9 @@
 
 namespace qel {
 
+class TMainMenu;
+class TMenuBar;
+
 class THintWindow;
 
 // What closed a modal form; mrNone while it shows. They equal the message-box answers.
@@ -53,6 +56,9 @@ class TCustomForm : public TCustomControl {
   void SetBorderStyle(TFormBorderStyle Value) { borderStyle_ = Value; }
   TPosition Position() const { return position_; }
   void SetPosition(TPosition Value) { position_ = Value; }
+  // The topic of the application's help that tells of the form.
+  int HelpContext() const { return helpContext_; }
+  void SetHelpContext(int Value) { helpContext_ = Value; }
 
   // Shows the form and returns once it closes, with its modal result: a button with a modal
   // result sets it, closing the window cancels. The application's other windows take no input
@@ -83,7 +89,17 @@ class TCustomForm : public TCustomControl {
 
   void SetVisible(bool Value) override;
 
+  // The form's main menu, shown in a bar across its top; nullptr takes the bar away.
+  TMainMenu* Menu() const { return menu_; }
+  void SetMenu(TMainMenu* Value);
+  TMenuBar* MenuBar() const { return menuBar_; }
+  // A key pressed in the form: clicks the main menu item with that shortcut, or drops the
+  // first-level item whose accelerator letter comes with Alt. False when the key is no
+  // shortcut of the form, which it then leaves to the focused control.
+  virtual bool IsShortCut(WORD Key, TShiftState Shift);
+
  protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   // A docked form is a child window of its dock.
   bool IsTopLevel() const override { return Parent() == nullptr && !dock_; }
   void CreateParams(TCreateParams& Params) override;
@@ -94,6 +110,8 @@ class TCustomForm : public TCustomControl {
   void ControlRemoved(TWinControl* Control);
   TWinControl* activeControl_ = nullptr;
   TWinControl* focusedControl_ = nullptr;
+  TMainMenu* menu_ = nullptr;
+  TMenuBar* menuBar_ = nullptr;
   void PlaceOnScreen();
   int RunModalLoop();
   friend class TFormDock;
@@ -101,6 +119,7 @@ class TCustomForm : public TCustomControl {
   void DockFreed() noexcept;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TPosition position_ = poDesigned;
+  int helpContext_ = 0;
   TDragKind dragKind_ = dkDrag;
   TFormDock* dock_ = nullptr;
   bool modal_ = false;
@@ -196,6 +215,9 @@ class TScreen : public TComponent {
   TCursor cursor_ = crDefault;
 };
 
+// The help command that shows one topic of the application's help.
+constexpr WORD HELP_CONTEXT = 0x0001;
+
 class TApplication : public TComponent {
  public:
   explicit TApplication(TComponent* AOwner);
@@ -243,6 +265,12 @@ class TApplication : public TComponent {
   void SetHintColor(TColor Value) { hintColor_ = Value; }
   const QString& Title() const { return title_; }
   void SetTitle(const QString& Value) { title_ = Value; }
+
+  // Asks the application's help system for a topic: OnHelp answers, true when it showed it.
+  // Without a help system nothing shows and the answer is false.
+  bool HelpContext(int Context);
+  using THelpEvent = std::function<bool(WORD Command, int Data, bool& CallHelp)>;
+  THelpEvent OnHelp;
 
   // Hints: when the mouse rests HintPause ms on a control that shows a hint, the control
   // receives CM_HINTSHOW (LParam: THintInfo*, which it may change; a non-zero answer refuses)

@@ -451,6 +451,7 @@ void TInputState::Key(WORD VirtKey, bool Down, const QString& Text, bool UseText
     WindowSystem().Send(target, system ? WM_SYSKEYUP : WM_KEYUP, VirtKey, data | KeyUpFlags);
     return;
   }
+  if (ShortCutKey(target, VirtKey)) return;
   if ((VirtKey == VK_TAB || IsArrow(VirtKey)) && DialogNavigation(target, VirtKey)) return;
   if ((VirtKey == VK_RETURN || VirtKey == VK_ESCAPE) && !alt && !ctrl && DialogKey(target, VirtKey)) return;
   WindowSystem().Send(target, system ? WM_SYSKEYDOWN : WM_KEYDOWN, VirtKey, data);
@@ -459,6 +460,18 @@ void TInputState::Key(WORD VirtKey, bool Down, const QString& Text, bool UseText
     if (!WindowSystem().Exists(target)) break;
     WindowSystem().Send(target, system ? WM_SYSCHAR : WM_CHAR, unit.unicode(), data);
   }
+}
+
+// A key that is a shortcut of the form goes to its menu before the focused control sees it.
+bool TInputState::ShortCutKey(HWND Target, WORD VirtKey) {
+  if (VirtKey == VK_SHIFT || VirtKey == VK_CONTROL || VirtKey == VK_MENU) return false;
+  TCustomForm* form = GetParentForm(FindControl(Target));
+  if (!form) return false;
+  TShiftState shift;
+  if (KeyDown(VK_SHIFT)) shift.Include(ssShift);
+  if (KeyDown(VK_CONTROL)) shift.Include(ssCtrl);
+  if (KeyDown(VK_MENU)) shift.Include(ssAlt);
+  return form->IsShortCut(VirtKey, shift);
 }
 
 bool TInputState::DialogNavigation(HWND Target, WORD VirtKey) {

@@ -82,6 +82,7 @@ class TInputState {
   void UpdateMouseControl(HWND Target, TPoint ScreenPos);
   void SendMouse(HWND Target, UINT ClientMsg, LRESULT HitTest, TPoint ScreenPos);
   bool IsDoubleClick(HWND Target, TMouseButton Button, TPoint ScreenPos);
+  bool ShortCutKey(HWND Target, WORD VirtKey);
   bool DialogNavigation(HWND Target, WORD VirtKey);
   // Enter and Esc go to the form's buttons (CM_DIALOGKEY) unless the focused control wants them.
   bool DialogKey(HWND Target, WORD VirtKey);

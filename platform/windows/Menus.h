@@ -1,6 +1,7 @@
 #pragma once
-// Menu items and popup menus. A caption's '&' marks the accelerator letter ("&&" is a plain
-// '&'); the caption "-" makes a separator.
+// Menu items, popup menus and a form's main menu with its bar. A caption's '&' marks the
+// accelerator letter ("&&" is a plain '&'); the caption "-" makes a separator. An item's
+// shortcut (a key with scShift, scCtrl, scAlt) clicks it from anywhere in its form.
 #include <QString>
 #include <functional>
 #include <vector>
@@ -8,10 +9,18 @@
 #include "platform/core/Component.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Geometry.h"
+#include "platform/windows/Controls.h"
 
 namespace qel {
 
 QEL_DECLARE_EXCEPTION(EMenuError, EQelError)
+
+class TImageList;
+
+// A key and its modifiers in one word.
+using TShortCut = WORD;
+constexpr TShortCut scShift = 0x2000, scCtrl = 0x4000, scAlt = 0x8000;
+TShortCut ShortCut(WORD Key, TShiftState Shift);
 
 class TMenuItem : public TComponent {
  public:
@@ -38,6 +47,17 @@ class TMenuItem : public TComponent {
   void SetVisible(bool Value) { visible_ = Value; }
   bool AutoCheck() const { return autoCheck_; }
   void SetAutoCheck(bool Value) { autoCheck_ = Value; }
+  TShortCut ShortCut() const { return shortCut_; }
+  void SetShortCut(TShortCut Value) { shortCut_ = Value; }
+  const QString& Hint() const { return hint_; }
+  void SetHint(const QString& Value) { hint_ = Value; }
+  int ImageIndex() const { return imageIndex_; }
+  void SetImageIndex(int Value) { imageIndex_ = Value; }
+  int HelpContext() const { return helpContext_; }
+  void SetHelpContext(int Value) { helpContext_ = Value; }
+  // The enabled, visible item under this one (at any depth, through enabled, visible items)
+  // whose shortcut is Value; nullptr when none.
+  TMenuItem* FindShortCut(TShortCut Value) const;
 
   TMenuItem* Parent() const { return parent_; }
   int Count() const { return static_cast<int>(items_.size()); }
@@ -65,14 +85,35 @@ class TMenuItem : public TComponent {
   bool enabled_ = true;
   bool visible_ = true;
   bool autoCheck_ = false;
+  TShortCut shortCut_ = 0;
+  QString hint_;
+  int imageIndex_ = -1;
+  int helpContext_ = 0;
 };
 
-class TPopupMenu : public TComponent {
+// What main menus and popup menus share: the items, their pictures and the shortcuts.
+class TMenu : public TComponent {
+ public:
+  explicit TMenu(TComponent* AOwner);
+  TMenuItem* Items() const { return items_; }
+  TImageList* Images() const { return images_; }
+  void SetImages(TImageList* Value) { images_ = Value; }
+  TBiDiMode BiDiMode() const { return biDiMode_; }
+  void SetBiDiMode(TBiDiMode Value) { biDiMode_ = Value; }
+  // Clicks the item whose shortcut Key and Shift make; false when no item has it.
+  bool IsShortCut(WORD Key, TShiftState Shift);
+
+ private:
+  TMenuItem* items_;
+  TImageList* images_ = nullptr;
+  TBiDiMode biDiMode_ = bdLeftToRight;
+};
+
+class TPopupMenu : public TMenu {
  public:
   explicit TPopupMenu(TComponent* AOwner);
   ~TPopupMenu() override;
 
-  TMenuItem* Items() const { return items_; }
   bool AutoPopup() const { return autoPopup_; }
   void SetAutoPopup(bool Value) { autoPopup_ = Value; }
   TComponent* PopupComponent() const { return popupComponent_; }
@@ -87,11 +128,46 @@ class TPopupMenu : public TComponent {
   TNotifyEvent OnPopup;
 
  private:
-  TMenuItem* items_;
   bool autoPopup_ = true;
   TComponent* popupComponent_ = nullptr;
   TPoint popupPoint_;
 };
+
+// A form's main menu: its first-level items show in a bar across the top of the form
+// (TCustomForm::SetMenu), each dropping its sub-items; Alt and an item's accelerator letter
+// drops it from the keyboard.
+class TMainMenu : public TMenu {
+ public:
+  using TMenu::TMenu;
+};
+
+// The bar of a main menu. A press on a first-level item drops its sub-items under it (an item
+// without sub-items clicks); in test mode the drop is recorded (DroppedItem) for the test to
+// pick from, unless the test asks for the Qt menus.
+class TMenuBar : public TCustomControl {
+ public:
+  TMenuBar(TComponent* AOwner, TMainMenu* Menu);
+  TMainMenu* Menu() const { return menu_; }
+  // The client rectangle of a visible first-level item; empty for a hidden one.
+  TRect ItemRect(int Index);
+  void DropDown(TMenuItem* Item);
+  // Drops the visible, enabled first-level item whose accelerator is Letter; false when none.
+  bool DropByAccelerator(char16_t Letter);
+  TMenuItem* DroppedItem() const { return dropped_; }
+
+ protected:
+  void Paint() override;
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+ private:
+  TMainMenu* menu_;
+  TMenuItem* dropped_ = nullptr;
+};
+
+// Shows Items' sub-items as a menu at a screen point, as a popup menu does, and clicks the one
+// picked; in test mode only when the test asks for the Qt menus (false otherwise).
+bool PopupItems(TMenuItem& Items, int X, int Y);
 
 // The popups opened in test mode, the latest last; the harness reads and clears it.
 std::vector<TPopupMenu*>& OpenedPopups();

@@ -180,6 +180,7 @@ constexpr WORD VK_F3 = 0x72;
 constexpr WORD VK_F4 = 0x73;
 constexpr WORD VK_F5 = 0x74;
 constexpr WORD VK_F10 = 0x79;
+constexpr WORD VK_F11 = 0x7A;
 constexpr WORD VK_F12 = 0x7B;
 constexpr WORD VK_NUMLOCK = 0x90;
 constexpr WORD VK_SCROLL = 0x91;

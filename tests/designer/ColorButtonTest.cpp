@@ -10,6 +10,9 @@
 #include "platform/controls/SpeedButtons.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/core/Colors.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Picture.h"
+#include "platform/windows/ExtCtrls.h"
 #include "platform/testing/Harness.h"
 
 namespace qel::testing {
@@ -50,6 +53,25 @@ TEST_F(ColorButtonOnForm, MainPartAppliesTheColourAgain) {
   // The face shows the colour in the bar under the picture.
   const QRgb bar = driver.surface(button).pixel(10, 23 - 4);
   EXPECT_EQ(bar & 0xFFFFFF, 0x008000u);
+}
+
+// A transparent button at rest shows what its parent painted under it, a windowless control
+// of the parent included; pressed it paints its own face.
+TEST_F(ColorButtonOnForm, TransparentAtRestShowsTheParentUnderneath) {
+  auto* image = new TImage(form.get());
+  image->SetParent(form.get());
+  image->SetBounds(120, 10, 34, 23);
+  TBitmap* yellow = image->Picture()->Bitmap();
+  yellow->SetSize(34, 23);
+  yellow->Canvas()->Brush().SetColor(clYellow);
+  yellow->Canvas()->FillRect(TRect(0, 0, 34, 23));
+  button->SetTransparent(true);
+  driver.pump();
+  EXPECT_EQ(driver.surface(button).pixel(1, 1) & 0xFFFFFF, 0xFFFF00u);
+  driver.press(button, 5, 5);
+  driver.pump();
+  EXPECT_NE(driver.surface(button).pixel(2, 2) & 0xFFFFFF, 0xFFFF00u);
+  driver.release(button, 5, 5);
 }
 
 TEST_F(ColorButtonOnForm, PaletteDropsUnderTheButtonAndTheDefaultBarGivesTheDefault) {

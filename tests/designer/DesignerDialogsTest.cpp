@@ -17,6 +17,9 @@
 #include "platform/controls/Mask.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/core/Exceptions.h"
+#include "platform/drawing/Picture.h"
+#include "platform/windows/ExtCtrls.h"
+#include "platform/windows/Forms.h"
 #include "platform/testing/Harness.h"
 
 namespace qel::testing {
@@ -128,6 +131,17 @@ TEST_F(DesignerDialogs, ItemsEditorCountsLinesLoadsAndCancelsOnEsc) {
   EXPECT_EQ(CommonDialogService().Log()[0].Request.Title, QStringLiteral("打开..."));
   EXPECT_THROW(d.FileOpen(), EQelError);
   EXPECT_EQ(d.Memo->Lines()->Strings(1), QStringLiteral("b"));
+  // Help asks the application's help for the form's topic.
+  int asked = 0;
+  Application()->OnHelp = [&](WORD Command, int Data, bool&) {
+    EXPECT_EQ(Command, HELP_CONTEXT);
+    asked = Data;
+    return true;
+  };
+  d.SetHelpContext(42);
+  driver.click(d.HelpBtn, 5, 5);
+  Application()->OnHelp = nullptr;
+  EXPECT_EQ(asked, 42);
   // Esc in the memo cancels.
   driver.focus(d.Memo);
   driver.key(VK_ESCAPE);
@@ -171,6 +185,10 @@ TEST_F(DesignerDialogs, SmallPromptsAndAboutBox) {
   TfrmAbout about(nullptr);
   EXPECT_EQ(about.lblVersion->Caption(), QStringLiteral("QelLib V 7.19"));
   EXPECT_EQ(about.Caption(), QStringLiteral("About QelLib"));
+  // The logo is shown at its picture's size.
+  ASSERT_GT(about.Image1->Picture()->Width(), 0);
+  EXPECT_EQ(about.Image1->Width(), about.Image1->Picture()->Width());
+  EXPECT_EQ(about.Image1->Height(), about.Image1->Picture()->Height());
 }
 
 }  // namespace

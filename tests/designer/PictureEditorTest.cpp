@@ -110,5 +110,39 @@ TEST_F(PictureEditorRun, ClearThenOkGivesAnEmptyPictureAndABadFileChangesNothing
   EXPECT_EQ(editor.Picture()->Graphic(), nullptr);
 }
 
+// The file dialogs offer what the graphic class registry holds: every format for the whole
+// family, only the class's own formats when the editor is given one, and saving offers the
+// formats of the picture held.
+TEST_F(PictureEditorRun, FileDialogsOfferTheRegisteredFormatsOfTheClass) {
+  TPictureEditor editor(nullptr);
+  editor.SetPicture(&original);
+  CommonDialogService().ScriptAnswers({opened(file), TDialogAnswer()});
+  ModalFormService().Handler = [&](TCustomForm*) {
+    driver.click(editor.Dialog()->Load, 5, 5);
+    driver.click(editor.Dialog()->Save, 5, 5);
+    driver.click(editor.Dialog()->CancelButton, 5, 5);
+  };
+  editor.Execute();
+  const auto& log = CommonDialogService().Log();
+  ASSERT_EQ(log.size(), 2u);
+  const QString all = log[0].Request.Filter;
+  EXPECT_TRUE(all.startsWith(QStringLiteral("All (*.bmp;"))) << all.toStdString();
+  for (const char* mask : {"Bitmaps (*.bmp)|*.bmp", "|*.png", "|*.jpg", "|*.ico"}) EXPECT_TRUE(all.contains(mask)) << mask;
+  EXPECT_EQ(log[0].Request.DefaultExt, QStringLiteral("bmp"));
+  // The loaded picture is a PNG: saving offers PNG alone.
+  EXPECT_EQ(log[1].Request.Filter, QStringLiteral("Portable Network Graphics (*.png)|*.png"));
+  EXPECT_EQ(log[1].Request.DefaultExt, QStringLiteral("png"));
+
+  CommonDialogService().Reset();
+  CommonDialogService().ScriptAnswers({TDialogAnswer()});
+  editor.GraphicClass = &typeid(TBitmap);
+  ModalFormService().Handler = [&](TCustomForm*) {
+    driver.click(editor.Dialog()->Load, 5, 5);
+    driver.click(editor.Dialog()->CancelButton, 5, 5);
+  };
+  editor.Execute();
+  EXPECT_EQ(CommonDialogService().Log()[0].Request.Filter, QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
+}
+
 }  // namespace
 }  // namespace qel::testing

@@ -133,6 +133,22 @@ TEST_F(InspectorModel, RowsKeepTheirCaptionsAndAreFoundByTrimmedName) {
   EXPECT_EQ(inspector.GetItemValue(1), QStringLiteral("clLime"));
 }
 
+// Rows handed over as a list become the inspector's own; the ones it held and was not given back
+// go (the sanitizer build sees a leak or a double free otherwise).
+TEST_F(InspectorModel, SetItemsTakesTheListsRowsAndSelectsTheFirst) {
+  threeRows();
+  inspector.SetItemIndex(2);
+  TStringList rows;
+  rows.AddObject("c", inspector.Item(2));
+  rows.AddObject("d", new TProp(Variant(7), {dtInteger}, nullptr, Variant(), {}, Variant(), ssClose));
+  inspector.SetItems(&rows);
+  ASSERT_EQ(inspector.GetCount(), 2);
+  EXPECT_EQ(inspector.ItemIndex(), 0);
+  EXPECT_EQ(inspector.Caption(1), QStringLiteral("d"));
+  EXPECT_EQ(inspector.GetItemValue(0), QStringLiteral("c"));
+  EXPECT_EQ(inspector.GetPropValueByName("d"), Variant(7));
+}
+
 TEST_F(InspectorModel, SelectionStaysOnItsRowAsRowsComeAndGo) {
   struct Case {
     const char* what;

@@ -137,6 +137,33 @@ TEST(InspectorJourney, DropTheListAndPickAChoice) {
   EXPECT_EQ(j.grid().Cells(1, 1)->Alignment(), taCenter);
 }
 
+TEST(InspectorJourney, DropTheListAndPickByKeys) {
+  InspectorBesideGrid j;
+  j.click(j.rowPoint(1));
+  j.click(j.at(j.inspector->DropDownPanel, 7, 7));
+  TPopupListBox* list = j.inspector->DropList;
+  ASSERT_TRUE(list->Visible());
+  // Down walks the list, not the rows; it stops at the last choice.
+  j.w.key(Qt::Key_Down);
+  j.w.key(Qt::Key_Down);
+  j.w.key(Qt::Key_Down);
+  EXPECT_EQ(list->ItemIndex(), 2);
+  EXPECT_EQ(j.inspector->ItemIndex(), 1);
+  j.w.key(Qt::Key_Up);
+  j.w.key(Qt::Key_Return);
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(j.grid().Cells(1, 1)->Alignment(), taRightJustify);
+  // Escape closes the list and chooses nothing; Down walks the rows again.
+  j.click(j.at(j.inspector->DropDownPanel, 7, 7));
+  ASSERT_TRUE(list->Visible());
+  j.w.key(Qt::Key_Up);
+  j.w.key(Qt::Key_Escape);
+  EXPECT_FALSE(list->Visible());
+  EXPECT_EQ(j.grid().Cells(1, 1)->Alignment(), taRightJustify);
+  j.w.key(Qt::Key_Down);
+  EXPECT_EQ(j.inspector->ItemIndex(), 2);
+}
+
 TEST(InspectorJourney, DoubleClickAColourRowAndChooseInTheDialog) {
   InspectorBesideGrid j;
   TDialogAnswer blue;

@@ -1,0 +1,266 @@
+// The designer window: how it is made, shown, started and closed, and its private messages.
+#include "designer/DesignGrid.h"
+
+#include "designer/InspForm.h"
+#include "designer/PropertyList.h"
+#include "foundation/QelConsts.h"
+#include "graphics/DialogLayout.h"
+#include "graphics/QelDialogs.h"
+#include "grid/view/QelGrids.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/PageControls.h"
+#include "platform/controls/ToolBar.h"
+#include "platform/core/SysUtils.h"
+#include "platform/windows/ExtCtrls.h"
+#include "platform/windows/Menus.h"
+#include "platform/windows/WinApi.h"
+#include "print/QelPrint.h"
+
+namespace qel {
+
+void RegisterGridDesigner() {
+  SetGridDesignerFactory([] { return std::make_unique<TfrmDesign>(nullptr); });
+}
+
+TfrmDesign::TfrmDesign(TComponent* AOwner) : TForm(AOwner) {
+  SetBounds(0, 0, 967, 561);
+  SetColor(clBtnFace);
+  SetDialogFont(*this, SDesignFormFontName, SDesignFormFontSize);
+  SetCaption(LoadResString(SDesignFormCaption));
+  CreateGrid();
+  CreateDialogs();
+  CreateMenus();
+  CreateToolBars();
+  CreateFormattingPanel();
+  Panel1 = AddControl<TPanel>(*this, 0, 0, 200, 18);
+  Panel1->SetAlign(alBottom);
+  Panel1->SetBevelOuter(bvNone);
+  ProgressBar = AddControl<TProgressBar>(*Panel1, 0, 0, 200, 16);
+  ProgressBar->SetVisible(false);
+  QelGrid1->SetAlign(alClient);
+  BuildValueLists();
+  InitPopupMenu();
+}
+
+// The grid and the inspector window go with the form after this: their events must not reach
+// a designer that is being taken apart.
+TfrmDesign::~TfrmDesign() {
+  if (frmInspForm) frmInspForm->OnHide = nullptr;
+  QelGrid1->OnAfterEnterCell = nullptr;
+  QelGrid1->OnUpdateDataEvent = nullptr;
+  QelGrid1->OnRichEditSelectionChange = nullptr;
+}
+
+void TfrmDesign::CreateGrid() {
+  QelGrid1 = new TQelGrid(this);
+  QelGrid1->SetParent(this);
+  DesignPrint = new TQelPrint(this);
+  DesignPrint->SetQelGrid(QelGrid1);
+  QelGrid1->OnAfterEnterCell = [this](TObject*, int Row, int Col) { QelGrid1AfterSelectCell(Row, Col); };
+  QelGrid1->OnUpdateDataEvent = [this](TObject*, int Row, int Col) { QelGrid1UpdateData(Row, Col); };
+  QelGrid1->OnRichEditSelectionChange = [this](TObject*) { UpdateToolBarControl(QelGrid1->GetSelCell()); };
+}
+
+void TfrmDesign::CreateDialogs() {
+  FontDialog = new TQelFontDialog(this);
+  SaveDialog = new TQelSaveDialog(this);
+  SaveDialog->SetFilter(QStringLiteral("Qel Library Data (*.qld)|*.qld"));
+  SaveDialog->SetTitle(LoadResString(SSaveHint));
+  OpenDialog = new TQelOpenDialog(this);
+  OpenDialog->SetFilter(QStringLiteral("Qel Library Data (*.qld)|*.qld|Qel File (*.*)|*.*"));
+  OpenDialog->SetTitle(LoadResString(SOpenHint));
+  // The library exchanges .xlsx workbooks.
+  ExportDialog = new TQelSaveDialog(this);
+  ExportDialog->SetFilter(QStringLiteral("Microsoft Excel WorkBook|*.xlsx"));
+  ExportDialog->SetTitle(LoadResString(SExportHint));
+  ImportDialog = new TQelOpenDialog(this);
+  ImportDialog->SetFilter(QStringLiteral("Microsoft Excel WorkBook|*.xlsx"));
+  ImportDialog->SetTitle(LoadResString(SImportHint));
+}
+
+void TfrmDesign::SetInternalDesign(bool Value) {
+  InternalDesign = Value;
+  for (TMenuItem* item : {menOK, menLineOK}) item->SetVisible(Value);
+  for (TToolButton* button : {btnOK, btnLineOK}) button->SetVisible(Value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Showing and starting
+
+int TfrmDesign::ShowModal() {
+  // Maximised: the whole work area of the screen.
+  const TRect area = Screen()->WorkAreaRect();
+  SetBounds(area.Left, area.Top, area.Width(), area.Height());
+  FormShow();
+  return TForm::ShowModal();
+}
+
+void TfrmDesign::FormShow() {
+  frmInspForm = new TfrmInspForm(this, Handle());
+  frmInspForm->SetBounds(ClientWidth() - 235 - 50, 0, 235, 370);
+  frmInspForm->SetCaption(LoadResString(SInspectorCaption));
+  frmInspForm->PageControl1->OnChange = [this](TObject*) { OnTabChange(); };
+  frmInspForm->OnHide = [this](TObject*) { menInspector->SetChecked(false); };
+  BuildPages();
+  FocusGrid();
+  RefreshSizeRows();
+  Modified = false;
+  Invalidate();
+  PostMessage(Handle(), CM_LOGIN, 0, 0);
+}
+
+void TfrmDesign::CMLogin() {
+  frmInspForm->Show();
+  menInspector->SetChecked(true);
+  DesignPrint->SettingPrinter();
+  QelGrid1->SetRow(0);
+  QelGrid1->SetCol(0);
+}
+
+void TfrmDesign::Dispatch(TMessage& Message) {
+  switch (Message.Msg) {
+    case CM_LOGIN: CMLogin(); return;
+    case CM_PAGELINE: menPageLineClick(); return;
+    case WM_CLOSE:
+      if (FormClose()) {
+        if (ModalResult() == mrNone) SetModalResult(mrCancel);
+        Hide();
+      }
+      return;
+    default: TForm::Dispatch(Message);
+  }
+}
+
+void TfrmDesign::OnTabChange() {
+  if (frmInspForm->PageControl1->ActivePage() == frmInspForm->TabCell) CellPage()->Invalidate();
+}
+
+TInspector* TfrmDesign::CellPage() const { return frmInspForm ? frmInspForm->CellInspector : nullptr; }
+TInspector* TfrmDesign::ColumnPage() const { return frmInspForm ? frmInspForm->ColumnInspector : nullptr; }
+TInspector* TfrmDesign::GridPage() const { return frmInspForm ? frmInspForm->GridInspector : nullptr; }
+TInspector* TfrmDesign::ReportPage() const { return frmInspForm ? frmInspForm->ReportInspector : nullptr; }
+
+// ---------------------------------------------------------------------------------------------
+// Closing
+
+int TfrmDesign::AskToKeep() {
+  return MessageBox(LoadResString(InternalDesign ? SApplyWarning : SSaveWarning), LoadResString(SErrorCaption),
+                    MB_YESNOCANCEL | MB_ICONINFORMATION);
+}
+
+void TfrmDesign::btnOKClick() {
+  if (QelGrid1->Editing()) QelGrid1->HideEditor();
+  CloseConfirmed = true;
+  if (FormClose()) SetModalResult(mrOk);
+}
+
+// A save the question asked for that does not happen (cancelled, refused or failed) keeps the
+// window and its edits, as Cancel does.
+void TfrmDesign::btnCancelClick() {
+  if (QelGrid1->Editing()) QelGrid1->HideEditor();
+  int result = mrCancel;
+  if (Modified) {
+    const int answer = AskToKeep();
+    if (answer == IDCANCEL) return;
+    if (answer == IDYES && !InternalDesign && !btnSaveClick()) return;
+    if (answer == IDYES) result = mrOk;
+  }
+  CloseConfirmed = true;
+  if (FormClose()) SetModalResult(result);
+}
+
+bool TfrmDesign::FormClose() {
+  if (QelGrid1->Editing()) QelGrid1->HideEditor();
+  if (!CloseConfirmed && Modified) {
+    switch (AskToKeep()) {
+      case IDYES:
+        if (!InternalDesign && !btnSaveClick()) return false;
+        SetModalResult(mrOk);
+        break;
+      case IDNO: break;
+      default: return false;
+    }
+  }
+  if (frmInspForm) frmInspForm->Close();
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Shared steps
+
+int TfrmDesign::MessageBox(const QString& Text, const QString& Caption, unsigned Flags) {
+  const int answer = Application()->MessageBox(Handle(), Text, Caption, Flags);
+  FocusGrid();
+  return answer;
+}
+
+void TfrmDesign::FocusGrid() {
+  if (QelGrid1->CanFocus()) QelGrid1->SetFocus();
+  QelGrid1->Perform(CM_UIACTIVATE, 0, 0);
+}
+
+bool TfrmDesign::CurrentCell(int& Row, int& Col) {
+  Row = QelGrid1->GetRealRow();
+  Col = QelGrid1->GetRealCol();
+  return Row >= 0 && Col >= 0;
+}
+
+void TfrmDesign::SetModifiedTrue() {
+  int row = 0, col = 0;
+  if (CurrentCell(row, col)) Modified = true;
+}
+
+bool TfrmDesign::NeedCurrentCell() {
+  int row = 0, col = 0;
+  if (CurrentCell(row, col)) return true;
+  MessageBox(LoadResString(SNeedSelectACell), LoadResString(SErrorCaption), MB_ICONINFORMATION);
+  return false;
+}
+
+void TfrmDesign::ForSelectedAndBlock(const std::function<void(TCellInfo&)>& Apply, bool Bracket) {
+  int row = 0, col = 0;
+  if (!CurrentCell(row, col)) return;
+  const TRect block = QelGrid1->GetSelectionArea();
+  TCellInfo* selected = QelGrid1->GetSelCell();
+  if (block.Left < 0) {
+    if (selected) Apply(*selected);
+    return;
+  }
+  if (Bracket) QelGrid1->BeginUpdate();
+  try {
+    if (selected) Apply(*selected);
+    for (int r = block.Left; r <= block.Right; ++r)
+      for (int c = block.Top; c <= block.Bottom; ++c) Apply(*QelGrid1->Cells(r, c));
+  } catch (...) {
+    if (Bracket) QelGrid1->EndUpdate();
+    throw;
+  }
+  if (Bracket) QelGrid1->EndUpdate();
+}
+
+void TfrmDesign::ApplyToCells(const std::function<void(TCellInfo&)>& Apply) {
+  SetModifiedTrue();
+  ForSelectedAndBlock(Apply);
+}
+
+// The current column, then every column of the block's column range, inside one update.
+void TfrmDesign::ForColumns(const std::function<void(int Col)>& Apply) {
+  int row = 0, col = 0;
+  if (!CurrentCell(row, col)) return;
+  const TRect block = QelGrid1->GetSelectionArea();
+  if (block.Left < 0) {
+    Apply(col);
+    return;
+  }
+  QelGrid1->BeginUpdate();
+  try {
+    Apply(col);
+    for (int c = block.Top; c <= block.Bottom; ++c) Apply(c);
+  } catch (...) {
+    QelGrid1->EndUpdate();
+    throw;
+  }
+  QelGrid1->EndUpdate();
+}
+
+}  // namespace qel

@@ -1,0 +1,600 @@
+// The grid designer as DesignCells opens it on a calling grid: the copy in and back, the ways
+// out and their questions, the commands, the Cell page both ways, the editors, the borders and
+// the formatting panel. Modal windows go to the modal-form service; message boxes and common
+// dialogs answer from their scripts.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "designer/BarCodeEdit.h"
+#include "designer/DesignGrid.h"
+#include "designer/DropDownButton.h"
+#include "designer/InspForm.h"
+#include "designer/PropertyList.h"
+#include "designer/SmallDialogs.h"
+#include "graphics/QelDialogs.h"
+#include "graphics/QelFlatEdit.h"
+#include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
+#include "grid/view/QelGrids.h"
+#include "platform/controls/CommonDialogs.h"
+#include "platform/controls/ComCtrls.h"
+#include "platform/controls/SpeedButtons.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/controls/ToolBar.h"
+#include "platform/core/Colors.h"
+#include "platform/core/Files.h"
+#include "platform/services/MessageBoxes.h"
+#include "platform/testing/Harness.h"
+#include "platform/windows/Menus.h"
+#include "print/QelPrint.h"
+
+namespace qel::testing {
+namespace {
+
+TDialogAnswer FileAnswer(const QString& Name) {
+  TDialogAnswer answer;
+  answer.Ok = true;
+  answer.Buffer = Name;
+  return answer;
+}
+
+// A calling grid of 6 x 5 with a linked print component, and the designer registered. Open
+// runs DesignCells; Work gets the designer once it is on the screen and started.
+struct DesignerRun : ::testing::Test {
+  DesignerRun() {
+    // The inspector window keeps its bounds in a settings file: here, in the test's folder.
+    savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
+    RegisterGridDesigner();
+    CommonDialogService().Reset();
+    MessageBoxService().Reset();
+    ModalFormService().Reset();
+    caller = std::make_unique<TQelGrid>(nullptr);
+    caller->SetRows(6);
+    caller->SetCols(5);
+    caller->Cells(0, 0)->SetText("first");
+    print = std::make_unique<TQelPrint>(nullptr);
+    print->SetQelGrid(caller.get());
+  }
+  ~DesignerRun() override {
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    SetGridDesignerFactory({});
+    CommonDialogService().Reset();
+    MessageBoxService().Reset();
+    ModalFormService().Reset();
+  }
+  // The designer goes to Work; the dialogs it opens go to Dialogs (cancelled when it is empty).
+  // One handler serves both, as a handler must not be replaced while it runs.
+  bool Open(const std::function<void(TfrmDesign&)>& Work, bool Internal = true, const QString& File = {}) {
+    ModalFormService().Handler = [this, &Work](TCustomForm* form) {
+      if (auto* designer = dynamic_cast<TfrmDesign*>(form)) {
+        driver.pump();
+        Work(*designer);
+      } else if (Dialogs) {
+        Dialogs(form);
+      }
+    };
+    return caller->DesignCells(Internal, File);
+  }
+  // Commits Text to a Cell page row as a person does in the inspector.
+  static void SetRow(TfrmDesign& D, const QString& Name, const QString& Text) {
+    TInspector* page = D.CellPage();
+    for (int i = 0; i < page->GetCount(); ++i) {
+      if (page->PropName(i) != Name) continue;
+      page->SetItemIndex(i);
+      page->SetItemValue(Text);
+      return;
+    }
+    FAIL() << "no row " << Name.toStdString();
+  }
+  static QString RowText(TfrmDesign& D, const QString& Name) {
+    TInspector* page = D.CellPage();
+    for (int i = 0; i < page->GetCount(); ++i)
+      if (page->PropName(i) == Name) return page->GetItemValue(i);
+    return QStringLiteral("<none>");
+  }
+
+  QTemporaryDir folder;
+  QByteArray savedConfig;
+  Driver driver;
+  std::function<void(TCustomForm*)> Dialogs;
+  std::unique_ptr<TQelGrid> caller;
+  std::unique_ptr<TQelPrint> print;
+};
+
+TEST_F(DesignerRun, OkWritesTheCellsAndThePrintSettingsBack) {
+  const bool ok = Open([&](TfrmDesign& d) {
+    EXPECT_TRUE(d.btnOK->Visible());
+    EXPECT_TRUE(d.menOK->Visible());
+    EXPECT_EQ(d.QelGrid1->Cells(0, 0)->Text(), QStringLiteral("first"));
+    EXPECT_FALSE(d.Modified);
+    EXPECT_EQ(d.CellPage()->GetCount(), 68);
+    EXPECT_EQ(d.ColumnPage()->GetCount(), 57);
+    EXPECT_EQ(d.GridPage()->GetCount(), 56);
+    EXPECT_EQ(d.ReportPage()->GetCount(), 27);
+    d.QelGrid1->SetFocusCell(1, 1);
+    d.QelGrid1->SelectCells(1, 1, 4, 3);
+    SetRow(d, "BackColor", "clRed");
+    EXPECT_TRUE(d.Modified);
+    d.DesignPrint->TitleRows = 1;
+    d.btnOKClick();
+  });
+  EXPECT_TRUE(ok);
+  for (int r = 1; r <= 4; ++r)
+    for (int c = 1; c <= 3; ++c) EXPECT_EQ(caller->Cells(r, c)->BackColor(), clRed) << r << "," << c;
+  EXPECT_NE(caller->Cells(5, 1)->BackColor(), clRed);
+  EXPECT_EQ(print->TitleRows, 1);
+  EXPECT_TRUE(MessageBoxService().Log().empty());
+}
+
+TEST_F(DesignerRun, CancelAsksToApplyNoWritesNothingCancelStays) {
+  bool stayed = false;
+  const bool ok = Open([&](TfrmDesign& d) {
+    d.QelGrid1->SetFocusCell(0, 0);
+    SetRow(d, "Text", "changed");
+    MessageBoxService().ScriptAnswers({IDCANCEL, IDNO});
+    d.btnCancelClick();
+    stayed = d.ModalResult() == mrNone && !d.CloseConfirmed;
+    d.btnCancelClick();
+  });
+  EXPECT_FALSE(ok);
+  EXPECT_TRUE(stayed);
+  ASSERT_EQ(MessageBoxService().Log().size(), 2u);
+  EXPECT_EQ(MessageBoxService().Log()[0].Text, QStringLiteral("是否应用所做的修改？"));
+  EXPECT_EQ(MessageBoxService().Log()[0].Caption, QStringLiteral("提示"));
+  EXPECT_EQ(MessageBoxService().Log()[0].Flags, unsigned(MB_YESNOCANCEL | MB_ICONINFORMATION));
+  EXPECT_EQ(caller->Cells(0, 0)->Text(), QStringLiteral("first"));
+}
+
+TEST_F(DesignerRun, UnchangedCancelAsksNothingAndYesApplies) {
+  EXPECT_FALSE(Open([&](TfrmDesign& d) { d.btnCancelClick(); }));
+  EXPECT_TRUE(MessageBoxService().Log().empty());
+  EXPECT_TRUE(Open([&](TfrmDesign& d) {
+    d.QelGrid1->SetFocusCell(0, 0);
+    SetRow(d, "Text", "kept");
+    MessageBoxService().ScriptAnswers({IDYES});
+    d.btnCancelClick();
+  }));
+  EXPECT_EQ(caller->Cells(0, 0)->Text(), QStringLiteral("kept"));
+}
+
+// File mode with a file that is not there designs a copy but never writes it back; Yes to the
+// save question with Save As cancelled keeps the window open with its edits.
+TEST_F(DesignerRun, FileModeSavesItselfAndAFailedSaveKeepsTheWindow) {
+  const QString missing = folder.filePath("missing.qld");
+  int results[2] = {};
+  const bool ok = Open(
+      [&](TfrmDesign& d) {
+        EXPECT_FALSE(d.btnOK->Visible());
+        EXPECT_EQ(d.QelGrid1->Cells(0, 0)->Text(), QStringLiteral("first"));
+        d.QelGrid1->SetFocusCell(0, 0);
+        SetRow(d, "Text", "file");
+        d.FileName.clear();
+        MessageBoxService().ScriptAnswers({IDYES, IDYES});
+        CommonDialogService().ScriptAnswers({TDialogAnswer(), FileAnswer(folder.filePath("saved"))});
+        d.btnCancelClick();
+        results[0] = d.ModalResult();
+        EXPECT_TRUE(d.Modified);
+        d.btnCancelClick();
+        results[1] = d.ModalResult();
+        EXPECT_FALSE(d.Modified);
+      },
+      false, missing);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(results[0], mrNone);
+  EXPECT_EQ(results[1], mrOk);
+  EXPECT_TRUE(FileExists(folder.filePath("saved.qld")));
+  EXPECT_FALSE(FileExists(missing));
+  EXPECT_EQ(caller->Cells(0, 0)->Text(), QStringLiteral("first"));
+}
+
+// Save As tests the file's own name: no dot or a trailing dot takes ".qld"; a dot in a folder
+// name does not count. An existing file asks first, and No writes nothing.
+TEST_F(DesignerRun, SaveAsNamesAndOverwriteQuestion) {
+  QDir(folder.path()).mkdir("dir.x");
+  const struct {
+    QString Typed, Saved;
+  } names[] = {{folder.filePath("plain"), folder.filePath("plain.qld")},
+               {folder.filePath("dot."), folder.filePath("dot.qld")},
+               {folder.filePath("dir.x/a"), folder.filePath("dir.x/a.qld")},
+               {folder.filePath("own.grid"), folder.filePath("own.grid")}};
+  Open([&](TfrmDesign& d) {
+    for (const auto& n : names) {
+      CommonDialogService().ScriptAnswers({FileAnswer(n.Typed)});
+      EXPECT_TRUE(d.menSaveASClick()) << n.Typed.toStdString();
+      EXPECT_TRUE(FileExists(n.Saved)) << n.Saved.toStdString();
+      EXPECT_EQ(d.FileName, n.Saved);
+    }
+    QFile::resize(names[0].Saved, 0);
+    CommonDialogService().ScriptAnswers({FileAnswer(names[0].Typed)});
+    MessageBoxService().ScriptAnswers({IDNO});
+    EXPECT_FALSE(d.menSaveASClick());
+    EXPECT_EQ(QFileInfo(names[0].Saved).size(), 0);
+    EXPECT_EQ(MessageBoxService().Log().back().Flags, unsigned(MB_YESNO | MB_ICONWARNING));
+    EXPECT_TRUE(MessageBoxService().Log().back().Text.contains(names[0].Saved));
+  });
+}
+
+TEST_F(DesignerRun, FileNewAndOpenAskFirstAndRefuseBadCounts) {
+  const QString document = folder.filePath("doc.qld");
+  caller->SaveToFile(document, true);
+  Open([&](TfrmDesign& d) {
+    d.QelGrid1->SetFocusCell(0, 0);
+    SetRow(d, "Text", "unsaved");
+    // Cancel stops File New before its dialog.
+    MessageBoxService().ScriptAnswers({IDCANCEL});
+    d.menFileNewClick();
+    EXPECT_EQ(d.QelGrid1->Rows(), 6);
+    // Counts that are not numbers change nothing.
+    MessageBoxService().ScriptAnswers({IDNO, IDOK});
+    Dialogs = [](TCustomForm* f) {
+      auto* rc = dynamic_cast<TfrmTableRC*>(f);
+      rc->edtRows->SetText("x");
+      rc->SetModalResult(mrOk);
+    };
+    d.menFileNewClick();
+    EXPECT_EQ(d.QelGrid1->Rows(), 6);
+    EXPECT_EQ(d.QelGrid1->Cells(0, 0)->Text(), QStringLiteral("unsaved"));
+    // Open asks too: Cancel keeps everything.
+    MessageBoxService().ScriptAnswers({IDCANCEL});
+    d.btnOpenClick();
+    EXPECT_EQ(d.QelGrid1->Cells(0, 0)->Text(), QStringLiteral("unsaved"));
+    MessageBoxService().ScriptAnswers({IDNO});
+    CommonDialogService().ScriptAnswers({FileAnswer(document)});
+    d.btnOpenClick();
+    EXPECT_EQ(d.QelGrid1->Cells(0, 0)->Text(), QStringLiteral("first"));
+    EXPECT_TRUE(d.Modified);  // internal design: what was opened is a change to apply
+    Dialogs = [](TCustomForm* f) { f->SetModalResult(mrOk); };
+    MessageBoxService().ScriptAnswers({IDNO});
+    d.menFileNewClick();
+    EXPECT_EQ(d.QelGrid1->Rows(), 8);
+    EXPECT_EQ(d.QelGrid1->Cols(), 5);
+    EXPECT_TRUE(d.FileName.isEmpty());
+    EXPECT_EQ(d.QelGrid1->UpdateCount(), 0);
+    d.btnOKClick();
+  });
+}
+
+TEST_F(DesignerRun, RowsColumnsMergeAndPageLines) {
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    d.btnAppendRowClick();
+    EXPECT_EQ(g.Rows(), 7);
+    EXPECT_EQ(d.GridPage()->GetPropValueByName("Rows"), Variant(7));
+    g.SetFocusCell(2, 1);
+    driver.pump();  // the grid posts its enter event
+    d.btnInsertColClick();
+    EXPECT_EQ(g.Cols(), 6);
+    // A block of three columns goes whole.
+    g.SelectCells(0, 1, 2, 3);
+    d.btnDelColClick();
+    EXPECT_EQ(g.Cols(), 3);
+    g.SelectCells(1, 0, 2, 0);
+    d.btnDelRowClick();
+    EXPECT_EQ(g.Rows(), 5);
+    // Merge a 3 x 1 block, then unmerge: only Rows goes back to 1.
+    g.SetFocusCell(0, 0);
+    driver.pump();  // the grid posts its enter event
+    g.SelectCells(0, 0, 2, 0);
+    d.btnMergeClick();
+    EXPECT_EQ(g.Cells(0, 0)->Rows(), 3);
+    g.SetFocusCell(0, 0);
+    driver.pump();  // the grid posts its enter event
+    d.menUnMergeClick();
+    EXPECT_EQ(g.Cells(0, 0)->Rows(), 1);
+    EXPECT_EQ(g.Cells(0, 0)->Cols(), 1);
+    // Page lines from the menu and from the button agree.
+    d.menPageLineClick();
+    EXPECT_TRUE(g.ShowPagesLine());
+    EXPECT_TRUE(d.btnPageLine->Down());
+    EXPECT_EQ(d.GridPage()->GetPropValueByName("ShowPagesLine"), Variant(true));
+    driver.click(d.btnPageLine, 5, 5);
+    driver.pump();
+    EXPECT_FALSE(g.ShowPagesLine());
+    EXPECT_FALSE(d.menPageLine->Checked());
+    EXPECT_FALSE(d.btnPageLine->Down());
+  });
+}
+
+TEST_F(DesignerRun, FitToPrinterNeedsAnInvoiceAndNeverGoesBelowOnePixel) {
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    g.SetGridType(gtExcel);
+    d.menGetSizeFromPrinterClick();
+    EXPECT_EQ(MessageBoxService().Log().back().Text, QStringLiteral("The GridType property must be gtInvoice."));
+    g.SetGridType(gtInvoice);
+    // Wider than any page even at 1 pixel a column: refused, sizes kept.
+    g.SetCols(2000);
+    const int width = g.GetColWidth(0);
+    d.menGetSizeFromPrinterClick();
+    EXPECT_EQ(MessageBoxService().Log().back().Text, QStringLiteral("可打印区域太小"));
+    EXPECT_EQ(g.GetColWidth(0), width);
+    EXPECT_EQ(g.GetColWidth(1999), width);
+    // Ten wide columns: narrowed from the last until the page takes them, none below 1.
+    g.SetCols(10);
+    for (int c = 0; c < 10; ++c) g.SetColWidth(c, 200);
+    d.menGetSizeFromPrinterClick();
+    const int page = d.DesignPrint->GetPageScreenWidth();
+    EXPECT_LE(g.GetInnerWidth() + g.LeftMargin() + g.RightMargin(), page);
+    EXPECT_EQ(g.GetColWidth(0), 200);
+    for (int c = 0; c < 10; ++c) EXPECT_GE(g.GetColWidth(c), 1);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// The Cell page
+
+TEST_F(DesignerRun, PushShowsTheCellWithoutMakingOne) {
+  caller->Cells(2, 2)->SetRows(2);
+  caller->Cells(2, 2)->SetText("master");
+  caller->Cells(2, 2)->SetPasswordChar('*');
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    g.SetFocusCell(4, 4);
+    driver.pump();  // the grid posts its enter event
+    EXPECT_FALSE(g.PeekCell(4, 4));
+    EXPECT_EQ(RowText(d, "PasswordChar"), QStringLiteral("#0"));
+    EXPECT_EQ(RowText(d, "Text"), QString());
+    // The Column page shows the current column's defaults.
+    EXPECT_EQ(d.ColumnPage()->GetPropValueByName("Width"), Variant(g.Columns(4)->Width()));
+    EXPECT_EQ(d.ColumnPage()->GetPropValueByName("PasswordChar"), Variant(QStringLiteral("#0")));
+    g.SetFocusCell(3, 2);
+    driver.pump();  // the grid posts its enter event  // covered by the merge
+    EXPECT_EQ(RowText(d, "Text"), QStringLiteral("master"));
+    EXPECT_EQ(RowText(d, "Rows"), QStringLiteral("2"));
+    EXPECT_EQ(RowText(d, "PasswordChar"), QStringLiteral("*"));
+    EXPECT_EQ(d.edtColWidth->Text(), QString::number(g.GetColWidth(2)));
+    g.SetUnitType(utMillimeter);
+    g.SetPhyColWidth(1, 12.7);
+    g.SetFocusCell(0, 1);
+    driver.pump();  // the grid posts its enter event
+    EXPECT_EQ(d.edtColWidth->Text(), QStringLiteral("12.70"));
+  });
+}
+
+// Every Cell page row with a handler, set on a 2 x 2 block, shows again on another cell of the
+// block: the handler reached every cell (the selected-cell-only rows on the selected cell).
+TEST_F(DesignerRun, EveryCellKeyReachesItsAttributeOnTheBlock) {
+  const struct {
+    const char* Row;
+    const char* Typed;
+    const char* Shown;  // nullptr: as typed
+    bool BlockWide;
+  } rows[] = {
+      {"Text", "abc", nullptr, true},               {"AutoHeight", "True", nullptr, true},        {"BackColor", "clBlue", nullptr, true},
+      {"BiasColor", "clRed", nullptr, true},        {"BiasDirection", "bdUp", nullptr, true},
+      {"BiasStyle", "psDot", nullptr, true},        {"BiasWidth", "2", nullptr, true},
+      {"BrushStyle", "bsCross", nullptr, true},     {"Checked", "True", nullptr, true},
+      {"ComboItemHeight", "20", nullptr, true},     {"Ctl3D", "True", nullptr, true},
+      {"Cursor", "crCross", nullptr, true},         {"Digits", "4", nullptr, true},
+      {"DirectInput", "False", nullptr, true},      {"DropDownCount", "9", nullptr, true},
+      {"FixCell", "True", nullptr, true},           {"FontAngle", "90", nullptr, true},
+      {"GraphicHorAlign", "taRightJustify", nullptr, true}, {"GraphicVerAlign", "vtaTop", nullptr, true},
+      {"Hint", "tip", nullptr, true},               {"HorAlignment", "taCenter", nullptr, true},
+      {"ImageIndex", "3", nullptr, true},           {"Increment", "2.5", "2.50", true},
+      {"LeftText", "L", nullptr, true},
+      {"MaxLength", "5", nullptr, true},            {"PasswordChar", "*", nullptr, true},
+      {"Printable", "False", nullptr, true},        {"PrintCurrencyLine", "False", nullptr, true},
+      {"ReadOnly", "True", nullptr, true},          {"RightText", "R", nullptr, true},
+      {"ShowCurrencyLine", "False", nullptr, true}, {"ShrinkToFit", "True", nullptr, true},
+      {"Stretch", "True", nullptr, true},           {"StretchFine", "True", nullptr, true},
+      {"TabNextCol", "2", nullptr, true},           {"TabNextRow", "3", nullptr, true},
+      {"Tag", "t", nullptr, true},
+      {"ThousandSept", "False", nullptr, true},     {"TileGraphic", "True", nullptr, true},
+      {"Transparent", "True", nullptr, true},       {"TransparentColor", "clLime", nullptr, true},
+      {"TrimZero", "True", nullptr, true},          {"ValueChecked", "yes", nullptr, true},
+      {"ValueUnChecked", "no", nullptr, true},      {"VerAlignment", "vtaBottom", nullptr, true},
+      {"VerticalText", "True", nullptr, true},      {"VerticalTextSpace", "5", nullptr, true},
+      {"WordWrap", "True", nullptr, true},          {"Name", "total", nullptr, false},
+      {"FieldName", "price", nullptr, false},       {"ValueType", "vtInteger", nullptr, true},
+      {"CharCase", "ecUpperCase", nullptr, true},   {"CellType", "ctCheckBox", nullptr, true},
+  };
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    for (const auto& row : rows) {
+      g.SetFocusCell(1, 1);
+      driver.pump();  // the grid posts its enter event
+      g.SelectCells(1, 1, 2, 2);
+      SetRow(d, row.Row, row.Typed);
+      g.SetFocusCell(row.BlockWide ? 2 : 1, row.BlockWide ? 2 : 1);
+      driver.pump();  // the grid posts its enter event
+      EXPECT_EQ(RowText(d, row.Row), QString::fromUtf8(row.Shown ? row.Shown : row.Typed)) << row.Row;
+    }
+    // The frame and line rows of every side (sub-rows of the compound rows).
+    for (TCellSide side : {csLeft, csTop, csRight, csBottom}) {
+      const QString name = QStringList{"left", "top", "right", "bottom"}[side];
+      g.SetFocusCell(1, 1);
+      driver.pump();
+      g.SelectCells(1, 1, 2, 2);
+      EXPECT_TRUE(d.DispatchCellKey(name + "frame", Variant(true)));
+      EXPECT_TRUE(d.DispatchCellKey(name + "framewidth", Variant(7)));
+      EXPECT_TRUE(d.DispatchCellKey(name + "framecolor", Variant(int(clRed))));
+      EXPECT_TRUE(d.DispatchCellKey(name + "framestyle", Variant(int(psDash))));
+      EXPECT_TRUE(d.DispatchCellKey(name + "line", Variant(false)));
+      EXPECT_TRUE(g.Cells(2, 2)->Frame(side)) << side;
+      EXPECT_EQ(g.Cells(2, 2)->FrameWidth(side), 3) << side;  // clamped
+      EXPECT_EQ(g.Cells(2, 2)->FrameColor(side), clRed) << side;
+      EXPECT_EQ(g.Cells(2, 2)->FrameStyle(side), psDash) << side;
+    }
+  });
+}
+
+TEST_F(DesignerRun, DispatchRulesBlockRepaintAndRefusals) {
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    g.SetFocusCell(1, 1);
+    driver.pump();  // the grid posts its enter event
+    g.SelectCells(1, 1, 3, 4);
+    // Names in other case or with blanks still reach their handler; others do nothing.
+    d.CellPage()->AddProperty("  BACKCOLOR ", Variant(0), {dtColor});
+    d.CellPage()->SetItemIndex(d.CellPage()->GetCount() - 1);
+    d.CellPage()->SetItemValue("clYellow");
+    EXPECT_FALSE(d.DispatchCellKey("nosuchrow", Variant(1)));
+    int cells = 0;
+    for (int r = 1; r <= 3; ++r)
+      for (int c = 1; c <= 4; ++c) cells += g.Cells(r, c)->BackColor() == clYellow;
+    EXPECT_EQ(cells, 12);
+    // "rows" with a block merges from the selected cell only.
+    SetRow(d, "Rows", "2");
+    EXPECT_EQ(g.Cells(1, 1)->Rows(), 2);
+    EXPECT_EQ(g.Cells(1, 3)->Rows(), 1);
+    // An empty password entry reads back as "#0" and clears the character.
+    SetRow(d, "PasswordChar", "*");
+    SetRow(d, "PasswordChar", "");
+    EXPECT_EQ(RowText(d, "PasswordChar"), QStringLiteral("#0"));
+    EXPECT_EQ(g.Cells(2, 2)->PasswordChar(), 0);
+    // The alignment row moves the toolbar's buttons.
+    SetRow(d, "HorAlignment", "taRightJustify");
+    EXPECT_TRUE(d.btnRightJustify->Down());
+    EXPECT_FALSE(d.btnLeftJustify->Down());
+    // Without a current cell: the message, nothing changes.
+    g.SetRow(-1);
+    const auto before = MessageBoxService().Log().size();
+    d.OnModify(0);
+    ASSERT_EQ(MessageBoxService().Log().size(), before + 1);
+    EXPECT_EQ(MessageBoxService().Log().back().Text, QStringLiteral("必须选择一个或多个单元格"));
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editors, borders and the formatting panel
+
+TEST_F(DesignerRun, BarCodeEditorFillsFromTheCellAndMakesBarCodeCells) {
+  caller->Cells(1, 1)->SetBarCode_Angle(45);
+  caller->Cells(1, 1)->SetBarCode_Ratio(2.5);
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    g.SetFocusCell(1, 1);
+    driver.pump();  // the grid posts its enter event
+    g.SelectCells(1, 1, 1, 2);
+    bool angle0 = false;
+    int ratio = 0;
+    Dialogs = [&](TCustomForm* f) {
+      auto* b = dynamic_cast<TBarCodeEditorDlg*>(f);
+      angle0 = b->rdbAngle0->Checked();
+      ratio = b->udRatio->Position();
+      b->edtCode->SetText("12345670");
+      b->SetModalResult(mrOk);
+    };
+    d.SelBarCode();
+    EXPECT_TRUE(angle0);
+    EXPECT_EQ(ratio, 2);
+    for (int c : {1, 2}) {
+      EXPECT_EQ(g.Cells(1, c)->ValueType(), vtBarCode) << c;
+      EXPECT_EQ(g.Cells(1, c)->BarCode_Angle(), 0.0);
+      EXPECT_EQ(g.Cells(1, c)->BarCode_Ratio(), 2.0);
+      EXPECT_EQ(g.Cells(1, c)->Text(), QStringLiteral("12345670"));
+    }
+  });
+}
+
+TEST_F(DesignerRun, FontDialogCancelRefocusesTheGridAndNoCellRefuses) {
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    g.SetFocusCell(0, 0);
+    driver.pump();  // the grid posts its enter event
+    driver.focus(d.edtColWidth);
+    CommonDialogService().ScriptAnswers({TDialogAnswer()});
+    d.SelFont();
+    EXPECT_TRUE(g.Focused());
+    EXPECT_FALSE(g.PeekCell(0, 1));
+    g.SetRow(-1);
+    d.SelItems();
+    EXPECT_EQ(MessageBoxService().Log().back().Text, QStringLiteral("必须选择一个或多个单元格"));
+  });
+}
+
+TEST_F(DesignerRun, BordersOutsideAllAndNone) {
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    g.SetFocusCell(1, 1);
+    driver.pump();  // the grid posts its enter event
+    g.SelectCells(1, 1, 3, 3);
+    d.btnFrameClick();
+    EXPECT_TRUE(g.Cells(1, 1)->LeftFrame());
+    EXPECT_TRUE(g.Cells(1, 1)->TopFrame());
+    EXPECT_TRUE(g.Cells(3, 3)->RightFrame());
+    EXPECT_FALSE(g.Cells(2, 2)->LeftFrame());  // the centre keeps its frames
+    EXPECT_FALSE(g.Cells(2, 2)->TopFrame());
+    // All borders frame the outer neighbours' facing sides; none takes them away again.
+    g.SelectCells(1, 1, 2, 2);
+    d.btnAllFrameClick();
+    EXPECT_TRUE(g.Cells(2, 2)->LeftFrame());
+    EXPECT_TRUE(g.Cells(1, 3)->LeftFrame());
+    g.Cells(2, 2)->SetLine(csBottom, false);
+    d.btnNoFrameClick();
+    EXPECT_FALSE(g.Cells(1, 3)->LeftFrame());
+    EXPECT_FALSE(g.Cells(2, 2)->LeftFrame());
+    EXPECT_FALSE(g.Cells(2, 2)->BottomLine());  // lines keep their state
+  });
+}
+
+TEST_F(DesignerRun, SizeBoxesAlignmentAndColours) {
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    g.SetFocusCell(1, 1);
+    driver.pump();  // the grid posts its enter event
+    g.SelectCells(1, 1, 2, 3);
+    // Typing applies on every change: 1, 12, 120.
+    driver.focus(d.edtColWidth);
+    d.edtColWidth->SelectAll();
+    driver.type("1");
+    EXPECT_EQ(g.GetColWidth(1), 1);
+    driver.type("2");
+    EXPECT_EQ(g.GetColWidth(2), 12);
+    driver.type("0");
+    for (int c : {1, 2, 3}) EXPECT_EQ(g.GetColWidth(c), 120) << c;
+    // Letters do not get in.
+    driver.type("a");
+    EXPECT_EQ(d.edtColWidth->Text(), QStringLiteral("120"));
+    driver.click(d.btnCenter, 5, 5);
+    EXPECT_EQ(g.Cells(2, 3)->Alignment(), taCenter);
+    EXPECT_TRUE(d.btnCenter->Down());
+    d.BackColorButton->SetSelected(clAqua);
+    EXPECT_EQ(g.Cells(2, 2)->BackColor(), clAqua);
+    d.FontColorButton->SetSelected(clNavy);
+    EXPECT_EQ(g.Cells(1, 3)->Font()->Color(), clNavy);
+    // In millimetres: 25.4 is taken; a fourth decimal is refused.
+    g.SetUnitType(utMillimeter);
+    d.edtColWidth->SetText("25.4");
+    EXPECT_NEAR(g.GetPhyColWidth(2), 25.4, 0.05);
+    d.edtColWidth->SetText("25.125");
+    driver.focus(d.edtColWidth);
+    d.edtColWidth->SetSelStart(6);
+    driver.type("1");
+    EXPECT_EQ(d.edtColWidth->Text(), QStringLiteral("25.125"));
+    // Without a current cell SetModifiedTrue leaves Modified alone.
+    d.Modified = false;
+    g.SetRow(-1);
+    d.SetModifiedTrue();
+    EXPECT_FALSE(d.Modified);
+  });
+}
+
+TEST_F(DesignerRun, ShortcutsAndThePopupCopyOfTheEditMenu) {
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    EXPECT_EQ(d.GridPopupMenu->Items()->Count(), d.menEdit->Count());
+    EXPECT_EQ(d.GridPopupMenu->Items()->Items(8)->Count(), 2);  // insert rows: one, several
+    driver.focus(&g);
+    g.SetFocusCell(0, 0);
+    driver.pump();  // the grid posts its enter event
+    g.SelectCells(0, 0, 1, 1);
+    driver.key('M', {ssCtrl});
+    EXPECT_EQ(g.Cells(0, 0)->Rows(), 2);
+    EXPECT_TRUE(d.frmInspForm->Visible());
+    driver.key(VK_F11);
+    EXPECT_FALSE(d.frmInspForm->Visible());
+    EXPECT_FALSE(d.menInspector->Checked());
+    d.btnShowProClick();
+    EXPECT_TRUE(d.frmInspForm->Visible());
+  });
+}
+
+}  // namespace
+}  // namespace qel::testing

@@ -1,0 +1,122 @@
+// The grid designer opened on an application's grid: a person selects cells with the mouse,
+// frames them and makes their text bold from the tool bars, merges them with Ctrl+M, types into
+// a cell, and leaves with OK to see the grid take it all, or with Cancel and No to see it
+// unchanged.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "JourneyWindow.h"
+#include "designer/DesignGrid.h"
+#include "platform/controls/SpeedButtons.h"
+#include "platform/controls/ToolBar.h"
+#include "platform/services/MessageBoxes.h"
+#include "platform/windows/Forms.h"
+#include "platform/windows/Host.h"
+
+namespace qel::journeys {
+namespace {
+
+// A point of a control of the designer as a point of the designer's own window. Keys go to that
+// window, where the person clicked last; the inspector window floats beside it.
+QPoint OnDesigner(TfrmDesign& D, TControl* Control, TPoint At) {
+  const TPoint screen = Control->ClientToScreen(At);
+  return QPoint(screen.X - D.Left(), screen.Y - D.Top());
+}
+
+struct DesignerJourney {
+  DesignerJourney() : w(1, 360, 240) {
+    // The inspector window keeps its bounds in a settings file: here, in the journey's folder.
+    savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
+    RegisterGridDesigner();
+    MessageBoxService().Reset();
+    w.grid().SetRows(6);
+    w.grid().SetCols(4);
+    w.grid().Cells(0, 0)->SetText("title");
+    JourneyWindow::settle();
+  }
+  ~DesignerJourney() {
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    SetGridDesignerFactory({});
+    ModalFormService().Reset();
+    MessageBoxService().Reset();
+  }
+  // Opens the designer and lets Work use it while it shows.
+  bool design(const std::function<void(TfrmDesign&, QWidget&)>& Work) {
+    // The designer's own dialogs, were any to open, close as cancelled.
+    ModalFormService().Handler = [&](TCustomForm* form) {
+      auto* designer = dynamic_cast<TfrmDesign*>(form);
+      if (!designer) return;
+      JourneyWindow::pause();
+      QWidget* window = HostWidgetOf(designer->Handle());
+      ASSERT_NE(window, nullptr) << "the designer shows no window";
+      Work(*designer, *window);
+    };
+    return w.grid().DesignCells(true, QString());
+  }
+  static void click(TfrmDesign& D, QWidget& Window, TControl* Control, TPoint At, Qt::KeyboardModifiers Keys = {}) {
+    QTest::mouseClick(&Window, Qt::LeftButton, Keys, OnDesigner(D, Control, At));
+    JourneyWindow::pause();
+  }
+  static void clickCell(TfrmDesign& D, QWidget& Window, int Row, int Col, Qt::KeyboardModifiers Keys = {}) {
+    const TRect r = D.QelGrid1->GetCellRect(Row, Col);
+    click(D, Window, D.QelGrid1, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, Keys);
+  }
+  static void clickMiddle(TfrmDesign& D, QWidget& Window, TControl* Control) {
+    click(D, Window, Control, {Control->Width() / 2 - 3, Control->Height() / 2});
+  }
+
+  QTemporaryDir folder;
+  QByteArray savedConfig;
+  JourneyWindow w;
+};
+
+TEST(DesignerJourney, FrameBoldMergeTypeAndOkChangeTheGrid) {
+  DesignerJourney j;
+  const bool ok = j.design([&](TfrmDesign& d, QWidget& window) {
+    // Select B2:C3 with the mouse: a click, then a shift-click. The first click on the window
+    // makes it the active one.
+    DesignerJourney::clickCell(d, window, 3, 3);
+    DesignerJourney::clickCell(d, window, 1, 1);
+    DesignerJourney::clickCell(d, window, 2, 2, Qt::ShiftModifier);
+    EXPECT_EQ(d.QelGrid1->GetSelectionArea(), TRect(1, 1, 2, 2));
+    DesignerJourney::clickMiddle(d, window, d.btnAllFrame);
+    DesignerJourney::clickMiddle(d, window, d.btnBold);
+    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
+    JourneyWindow::settle();
+    EXPECT_EQ(d.QelGrid1->Cells(1, 1)->Rows(), 2);
+    // Type into the first cell and take it with Enter.
+    DesignerJourney::clickCell(d, window, 0, 3);
+    QTest::keyClicks(&window, "sum");
+    QTest::keyClick(&window, Qt::Key_Return);
+    JourneyWindow::settle();
+    DesignerJourney::clickMiddle(d, window, d.btnOK);
+  });
+  EXPECT_TRUE(ok);
+  TQelGrid& g = j.w.grid();
+  EXPECT_TRUE(g.Cells(1, 1)->LeftFrame());
+  EXPECT_TRUE(g.Cells(2, 2)->BottomFrame());
+  EXPECT_TRUE(g.Cells(1, 1)->Font()->Style() & FontStyleBit(fsBold));
+  EXPECT_EQ(g.Cells(1, 1)->Rows(), 2);
+  EXPECT_EQ(g.Cells(1, 1)->Cols(), 2);
+  EXPECT_EQ(g.Cells(0, 3)->Text(), QStringLiteral("sum"));
+  EXPECT_EQ(g.Cells(0, 0)->Text(), QStringLiteral("title"));
+}
+
+TEST(DesignerJourney, CancelAndNoLeaveTheGridAsItWas) {
+  DesignerJourney j;
+  const bool ok = j.design([&](TfrmDesign& d, QWidget& window) {
+    DesignerJourney::clickCell(d, window, 0, 0);
+    DesignerJourney::clickMiddle(d, window, d.btnFrame);
+    MessageBoxService().ScriptAnswers({IDNO});
+    DesignerJourney::clickMiddle(d, window, d.btnCancel);
+  });
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+  EXPECT_FALSE(j.w.grid().Cells(0, 0)->LeftFrame());
+}
+
+}  // namespace
+}  // namespace qel::journeys
