@@ -18,6 +18,7 @@
 #include "platform/drawing/Canvas.h"
 #include "platform/printing/Printers.h"
 #include "platform/windows/WinApi.h"
+#include "print/PrintCellParts.h"
 
 namespace qel {
 
@@ -659,7 +660,16 @@ void TQelPrint::DrawPage(int PageNo, TCanvas* Canvas, const TRect& Rect) {
                    static_cast<unsigned>(i), PageNo, page, pages);
     top += headerH;
   }
+  const int titlesTop = top;
   top += columnTitlesH;
+  // Each title stands above its own printed column, in the strip of the page part it heads.
+  const auto columnTitles = [&](int dx, int width, int offset) {
+    if (columnTitlesH <= 0 || width <= 0) return;
+    const TRect strip(dx, titlesTop, dx + width, titlesTop + columnTitlesH);
+    TClipKeeper keeper(Canvas);
+    Canvas->IntersectClipRect(TRect(strip.Left, strip.Top, strip.Right + 1, strip.Bottom + 1));
+    DrawColumnTitles(*this, Canvas, strip, offset);
+  };
 
   for (const Placed& p : placed) {
     const TRect& src = pageList_[p.index];
@@ -676,6 +686,9 @@ void TQelPrint::DrawPage(int PageNo, TCanvas* Canvas, const TRect& Rect) {
     const TRect* tr = colBand < titleRowRects_.size() ? &titleRowRects_[colBand] : nullptr;
     const TRect* fr = colBand < footerRowRects_.size() ? &footerRowRects_[colBand] : nullptr;
     const TRect* fc = rowBand < footerColumnRects_.size() ? &footerColumnRects_[rowBand] : nullptr;
+    if (titleCols && tc) columnTitles(x, sx(p.tw), tc->Left);
+    columnTitles(bodyX, sx(src.Width()), src.Left);
+    if (fc) columnTitles(bodyRight, sx(fc->Width()), fc->Left);
     if (titleCols && titleRows && tc && tr) place(TRect(tc->Left, tr->Top, tc->Right, tr->Bottom), x, top);
     if (titleRows && tr) place(TRect(src.Left, tr->Top, src.Right, tr->Bottom), bodyX, top);
     if (titleCols && tc) place(TRect(tc->Left, src.Top, tc->Right, src.Bottom), x, bodyY);

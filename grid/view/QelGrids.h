@@ -1029,9 +1029,28 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int GetRadioButton(int Row, int Col, const TPoint& P);
   // A check box in the largest square centred in R: themed, or flat with a grey border.
   static void DrawCellCheckBox(HWND Window, TCanvas* DC, const TRect& R, bool Checked);
+  // The classic check box in Box: the frame control's face with a single grey border.
+  static void DrawFlatCheckBox(TCanvas* DC, const TRect& Box, bool Checked);
   // Covers R with copies of Graphic, each stretched to TileWidth x TileHeight.
   static void DrawTiledGraphic(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, int TileWidth,
                                int TileHeight);
+  // The picture of position (Row, Col) in Area of R: Picture when it is not empty, else the
+  // bound field's while AutoShowBlobField is on, else image ImageIndex of Images; nothing when
+  // none applies. A picture's natural size counts ScaleX by ScaleY canvas pixels per pixel.
+  // GraphicRect gets what was drawn, relative to R's top-left corner. True when a bound
+  // field's picture was drawn.
+  bool DrawPicturePart(TCanvas* Canvas, int Row, int Col, const TRect& R, const TRect& Area,
+                       const TGraphicAttrs& Attrs, const TPicture* Picture, int ImageIndex,
+                       TRect& GraphicRect, double ScaleX = 1.0, double ScaleY = 1.0);
+  // What a position without a cell object shows: its cell kind (a bound Boolean field is a
+  // check box, a bound date a date cell), its check box's state and its chosen radio item.
+  TCellType EmptyCellKind(int Row, int Col);
+  bool EmptyCellChecked(int Row, int Col);
+  int EmptyCellItemIndex(int Row, int Col);
+  // The text a position without a cell object shows, formatted by its column's value type
+  // with what CellData set (a nil CellData is asked of OnGetCellData); a Ledger position's
+  // text stays as it reads. Painted adds the currency symbol.
+  WideString EmptyCellText(int Row, int Col, bool Ledger, bool Painted, TCellData* CellData = nullptr);
   // The side of a check box or radio button at the view scale: 17 pixels at 100 % in the
   // themed look, 11 in the classic one.
   int ButtonSize() const;
@@ -2049,7 +2068,6 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
                      bool BlackWhite);
   bool SpansFocus(const TCellInfo& Cell) const;
   void ResolveEmptyLook(TCellLook& Look);
-  TCellType EmptyCellKind(int Row, int Col);
   int CellButtonWidth(TCellType Type) const;
   void FollowEditor(int Row, int Col);
   bool PaintLayers(TCanvas* Canvas, const TCellLook& Look);
@@ -2068,21 +2086,14 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
                            TAlignment Align, TVerAlignment VAlign);
   TRect LedgerRuleRect(const TCellLook& Look);
   void PaintButtonsLayer(TCanvas* Canvas, const TCellLook& Look);
-  // The text a position without a cell object shows; Painted adds the currency symbol.
-  WideString EmptyCellText(int Row, int Col, bool Ledger, bool Painted);
   bool CheckBoxBodyPosition(int Row, int Col);
   bool CheckBoxDataCell(const TCellInfo& Cell);
   HWND ThemeWindow();
-  bool EmptyCellChecked(int Row, int Col);
-  int EmptyCellItemIndex(int Row, int Col);
   TRect DrawCheckBoxPart(TCanvas* Canvas, const TRect& R, const TRect& Area,
                          const TGraphicAttrs& Attrs, bool Checked);
   TRect DrawRadioPart(TCanvas* Canvas, const TRect& R, const TRect& Area, const TFont& Font,
                       int ItemIndex, const TQelStrings* Items);
   std::unique_ptr<TGraphic> FieldGraphic(int Row, int Col);
-  bool DrawPicturePart(TCanvas* Canvas, int Row, int Col, const TRect& R, const TRect& Area,
-                       const TGraphicAttrs& Attrs, const TPicture* Picture, int ImageIndex,
-                       TRect& GraphicRect);
   TRect PlacePicture(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, const TRect& Area,
                      const TGraphicAttrs& Attrs, TSize Drawn);
   bool WheelStep(TShiftState Shift, TPoint MousePos, bool Down);
