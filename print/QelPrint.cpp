@@ -19,6 +19,7 @@
 #include "platform/printing/Printers.h"
 #include "platform/windows/WinApi.h"
 #include "print/PrintCellParts.h"
+#include "print/PrintRenderer.h"
 
 namespace qel {
 
@@ -76,38 +77,8 @@ void WritePaper(int PaperCode, int Bin, int Orientation, double HeightMm, double
   Printer()->ResetDC();
 }
 
-// The library's own region renderer: cell texts and grid lines at the print scale.
-void DrawPlainRegion(TQelPrint& Report, TCanvas* Canvas, const TPrintRegion& Region) {
-  TCustomQelGrid* grid = Report.QelGrid();
-  if (!grid || grid->Rows() == 0 || grid->Cols() == 0) return;
-  const TRect cells = grid->CalPrintViewRegion(Region.Size.cx, Region.Size.cy, Region.Origin.X, Region.Origin.Y);
-  const auto mapX = [&](int x) { return Rnd((x - Region.Origin.X) * Region.ScaleX) + Region.Dest.X; };
-  const auto mapY = [&](int y) { return Rnd((y - Region.Origin.Y) * Region.ScaleY) + Region.Dest.Y; };
-  Canvas->Brush().SetStyle(bsClear);
-  Canvas->Pen().SetColor(0);
-  Canvas->Pen().SetWidth(std::max(1, Rnd(Report.Line_Scale(Region.ScaleX))));
-  for (int row = cells.Left; row <= cells.Right; ++row) {
-    for (int col = cells.Top; col <= cells.Bottom; ++col) {
-      const TRect r = grid->GetCellPrintRect(row, col);
-      if (r.Width() <= 0 || r.Height() <= 0) continue;
-      const TRect out(mapX(r.Left), mapY(r.Top), mapX(r.Right), mapY(r.Bottom));
-      if (Report.PrintGridLine) {
-        Canvas->MoveTo(out.Left, out.Bottom);
-        Canvas->LineTo(out.Right, out.Bottom);
-        Canvas->LineTo(out.Right, out.Top);
-      }
-      TCellInfo* cell = grid->Cells(row, col);
-      const WideString text = cell->GetDisplayText();
-      if (text.isEmpty()) continue;
-      Report.AssignFont(Canvas, *cell->Font(), nullptr);
-      TRect box(out.Left + 2, out.Top, out.Right - 2, out.Bottom);
-      QelDrawText(Canvas, text, -1, box, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
-  }
-}
-
 TPrintRegionRenderer& RegionRenderer() {
-  static TPrintRegionRenderer renderer = DrawPlainRegion;
+  static TPrintRegionRenderer renderer = DrawPrn;
   return renderer;
 }
 
@@ -122,7 +93,7 @@ void WriteU8(TStream* Stream, std::uint8_t Value) { Stream->WriteBuffer(&Value, 
 }  // namespace
 
 void SetPrintRegionRenderer(TPrintRegionRenderer Renderer) {
-  RegionRenderer() = Renderer ? std::move(Renderer) : TPrintRegionRenderer(DrawPlainRegion);
+  RegionRenderer() = Renderer ? std::move(Renderer) : TPrintRegionRenderer(DrawPrn);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -593,6 +564,7 @@ void TQelPrint::CopyRect(TCanvas* Canvas, const TRect& Dest, const TRect& Src, i
 
 void TQelPrint::DrawPage(int PageNo, TCanvas* Canvas, const TRect& Rect) {
   if (PageNo < 1 || !grid_ || PageNo > GetPageCount()) return;
+  const TPageDrawing drawing(*this);
   int page = PageNo, pages = GetPageCount();
   InitRecord(page, pages);
   if (OnBeforePrintPage) OnBeforePrintPage(this, PageNo, GetPageCount());

@@ -17,11 +17,13 @@
 #include "platform/core/AnsiText.h"
 #include "platform/core/Component.h"
 #include "platform/core/Geometry.h"
+#include "print/PrintResolvers.h"
 #include "print/ReportObj.h"
 
 namespace qel {
 
 class TCanvas;
+class TControl;
 class TCustomQelGrid;
 class TStream;
 
@@ -68,7 +70,7 @@ struct TPageMapEntry {
   int Pages = 1;  // of the record
 };
 
-class TQelPrint : public TComponent, public IGridPrintLink {
+class TQelPrint : public TComponent, public IGridPrintLink, public TPrintResolvers {
  public:
   using TPrintTextEvent = std::function<void(TObject* Sender, int PageNo, WideString& Text)>;
   using TPrintPageEvent = std::function<void(TObject* Sender, int PageNo, int PageCount)>;
@@ -76,6 +78,10 @@ class TQelPrint : public TComponent, public IGridPrintLink {
   using TPrintRecordEvent = std::function<void(TObject* Sender, int RecordIndex)>;
   using TDrawTextBandEvent = std::function<void(TObject* Sender, TBandType BandType, TCanvas* Canvas,
                                                 const WideString& Text, const TRect& Rect, bool& Handled)>;
+  // CellArea: Rect(first column, first row, last column, last row) of the region drawn.
+  using TPrintCellEvent = std::function<void(TObject* Sender, const TRect& CellArea)>;
+  // NeedPrint comes preset to true; false leaves the control off the page.
+  using TPrintUserControlEvent = std::function<void(TObject* Sender, TControl* AControl, bool& NeedPrint)>;
 
   explicit TQelPrint(TComponent* AOwner);
   ~TQelPrint() override;
@@ -144,8 +150,6 @@ class TQelPrint : public TComponent, public IGridPrintLink {
   const std::vector<TRect>& PageList() const { return pageList_; }
   int CurrentRecord() const { return currentRecord_; }
   int DocumentVersion() const { return documentVersion_; }
-  // The scratch records of attribute resolution while a page is drawn.
-  TPrintCellData& CellData(int Index) { return cellData_[Index]; }
 
   // ---- events ----
   TPrintTextEvent OnPrintText;
@@ -154,6 +158,8 @@ class TQelPrint : public TComponent, public IGridPrintLink {
   TPrintRecordEvent OnPrintRecord;
   TNotifyEvent OnPrintFinish, OnPrintReport;
   TDrawTextBandEvent OnDrawTextBand;
+  TPrintCellEvent OnPrintCell;
+  TPrintUserControlEvent OnPrintUserControl;
 
   // ---- operations ----
   virtual void PrintReport();
@@ -202,6 +208,7 @@ class TQelPrint : public TComponent, public IGridPrintLink {
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  TCustomQelGrid* ResolvedGrid() const override { return grid_; }
 
  private:
   // A component that asks no printer: the scratch that reads a block.
@@ -246,7 +253,6 @@ class TQelPrint : public TComponent, public IGridPrintLink {
   int pagesAcross_ = 0, pagesDown_ = 0;
   int pageCount_ = 0;
   int currentRecord_ = -1;
-  TPrintCellData cellData_[3];
 };
 
 }  // namespace qel

@@ -207,9 +207,13 @@ bool TCustomQelGrid::CellTextCanDraw(int Row, int Col) {
 }
 
 WideString TCustomQelGrid::PrepareCellText(TCellInfo* Cell, TCellTextUse Use) {
+  return PrepareCellText(Cell, Use, paintCellData_.get());
+}
+
+WideString TCustomQelGrid::PrepareCellText(TCellInfo* Cell, TCellTextUse Use, TCellData* CellData) {
   const int row = Cell->Row(), col = Cell->Col();
   if (!CellTextCanDraw(row, col)) return {};
-  TCellData* data = Use == ctuMeasure ? nullptr : paintCellData_.get();
+  TCellData* data = Use == ctuMeasure ? nullptr : CellData;
   const bool showCurrencyLine = data && data->TestSet(cdShowCurrencyLine)
                                     ? data->ShowCurrencyLine()
                                     : Cell->ShowCurrencyLine();
