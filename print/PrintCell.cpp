@@ -40,7 +40,7 @@ void TPrintRenderer::DrawCell(TCellInfo* Cell) {
   const TRect d = MapRect(cellRect);
   const bool printable = report_.CellPrintable(row, col, data);
   if (!Mono() && printable) FillCell(row, col, d, back);
-  if (grid_.OnDrawCell && printable && DrawOwnerCell(cell, cellRect, d)) {
+  if (grid_.OnDrawCell && printable && DrawOwnerCell(row, col, *cell->Font(), cellRect, d)) {
     Rectangle(cellRect, row, col);
     return;
   }
@@ -82,16 +82,17 @@ void TPrintRenderer::FillCell(int Row, int Col, const TRect& D, TColor Back) {
 
 // OnDrawCell draws into a metafile of the cell's size, which is laid over the cell; answers
 // Handled.
-bool TPrintRenderer::DrawOwnerCell(TCellInfo* Cell, const TRect& CellRect, const TRect& D) {
+bool TPrintRenderer::DrawOwnerCell(int Row, int Col, const TFont& Font, const TRect& CellRect,
+                                   const TRect& D) {
   TMetafileEn metafile;
   metafile.SetWidth(CellRect.Width());
   metafile.SetHeight(CellRect.Height());
   bool handled = false;
   {
     TMetafileCanvasEn recorder(metafile, nullptr);
-    recorder.Font().Assign(*Cell->Font());
+    recorder.Font().Assign(Font);
     report_.FrameData.ApplyFont(recorder.Font());
-    grid_.OnDrawCell(&grid_, Cell->Row(), Cell->Col(), &recorder,
+    grid_.OnDrawCell(&grid_, Row, Col, &recorder,
                      TRect(0, 0, CellRect.Width(), CellRect.Height()), handled);
   }
   canvas_->StretchDraw(D, &metafile);
@@ -117,7 +118,8 @@ void TPrintRenderer::DrawCellText(TCellInfo* Cell, const TRect& CellRect, const 
   }
   const TRect t = TextRect(row, col, CellRect);
   if (Cell->CellType() == ctRichEdit) {
-    if (grid_.CellTextCanDraw(row, col)) DrawRichText(Cell, CellRect, t);
+    const bool wrap = Cell->AutoHeight() || report_.CellWordWrap(row, col, data);
+    if (grid_.CellTextCanDraw(row, col)) DrawRichText(row, col, wrap, CellRect, t);
     canvas_->Font().SetColor(clBlack);
     return;
   }
@@ -131,11 +133,11 @@ void TPrintRenderer::DrawCellText(TCellInfo* Cell, const TRect& CellRect, const 
   TVerAlignment valign = report_.CellVerAlignment(row, col, data);
   if (grid_.OnGetAlignment) grid_.OnGetAlignment(&grid_, row, col, align, valign);
   if (Cell->ValueType() == vtBarCode) {
-    if (!text.isEmpty()) DrawBarCode(Cell, CellRect, text);
+    if (!text.isEmpty()) DrawBarCode(row, col, CellRect, text);
   } else if (report_.CellVerticalText(row, col, data) && !report_.CellShrinkToFit(row, col, data)) {
     DrawVerticalText(report_.CellVerticalTextSpace(row, col, data), t, text, align, valign);
   } else {
-    DrawLineText(Cell, InnerRect(row, col, CellRect), t, text, align, valign);
+    DrawLineText(row, col, Cell->ValueType(), InnerRect(row, col, CellRect), t, text, align, valign);
   }
 }
 
@@ -221,28 +223,26 @@ void TPrintRenderer::DrawSlantedHeader(TCellInfo* Cell, const TRect& CellRect, c
 // At 100 % the rich text is laid out on the page itself; at other zooms it is laid out at its
 // unzoomed size into a metafile that is stretched over the text box. Either way only the lines
 // that fit the box are drawn.
-void TPrintRenderer::DrawRichText(TCellInfo* Cell, const TRect& CellRect, const TRect& T) {
-  const int row = Cell->Row(), col = Cell->Col();
-  const bool wrap = Cell->AutoHeight() || report_.CellWordWrap(row, col, &report_.FrameData);
+void TPrintRenderer::DrawRichText(int Row, int Col, bool Wrap, const TRect& CellRect, const TRect& T) {
   const TRect box = MapRelative(T);
   const int zoom = grid_.Zoom();
   if (zoom == 100) {
-    grid_.DrawCellRichText(canvas_, row, col, box, wrap);
+    grid_.DrawCellRichText(canvas_, Row, Col, box, Wrap);
     return;
   }
   TPrintCellData* data = &report_.FrameData;
   const auto unzoomed = [&](int v) { return Rnd(v * 100.0 / zoom); };
-  const int width = unzoomed(CellRect.Width()) - report_.CellTextLMargin(row, col, data) -
-                    report_.CellTextRMargin(row, col, data);
-  const int height = unzoomed(CellRect.Height()) - report_.CellTextTMargin(row, col, data) -
-                     report_.CellTextBMargin(row, col, data);
+  const int width = unzoomed(CellRect.Width()) - report_.CellTextLMargin(Row, Col, data) -
+                    report_.CellTextRMargin(Row, Col, data);
+  const int height = unzoomed(CellRect.Height()) - report_.CellTextTMargin(Row, Col, data) -
+                     report_.CellTextBMargin(Row, Col, data);
   if (width <= 0 || height <= 0) return;
   TMetafileEn metafile;
   metafile.SetWidth(width);
   metafile.SetHeight(height);
   {
     TMetafileCanvasEn recorder(metafile, nullptr);
-    grid_.DrawCellRichText(&recorder, row, col, TRect(0, 0, width, height), wrap);
+    grid_.DrawCellRichText(&recorder, Row, Col, TRect(0, 0, width, height), Wrap);
   }
   const TClipKeeper clip(canvas_);
   canvas_->IntersectClipRect(box);
@@ -251,31 +251,30 @@ void TPrintRenderer::DrawRichText(TCellInfo* Cell, const TRect& CellRect, const 
 
 // The barcode is drawn at the cell's unzoomed size into a metafile and laid over the content
 // box at the zoomed size; data the symbology refuses leaves the box empty.
-void TPrintRenderer::DrawBarCode(TCellInfo* Cell, const TRect& CellRect, const WideString& Text) {
-  const int row = Cell->Row(), col = Cell->Col();
+void TPrintRenderer::DrawBarCode(int Row, int Col, const TRect& CellRect, const WideString& Text) {
   TPrintCellData* data = &report_.FrameData;
   const int zoom = grid_.Zoom();
   const auto unzoomed = [&](int v) { return zoom == 100 ? v : Rnd(v * 100.0 / zoom); };
-  const int l = report_.CellGraphicLMargin(row, col, data), t = report_.CellGraphicTMargin(row, col, data);
-  const int r = report_.CellGraphicRMargin(row, col, data), b = report_.CellGraphicBMargin(row, col, data);
+  const int l = report_.CellGraphicLMargin(Row, Col, data), t = report_.CellGraphicTMargin(Row, Col, data);
+  const int r = report_.CellGraphicRMargin(Row, Col, data), b = report_.CellGraphicBMargin(Row, Col, data);
   const int width = unzoomed(CellRect.Width()) - l - r, height = unzoomed(CellRect.Height()) - t - b;
   if (width <= 0 || height <= 0) return;
   TBarCodeInfo info;
   info.Text = WideToAnsi(Text);
-  info.Modul = report_.CellBarCode_Modul(row, col, data);
-  info.Ratio = report_.CellBarCode_Ratio(row, col, data);
-  info.Typ = report_.CellBarCode_Typ(row, col, data);
-  info.Checksum = report_.CellBarCode_Checksum(row, col, data);
-  info.CheckSumMethod = report_.CellBarCode_CheckSumMethod(row, col, data);
-  info.Angle = report_.CellBarCode_Angle(row, col, data);
-  info.Color = Plain(report_.CellBarCode_Color(row, col, data));
-  info.ColorBar = Plain(report_.CellBarCode_ColorBar(row, col, data));
-  info.ShowText = report_.CellBarCode_ShowText(row, col, data);
+  info.Modul = report_.CellBarCode_Modul(Row, Col, data);
+  info.Ratio = report_.CellBarCode_Ratio(Row, Col, data);
+  info.Typ = report_.CellBarCode_Typ(Row, Col, data);
+  info.Checksum = report_.CellBarCode_Checksum(Row, Col, data);
+  info.CheckSumMethod = report_.CellBarCode_CheckSumMethod(Row, Col, data);
+  info.Angle = report_.CellBarCode_Angle(Row, Col, data);
+  info.Color = Plain(report_.CellBarCode_Color(Row, Col, data));
+  info.ColorBar = Plain(report_.CellBarCode_ColorBar(Row, Col, data));
+  info.ShowText = report_.CellBarCode_ShowText(Row, Col, data);
   const bool upright = info.Angle == 0.0 || info.Angle == 180.0;
   info.Width = upright ? width : height;
   info.Height = upright ? height : width;
   TMetafileEn metafile;
-  if (!::qel::DrawBarCode(&grid_, row, col, &metafile, nullptr, info)) return;
+  if (!::qel::DrawBarCode(&grid_, Row, Col, &metafile, nullptr, info)) return;
   const TRect rel = Relative(CellRect);
   const TRect box = MapRelative(TRect(rel.Left + report_.ZoomValue(l), rel.Top + report_.ZoomValue(t),
                                       rel.Right - report_.ZoomValue(r), rel.Bottom - report_.ZoomValue(b)));
@@ -287,19 +286,18 @@ void TPrintRenderer::DrawBarCode(TCellInfo* Cell, const TRect& CellRect, const W
 }
 
 // One line of text in T: shrunk to fit, turned by the font angle, or as a ledger of digits.
-void TPrintRenderer::DrawLineText(TCellInfo* Cell, const TRect& Inner, const TRect& T, WideString Text,
-                                  TAlignment HAlign, TVerAlignment VAlign) {
-  const int row = Cell->Row(), col = Cell->Col();
+void TPrintRenderer::DrawLineText(int Row, int Col, TValueType Type, const TRect& Inner, const TRect& T,
+                                  WideString Text, TAlignment HAlign, TVerAlignment VAlign) {
   TPrintCellData* data = &report_.FrameData;
-  const bool ledger = IsLedger(Cell->ValueType(), report_.CellShowCurrencyLine(row, col, data));
+  const bool ledger = IsLedger(Type, report_.CellShowCurrencyLine(Row, Col, data));
   double value = 0;
   if (ledger && !Text.isEmpty()) {
     value = StrToFloatDef(Text, 0);
     Text = Format(QStringLiteral("%.*f"), {grid_.CurrencyDigits(), value});
   }
   TRect box = MapRelative(T);
-  int angle = report_.CellFontAngle(row, col, data);
-  if (report_.CellShrinkToFit(row, col, data)) {
+  int angle = report_.CellFontAngle(Row, Col, data);
+  if (report_.CellShrinkToFit(Row, Col, data)) {
     PrepareScaleText(canvas_, Text, box);
     angle = 0;
   }
@@ -307,7 +305,7 @@ void TPrintRenderer::DrawLineText(TCellInfo* Cell, const TRect& Inner, const TRe
   box.Left -= 1;
   box.Right += 1;
   if (ledger) {
-    DrawCurrenyCell(*this, Cell, Inner, box, placed.Top, Text, value);
+    DrawCurrenyCell(*this, Row, Col, Inner, box, placed.Top, Text, value);
   } else if (angle % 360 != 0) {
     int dy = 0, dx = 0;
     GetRotatedFontWidthHeight2(CanvasTextWidth(canvas_, Text), CanvasTextHeight(canvas_, Text), angle, dy, dx);

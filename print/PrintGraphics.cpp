@@ -12,7 +12,8 @@
 #include "grid/view/QelGrids.h"
 #include "platform/drawing/Canvas.h"
 #include "platform/drawing/Themes.h"
-#include "print/PrintCellParts.h"
+#include "print/PrintCellKinds.h"
+#include "print/PrintRenderer.h"
 #include "print/QelPrint.h"
 
 namespace qel {
@@ -21,10 +22,6 @@ namespace {
 
 int Rnd(double Value) { return static_cast<int>(RoundHalfAway(Value)); }
 
-int ZoomValue(TQelPrint& Report, int Value) {
-  const int zoom = Report.PrintZoom();
-  return zoom == 100 ? Value : static_cast<int>(double(zoom) * Value / 100);
-}
 
 // The side of a check box or radio button in screen pixels at 100 %.
 int ButtonSide() { return UseThemes() ? 17 : 11; }
@@ -45,7 +42,9 @@ void DrawThemedButton(TCanvas& C, int Side, int Part, bool Checked) {
     C.Ellipse(inset, inset, Side - inset, Side - inset);
     return;
   }
-  C.Rectangle(0, 0, Side, Side);
+  C.FillRect(Rect(0, 0, Side, Side));
+  C.Brush().SetColor(clBtnShadow);
+  C.FrameRect(Rect(0, 0, Side, Side));
   if (!Checked) return;
   C.Pen().SetColor(clWindowText);
   C.Pen().SetWidth(std::max(1, Side / 8));
@@ -96,52 +95,52 @@ struct TGraphicSource {
   const TFont* Font = nullptr;
   const TPicture* Picture = nullptr;
   int ImageIndex = -1;
-  TGraphicAttrs Attrs{};
   TRect PrintRect;
   bool Pictures = true;  // pictures and images are printed
 };
 
-// The page transformation of the renderer.
-struct TPagePlace {
-  int OrgX, OrgY, DestX, DestY;
-  double ScaleX, ScaleY;
-  // A rectangle of grid units relative to the page origin on the canvas.
-  TRect Device(const TRect& R) const {
-    return TRect(Rnd(R.Left * ScaleX) + DestX, Rnd(R.Top * ScaleY) + DestY, Rnd(R.Right * ScaleX) + DestX,
-                 Rnd(R.Bottom * ScaleY) + DestY);
-  }
-};
+// The graphic attributes of a position through the print resolvers.
+TGraphicAttrs GraphicAttrs(TQelPrint& Report, int Row, int Col) {
+  TPrintCellData* data = &Report.FrameData;
+  return {Report.CellGraphicLMargin(Row, Col, data),  Report.CellGraphicTMargin(Row, Col, data),
+          Report.CellGraphicRMargin(Row, Col, data),  Report.CellGraphicBMargin(Row, Col, data),
+          Report.CellGraphicHorAlign(Row, Col, data), Report.CellGraphicVerAlign(Row, Col, data),
+          Report.CellStretch(Row, Col, data),         Report.CellStretchFine(Row, Col, data),
+          Report.CellTileGraphic(Row, Col, data),     Report.CellTransparent(Row, Col, data),
+          TPrintRenderer::Plain(Report.CellTransparentColor(Row, Col, data))};
+}
 
-bool DrawGraphicPart(TQelPrint& Report, TCanvas* Canvas, const TGraphicSource& S, TCellData& Data,
-                     const TPagePlace& P) {
-  TRect r = S.PrintRect;
-  OffsetRect(r, -P.OrgX, -P.OrgY);
+bool DrawGraphicPart(TPrintRenderer& Renderer, const TGraphicSource& S) {
+  TQelPrint& report = Renderer.Report();
+  TCanvas* canvas = Renderer.Canvas();
+  const TRect r = Renderer.Relative(S.PrintRect);
   if (IsRectEmpty(r)) return false;
-  const TGraphicAttrs& a = S.Attrs;
-  const TRect box(r.Left + ZoomValue(Report, a.LMargin), r.Top + ZoomValue(Report, a.TMargin),
-                  r.Right - ZoomValue(Report, a.RMargin), r.Bottom - ZoomValue(Report, a.BMargin));
+  const TGraphicAttrs a = GraphicAttrs(report, S.Row, S.Col);
+  const TRect box(r.Left + report.ZoomValue(a.LMargin), r.Top + report.ZoomValue(a.TMargin),
+                  r.Right - report.ZoomValue(a.RMargin), r.Bottom - report.ZoomValue(a.BMargin));
+  const TPrintRegion& page = Renderer.Region();
   if (S.Kind == ctCheckBox) {
-    const int side = ZoomValue(Report, ButtonSide());
-    DrawCheckMark(Canvas, P.Device(PlaceBox(box, side, side, a)), S.Checked);
+    const int side = report.ZoomValue(ButtonSide());
+    DrawCheckMark(canvas, Renderer.MapRelative(PlaceBox(box, side, side, a)), S.Checked);
     return false;
   }
   if (S.Kind == ctRadioButton && S.Items && S.Items->Count() > 0) {
-    const TRect area = P.Device(box);
-    TClipKeeper clip(Canvas);
-    Canvas->IntersectClipRect(area);
-    const TFontKeeper font(Canvas);
+    const TRect area = Renderer.MapRelative(box);
+    const TClipKeeper clip(canvas);
+    canvas->IntersectClipRect(area);
+    const TFontKeeper keeper(canvas);
     TFont font;
     font.Assign(*S.Font);
-    Report.AssignFont(Canvas, font, &Data);
-    DrawRadioButton(Report, Canvas, area, *S.Items, S.ItemIndex, P.ScaleX, P.ScaleY);
+    report.AssignFont(canvas, font, &report.FrameData);
+    DrawRadioButton(report, canvas, area, *S.Items, S.ItemIndex, page.ScaleX, page.ScaleY);
     return false;
   }
   if (!S.Pictures) return false;
   // Pictures follow the print zoom like everything else on the page.
-  const double zoom = Report.PrintZoom() / 100.0;
+  const double zoom = report.PrintZoom() / 100.0;
   TRect drawn;
-  return Report.QelGrid()->DrawPicturePart(Canvas, S.Row, S.Col, P.Device(r), P.Device(box), a, S.Picture,
-                                           S.ImageIndex, drawn, zoom * P.ScaleX, zoom * P.ScaleY);
+  return Renderer.Grid().DrawPicturePart(canvas, S.Row, S.Col, Renderer.MapRelative(r), Renderer.MapRelative(box),
+                                         a, S.Picture, S.ImageIndex, drawn, zoom * page.ScaleX, zoom * page.ScaleY);
 }
 
 }  // namespace
@@ -162,10 +161,8 @@ void DrawRadioButton(TQelPrint& Report, TCanvas* Canvas, const TRect& Rect, cons
   });
 }
 
-bool DrawGraphic(TQelPrint& Report, TCanvas* Canvas, TCellInfo* Cell, TCellData& Data, int OrgX, int OrgY,
-                 int DestX, int DestY, double ScaleX, double ScaleY) {
+bool DrawGraphic(TPrintRenderer& Renderer, TCellInfo* Cell, const TRect&) {
   if (!Cell) return false;
-  TCustomQelGrid& grid = *Report.QelGrid();
   TGraphicSource s;
   s.Row = Cell->Row();
   s.Col = Cell->Col();
@@ -173,18 +170,16 @@ bool DrawGraphic(TQelPrint& Report, TCanvas* Canvas, TCellInfo* Cell, TCellData&
   s.Checked = Cell->Checked();
   s.ItemIndex = Cell->ItemIndex();
   s.Items = Cell->OwnItems() ? Cell->OwnItems() : Cell->Column().Items();
-  s.Font = Cell->OwnFont() ? Cell->OwnFont() : grid.Font();
+  s.Font = Cell->OwnFont() ? Cell->OwnFont() : Renderer.Grid().Font();
   s.Picture = Cell->OwnGraphic() ? Cell->OwnGraphic() : Cell->Column().Graphic();
   s.ImageIndex = Cell->ImageIndex();
-  s.Attrs = GraphicAttrsOf(*Cell, Data);
   s.PrintRect = Cell->GetPrintRect();
-  s.Pictures = Report.ColorPrinter;
-  return DrawGraphicPart(Report, Canvas, s, Data, {OrgX, OrgY, DestX, DestY, ScaleX, ScaleY});
+  s.Pictures = Renderer.Report().ColorPrinter;
+  return DrawGraphicPart(Renderer, s);
 }
 
-bool DrawEmptyCellGraphic(TQelPrint& Report, TCanvas* Canvas, int Row, int Col, TCellData& Data, int OrgX,
-                          int OrgY, int DestX, int DestY, double ScaleX, double ScaleY) {
-  TCustomQelGrid& grid = *Report.QelGrid();
+bool DrawEmptyCellGraphic(TPrintRenderer& Renderer, int Row, int Col) {
+  TCustomQelGrid& grid = Renderer.Grid();
   const TQelColumn* column = grid.Columns(Col);
   if (!column) return false;
   TGraphicSource s;
@@ -197,9 +192,8 @@ bool DrawEmptyCellGraphic(TQelPrint& Report, TCanvas* Canvas, int Row, int Col, 
   s.Font = grid.Font();
   s.Picture = column->Graphic();
   s.ImageIndex = column->ImageIndex();
-  s.Attrs = GraphicAttrsOf(*column, Data);
   s.PrintRect = grid.GetCellPrintRect(Row, Col);
-  return DrawGraphicPart(Report, Canvas, s, Data, {OrgX, OrgY, DestX, DestY, ScaleX, ScaleY});
+  return DrawGraphicPart(Renderer, s);
 }
 
 }  // namespace qel

@@ -22,7 +22,11 @@ int Rnd(double Value) { return static_cast<int>(RoundHalfAway(Value)); }
 
 TPrintRenderer::TPrintRenderer(TQelPrint& Report, TCanvas* Canvas, const TPrintRegion& Region)
     : report_(Report), grid_(*Report.QelGrid()), canvas_(Canvas), page_(Region) {
-  const TRect cells = grid_.CalPrintViewRegion(page_.Size.cx, page_.Size.cy, page_.Origin.X, page_.Origin.Y);
+  // The grid searches its positions in window coordinates, where the first cell need not lie
+  // at 0 (an invoice's margins).
+  const TRect first = grid_.GetCellRect(0, 0);
+  const TRect cells = grid_.CalPrintViewRegion(page_.Size.cx, page_.Size.cy, page_.Origin.X + first.Left,
+                                               page_.Origin.Y + first.Top);
   region_ = TGridRect{cells.Left, cells.Top, cells.Right, cells.Bottom};
 }
 

@@ -18,6 +18,7 @@ namespace qel {
 class TCanvas;
 class TCellInfo;
 class TCustomQelGrid;
+class TFont;
 class TQelChart;
 class TWinControl;
 
@@ -81,6 +82,8 @@ class TPrintRenderer {
   void AssignCellFont(TCellInfo* Cell);
 
  private:
+  // A position without a cell object goes through the same steps as a cell.
+  friend class TEmptyCellPainter;
   using TPositionPainter = void (TPrintRenderer::*)(int Row, int Col, TCellInfo* Cell);
   // Runs Paint over every position of the region that the merge rule lets through.
   void EachPosition(TPositionPainter Paint);
@@ -99,17 +102,17 @@ class TPrintRenderer {
   // Contents.
   TColor CellBackground(int Row, int Col, TColor Own);
   void FillCell(int Row, int Col, const TRect& D, TColor Back);
-  bool DrawOwnerCell(TCellInfo* Cell, const TRect& CellRect, const TRect& D);
+  bool DrawOwnerCell(int Row, int Col, const TFont& Font, const TRect& CellRect, const TRect& D);
   void Draw3DFace(int Row, int Col, const TRect& D);
   void DrawCellText(TCellInfo* Cell, const TRect& CellRect, const TRect& D);
   bool WrapsText(TCellInfo* Cell);
   TRect InnerRect(int Row, int Col, const TRect& CellRect);
   TRect TextRect(int Row, int Col, const TRect& CellRect);
   void DrawSlantedHeader(TCellInfo* Cell, const TRect& CellRect, const TRect& D);
-  void DrawRichText(TCellInfo* Cell, const TRect& CellRect, const TRect& T);
-  void DrawBarCode(TCellInfo* Cell, const TRect& CellRect, const WideString& Text);
-  void DrawLineText(TCellInfo* Cell, const TRect& Inner, const TRect& T, WideString Text,
-                    TAlignment HAlign, TVerAlignment VAlign);
+  void DrawRichText(int Row, int Col, bool Wrap, const TRect& CellRect, const TRect& T);
+  void DrawBarCode(int Row, int Col, const TRect& CellRect, const WideString& Text);
+  void DrawLineText(int Row, int Col, TValueType Type, const TRect& Inner, const TRect& T,
+                    WideString Text, TAlignment HAlign, TVerAlignment VAlign);
 
   // Sides.
   bool SkipsTitleEdge(int Row) const;

@@ -4,7 +4,7 @@
 #include "grid/view/QelGrids.h"
 #include "platform/core/Colors.h"
 #include "platform/drawing/Canvas.h"
-#include "print/PrintCellParts.h"
+#include "print/PrintCellKinds.h"
 #include "print/QelPrint.h"
 
 namespace qel {

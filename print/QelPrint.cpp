@@ -18,7 +18,7 @@
 #include "platform/drawing/Canvas.h"
 #include "platform/printing/Printers.h"
 #include "platform/windows/WinApi.h"
-#include "print/PrintCellParts.h"
+#include "print/PrintCellKinds.h"
 #include "print/PrintRenderer.h"
 
 namespace qel {

@@ -5,6 +5,8 @@
 // and the print component on the page, so both show the same columns.
 #include <functional>
 
+#include "platform/core/AnsiText.h"
+#include "platform/core/Colors.h"
 #include "platform/core/Geometry.h"
 #include "platform/core/Types.h"
 

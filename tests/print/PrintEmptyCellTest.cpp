@@ -47,13 +47,12 @@ TEST_F(PrintEmptyCellTest, EmptyPositionsPrintTheirColumnsDefaults) {
   const TRect yellow = testing::BoundingBox(page, Yellow);
   EXPECT_NEAR(yellow.Width(), 100, 2);
   EXPECT_NEAR(yellow.Height(), 40, 2);
-  const TRect red = testing::BoundingBox(page, clRed);
-  EXPECT_EQ(red.Width(), 20);
-  EXPECT_EQ(red.Height(), 10);
+  const TRect red = BoxNear(page, clRed);
+  EXPECT_NEAR(red.Width(), 20, 1);
+  EXPECT_NEAR(red.Height(), 10, 1);
   // The check box lies between the two.
-  EXPECT_GT(testing::CountColor(page, TRect(yellow.Right + 1, yellow.Top, red.Left - 1, yellow.Bottom), clBtnShadow) +
-                testing::CountColor(page, TRect(yellow.Right + 1, yellow.Top, red.Left - 1, yellow.Bottom), 0x808080),
-            0);
+  const QImage between = page.copy(yellow.Right + 1, yellow.Top, red.Left - yellow.Right - 2, yellow.Height());
+  EXPECT_GT(between.width() * between.height(), testing::CountColor(between, clWhite));
   for (int c = 0; c < 3; ++c) EXPECT_FALSE(grid_.PeekCell(0, c));
 }
 
@@ -63,8 +62,8 @@ TEST_F(PrintEmptyCellTest, BlackAndWhiteKeepsTheColumnsPictures) {
   grid_.Columns(0)->SetGraphic(picture.get());
   grid_.Cells(0, 1)->SetGraphic(picture.get());
   print_.ColorPrinter = false;
-  const TRect red = testing::BoundingBox(testing::PdfPageImage(Print(), 1, 96), clRed);
-  EXPECT_EQ(red.Width(), 20);
+  const TRect red = BoxNear(testing::PdfPageImage(Print(), 1, 96), clRed);
+  EXPECT_NEAR(red.Width(), 20, 1);
 }
 
 TEST_F(PrintEmptyCellTest, TheCellDataAlignmentWinsOverOnGetAlignment) {

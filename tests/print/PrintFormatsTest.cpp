@@ -74,6 +74,7 @@ TEST_F(PrintFormatsTest, CellsPrintTheScreensTexts) {
     cell->SetThousandSeparators(c.Separators);
     cell->SetTrimZero(c.Trim);
     cell->SetPasswordChar(c.Password);
+    cell->SetShowCurrencyLine(false);
     cell->SetText(QString::fromUtf16(c.Text));
   }
   const QStringList words = Words(Print());
@@ -97,6 +98,7 @@ TEST_F(PrintFormatsTest, EmptyPositionsPrintTheScreensTexts) {
     column->SetThousandSeparators(f.Separators);
     column->SetTrimZero(f.Trim);
     column->SetPasswordChar(f.Password);
+    column->SetShowCurrencyLine(false);
   }
   grid_.OnGetTextEvent = [](TObject*, int, int Col, WideString& Text) { Text = QString::fromUtf16(Cases[Col].Text); };
   const QStringList words = Words(Print());

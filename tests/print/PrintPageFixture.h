@@ -1,13 +1,40 @@
 #pragma once
 // A grid printed to a PDF printer, for the tests that read back what a page shows.
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 #include "grid/view/QelGrids.h"
+#include "platform/testing/Images.h"
 #include "platform/printing/Printers.h"
 #include "print/QelPrint.h"
 
 namespace qel {
+
+// Pixels close to Color: pictures reach the PDF compressed, so their colours shift a little.
+inline bool Near(TColor A, TColor B) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(int((A >> shift) & 0xFF) - int((B >> shift) & 0xFF)) > 40) return false;
+  return true;
+}
+inline int CountNear(const QImage& Image, TColor Color) {
+  int count = 0;
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x) count += Near(testing::PixelColor(Image, x, y), Color);
+  return count;
+}
+inline TRect BoxNear(const QImage& Image, TColor Color) {
+  TRect box;
+  bool any = false;
+  for (int y = 0; y < Image.height(); ++y)
+    for (int x = 0; x < Image.width(); ++x) {
+      if (!Near(testing::PixelColor(Image, x, y), Color)) continue;
+      box = any ? TRect(std::min(box.Left, x), std::min(box.Top, y), std::max(box.Right, x + 1), std::max(box.Bottom, y + 1))
+                : TRect(x, y, x + 1, y + 1);
+      any = true;
+    }
+  return box;
+}
 
 class PrintPageTest : public ::testing::Test {
  protected:
