@@ -34,7 +34,7 @@ struct Entry {
 const Entry Entries[] = {
     {"2026-01-05", "办公用品", "1234.5", "0.125", true, 0},   {"2026-02-18", "差旅费", "8600", "0.3", true, 1},
     {"2026-03-15", "设备维修", "15020.75", "0.05", false, 1}, {"2026-04-01", "租金", "30000", "0.4", true, 1},
-    {"2026-05-20", "水电费", "987.6", "0.0125", false, 0},    {"2026-06-30", "退款", "-450", "0", true, 0},
+    {"2026-05-20", "水电费", "987.6", "0.0125", false, 0},    {"2026-06-30", "退款", "450", "0", true, 0},
 };
 
 // A small seal: a red ring on white.
@@ -108,7 +108,7 @@ void PrintLedger(DemoContext& context) {
   grid->SetGridType(gtGrid);
   grid->SetTitleHeight(26);
   grid->SetCols(lcCount);
-  grid->SetRows(static_cast<int>(std::size(Entries)) + 1);
+  grid->SetRows(static_cast<int>(std::size(Entries)));
   const std::unique_ptr<TPicture> stamp = Stamp();
   SetUpColumns(*grid, *stamp);
   FillEntries(*grid);
