@@ -10,6 +10,7 @@
 #include "grid/view/QelGrids.h"
 #include "platform/core/Types.h"
 #include "platform/drawing/Canvas.h"
+#include "platform/windows/ControlPicture.h"
 #include "print/PrintCellKinds.h"
 #include "print/PrintRenderer.h"
 
@@ -144,7 +145,7 @@ void TPrintRenderer::DrawControl(TWinControl* Control, TQelChart* Chart, int Off
     if (Chart)
       Chart->Chart()->PaintTo(recorder, TRect(0, 0, width, height));
     else
-      Control->PaintTo(recorder, 0, 0);
+      PaintControlTo(*Control, recorder, 0, 0);
   }
   if (report_.PrintZoom() != 100) {
     int row = -1, col = -1;
