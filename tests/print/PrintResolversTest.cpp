@@ -224,3 +224,29 @@ TEST(PrintResolvers, OnGetCellDataOncePerDrawnCellAndNoPageWithinAPage) {
 
 }  // namespace
 }  // namespace qel::testing
+
+namespace qel::testing {
+namespace {
+
+TEST(PrintResolvers, OnDrawCellColorOnlyForDataRowsOfAGroupedGrid) {
+  PrintFixture f(4, 2);
+  const char* keys[] = {"b", "a", "b", "a"};
+  for (int r = 0; r < 4; ++r) {
+    f.Cell(r, 0)->SetText(QString::fromLatin1(keys[r]));
+    f.Cell(r, 1)->SetText(QString::number(r));
+  }
+  ASSERT_TRUE(f.grid.Group(QStringLiteral("0"), -1, true));
+  std::vector<int> asked;
+  f.grid.OnDrawCellColor = [&](TObject*, int Row, int, TColor&) { asked.push_back(Row); };
+  std::vector<int> dataRows;
+  for (int r = 0; r < f.grid.Rows(); ++r) {
+    f.Cell(r, 1);
+    f.print.GetCellDrawColor(r, 1, nullptr);
+    if (f.grid.RowRecord(r).Kind == 0) dataRows.push_back(r);
+  }
+  EXPECT_LT(dataRows.size(), static_cast<size_t>(f.grid.Rows()));  // headers and footers exist
+  EXPECT_EQ(asked, dataRows);
+}
+
+}  // namespace
+}  // namespace qel::testing
