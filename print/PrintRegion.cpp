@@ -19,12 +19,43 @@ namespace {
 
 int Rnd(double Value) { return static_cast<int>(RoundHalfAway(Value)); }
 
+// The first and last of Count lines whose extent (Near, Far) meets [Low, High); the extents
+// grow with the index, so binary searches find them.
+template <typename Extent>
+std::pair<int, int> LinesWithin(int Count, int Low, int High, Extent Of) {
+  const auto firstWhere = [&](auto Holds) {
+    int low = 0, high = Count;
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (Holds(middle))
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    return low;
+  };
+  const int first = firstWhere([&](int i) { return Of(i).second > Low; });
+  const int last = firstWhere([&](int i) { return Of(i).first >= High; }) - 1;
+  const int top = std::clamp(first, 0, Count - 1);
+  return {top, std::clamp(last, top, Count - 1)};
+}
+
 }  // namespace
 
+// The region is found in print units: the screen's own search measures the window's layout.
 TPrintRenderer::TPrintRenderer(TQelPrint& Report, TCanvas* Canvas, const TPrintRegion& Region)
     : report_(Report), grid_(*Report.QelGrid()), canvas_(Canvas), page_(Region) {
-  const TRect cells = grid_.CalPrintViewRegion(page_.Size.cx, page_.Size.cy, page_.Origin.X, page_.Origin.Y);
-  region_ = TGridRect{cells.Left, cells.Top, cells.Right, cells.Bottom};
+  const auto [firstRow, lastRow] =
+      LinesWithin(grid_.Rows(), page_.Origin.Y, page_.Origin.Y + page_.Size.cy, [&](int r) {
+        const TRect rect = grid_.GetCellPrintRect(r, 0);
+        return std::pair(rect.Top, rect.Bottom);
+      });
+  const auto [firstCol, lastCol] =
+      LinesWithin(grid_.Cols(), page_.Origin.X, page_.Origin.X + page_.Size.cx, [&](int c) {
+        const TRect rect = grid_.GetCellPrintRect(0, c);
+        return std::pair(rect.Left, rect.Right);
+      });
+  region_ = TGridRect{firstRow, firstCol, lastRow, lastCol};
 }
 
 void DrawPrn(TQelPrint& Report, TCanvas* Canvas, const TPrintRegion& Region) {
@@ -149,7 +180,8 @@ void TPrintRenderer::DrawControl(TWinControl* Control, TQelChart* Chart, int Off
   }
   if (report_.PrintZoom() != 100) {
     int row = -1, col = -1;
-    if (grid_.InternalCellFromPoint(bounds.TopLeft(), row, col) && row >= 0 && col >= 0) {
+    grid_.RealCellFromPoint(bounds.TopLeft(), row, col);
+    if (row >= 0 && col >= 0) {
       const TRect print = grid_.GetCellPrintRect(row, col);
       const TRect screen = grid_.GetCellRect(row, col);
       b.Left = print.Left + report_.ZoomValue(bounds.Left - screen.Left) - page_.Origin.X;

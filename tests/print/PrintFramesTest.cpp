@@ -140,6 +140,9 @@ TEST(PrintFramesPdf, FrameWidthScalesToThePrinter) {
   {
     PrintFixture f(3, 3);
     f.print.HorzAutoCenter = false;
+    f.print.SetPageSize(DMPAPER_USER);  // a small sheet keeps the 600 dpi picture small
+    f.print.SetPageWidth(80);
+    f.print.SetPageHeight(60);
     TCellInfo* cell = f.Cell(1, 1);
     cell->SetFrame(csTop, true);
     cell->SetFrameWidth(csTop, 2);

@@ -68,7 +68,7 @@ const AttributeCase kAttributes[] = {
     FIXED_ROW(RightFrameStyle, TPenStyle, psDot, psDash, psSolid),
     FIXED_ROW(BottomFrameStyle, TPenStyle, psDot, psDash, psSolid),
     COLUMN_ROW(BiasDirection, BiasDirection, BiasDirection, TBiasDirection, bdUp, bdDown, bdUp),
-    COLUMN_ROW(BiasWidth, BiasWidth, BiasWidth, int, 3, 2, 4),
+    COLUMN_ROW(BiasWidth, BiasWidth, BiasWidth, int, 2, 1, 3),
     COLUMN_ROW(BiasStyle, BiasStyle, BiasStyle, TPenStyle, psDot, psDash, psDashDot),
     COLUMN_ROW(TransparentColor, TransparentColor, TransparentColor, TColor, 0x010101, 0x020202, 0x030303),
     COLUMN_ROW(Transparent, Transparent, Transparent, bool, 1, 0, 1),
@@ -197,9 +197,9 @@ TEST(PrintResolvers, OnGetCellDataOncePerDrawnCellAndNoPageWithinAPage) {
   cell->SetText(QStringLiteral("12.5"));
   cell->SetCtl3D(true);
   cell->SetFrame(csLeft, true);
-  int fired = 0;
-  f.grid.OnGetCellDataEvent = [&](TObject*, int, int, TCellData* Data) {
-    ++fired;
+  int fired = 0;  // for the cell itself; its 3D look asks about its neighbours
+  f.grid.OnGetCellDataEvent = [&](TObject*, int Row, int Col, TCellData* Data) {
+    fired += Row == 1 && Col == 1;
     Data->SetFontBold(true);
   };
   RecordingCanvas canvas(200, 100);

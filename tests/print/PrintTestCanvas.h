@@ -65,6 +65,7 @@ struct PrintFixture {
   ~PrintFixture() { print.SetQelGrid(nullptr); }
   // The region of the whole grid at Scale, its origin at the canvas's corner.
   TPrintRegion Region(double Scale = 1.0, bool Mono = false) {
+    grid.SetPrintZoom(print.PrintZoom());  // as a job does: the print sizes follow the grid's
     TPrintRegion region;
     region.Size = {grid.GetInnerPrintWidth(), grid.GetInnerPrintHeight()};
     region.ScaleX = region.ScaleY = Scale;
