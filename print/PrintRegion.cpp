@@ -90,6 +90,14 @@ void TPrintRenderer::DrawPrn() {
   DrawControls();
 }
 
+// A canvas without pixels (a printer's, a metafile's) cannot tell a clip keeper its clip, so a
+// keeper inside a painter leaves it unclipped: the page's clip is set again after each piece.
+void TPrintRenderer::KeepPageClip() {
+  if (IsRectEmpty(page_.Clip)) return;
+  canvas_->SelectClipRgn(nullptr);
+  canvas_->IntersectClipRect(page_.Clip);
+}
+
 void TPrintRenderer::PreparePosition() {
   canvas_->Brush().SetStyle(bsSolid);
   canvas_->Pen().SetColor(Plain(grid_.LineColor()));
@@ -112,6 +120,7 @@ void TPrintRenderer::EachPosition(TPositionPainter Paint) {
       if (cell && SkippedByMerge(*cell, row, col)) continue;
       PreparePosition();
       (this->*Paint)(row, col, cell);
+      KeepPageClip();
     }
   }
 }
@@ -194,6 +203,7 @@ void TPrintRenderer::DrawControl(TWinControl* Control, TQelChart* Chart, int Off
     b.Bottom = b.Top + report_.ZoomValue(height);
   }
   canvas_->StretchDraw(MapRelative(b), &metafile);
+  KeepPageClip();
 }
 
 }  // namespace qel
