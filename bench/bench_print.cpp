@@ -79,7 +79,7 @@ void BM_PrintPages(benchmark::State& State) {
   QTemporaryDir dir;
   Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Bench PDF"), 600)});
   TQelGrid grid(nullptr);
-  FillFormatted(grid, 4900);
+  FillFormatted(grid, 5450);  // 100 A4 pages
   TQelPrint print(nullptr);
   print.SetQelGrid(&grid);
   print.ShowProgress = false;
