@@ -1,11 +1,15 @@
 // Pagination of tall grids: GetPageCount of a 12-column grid of 100,000 and of 1,000,000 rows,
 // without a printer (the fixed A4 sheet). The goals: 1,000,000 rows within 1 s, and the larger
 // grid taking at most 11 times as long as the smaller one (pagination grows with the rows).
+// Printing: 100 pages of a formatted grid (frames, merged areas, fills, several fonts, numbers
+// and Chinese text) to a PDF printer at 600 dpi; the goal is 5 s for the 100 pages.
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
 
+#include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/printing/Printers.h"
 #include "print/QelPrint.h"
@@ -41,5 +45,58 @@ void BM_PageCount(benchmark::State& State) {
   print.SetQelGrid(nullptr);
 }
 BENCHMARK(BM_PageCount)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// Eight columns; every tenth row a merged heading in bold on a fill, the rest item lines with a
+// Chinese name, a number and an amount, the whole block framed.
+void FillFormatted(TQelGrid& grid, int Rows) {
+  grid.SetCols(8);
+  grid.SetRows(Rows);
+  for (int r = 0; r < Rows; ++r) {
+    if (r % 10 == 0) {
+      TCellInfo* head = grid.Cells(r, 0);
+      head->SetText(QStringLiteral("第 %1 组 Group %1").arg(r / 10 + 1));
+      head->SetBackColor(0xE0F0FF);
+      TFont font;
+      font.Assign(*head->Font());
+      font.SetStyle(FontStyleBit(fsBold));
+      font.SetSize(11);
+      head->SetFont(&font);
+      grid.MergeCells(r, 0, r, 7);
+      continue;
+    }
+    for (int c = 0; c < 8; ++c) {
+      TCellInfo* cell = grid.Cells(r, c);
+      for (TCellSide side : {csLeft, csTop, csRight, csBottom}) cell->SetFrame(side, true);
+      if (c == 0) cell->SetText(QStringLiteral("商品名称 %1").arg(r));
+      else cell->SetText(QString::number(r * 8 + c * 1.25, 'f', 2));
+      if (c >= 6) cell->SetAlignment(taRightJustify);
+      if (c % 3 == 1) cell->SetBackColor(0xF0F0F0);
+    }
+  }
+}
+
+void BM_PrintPages(benchmark::State& State) {
+  QTemporaryDir dir;
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Bench PDF"), 600)});
+  TQelGrid grid(nullptr);
+  FillFormatted(grid, 5450);  // 100 A4 pages
+  TQelPrint print(nullptr);
+  print.SetQelGrid(&grid);
+  print.ShowProgress = false;
+  print.TitleRows = 1;
+  int pages = 0, run = 0;
+  for (auto _ : State) {
+    Printer()->SetOutputFileName(dir.filePath(QStringLiteral("pages-%1.pdf").arg(++run)));
+    print.Init();
+    print.PrintReport();
+    pages = print.GetPageCount();
+  }
+  State.counters["pages"] = pages;
+  State.counters["seconds_per_page"] = benchmark::Counter(
+      double(pages) * double(State.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  print.SetQelGrid(nullptr);
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
+}
+BENCHMARK(BM_PrintPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -16,11 +16,6 @@ namespace {
 // Sides: 1 left, 2 top, 3 right, 4 bottom.
 constexpr int kLeft = 1, kTop = 2, kRight = 3, kBottom = 4;
 
-TCellSide SideOf(int Side) {
-  constexpr TCellSide sides[] = {csLeft, csTop, csRight, csBottom};
-  return sides[Side - 1];
-}
-
 bool Vertical(int Side) { return Side == kLeft || Side == kRight; }
 
 // The pen as the caller set it, put back after each side.

@@ -77,6 +77,8 @@ class TPrintRenderer {
   // The state every position starts from: solid brush, the grid's line colour at the pen
   // width of the page.
   void PreparePosition();
+  // Puts the page's clip back on the canvas.
+  void KeepPageClip();
   // The cell's own font (the grid's when it has none) with the overrides of FrameData, at the
   // print zoom and device size, black when the printer is not a colour one unless white.
   void AssignCellFont(TCellInfo* Cell);

@@ -553,6 +553,7 @@ void TQelPrint::CopyRect(TCanvas* Canvas, const TRect& Dest, const TRect& Src, i
   TClipKeeper keeper(Canvas);
   Canvas->IntersectClipRect(clip);
   TPrintRegion region;
+  region.Clip = clip;
   region.Size = {Src.Width(), Src.Height()};
   region.Origin = {Src.Left, Src.Top};
   region.Dest = {Dest.Left, Dest.Top};

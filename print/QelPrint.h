@@ -58,6 +58,8 @@ struct TPrintRegion {
   double ScaleX = 1.0;
   double ScaleY = 1.0;
   bool Monochrome = false;
+  // The device rectangle the drawing stays within; empty for none.
+  TRect Clip;
 };
 using TPrintRegionRenderer = std::function<void(TQelPrint& Report, TCanvas* Canvas, const TPrintRegion& Region)>;
 // The renderer every print component uses; an empty one restores the library's own.
