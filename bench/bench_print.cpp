@@ -10,7 +10,10 @@
 #include <memory>
 
 #include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
 #include "grid/view/QelGrids.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Picture.h"
 #include "platform/printing/Printers.h"
 #include "print/QelPrint.h"
 
@@ -46,11 +49,24 @@ void BM_PageCount(benchmark::State& State) {
 }
 BENCHMARK(BM_PageCount)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
+// The three columns of special kinds: a ledger of capital digits, a check box and a picture.
+void AddSpecialColumns(TQelGrid& grid, const TPicture& Picture) {
+  grid.SetColWidth(8, 110);
+  grid.Columns(8)->SetValueType(vtChineseCurrency);
+  grid.Columns(8)->SetPrintCurrencyLine(true);
+  grid.SetColWidth(9, 24);
+  grid.Columns(9)->SetCellType(ctCheckBox);
+  grid.SetColWidth(10, 30);
+  grid.Columns(10)->SetGraphic(&Picture);
+}
+
 // Eight columns; every tenth row a merged heading in bold on a fill, the rest item lines with a
-// Chinese name, a number and an amount, the whole block framed.
-void FillFormatted(TQelGrid& grid, int Rows) {
-  grid.SetCols(8);
+// Chinese name, a number and an amount, the whole block framed; then a ledger, a check-box and
+// a picture column.
+void FillFormatted(TQelGrid& grid, int Rows, const TPicture& Picture) {
+  grid.SetCols(11);
   grid.SetRows(Rows);
+  AddSpecialColumns(grid, Picture);
   for (int r = 0; r < Rows; ++r) {
     if (r % 10 == 0) {
       TCellInfo* head = grid.Cells(r, 0);
@@ -64,6 +80,7 @@ void FillFormatted(TQelGrid& grid, int Rows) {
       grid.MergeCells(r, 0, r, 7);
       continue;
     }
+    grid.Cells(r, 8)->SetText(QString::number(r * 12.5, 'f', 2));
     for (int c = 0; c < 8; ++c) {
       TCellInfo* cell = grid.Cells(r, c);
       for (TCellSide side : {csLeft, csTop, csRight, csBottom}) cell->SetFrame(side, true);
@@ -79,7 +96,13 @@ void BM_PrintPages(benchmark::State& State) {
   QTemporaryDir dir;
   Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Bench PDF"), 600)});
   TQelGrid grid(nullptr);
-  FillFormatted(grid, 5450);  // 100 A4 pages
+  TBitmap bitmap;
+  bitmap.SetSize(16, 12);
+  bitmap.Canvas()->Brush().SetColor(0x3050C0);
+  bitmap.Canvas()->FillRect(Rect(0, 0, 16, 12));
+  TPicture picture;
+  picture.SetGraphic(&bitmap);
+  FillFormatted(grid, 5450, picture);  // 100 A4 pages
   TQelPrint print(nullptr);
   print.SetQelGrid(&grid);
   print.ShowProgress = false;

@@ -636,9 +636,9 @@ void TQelPrint::DrawPage(int PageNo, TCanvas* Canvas, const TRect& Rect) {
   const int titlesTop = top;
   top += columnTitlesH;
   // Each title stands above its own printed column, in the strip of the page part it heads.
-  const auto columnTitles = [&](int dx, int width, int offset) {
-    if (columnTitlesH <= 0 || width <= 0) return;
-    const TRect strip(dx, titlesTop, dx + width, titlesTop + columnTitlesH);
+  const auto columnTitles = [&](int dx, int extent, int offset) {
+    if (columnTitlesH <= 0 || extent <= 0) return;
+    const TRect strip(dx, titlesTop, dx + extent, titlesTop + columnTitlesH);
     TClipKeeper keeper(Canvas);
     Canvas->IntersectClipRect(TRect(strip.Left, strip.Top, strip.Right + 1, strip.Bottom + 1));
     DrawColumnTitles(*this, Canvas, strip, offset);

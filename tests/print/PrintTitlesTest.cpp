@@ -102,8 +102,9 @@ TEST_F(PrintTitlesTest, DISABLED_EachTitleStandsOverItsColumnBesideRepeatedTitle
     for (int c = 0; c < 6; ++c) {
       const QString title = QStringLiteral("%1/T%2").arg(page).arg(c), text = QStringLiteral("%1/C%2").arg(page).arg(c);
       EXPECT_EQ(words.count(title), words.count(text)) << title.toStdString();
-      if (words.count(title) && words.count(text))
+      if (words.count(title) && words.count(text)) {
         EXPECT_NEAR(words[title].Box.left(), words[text].Box.left(), 4) << title.toStdString();
+      }
     }
   }
 }
