@@ -1,15 +1,21 @@
 // Pagination of tall grids: GetPageCount of a 12-column grid of 100,000 and of 1,000,000 rows,
 // without a printer (the fixed A4 sheet). The goals: 1,000,000 rows within 1 s, and the larger
 // grid taking at most 11 times as long as the smaller one (pagination grows with the rows).
-// And the preview of one A4 page of a formatted grid at 100 %: the page drawn through DrawPage
-// into the panel's metafile and played onto its bitmap. The goal: at most 50 ms per page.
+// Printing: 100 pages of a formatted grid (frames, merged areas, fills, several fonts, numbers
+// and Chinese text) to a PDF printer at 600 dpi; the goal is 5 s for the 100 pages.
+// And the preview of one A4 page of that grid at 100 %: the page drawn through DrawPage into the
+// panel's metafile and played onto its bitmap. The goal: at most 50 ms per page.
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <memory>
 
 #include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
 #include "grid/view/QelGrids.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Picture.h"
 #include "platform/printing/Printers.h"
 #include "print/QelPreview.h"
 #include "print/QelPrint.h"
@@ -46,23 +52,90 @@ void BM_PageCount(benchmark::State& State) {
 }
 BENCHMARK(BM_PageCount)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
-// A page of a formatted grid: texts in every cell, fonts, colours and alignments that vary.
-void FormatGrid(TQelGrid& Grid) {
-  Grid.SetCols(8);
-  Grid.SetRows(60);
-  for (int r = 0; r < 60; ++r)
-    for (int c = 0; c < 8; ++c) {
-      TCellInfo* cell = Grid.Cells(r, c);
-      cell->SetText(QStringLiteral("R%1 C%2 %3").arg(r).arg(c).arg(r * 31.5 + c, 0, 'f', 2));
-      if ((r + c) % 3 == 0) cell->SetBackColor(0xE0F0FF);
-      if (r % 5 == 0) cell->Font()->SetStyle(FontStyleBit(fsBold));
-    }
+// The three columns of special kinds: a ledger of capital digits, a check box and a picture.
+void AddSpecialColumns(TQelGrid& grid, const TPicture& Picture) {
+  grid.SetColWidth(8, 110);
+  grid.Columns(8)->SetValueType(vtChineseCurrency);
+  grid.Columns(8)->SetPrintCurrencyLine(true);
+  grid.SetColWidth(9, 24);
+  grid.Columns(9)->SetCellType(ctCheckBox);
+  grid.SetColWidth(10, 30);
+  grid.Columns(10)->SetGraphic(&Picture);
 }
+
+// Eight columns; every tenth row a merged heading in bold on a fill, the rest item lines with a
+// Chinese name, a number and an amount, the whole block framed; then a ledger, a check-box and
+// a picture column.
+void FillFormatted(TQelGrid& grid, int Rows, const TPicture& Picture) {
+  grid.SetCols(11);
+  grid.SetRows(Rows);
+  AddSpecialColumns(grid, Picture);
+  for (int r = 0; r < Rows; ++r) {
+    if (r % 10 == 0) {
+      TCellInfo* head = grid.Cells(r, 0);
+      head->SetText(QStringLiteral("第 %1 组 Group %1").arg(r / 10 + 1));
+      head->SetBackColor(0xE0F0FF);
+      TFont font;
+      font.Assign(*head->Font());
+      font.SetStyle(FontStyleBit(fsBold));
+      font.SetSize(11);
+      head->SetFont(&font);
+      grid.MergeCells(r, 0, r, 7);
+      continue;
+    }
+    grid.Cells(r, 8)->SetText(QString::number(r * 12.5, 'f', 2));
+    for (int c = 0; c < 8; ++c) {
+      TCellInfo* cell = grid.Cells(r, c);
+      for (TCellSide side : {csLeft, csTop, csRight, csBottom}) cell->SetFrame(side, true);
+      if (c == 0) cell->SetText(QStringLiteral("商品名称 %1").arg(r));
+      else cell->SetText(QString::number(r * 8 + c * 1.25, 'f', 2));
+      if (c >= 6) cell->SetAlignment(taRightJustify);
+      if (c % 3 == 1) cell->SetBackColor(0xF0F0F0);
+    }
+  }
+}
+
+// The picture of the picture column: a filled 16 x 12 bitmap.
+const TPicture& ColumnPicture() {
+  static TBitmap bitmap;
+  static TPicture picture;
+  if (!picture.Graphic()) {
+    bitmap.SetSize(16, 12);
+    bitmap.Canvas()->Brush().SetColor(0x3050C0);
+    bitmap.Canvas()->FillRect(Rect(0, 0, 16, 12));
+    picture.SetGraphic(&bitmap);
+  }
+  return picture;
+}
+
+void BM_PrintPages(benchmark::State& State) {
+  QTemporaryDir dir;
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Bench PDF"), 600)});
+  TQelGrid grid(nullptr);
+  FillFormatted(grid, 5450, ColumnPicture());  // 100 A4 pages
+  TQelPrint print(nullptr);
+  print.SetQelGrid(&grid);
+  print.ShowProgress = false;
+  print.TitleRows = 1;
+  int pages = 0, run = 0;
+  for (auto _ : State) {
+    Printer()->SetOutputFileName(dir.filePath(QStringLiteral("pages-%1.pdf").arg(++run)));
+    print.Init();
+    print.PrintReport();
+    pages = print.GetPageCount();
+  }
+  State.counters["pages"] = pages;
+  State.counters["seconds_per_page"] = benchmark::Counter(
+      double(pages) * double(State.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  print.SetQelGrid(nullptr);
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
+}
+BENCHMARK(BM_PrintPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PreviewPage(benchmark::State& State) {
   Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Bench PDF"), 600)});
   TQelGrid grid(nullptr);
-  FormatGrid(grid);
+  FillFormatted(grid, 60, ColumnPicture());
   TQelPrint print(nullptr);
   print.SetQelGrid(&grid);
   print.PageFooter().MiddleText = QStringLiteral("[PAGE#]/[TOTALPAGES]");
@@ -78,6 +151,7 @@ void BM_PreviewPage(benchmark::State& State) {
   State.counters["pages"] = preview.PageCount();
   preview.SetReport(nullptr);
   print.SetQelGrid(nullptr);
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
 }
 BENCHMARK(BM_PreviewPage)->Unit(benchmark::kMillisecond);
 

@@ -22,6 +22,8 @@
 #include "platform/windows/WinApi.h"
 #include "print/PrnProgressForm.h"
 #include "print/QelPreview.h"
+#include "print/PrintCellKinds.h"
+#include "print/PrintRenderer.h"
 
 namespace qel {
 
@@ -87,38 +89,8 @@ void WritePaper(int PaperCode, int Bin, int Orientation, double HeightMm, double
   Printer()->ResetDC();
 }
 
-// The library's own region renderer: cell texts and grid lines at the print scale.
-void DrawPlainRegion(TQelPrint& Report, TCanvas* Canvas, const TPrintRegion& Region) {
-  TCustomQelGrid* grid = Report.QelGrid();
-  if (!grid || grid->Rows() == 0 || grid->Cols() == 0) return;
-  const TRect cells = grid->CalPrintViewRegion(Region.Size.cx, Region.Size.cy, Region.Origin.X, Region.Origin.Y);
-  const auto mapX = [&](int x) { return Rnd((x - Region.Origin.X) * Region.ScaleX) + Region.Dest.X; };
-  const auto mapY = [&](int y) { return Rnd((y - Region.Origin.Y) * Region.ScaleY) + Region.Dest.Y; };
-  Canvas->Brush().SetStyle(bsClear);
-  Canvas->Pen().SetColor(0);
-  Canvas->Pen().SetWidth(std::max(1, Rnd(Report.Line_Scale(Region.ScaleX))));
-  for (int row = cells.Left; row <= cells.Right; ++row) {
-    for (int col = cells.Top; col <= cells.Bottom; ++col) {
-      const TRect r = grid->GetCellPrintRect(row, col);
-      if (r.Width() <= 0 || r.Height() <= 0) continue;
-      const TRect out(mapX(r.Left), mapY(r.Top), mapX(r.Right), mapY(r.Bottom));
-      if (Report.PrintGridLine) {
-        Canvas->MoveTo(out.Left, out.Bottom);
-        Canvas->LineTo(out.Right, out.Bottom);
-        Canvas->LineTo(out.Right, out.Top);
-      }
-      TCellInfo* cell = grid->Cells(row, col);
-      const WideString text = cell->GetDisplayText();
-      if (text.isEmpty()) continue;
-      Report.AssignFont(Canvas, *cell->Font(), nullptr);
-      TRect box(out.Left + 2, out.Top, out.Right - 2, out.Bottom);
-      QelDrawText(Canvas, text, -1, box, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    }
-  }
-}
-
 TPrintRegionRenderer& RegionRenderer() {
-  static TPrintRegionRenderer renderer = DrawPlainRegion;
+  static TPrintRegionRenderer renderer = DrawPrn;
   return renderer;
 }
 
@@ -133,7 +105,7 @@ void WriteU8(TStream* Stream, std::uint8_t Value) { Stream->WriteBuffer(&Value, 
 }  // namespace
 
 void SetPrintRegionRenderer(TPrintRegionRenderer Renderer) {
-  RegionRenderer() = Renderer ? std::move(Renderer) : TPrintRegionRenderer(DrawPlainRegion);
+  RegionRenderer() = Renderer ? std::move(Renderer) : TPrintRegionRenderer(DrawPrn);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -609,6 +581,7 @@ void TQelPrint::CopyRect(TCanvas* Canvas, const TRect& Dest, const TRect& Src, i
   TClipKeeper keeper(Canvas);
   Canvas->IntersectClipRect(clip);
   TPrintRegion region;
+  region.Clip = clip;
   region.Size = {Src.Width(), Src.Height()};
   region.Origin = {Src.Left, Src.Top};
   region.Dest = {Dest.Left, Dest.Top};
@@ -620,6 +593,7 @@ void TQelPrint::CopyRect(TCanvas* Canvas, const TRect& Dest, const TRect& Src, i
 
 void TQelPrint::DrawPage(int PageNo, TCanvas* Canvas, const TRect& Rect) {
   if (PageNo < 1 || !grid_ || PageNo > GetPageCount()) return;
+  const TPageDrawing drawing(*this);
   int page = PageNo, pages = GetPageCount();
   InitRecord(page, pages);
   if (OnBeforePrintPage) OnBeforePrintPage(this, PageNo, GetPageCount());
@@ -695,7 +669,16 @@ void TQelPrint::DrawPage(int PageNo, TCanvas* Canvas, const TRect& Rect) {
                    static_cast<unsigned>(i), PageNo, page, pages);
     top += headerH;
   }
+  const int titlesTop = top;
   top += columnTitlesH;
+  // Each title stands above its own printed column, in the strip of the page part it heads.
+  const auto columnTitles = [&](int dx, int extent, int offset) {
+    if (columnTitlesH <= 0 || extent <= 0) return;
+    const TRect strip(dx, titlesTop, dx + extent, titlesTop + columnTitlesH);
+    TClipKeeper keeper(Canvas);
+    Canvas->IntersectClipRect(TRect(strip.Left, strip.Top, strip.Right + 1, strip.Bottom + 1));
+    DrawColumnTitles(*this, Canvas, strip, offset);
+  };
 
   for (const Placed& p : placed) {
     const TRect& src = pageList_[p.index];
@@ -713,6 +696,9 @@ void TQelPrint::DrawPage(int PageNo, TCanvas* Canvas, const TRect& Rect) {
     const TRect* tr = colBand < titleRowRects_.size() ? &titleRowRects_[colBand] : nullptr;
     const TRect* fr = colBand < footerRowRects_.size() ? &footerRowRects_[colBand] : nullptr;
     const TRect* fc = rowBand < footerColumnRects_.size() ? &footerColumnRects_[rowBand] : nullptr;
+    if (titleCols && tc) columnTitles(x, sx(p.tw), tc->Left);
+    columnTitles(bodyX, sx(src.Width()), src.Left);
+    if (fc) columnTitles(bodyRight, sx(fc->Width()), fc->Left);
     if (titleCols && titleRows && tc && tr) place(TRect(tc->Left, tr->Top, tc->Right, tr->Bottom), x, top);
     if (titleRows && tr) place(TRect(src.Left, tr->Top, src.Right, tr->Bottom), bodyX, top);
     if (titleCols && tc) place(TRect(tc->Left, src.Top, tc->Right, src.Bottom), x, bodyY);

@@ -18,12 +18,14 @@
 #include "platform/core/Component.h"
 #include "platform/core/Geometry.h"
 #include "platform/windows/Messages.h"
+#include "print/PrintResolvers.h"
 #include "print/ReportObj.h"
 
 namespace qel {
 
 class TBitmap;
 class TCanvas;
+class TControl;
 class TCustomQelGrid;
 class TQelGrid;
 class TStream;
@@ -60,6 +62,8 @@ struct TPrintRegion {
   double ScaleX = 1.0;
   double ScaleY = 1.0;
   bool Monochrome = false;
+  // The device rectangle the drawing stays within; empty for none.
+  TRect Clip;
 };
 using TPrintRegionRenderer = std::function<void(TQelPrint& Report, TCanvas* Canvas, const TPrintRegion& Region)>;
 // The renderer every print component uses; an empty one restores the library's own.
@@ -79,7 +83,7 @@ struct TPageMapEntry {
   int Pages = 1;  // of the record
 };
 
-class TQelPrint : public TComponent, public IGridPrintLink {
+class TQelPrint : public TComponent, public IGridPrintLink, public TPrintResolvers {
  public:
   using TPrintTextEvent = std::function<void(TObject* Sender, int PageNo, WideString& Text)>;
   using TPrintPageEvent = std::function<void(TObject* Sender, int PageNo, int PageCount)>;
@@ -87,6 +91,10 @@ class TQelPrint : public TComponent, public IGridPrintLink {
   using TPrintRecordEvent = std::function<void(TObject* Sender, int RecordIndex)>;
   using TDrawTextBandEvent = std::function<void(TObject* Sender, TBandType BandType, TCanvas* Canvas,
                                                 const WideString& Text, const TRect& Rect, bool& Handled)>;
+  // CellArea: Rect(first column, first row, last column, last row) of the region drawn.
+  using TPrintCellEvent = std::function<void(TObject* Sender, const TRect& CellArea)>;
+  // NeedPrint comes preset to true; false leaves the control off the page.
+  using TPrintUserControlEvent = std::function<void(TObject* Sender, TControl* AControl, bool& NeedPrint)>;
 
   explicit TQelPrint(TComponent* AOwner);
   ~TQelPrint() override;
@@ -158,8 +166,6 @@ class TQelPrint : public TComponent, public IGridPrintLink {
   // The grid's background picture at the print zoom, prepared for each sheet; of width 0 when
   // the grid has none. The region renderer paints it under the cells.
   TBitmap* BackgroundBitmap() const { return backgroundBitmap_.get(); }
-  // The scratch records of attribute resolution while a page is drawn.
-  TPrintCellData& CellData(int Index) { return cellData_[Index]; }
 
   // ---- events ----
   TPrintTextEvent OnPrintText;
@@ -168,6 +174,8 @@ class TQelPrint : public TComponent, public IGridPrintLink {
   TPrintRecordEvent OnPrintRecord;
   TNotifyEvent OnPrintFinish, OnPrintReport;
   TDrawTextBandEvent OnDrawTextBand;
+  TPrintCellEvent OnPrintCell;
+  TPrintUserControlEvent OnPrintUserControl;
 
   // ---- operations ----
   // Prints at once: with ShowProgress inside the progress window's modal loop. Refused while a
@@ -227,6 +235,7 @@ class TQelPrint : public TComponent, public IGridPrintLink {
 
  protected:
   void Notification(TComponent* AComponent, TOperation Operation) override;
+  TCustomQelGrid* ResolvedGrid() const override { return grid_; }
 
  private:
   // A component that asks no printer: the scratch that reads a block.
@@ -284,7 +293,6 @@ class TQelPrint : public TComponent, public IGridPrintLink {
   int pagesAcross_ = 0, pagesDown_ = 0;
   int pageCount_ = 0;
   int currentRecord_ = -1;
-  TPrintCellData cellData_[3];
 };
 
 // Several reports printed or previewed as one job. Consecutive reports share a printer

@@ -51,6 +51,6 @@ struct TVerticalChar {
   TPoint Origin;
   bool Turned = false;
 };
-std::vector<TVerticalChar> VerticalChars(TCanvas* Canvas, const WideString& Text);
+std::vector<TVerticalChar> VerticalChars(TCanvas* Canvas, const WideString& Text, int SpaceHeight = 1);
 
 }  // namespace qel

@@ -123,6 +123,15 @@ struct TCrossArm {
   int Width = -2;
 };
 
+// Where line crossings are judged: the positions whose sides count (a neighbour's arm outside
+// Range weighs as outside the table) and the factors that turn screen line widths into device
+// line widths, for the widths across (X) and down (Y).
+struct TCrossScope {
+  TGridRect Range;
+  double LineScaleX = 1.0;
+  double LineScaleY = 1.0;
+};
+
 // Sender the grid; a handler that clears CanFilter stops the filter from running.
 using TFilterEvent = std::function<void(TObject* Sender, bool& CanFilter)>;
 
@@ -1029,9 +1038,28 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int GetRadioButton(int Row, int Col, const TPoint& P);
   // A check box in the largest square centred in R: themed, or flat with a grey border.
   static void DrawCellCheckBox(HWND Window, TCanvas* DC, const TRect& R, bool Checked);
+  // The classic check box in Box: the frame control's face with a single grey border.
+  static void DrawFlatCheckBox(TCanvas* DC, const TRect& Box, bool Checked);
   // Covers R with copies of Graphic, each stretched to TileWidth x TileHeight.
   static void DrawTiledGraphic(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, int TileWidth,
                                int TileHeight);
+  // The picture of position (Row, Col) in Area of R: Picture when it is not empty, else the
+  // bound field's while AutoShowBlobField is on, else image ImageIndex of Images; nothing when
+  // none applies. A picture's natural size counts ScaleX by ScaleY canvas pixels per pixel.
+  // GraphicRect gets what was drawn, relative to R's top-left corner. True when a bound
+  // field's picture was drawn.
+  bool DrawPicturePart(TCanvas* Canvas, int Row, int Col, const TRect& R, const TRect& Area,
+                       const TGraphicAttrs& Attrs, const TPicture* Picture, int ImageIndex,
+                       TRect& GraphicRect, double ScaleX = 1.0, double ScaleY = 1.0);
+  // What a position without a cell object shows: its cell kind (a bound Boolean field is a
+  // check box, a bound date a date cell), its check box's state and its chosen radio item.
+  TCellType EmptyCellKind(int Row, int Col);
+  bool EmptyCellChecked(int Row, int Col);
+  int EmptyCellItemIndex(int Row, int Col);
+  // The text a position without a cell object shows, formatted by its column's value type
+  // with what CellData set (a nil CellData is asked of OnGetCellData); a Ledger position's
+  // text stays as it reads. Painted adds the currency symbol.
+  WideString EmptyCellText(int Row, int Col, bool Ledger, bool Painted, TCellData* CellData = nullptr);
   // The side of a check box or radio button at the view scale: 17 pixels at 100 % in the
   // themed look, 11 in the classic one.
   int ButtonSize() const;
@@ -1093,29 +1121,36 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int CellRightFrameWidth(int RowNo, int ColNo, TCellData* CD);
   int CellBottomFrameWidth(int RowNo, int ColNo, TCellData* CD);
   // How far one end of one side's line moves so that the widest line runs through the
-  // crossing and the others stop at it (a y for vertical lines, an x for horizontal ones).
-  int LeftLine_TopOff(int RowNo, int ColNo, TCellData* CD);
-  int LeftLine_BottomOff(int RowNo, int ColNo, TCellData* CD);
-  int RightLine_TopOff(int RowNo, int ColNo, TCellData* CD);
-  int RightLine_BottomOff(int RowNo, int ColNo, TCellData* CD);
-  int TopLine_LeftOff(int RowNo, int ColNo, TCellData* CD);
-  int TopLine_RightOff(int RowNo, int ColNo, TCellData* CD);
-  int BottomLine_LeftOff(int RowNo, int ColNo, TCellData* CD);
-  int BottomLine_RightOff(int RowNo, int ColNo, TCellData* CD);
+  // crossing and the others stop at it (a y for vertical lines, an x for horizontal ones), in
+  // pixels of the canvas the Scope's widths are for (the screen without one).
+  int LeftLine_TopOff(int RowNo, int ColNo, TCellData* CD, const TCrossScope* Scope = nullptr);
+  int LeftLine_BottomOff(int RowNo, int ColNo, TCellData* CD, const TCrossScope* Scope = nullptr);
+  int RightLine_TopOff(int RowNo, int ColNo, TCellData* CD, const TCrossScope* Scope = nullptr);
+  int RightLine_BottomOff(int RowNo, int ColNo, TCellData* CD, const TCrossScope* Scope = nullptr);
+  int TopLine_LeftOff(int RowNo, int ColNo, TCellData* CD, const TCrossScope* Scope = nullptr);
+  int TopLine_RightOff(int RowNo, int ColNo, TCellData* CD, const TCrossScope* Scope = nullptr);
+  int BottomLine_LeftOff(int RowNo, int ColNo, TCellData* CD, const TCrossScope* Scope = nullptr);
+  int BottomLine_RightOff(int RowNo, int ColNo, TCellData* CD, const TCrossScope* Scope = nullptr);
   // The crossing rules over the four arms of one crossing: Cross_BottomOff moves the top end
   // of the vertical line (its own arm South), Cross_TopOff its bottom end (North),
   // Cross_RightOff the left end of the horizontal line (East), Cross_LeftOff its right end
-  // (West).
+  // (West). The crossing line's width counts at LineScale device pixels per screen pixel.
   static int Cross_TopOff(const TCrossArm& West, const TCrossArm& North, const TCrossArm& East,
-                          const TCrossArm& South);
+                          const TCrossArm& South, double LineScale = 1.0);
   static int Cross_BottomOff(const TCrossArm& West, const TCrossArm& North,
-                             const TCrossArm& East, const TCrossArm& South);
+                             const TCrossArm& East, const TCrossArm& South, double LineScale = 1.0);
   static int Cross_LeftOff(const TCrossArm& West, const TCrossArm& North, const TCrossArm& East,
-                           const TCrossArm& South);
+                           const TCrossArm& South, double LineScale = 1.0);
   static int Cross_RightOff(const TCrossArm& West, const TCrossArm& North, const TCrossArm& East,
-                            const TCrossArm& South);
+                            const TCrossArm& South, double LineScale = 1.0);
   // 1 to 4: the first of the widest values.
   static int IndexOfWidest(int A, int B, int C, int D);
+  // Inside a merged area a side has a line only on the area's outer edge: whether the
+  // position lies there on Side (true for a position of no area or outside the table).
+  bool OnAreaEdge(TCellSide Side, int Row, int Col) const;
+  // Whether a position shows the 3D look: its cell's (the merge owner's), unless OnGetCellData
+  // says otherwise; false outside the table.
+  bool Preceding3D(int Row, int Col);
   // The top and bottom lines as printing sees them: grouped rows hide some; a bad position
   // answers true. Merged areas are not looked at.
   bool GetCellTopLine(int RowNo, int ColNo);
@@ -1195,6 +1230,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // painter. The painters read the overrides in PaintCellData, filled for the cell beforehand.
   enum TCellTextUse : std::uint8_t { ctuMeasure, ctuPaint, ctuAutoText };
   WideString PrepareCellText(TCellInfo* Cell, TCellTextUse Use);
+  // The same with the overrides of CellData, filled for the cell beforehand (printing keeps
+  // its own records).
+  WideString PrepareCellText(TCellInfo* Cell, TCellTextUse Use, TCellData* CellData);
   // Reformats Text by the cell's (the column's) value type, digits, thousand separators and
   // zero trimming; the set attributes of CellData win. A nil CellData is asked of
   // OnGetCellData first. Text that is no value of its type is left as entered.
@@ -1232,9 +1270,17 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
                              int ButtonWidth, int OffsetX, int OffsetY);
   // Characters stacked top to bottom in columns 2 pixels apart, Space pixels between two
   // characters, the block placed in R by the alignments and clipped to R. Brackets and colons
-  // are turned to stand along the column.
+  // are turned to stand along the column. On a device ScaleX by ScaleY times finer than the
+  // screen (a printer) the gaps and a space's height grow with it; the font is the canvas's.
   void DrawVerticalText(int Space, TCanvas* Canvas, const TRect& R, const WideString& Text,
-                        TAlignment Alignment, TVerAlignment VerAlignment);
+                        TAlignment Alignment, TVerAlignment VerAlignment, double ScaleX = 1.0,
+                        double ScaleY = 1.0);
+  // Word-wrapped Text in TR placed by the alignments and clipped to TR. On the grid's own
+  // canvas a row whose auto-height text needs more than 2 pixels more or less than TR gives
+  // gets its fitted height instead, when this position decides the row's height: then it
+  // answers true and draws nothing.
+  bool WrappedText(TCanvas* Canvas, int Row, int Col, const WideString& Text, TRect TR,
+                   TAlignment Align, TVerAlignment VAlign, bool AutoHeight);
   // The height in displayed pixels the position needs for Text, never below the default row
   // height at the view scale.
   int GetRowAutoHeight(int Row, int Col, const WideString& Text);
@@ -2032,10 +2078,13 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // pixels or more: such a frame is drawn over the neighbour's edge.
   bool FrameOverlaps(TCellSide Side, const TCellInfo& Cell, const TCellData* CD);
   TCrossArm CrossArm(TCellSide Side, int Row, int Col, TCellData* CD);
-  std::array<TCrossArm, 4> CornerArms(int Corner, int Row, int Col, TCellData* CD);
+  std::array<TCrossArm, 4> CornerArms(int Corner, int Row, int Col, TCellData* CD,
+                                      const TGridRect& Range);
+  int EndOffset(int Corner, bool Horizontal, int RowNo, int ColNo, TCellData* CD,
+                const TCrossScope* Scope,
+                int (*Rule)(const TCrossArm&, const TCrossArm&, const TCrossArm&, const TCrossArm&, double));
   bool RowSuppressesLine(bool Top, int Row, int Col);
   bool PrintedLine(TCellSide Side, int Row, int Col);
-  bool Preceding3D(int Row, int Col);
   TColor NeighbourColor(int Row, int Col);
   TPoint PaintShift(TCanvas* Canvas, int X, int Y);
   void PrepareCellPens(TCanvas* Canvas, TColor Back, bool BlackWhite);
@@ -2049,7 +2098,6 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
                      bool BlackWhite);
   bool SpansFocus(const TCellInfo& Cell) const;
   void ResolveEmptyLook(TCellLook& Look);
-  TCellType EmptyCellKind(int Row, int Col);
   int CellButtonWidth(TCellType Type) const;
   void FollowEditor(int Row, int Col);
   bool PaintLayers(TCanvas* Canvas, const TCellLook& Look);
@@ -2068,21 +2116,14 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
                            TAlignment Align, TVerAlignment VAlign);
   TRect LedgerRuleRect(const TCellLook& Look);
   void PaintButtonsLayer(TCanvas* Canvas, const TCellLook& Look);
-  // The text a position without a cell object shows; Painted adds the currency symbol.
-  WideString EmptyCellText(int Row, int Col, bool Ledger, bool Painted);
   bool CheckBoxBodyPosition(int Row, int Col);
   bool CheckBoxDataCell(const TCellInfo& Cell);
   HWND ThemeWindow();
-  bool EmptyCellChecked(int Row, int Col);
-  int EmptyCellItemIndex(int Row, int Col);
   TRect DrawCheckBoxPart(TCanvas* Canvas, const TRect& R, const TRect& Area,
                          const TGraphicAttrs& Attrs, bool Checked);
   TRect DrawRadioPart(TCanvas* Canvas, const TRect& R, const TRect& Area, const TFont& Font,
                       int ItemIndex, const TQelStrings* Items);
   std::unique_ptr<TGraphic> FieldGraphic(int Row, int Col);
-  bool DrawPicturePart(TCanvas* Canvas, int Row, int Col, const TRect& R, const TRect& Area,
-                       const TGraphicAttrs& Attrs, const TPicture* Picture, int ImageIndex,
-                       TRect& GraphicRect);
   TRect PlacePicture(TCanvas* Canvas, TGraphic* Graphic, const TRect& R, const TRect& Area,
                      const TGraphicAttrs& Attrs, TSize Drawn);
   bool WheelStep(TShiftState Shift, TPoint MousePos, bool Down);
@@ -2104,8 +2145,6 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int LargestAutoHeight(int Row, const std::function<bool(int Col)>& Measured, int& Column);
   bool FitsAutoHeight(int Row, int Col);
   bool FitRows(int Col);
-  bool WrappedText(TCanvas* Canvas, int Row, int Col, const WideString& Text, TRect TR,
-                   TAlignment Align, TVerAlignment VAlign, bool AutoHeight);
   QByteArray PositionRichText(int Row, int Col);
   QTextDocument* RichDocument(int Row, int Col);
 

@@ -83,26 +83,36 @@ int EffectiveWidth(const TCrossArm& arm) {
   return arm.Frame ? arm.Width : 0;
 }
 
-// The top or left end of a line: where its own arm is the widest it reaches one pixel into a
-// crossing line at least 2 wide; otherwise it stops short of the crossing line, one pixel
-// more past a 3-wide one.
-int StartEndOffset(bool ownWidest, int across1, int across2) {
-  if (ownWidest) return across1 >= 2 || across2 >= 2 ? -1 : 0;
-  return across1 == 3 || across2 == 3 ? 2 : 1;
+// The widest of two crossing lines as a device width: a plain grid line counts 1, and without
+// any crossing line the ends move as for a 1-wide one.
+int CrossingWidth(int across1, int across2, double lineScale) {
+  const int p = across1 == 0 ? 1 : across1, q = across2 == 0 ? 1 : across2;
+  if (p <= 0 && q <= 0) return 1;
+  return static_cast<int>(std::max(p, q) * lineScale);
 }
 
-// The bottom or right end: the widest reaches one pixel further past a 3-wide crossing line;
-// the others stop one pixel short, two short of a crossing line at least 2 wide.
-int FinishEndOffset(bool ownWidest, int across1, int across2) {
-  if (ownWidest) return across1 == 3 || across2 == 3 ? 1 : 0;
-  return across1 >= 2 || across2 >= 2 ? -2 : -1;
+// The top or left end of a line: where its own arm is the widest it reaches across half the
+// crossing line, else it stops half of it short.
+int StartEndOffset(bool ownWidest, int across1, int across2, double lineScale) {
+  const int h = CrossingWidth(across1, across2, lineScale);
+  return ownWidest ? -(h / 2) : (h + 1) / 2;
+}
+
+// The bottom or right end, the same the other way.
+int FinishEndOffset(bool ownWidest, int across1, int across2, double lineScale) {
+  const int h = CrossingWidth(across1, across2, lineScale);
+  return ownWidest ? (h + 1) / 2 - 1 : -(h / 2) - 1;
 }
 
 using TCrossRule = int (*)(const TCrossArm&, const TCrossArm&, const TCrossArm&,
-                           const TCrossArm&);
+                           const TCrossArm&, double);
 
-int Apply(TCrossRule rule, const std::array<TCrossArm, 4>& arms) {
-  return rule(arms[0], arms[1], arms[2], arms[3]);
+int Apply(TCrossRule rule, const std::array<TCrossArm, 4>& arms, double lineScale) {
+  return rule(arms[0], arms[1], arms[2], arms[3], lineScale);
+}
+
+bool Inside(const TGridRect& range, int row, int col) {
+  return row >= range.Top && row <= range.Bottom && col >= range.Left && col <= range.Right;
 }
 
 // The pen as a painter set it up, put back after each side.
@@ -141,7 +151,7 @@ void SetFramePen(TPen& pen, const TCellData& record, TCellSide side, TColor colo
 }
 
 // The line-end offsets of each side: its top or left end, its bottom or right end.
-using TEndOffset = int (TCustomQelGrid::*)(int, int, TCellData*);
+using TEndOffset = int (TCustomQelGrid::*)(int, int, TCellData*, const TCrossScope*);
 constexpr TEndOffset kStartOffset[] = {&TCustomQelGrid::LeftLine_TopOff,
                                        &TCustomQelGrid::TopLine_LeftOff,
                                        &TCustomQelGrid::RightLine_TopOff,
@@ -222,19 +232,24 @@ TCellData* TCustomQelGrid::OverrideRecord(int Row, int Col, TCellData* CD) {
 
 // Inside a merged area no line is drawn: a side counts only on the area's edge. Along the
 // edge each position keeps its own setting.
-bool TCustomQelGrid::CellLine(TCellSide Side, int Row, int Col, TCellData* CD) {
+bool TCustomQelGrid::OnAreaEdge(TCellSide Side, int Row, int Col) const {
+  if (ErrorRowCol(Row, Col)) return true;
   const TCellInfo* cell = cellStore_.Get(Row * cols_ + Col);
-  if (cell) {
-    const TCellInfo* area = cell;
-    if (!cell->NeedDraw() && cell->MergeRow() >= 0) {
-      if (const TCellInfo* owner = cellStore_.Get(cell->MergeRow() * cols_ + cell->MergeCol()))
-        area = owner;
-    }
-    const bool onEdge[] = {Col == area->Col(), Row == area->Row(),
-                           Col == area->Col() + area->Cols() - 1,
-                           Row == area->Row() + area->Rows() - 1};
-    if (!onEdge[Side]) return false;
+  if (!cell) return true;
+  const TCellInfo* area = cell;
+  if (!cell->NeedDraw() && cell->MergeRow() >= 0) {
+    if (const TCellInfo* owner = cellStore_.Get(cell->MergeRow() * cols_ + cell->MergeCol()))
+      area = owner;
   }
+  const bool onEdge[] = {Col == area->Col(), Row == area->Row(),
+                         Col == area->Col() + area->Cols() - 1,
+                         Row == area->Row() + area->Rows() - 1};
+  return onEdge[Side];
+}
+
+bool TCustomQelGrid::CellLine(TCellSide Side, int Row, int Col, TCellData* CD) {
+  if (!OnAreaEdge(Side, Row, Col)) return false;
+  const TCellInfo* cell = cellStore_.Get(Row * cols_ + Col);
   const TCellData* record = OverrideRecord(Row, Col, CD);
   if (record && record->TestSet(kLineAttr[Side])) return (record->*kRecordLine[Side])();
   return !cell || OwnLine(*cell, Side);
@@ -312,32 +327,32 @@ int TCustomQelGrid::IndexOfWidest(int A, int B, int C, int D) {
   return 4;
 }
 
-int TCustomQelGrid::Cross_BottomOff(const TCrossArm& West, const TCrossArm& North,
-                                    const TCrossArm& East, const TCrossArm& South) {
+int TCustomQelGrid::Cross_BottomOff(const TCrossArm& West, const TCrossArm& North, const TCrossArm& East,
+                                  const TCrossArm& South, double LineScale) {
   const int w = EffectiveWidth(West), n = EffectiveWidth(North), e = EffectiveWidth(East),
             s = EffectiveWidth(South);
-  return StartEndOffset(IndexOfWidest(w, n, e, s) == 4, w, e);
+  return StartEndOffset(IndexOfWidest(w, n, e, s) == 4, w, e, LineScale);
 }
 
-int TCustomQelGrid::Cross_TopOff(const TCrossArm& West, const TCrossArm& North,
-                                 const TCrossArm& East, const TCrossArm& South) {
+int TCustomQelGrid::Cross_TopOff(const TCrossArm& West, const TCrossArm& North, const TCrossArm& East,
+                                  const TCrossArm& South, double LineScale) {
   const int w = EffectiveWidth(West), n = EffectiveWidth(North), e = EffectiveWidth(East),
             s = EffectiveWidth(South);
-  return FinishEndOffset(IndexOfWidest(w, n, e, s) == 2, w, e);
+  return FinishEndOffset(IndexOfWidest(w, n, e, s) == 2, w, e, LineScale);
 }
 
-int TCustomQelGrid::Cross_RightOff(const TCrossArm& West, const TCrossArm& North,
-                                   const TCrossArm& East, const TCrossArm& South) {
+int TCustomQelGrid::Cross_RightOff(const TCrossArm& West, const TCrossArm& North, const TCrossArm& East,
+                                  const TCrossArm& South, double LineScale) {
   const int w = EffectiveWidth(West), n = EffectiveWidth(North), e = EffectiveWidth(East),
             s = EffectiveWidth(South);
-  return StartEndOffset(IndexOfWidest(w, n, e, s) == 3, n, s);
+  return StartEndOffset(IndexOfWidest(w, n, e, s) == 3, n, s, LineScale);
 }
 
-int TCustomQelGrid::Cross_LeftOff(const TCrossArm& West, const TCrossArm& North,
-                                  const TCrossArm& East, const TCrossArm& South) {
+int TCustomQelGrid::Cross_LeftOff(const TCrossArm& West, const TCrossArm& North, const TCrossArm& East,
+                                  const TCrossArm& South, double LineScale) {
   const int w = EffectiveWidth(West), n = EffectiveWidth(North), e = EffectiveWidth(East),
             s = EffectiveWidth(South);
-  return FinishEndOffset(IndexOfWidest(w, n, e, s) == 1, n, s);
+  return FinishEndOffset(IndexOfWidest(w, n, e, s) == 1, n, s, LineScale);
 }
 
 TCrossArm TCustomQelGrid::CrossArm(TCellSide Side, int Row, int Col, TCellData* CD) {
@@ -348,48 +363,61 @@ TCrossArm TCustomQelGrid::CrossArm(TCellSide Side, int Row, int Col, TCellData* 
 }
 
 // West, North, East, South of one corner of (Row, Col). The position's own arms read CD; the
-// neighbours' arms ask OnGetCellData for themselves.
-std::array<TCrossArm, 4> TCustomQelGrid::CornerArms(int Corner, int Row, int Col,
-                                                    TCellData* CD) {
+// neighbours' arms ask OnGetCellData for themselves, and weigh nothing outside Range.
+std::array<TCrossArm, 4> TCustomQelGrid::CornerArms(int Corner, int Row, int Col, TCellData* CD,
+                                                    const TGridRect& Range) {
+  const auto neighbour = [&](TCellSide side, int row, int col) {
+    return Inside(Range, row, col) ? CrossArm(side, row, col, nullptr) : TCrossArm{};
+  };
   switch (Corner) {
     case kTopLeft:
-      return {CrossArm(csTop, Row, Col - 1, nullptr), CrossArm(csLeft, Row - 1, Col, nullptr),
+      return {neighbour(csTop, Row, Col - 1), neighbour(csLeft, Row - 1, Col),
               CrossArm(csTop, Row, Col, CD), CrossArm(csLeft, Row, Col, CD)};
     case kTopRight:
-      return {CrossArm(csTop, Row, Col, CD), CrossArm(csRight, Row - 1, Col, nullptr),
-              CrossArm(csTop, Row, Col + 1, nullptr), CrossArm(csRight, Row, Col, CD)};
+      return {CrossArm(csTop, Row, Col, CD), neighbour(csRight, Row - 1, Col),
+              neighbour(csTop, Row, Col + 1), CrossArm(csRight, Row, Col, CD)};
     case kBottomLeft:
-      return {CrossArm(csBottom, Row, Col - 1, nullptr), CrossArm(csLeft, Row, Col, CD),
-              CrossArm(csBottom, Row, Col, CD), CrossArm(csLeft, Row + 1, Col, nullptr)};
+      return {neighbour(csBottom, Row, Col - 1), CrossArm(csLeft, Row, Col, CD),
+              CrossArm(csBottom, Row, Col, CD), neighbour(csLeft, Row + 1, Col)};
     default:
       return {CrossArm(csBottom, Row, Col, CD), CrossArm(csRight, Row, Col, CD),
-              CrossArm(csBottom, Row, Col + 1, nullptr), CrossArm(csRight, Row + 1, Col, nullptr)};
+              neighbour(csBottom, Row, Col + 1), neighbour(csRight, Row + 1, Col)};
   }
 }
 
-int TCustomQelGrid::LeftLine_TopOff(int RowNo, int ColNo, TCellData* CD) {
-  return Apply(Cross_BottomOff, CornerArms(kTopLeft, RowNo, ColNo, CD));
+// The scope of a crossing: the whole table at screen widths unless one is given.
+int TCustomQelGrid::EndOffset(int Corner, bool Horizontal, int RowNo, int ColNo, TCellData* CD,
+                              const TCrossScope* Scope, int (*Rule)(const TCrossArm&, const TCrossArm&,
+                                                                    const TCrossArm&, const TCrossArm&, double)) {
+  const TGridRect table{0, 0, rows_ - 1, cols_ - 1};
+  const TGridRect& range = Scope ? Scope->Range : table;
+  const double scale = Scope ? (Horizontal ? Scope->LineScaleX : Scope->LineScaleY) : 1.0;
+  return Apply(Rule, CornerArms(Corner, RowNo, ColNo, CD, range), scale);
 }
-int TCustomQelGrid::TopLine_LeftOff(int RowNo, int ColNo, TCellData* CD) {
-  return Apply(Cross_RightOff, CornerArms(kTopLeft, RowNo, ColNo, CD));
+
+int TCustomQelGrid::LeftLine_TopOff(int RowNo, int ColNo, TCellData* CD, const TCrossScope* Scope) {
+  return EndOffset(kTopLeft, false, RowNo, ColNo, CD, Scope, Cross_BottomOff);
 }
-int TCustomQelGrid::RightLine_TopOff(int RowNo, int ColNo, TCellData* CD) {
-  return Apply(Cross_BottomOff, CornerArms(kTopRight, RowNo, ColNo, CD));
+int TCustomQelGrid::TopLine_LeftOff(int RowNo, int ColNo, TCellData* CD, const TCrossScope* Scope) {
+  return EndOffset(kTopLeft, true, RowNo, ColNo, CD, Scope, Cross_RightOff);
 }
-int TCustomQelGrid::TopLine_RightOff(int RowNo, int ColNo, TCellData* CD) {
-  return Apply(Cross_LeftOff, CornerArms(kTopRight, RowNo, ColNo, CD));
+int TCustomQelGrid::RightLine_TopOff(int RowNo, int ColNo, TCellData* CD, const TCrossScope* Scope) {
+  return EndOffset(kTopRight, false, RowNo, ColNo, CD, Scope, Cross_BottomOff);
 }
-int TCustomQelGrid::LeftLine_BottomOff(int RowNo, int ColNo, TCellData* CD) {
-  return Apply(Cross_TopOff, CornerArms(kBottomLeft, RowNo, ColNo, CD));
+int TCustomQelGrid::TopLine_RightOff(int RowNo, int ColNo, TCellData* CD, const TCrossScope* Scope) {
+  return EndOffset(kTopRight, true, RowNo, ColNo, CD, Scope, Cross_LeftOff);
 }
-int TCustomQelGrid::BottomLine_LeftOff(int RowNo, int ColNo, TCellData* CD) {
-  return Apply(Cross_RightOff, CornerArms(kBottomLeft, RowNo, ColNo, CD));
+int TCustomQelGrid::LeftLine_BottomOff(int RowNo, int ColNo, TCellData* CD, const TCrossScope* Scope) {
+  return EndOffset(kBottomLeft, false, RowNo, ColNo, CD, Scope, Cross_TopOff);
 }
-int TCustomQelGrid::RightLine_BottomOff(int RowNo, int ColNo, TCellData* CD) {
-  return Apply(Cross_TopOff, CornerArms(kBottomRight, RowNo, ColNo, CD));
+int TCustomQelGrid::BottomLine_LeftOff(int RowNo, int ColNo, TCellData* CD, const TCrossScope* Scope) {
+  return EndOffset(kBottomLeft, true, RowNo, ColNo, CD, Scope, Cross_RightOff);
 }
-int TCustomQelGrid::BottomLine_RightOff(int RowNo, int ColNo, TCellData* CD) {
-  return Apply(Cross_LeftOff, CornerArms(kBottomRight, RowNo, ColNo, CD));
+int TCustomQelGrid::RightLine_BottomOff(int RowNo, int ColNo, TCellData* CD, const TCrossScope* Scope) {
+  return EndOffset(kBottomRight, false, RowNo, ColNo, CD, Scope, Cross_TopOff);
+}
+int TCustomQelGrid::BottomLine_RightOff(int RowNo, int ColNo, TCellData* CD, const TCrossScope* Scope) {
+  return EndOffset(kBottomRight, true, RowNo, ColNo, CD, Scope, Cross_LeftOff);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -567,8 +595,8 @@ void TCustomQelGrid::Rectangle(TCanvas* Canvas, const TRect& R, int CellIndex, i
         if (line && BlackWhite) pen.SetColor(clBlack);
         TPoint p1, p2;
         SideSegment(side, R, f, p1, p2);
-        offsets.Start[side] = (this->*kStartOffset[side])(row, col, cd);
-        offsets.Finish[side] = (this->*kFinishOffset[side])(row, col, cd);
+        offsets.Start[side] = (this->*kStartOffset[side])(row, col, cd, nullptr);
+        offsets.Finish[side] = (this->*kFinishOffset[side])(row, col, cd, nullptr);
         MoveEnds(side, p1, p2, offsets.Start[side], offsets.Finish[side]);
         LineTo(Canvas, p1, p2, side + 1);
         pen.SetColor(painterPen.Color);
@@ -628,8 +656,8 @@ void TCustomQelGrid::RectangleEmptyCell(TCanvas* Canvas, const TRect& R, int Row
     if (line && !hidden && BlackWhite) pen.SetColor(clBlack);
     TPoint p1, p2;
     SideSegment(side, R, R, p1, p2);
-    offsets.Start[side] = (this->*kStartOffset[side])(RowNo, ColNo, cd);
-    offsets.Finish[side] = (this->*kFinishOffset[side])(RowNo, ColNo, cd);
+    offsets.Start[side] = (this->*kStartOffset[side])(RowNo, ColNo, cd, nullptr);
+    offsets.Finish[side] = (this->*kFinishOffset[side])(RowNo, ColNo, cd, nullptr);
     MoveEnds(side, p1, p2, offsets.Start[side], offsets.Finish[side]);
     // The neighbour's colour on the right side already covers the bottom-right corner.
     if (side == csBottom && rightInNeighbourColour) --p2.X;

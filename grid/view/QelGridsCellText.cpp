@@ -6,6 +6,7 @@
 #include "graphics/QelUtilsCanvas.h"
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
+#include "grid/view/Ledger.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/Types.h"
@@ -206,9 +207,13 @@ bool TCustomQelGrid::CellTextCanDraw(int Row, int Col) {
 }
 
 WideString TCustomQelGrid::PrepareCellText(TCellInfo* Cell, TCellTextUse Use) {
+  return PrepareCellText(Cell, Use, paintCellData_.get());
+}
+
+WideString TCustomQelGrid::PrepareCellText(TCellInfo* Cell, TCellTextUse Use, TCellData* CellData) {
   const int row = Cell->Row(), col = Cell->Col();
   if (!CellTextCanDraw(row, col)) return {};
-  TCellData* data = Use == ctuMeasure ? nullptr : paintCellData_.get();
+  TCellData* data = Use == ctuMeasure ? nullptr : CellData;
   const bool showCurrencyLine = data && data->TestSet(cdShowCurrencyLine)
                                     ? data->ShowCurrencyLine()
                                     : Cell->ShowCurrencyLine();
@@ -241,13 +246,14 @@ WideString TCustomQelGrid::CellDisplayText(int Row, int Col) {
 
 // The painter draws a ledger position digit by digit, unformatted and unmasked; only it puts
 // the currency symbol before an amount.
-WideString TCustomQelGrid::EmptyCellText(int Row, int Col, bool Ledger, bool Painted) {
+WideString TCustomQelGrid::EmptyCellText(int Row, int Col, bool Ledger, bool Painted,
+                                         TCellData* CellData) {
   const TQelColumn* column = Columns(Col);
   if (!column || !CellTextCanDraw(Row, Col)) return {};
   WideString text = CheckBoxBodyPosition(Row, Col) ? WideString() : Side().BoundCellText(Row, Col);
   if (OnGetTextEvent) OnGetTextEvent(this, Row, Col, text);
   if (text.isEmpty() || Ledger) return text;
-  AddEmptyCellThousandSept(Row, Col, column, text, nullptr);
+  AddEmptyCellThousandSept(Row, Col, column, text, CellData);
   if (Painted && column->ValueType() == vtCurrency) text = currencySymbol_ + text;
   AddEmptyCellPassWord(column, text);
   return text;
@@ -287,60 +293,20 @@ void TCustomQelGrid::DrawCurrenyCell(TCanvas* Canvas, const TRect& RuleRect, con
                                      TColor ThousandSeparatorColor, const WideString& Symbol,
                                      const WideString& Text, double Value, char PasswordChar,
                                      bool Chinese) {
+  TLedger ledger;
   // Columns narrower than a pixel would never reach the left edge.
-  const int cw = std::max(1, static_cast<int>(Round(double(currencyCellWidth_) * viewScale_ / 100.0)));
-  const int digitX = (cw - Canvas->TextWidth(Chinese ? CapitalDigits[1] : QStringLiteral("9"))) / 2 + 1;
-  int x = TextRect.Right + 2;
-  int count = 0, group = currencyDigits_;
-  TColor groupColor = DecimalSeparatorColor;
-  // One column further left, and the rule at its left edge.
-  auto step = [&] {
-    ++count;
-    x -= cw;
-    if (count == group) {
-      Canvas->Pen().SetColor(groupColor);
-      group = 3;
-      count = 0;
-      groupColor = ThousandSeparatorColor;
-    } else {
-      Canvas->Pen().SetColor(currencySeparatorColor_);
-    }
-    if (TextRect.Left <= x) {
-      Canvas->MoveTo(x, RuleRect.Top);
-      Canvas->LineTo(x, RuleRect.Bottom);
-    }
-  };
-
-  if (Value != 0.0) {
-    WideString digits = Text;
-    digits.remove(u'.').remove(u',');
-    // A number wider than the cell fills it with "#": its low digits alone would read as a
-    // different amount.
-    const int room = (TextRect.Right + 2 - TextRect.Left) / cw;
-    if (digits.size() > room) {
-      for (int i = 0; i < room; ++i) {
-        step();
-        CanvasTextRect(Canvas, TextRect, x + digitX, TextTop, QStringLiteral("#"));
-      }
-    } else {
-      for (qsizetype i = digits.size() - 1; i >= 0; --i) {
-        const QChar ch = digits[i];
-        WideString glyph = ch;
-        if (PasswordChar != 0) {
-          glyph = QChar(static_cast<unsigned char>(PasswordChar));
-        } else if (Chinese && ch >= u'0' && ch <= u'9') {
-          glyph = CapitalDigits[ch.unicode() - u'0'];
-        }
-        step();
-        CanvasTextRect(Canvas, TextRect, x + digitX, TextTop, glyph);
-      }
-      if (!Symbol.isEmpty()) {
-        step();
-        CanvasTextRect(Canvas, TextRect, x + (cw - Canvas->TextWidth(Symbol)) / 2 + 1, TextTop, Symbol);
-      }
-    }
-  }
-  while (TextRect.Left < x) step();
+  ledger.ColumnWidth = std::max(1, static_cast<int>(Round(double(currencyCellWidth_) * viewScale_ / 100.0)));
+  ledger.Right = TextRect.Right + 2;
+  ledger.RuleTop = RuleRect.Top;
+  ledger.RuleBottom = RuleRect.Bottom;
+  ledger.TextRect = TextRect;
+  ledger.TextTop = TextTop;
+  ledger.Digits = currencyDigits_;
+  ledger.SeparatorColor = currencySeparatorColor_;
+  ledger.DecimalSeparatorColor = DecimalSeparatorColor;
+  ledger.ThousandSeparatorColor = ThousandSeparatorColor;
+  ledger.Symbol = Symbol;
+  DrawLedger(Canvas, ledger, Text, Value, PasswordChar, Chinese);
 }
 
 }  // namespace qel

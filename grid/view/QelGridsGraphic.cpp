@@ -11,6 +11,7 @@
 #include "graphics/QelUtilsCanvas.h"
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
+#include "grid/view/GraphicParts.h"
 #include "grid/view/GridTextAttrs.h"
 #include "grid/view/QelGrids.h"
 #include "platform/drawing/Bitmap.h"
@@ -22,53 +23,12 @@
 
 namespace qel {
 
-// What places a graphic in its position.
-struct TGraphicAttrs {
-  int LMargin, TMargin, RMargin, BMargin;
-  TAlignment HorAlign;
-  TVerAlignment VerAlign;
-  bool Stretch, StretchFine, Tile, Transparent;
-  TColor TransparentColor;
-};
-
 namespace {
-
-// The attributes of a cell or a column, each replaced by the override record's when it set it.
-template <typename Source>
-TGraphicAttrs GraphicAttrsOf(const Source& S, const TCellData& D) {
-  TGraphicAttrs a{S.GraphicLMargin(),      S.GraphicTMargin(), S.GraphicRMargin(),
-                  S.GraphicBMargin(),      S.GraphicHorAlignment(), S.GraphicVerAlignment(),
-                  S.Stretch(),             S.StretchFine(),    S.TileGraphic(),
-                  S.Transparent(),         S.TransparentColor()};
-  if (D.TestSet(cdGraphicLMargin)) a.LMargin = D.GraphicLMargin();
-  if (D.TestSet(cdGraphicTMargin)) a.TMargin = D.GraphicTMargin();
-  if (D.TestSet(cdGraphicRMargin)) a.RMargin = D.GraphicRMargin();
-  if (D.TestSet(cdGraphicBMargin)) a.BMargin = D.GraphicBMargin();
-  if (D.TestSet(cdGraphicHorAlignment)) a.HorAlign = D.GraphicHorAlignment();
-  if (D.TestSet(cdGraphicVerAlignment)) a.VerAlign = D.GraphicVerAlignment();
-  if (D.TestSet(cdStretch)) a.Stretch = D.Stretch();
-  if (D.TestSet(cdStretchFine)) a.StretchFine = D.StretchFine();
-  if (D.TestSet(cdTileGraphic)) a.Tile = D.TileGraphic();
-  if (D.TestSet(cdTransparent)) a.Transparent = D.Transparent();
-  if (D.TestSet(cdTransparentColor)) a.TransparentColor = D.TransparentColor();
-  return a;
-}
 
 // R less the graphic margins and the room of an in-cell button.
 TRect GraphicArea(const TRect& R, const TGraphicAttrs& A, int ButtonWidth) {
   const TRect inner(R.Left + A.LMargin, R.Top + A.TMargin, R.Right - A.RMargin, R.Bottom - A.BMargin);
   return ClearOfButton(inner, ButtonWidth);
-}
-
-// A Width x Height box placed in Area by the graphic alignments; a box larger than the area is
-// centred on it, so that it shows its middle.
-TRect PlaceBox(const TRect& Area, int Width, int Height, const TGraphicAttrs& A) {
-  int left = Area.Left, top = Area.Top;
-  if (A.HorAlign == taRightJustify) left = Area.Right - Width;
-  if (A.HorAlign == taCenter) left = Area.Left + (Area.Width() - Width) / 2;
-  if (A.VerAlign == vtaBottom) top = Area.Bottom - Height;
-  if (A.VerAlign == vtaCenter) top = Area.Top + (Area.Height() - Height) / 2;
-  return Bounds(left, top, Width, Height);
 }
 
 // A drawn box as the graphic rectangle: relative to the corner of the position's rectangle.
@@ -119,7 +79,7 @@ struct TRadioPlace {
 };
 
 struct TRadioLayout {
-  int Size = 0;        // of a button
+  TRadioMetrics Metrics;
   int LineHeight = 0;  // of a text line
   int ButtonTop = 0;   // from a line's top
   bool OneRow = true;
@@ -130,32 +90,33 @@ struct TRadioLayout {
 // Lays radio items out in R in the canvas's font: one row when all fit side by side, else
 // columns of lines from the top, a new column starting where the next line would cross R's
 // bottom.
-TRadioLayout LayOutRadioItems(TCanvas* Canvas, const TRect& R, const TStrings& Items, int Size) {
+TRadioLayout LayOutRadioItems(TCanvas* Canvas, const TRect& R, const TStrings& Items,
+                              const TRadioMetrics& M) {
   TRadioLayout l;
-  l.Size = Size;
+  l.Metrics = M;
   l.LineHeight = Canvas->TextHeight(QStringLiteral("Wg"));
-  l.ButtonTop = (l.LineHeight - Size) / 2;
+  l.ButtonTop = (l.LineHeight - M.Box) / 2;
   std::vector<int> widths;
-  int need = -6;
+  int need = M.Lead;
   for (int i = 0; i < Items.Count(); ++i) {
     widths.push_back(Canvas->TextWidth(Items.Strings(i)));
-    need += widths.back() + Size + 7;
+    need += widths.back() + M.ColumnStep;
   }
   l.OneRow = R.Width() >= need;
-  const int textOffset = Size + 1 + 3;
+  const int textOffset = M.BoxWidth + M.TextGap;
   int x = R.Left, top = R.Top, colWidth = 0;
   for (const int width : widths) {
     colWidth = l.OneRow ? width : std::max(colWidth, width);
     l.Places.push_back({x, top, width, colWidth});
     l.Used = std::min(x + textOffset + colWidth - R.Left, R.Width());
     if (l.OneRow) {
-      x += textOffset + width + 3;
+      x += textOffset + width + M.ItemGap;
       continue;
     }
-    const int next = top + l.LineHeight + 3;
+    const int next = top + l.LineHeight + M.LineGap;
     if (next - l.ButtonTop + l.LineHeight >= R.Bottom) {
       top = R.Top;
-      x += textOffset + colWidth + 3;
+      x += M.ColumnStep + colWidth;
       colWidth = 0;
     } else {
       top = next;
@@ -167,9 +128,9 @@ TRadioLayout LayOutRadioItems(TCanvas* Canvas, const TRect& R, const TStrings& I
 // The hit rectangle of a laid-out item: its button and text, down to Bottom in one row, one
 // line and its spacing in columns.
 TRect RadioHitRect(const TRadioLayout& L, const TRadioPlace& P, int Bottom) {
-  const int textOffset = L.Size + 1 + 3;
+  const int textOffset = L.Metrics.BoxWidth + L.Metrics.TextGap;
   if (L.OneRow) return TRect(P.X, P.Top, P.X + textOffset + P.TextWidth, Bottom);
-  return TRect(P.X, P.Top, P.X + textOffset + P.ColWidth, P.Top + L.LineHeight + 3);
+  return TRect(P.X, P.Top, P.X + textOffset + P.ColWidth, P.Top + L.LineHeight + L.Metrics.LineGap);
 }
 
 // A check box or radio button in Box: themed when the look is, else the classic frame control.
@@ -185,7 +146,21 @@ void DrawButtonPart(HWND Window, TCanvas* Canvas, const TRect& Box, int Part, bo
   DrawFrameControl(Canvas, Box, DFC_BUTTON, kind | (Checked ? DFCS_CHECKED : 0));
 }
 
+// The screen's radio group: buttons of Size pixels, the gaps in plain pixels.
+TRadioMetrics ScreenRadioMetrics(int Size) {
+  return {Size, Size + 1, Size + 1, 3, 3, Size + 7, -6, 3};
+}
+
 }  // namespace
+
+TRect PlaceBox(const TRect& Area, int Width, int Height, const TGraphicAttrs& A) {
+  int left = Area.Left, top = Area.Top;
+  if (A.HorAlign == taRightJustify) left = Area.Right - Width;
+  if (A.HorAlign == taCenter) left = Area.Left + (Area.Width() - Width) / 2;
+  if (A.VerAlign == vtaBottom) top = Area.Bottom - Height;
+  if (A.VerAlign == vtaCenter) top = Area.Top + (Area.Height() - Height) / 2;
+  return Bounds(left, top, Width, Height);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Sizes and kinds
@@ -286,13 +261,17 @@ void TCustomQelGrid::DrawCellCheckBox(HWND Window, TCanvas* DC, const TRect& R, 
     DrawButtonPart(Window, DC, box, BP_CHECKBOX, Checked);
     return;
   }
+  DrawFlatCheckBox(DC, box, Checked);
+}
+
+void TCustomQelGrid::DrawFlatCheckBox(TCanvas* DC, const TRect& box, bool Checked) {
   // The classic box is flat: the frame control's raised 3D edge is clipped away and a single
   // grey border drawn in its place.
   {
     TClipKeeper keeper(DC);
     DC->IntersectClipRect(TRect(box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1));
-    DrawButtonPart(Window, DC, TRect(box.Left - 1, box.Top - 1, box.Right + 1, box.Bottom + 1),
-                   BP_CHECKBOX, Checked);
+    DrawFrameControl(DC, TRect(box.Left - 1, box.Top - 1, box.Right + 1, box.Bottom + 1),
+                     DFC_BUTTON, DFCS_BUTTONCHECK | (Checked ? DFCS_CHECKED : 0));
   }
   const TColor brush = DC->Brush().Color();
   const TBrushStyle style = DC->Brush().Style();
@@ -323,16 +302,22 @@ TRect TCustomQelGrid::DrawRadioPart(TCanvas* Canvas, const TRect& R, const TRect
 
 int TCustomQelGrid::DrawRadioButton(TCanvas* Canvas, const TRect& R, int ItemIndex,
                                     const TStrings& Items) {
-  const TRadioLayout layout = LayOutRadioItems(Canvas, R, Items, ButtonSize());
   const HWND window = ThemeWindow();
-  const int size = layout.Size;
+  return DrawRadioItems(Canvas, R, ItemIndex, Items, ScreenRadioMetrics(ButtonSize()),
+                        [window](TCanvas* C, const TRect& Box, bool Checked) {
+                          DrawButtonPart(window, C, Box, BP_RADIOBUTTON, Checked);
+                        });
+}
+
+int DrawRadioItems(TCanvas* Canvas, const TRect& R, int ItemIndex, const TStrings& Items,
+                   const TRadioMetrics& Metrics, const TRadioButtonPainter& DrawButton) {
+  const TRadioLayout layout = LayOutRadioItems(Canvas, R, Items, Metrics);
   for (int i = 0; i < static_cast<int>(layout.Places.size()); ++i) {
     const TRadioPlace& p = layout.Places[size_t(i)];
     const int buttonTop = p.Top + layout.ButtonTop;
-    DrawButtonPart(window, Canvas, TRect(p.X, buttonTop, p.X + size + 1, buttonTop + size + 1),
-                   BP_RADIOBUTTON, i == ItemIndex);
+    DrawButton(Canvas, Bounds(p.X, buttonTop, Metrics.BoxWidth, Metrics.BoxHeight), i == ItemIndex);
     Canvas->Brush().SetStyle(bsClear);
-    CanvasTextOut(Canvas, p.X + size + 1 + 3, p.Top, Items.Strings(i));
+    CanvasTextOut(Canvas, p.X + Metrics.BoxWidth + Metrics.TextGap, p.Top, Items.Strings(i));
   }
   return layout.Used;
 }
@@ -363,7 +348,7 @@ int TCustomQelGrid::GetRadioButton(int Row, int Col, const TPoint& P) {
   const TRect area = GraphicArea(
       r, cell ? GraphicAttrsOf(*cell, *paintCellData_) : GraphicAttrsOf(*column, *paintCellData_),
       0);
-  const TRadioLayout layout = LayOutRadioItems(canvas, area, *items, ButtonSize());
+  const TRadioLayout layout = LayOutRadioItems(canvas, area, *items, ScreenRadioMetrics(ButtonSize()));
   for (int i = 0; i < static_cast<int>(layout.Places.size()); ++i) {
     if (PtInRect(RadioHitRect(layout, layout.Places[size_t(i)], area.Bottom), P)) return i;
   }
@@ -386,7 +371,7 @@ std::unique_ptr<TGraphic> TCustomQelGrid::FieldGraphic(int Row, int Col) {
 bool TCustomQelGrid::DrawPicturePart(TCanvas* Canvas, int Row, int Col, const TRect& R,
                                      const TRect& Area, const TGraphicAttrs& Attrs,
                                      const TPicture* Picture, int ImageIndex,
-                                     TRect& GraphicRect) {
+                                     TRect& GraphicRect, double ScaleX, double ScaleY) {
   TGraphic* graphic = Picture && Picture->Width() > 0 && Picture->Height() > 0
                           ? Picture->Graphic()
                           : nullptr;
@@ -398,13 +383,16 @@ bool TCustomQelGrid::DrawPicturePart(TCanvas* Canvas, int Row, int Col, const TR
   if (!graphic) graphic = field.get();
   const int pw = graphic ? graphic->Width() : images_->Width();
   const int ph = graphic ? graphic->Height() : images_->Height();
-  const TSize drawn = DrawnSize(pw, ph, Area.Width(), Area.Height(), Attrs);
+  const TSize drawn = DrawnSize(static_cast<int>(RoundHalfAway(pw * ScaleX)),
+                                static_cast<int>(RoundHalfAway(ph * ScaleY)), Area.Width(),
+                                Area.Height(), Attrs);
   if (drawn.cx <= 0 || drawn.cy <= 0) return fieldPicture;
   std::unique_ptr<TBitmap> ownBitmap;
   if (!graphic) {
+    // The image at the list's size, stretched like any picture.
     ownBitmap = std::make_unique<TBitmap>();
-    ownBitmap->SetSize(drawn.cx, drawn.cy);
-    ownBitmap->Canvas()->FillRect(Rect(0, 0, drawn.cx, drawn.cy));
+    ownBitmap->SetSize(pw, ph);
+    ownBitmap->Canvas()->FillRect(Rect(0, 0, pw, ph));
     images_->Draw(ownBitmap->Canvas(), 0, 0, ImageIndex);
     graphic = ownBitmap.get();
   }

@@ -9,6 +9,7 @@
 #include "grid/model/CellInfo.h"
 #include "grid/view/GridTextAttrs.h"
 #include "grid/view/QelGrids.h"
+#include "platform/core/Types.h"
 #include "platform/drawing/Canvas.h"
 
 namespace qel {
@@ -58,7 +59,7 @@ bool IsTurnedChar(const WideString& C) {
 
 }  // namespace
 
-std::vector<TVerticalChar> VerticalChars(TCanvas* Canvas, const WideString& Text) {
+std::vector<TVerticalChar> VerticalChars(TCanvas* Canvas, const WideString& Text, int SpaceHeight) {
   std::vector<TVerticalChar> chars;
   for (qsizetype i = 0; i < Text.size(); ++i) {
     // A surrogate pair is one character.
@@ -67,7 +68,7 @@ std::vector<TVerticalChar> VerticalChars(TCanvas* Canvas, const WideString& Text
     i += length - 1;
     int width = CanvasTextWidth(Canvas, c.Text), height = CanvasTextHeight(Canvas, c.Text);
     if (c.Text == QStringLiteral(" ")) {
-      height = 1;
+      height = SpaceHeight;
     } else if (IsTurnedChar(c.Text)) {
       c.Turned = true;
       GetRotatedFontWidthHeight(width, height, 270, c.Origin.Y, c.Origin.X);
@@ -134,21 +135,25 @@ bool TCustomQelGrid::WrappedText(TCanvas* Canvas, int Row, int Col, const WideSt
 }
 
 void TCustomQelGrid::DrawVerticalText(int Space, TCanvas* Canvas, const TRect& R, const WideString& Text,
-                                      TAlignment Alignment, TVerAlignment VerAlignment) {
+                                      TAlignment Alignment, TVerAlignment VerAlignment, double ScaleX,
+                                      double ScaleY) {
   if (!Canvas || Text.isEmpty()) return;
-  const std::vector<TVerticalChar> chars = VerticalChars(Canvas, Text);
+  const auto scaled = [](double v) { return static_cast<int>(RoundHalfAway(v)); };
+  Space = scaled(Space * ScaleY);
+  const int gap = scaled(2.0 * ScaleX);
+  const std::vector<TVerticalChar> chars = VerticalChars(Canvas, Text, scaled(ScaleY));
   const std::vector<TTextColumn> columns = SplitColumns(chars, Space, R.Height());
   int colWidth = 0, maxHeight = 0;
   for (const TVerticalChar& c : chars) colWidth = std::max(colWidth, int(c.Size.cx));
   for (const TTextColumn& c : columns) maxHeight = std::max(maxHeight, c.Height);
   const int count = int(columns.size());
-  const TRect block = GetDrawRect(R, count * colWidth + (count - 1) * 2, maxHeight, Alignment, VerAlignment);
+  const TRect block = GetDrawRect(R, count * colWidth + (count - 1) * gap, maxHeight, Alignment, VerAlignment);
 
   const TClipKeeper keeper(Canvas);
   Canvas->IntersectClipRect(R);
   for (int k = 0; k < count; ++k) {
     const TTextColumn& column = columns[static_cast<size_t>(k)];
-    const int left = block.Left + k * (colWidth + 2);
+    const int left = block.Left + k * (colWidth + gap);
     int y = k == count - 1 ? block.Top + (block.Height() - column.Height) / 2 : block.Top;
     for (size_t i = column.First; i < column.Last; ++i) {
       const TVerticalChar& c = chars[i];

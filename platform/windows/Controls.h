@@ -408,6 +408,8 @@ class TWinControl : public TControl {
   // it, its child windows.
   void PaintTo(QImage& Image, int X, int Y);
   void PaintTo(QPainter& P, int X, int Y);
+  // The same onto a canvas, as a picture of the window's pixels at X, Y.
+  void PaintTo(TCanvas& Canvas, int X, int Y);
   // Where what PaintTo shows (in window coordinates) changed since the last call: the pixels
   // drawn in and outside painting here and in the child windows, or the whole window once its
   // size, frame, scroll bars, shape or child windows changed. A host copies only that.

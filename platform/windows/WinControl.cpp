@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/core/Exceptions.h"
+#include "platform/drawing/Bitmap.h"
 #include "platform/drawing/QtBridge.h"
 #include "platform/windows/Controls.h"
 #include "platform/windows/Forms.h"
@@ -1007,6 +1008,16 @@ void TWinControl::PaintTo(QImage& Image, int X, int Y) {
 
 void TWinControl::PaintTo(QPainter& P, int X, int Y) {
   if (HandleAllocated()) ComposeOn(P, X, Y);
+}
+
+void TWinControl::PaintTo(TCanvas& Canvas, int X, int Y) {
+  if (!HandleAllocated() || Width() <= 0 || Height() <= 0) return;
+  QImage image(Width(), Height(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  PaintTo(image, 0, 0);
+  TBitmap bitmap;
+  bitmap.SetImage(image);
+  Canvas.Draw(X, Y, &bitmap);
 }
 
 void TWinControl::ComposeOn(QPainter& P, int X, int Y) {

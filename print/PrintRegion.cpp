@@ -1,0 +1,209 @@
+// The region of a page: its positions in two passes (contents, then sides) and the controls
+// that sit on the grid.
+#include <algorithm>
+
+#include "graphics/QelMetafile.h"
+#include "grid/documents/InnerControl.h"
+#include "grid/documents/QelChart.h"
+#include "grid/documents/QelOleContainer.h"
+#include "grid/model/CellInfo.h"
+#include "grid/view/QelGrids.h"
+#include "platform/core/Types.h"
+#include "platform/drawing/Canvas.h"
+#include "platform/windows/ControlPicture.h"
+#include "print/PrintCellKinds.h"
+#include "print/PrintRenderer.h"
+
+namespace qel {
+namespace {
+
+int Rnd(double Value) { return static_cast<int>(RoundHalfAway(Value)); }
+
+// The first and last of Count lines whose extent (Near, Far) meets [Low, High); the extents
+// grow with the index, so binary searches find them.
+template <typename Extent>
+std::pair<int, int> LinesWithin(int Count, int Low, int High, Extent Of) {
+  const auto firstWhere = [&](auto Holds) {
+    int low = 0, high = Count;
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (Holds(middle))
+        high = middle;
+      else
+        low = middle + 1;
+    }
+    return low;
+  };
+  const int first = firstWhere([&](int i) { return Of(i).second > Low; });
+  const int last = firstWhere([&](int i) { return Of(i).first >= High; }) - 1;
+  const int top = std::clamp(first, 0, Count - 1);
+  return {top, std::clamp(last, top, Count - 1)};
+}
+
+}  // namespace
+
+// The region is found in print units: the screen's own search measures the window's layout.
+TPrintRenderer::TPrintRenderer(TQelPrint& Report, TCanvas* Canvas, const TPrintRegion& Region)
+    : report_(Report), grid_(*Report.QelGrid()), canvas_(Canvas), page_(Region) {
+  const auto [firstRow, lastRow] =
+      LinesWithin(grid_.Rows(), page_.Origin.Y, page_.Origin.Y + page_.Size.cy, [&](int r) {
+        const TRect rect = grid_.GetCellPrintRect(r, 0);
+        return std::pair(rect.Top, rect.Bottom);
+      });
+  const auto [firstCol, lastCol] =
+      LinesWithin(grid_.Cols(), page_.Origin.X, page_.Origin.X + page_.Size.cx, [&](int c) {
+        const TRect rect = grid_.GetCellPrintRect(0, c);
+        return std::pair(rect.Left, rect.Right);
+      });
+  region_ = TGridRect{firstRow, firstCol, lastRow, lastCol};
+}
+
+void DrawPrn(TQelPrint& Report, TCanvas* Canvas, const TPrintRegion& Region) {
+  const TCustomQelGrid* grid = Report.QelGrid();
+  if (!grid || grid->Rows() == 0 || grid->Cols() == 0) return;
+  TPrintRenderer(Report, Canvas, Region).DrawPrn();
+}
+
+int TPrintRenderer::MapX(int X) const { return Rnd((X - page_.Origin.X) * page_.ScaleX) + page_.Dest.X; }
+int TPrintRenderer::MapY(int Y) const { return Rnd((Y - page_.Origin.Y) * page_.ScaleY) + page_.Dest.Y; }
+
+TRect TPrintRenderer::MapRect(const TRect& R) const {
+  return TRect(MapX(R.Left), MapY(R.Top), MapX(R.Right), MapY(R.Bottom));
+}
+
+TRect TPrintRenderer::Relative(const TRect& R) const {
+  return TRect(R.Left - page_.Origin.X, R.Top - page_.Origin.Y, R.Right - page_.Origin.X,
+               R.Bottom - page_.Origin.Y);
+}
+
+TRect TPrintRenderer::MapRelative(const TRect& R) const {
+  return TRect(Rnd(R.Left * page_.ScaleX) + page_.Dest.X, Rnd(R.Top * page_.ScaleY) + page_.Dest.Y,
+               Rnd(R.Right * page_.ScaleX) + page_.Dest.X, Rnd(R.Bottom * page_.ScaleY) + page_.Dest.Y);
+}
+
+void TPrintRenderer::DrawPrn() {
+  canvas_->Pen().SetMode(pmCopy);
+  if (report_.OnPrintCell)
+    report_.OnPrintCell(&report_, TRect(region_.Left, region_.Top, region_.Right, region_.Bottom));
+  EachPosition(&TPrintRenderer::PaintContents);
+  EachPosition(&TPrintRenderer::PaintFrames);
+  DrawControls();
+}
+
+// A canvas without pixels (a printer's, a metafile's) cannot tell a clip keeper its clip, so a
+// keeper inside a painter leaves it unclipped: the page's clip is set again after each piece.
+void TPrintRenderer::KeepPageClip() {
+  if (IsRectEmpty(page_.Clip)) return;
+  canvas_->SelectClipRgn(nullptr);
+  canvas_->IntersectClipRect(page_.Clip);
+}
+
+void TPrintRenderer::PreparePosition() {
+  canvas_->Brush().SetStyle(bsSolid);
+  canvas_->Pen().SetColor(Plain(grid_.LineColor()));
+  canvas_->Pen().SetWidth(Rnd(1.0 * page_.ScaleX));
+}
+
+// A covered position is left to the area's first position inside the region, which draws the
+// whole area; so an area whose owner lies on an earlier page is still drawn, once.
+bool TPrintRenderer::SkippedByMerge(const TCellInfo& Cell, int Row, int Col) const {
+  if (Cell.NeedDraw()) return false;
+  const bool notFirstCol = Col != Cell.MergeCol() && Col - 1 >= region_.Left;
+  const bool notFirstRow = Row != Cell.MergeRow() && Row - 1 >= region_.Top;
+  return notFirstCol || notFirstRow;
+}
+
+void TPrintRenderer::EachPosition(TPositionPainter Paint) {
+  for (int row = region_.Top; row <= region_.Bottom; ++row) {
+    for (int col = region_.Left; col <= region_.Right; ++col) {
+      TCellInfo* cell = grid_.PeekCell(row, col) ? grid_.Cells(row, col) : nullptr;
+      if (cell && SkippedByMerge(*cell, row, col)) continue;
+      PreparePosition();
+      (this->*Paint)(row, col, cell);
+      KeepPageClip();
+    }
+  }
+}
+
+void TPrintRenderer::PaintContents(int Row, int Col, TCellInfo* Cell) {
+  if (Cell)
+    DrawCell(Cell);
+  else
+    DrawEmptyCell(*this, Row, Col);
+}
+
+void TPrintRenderer::PaintFrames(int Row, int Col, TCellInfo* Cell) {
+  if (Cell)
+    DrawCellFrame(Cell);
+  else
+    DrawEmptyCellFrame(Row, Col);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controls on the grid
+
+void TPrintRenderer::DrawControls() {
+  int ox = grid_.PageOriginX() + page_.Origin.X, oy = grid_.PageOriginY() + page_.Origin.Y;
+  if (grid_.GridType() == gtInvoice) {
+    ox += report_.ZoomValue(grid_.LeftMargin());
+    oy += report_.ZoomValue(grid_.TopMargin());
+  }
+  const auto wanted = [&](TControl* control) {
+    bool needPrint = true;
+    if (report_.OnPrintUserControl) report_.OnPrintUserControl(&report_, control, needPrint);
+    return needPrint;
+  };
+  for (int i = 0; i < grid_.GetUserControlCount(); ++i) {
+    TWinControl* control = grid_.GetUserControl(i)->Control;
+    if (control && control->Visible() && wanted(control)) DrawControl(control, nullptr, ox, oy);
+  }
+  for (int i = 0; i < grid_.GetQelChartCount(); ++i) {
+    TQelChart* chart = grid_.GetChart(i);
+    if (chart && chart->Chart()->Visible() && wanted(chart->Chart())) DrawControl(chart->Chart(), chart, ox, oy);
+  }
+  for (int i = 0; i < grid_.GetOleObjectCount(); ++i) {
+    TQelOleContainer* ole = grid_.GetOleObject(i);
+    if (ole && ole->Visible()) DrawControl(ole, nullptr, ox, oy);
+  }
+}
+
+// The control is recorded into a metafile at its own size and replayed at its place on the
+// page; a chart records its drawing as it is, so it stays vector.
+void TPrintRenderer::DrawControl(TWinControl* Control, TQelChart* Chart, int OffsetX, int OffsetY) {
+  const TRect bounds = Control->BoundsRect();
+  const int width = bounds.Width(), height = bounds.Height();
+  TRect b(bounds.Left - OffsetX, bounds.Top - OffsetY, bounds.Right - OffsetX, bounds.Bottom - OffsetY);
+  TRect shown;
+  if (report_.PrintZoom() == 100 &&
+      !IntersectRect(shown, b, TRect(0, 0, page_.Size.cx, page_.Size.cy)))
+    return;
+  TMetafileEn metafile;
+  metafile.SetWidth(width);
+  metafile.SetHeight(height);
+  {
+    TMetafileCanvasEn recorder(metafile, nullptr);
+    if (Chart)
+      Chart->Chart()->PaintTo(recorder, TRect(0, 0, width, height));
+    else
+      PaintControlTo(*Control, recorder, 0, 0);
+  }
+  if (report_.PrintZoom() != 100) {
+    int row = -1, col = -1;
+    grid_.RealCellFromPoint(bounds.TopLeft(), row, col);
+    if (row >= 0 && col >= 0) {
+      const TRect print = grid_.GetCellPrintRect(row, col);
+      const TRect screen = grid_.GetCellRect(row, col);
+      b.Left = print.Left + report_.ZoomValue(bounds.Left - screen.Left) - page_.Origin.X;
+      b.Top = print.Top + report_.ZoomValue(bounds.Top - screen.Top) - page_.Origin.Y;
+    } else {
+      b.Left = report_.ZoomValue(b.Left);
+      b.Top = report_.ZoomValue(b.Top);
+    }
+    b.Right = b.Left + report_.ZoomValue(width);
+    b.Bottom = b.Top + report_.ZoomValue(height);
+  }
+  canvas_->StretchDraw(MapRelative(b), &metafile);
+  KeepPageClip();
+}
+
+}  // namespace qel

@@ -1,0 +1,119 @@
+// The region of a page: a merged area drawn once however it meets the page, the region handed
+// to OnPrintCell, and the controls on the grid (skipped when hidden or refused by
+// OnPrintUserControl, placed in their cell at other zooms).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "PrintTestCanvas.h"
+#include "grid/documents/QelChart.h"
+#include "platform/windows/ExtCtrls.h"
+#include "platform/windows/Forms.h"
+
+namespace qel::testing {
+namespace {
+
+// Remembers where pictures (controls, owner drawing) were laid.
+class PictureCanvas : public RecordingCanvas {
+ public:
+  PictureCanvas() : RecordingCanvas(400, 300) {}
+  void StretchDraw(const TRect& rect, TGraphic* graphic) override {
+    Pictures.push_back(rect);
+    RecordingCanvas::StretchDraw(rect, graphic);
+  }
+  std::vector<TRect> Pictures;
+};
+
+int Count(const std::vector<RecordingCanvas::Text>& Texts, const QString& Text) {
+  int n = 0;
+  for (const auto& t : Texts) n += t.Text == Text;
+  return n;
+}
+
+TEST(PrintRegion, MergedAreasAreDrawnOncePerPage) {
+  PrintFixture f(8, 2);
+  f.Cell(1, 0)->SetText(QStringLiteral("above"));
+  f.grid.MergeCells(1, 0, 3, 1);  // its owner lies above the page
+  f.Cell(5, 0)->SetText(QStringLiteral("inside"));
+  f.grid.MergeCells(5, 0, 6, 1);
+  std::vector<TRect> areas;
+  f.print.OnPrintCell = [&](TObject*, const TRect& Area) { areas.push_back(Area); };
+  TPrintRegion page = f.Region();
+  page.Origin = TPoint(0, 40);
+  page.Size = {80, 120};
+  RecordingCanvas canvas(200, 200);
+  TPrintRenderer(f.print, &canvas, page).DrawPrn();
+  EXPECT_EQ(Count(canvas.Texts, QStringLiteral("above")), 1);
+  EXPECT_EQ(Count(canvas.Texts, QStringLiteral("inside")), 1);
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_EQ(areas[0], TRect(0, 2, 1, 7));  // columns 0..1, rows 2..7
+  // The area above the page is drawn whole, reaching up past the page's top.
+  for (const auto& t : canvas.Texts) {
+    if (t.Text == QStringLiteral("above")) EXPECT_LT(t.At.Y, 20);
+  }
+}
+
+struct ShownGrid {
+  ShownGrid() {
+    form.SetBounds(0, 0, 500, 400);
+    grid = new TQelGrid(&form);
+    grid->SetParent(&form);
+    grid->SetBounds(0, 0, 480, 380);
+    grid->SetCols(4);
+    grid->SetRows(10);
+    for (int c = 0; c < 4; ++c) grid->SetColWidth(c, 60);
+    for (int r = 0; r < 10; ++r) grid->SetRowHeight(r, 20);
+    form.Show();
+    print.SetQelGrid(grid);
+  }
+  ~ShownGrid() { print.SetQelGrid(nullptr); }
+  TPrintRegion Region() {
+    TPrintRegion region;
+    region.Size = {grid->GetInnerPrintWidth(), grid->GetInnerPrintHeight()};
+    return region;
+  }
+  TForm form{nullptr};
+  TQelGrid* grid = nullptr;
+  TQelPrint print{nullptr};
+};
+
+TEST(PrintRegion, ControlsOnTheGrid) {
+  ShownGrid s;
+  auto* shown = new TPanel(&s.form);
+  shown->SetBounds(0, 0, 50, 30);
+  s.grid->InsertUserControl(shown, 2, 1, true);
+  auto* hidden = new TPanel(&s.form);
+  hidden->SetBounds(0, 0, 50, 30);
+  s.grid->InsertUserControl(hidden, 4, 1, true);
+  hidden->SetVisible(false);
+  std::vector<TControl*> asked;
+  s.print.OnPrintUserControl = [&](TObject*, TControl* Control, bool&) { asked.push_back(Control); };
+  PictureCanvas canvas;
+  TPrintRenderer(s.print, &canvas, s.Region()).DrawPrn();
+  ASSERT_EQ(asked.size(), 1u);  // the hidden one is not even asked
+  EXPECT_EQ(asked[0], shown);
+  ASSERT_EQ(canvas.Pictures.size(), 1u);
+  const TRect cell = s.grid->GetCellPrintRect(2, 1);
+  EXPECT_EQ(canvas.Pictures[0].TopLeft(), cell.TopLeft());
+
+  s.print.OnPrintUserControl = [](TObject*, TControl*, bool& NeedPrint) { NeedPrint = false; };
+  PictureCanvas refused;
+  TPrintRenderer(s.print, &refused, s.Region()).DrawPrn();
+  EXPECT_TRUE(refused.Pictures.empty());
+}
+
+TEST(PrintRegion, ChartAtZoom150KeepsItsPlaceInItsCell) {
+  ShownGrid s;
+  TQelChart* chart = s.grid->InsertChart(QStringLiteral("sales"), 3, 2, true);
+  ASSERT_NE(chart, nullptr);
+  s.print.SetPrintZoom(150);
+  PictureCanvas canvas;
+  TPrintRenderer(s.print, &canvas, s.Region()).DrawPrn();
+  ASSERT_EQ(canvas.Pictures.size(), 1u);
+  const TRect cell = s.grid->GetCellPrintRect(3, 2);
+  EXPECT_EQ(canvas.Pictures[0].TopLeft(), cell.TopLeft());
+  EXPECT_EQ(canvas.Pictures[0].Width(), s.print.ZoomValue(chart->Chart()->Width()));
+}
+
+}  // namespace
+}  // namespace qel::testing
