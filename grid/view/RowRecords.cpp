@@ -1,6 +1,7 @@
 #include "grid/view/RowRecords.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <tuple>
 
 namespace qel {
@@ -13,7 +14,7 @@ void TRowRecords::Assign(int Count, const TRowRecord& Record) {
 }
 
 TRowRecord TRowRecords::Get(int Row) const {
-  if (Row < Held()) return held_[size_t(Row)];
+  if (Row < Held()) return held_[std::size_t(Row)];
   TRowRecord record = common_;
   record.Bottom = Bottom(Row);
   return record;
@@ -21,20 +22,21 @@ TRowRecord TRowRecords::Get(int Row) const {
 
 int TRowRecords::Bottom(int Row) const {
   const int held = Held();
-  if (Row < held) return held_[size_t(Row)].Bottom;
+  if (Row < held) return held_[std::size_t(Row)].Bottom;
   return (held == 0 ? 0 : held_.back().Bottom) + (Row - held + 1) * common_.Height;
 }
 
 TRowRecord& TRowRecords::Hold(int Row) {
   if (Row >= Held()) {
-    if (size_t(Row) >= held_.capacity()) held_.reserve(std::max<size_t>(size_t(Row) + 1, held_.capacity() * 2));
+    if (std::size_t(Row) >= held_.capacity())
+      held_.reserve(std::max<std::size_t>(std::size_t(Row) + 1, held_.capacity() * 2));
     while (Held() <= Row) {
       TRowRecord record = common_;
       record.Bottom = Bottom(Held());
       held_.push_back(record);
     }
   }
-  return held_[size_t(Row)];
+  return held_[std::size_t(Row)];
 }
 
 std::vector<TRowRecord>& TRowRecords::HoldAll() {
@@ -57,7 +59,7 @@ void TRowRecords::Insert(int Row, int Count, const TRowRecord& Record) {
     return;
   }
   if (Row > 0) Hold(Row - 1);
-  held_.insert(held_.begin() + Row, size_t(Count), Record);
+  held_.insert(held_.begin() + Row, std::size_t(Count), Record);
   count_ += Count;
 }
 
@@ -69,8 +71,8 @@ void TRowRecords::Erase(int Row) {
 void TRowRecords::SumBottoms(int From) {
   int bottom = From > 0 ? Bottom(From - 1) : 0;
   for (int r = From; r < Held(); ++r) {
-    bottom += held_[size_t(r)].Height;
-    held_[size_t(r)].Bottom = bottom;
+    bottom += held_[std::size_t(r)].Height;
+    held_[std::size_t(r)].Bottom = bottom;
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The row records of a table.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -36,7 +37,7 @@ class TRowRecords {
 
   // The record of Row, 0 <= Row < Count().
   TRowRecord Get(int Row) const;
-  int Height(int Row) const { return Row < Held() ? held_[size_t(Row)].Height : common_.Height; }
+  int Height(int Row) const { return Row < Held() ? held_[std::size_t(Row)].Height : common_.Height; }
   int Bottom(int Row) const;
   // The record of Row for changing; the rows up to it are held from now on.
   TRowRecord& Hold(int Row);
