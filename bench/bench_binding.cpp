@@ -5,13 +5,20 @@
 // The table is made once per run in a temporary folder (untimed).
 //
 // The grid bound to it: opening the data set, binding a shown 1200 x 800 grid and painting it
-// within 1 s, with the memory that adds per record (BM_OpenAndPaintBoundGrid); the data set moved to its last record, the grid
-// following it there and painted, within 100 ms (BM_MoveToLastRecordPainted).
+// within 100 ms, the memory that adds at most 16 bytes a record (BM_OpenAndPaintBoundGrid;
+// "vs_peer" is its time over that of Qt's QSqlTableModel and QTableView showing the same table
+// in the same run, which a busy machine distorts less); the data set moved to its last record,
+// the grid following it there and painted, within 100 ms (BM_MoveToLastRecordPainted).
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlTableModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <chrono>
 #include <memory>
 
 #include "grid/view/QelGrids.h"
@@ -137,21 +144,56 @@ struct BoundGrid {
   }
 };
 
+template <typename Work>
+double Seconds(Work&& work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The peer: Qt's table model over the same table in a shown view of the same size, selected and
+// painted.
+double PeerSeconds() {
+  const QString name = QStringLiteral("bench_binding_peer");
+  double seconds = 0;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(Connection().DatabaseName());
+    db.open();
+    QTableView view;
+    view.resize(1200, 800);
+    view.show();
+    QApplication::processEvents();
+    QSqlTableModel model(nullptr, db);
+    model.setTable(QStringLiteral("items"));
+    seconds = Seconds([&] {
+      model.select();
+      view.setModel(&model);
+      view.repaint();
+    });
+  }
+  QSqlDatabase::removeDatabase(name);
+  return seconds;
+}
+
 void BM_OpenAndPaintBoundGrid(benchmark::State& state) {
   Connection();
-  double growth = 0;
+  double growth = 0, ours = 0, peer = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto bound = std::make_unique<BoundGrid>();
     const double before = ResidentBytes();
     state.ResumeTiming();
-    bound->Open();
+    ours += Seconds([&] { bound->Open(); });
     state.PauseTiming();
     growth = ResidentBytes() - before;
     bound.reset();
+    peer += PeerSeconds();
     state.ResumeTiming();
   }
   state.counters["bytes_per_record"] = growth / kRecords;
+  state.counters["peer_ms"] = peer * 1000 / double(state.iterations());
+  state.counters["vs_peer"] = ours / peer;
 }
 BENCHMARK(BM_OpenAndPaintBoundGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -4,7 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <random>
 
 #include "foundation/QelZLib.h"
@@ -93,14 +93,22 @@ void RawUncompress(benchmark::State& state) {
   Report(state);
 }
 
-// Seconds one run of Work takes, the best of Runs.
+// The processor time of the calling thread, in seconds: a busy machine distorts it less than
+// the time on the clock.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The processor seconds one run of Work takes, the best of Runs.
 template <typename Work>
 double BestSeconds(int Runs, Work&& work) {
   double best = 1e30;
   for (int run = 0; run < Runs; ++run) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = ThreadSeconds();
     work();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    best = std::min(best, ThreadSeconds() - start);
   }
   return best;
 }

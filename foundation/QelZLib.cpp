@@ -118,9 +118,16 @@ void CompressBuf(const void* InBuf, int InBytes, QByteArray& OutBuf, int& OutByt
   OutBuf = std::move(out);
 }
 
+// Without an estimate, inflated data is taken to be four times as long as the packed data, as
+// stored records commonly are; where it is longer, the block grows by at least as much again.
+// Starting smaller costs more than the room: every growth may move the block, and output
+// written into memory fresh from the system pays a page fault per page.
+constexpr qint64 kInflateGuess = 4;
+
 void DecompressBuf(const void* InBuf, int InBytes, int OutEstimate, QByteArray& OutBuf,
                    int& OutBytes) {
-  const qsizetype step = std::max<qsizetype>(RoundDownTo256(qint64{InBytes} + 255), 256);
+  const qint64 guess = std::min<qint64>(qint64{std::max(InBytes, 0)} * kInflateGuess + 255, INT_MAX);
+  const qsizetype step = std::max<qsizetype>(RoundDownTo256(guess), 256);
   QByteArray out(OutEstimate > 0 ? OutEstimate : step, Qt::Uninitialized);
   AdviseHugePages(out.data(), out.size());
   z_stream stream{};

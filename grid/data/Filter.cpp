@@ -112,10 +112,20 @@ void TCustomQelGrid::PrepareTop10(TQelColumn& Column, int RangeRows) {
   Column.SetTop10Threshold(TQelColumn::TTop10Threshold{threshold.Text, threshold.Value}, numeric);
 }
 
-bool TCustomQelGrid::RowPassesFilters(int Row, const std::vector<TQelColumn*>& Active) {
-  return std::all_of(Active.begin(), Active.end(), [&](const TQelColumn* column) {
-    return column->Filter(FilterText(Row, column->Index()), column->Top10Numeric(), Row);
-  });
+// A drawn cell without attributes of its own in a column whose plain cells read as their stored
+// texts is tested on its stored text in place: a run over a million rows would otherwise copy
+// every text and ask the grid the same questions for each.
+bool TCustomQelGrid::RowPassesFilters(int Row, const std::vector<TQelColumn*>& Active,
+                                      const std::vector<char>& StoredTexts) {
+  for (size_t i = 0; i < Active.size(); ++i) {
+    const TQelColumn& column = *Active[i];
+    const TCellInfo* cell = cellStore_.Get(Row * cols_ + column.Index());
+    const bool inPlace = StoredTexts[i] && cell && !cell->Rec() && !HoldsFormula(*cell) && cell->NeedDraw();
+    const bool pass = inPlace ? column.Filter(cell->StoredText(), column.Top10Numeric(), Row)
+                              : column.Filter(FilterText(Row, column.Index()), column.Top10Numeric(), Row);
+    if (!pass) return false;
+  }
+  return true;
 }
 
 void TCustomQelGrid::DoFilter() {
@@ -130,14 +140,18 @@ void TCustomQelGrid::DoFilter() {
   const TOnExit endRun([&] { EndFilterRun(active); });
   int first = 0, last = 0;
   FilterRange(first, last);
-  for (int col = 0; col < cols_; ++col)
-    if (Columns(col)->FilterType() != ftAll) active.push_back(Columns(col));
+  std::vector<char> storedTexts;
+  for (int col = 0; col < cols_; ++col) {
+    if (Columns(col)->FilterType() == ftAll) continue;
+    active.push_back(Columns(col));
+    storedTexts.push_back(StoredTextsRead(col));
+  }
   for (TQelColumn* column : active)
     if (column->FilterType() == ftTop10) PrepareTop10(*column, last - first + 1);
   for (int row = first; row <= last; ++row) {
-    const TRowRecord& record = rowRecords_[static_cast<size_t>(row)];
+    const TRowRecord record = rowRecords_.Get(row);
     if (record.Kind > 0) continue;
-    const bool pass = RowPassesFilters(row, active);
+    const bool pass = RowPassesFilters(row, active, storedTexts);
     if (record.Visible == pass) continue;
     if (pass)
       ShowGroupRow(row);

@@ -186,7 +186,7 @@ std::unique_ptr<bool[]> TCustomQelGrid::MakeGroupItems(std::vector<TSortData>& I
     if (PeekCell(row, Keys[0].Col) && !Cells(row, Keys[0].Col)->NeedDraw()) continue;
     TSortData& item = Items.emplace_back();
     item.Row = row;
-    item.Kind = rowRecords_[static_cast<size_t>(row)].Kind;
+    item.Kind = rowRecords_.Get(row).Kind;
     for (size_t k = 0; k < Keys.size(); ++k)
       TakeSortKey(item.Values.emplace_back(), row, Keys[k].Col, Keys[k].Asc, numeric[k]);
   }
@@ -199,7 +199,7 @@ std::unique_ptr<bool[]> TCustomQelGrid::MakeGroupItems(std::vector<TSortData>& I
 // Makes a new row of the grouped range a group row. A header shows its key text in the column
 // of its level, after the group's picture, across to the last column.
 void TCustomQelGrid::MakeGroupRow(int Row, int Kind, int Level, const WideString& Text) {
-  TRowRecord& record = rowRecords_[static_cast<size_t>(Row)];
+  TRowRecord& record = rowRecords_.Hold(Row);
   record.Kind = Kind;
   record.GroupLevel = Level;
   record.GroupFlags = 0;
@@ -218,7 +218,7 @@ void TCustomQelGrid::MakeGroupRow(int Row, int Kind, int Level, const WideString
 // and shows the other rows again.
 void TCustomQelGrid::RemoveGroupRows(int First, int& Last) {
   for (int row = std::min(Last, rows_ - 1); row >= First; --row) {
-    TRowRecord& record = rowRecords_[static_cast<size_t>(row)];
+    TRowRecord& record = rowRecords_.Hold(row);
     if (record.Kind >= 1 && record.Kind <= 3) {
       RemoveGroupRow(row);
       --Last;
@@ -235,7 +235,7 @@ void TCustomQelGrid::RemoveGroupRow(int Row) {
   SplitMergesForRemoval(RowAxis, Row, 1);
   ShiftCellLines(RowAxis, Row + 1, -1);
   FreeLineCells(RowAxis, Row);
-  rowRecords_.erase(rowRecords_.begin() + Row);
+  rowRecords_.Erase(Row);
   --rows_;
   if (focusRow_ > Row) --focusRow_;
 }
@@ -260,7 +260,7 @@ void TCustomQelGrid::FillFooters(int First, int Last) {
   std::map<int, TCollection> open;
   TCollection grand;
   for (int row = Last; row >= First; --row) {
-    const TRowRecord& record = rowRecords_[static_cast<size_t>(row)];
+    const TRowRecord record = rowRecords_.Get(row);
     if (record.Kind == 3) {
       grand = {row, std::vector<TFooterFormulaData>(columns.size())};
     } else if (record.Kind == 2) {
@@ -289,7 +289,7 @@ void TCustomQelGrid::FillFooters(int First, int Last) {
 void TCustomQelGrid::SetFooterFormula(int Row, int Col, int FirstRow, int LastRow,
                                       const TFooterFormulaData& Data) {
   if (ErrorRowCol(Row, Col)) return;
-  const TRowRecord& record = rowRecords_[static_cast<size_t>(Row)];
+  const TRowRecord record = rowRecords_.Get(Row);
   if (record.Kind == 2 && Col <= record.GroupLevel - 1) return;
   const auto range = [&](const char* Function) {
     return QStringLiteral("=%1(%2:%3)")

@@ -11,12 +11,12 @@
 namespace qel {
 
 bool TCustomQelGrid::Expanded(int Row) {
-  return Row >= 0 && Row < rows_ && (rowRecords_[static_cast<size_t>(Row)].GroupFlags & 1);
+  return Row >= 0 && Row < rows_ && (rowRecords_.Get(Row).GroupFlags & 1);
 }
 
 void TCustomQelGrid::SetRowState(int Row, bool Value) {
   if (Row < 0 || Row >= rows_) return;
-  int& flags = rowRecords_[static_cast<size_t>(Row)].GroupFlags;
+  int& flags = rowRecords_.Hold(Row).GroupFlags;
   flags = Value ? flags | 1 : flags & ~1;
 }
 
@@ -24,7 +24,7 @@ int TCustomQelGrid::RowType(int Row, int& Flags, int& GroupIndex) {
   Flags = 0;
   GroupIndex = -1;
   if (Row < 0 || Row >= rows_) return 0;
-  const TRowRecord& record = rowRecords_[static_cast<size_t>(Row)];
+  const TRowRecord record = rowRecords_.Get(Row);
   if (record.Kind == 1) Flags = record.GroupFlags;
   if (Grouped() && record.GroupLevel >= 1) GroupIndex = record.GroupLevel - 1;
   return record.Kind;
@@ -32,7 +32,7 @@ int TCustomQelGrid::RowType(int Row, int& Flags, int& GroupIndex) {
 
 bool TCustomQelGrid::CellIsReadOnly(int Row, int Col) {
   if (ErrorRowCol(Row, Col)) return false;
-  const int kind = rowRecords_[static_cast<size_t>(Row)].Kind;
+  const int kind = rowRecords_.Get(Row).Kind;
   if (kind >= 1 && kind <= 3) return true;
   return Grouped() && Columns(Col)->GroupIndex() >= 0 && Row >= GroupFirstRow() &&
          Row <= GroupLastRow();
@@ -46,14 +46,14 @@ bool TCustomQelGrid::CanShowHidden() {
 }
 
 void TCustomQelGrid::HideGroupRow(int Row) {
-  TRowRecord& record = rowRecords_[static_cast<size_t>(Row)];
+  TRowRecord& record = rowRecords_.Hold(Row);
   record.Height = 0;
   record.PhyHeight = 0;
   record.Visible = false;
 }
 
 void TCustomQelGrid::ShowGroupRow(int Row) {
-  TRowRecord& record = rowRecords_[static_cast<size_t>(Row)];
+  TRowRecord& record = rowRecords_.Hold(Row);
   record.Height = Scaled(record.BaseHeight);
   record.PhyHeight = record.SavedPhyHeight;
   record.Visible = true;
@@ -61,7 +61,7 @@ void TCustomQelGrid::ShowGroupRow(int Row) {
 
 // The header's picture: "GroupExpand" while its group is expanded, else "GroupClose".
 void TCustomQelGrid::SetGroupPicture(int Row, bool Expand) {
-  TCellInfo* cell = Cells(Row, rowRecords_[static_cast<size_t>(Row)].GroupLevel - 1);
+  TCellInfo* cell = Cells(Row, rowRecords_.Get(Row).GroupLevel - 1);
   if (!cell) return;
   TBitmap bitmap;
   LoadBitmapResource(Expand ? QStringLiteral("GroupExpand") : QStringLiteral("GroupClose"), bitmap);
@@ -73,11 +73,11 @@ void TCustomQelGrid::SetGroupPicture(int Row, bool Expand) {
 // The last row of the group whose header is Header: its footer, else the row before the next
 // header or footer of the same or an outer level, or before the grand total.
 int TCustomQelGrid::GroupNodeLast(int Header) const {
-  const int level = rowRecords_[static_cast<size_t>(Header)].GroupLevel;
+  const int level = rowRecords_.Get(Header).GroupLevel;
   const int end = std::min(groupEndRow_, rows_ - 1);
   int row = Header + 1;
   for (; row <= end; ++row) {
-    const TRowRecord& record = rowRecords_[static_cast<size_t>(row)];
+    const TRowRecord record = rowRecords_.Get(row);
     if (record.Kind == 2 && record.GroupLevel == level) return row;
     if (record.Kind == 3 || (record.Kind == 1 && record.GroupLevel <= level) ||
         (record.Kind == 2 && record.GroupLevel < level))
@@ -89,7 +89,7 @@ int TCustomQelGrid::GroupNodeLast(int Header) const {
 // The level-1 header whose group holds Row.
 int TCustomQelGrid::OuterGroupHeader(int Row) const {
   for (int row = Row; row >= groupBeginRow_ && row >= 0; --row) {
-    const TRowRecord& record = rowRecords_[static_cast<size_t>(row)];
+    const TRowRecord record = rowRecords_.Get(row);
     if (record.Kind == 1 && record.GroupLevel == 1) return row;
   }
   return -1;
@@ -98,22 +98,22 @@ int TCustomQelGrid::OuterGroupHeader(int Row) const {
 // Writes the header's level into the node-end mark of its footer, or of the group's last row
 // that shows; nested groups first, so that where groups end together the outer level stands.
 void TCustomQelGrid::SetExpandNode(int Header) {
-  const int level = rowRecords_[static_cast<size_t>(Header)].GroupLevel;
+  const int level = rowRecords_.Get(Header).GroupLevel;
   const int last = GroupNodeLast(Header);
   int end = -1;
   for (int row = Header + 1; row <= last; ++row) {
     if (IsGroupHeader(row)) SetExpandNode(row);
-    if (rowRecords_[static_cast<size_t>(row)].Height > 0) end = row;
+    if (rowRecords_.Height(row) > 0) end = row;
   }
-  const TRowRecord& lastRecord = rowRecords_[static_cast<size_t>(last)];
+  const TRowRecord lastRecord = rowRecords_.Get(last);
   if (last > Header && lastRecord.Kind == 2 && lastRecord.GroupLevel == level) end = last;
-  if (end >= 0) rowRecords_[static_cast<size_t>(end)].CloseLevel = level;
+  if (end >= 0) rowRecords_.Hold(end).CloseLevel = level;
 }
 
 void TCustomQelGrid::MarkNodeEnds(int OuterHeader) {
   if (OuterHeader < 0) return;
   const int last = GroupNodeLast(OuterHeader);
-  for (int row = OuterHeader; row <= last; ++row) rowRecords_[static_cast<size_t>(row)].CloseLevel = 0;
+  for (int row = OuterHeader; row <= last; ++row) rowRecords_.Hold(row).CloseLevel = 0;
   SetExpandNode(OuterHeader);
 }
 
@@ -157,7 +157,7 @@ void TCustomQelGrid::CloseAllNode() {
   TUpdateLock lock(*this);
   const int last = std::min(groupEndRow_, rows_ - 1);
   for (int row = groupBeginRow_; row <= last; ++row) {
-    TRowRecord& record = rowRecords_[static_cast<size_t>(row)];
+    TRowRecord& record = rowRecords_.Hold(row);
     record.CloseLevel = 0;
     if (record.Kind == 1 && record.GroupLevel == 1)
       ShowGroupRow(row);
@@ -182,7 +182,7 @@ void TCustomQelGrid::ExpandAllNode() {
     SetGroupPicture(row, true);
   }
   for (int row = groupBeginRow_; row <= last; ++row)
-    if (IsGroupHeader(row) && rowRecords_[static_cast<size_t>(row)].GroupLevel == 1)
+    if (IsGroupHeader(row) && rowRecords_.Get(row).GroupLevel == 1)
       MarkNodeEnds(row);
   CalHeight(groupBeginRow_);
   lock.End();
@@ -204,7 +204,7 @@ void TCustomQelGrid::ToggleGroupByMouse(bool Anywhere) {
   const TPoint down = mouse_.MouseDownPoint;
   int row = -1, col = -1;
   RealCellFromPoint(down, row, col);
-  if (!IsGroupHeader(row) || col != rowRecords_[static_cast<size_t>(row)].GroupLevel - 1) return;
+  if (!IsGroupHeader(row) || col != rowRecords_.Get(row).GroupLevel - 1) return;
   if (!Anywhere) {
     const TRect cell = CellRect(row, col);
     const TRect box(cell.Left + 4, cell.Top + 4, cell.Left + 13, cell.Top + 13);

@@ -80,11 +80,11 @@ bool TCustomQelGrid::Sort(int Col, bool Asc) {
   return true;
 }
 
-namespace {
-
 bool HoldsFormula(const TCellInfo& Cell) {
   return Cell.CellType() != ctRichEdit && IsFormulaText(Cell.StoredText());
 }
+
+namespace {
 
 // A formula sorts by its value, as it shows, never by its text.
 WideString CellSortText(const TCellInfo& Cell) {
@@ -157,7 +157,7 @@ void TCustomQelGrid::TakeColumnKeys(TColumnSort& Keys, int First, int Last, int 
     if (const TCellInfo* next = row + ahead <= Last ? cell(row + ahead) : nullptr)
       Prefetch(next->StoredText().constData());
     const TCellInfo* here = cell(row);
-    const int kind = rowRecords_[static_cast<size_t>(row)].Kind;
+    const int kind = rowRecords_.Get(row).Kind;
     if (!here)
       Keys.Add(row, kind, SortText(row, Col));
     else if (storedTexts && !here->Rec() && !HoldsFormula(*here))
@@ -174,7 +174,7 @@ void TCustomQelGrid::TakeColumnKeys(TColumnSort& Keys, int First, int Last, int 
 void TCustomQelGrid::PlaceRows(const std::vector<int>& Origin, int KeptFirst, int KeptLast) {
   const std::vector<int> order = CycleOrder(Origin, KeptFirst, KeptLast);
   const auto cols = static_cast<size_t>(cols_);
-  TRowRecord* const records = rowRecords_.data();
+  TRowRecord* const records = rowRecords_.HoldAll().data();
   void** const cells = cellStore_.List();
   const auto rowCells = [cells, cols](int Row) { return cells + static_cast<size_t>(Row) * cols; };
   const auto sourceAt = [&](size_t Index) { return Origin[static_cast<size_t>(order[Index])]; };

@@ -33,6 +33,8 @@ struct TSortData : TSortValue {
   int Kind = 0;  // the row's kind, as its row record had it when the record was made
 };
 
+// Whether a cell holds a formula: it sorts and filters by its value, never by its text.
+bool HoldsFormula(const TCellInfo& Cell);
 // Reads a key's text as a number: an empty text counts as 0. False for any other text that is
 // not a number (thousands separators make no number).
 bool SortNumber(const WideString& Text, double& Value);

@@ -91,18 +91,28 @@ void TCustomQelGrid::SaveCellsToStream(int Row, int Col, int RowCount, int ColCo
   if (RowCount < 1 || ColCount < 1 || Row < 0 || Col < 0 || Row > rows_ - RowCount ||
       Col > cols_ - ColCount)
     return;
+  TRecordBytes record;  // one for every cell: a long record's memory serves the ones after it
+  const auto eachRecord = [&](const auto& Take) {
+    for (int row = Row; row < Row + RowCount; ++row) {
+      for (int col = Col; col < Col + ColCount; ++col) {
+        Cells(row, col)->SaveToRecord(record);
+        Take();
+      }
+    }
+  };
+  // The records are made twice, once to size the block: a block of many megabytes that grew
+  // as it was written would copy itself over and over, which costs far more.
+  std::int64_t size = kTagBytes + 4 * sizeof(std::int32_t);
+  eachRecord([&] { size += sizeof(std::int32_t) + record.Size(); });
+  Stream->SetSize(size);
   Stream->SetSize(0);
   TRecordWriter block(Stream);
   block.Bytes(kBlockTag, kTagBytes);
   for (const int bound : {Row, Col, Row + RowCount - 1, Col + ColCount - 1}) block.Int32(bound);
-  TRecordBytes record;  // one for every cell: a long record's memory serves the ones after it
-  for (int row = Row; row < Row + RowCount; ++row) {
-    for (int col = Col; col < Col + ColCount; ++col) {
-      Cells(row, col)->SaveToRecord(record);
-      block.Int32(static_cast<std::int32_t>(record.Size()));
-      block.Bytes(record.Data(), record.Size());
-    }
-  }
+  eachRecord([&] {
+    block.Int32(static_cast<std::int32_t>(record.Size()));
+    block.Bytes(record.Data(), record.Size());
+  });
   if (Stream->Size() < kSmallestBlock) Stream->SetSize(0);
   Stream->SetPosition(0);
 }

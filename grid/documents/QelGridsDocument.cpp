@@ -273,7 +273,7 @@ void TCustomQelGrid::CaptureRows(TGridDocument& Doc, bool SaveData) {
   for (int row = 0; row < rows_; ++row) {
     const bool body = row >= titleRows_ && row < footerStart;
     if (body && !SaveData) continue;
-    const TRowRecord& r = rowRecords_[static_cast<size_t>(row)];
+    const TRowRecord r = rowRecords_.Get(row);
     if (LeftOutOnSave(r, unitType_, defaultRowHeight_)) continue;
     Doc.RowImages.push_back({row >= footerStart ? row - footerShift : row, RowImageOf(r)});
   }
@@ -515,7 +515,7 @@ void TCustomQelGrid::ApplyRows(const TGridDocument& Doc) {
   const TUnitType unit = unitType_;
   std::int64_t total = 0;
   for (const TDocumentRow& row : Doc.RowImages) {
-    TRowRecord& held = rowRecords_[static_cast<size_t>(row.Index)];
+    TRowRecord& held = rowRecords_.Hold(row.Index);
     TRowRecord r = RowRecordOf(row, unit);
     // A row the writer leaves out stays as a new row: whatever else its record holds would be
     // gone after the next save, and a reload must give what the first load gave.
@@ -528,7 +528,7 @@ void TCustomQelGrid::ApplyRows(const TGridDocument& Doc) {
     r.Bottom = 0;
     held = r;
   }
-  for (const TRowRecord& r : rowRecords_) total += r.Height;
+  for (int r = 0; r < rowRecords_.Count(); ++r) total += rowRecords_.Height(r);
   CheckExtent(total, "rows");
   CalTotalWH(1, 0);
 }

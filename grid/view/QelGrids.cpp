@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 #include <vector>
 
 #include "graphics/QelDialogs.h"
@@ -236,7 +237,7 @@ void TCustomQelGrid::Clear() {
   SetPosition(0, SB_HORZ);
   SetPosition(0, SB_VERT);
   ClearItem();
-  rowRecords_.clear();
+  rowRecords_.Clear();
   ClearColumnObj();
   CalTotalWH(0, 0);
   ResetInteraction();
@@ -376,7 +377,7 @@ TQelColumn* TCustomQelGrid::Columns(int Index) {
 }
 
 void TCustomQelGrid::ClearRowMeasured(int Row) {
-  if (Row >= 0 && Row < rows_) rowRecords_[static_cast<size_t>(Row)].AutoHeightDone = false;
+  if (Row >= 0 && Row < rows_ && rowRecords_.Get(Row).AutoHeightDone) rowRecords_.Hold(Row).AutoHeightDone = false;
 }
 
 bool TCustomQelGrid::Selected(int Row, int Col) {
@@ -467,9 +468,14 @@ TCellType TCustomQelGrid::GetDefaultCellType(int Row, int Col) {
   return kind == fkDate ? ctDate : column->CellType();
 }
 
+TRowRecord TCustomQelGrid::RowRecord(int Row) const {
+  if (Row < 0 || Row >= rowRecords_.Count()) throw std::out_of_range("row record");
+  return rowRecords_.Get(Row);
+}
+
 TRowGroup TCustomQelGrid::RowGroup(int Row) {
   if (Row < 0 || Row >= rows_) return {};
-  const TRowRecord& r = rowRecords_[static_cast<size_t>(Row)];
+  const TRowRecord r = rowRecords_.Get(Row);
   return {r.Kind, r.GroupLevel, r.CloseLevel};
 }
 

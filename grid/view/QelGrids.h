@@ -22,6 +22,7 @@
 #include "grid/model/QelColumn.h"
 #include "grid/view/FormulaCellList.h"
 #include "grid/view/GridNeighbours.h"
+#include "grid/view/RowRecords.h"
 #include "platform/core/AnsiText.h"
 #include "platform/drawing/Icons.h"
 #include "platform/controls/StdCtrls.h"
@@ -70,24 +71,6 @@ struct TGraphicAttrs;
 
 // Where a column layout is kept.
 enum TLocation { slRegistry, slIniFile };
-
-// One row of the table. A grid bound to a large data set holds one per record, so the record
-// stays small: the narrow members share the last word.
-struct TRowRecord {
-  double PhyHeight = 0;  // in UnitType, 0 while hidden in millimetres or inches
-  double SavedPhyHeight = 0;
-  int Height = 0;      // displayed pixels at the view scale, 0 while hidden
-  int Bottom = 0;      // sum of Height of this row and all rows above
-  int BaseHeight = 0;  // pixels at view scale 100
-  int RecNo = 0;       // bound record shown by the row, 1-based, 0 for none
-  int GroupLevel = 0;
-  int CloseLevel = 0;  // the level of the group that ends on this row (its last shown row)
-  int GroupFlags = 0;  // bit 0: a header's group is expanded
-  std::uint8_t Kind = 0;  // 0 a data row, 1..3 rows added by grouping
-  bool Visible = true;
-  bool AutoHeightDone = false;
-};
-static_assert(sizeof(TRowRecord) <= 48, "a row record of a bound grid is paid once per record");
 
 // Sender the grid, Canvas its canvas, Rect the client (background) or the page (foreground).
 using TDrawGridRectEvent = std::function<void(TObject* Sender, TCanvas* Canvas, const TRect& Rect)>;
@@ -435,8 +418,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool ErrorRow(int Row) const;
   bool ErrorCol(int Col) const;
   int ColumnCount() const { return columnList_.Count(); }
-  const TRowRecord& RowRecord(int Row) const { return rowRecords_.at(static_cast<size_t>(Row)); }
-  int RowRecordCount() const { return static_cast<int>(rowRecords_.size()); }
+  // Raises std::out_of_range for a row outside the table.
+  TRowRecord RowRecord(int Row) const;
+  int RowRecordCount() const { return rowRecords_.Count(); }
   bool RowVisible(int Row) const;
   void SetRowVisible(int Row, bool Value);
   bool ColVisible(int Col) const;
@@ -2333,7 +2317,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void HideGroupRow(int Row);
   // filtering
   void PrepareTop10(TQelColumn& Column, int RangeRows);
-  bool RowPassesFilters(int Row, const std::vector<TQelColumn*>& Active);
+  // StoredTexts: for each active column, whether its plain cells read as their stored texts
+  // (StoredTextsRead).
+  bool RowPassesFilters(int Row, const std::vector<TQelColumn*>& Active, const std::vector<char>& StoredTexts);
   void EndFilterRun(const std::vector<TQelColumn*>& Active);
   void ShowGroupRow(int Row);
   void SetGroupPicture(int Row, bool Expand);
@@ -2370,7 +2356,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // table shape
   int rows_ = 0;
   int cols_ = 0;
-  std::vector<TRowRecord> rowRecords_;
+  TRowRecords rowRecords_;
   TObjList columnList_;
   TCellList cellStore_;
   TObjList mergeList_;

@@ -113,7 +113,7 @@ void TCustomQelGrid::BaseArea(int Row, int Col, int& Width, int& OtherRows) {
   for (int c = left; c < left + (cell ? cell->Cols() : 1) && c < cols_; ++c)
     Width += Columns(c)->ShownBaseWidth();
   for (int r = top; r < top + (cell ? cell->Rows() : 1) && r < rows_; ++r) {
-    const TRowRecord& record = rowRecords_[static_cast<size_t>(r)];
+    const TRowRecord record = rowRecords_.Get(r);
     if (r != Row && record.Height > 0) OtherRows += record.BaseHeight;
   }
 }
@@ -163,13 +163,15 @@ int TCustomQelGrid::LargestAutoHeight(int Row, const std::function<bool(int Col)
 
 bool TCustomQelGrid::CalAutoHeight_Row(int Row) {
   if (ErrorRow(Row)) return false;
-  const TRowRecord& record = rowRecords_[static_cast<size_t>(Row)];
+  const TRowRecord record = rowRecords_.Get(Row);
   if (record.Height == 0 || record.AutoHeightDone) return false;
   int column = -1;
   const int largest = LargestAutoHeight(Row, [&](int c) { return FitsAutoHeight(Row, c); }, column);
   const bool changed = column >= 0 && largest != record.Height;
   if (changed) SetRowHeight2(Row, largest);
-  rowRecords_[static_cast<size_t>(Row)].AutoHeightDone = true;
+  // A row without a fitted position is asked again next time, which costs little, rather than
+  // held for a mark: the rows of a large bound grid stay unheld while they are only looked at.
+  if (column >= 0) rowRecords_.Hold(Row).AutoHeightDone = true;
   return changed;
 }
 
@@ -180,11 +182,11 @@ bool TCustomQelGrid::FitRows(int Col) {
   inAutoHeight_ = true;
   bool changed = false;
   for (int r = 0; r < rows_; ++r) {
-    if (rowRecords_[static_cast<size_t>(r)].Height == 0) continue;
+    if (rowRecords_.Height(r) == 0) continue;
     int column = -1;
     const int height = LargestAutoHeight(
         r, [&](int c) { return (Col < 0 || c == Col) && FitsAutoHeight(r, c); }, column);
-    if (column >= 0 && height != rowRecords_[static_cast<size_t>(r)].Height) {
+    if (column >= 0 && height != rowRecords_.Height(r)) {
       SetRowHeight2(r, height);
       changed = true;
     }

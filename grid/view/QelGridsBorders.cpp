@@ -429,7 +429,7 @@ bool TCustomQelGrid::RowSuppressesLine(bool Top, int Row, int Col) {
   if (!column || column->GroupIndex() < 0 || Row < Side().FirstGroupedRow() ||
       Row > Side().LastGroupedRow())
     return false;
-  const TRowRecord& rec = rowRecords_[static_cast<size_t>(Row)];
+  const TRowRecord rec = rowRecords_.Get(Row);
   const int depth = rec.GroupLevel;
   if (!Top && rec.CloseLevel > 0 && Col >= rec.CloseLevel - 1) return false;
   if (rec.Kind == 0) return true;

@@ -304,7 +304,7 @@ void TCustomQelGrid::GetNearSelectCell(bool SetIndex) {
   if (focusRow_ < 0 || focusCol_ < 0) return;
   const TRect r = GetCellRect(focusRow_, focusCol_);
   int row = focusRow_, col = focusCol_;
-  const auto height = [&](int i) { return rowRecords_[size_t(i)].Height; };
+  const auto height = [&](int i) { return rowRecords_.Height(i); };
   const auto width = [&](int i) { return Columns(i)->Width(); };
   if (r.Height() == 0)
     while (row < rows_ - 1 && height(++row) == 0) {

@@ -85,7 +85,7 @@ int TCustomQelGrid::GetColsW(int Col) {
 
 int TCustomQelGrid::GetRowsH(int Row) {
   if (Row < 0 || Row >= rows_) return 0;
-  return rowRecords_[static_cast<size_t>(Row)].Bottom;
+  return rowRecords_.Bottom(Row);
 }
 
 int TCustomQelGrid::GetColWidth(int Col) {
@@ -94,7 +94,7 @@ int TCustomQelGrid::GetColWidth(int Col) {
 }
 
 int TCustomQelGrid::GetRowHeight(int Row) {
-  return Row < 0 || Row >= rows_ ? 0 : rowRecords_[static_cast<size_t>(Row)].BaseHeight;
+  return Row < 0 || Row >= rows_ ? 0 : rowRecords_.Get(Row).BaseHeight;
 }
 
 double TCustomQelGrid::GetPhyColWidth(int Col) {
@@ -105,7 +105,7 @@ double TCustomQelGrid::GetPhyColWidth(int Col) {
 
 double TCustomQelGrid::GetPhyRowHeight(int Row) {
   if (Row < 0 || Row >= rows_) return 0.0;
-  const TRowRecord& r = rowRecords_[static_cast<size_t>(Row)];
+  const TRowRecord r = rowRecords_.Get(Row);
   return r.Visible ? r.PhyHeight : r.SavedPhyHeight;
 }
 
@@ -145,13 +145,7 @@ int TCustomQelGrid::GetPrintTitleHeight() const {
 
 void TCustomQelGrid::CalTotalWH(int Which, int From) {
   From = std::max(From, 0);
-  if (Which != 2 && From < rows_) {
-    int bottom = GetRowsH(From - 1);
-    for (int r = From; r < rows_; ++r) {
-      bottom += rowRecords_[static_cast<size_t>(r)].Height;
-      rowRecords_[static_cast<size_t>(r)].Bottom = bottom;
-    }
-  }
+  if (Which != 2 && From < rows_) rowRecords_.SumBottoms(From);
   if (Which != 1 && From < columnList_.Count()) {
     int right = From > 0 ? Columns(From - 1)->RightEdge() : 0;
     for (int c = From; c < columnList_.Count(); ++c) {
@@ -201,7 +195,7 @@ void TCustomQelGrid::SetPhyColWidth(int Col, double Value) {
 void TCustomQelGrid::SetRowHeight(int Row, int Value) {
   EnsureHandle();
   if (Row < 0 || Row >= rows_) return;
-  TRowRecord& r = rowRecords_[static_cast<size_t>(Row)];
+  TRowRecord& r = rowRecords_.Hold(Row);
   r.PhyHeight = r.SavedPhyHeight = Value >= 0 ? ToUnitY(Value) : 0;
   r.AutoHeightDone = false;
   InternalSetRowHeight(Row, Value);
@@ -210,7 +204,7 @@ void TCustomQelGrid::SetRowHeight(int Row, int Value) {
 void TCustomQelGrid::SetRowHeight2(int Row, int Value) {
   EnsureHandle();
   if (Row < 0 || Row >= rows_) return;
-  TRowRecord& r = rowRecords_[static_cast<size_t>(Row)];
+  TRowRecord& r = rowRecords_.Hold(Row);
   r.PhyHeight = r.SavedPhyHeight = Value >= 0 ? ToUnitY(Unscaled(Value)) : 0;
   r.AutoHeightDone = false;
   InternalSetRowHeight2(Row, Value);
@@ -219,7 +213,7 @@ void TCustomQelGrid::SetRowHeight2(int Row, int Value) {
 void TCustomQelGrid::SetPhyRowHeight(int Row, double Value) {
   EnsureHandle();
   if (Row < 0 || Row >= rows_) return;
-  TRowRecord& r = rowRecords_[static_cast<size_t>(Row)];
+  TRowRecord& r = rowRecords_.Hold(Row);
   r.PhyHeight = r.SavedPhyHeight = std::max(0.0, Value);
   InternalSetRowHeight(Row, FromUnitY(r.PhyHeight));
 }
@@ -236,7 +230,7 @@ void TCustomQelGrid::InternalSetRowHeight2(int Row, int Height) {
 
 void TCustomQelGrid::ApplyRowHeight(int Row, int Height, int BaseHeight) {
   HideCustomCopyPanel();
-  TRowRecord& r = rowRecords_[static_cast<size_t>(Row)];
+  TRowRecord& r = rowRecords_.Hold(Row);
   const bool wasHidden = r.Height == 0;
   RestoreFocus();
   if (BaseHeight > 0) r.Visible = true;
@@ -264,7 +258,7 @@ void TCustomQelGrid::RowHeightApplied(int Row, bool WasHidden) {
     }
   }
   UpdateControlPos();
-  if (WasHidden != (rowRecords_[static_cast<size_t>(Row)].Height == 0)) RecalculateRow(Row);
+  if (WasHidden != (rowRecords_.Height(Row) == 0)) RecalculateRow(Row);
   if (!silentSizing_ && OnRowHeightChanged) OnRowHeightChanged(this, Row);
 }
 
@@ -349,10 +343,10 @@ void TCustomQelGrid::SetUnitType(TUnitType Value) {
     const double phy = ToUnitX(column->BaseWidth());
     column->StoreWidths(column->BaseWidth(), column->Width(), column->Visible() ? phy : 0, phy);
   }
-  for (TRowRecord& r : rowRecords_) {
+  rowRecords_.ForEach([this](TRowRecord& r) {
     r.SavedPhyHeight = ToUnitY(r.BaseHeight);
     r.PhyHeight = r.Visible ? r.SavedPhyHeight : 0;
-  }
+  });
   phyLeftMargin_ = ToUnitX(leftMargin_);
   phyRightMargin_ = ToUnitX(rightMargin_);
   phyTopMargin_ = ToUnitY(topMargin_);
@@ -380,7 +374,7 @@ void TCustomQelGrid::SetDefaultRowHeight(int Value) {
   if (Value < 1 || Value == defaultRowHeight_) return;
   TUpdateLock lock(*this);
   bool changed = false;
-  for (TRowRecord& r : rowRecords_) {
+  rowRecords_.ForEach([&](TRowRecord& r) {
     if (r.Height > 0 && r.Height == Scaled(defaultRowHeight_)) {
       r = NewRow(Value);
       changed = true;
@@ -389,7 +383,7 @@ void TCustomQelGrid::SetDefaultRowHeight(int Value) {
       r.SavedPhyHeight = ToUnitY(Value);
       changed = true;
     }
-  }
+  });
   if (changed) {
     CalTotalWH(1, 0);
     CalHeight(0);
@@ -403,10 +397,10 @@ void TCustomQelGrid::SetViewScale(int Value) {
   HideCustomCopyPanel();
   RestoreFocus();
   viewScale_ = Value;
-  for (TRowRecord& r : rowRecords_) {
+  rowRecords_.ForEach([this](TRowRecord& r) {
     if (r.Height > 0) r.Height = Scaled(r.BaseHeight);
     r.AutoHeightDone = false;
-  }
+  });
   for (int c = 0; c < columnList_.Count(); ++c) {
     TQelColumn* column = Columns(c);
     if (column->Width() > 0)
@@ -437,10 +431,10 @@ void TCustomQelGrid::SetViewScale(int Value) {
 void TCustomQelGrid::SetZoom(int Value) {
   zoom_ = Value;
   const auto zoomed = [Value](int size) { return RoundToInt(double(size) * Value / 100.0); };
-  zoomedRows_.assign(rowRecords_.size(), {0, 0});
+  zoomedRows_.assign(size_t(rowRecords_.Count()), {0, 0});
   int bottom = 0;
   for (int r = 0; r < rows_; ++r) {
-    const int h = zoomed(rowRecords_[static_cast<size_t>(r)].BaseHeight);
+    const int h = zoomed(rowRecords_.Get(r).BaseHeight);
     bottom += h;
     zoomedRows_[static_cast<size_t>(r)] = {h, bottom};
   }

@@ -424,7 +424,7 @@ bool TCustomQelGrid::IsLastTabCell(int Row, int Col) {
   const int span = owner ? std::max(1, owner->Cols()) : 1;
   if (Row == rows_ - 1 && ownerCol + span == cols_) return true;
   for (int r = Row + 1; r < rows_; ++r)
-    if (rowRecords_[size_t(r)].Height != 0) return false;
+    if (rowRecords_.Height(r) != 0) return false;
   for (int c = ownerCol + span; c < cols_; ++c)
     if (Columns(c)->Width() != 0) return false;
   return true;

@@ -205,7 +205,7 @@ void TCustomQelGrid::SetSortEndRow(int Value) {
 }
 
 bool TCustomQelGrid::IsGroupHeader(int Row) const {
-  return Row >= 0 && Row < rows_ && rowRecords_[static_cast<size_t>(Row)].Kind == 1;
+  return Row >= 0 && Row < rows_ && rowRecords_.Get(Row).Kind == 1;
 }
 
 // A position whose cell is wider than one column on a group header row: grouping put it there

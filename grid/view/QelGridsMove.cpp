@@ -141,7 +141,7 @@ void TCustomQelGrid::RotateLines(const TGridAxis& Axis, int From, int Count, int
   const int first = std::min(From, To), last = std::max(From + Count - 1, To);
   const int middle = To > From ? From + Count : From;
   std::rotate(items + first * cols_, items + middle * cols_, items + (last + 1) * cols_);
-  const auto records = rowRecords_.begin();
+  const auto records = rowRecords_.HoldAll().begin();
   std::rotate(records + first, records + middle, records + last + 1);
 }
 

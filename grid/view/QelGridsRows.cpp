@@ -20,9 +20,9 @@ namespace qel {
 void TCustomQelGrid::AppendRow(int Count, bool CopyFormat) {
   if (Count < 1 || !StartGrowing(RowAxis, Count)) return;
   const int n = rows_;
-  const TRowRecord record = AppendedRow(rowRecords_.back());
+  const TRowRecord record = AppendedRow(rowRecords_.Get(n - 1));
   AppendLines(RowAxis, Count, CopyFormat, [&] {
-    rowRecords_.insert(rowRecords_.end(), static_cast<size_t>(Count), record);
+    rowRecords_.Insert(n, Count, record);
     CalTotalWH(1, n);
   });
 }
@@ -39,10 +39,10 @@ void TCustomQelGrid::InsertRow(int Row, int Count, bool CopyFormat) {
       !StartGrowing(RowAxis, Count))
     return;
   Row = std::clamp(Row, 0, rows_ - 1);
-  int height = rowRecords_[static_cast<size_t>(std::max(Row - 1, 0))].BaseHeight;
+  int height = rowRecords_.Get(std::max(Row - 1, 0)).BaseHeight;
   if (height < 2) height = defaultRowHeight_;
   InsertLines(RowAxis, Row, Count, CopyFormat, [&] {
-    rowRecords_.insert(rowRecords_.begin() + Row, static_cast<size_t>(Count), NewRow(height));
+    rowRecords_.Insert(Row, Count, NewRow(height));
     CalTotalWH(1, Row);
   });
 }
@@ -153,7 +153,7 @@ void TCustomQelGrid::DeleteItem2(int Index) {
 bool TCustomQelGrid::ReleaseBoundRow(int Row) {
   const int bodyEnd = rows_ - footerRows_ - 1;
   if (Row >= titleRows_ && Row <= bodyEnd)
-    return rowMapped_ && rowRecords_[static_cast<size_t>(Row)].RecNo <= 0;
+    return rowMapped_ && rowRecords_.Get(Row).RecNo <= 0;
   if (Row > bodyEnd)
     --footerRows_;
   else
@@ -182,7 +182,7 @@ void TCustomQelGrid::RemoveLine(const TGridAxis& Axis, int Line) {
     columnList_.Delete(Line);
     --cols_;
   } else {
-    rowRecords_.erase(rowRecords_.begin() + Line);
+    rowRecords_.Erase(Line);
     --rows_;
   }
   CalTotalWH(Axis.Columns ? 2 : 1, Line);
@@ -263,7 +263,7 @@ bool TCustomQelGrid::RefusedOnGroupedGrid(const QString& Text) {
 void TCustomQelGrid::NumberRowMap() {
   if (!rowMapped_) {
     for (int r = titleRows_; r <= rows_ - footerRows_ - 1; ++r)
-      rowRecords_[static_cast<size_t>(r)].RecNo = r - titleRows_ + 1;
+      rowRecords_.Hold(r).RecNo = r - titleRows_ + 1;
   }
   rowMapped_ = true;
 }
@@ -294,7 +294,7 @@ void TCustomQelGrid::RebuildEmptyLines(const TGridAxis& Axis, int Count) {
     InsertColumnObjects(0, Count, defaultColWidth_);
   } else {
     rows_ = Count;
-    rowRecords_.assign(static_cast<size_t>(Count), NewRow(defaultRowHeight_));
+    rowRecords_.Assign(Count, NewRow(defaultRowHeight_));
     CalTotalWH(1, 0);
   }
   SizeCellStore();

@@ -72,7 +72,7 @@ int TCustomQelGrid::LineStep(int Bar, bool Forward) {
   const int header = gridType_ == gtInvoice ? 0
                      : vert ? GetRowsH(fixRowCount_ - 1) + Scaled(titleHeight_)
                             : GetColsW(fixColCount_ - 1) + Scaled(titleWidth_);
-  const auto size = [&](int i) { return vert ? rowRecords_[size_t(i)].Height : Columns(i)->Width(); };
+  const auto size = [&](int i) { return vert ? rowRecords_.Height(i) : Columns(i)->Width(); };
   const auto rect = [&](int i) { return vert ? GetCellRect(i, 0) : GetCellRect(0, i); };
   const int first = vert ? firstVisibleRow_ : firstVisibleCol_;
   if (Forward) {
@@ -92,7 +92,7 @@ int TCustomQelGrid::LineStep(int Bar, bool Forward) {
 int TCustomQelGrid::PageStep(int Bar, bool Forward) {
   const bool vert = Bar == SB_VERT;
   const int count = vert ? rows_ : cols_;
-  const auto size = [&](int i) { return vert ? rowRecords_[size_t(i)].Height : Columns(i)->Width(); };
+  const auto size = [&](int i) { return vert ? rowRecords_.Height(i) : Columns(i)->Width(); };
   int start = vert ? firstVisibleRow_ : firstVisibleCol_;
   int sum = 0;
   if (Forward) {

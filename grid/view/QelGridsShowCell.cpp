@@ -75,7 +75,7 @@ bool TCustomQelGrid::ShowCellAlong(bool Vertical, int Index, const TRect& R) {
   origin = (Vertical ? topSpace_ : leftSpace_) - delta;
   const int space = Vertical ? GetTSpace() : GetLSpace();
   const int count = Vertical ? rows_ : cols_;
-  const auto size = [&](int i) { return Vertical ? rowRecords_[size_t(i)].Height : Columns(i)->Width(); };
+  const auto size = [&](int i) { return Vertical ? rowRecords_.Height(i) : Columns(i)->Width(); };
   const auto rect = [&](int i) { return Vertical ? InternalCellRect(i, 0) : InternalCellRect(0, i); };
   int first = std::max(InternalFirstCell(space, !Vertical, -1, -1), 0);
   if (delta == RealRange(bar)) {

@@ -31,7 +31,7 @@ bool TCustomQelGrid::LineShown(const TGridAxis& Axis, int Line) const {
 
 int TCustomQelGrid::LineSize(const TGridAxis& Axis, int Line) {
   if (Line < 0 || Line >= LineCount(Axis)) return 0;
-  return Axis.Columns ? Columns(Line)->Width() : rowRecords_[static_cast<size_t>(Line)].Height;
+  return Axis.Columns ? Columns(Line)->Width() : rowRecords_.Height(Line);
 }
 
 // A line passed on the way to the one a grab sizes: shown with no size, or hidden while hidden

@@ -82,7 +82,7 @@ void TCustomQelGrid::CheckTableShape(qint64 Rows, qint64 Cols) const {
 void TCustomQelGrid::InterSetRows(int Value) {
   if (Value < 0 || Value == rows_) return;
   CheckTableShape(Value, cols_);
-  std::vector<TRowRecord> records(static_cast<size_t>(Value), NewRow(defaultRowHeight_));
+  const TRowRecord record = NewRow(defaultRowHeight_);
   HideCustomCopyPanel();
   rowMapped_ = false;
   SetGroupedFalse();
@@ -90,7 +90,7 @@ void TCustomQelGrid::InterSetRows(int Value) {
   ClearSelection();
   ClearRow();
   rows_ = Value;
-  rowRecords_ = std::move(records);
+  rowRecords_.Assign(Value, record);
   CalTotalWH(1, 0);
   UpdatePageHeight();
   ClearItem();
@@ -101,9 +101,9 @@ void TCustomQelGrid::InterSetRows(int Value) {
 void TCustomQelGrid::InternalSetRows(int Value) {
   if (Value < 0) return;
   CheckTableShape(Value, cols_);
-  std::vector<TRowRecord> records(static_cast<size_t>(Value), NewRow(defaultRowHeight_));
+  const TRowRecord record = NewRow(defaultRowHeight_);
   rows_ = Value;
-  rowRecords_ = std::move(records);
+  rowRecords_.Assign(Value, record);
   pageHeight_ = GetGridHeight();
   UpdateControlPos();
 }
@@ -199,12 +199,12 @@ int TCustomQelGrid::GetRealCol() {
 // Visibility
 
 bool TCustomQelGrid::RowVisible(int Row) const {
-  return Row < 0 || Row >= rows_ || rowRecords_[static_cast<size_t>(Row)].Visible;
+  return Row < 0 || Row >= rows_ || rowRecords_.Get(Row).Visible;
 }
 
 void TCustomQelGrid::SetRowVisible(int Row, bool Value) {
   if (Row < 0 || Row >= rows_) return;
-  TRowRecord& r = rowRecords_[static_cast<size_t>(Row)];
+  TRowRecord& r = rowRecords_.Hold(Row);
   if (r.Visible == Value) return;
   HideCustomCopyPanel();
   const bool wasHidden = r.Height == 0;
@@ -264,7 +264,7 @@ void TCustomQelGrid::ClearAxis(bool Rows) {
   SetPosition(0, SB_HORZ);
   SetPosition(0, SB_VERT);
   if (Rows)
-    rowRecords_.clear();
+    rowRecords_.Clear();
   else
     ClearColumnObj();
   CalTotalWH(Rows ? 1 : 2, 0);

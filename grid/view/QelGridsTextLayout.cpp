@@ -117,7 +117,7 @@ bool TCustomQelGrid::WrappedText(TCanvas* Canvas, int Row, int Col, const WideSt
   TRect measured = TR;
   DrawText(Canvas, Text, measured, format | DT_CALCRECT);
   const int needed = measured.Height();
-  const int rowHeight = rowRecords_[static_cast<size_t>(Row)].Height;
+  const int rowHeight = rowRecords_.Height(Row);
   if (Canvas == WindowCanvas() && !Text.isEmpty() && AutoHeight && rowHeight > 0 &&
       std::abs(needed - TR.Height()) > 2) {
     const int fitted = GetRowAutoHeight(Row, Col, Text);

@@ -101,7 +101,7 @@ TRect TCustomQelGrid::GetCellPrintRect(int Row, int Col) {
   const auto edge = [](const std::vector<std::pair<int, int>>& list, int i) {
     return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)].second : 0;
   };
-  if (zoomedRows_.size() != rowRecords_.size() || static_cast<int>(zoomedCols_.size()) != cols_)
+  if (zoomedRows_.size() != size_t(rowRecords_.Count()) || static_cast<int>(zoomedCols_.size()) != cols_)
     SetZoom(zoom_);
   return TRect(edge(zoomedCols_, Col - 1), edge(zoomedRows_, Row - 1),
                std::min(edge(zoomedCols_, Col), edge(zoomedCols_, cols_ - 1)),
@@ -336,7 +336,7 @@ int RunEnd(int Index, int Count, Shown shown) {
 
 int TCustomQelGrid::GetFirstNoHeightRow(int Row) {
   return RunStart(Row, [this](int r) {
-    const TRowRecord& rec = rowRecords_[static_cast<size_t>(r)];
+    const TRowRecord rec = rowRecords_.Get(r);
     return rec.BaseHeight != 0 && rec.Visible;
   });
 }
@@ -347,7 +347,7 @@ int TCustomQelGrid::GetFirstNoWidthCol(int Col) {
 
 int TCustomQelGrid::GetLastNoHeightRow(int Row) {
   return RunEnd(Row, rows_, [this](int r) {
-    const TRowRecord& rec = rowRecords_[static_cast<size_t>(r)];
+    const TRowRecord rec = rowRecords_.Get(r);
     return rec.BaseHeight != 0 && rec.Visible;
   });
 }
@@ -358,7 +358,7 @@ int TCustomQelGrid::GetLastNoWidthCol(int Col) {
 
 int TCustomQelGrid::GetNextVisibleRow(int Row) {
   for (int r = std::max(Row, 0); r < rows_; ++r)
-    if (rowRecords_[static_cast<size_t>(r)].Height > 0) return r;
+    if (rowRecords_.Height(r) > 0) return r;
   return Row;
 }
 
@@ -369,9 +369,9 @@ int TCustomQelGrid::GetNextVisibleCol(int Col) {
 }
 
 int TCustomQelGrid::GetPriorVisibleRow(int Row) {
-  if (Row <= 0 || Row >= rows_ || rowRecords_[static_cast<size_t>(Row)].Visible) return Row;
+  if (Row <= 0 || Row >= rows_ || rowRecords_.Get(Row).Visible) return Row;
   for (int r = Row - 1; r >= 0; --r)
-    if (rowRecords_[static_cast<size_t>(r)].Visible) return r;
+    if (rowRecords_.Get(r).Visible) return r;
   return Row;
 }
 
