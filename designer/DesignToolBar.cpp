@@ -267,9 +267,10 @@ void TfrmDesign::SetFontColorChange() {
   FocusGrid();
 }
 
-// The preview itself comes with the print component's preview window; the page lines are
-// recomputed for settings the preview may have changed.
+// The print settings may change in the preview (paper, margins, zoom): the page lines are
+// recomputed afterwards.
 void TfrmDesign::btnPrintClick() {
+  DesignPrint->ShowReport();
   if (!QelGrid1->ShowPagesLine()) return;
   QelGrid1->SetShowPagesLine(false);
   QelGrid1->SetShowPagesLine(true);

@@ -44,7 +44,7 @@ TPictureEditorDlg::TPictureEditorDlg(TComponent* AOwner) : TForm(AOwner), pictur
   ImagePanel->SetBevelOuter(bvNone);
   ImagePanel->SetColor(clWindow);
   ImagePanel->SetBorderWidth(5);
-  ImagePaintBox = AddControl<TPaintBox>(*ImagePanel, 5, 5, 231, 264);
+  ImagePaintBox = AddControl<TPaintWindow>(*ImagePanel, 5, 5, 231, 264);
   ImagePaintBox->SetColor(clWindow);
   ImagePaintBox->OnPaint = [this](TObject*) { ImagePaintBoxPaint(); };
   Load = AddButton(*this, 272, 16, SPicLoad);

@@ -11,7 +11,7 @@
 namespace qel {
 
 class TButton;
-class TPaintBox;
+class TPaintWindow;
 class TPanel;
 class TPicture;
 class TQelOpenDialog;
@@ -36,7 +36,7 @@ class TPictureEditorDlg : public TForm {
 
   TPicture* Picture() const { return picture_.get(); }
   TPanel* ImagePanel;
-  TPaintBox* ImagePaintBox;
+  TPaintWindow* ImagePaintBox;
   TButton* Load;
   TButton* Save;
   TButton* Clear;

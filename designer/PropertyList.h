@@ -78,7 +78,7 @@ using TGetItemHeightWidth = std::function<void(TObject* Sender, const QString& P
 using TGetObjectsEvent = std::function<void(TStrings* List)>;
 
 // A window that leaves its painting to OnPaint.
-class TPaintBox : public TCustomControl {
+class TPaintWindow : public TCustomControl {
  public:
   using TCustomControl::TCustomControl;
   using TCustomControl::Canvas;

@@ -31,6 +31,7 @@
 #include "platform/services/MessageBoxes.h"
 #include "platform/testing/Harness.h"
 #include "platform/windows/Menus.h"
+#include "print/QelPreview.h"
 #include "print/QelPrint.h"
 
 namespace qel::testing {
@@ -298,6 +299,23 @@ TEST_F(DesignerRun, RowsColumnsMergeAndPageLines) {
     EXPECT_FALSE(g.ShowPagesLine());
     EXPECT_FALSE(d.menPageLine->Checked());
     EXPECT_FALSE(d.btnPageLine->Down());
+  });
+}
+
+TEST_F(DesignerRun, PreviewShowsTheDesignedGridAndRedrawsThePageLines) {
+  QString previewed;
+  Dialogs = [&](TCustomForm* f) {
+    if (auto* preview = dynamic_cast<TfrmQelPreview*>(f)) {
+      previewed = preview->Report() ? preview->Report()->QelGrid()->Cells(0, 0)->Text() : QString();
+      preview->Close();
+    }
+  };
+  Open([&](TfrmDesign& d) {
+    d.QelGrid1->Cells(0, 0)->SetText("designed");
+    d.menPageLineClick();
+    d.menPreview->Click();
+    EXPECT_EQ(previewed, "designed");
+    EXPECT_TRUE(d.QelGrid1->ShowPagesLine());
   });
 }
 

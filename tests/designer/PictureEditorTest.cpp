@@ -79,7 +79,7 @@ TEST_F(PictureEditorRun, CancelKeepsTheCallersPictureOkTakesTheNewOne) {
     driver.click(editor.Dialog()->Load, 5, 5);
     driver.pump();
     // The 40 x 20 picture fits the box: drawn at its size in the middle.
-    TPaintBox* box = editor.Dialog()->ImagePaintBox;
+    TPaintWindow* box = editor.Dialog()->ImagePaintBox;
     const QImage& shown = driver.surface(box);
     EXPECT_EQ(shown.pixel(box->ClientWidth() / 2, box->ClientHeight() / 2) & 0xFFFFFF, 0xFF0000u);
     EXPECT_NE(shown.pixel(2, 2) & 0xFFFFFF, 0xFF0000u);
