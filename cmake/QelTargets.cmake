@@ -22,30 +22,39 @@ if(QEL_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache$" AND NOT CMAKE_CXX_C
   set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
 
-# qel_precompile(NAME [headers...]): the shared precompiled headers, plus the given ones, for
-# the target NAME when it has enough units to repay them. Measured on the foundation and the
-# cell model, a unit compiles in about a fifth less time with them, and making them costs as
-# much as that saves on about ten units; below fifteen the gain is lost in the delay (the
-# target's units wait for its precompiled header).
+# qel_precompile(NAME [headers...] [HEAVY headers...]): the shared precompiled headers, plus the
+# given ones, for the target NAME when it has enough units to repay them. Measured on the
+# foundation and the cell model, a unit compiles in about a fifth less time with the shared ones,
+# and making them costs as much as that saves on about ten units; below fifteen the gain is lost
+# in the delay (the target's units wait for its precompiled header). HEAVY names a target's own
+# large headers that most of its units include (the grid's class declaration alone costs a unit
+# several seconds to parse): with them the precompiled header repays itself from eight units.
 function(qel_precompile name)
+  cmake_parse_arguments(ARG "" "" "HEAVY" ${ARGN})
   get_target_property(sources ${name} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   list(LENGTH sources units)
-  if(NOT QEL_PCH OR units LESS 15)
+  set(least_units 15)
+  if(ARG_HEAVY)
+    set(least_units 8)
+  endif()
+  if(NOT QEL_PCH OR units LESS least_units)
     return()
   endif()
-  target_precompile_headers(${name} PRIVATE ${QEL_PCH_HEADERS} ${ARGN})
+  target_precompile_headers(${name} PRIVATE ${QEL_PCH_HEADERS} ${ARG_UNPARSED_ARGUMENTS} ${ARG_HEAVY})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${name} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
   endif()
 endfunction()
 
-# qel_add_library(NAME DIRS... [DEPS targets...] [PRIVATE_DEPS targets...] [EXPORT_NAME name])
+# qel_add_library(NAME DIRS... [DEPS targets...] [PRIVATE_DEPS targets...] [EXPORT_NAME name]
+#                 [PCH headers...])
 # One library made of every .cpp below the given directories, static unless BUILD_SHARED_LIBS.
 # PRIVATE_DEPS are linked into the programs that use the library, but their headers stay out of
-# its users' reach. EXPORT_NAME replaces the QelLib:: name made from NAME.
+# its users' reach. EXPORT_NAME replaces the QelLib:: name made from NAME. PCH: the library's own
+# heavy headers to precompile (see qel_precompile).
 function(qel_add_library name)
-  cmake_parse_arguments(ARG "" "EXPORT_NAME" "DIRS;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXPORT_NAME" "DIRS;DEPS;PRIVATE_DEPS;PCH" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -60,7 +69,7 @@ function(qel_add_library name)
   endif()
   add_library(${name} ${sources})
   qel_package_library(${name} ${ARG_EXPORT_NAME})
-  qel_precompile(${name})
+  qel_precompile(${name} HEAVY ${ARG_PCH})
   target_compile_options(${name} PRIVATE ${QEL_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
