@@ -149,6 +149,8 @@ TEST(DesignerJourney, GridAndReportTabsChangeTheGridAndItsPrintSettings) {
   TQelPrint print(nullptr);
   print.SetQelGrid(&j.w.grid());
   const bool ok = j.design([&](TfrmDesign& d, QWidget& window) {
+    // The first click on the designer starts it: the inspector window shows.
+    DesignerJourney::clickCell(d, window, 1, 1);
     MessageBoxService().ScriptAnswers({IDYES});
     DesignerJourney::typeIntoRow(d, 2, d.GridPage(), "Cols", "7");
     EXPECT_EQ(d.QelGrid1->Cols(), 7);
