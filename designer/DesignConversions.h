@@ -8,13 +8,16 @@
 
 namespace qel {
 
-// An enumeration's ordinal, refused with EConvertError when the enumeration has no such value.
-inline int Ordinal(const Variant& Value, int Count) {
-  const int ordinal = Value.ToInteger();
-  if (ordinal < 0 || ordinal >= Count)
+// A whole number within First .. Last, refused with EConvertError outside.
+inline int IntegerIn(const Variant& Value, int First, int Last) {
+  const int number = Value.ToInteger();
+  if (number < First || number > Last)
     throw EConvertError(QStringLiteral("'%1' is not a valid value").arg(Value.ToString()));
-  return ordinal;
+  return number;
 }
+
+// An enumeration's ordinal, refused when the enumeration of Count values has no such value.
+inline int Ordinal(const Variant& Value, int Count) { return IntegerIn(Value, 0, Count - 1); }
 
 // A row's value as the kind of a setting: Boolean, floating, text, an enumeration of Count
 // values by its ordinal, or an integer (counts, sizes, colours).

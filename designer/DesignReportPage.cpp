@@ -155,7 +155,9 @@ const std::vector<TReportProperty>& ReportProperties() {
       Part("Summary_LeftText", &P::Summary, &TFooterParams::LeftText),
       Part("Summary_Color", &P::Summary, &TFooterParams::Color),
       Accessor("DirectToPrinter", &P::DirectToPrinter, &P::SetDirectToPrinter),
-      Accessor("PrintZoom", &P::PrintZoom, &P::SetPrintZoom),
+      // A zoom the settings block would refuse to read back is refused here.
+      {QStringLiteral("PrintZoom"), [](P& p) { return Variant(p.PrintZoom()); },
+       [](P& p, const Variant& v) { p.SetPrintZoom(IntegerIn(v, 1, P::MaxPrintZoom)); }},
       Field("PrintGridLine", &P::PrintGridLine),
   };
   return rows;

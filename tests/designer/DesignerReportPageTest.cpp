@@ -146,9 +146,14 @@ TEST_F(ReportPage, BandTextsShowAfterALoadAndThePageCountFollowsAnEdit) {
     const int pages = d.DesignPrint->GetPageCount();
     EXPECT_TRUE(d.DispatchReportKey("pagemargins_top", Variant(120)));
     EXPECT_GT(d.DesignPrint->GetPageCount(), pages);
-    // An alignment the bands have not is refused and changes nothing.
+    // An alignment the bands have not, or a zoom the saved settings could not be read back
+    // with, is refused and changes nothing.
     EXPECT_THROW(d.DispatchReportKey("reporttitle_align", Variant(5)), EConvertError);
     EXPECT_EQ(d.DesignPrint->ReportTitle().Align, taCenter);
+    for (int zoom : {0, -5, TQelPrint::MaxPrintZoom + 1}) {
+      EXPECT_THROW(d.DispatchReportKey("printzoom", Variant(zoom)), EConvertError) << zoom;
+      EXPECT_EQ(d.DesignPrint->PrintZoom(), 100);
+    }
   });
 }
 
