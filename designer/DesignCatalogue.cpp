@@ -195,7 +195,7 @@ std::vector<TCatalogueRow> GridRows() {
   return {
       {"AutoShowBlobField", rkBoolean, f},
       {"BackColor", rkColor, Variant(int(0x8000000C))},
-      {"BackGround", rkEditor, Text("(TGraphic)")},
+      {"BackGround", rkEditor, Text("(TGraphic)"), nullptr, E(&TfrmDesign::SelBackGroundGraphic)},
       {"BorderStyle", rkEnum, Variant(1), L(&TfrmDesign::BorderStyleNames)},
       {"Color", rkColor, Variant(0xFFFFFF)},
       {"Cols", rkInteger, Variant(4)},
@@ -216,7 +216,7 @@ std::vector<TCatalogueRow> GridRows() {
       {"FixColCount", rkInteger, Variant(0)},
       {"FixRowCount", rkInteger, Variant(0)},
       {"FocusColor", rkColor, Variant(0xCAB2A9)},
-      {"Font", rkEditor, Text("(TFont)")},
+      {"Font", rkEditor, Text("(TFont)"), nullptr, E(&TfrmDesign::SelGridFont)},
       {"FooterRows", rkInteger, Variant(0)},
       {"GridType", rkEnum, Variant(1), L(&TfrmDesign::GridTypeNames)},
       {"HorzScrollTracking", rkBoolean, f},
@@ -231,8 +231,8 @@ std::vector<TCatalogueRow> GridRows() {
       {"ResizeRowOnCol", rkInteger, Variant(0)},
       {"Rows", rkInteger, Variant(4)},
       {"RTFLineSpace", rkFloat, Variant(0.0)},
-      {"Scroll16Bitmap", rkEditor, Text("(TGraphic)")},
-      {"Scroll18Bitmap", rkEditor, Text("(TGraphic)")},
+      {"Scroll16Bitmap", rkEditor, Text("(TGraphic)"), nullptr, E(&TfrmDesign::SelScroll16Bitmap)},
+      {"Scroll18Bitmap", rkEditor, Text("(TGraphic)"), nullptr, E(&TfrmDesign::SelScroll18Bitmap)},
       {"ShadowColor", rkColor, Variant(0)},
       {"ShowHint", rkBoolean, t},
       {"ShowGroupFooter", rkBoolean, t},
@@ -355,18 +355,17 @@ void TfrmDesign::BuildValueLists() {
                       "crSizeAll"},
                      {0, -1, -2, -3, -4, -22, -6, -7, -8, -9, -10, -11, -12, -13, -14, -15, -16, -17, -18, -19,
                       -20, -21, -22});
-  // The printer's papers come with the Report page.
+  // GetSettings fills it from the printer.
   PaperNames = List({}, {});
 }
 
-// The Column, Grid and Report pages show the catalogue's values; their dispatchers come with
-// those pages.
+// The Column page's dispatcher comes with that page.
 void TfrmDesign::BuildPages() {
   const TColor color = QelGrid1->Color();
   Fill(*this, *CellPage(), CellRows(color), [this](int Index) { OnModify(Index); });
   Fill(*this, *ColumnPage(), ColumnRows(color), {});
-  Fill(*this, *GridPage(), GridRows(), {});
-  Fill(*this, *ReportPage(), ReportRows(), {});
+  Fill(*this, *GridPage(), GridRows(), [this](int Index) { OnGridModify(Index); });
+  Fill(*this, *ReportPage(), ReportRows(), [this](int Index) { OnReportModify(Index); });
 }
 
 void TfrmDesign::RefreshSizeRows() {

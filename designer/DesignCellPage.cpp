@@ -9,12 +9,10 @@
 #include "designer/DesignGrid.h"
 #include "designer/PropertyList.h"
 #include "foundation/QelConsts.h"
-#include "graphics/QelFlatEdit.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
 #include "grid/model/QelColumnTitle.h"
 #include "grid/view/QelGrids.h"
-#include "platform/core/SysUtils.h"
 
 namespace qel {
 
@@ -297,13 +295,6 @@ const QHash<QString, TCellHandler>& CellHandlers() {
   return handlers;
 }
 
-// A flag set for the length of a scope, cleared however the scope ends.
-struct TFlagScope {
-  explicit TFlagScope(bool& F) : flag(F) { flag = true; }
-  ~TFlagScope() { flag = false; }
-  bool& flag;
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -325,16 +316,7 @@ void TfrmDesign::QelGrid1AfterSelectCell(int Row, int Col) {
   }
   UpdateToolBarControl(cell);
   WriteRows(*CellPage(), *cell, PushedRows(), cell->PasswordChar());
-  {
-    TFlagScope sizing(SizeBoxUpdating);
-    if (QelGrid1->UnitType() == utPixel) {
-      edtRowHeight->SetText(QString::number(QelGrid1->GetRowHeight(row)));
-      edtColWidth->SetText(QString::number(QelGrid1->GetColWidth(col)));
-    } else {
-      edtRowHeight->SetText(Format(QStringLiteral("%.2f"), {Variant(QelGrid1->GetPhyRowHeight(row))}));
-      edtColWidth->SetText(Format(QStringLiteral("%.2f"), {Variant(QelGrid1->GetPhyColWidth(col))}));
-    }
-  }
+  UpdateSizeBoxes(row, col);
   const TQelColumn& column = *QelGrid1->Columns(col);
   WriteRows(*ColumnPage(), column, PushedColumnRows(), column.PasswordChar());
 }

@@ -280,7 +280,8 @@ void TfrmDesign::menFileNewClick() {
   Modified = InternalDesign;
   FileName.clear();
   QelGrid1->SetFocusCell(0, 0);
-  RefreshSizeRows();
+  UpdateGridProperty();
+  UpdateReportProperty();
 }
 
 void TfrmDesign::btnOpenClick() {
@@ -297,7 +298,8 @@ void TfrmDesign::btnOpenClick() {
     QelGrid1->LoadFromFile(OpenDialog->FileName());
     FileName = OpenDialog->FileName();
     Modified = InternalDesign;
-    RefreshSizeRows();
+    UpdateGridProperty();
+    UpdateReportProperty();
     QelGrid1->SetFocusCell(0, 0);
   }
   FocusGrid();
@@ -356,7 +358,8 @@ void TfrmDesign::btnImportClick() {
     ProgressBar->SetVisible(true);
     try {
       QelGrid1->ImportFromExcel(ImportDialog->FileName(), 0, 0, -1, -1, 0, ProgressBar);
-      RefreshSizeRows();
+      UpdateGridProperty();
+      UpdateReportProperty();
     } catch (...) {
       ProgressBar->SetVisible(false);
       throw;
@@ -582,7 +585,7 @@ void TfrmDesign::FitToPrinter() {
     throw;
   }
   QelGrid1->EndUpdate();
-  RefreshSizeRows();
+  UpdateGridProperty();
 }
 
 // ---------------------------------------------------------------------------------------------

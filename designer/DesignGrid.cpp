@@ -39,6 +39,7 @@ TfrmDesign::TfrmDesign(TComponent* AOwner) : TForm(AOwner) {
   ProgressBar->SetVisible(false);
   QelGrid1->SetAlign(alClient);
   BuildValueLists();
+  GetSettings();
   InitPopupMenu();
 }
 
@@ -49,6 +50,15 @@ TfrmDesign::~TfrmDesign() {
   QelGrid1->OnAfterEnterCell = nullptr;
   QelGrid1->OnUpdateDataEvent = nullptr;
   QelGrid1->OnRichEditSelectionChange = nullptr;
+  for (TChangeEvent* event : SizeEvents()) *event = nullptr;
+  QelGrid1->OnFiltered = nullptr;
+  QelGrid1->OnViewScaleChange = nullptr;
+}
+
+std::vector<TChangeEvent*> TfrmDesign::SizeEvents() {
+  return {&QelGrid1->OnColMoved,          &QelGrid1->OnRowMoved,         &QelGrid1->OnColWidthChangedEvent,
+          &QelGrid1->OnRowHeightChanged,  &QelGrid1->OnColVisibleChangedEvent, &QelGrid1->OnRowVisibleChanged,
+          &QelGrid1->OnSorted};
 }
 
 void TfrmDesign::CreateGrid() {
@@ -59,6 +69,9 @@ void TfrmDesign::CreateGrid() {
   QelGrid1->OnAfterEnterCell = [this](TObject*, int Row, int Col) { QelGrid1AfterSelectCell(Row, Col); };
   QelGrid1->OnUpdateDataEvent = [this](TObject*, int Row, int Col) { QelGrid1UpdateData(Row, Col); };
   QelGrid1->OnRichEditSelectionChange = [this](TObject*) { UpdateToolBarControl(QelGrid1->GetSelCell()); };
+  for (TChangeEvent* event : SizeEvents()) *event = [this](TObject* Sender, int Index) { OnChangeEvent(Sender, Index); };
+  QelGrid1->OnFiltered = [this](TObject*) { Modified = true; };
+  QelGrid1->OnViewScaleChange = [this](TObject* Sender) { OnViewScaleChange(Sender); };
 }
 
 void TfrmDesign::CreateDialogs() {
@@ -103,7 +116,7 @@ void TfrmDesign::FormShow() {
   frmInspForm->OnHide = [this](TObject*) { menInspector->SetChecked(false); };
   BuildPages();
   FocusGrid();
-  RefreshSizeRows();
+  UpdateGridProperty();
   Modified = false;
   Invalidate();
   PostMessage(Handle(), CM_LOGIN, 0, 0);
@@ -113,6 +126,7 @@ void TfrmDesign::CMLogin() {
   frmInspForm->Show();
   menInspector->SetChecked(true);
   DesignPrint->SettingPrinter();
+  UpdateReportProperty();
   QelGrid1->SetRow(0);
   QelGrid1->SetCol(0);
 }

@@ -8,12 +8,15 @@
 // is split by theme over DesignGrid.cpp (the window, its closing and its messages),
 // DesignCatalogue.cpp (the inspector pages' rows), DesignCommands.cpp (menus and tool bars),
 // DesignCellPage.cpp (the Cell page both ways), DesignCellEditors.cpp (the dialogs behind the
-// Cell page's editor rows), DesignBorders.cpp and DesignToolBar.cpp (the formatting panel).
+// Cell page's editor rows), DesignBorders.cpp and DesignToolBar.cpp (the formatting panel),
+// DesignGridPage.cpp and DesignReportPage.cpp (the Grid and Report pages both ways).
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
 
 #include "grid/documents/GridDesigner.h"
+#include "grid/model/GridTypes.h"
 #include "platform/core/AnsiText.h"
 #include "platform/core/Variant.h"
 #include "platform/windows/Forms.h"
@@ -22,12 +25,14 @@ namespace qel {
 
 class TCellInfo;
 class TColorButton;
+class TFont;
 class TImageList;
 class TInspector;
 class TLabel;
 class TMainMenu;
 class TMenuItem;
 class TPanel;
+class TPicture;
 class TPopupMenu;
 class TProgressBar;
 class TQelFlatComboBox;
@@ -58,6 +63,30 @@ struct TDesignValueList {
   std::unique_ptr<TStringList> Names;
   Variant Values;
 };
+
+// A flag set for the length of a scope and given back its former value however the scope ends,
+// so that a scope opened inside another leaves the outer one's flag set.
+struct TFlagScope {
+  explicit TFlagScope(bool& F) : flag(F), saved(F) { flag = true; }
+  ~TFlagScope() { flag = saved; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+  bool& flag;
+  bool saved;
+};
+
+// The 32 grid options with their names ("qgoShadow"...), in the order of their ordinals.
+struct TGridOptionName {
+  TQelGridOption Option;
+  const char* Name;
+};
+const std::vector<TGridOptionName>& GridOptionNames();
+
+// The papers of the current printer in the printer's order, names cut to 64 characters, then
+// "[Custom]" with the custom paper code 256; at most 255 printer papers are taken. A printer
+// whose paper query fails counts as one without papers. False, and both lists untouched, when
+// no printer is installed or the printer has no device mode.
+bool CurrentPrinterPapers(QStringList& Names, std::vector<int>& Ids);
 
 class TfrmDesign : public TForm, public IGridDesignerForm {
  public:
@@ -175,6 +204,45 @@ class TfrmDesign : public TForm, public IGridDesignerForm {
   void SetFontColorChange();
   void btnPrintClick();
 
+  // ---- the Grid page ----
+  // The dispatch of an edited Grid page row.
+  void OnGridModify(int Item);
+  // The Grid page's handler of a trimmed, lower-case row name; false for a name without one.
+  bool DispatchGridKey(const QString& Key, const Variant& Value);
+  // The push: the grid's values, all 32 options among them, into the Grid page.
+  void UpdateGridProperty();
+  // What an option row's edit does: includes or excludes Option in the grid's Options (which a
+  // grouped grid may refuse) and sets Modified.
+  void ApplyGridOption(TQelGridOption Option, bool Value);
+  // The column and row counts, asked first; the unit, which pushes both pages again.
+  void GridColsChange(const Variant& Value) { GridCountChange(true, Value); }
+  void GridRowsChange(const Variant& Value) { GridCountChange(false, Value); }
+  void UnitTypeChange(const Variant& Value);
+  void SelGridFont();
+  void SelBackGroundGraphic();
+  void SelScroll16Bitmap();
+  void SelScroll18Bitmap();
+  // The grid's size, move, visibility and sort notifications.
+  void OnChangeEvent(TObject* Sender, int Index);
+  void OnViewScaleChange(TObject* Sender);
+  // The size boxes of the formatting panel for the row and column given, in the grid's unit.
+  void UpdateSizeBoxes(int Row, int Col);
+  // ---- the Report page ----
+  // Fills PaperNames (names, and the paper codes as its values) from the current printer.
+  void GetSettings();
+  // The dispatch of an edited Report page row.
+  void OnReportModify(int Item);
+  // The Report page's handler of a trimmed, lower-case row name; false for a name without one.
+  bool DispatchReportKey(const QString& Key, const Variant& Value);
+  // The push: the print component's settings into the Report page.
+  void UpdateReportProperty();
+  void SelReportTitleFont();
+  void SelPageHeaderFont();
+  void SelPageHeaderDetailFont();
+  void SelPageFooterFont();
+  void SelFooterFont();
+  void SelSummaryFont();
+
   // ---- what the window is made of ----
   TQelGrid* QelGrid1 = nullptr;
   TQelPrint* DesignPrint = nullptr;
@@ -241,6 +309,8 @@ class TfrmDesign : public TForm, public IGridDesignerForm {
 
  private:
   void CreateGrid();
+  // The grid's notifications that OnChangeEvent follows.
+  std::vector<TChangeEvent*> SizeEvents();
   void CreateDialogs();
   void CreateMenus();
   void CreateToolBars();
@@ -261,6 +331,12 @@ class TfrmDesign : public TForm, public IGridDesignerForm {
   void InsertSeveral(int Label, int Caption, const std::function<void(int Count)>& Run);
   void FitToPrinter();
   bool ConfirmOverwrite(const QString& Name);
+  // Asks first, as a new count clears the table; No shows the unchanged count again.
+  void GridCountChange(bool Columns, const Variant& Value);
+  // Opens the picture editor on Picture; confirmed, Assign takes the new picture.
+  void EditGridPicture(const TPicture* Picture, const std::function<void(const TPicture*)>& Assign);
+  // Opens the font dialog on Font; confirmed, the band takes the new font.
+  void EditBandFont(TFont& Font);
 };
 
 }  // namespace qel

@@ -138,6 +138,9 @@ void TfrmDesign::edtRowHeightChange() {
   int row = 0, col = 0;
   const QString text = edtRowHeight->Text().trimmed();
   if (SizeBoxUpdating || text.isEmpty() || !CurrentCell(row, col)) return;
+  // The sizes this sets come back as size notifications, which must not rewrite the box
+  // under the typing.
+  TFlagScope sizing(SizeBoxUpdating);
   SetModifiedTrue();
   auto apply = [&](int r) {
     if (QelGrid1->UnitType() == utPixel) QelGrid1->SetRowHeight(r, StrToIntDef(text, QelGrid1->GetRowHeight(r)));
@@ -163,6 +166,9 @@ void TfrmDesign::edtColWidthChange() {
   int row = 0, col = 0;
   const QString text = edtColWidth->Text().trimmed();
   if (SizeBoxUpdating || text.isEmpty() || !CurrentCell(row, col)) return;
+  // The sizes this sets come back as size notifications, which must not rewrite the box
+  // under the typing.
+  TFlagScope sizing(SizeBoxUpdating);
   SetModifiedTrue();
   ForColumns([&](int c) {
     if (QelGrid1->UnitType() == utPixel) QelGrid1->SetColWidth(c, StrToIntDef(text, QelGrid1->GetColWidth(c)));

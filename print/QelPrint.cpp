@@ -35,7 +35,6 @@ namespace {
 constexpr int ScreenDpi = TFont::PixelsPerInch;
 constexpr int DocumentVersionOfFiles = 15;
 constexpr int DirectToPrinterVersion = 14;
-constexpr int MaxPrintZoom = 10000;
 
 bool HasPrinter() { return !Printer()->Printers().isEmpty(); }
 

@@ -144,6 +144,8 @@ class TQelPrint : public TComponent, public IGridPrintLink, public TPrintResolve
   void SetDirectToPrinter(bool Value) { directToPrinter_ = Value; }
   int PrintZoom() const { return printZoom_; }
   void SetPrintZoom(int Value);
+  // The largest zoom the settings block takes back.
+  static constexpr int MaxPrintZoom = 10000;
 
   // ---- the job's own settings ----
   int Copies = 1;

@@ -3,9 +3,12 @@
 // inspector.png; and three of the designer's dialogs side by side, the colour palette under its
 // button, the input-mask editor on a sample and the barcode editor's preview, saved as
 // dialogs.png; and the designer window opened on an invoice grid, a block filled, made bold and
-// framed from its tool bars, saved as designer.png with the grid it gave back as designed.qld.
+// framed from its tool bars, saved as designer.png with the grid it gave back as designed.qld;
+// and the inspector window on its Grid tab showing that grid's settings, saved as
+// designer-pages.png.
 #include <QPainter>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -20,6 +23,7 @@
 #include "designer/PopupLb.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
+#include "platform/controls/PageControls.h"
 #include "platform/controls/SpeedButtons.h"
 #include "platform/controls/StdCtrls.h"
 
@@ -109,8 +113,69 @@ void WriteDialogs(DemoContext& context) {
        QStringLiteral("the colour palette, the input-mask editor and the barcode editor"));
 }
 
-// The designer runs its own loop: the scripted edit comes from a timer inside that loop.
-void WriteDesignWindow(DemoContext& context) {
+// Opens the designer on Grid. The designer runs its own loop: Work comes from a timer inside
+// that loop and closes the window; true when the designer applied its edits.
+bool Design(TQelGrid& Grid, const std::function<void(TfrmDesign&)>& Work) {
+  TfrmDesign* designer = nullptr;
+  SetGridDesignerFactory([&designer] {
+    auto made = std::make_unique<TfrmDesign>(nullptr);
+    designer = made.get();
+    return made;
+  });
+  QTimer::singleShot(0, [&] {
+    Application()->ProcessMessages();
+    Work(*designer);
+  });
+  const bool applied = Grid.DesignCells(true, QString());
+  SetGridDesignerFactory({});
+  return applied;
+}
+
+void WriteDesignWindow(DemoContext& context, TQelGrid& grid) {
+  QImage shot;
+  const bool applied = Design(grid, [&](TfrmDesign& designer) {
+    TQelGrid& g = *designer.QelGrid1;
+    g.SetFocusCell(1, 1);
+    g.SelectCells(1, 1, 3, 3);
+    designer.BackColorButton->SetSelected(clYellow);
+    designer.btnBold->SetDown(true);
+    designer.btnBoldClick();
+    designer.btnFrameClick();
+    Application()->ProcessMessages();
+    shot = Picture(designer);
+    TWinControl& inspector = *designer.frmInspForm;
+    QPainter(&shot).drawImage(inspector.Left() - designer.Left(), inspector.Top() - designer.Top(), Picture(inspector));
+    designer.btnOKClick();
+  });
+  if (!applied) throw std::runtime_error("the designer did not apply its edit");
+  Save(shot, context, QStringLiteral("designer.png"),
+       QStringLiteral("the designer window with its inspector after a block was filled, made bold and framed"));
+  grid.SaveToFile(context.path(QStringLiteral("designed.qld")), true);
+  context.wrote(QStringLiteral("designed.qld"), QStringLiteral("the grid the designer gave back"));
+}
+
+// The Grid tab, tall enough for all its rows, after "GridType" was set to gtGrid from it.
+void WritePages(DemoContext& context, TQelGrid& grid) {
+  QImage shot;
+  Design(grid, [&](TfrmDesign& designer) {
+    TfrmInspForm& inspector = *designer.frmInspForm;
+    inspector.SetBounds(inspector.Left(), inspector.Top(), 260, 960);
+    inspector.PageControl1->SetActivePage(inspector.TabGrid);
+    TInspector* page = designer.GridPage();
+    for (int i = 0; i < page->GetCount(); ++i)
+      if (page->PropName(i) == QLatin1String("GridType")) page->SetItemIndex(i);
+    page->SetItemValue(QStringLiteral("gtGrid"));
+    Application()->ProcessMessages();
+    shot = Picture(inspector);
+    designer.btnOKClick();
+  });
+  Save(shot, context, QStringLiteral("designer-pages.png"),
+       QStringLiteral("the inspector's Grid tab with the designed grid's settings"));
+}
+
+void WriteDesigner(DemoContext& context) {
+  WriteInspector(context);
+  WriteDialogs(context);
   TForm owner(nullptr);
   owner.SetBounds(0, 0, 500, 300);
   auto* grid = new TQelGrid(&owner);
@@ -121,41 +186,8 @@ void WriteDesignWindow(DemoContext& context) {
   for (int c = 0; c < 5; ++c) grid->Cells(0, c)->SetText(QString::fromLatin1(heads[c]));
   grid->Cells(1, 0)->SetText(QStringLiteral("Paper"));
   grid->Cells(2, 0)->SetText(QStringLiteral("Ink"));
-  TfrmDesign* designer = nullptr;
-  SetGridDesignerFactory([&designer] {
-    auto made = std::make_unique<TfrmDesign>(nullptr);
-    designer = made.get();
-    return made;
-  });
-  QImage shot;
-  QTimer::singleShot(0, [&] {
-    Application()->ProcessMessages();
-    TQelGrid& g = *designer->QelGrid1;
-    g.SetFocusCell(1, 1);
-    g.SelectCells(1, 1, 3, 3);
-    designer->BackColorButton->SetSelected(clYellow);
-    designer->btnBold->SetDown(true);
-    designer->btnBoldClick();
-    designer->btnFrameClick();
-    Application()->ProcessMessages();
-    shot = Picture(*designer);
-    TWinControl& inspector = *designer->frmInspForm;
-    QPainter(&shot).drawImage(inspector.Left() - designer->Left(), inspector.Top() - designer->Top(), Picture(inspector));
-    designer->btnOKClick();
-  });
-  const bool applied = grid->DesignCells(true, QString());
-  SetGridDesignerFactory({});
-  if (!applied) throw std::runtime_error("the designer did not apply its edit");
-  Save(shot, context, QStringLiteral("designer.png"),
-       QStringLiteral("the designer window with its inspector after a block was filled, made bold and framed"));
-  grid->SaveToFile(context.path(QStringLiteral("designed.qld")), true);
-  context.wrote(QStringLiteral("designed.qld"), QStringLiteral("the grid the designer gave back"));
-}
-
-void WriteDesigner(DemoContext& context) {
-  WriteInspector(context);
-  WriteDialogs(context);
-  WriteDesignWindow(context);
+  WriteDesignWindow(context, *grid);
+  WritePages(context, *grid);
 }
 
 const DemoSection section(90, "Designer", WriteDesigner);

@@ -1,7 +1,8 @@
 // The grid designer opened on an application's grid: a person selects cells with the mouse,
 // frames them and makes their text bold from the tool bars, merges them with Ctrl+M, types into
 // a cell, and leaves with OK to see the grid take it all, or with Cancel and No to see it
-// unchanged.
+// unchanged; on the inspector's Grid and Report tabs a person types a column count and a
+// report setting.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,11 +10,15 @@
 
 #include "JourneyWindow.h"
 #include "designer/DesignGrid.h"
+#include "designer/InspForm.h"
+#include "designer/PropertyList.h"
+#include "platform/controls/PageControls.h"
 #include "platform/controls/SpeedButtons.h"
 #include "platform/controls/ToolBar.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Host.h"
+#include "print/QelPrint.h"
 
 namespace qel::journeys {
 namespace {
@@ -67,6 +72,27 @@ struct DesignerJourney {
   static void clickMiddle(TfrmDesign& D, QWidget& Window, TControl* Control) {
     click(D, Window, Control, {Control->Width() / 2 - 3, Control->Height() / 2});
   }
+  // A click on the floating inspector window, at a client point of one of its controls.
+  static void clickInspector(TfrmDesign& D, TControl* Control, TPoint At) {
+    QWidget* window = HostWidgetOf(D.frmInspForm->Handle());
+    ASSERT_NE(window, nullptr) << "the inspector shows no window";
+    const TPoint screen = Control->ClientToScreen(At);
+    QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(QPoint(screen.X, screen.Y)));
+    JourneyWindow::pause();
+  }
+  // Picks a tab of the inspector, then a row of its page by name, and types Text and Enter.
+  static void typeIntoRow(TfrmDesign& D, int Tab, TInspector* Page, const QString& Row, const char* Text) {
+    const TRect tab = D.frmInspForm->PageControl1->TabRect(Tab);
+    clickInspector(D, D.frmInspForm->PageControl1, {(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2});
+    int index = 0;
+    while (index < Page->GetCount() && Page->PropName(index) != Row) ++index;
+    ASSERT_LT(index, Page->GetCount()) << "no row " << Row.toStdString();
+    clickInspector(D, Page, {30, Page->ScrollOffset() + index * Page->RowHeight() + 8});
+    QWidget* window = HostWidgetOf(D.frmInspForm->Handle());
+    QTest::keyClicks(window, Text);
+    QTest::keyClick(window, Qt::Key_Return);
+    JourneyWindow::settle();
+  }
 
   QTemporaryDir folder;
   QByteArray savedConfig;
@@ -116,6 +142,28 @@ TEST(DesignerJourney, CancelAndNoLeaveTheGridAsItWas) {
   EXPECT_FALSE(ok);
   ASSERT_EQ(MessageBoxService().Log().size(), 1u);
   EXPECT_FALSE(j.w.grid().Cells(0, 0)->LeftFrame());
+}
+
+TEST(DesignerJourney, GridAndReportTabsChangeTheGridAndItsPrintSettings) {
+  DesignerJourney j;
+  TQelPrint print(nullptr);
+  print.SetQelGrid(&j.w.grid());
+  const bool ok = j.design([&](TfrmDesign& d, QWidget& window) {
+    // The first click on the designer starts it: the inspector window shows.
+    DesignerJourney::clickCell(d, window, 1, 1);
+    MessageBoxService().ScriptAnswers({IDYES});
+    DesignerJourney::typeIntoRow(d, 2, d.GridPage(), "Cols", "7");
+    EXPECT_EQ(d.QelGrid1->Cols(), 7);
+    DesignerJourney::typeIntoRow(d, 3, d.ReportPage(), "FooterRows", "1");
+    EXPECT_EQ(d.DesignPrint->FooterRows, 1);
+    DesignerJourney::clickMiddle(d, window, d.btnOK);
+  });
+  EXPECT_TRUE(ok);
+  ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+  EXPECT_EQ(MessageBoxService().Log()[0].Text, QStringLiteral("该设置将会清空表格的内容，还要继续吗？"));
+  EXPECT_EQ(j.w.grid().Cols(), 7);
+  EXPECT_EQ(print.FooterRows, 1);
+  EXPECT_EQ(j.w.grid().FooterRows(), 0);
 }
 
 }  // namespace
