@@ -293,11 +293,17 @@ void TfrmDesign::OnClickSetsPropEvent(TObject* Sender, int Index, const QString&
   CurrState = ssOpen;
 }
 
+// A grouped grid refuses the filter buttons: the row then shows what the grid kept, not the
+// value it was given.
 void TfrmDesign::ShowFilterChange(const Variant& Value) {
   const TQelGridOptions bit = GridOptionBit(qgoShowFilter);
   const TQelGridOptions options = QelGrid1->Options();
   QelGrid1->SetOptions(Value.ToBoolean() ? options | bit : options & ~bit);
   Modified = true;
+  if (!GridPage()) return;
+  Updating = true;
+  GridPage()->SetPropValueByName(QStringLiteral("qgoShowFilter"), Variant((QelGrid1->Options() & bit) != 0));
+  Updating = false;
 }
 
 }  // namespace qel

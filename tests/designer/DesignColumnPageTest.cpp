@@ -5,7 +5,9 @@
 
 #include <functional>
 
+#include "designer/BarCodeEdit.h"
 #include "designer/ItemsEdit.h"
+#include "designer/MaskEdt.h"
 #include "graphics/QelDialogs.h"
 #include "graphics/QelFlatEdit.h"
 #include "grid/model/QelColumn.h"
@@ -136,6 +138,22 @@ TEST_F(DesignerRun, ColumnEditorsCancelledChangeNothingConfirmedReachTheBlock) {
     d.SelColumnItems();
     EXPECT_TRUE(d.Modified);
     for (int c = 0; c < 5; ++c) EXPECT_EQ(g.Columns(c)->Items()->Count(), c >= 1 && c <= 3 ? 2 : 0) << c;
+    // The mask and barcode editors: the block's columns take the result; the barcode's code
+    // text stays the cells' own.
+    Dialogs = [](TCustomForm* f) {
+      if (auto* masks = dynamic_cast<TfrmMasks*>(f)) masks->edtInput->SetText("999");
+      if (auto* barcode = dynamic_cast<TBarCodeEditorDlg*>(f)) barcode->edtCode->SetText("12345670");
+      f->SetModalResult(mrOk);
+    };
+    d.SelColumnMask();
+    EXPECT_EQ(RowText(d.ColumnPage(), "Mask"), QStringLiteral("999"));
+    d.SelColumnBarCode();
+    for (int c = 0; c < 5; ++c) {
+      const bool inBlock = c >= 1 && c <= 3;
+      EXPECT_EQ(g.Columns(c)->Mask() == QStringLiteral("999"), inBlock) << c;
+      EXPECT_EQ(g.Columns(c)->ValueType() == vtBarCode, inBlock) << c;
+    }
+    EXPECT_FALSE(g.PeekCell(2, 1));
   });
 }
 

@@ -121,6 +121,14 @@ TEST_F(DesignerRun, OptionsOpenInto32AlphabeticalRowsAndShowFilterApplies) {
     EXPECT_TRUE(d.Modified);
     d.ShowFilterChange(Variant(false));
     EXPECT_FALSE(g.Options() & GridOptionBit(qgoShowFilter));
+    // A grouped grid refuses the option, and the row says so.
+    g.Cells(1, 0)->SetText("b");
+    g.Cells(2, 0)->SetText("a");
+    ASSERT_TRUE(g.Group("0", -1, true));
+    SetRow(page, "qgoShowFilter", "True");
+    d.ShowFilterChange(page->GetPropValueByName("qgoShowFilter"));
+    EXPECT_FALSE(g.Options() & GridOptionBit(qgoShowFilter));
+    EXPECT_EQ(RowText(page, "qgoShowFilter"), QStringLiteral("False"));
     ClickBox(driver, d, d.frmInspForm->TabGrid, page, "Options");
     EXPECT_EQ(page->GetCount(), count);
     // A compound row the designer does not know toggles nothing.
