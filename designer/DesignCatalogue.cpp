@@ -51,143 +51,106 @@ Variant Braced(const char* Name) { return Variant(QStringLiteral("(%1)").arg(QSt
 using L = TDesignValueList TfrmDesign::*;
 using E = void (TfrmDesign::*)();
 
-// The rows with an editor of their own that this designer has: the others keep the editor
-// rows without a button.
-std::vector<TCatalogueRow> CellRows(TColor GridColor) {
-  const Variant f(false), t(true), empty = Text("");
-  return {
-      {"AutoHeight", rkBoolean, f},
-      {"BackColor", rkColor, Variant(int(GridColor))},
-      {"BarCode", rkEditor, Text("(BarCode)"), nullptr, E(&TfrmDesign::SelBarCode)},
-      {"BiasColor", rkColor, Variant(0)},
-      {"BiasDirection", rkEnum, Variant(0), L(&TfrmDesign::BiasDirectionNames)},
-      {"BiasStyle", rkEnum, Variant(0), L(&TfrmDesign::PenStyleNames)},
-      {"BiasWidth", rkInteger, Variant(1)},
-      {"BrushStyle", rkEnum, Variant(0), L(&TfrmDesign::BrushStyleNames)},
-      {"CellType", rkEnum, Variant(0), L(&TfrmDesign::CellTypeNames)},
-      {"CharCase", rkEnum, Variant(0), L(&TfrmDesign::CharCaseNames)},
-      {"Checked", rkBoolean, f},
-      {"Cols", rkInteger, Variant(1)},
-      {"ComboItemHeight", rkInteger, Variant(13)},
-      {"Ctl3D", rkBoolean, f},
-      {"Cursor", rkEnum, Variant(0), L(&TfrmDesign::CursorNames)},
-      {"Digits", rkInteger, Variant(2)},
-      {"DirectInput", rkBoolean, t},
-      {"DropDownCount", rkInteger, Variant(7)},
-      {"FieldName", rkStringEditor, empty},
-      {"FixCell", rkBoolean, f},
-      {"Font", rkEditor, Text("(TFont)"), nullptr, E(&TfrmDesign::SelFont)},
-      {"FontAngle", rkInteger, Variant(0)},
-      {"Frame", rkSets, Braced("Frame")},
-      {"FrameColor", rkSets, Braced("FrameColor")},
-      {"FrameStyle", rkSets, Braced("FrameStyle")},
-      {"FrameWidth", rkSets, Braced("FrameWidth")},
-      {"Graphic", rkEditor, Text("(TGraphic)"), nullptr, E(&TfrmDesign::SelGraphic)},
-      {"GraphicHorAlign", rkEnum, Variant(2), L(&TfrmDesign::AlignmentNames), nullptr, Variant(0)},
-      {"GraphicMargin", rkSets, Braced("GraphicMargin")},
-      {"GraphicVerAlign", rkEnum, Variant(2), L(&TfrmDesign::VerAlignmentNames)},
-      {"Hint", rkString, empty},
-      {"HorAlignment", rkEnum, Variant(0), L(&TfrmDesign::AlignmentNames)},
-      {"ImageIndex", rkInteger, Variant(-1)},
-      {"Increment", rkFloat, Variant(1.0)},
-      {"ItemIndex", rkInteger, Variant(-1)},
-      {"Items", rkEditor, Text("(TStrings)"), nullptr, E(&TfrmDesign::SelItems)},
-      {"LeftText", rkString, empty},
-      {"Line", rkSets, Braced("Line")},
-      {"Mask", rkStringEditor, empty, nullptr, E(&TfrmDesign::SelMask)},
-      {"MaxLength", rkInteger, Variant(0)},
-      {"Name", rkString, empty},
-      {"PasswordChar", rkString, Text("#0")},
-      {"Printable", rkBoolean, t},
-      {"PrintCurrencyLine", rkBoolean, t},
-      {"ReadOnly", rkBoolean, f},
-      {"RightText", rkString, empty},
-      {"Rows", rkInteger, Variant(1)},
-      {"ShowCurrencyLine", rkBoolean, t},
-      {"ShrinkToFit", rkBoolean, f},
-      {"Stretch", rkBoolean, f},
-      {"StretchFine", rkBoolean, f},
-      {"TabNextCol", rkInteger, Variant(1), nullptr, nullptr, Variant(-1)},
-      {"TabNextRow", rkInteger, Variant(-1)},
-      {"Tag", rkString, empty},
-      {"Text", rkString, empty},
-      {"TextMargin", rkSets, Braced("TextMargin")},
-      {"ThousandSept", rkBoolean, t},
-      {"TileGraphic", rkBoolean, f},
-      {"Transparent", rkBoolean, f},
-      {"TransparentColor", rkColor, Variant(0)},
-      {"TrimZero", rkBoolean, f},
-      {"ValueChecked", rkString, empty},
-      {"ValueUnChecked", rkString, empty},
-      {"ValueType", rkEnum, Variant(0), L(&TfrmDesign::ValueTypeNames)},
-      {"VerAlignment", rkEnum, Variant(2), L(&TfrmDesign::VerAlignmentNames)},
-      {"VerticalText", rkBoolean, f},
-      {"VerticalTextSpace", rkInteger, Variant(3)},
-      {"WordWrap", rkBoolean, f},
-  };
-}
+// The Cell and Column pages in one list: most of their rows are attributes that a cell has and
+// a column keeps as the default of its cells. Pages says which page has a row; a row on both
+// may open a different editor on each.
+enum TAttributePages { ofCell = 1, ofColumn = 2, ofBoth = 3 };
 
-std::vector<TCatalogueRow> ColumnRows(TColor GridColor) {
+struct TAttributeRow {
+  TCatalogueRow Row;  // with the Cell page's editor
+  TAttributePages Pages = ofBoth;
+  E ColumnEditor = nullptr;
+};
+
+std::vector<TCatalogueRow> AttributeRows(TColor GridColor, TAttributePages Page) {
   const Variant f(false), t(true), empty = Text("");
-  return {
-      {"AutoHeight", rkBoolean, f},
-      {"BackColor", rkColor, Variant(int(GridColor))},
-      {"BarCode", rkEditor, Text("(BarCode)")},
-      {"BiasColor", rkColor, Variant(0)},
-      {"BiasDirection", rkEnum, Variant(0), L(&TfrmDesign::BiasDirectionNames)},
-      {"BiasStyle", rkEnum, Variant(0), L(&TfrmDesign::PenStyleNames)},
-      {"BiasWidth", rkInteger, Variant(1)},
-      {"BrushStyle", rkEnum, Variant(0), L(&TfrmDesign::BrushStyleNames)},
-      {"CellType", rkEnum, Variant(0), L(&TfrmDesign::CellTypeNames)},
-      {"CharCase", rkEnum, Variant(0), L(&TfrmDesign::CharCaseNames)},
-      {"ComboItemHeight", rkInteger, Variant(13)},
-      {"Cursor", rkEnum, Variant(0), L(&TfrmDesign::CursorNames)},
-      {"Digits", rkInteger, Variant(2)},
-      {"DirectInput", rkBoolean, t},
-      {"DropDownCount", rkInteger, Variant(7)},
-      {"FieldName", rkStringEditor, empty},
-      {"FixCell", rkBoolean, f},
-      {"FontAngle", rkInteger, Variant(0)},
-      {"FormulaType", rkEnum, Variant(0), L(&TfrmDesign::FormulaTypeNames)},
-      {"Graphic", rkEditor, Text("(TGraphic)")},
-      {"GraphicHorAlign", rkEnum, Variant(2), L(&TfrmDesign::AlignmentNames)},
-      {"GraphicMargin", rkSets, Braced("GraphicMargin")},
-      {"GraphicVerAlign", rkEnum, Variant(2), L(&TfrmDesign::VerAlignmentNames)},
-      {"Hint", rkString, empty},
-      {"HorAlignment", rkEnum, Variant(0), L(&TfrmDesign::AlignmentNames)},
-      {"ImageIndex", rkInteger, Variant(-1)},
-      {"Increment", rkFloat, Variant(1.0)},
-      {"Items", rkEditor, Text("(TStrings)")},
-      {"Mask", rkStringEditor, empty},
-      {"MaxLength", rkInteger, Variant(0)},
-      {"Name", rkString, empty},
-      {"PasswordChar", rkString, Text("#0")},
-      {"PhyWidth", rkFloat, Variant(0.0)},
-      {"Printable", rkBoolean, t},
-      {"PrintCurrencyLine", rkBoolean, t},
-      {"ReadOnly", rkBoolean, f},
-      {"ShowCurrencyLine", rkBoolean, t},
-      {"ShrinkToFit", rkBoolean, f},
-      {"Stretch", rkBoolean, f},
-      {"StretchFine", rkBoolean, f},
-      {"Tag", rkString, empty},
-      {"TextMargin", rkSets, Braced("TextMargin")},
-      {"ThousandSept", rkBoolean, t},
-      {"Title", rkSets, Braced("Title")},
-      {"TileGraphic", rkBoolean, f},
-      {"Transparent", rkBoolean, f},
-      {"TransparentColor", rkColor, Variant(0)},
-      {"TrimZero", rkBoolean, f},
-      {"ValueChecked", rkString, empty},
-      {"ValueUnChecked", rkString, empty},
-      {"ValueType", rkEnum, Variant(0), L(&TfrmDesign::ValueTypeNames)},
-      {"VerAlignment", rkEnum, Variant(2), L(&TfrmDesign::VerAlignmentNames)},
-      {"VerticalText", rkBoolean, f},
-      {"VerticalTextSpace", rkInteger, Variant(3)},
-      {"Visible", rkBoolean, t},
-      {"Width", rkInteger, Variant(60)},
-      {"WordWrap", rkBoolean, f},
+  constexpr TAttributePages C = ofCell, K = ofColumn, Both = ofBoth;
+  const TAttributeRow rows[] = {
+      {{"AutoHeight", rkBoolean, f}},
+      {{"BackColor", rkColor, Variant(int(GridColor))}},
+      {{"BarCode", rkEditor, Text("(BarCode)"), nullptr, E(&TfrmDesign::SelBarCode)}, Both,
+       E(&TfrmDesign::SelColumnBarCode)},
+      {{"BiasColor", rkColor, Variant(0)}},
+      {{"BiasDirection", rkEnum, Variant(0), L(&TfrmDesign::BiasDirectionNames)}},
+      {{"BiasStyle", rkEnum, Variant(0), L(&TfrmDesign::PenStyleNames)}},
+      {{"BiasWidth", rkInteger, Variant(1)}},
+      {{"BrushStyle", rkEnum, Variant(0), L(&TfrmDesign::BrushStyleNames)}},
+      {{"CellType", rkEnum, Variant(0), L(&TfrmDesign::CellTypeNames)}},
+      {{"CharCase", rkEnum, Variant(0), L(&TfrmDesign::CharCaseNames)}},
+      {{"Checked", rkBoolean, f}, C},
+      {{"Cols", rkInteger, Variant(1)}, C},
+      {{"ComboItemHeight", rkInteger, Variant(13)}},
+      {{"Ctl3D", rkBoolean, f}, C},
+      {{"Cursor", rkEnum, Variant(0), L(&TfrmDesign::CursorNames)}},
+      {{"Digits", rkInteger, Variant(2)}},
+      {{"DirectInput", rkBoolean, t}},
+      {{"DropDownCount", rkInteger, Variant(7)}},
+      {{"FieldName", rkStringEditor, empty}},
+      {{"FixCell", rkBoolean, f}},
+      {{"Font", rkEditor, Text("(TFont)"), nullptr, E(&TfrmDesign::SelFont)}, C},
+      {{"FontAngle", rkInteger, Variant(0)}},
+      {{"FormulaType", rkEnum, Variant(0), L(&TfrmDesign::FormulaTypeNames)}, K},
+      {{"Frame", rkSets, Braced("Frame")}, C},
+      {{"FrameColor", rkSets, Braced("FrameColor")}, C},
+      {{"FrameStyle", rkSets, Braced("FrameStyle")}, C},
+      {{"FrameWidth", rkSets, Braced("FrameWidth")}, C},
+      {{"Graphic", rkEditor, Text("(TGraphic)"), nullptr, E(&TfrmDesign::SelGraphic)}, Both,
+       E(&TfrmDesign::SelColumnGraphic)},
+      {{"GraphicHorAlign", rkEnum, Variant(2), L(&TfrmDesign::AlignmentNames), nullptr, Variant(0)}, C},
+      {{"GraphicHorAlign", rkEnum, Variant(2), L(&TfrmDesign::AlignmentNames)}, K},
+      {{"GraphicMargin", rkSets, Braced("GraphicMargin")}},
+      {{"GraphicVerAlign", rkEnum, Variant(2), L(&TfrmDesign::VerAlignmentNames)}},
+      {{"Hint", rkString, empty}},
+      {{"HorAlignment", rkEnum, Variant(0), L(&TfrmDesign::AlignmentNames)}},
+      {{"ImageIndex", rkInteger, Variant(-1)}},
+      {{"Increment", rkFloat, Variant(1.0)}},
+      {{"ItemIndex", rkInteger, Variant(-1)}, C},
+      {{"Items", rkEditor, Text("(TStrings)"), nullptr, E(&TfrmDesign::SelItems)}, Both,
+       E(&TfrmDesign::SelColumnItems)},
+      {{"LeftText", rkString, empty}, C},
+      {{"Line", rkSets, Braced("Line")}, C},
+      {{"Mask", rkStringEditor, empty, nullptr, E(&TfrmDesign::SelMask)}, Both, E(&TfrmDesign::SelColumnMask)},
+      {{"MaxLength", rkInteger, Variant(0)}},
+      {{"Name", rkString, empty}},
+      {{"PasswordChar", rkString, Text("#0")}},
+      {{"PhyWidth", rkFloat, Variant(0.0)}, K},
+      {{"Printable", rkBoolean, t}},
+      {{"PrintCurrencyLine", rkBoolean, t}},
+      {{"ReadOnly", rkBoolean, f}},
+      {{"RightText", rkString, empty}, C},
+      {{"Rows", rkInteger, Variant(1)}, C},
+      {{"ShowCurrencyLine", rkBoolean, t}},
+      {{"ShrinkToFit", rkBoolean, f}},
+      {{"Stretch", rkBoolean, f}},
+      {{"StretchFine", rkBoolean, f}},
+      {{"TabNextCol", rkInteger, Variant(1), nullptr, nullptr, Variant(-1)}, C},
+      {{"TabNextRow", rkInteger, Variant(-1)}, C},
+      {{"Tag", rkString, empty}},
+      {{"Text", rkString, empty}, C},
+      {{"TextMargin", rkSets, Braced("TextMargin")}},
+      {{"ThousandSept", rkBoolean, t}},
+      {{"Title", rkSets, Braced("Title")}, K},
+      {{"TileGraphic", rkBoolean, f}},
+      {{"Transparent", rkBoolean, f}},
+      {{"TransparentColor", rkColor, Variant(0)}},
+      {{"TrimZero", rkBoolean, f}},
+      {{"ValueChecked", rkString, empty}},
+      {{"ValueUnChecked", rkString, empty}},
+      {{"ValueType", rkEnum, Variant(0), L(&TfrmDesign::ValueTypeNames)}},
+      {{"VerAlignment", rkEnum, Variant(2), L(&TfrmDesign::VerAlignmentNames)}},
+      {{"VerticalText", rkBoolean, f}},
+      {{"VerticalTextSpace", rkInteger, Variant(3)}},
+      {{"Visible", rkBoolean, t}, K},
+      {{"Width", rkInteger, Variant(60)}, K},
+      {{"WordWrap", rkBoolean, f}},
   };
+  std::vector<TCatalogueRow> page;
+  for (const TAttributeRow& row : rows) {
+    if ((row.Pages & Page) == 0) continue;
+    page.push_back(row.Row);
+    if (Page == ofColumn) page.back().Editor = row.ColumnEditor;
+  }
+  return page;
 }
 
 std::vector<TCatalogueRow> GridRows() {
@@ -286,6 +249,9 @@ std::vector<TCatalogueRow> ReportRows() {
 }
 
 void Fill(TfrmDesign& Designer, TInspector& Page, const std::vector<TCatalogueRow>& Rows, TModifyEvent Dispatcher) {
+  Page.OnClickSetsProp = [&Designer](TObject* Sender, int Index, const QString& Caption, TSetsState& State) {
+    Designer.OnClickSetsPropEvent(Sender, Index, Caption, State);
+  };
   Page.BeginUpdate();
   Page.SetReadOnly(false);
   Page.ClearProperties();
@@ -359,11 +325,10 @@ void TfrmDesign::BuildValueLists() {
   PaperNames = List({}, {});
 }
 
-// The Column page's dispatcher comes with that page.
 void TfrmDesign::BuildPages() {
   const TColor color = QelGrid1->Color();
-  Fill(*this, *CellPage(), CellRows(color), [this](int Index) { OnModify(Index); });
-  Fill(*this, *ColumnPage(), ColumnRows(color), {});
+  Fill(*this, *CellPage(), AttributeRows(color, ofCell), [this](int Index) { OnModify(Index); });
+  Fill(*this, *ColumnPage(), AttributeRows(color, ofColumn), [this](int Index) { OnColumnModify(Index); });
   Fill(*this, *GridPage(), GridRows(), [this](int Index) { OnGridModify(Index); });
   Fill(*this, *ReportPage(), ReportRows(), [this](int Index) { OnReportModify(Index); });
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "designer/DesignAttributes.h"
 #include "designer/DesignGrid.h"
 #include "designer/PropertyList.h"
 #include "foundation/QelConsts.h"
@@ -19,13 +20,6 @@ namespace qel {
 namespace {
 
 using TCellValue = std::function<Variant(const TCellInfo&)>;
-using TCellSetter = std::function<void(TCellInfo&, const Variant&)>;
-
-struct TSideNames {
-  TCellSide Side;
-  const char* Name;  // as the rows spell it
-};
-constexpr TSideNames Sides[] = {{csLeft, "Left"}, {csTop, "Top"}, {csRight, "Right"}, {csBottom, "Bottom"}};
 
 QString Latin(const char* Text) { return QString::fromLatin1(Text); }
 
@@ -196,106 +190,23 @@ void WriteRows(TInspector& Page, const Source& From, const Rows& List, char Pass
   Page.Invalidate();
 }
 
-// How a handler reaches the cells: the selected cell and the block inside one grid update (B),
-// the same without the update (U), the selected cell alone (S), or the password rule (P).
-enum TPattern { ptBlock, ptUnbracketed, ptSelected, ptPassword };
+}  // namespace
 
-struct TCellHandler {
-  TPattern Pattern;
-  TCellSetter Set;
-};
+namespace {
 
-int Int(const Variant& V) { return V.ToInteger(); }
-bool Bool(const Variant& V) { return V.ToBoolean(); }
-WideString Str(const Variant& V) { return V.ToString(); }
-std::uint16_t Margin(const Variant& V) { return std::uint16_t(V.ToInteger()); }
-
-// The handlers by key. Every key is distinct, so looking one up matches the first of a list.
-const QHash<QString, TCellHandler>& CellHandlers() {
-  static const QHash<QString, TCellHandler> handlers = [] {
-    QHash<QString, TCellHandler> h;
-    auto add = [&h](const char* Key, TPattern Pattern, TCellSetter Set) { h.insert(Latin(Key), {Pattern, std::move(Set)}); };
-    add("horalignment", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetAlignment(TAlignment(Int(v))); });
-    add("autoheight", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetAutoHeight(Bool(v)); });
-    add("backcolor", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetBackColor(Int(v)); });
-    add("biascolor", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetBiasColor(Int(v)); });
-    add("biasdirection", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetBiasDirection(TBiasDirection(Int(v))); });
-    add("checked", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetChecked(Bool(v)); });
-    add("cols", ptSelected, [](TCellInfo& c, const Variant& v) { c.SetCols(Int(v)); });
-    add("digits", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetDigits(Int(v)); });
-    add("celltype", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetCellType(TCellType(Int(v))); });
-    add("fixcell", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetFixCell(Bool(v)); });
-    add("graphichoralign", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetGraphicHorAlignment(TAlignment(Int(v))); });
-    add("graphicveralign", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetGraphicVerAlignment(TVerAlignment(Int(v))); });
-    add("graphiclmargin", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetGraphicLMargin(Margin(v)); });
-    add("graphictmargin", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetGraphicTMargin(Margin(v)); });
-    add("graphicrmargin", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetGraphicRMargin(Margin(v)); });
-    add("graphicbmargin", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetGraphicBMargin(Margin(v)); });
-    add("textlmargin", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetTextLMargin(Margin(v)); });
-    add("texttmargin", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetTextTMargin(Margin(v)); });
-    add("textrmargin", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetTextRMargin(Margin(v)); });
-    add("textbmargin", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetTextBMargin(Margin(v)); });
-    add("text", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetText(Str(v)); });
-    add("lefttext", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetLeftText(Str(v)); });
-    add("mask", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetMask(Str(v)); });
-    add("maxlength", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetMaxLength(Int(v)); });
-    add("name", ptSelected, [](TCellInfo& c, const Variant& v) { c.SetName(Str(v)); });
-    add("passwordchar", ptPassword, {});
-    add("readonly", ptUnbracketed, [](TCellInfo& c, const Variant& v) { c.SetReadOnly(Bool(v)); });
-    add("righttext", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetRightText(Str(v)); });
-    add("rows", ptSelected, [](TCellInfo& c, const Variant& v) { c.SetRows(Int(v)); });
-    add("thousandsept", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetThousandSeparators(Bool(v)); });
-    add("wordwrap", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetWordWrap(Bool(v)); });
-    add("valuetype", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetValueType(TValueType(Int(v))); });
-    add("directinput", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetDirectInput(Bool(v)); });
-    for (const TSideNames& s : Sides) {
-      const QString side = Latin(s.Name).toLower();
-      const TCellSide cs = s.Side;
-      h.insert(side + "line", {ptBlock, [cs](TCellInfo& c, const Variant& v) { c.SetLine(cs, Bool(v)); }});
-      h.insert(side + "frame", {ptBlock, [cs](TCellInfo& c, const Variant& v) { c.SetFrame(cs, Bool(v)); }});
-      h.insert(side + "framewidth", {ptBlock, [cs](TCellInfo& c, const Variant& v) { c.SetFrameWidth(cs, Int(v)); }});
-      h.insert(side + "framecolor", {ptBlock, [cs](TCellInfo& c, const Variant& v) { c.SetFrameColor(cs, Int(v)); }});
-      h.insert(side + "framestyle",
-               {ptBlock, [cs](TCellInfo& c, const Variant& v) { c.SetFrameStyle(cs, TPenStyle(Int(v))); }});
-    }
-    add("tilegraphic", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetTileGraphic(Bool(v)); });
-    add("stretch", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetStretch(Bool(v)); });
-    add("stretchfine", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetStretchFine(Bool(v)); });
-    add("tag", ptUnbracketed, [](TCellInfo& c, const Variant& v) { c.SetTag(Str(v)); });
-    add("verticaltext", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetVerticalText(Bool(v)); });
-    add("biasstyle", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetBiasStyle(TPenStyle(Int(v))); });
-    add("biaswidth", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetBiasWidth(Int(v)); });
-    add("transparentcolor", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetTransparentColor(Int(v)); });
-    add("veralignment", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetVerAlignment(TVerAlignment(Int(v))); });
-    add("transparent", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetTransparent(Bool(v)); });
-    add("comboitemheight", ptUnbracketed, [](TCellInfo& c, const Variant& v) { c.SetComboItemHeight(Int(v)); });
-    add("imageindex", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetImageIndex(Int(v)); });
-    add("ctl3d", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetCtl3D(Bool(v)); });
-    add("cursor", ptUnbracketed, [](TCellInfo& c, const Variant& v) { c.SetCursor(TCursor(Int(v))); });
-    add("hint", ptUnbracketed, [](TCellInfo& c, const Variant& v) { c.SetHint(Str(v)); });
-    add("itemindex", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetItemIndex(Int(v)); });
-    add("increment", ptUnbracketed, [](TCellInfo& c, const Variant& v) { c.SetIncrement(v.ToDouble()); });
-    add("brushstyle", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetBrushStyle(TBrushStyle(Int(v))); });
-    add("valuechecked", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetValueChecked(Str(v)); });
-    add("valueunchecked", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetValueUnChecked(Str(v)); });
-    add("fieldname", ptSelected, [](TCellInfo& c, const Variant& v) { c.SetFieldName(Str(v)); });
-    add("trimzero", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetTrimZero(Bool(v)); });
-    add("fontangle", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetFontAngle(Int(v)); });
-    add("shrinktofit", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetShrinkToFit(Bool(v)); });
-    add("printable", ptUnbracketed, [](TCellInfo& c, const Variant& v) { c.SetPrintable(Bool(v)); });
-    add("printcurrencyline", ptUnbracketed, [](TCellInfo& c, const Variant& v) { c.SetPrintCurrencyLine(Bool(v)); });
-    add("verticaltextspace", ptBlock, [](TCellInfo& c, const Variant& v) { c.SetVerticalTextSpace(Int(v)); });
-    add("tabnextrow", ptUnbracketed, [](TCellInfo& c, const Variant& v) { c.SetTabNextRow(Int(v)); });
-    add("tabnextcol", ptUnbracketed, [](TCellInfo& c, const Variant& v) { c.SetTabNextCol(Int(v)); });
-    add("showcurrencyline", ptUnbracketed, [](TCellInfo& c, const Variant& v) { c.SetShowCurrencyLine(Bool(v)); });
-    add("dropdowncount", ptUnbracketed, [](TCellInfo& c, const Variant& v) { c.SetDropDownCount(Int(v)); });
-    add("charcase", ptUnbracketed, [](TCellInfo& c, const Variant& v) { c.SetCharCase(TEditCharCase(Int(v))); });
-    return h;
-  }();
-  return handlers;
+template <typename Source, typename Rows>
+Variant RowValue(const Source& From, const Rows& List, const QString& Name) {
+  for (const auto& [name, value] : List)
+    if (name.compare(Name, Qt::CaseInsensitive) == 0) return value(From);
+  return Variant::Null();
 }
 
 }  // namespace
+
+Variant CellRowValue(const TCellInfo& Cell, const QString& Name) { return RowValue(Cell, PushedRows(), Name); }
+Variant ColumnRowValue(const TQelColumn& Column, const QString& Name) {
+  return RowValue(Column, PushedColumnRows(), Name);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The push
@@ -340,33 +251,26 @@ void TfrmDesign::OnModify(int Index) {
 }
 
 bool TfrmDesign::DispatchCellKey(const QString& Key, const Variant& Value) {
-  const auto found = CellHandlers().constFind(Key);
-  if (found == CellHandlers().constEnd()) return false;
-  const TCellHandler& handler = *found;
+  const auto found = AttributeKeys().constFind(Key);
+  if (found == AttributeKeys().constEnd() || found->Cell == apNone) return false;
+  const TAttributeKey& key = *found;
   int row = 0, col = 0;
   if (Updating || !CurrentCell(row, col)) return true;
   TCellInfo* selected = QelGrid1->GetSelCell();
-  switch (handler.Pattern) {
-    case ptBlock:
-    case ptUnbracketed: {
-      auto set = [&](TCellInfo& c) { handler.Set(c, Value); };
-      ForSelectedAndBlock(set, handler.Pattern == ptBlock);
+  auto set = [&key, &Value](TCellInfo& c) { key.SetCell(c, Value); };
+  switch (key.Cell) {
+    case apBlock:
+    case apUnbracketed:
+      ForSelectedAndBlock(set, key.Cell == apBlock);
       // The alignment buttons follow the Cell page.
       if (Key == QLatin1String("horalignment")) UpdateToolBarControl(selected);
       break;
-    }
-    case ptSelected: handler.Set(*selected, Value); break;
-    case ptPassword: {
-      // An empty entry reads back as "#0", which stands for no password character.
-      QString text = Value.ToString();
-      if (text.isEmpty()) {
-        text = QStringLiteral("#0");
-        CellPage()->SetPropValueByName(QStringLiteral("PasswordChar"), Variant(text));
-      }
-      const char password = text == QLatin1String("#0") ? char(0) : char(text.at(0).toLatin1());
-      ForSelectedAndBlock([password](TCellInfo& c) { c.SetPasswordChar(password); });
+    case apPassword: {
+      const Variant password = PasswordValue(*CellPage(), Value);
+      ForSelectedAndBlock([&key, &password](TCellInfo& c) { key.SetCell(c, password); });
       break;
     }
+    default: set(*selected); break;
   }
   return true;
 }

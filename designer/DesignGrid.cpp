@@ -257,8 +257,7 @@ void TfrmDesign::ApplyToCells(const std::function<void(TCellInfo&)>& Apply) {
   ForSelectedAndBlock(Apply);
 }
 
-// The current column, then every column of the block's column range, inside one update.
-void TfrmDesign::ForColumns(const std::function<void(int Col)>& Apply) {
+void TfrmDesign::ForColumns(const std::function<void(int Col)>& Apply, bool Bracket) {
   int row = 0, col = 0;
   if (!CurrentCell(row, col)) return;
   const TRect block = QelGrid1->GetSelectionArea();
@@ -266,15 +265,15 @@ void TfrmDesign::ForColumns(const std::function<void(int Col)>& Apply) {
     Apply(col);
     return;
   }
-  QelGrid1->BeginUpdate();
+  if (Bracket) QelGrid1->BeginUpdate();
   try {
     Apply(col);
     for (int c = block.Top; c <= block.Bottom; ++c) Apply(c);
   } catch (...) {
-    QelGrid1->EndUpdate();
+    if (Bracket) QelGrid1->EndUpdate();
     throw;
   }
-  QelGrid1->EndUpdate();
+  if (Bracket) QelGrid1->EndUpdate();
 }
 
 }  // namespace qel

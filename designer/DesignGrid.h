@@ -8,13 +8,16 @@
 // is split by theme over DesignGrid.cpp (the window, its closing and its messages),
 // DesignCatalogue.cpp (the inspector pages' rows), DesignCommands.cpp (menus and tool bars),
 // DesignCellPage.cpp (the Cell page both ways), DesignCellEditors.cpp (the dialogs behind the
-// Cell page's editor rows), DesignBorders.cpp and DesignToolBar.cpp (the formatting panel),
-// DesignGridPage.cpp and DesignReportPage.cpp (the Grid and Report pages both ways).
+// Cell page's editor rows), DesignColumnPage.cpp (the Column page's handlers and editors),
+// DesignCompoundRows.cpp (opening and closing the pages' compound rows), DesignBorders.cpp and
+// DesignToolBar.cpp (the formatting panel), DesignGridPage.cpp and DesignReportPage.cpp (the
+// Grid and Report pages both ways).
 #include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "designer/PropertyList.h"
 #include "grid/documents/GridDesigner.h"
 #include "grid/model/GridTypes.h"
 #include "platform/core/AnsiText.h"
@@ -185,6 +188,30 @@ class TfrmDesign : public TForm, public IGridDesignerForm {
   void SelItems();
   void SelBarCode();
   void SelMask();
+  // ---- the Column page ----
+  // The dispatch of an edited Column page row.
+  void OnColumnModify(int Index);
+  // The Column page's handler of a trimmed, lower-case row name; false for a name without one.
+  bool DispatchColumnKey(const QString& Key, const Variant& Value);
+  // ---- column editors ----
+  void SelColumnTitleFont();
+  void SelColumnItems();
+  void SelColumnGraphic();
+  void SelColumnMask();
+  void SelColumnBarCode();
+  // ---- compound rows of the four pages ----
+  // Opens a closed compound row (its sub-rows below it, with the current values) or closes an
+  // open one; CurrState comes in as the row's state and goes out as its new one.
+  void OnClickSetsPropEvent(TObject* Sender, int Index, const QString& Caption, TSetsState& CurrState);
+  // The Grid page's "qgoShowFilter" row.
+  void ShowFilterChange(const Variant& Value);
+  // ---- the Report page's band fonts ----
+  void SelReportTitleFont();
+  void SelPageHeaderFont();
+  void SelPageHeaderDetailFont();
+  void SelPageFooterFont();
+  void SelFooterFont();
+  void SelSummaryFont();
   // ---- borders ----
   void btnAllFrameClick();
   void btnFrameClick();
@@ -327,7 +354,9 @@ class TfrmDesign : public TForm, public IGridDesignerForm {
   // The block's cells row by row, the selected cell first, inside one update when there is a
   // block; Bracket false leaves the update out.
   void ForSelectedAndBlock(const std::function<void(TCellInfo&)>& Apply, bool Bracket = true);
-  void ForColumns(const std::function<void(int Col)>& Apply);
+  // The current column, then every column of the block's column range; Bracket false leaves
+  // the grid update out.
+  void ForColumns(const std::function<void(int Col)>& Apply, bool Bracket = true);
   void InsertSeveral(int Label, int Caption, const std::function<void(int Count)>& Run);
   void FitToPrinter();
   bool ConfirmOverwrite(const QString& Name);

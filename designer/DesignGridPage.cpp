@@ -206,7 +206,10 @@ void TfrmDesign::OnGridModify(int Item) {
 bool TfrmDesign::DispatchGridKey(const QString& Key, const Variant& Value) {
   const TGridKeys& keys = GridKeys();
   if (const auto option = keys.Options.constFind(Key); option != keys.Options.constEnd()) {
-    ApplyGridOption(*option, Value.ToBoolean());
+    if (*option == qgoShowFilter)
+      ShowFilterChange(Value);  // a grouped grid refuses it, and the row shows that
+    else
+      ApplyGridOption(*option, Value.ToBoolean());
     return true;
   }
   const auto row = keys.Rows.constFind(Key);
