@@ -337,6 +337,7 @@ void TfrmDesign::QelGrid1AfterSelectCell(int Row, int Col) {
   }
   const TQelColumn& column = *QelGrid1->Columns(col);
   WriteRows(*ColumnPage(), column, PushedColumnRows(), column.PasswordChar());
+  UpdateObject();
 }
 
 void TfrmDesign::QelGrid1UpdateData(int, int) {

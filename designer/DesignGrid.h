@@ -8,7 +8,8 @@
 // is split by theme over DesignGrid.cpp (the window, its closing and its messages),
 // DesignCatalogue.cpp (the inspector pages' rows), DesignCommands.cpp (menus and tool bars),
 // DesignCellPage.cpp (the Cell page both ways), DesignCellEditors.cpp (the dialogs behind the
-// Cell page's editor rows), DesignBorders.cpp and DesignToolBar.cpp (the formatting panel).
+// Cell page's editor rows), DesignBorders.cpp and DesignToolBar.cpp (the formatting panel),
+// DesignCallbacks.cpp (the style samples, the object box and the field-name rows).
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,8 +21,10 @@
 
 namespace qel {
 
+class TCanvas;
 class TCellInfo;
 class TColorButton;
+class TDataSource;
 class TImageList;
 class TInspector;
 class TLabel;
@@ -29,6 +32,7 @@ class TMainMenu;
 class TMenuItem;
 class TPanel;
 class TPopupMenu;
+class TProp;
 class TProgressBar;
 class TQelFlatComboBox;
 class TQelFlatEdit;
@@ -175,6 +179,28 @@ class TfrmDesign : public TForm, public IGridDesignerForm {
   void SetFontColorChange();
   void btnPrintClick();
 
+  // ---- callbacks shared by the pages ----
+  // The drop-down item size of the style rows (Cursor, BrushStyle, BiasDirection, the pen
+  // styles); other rows keep the sizes passed in.
+  void OnGetItemHeight(TObject* Sender, const QString& PropName, int& ItemHeight, int& ItemWidth);
+  // Draws the sample of item Index of a style row 1 pixel from the item's left, centred, and
+  // answers its width + 2 in DrawWidth; inverted when Focused. Nothing for other rows.
+  void OnDrawItem(TObject* Sender, TCanvas* Canvas, const QString& PropName, TProp* P, int Index, bool Focused,
+                  const TRect& Rect, int& DrawWidth);
+  // The object box: "Cells(row,col)" on the Cell tab, "Columns(col)" on the Column tab, empty
+  // otherwise or without a current cell.
+  void UpdateObject();
+  // The Column page's field name: the focused column's FieldName, Name and title caption (the
+  // caption of every column of the block too).
+  void FieldNameChange(const Variant& Value);
+  // The Column page's check texts on the focused column and the block's columns.
+  void ColumnValueCheckChange(const Variant& Value);
+  void ColumnValueUnCheckChange(const Variant& Value);
+  // The field-name pickers of the Column page (the DataSource's fields) and of the Cell page
+  // (the MasterDataSource's fields).
+  void SelFieldName();
+  void SelCellFieldName();
+
   // ---- what the window is made of ----
   TQelGrid* QelGrid1 = nullptr;
   TQelPrint* DesignPrint = nullptr;
@@ -261,6 +287,11 @@ class TfrmDesign : public TForm, public IGridDesignerForm {
   void InsertSeveral(int Label, int Caption, const std::function<void(int Count)>& Run);
   void FitToPrinter();
   bool ConfirmOverwrite(const QString& Name);
+  // Shows "必须选择一个列" and answers false when no cell is current.
+  bool NeedCurrentColumn(int& Col);
+  void NameColumnsAfterField(int Col, const WideString& Field);
+  void ColumnCheckTextChange(const Variant& Value, bool Checked);
+  WideString PickFieldName(TDataSource* Source);
 };
 
 }  // namespace qel

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "DesignerRun.h"
 #include "designer/BarCodeEdit.h"
 #include "designer/DesignGrid.h"
 #include "designer/DropDownButton.h"
@@ -36,77 +37,6 @@
 
 namespace qel::testing {
 namespace {
-
-TDialogAnswer FileAnswer(const QString& Name) {
-  TDialogAnswer answer;
-  answer.Ok = true;
-  answer.Buffer = Name;
-  return answer;
-}
-
-// A calling grid of 6 x 5 with a linked print component, and the designer registered. Open
-// runs DesignCells; Work gets the designer once it is on the screen and started.
-struct DesignerRun : ::testing::Test {
-  DesignerRun() {
-    // The inspector window keeps its bounds in a settings file: here, in the test's folder.
-    savedConfig = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
-    RegisterGridDesigner();
-    CommonDialogService().Reset();
-    MessageBoxService().Reset();
-    ModalFormService().Reset();
-    caller = std::make_unique<TQelGrid>(nullptr);
-    caller->SetRows(6);
-    caller->SetCols(5);
-    caller->Cells(0, 0)->SetText("first");
-    print = std::make_unique<TQelPrint>(nullptr);
-    print->SetQelGrid(caller.get());
-  }
-  ~DesignerRun() override {
-    qputenv("XDG_CONFIG_HOME", savedConfig);
-    SetGridDesignerFactory({});
-    CommonDialogService().Reset();
-    MessageBoxService().Reset();
-    ModalFormService().Reset();
-  }
-  // The designer goes to Work; the dialogs it opens go to Dialogs (cancelled when it is empty).
-  // One handler serves both, as a handler must not be replaced while it runs.
-  bool Open(const std::function<void(TfrmDesign&)>& Work, bool Internal = true, const QString& File = {}) {
-    ModalFormService().Handler = [this, &Work](TCustomForm* form) {
-      if (auto* designer = dynamic_cast<TfrmDesign*>(form)) {
-        driver.pump();
-        Work(*designer);
-      } else if (Dialogs) {
-        Dialogs(form);
-      }
-    };
-    return caller->DesignCells(Internal, File);
-  }
-  // Commits Text to a Cell page row as a person does in the inspector.
-  static void SetRow(TfrmDesign& D, const QString& Name, const QString& Text) {
-    TInspector* page = D.CellPage();
-    for (int i = 0; i < page->GetCount(); ++i) {
-      if (page->PropName(i) != Name) continue;
-      page->SetItemIndex(i);
-      page->SetItemValue(Text);
-      return;
-    }
-    FAIL() << "no row " << Name.toStdString();
-  }
-  static QString RowText(TfrmDesign& D, const QString& Name) {
-    TInspector* page = D.CellPage();
-    for (int i = 0; i < page->GetCount(); ++i)
-      if (page->PropName(i) == Name) return page->GetItemValue(i);
-    return QStringLiteral("<none>");
-  }
-
-  QTemporaryDir folder;
-  QByteArray savedConfig;
-  Driver driver;
-  std::function<void(TCustomForm*)> Dialogs;
-  std::unique_ptr<TQelGrid> caller;
-  std::unique_ptr<TQelPrint> print;
-};
 
 TEST_F(DesignerRun, OkWritesTheCellsAndThePrintSettingsBack) {
   const bool ok = Open([&](TfrmDesign& d) {

@@ -1,0 +1,93 @@
+#pragma once
+// The designer as DesignCells opens it on a calling grid, for the designer's tests: a calling
+// grid of 6 x 5 with a linked print component; modal windows go to the modal-form service,
+// message boxes and common dialogs answer from their scripts.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+#include "designer/DesignGrid.h"
+#include "designer/PropertyList.h"
+#include "grid/view/QelGrids.h"
+#include "platform/controls/CommonDialogs.h"
+#include "platform/services/MessageBoxes.h"
+#include "platform/testing/Harness.h"
+#include "platform/windows/Forms.h"
+#include "print/QelPrint.h"
+
+namespace qel::testing {
+
+inline TDialogAnswer FileAnswer(const QString& Name) {
+  TDialogAnswer answer;
+  answer.Ok = true;
+  answer.Buffer = Name;
+  return answer;
+}
+
+// A calling grid of 6 x 5 with a linked print component, and the designer registered. Open
+// runs DesignCells; Work gets the designer once it is on the screen and started.
+struct DesignerRun : ::testing::Test {
+  DesignerRun() {
+    // The inspector window keeps its bounds in a settings file: here, in the test's folder.
+    savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
+    RegisterGridDesigner();
+    CommonDialogService().Reset();
+    MessageBoxService().Reset();
+    ModalFormService().Reset();
+    caller = std::make_unique<TQelGrid>(nullptr);
+    caller->SetRows(6);
+    caller->SetCols(5);
+    caller->Cells(0, 0)->SetText("first");
+    print = std::make_unique<TQelPrint>(nullptr);
+    print->SetQelGrid(caller.get());
+  }
+  ~DesignerRun() override {
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    SetGridDesignerFactory({});
+    CommonDialogService().Reset();
+    MessageBoxService().Reset();
+    ModalFormService().Reset();
+  }
+  // The designer goes to Work; the dialogs it opens go to Dialogs (cancelled when it is empty).
+  // One handler serves both, as a handler must not be replaced while it runs.
+  bool Open(const std::function<void(TfrmDesign&)>& Work, bool Internal = true, const QString& File = {}) {
+    ModalFormService().Handler = [this, &Work](TCustomForm* form) {
+      if (auto* designer = dynamic_cast<TfrmDesign*>(form)) {
+        driver.pump();
+        Work(*designer);
+      } else if (Dialogs) {
+        Dialogs(form);
+      }
+    };
+    return caller->DesignCells(Internal, File);
+  }
+  // Commits Text to a Cell page row as a person does in the inspector.
+  static void SetRow(TfrmDesign& D, const QString& Name, const QString& Text) {
+    TInspector* page = D.CellPage();
+    for (int i = 0; i < page->GetCount(); ++i) {
+      if (page->PropName(i) != Name) continue;
+      page->SetItemIndex(i);
+      page->SetItemValue(Text);
+      return;
+    }
+    FAIL() << "no row " << Name.toStdString();
+  }
+  static QString RowText(TfrmDesign& D, const QString& Name) {
+    TInspector* page = D.CellPage();
+    for (int i = 0; i < page->GetCount(); ++i)
+      if (page->PropName(i) == Name) return page->GetItemValue(i);
+    return QStringLiteral("<none>");
+  }
+
+  QTemporaryDir folder;
+  QByteArray savedConfig;
+  Driver driver;
+  std::function<void(TCustomForm*)> Dialogs;
+  std::unique_ptr<TQelGrid> caller;
+  std::unique_ptr<TQelPrint> print;
+};
+
+}  // namespace qel::testing
