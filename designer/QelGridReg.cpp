@@ -1,7 +1,8 @@
 // The component registry, the package's editors and the published-property tables.
 #include "designer/QelGridReg.h"
 
-#include <QHash>
+#include <algorithm>
+#include <type_traits>
 
 #include "designer/AboutForm.h"
 #include "designer/DesignGrid.h"
@@ -26,7 +27,13 @@ TPublishedProperty Row(const char* Name, TPropertyKind Kind, V (C::*Get)() const
   p.Name = QString::fromLatin1(Name);
   p.Kind = Kind;
   p.Values = std::move(Values);
-  p.Get = [Get](TComponent& c) { return Variant((dynamic_cast<C&>(c).*Get)()); };
+  p.Get = [Get](TComponent& c) {
+    const V value = (dynamic_cast<C&>(c).*Get)();
+    if constexpr (std::is_enum_v<V>)
+      return Variant(int(value));
+    else
+      return Variant(value);
+  };
   if (Set)
     p.Set = [Set](TComponent& c, const Variant& v) {
       if constexpr (std::is_enum_v<V>)
@@ -77,7 +84,7 @@ std::vector<TPublishedProperty> GridProperties() {
   about.Get = [](TComponent&) { return Variant(QString()); };
   std::vector<TPublishedProperty> rows{
       about,
-      Row<TCustomControl, TColor>("Color", pkColor, &TCustomControl::Color, &TCustomControl::SetColor),
+      Row<TControl, TColor>("Color", pkColor, &TControl::Color, &TControl::SetColor),
       Row<TCustomQelGrid, int>("Cols", pkInteger, &TCustomQelGrid::Cols, &TCustomQelGrid::SetCols),
       Row<TCustomQelGrid, int>("DefaultColWidth", pkInteger, &TCustomQelGrid::DefaultColWidth,
                                &TCustomQelGrid::SetDefaultColWidth),
@@ -143,7 +150,7 @@ TPropertyEditor::TPropertyEditor(TComponent& AComponent, const TPublishedPropert
     : component_(AComponent), property_(AProperty) {}
 
 unsigned TPropertyEditor::GetAttributes() const {
-  unsigned attributes = property_.Set ? 0 : paReadOnly;
+  unsigned attributes = property_.Set ? 0u : unsigned(paReadOnly);
   if (property_.Kind == pkBoolean || property_.Kind == pkEnumeration) attributes |= paValueList;
   return attributes;
 }

@@ -157,7 +157,7 @@ using TComponentEditorFactory = std::function<std::unique_ptr<TComponentEditor>(
 using TPropertyEditorFactory =
     std::function<std::unique_ptr<TPropertyEditor>(TComponent&, const TPublishedProperty&)>;
 
-struct TPaletteEntry {
+struct TPaletteItem {
   QString Page;
   QString ClassName;
   TComponentFactory Create;
@@ -172,7 +172,7 @@ class TComponentRegistry {
   void Clear();
 
   // The palette's components, in the order registered.
-  const std::vector<TPaletteEntry>& Palette() const { return palette_; }
+  const std::vector<TPaletteItem>& Palette() const { return palette_; }
   // The component editor of the component's class; nullptr for a class without one.
   std::unique_ptr<TComponentEditor> ComponentEditor(TComponent& Component, IFormDesigner* Designer) const;
   // The registered editor of the property, else a TPropertyEditor.
@@ -185,7 +185,7 @@ class TComponentRegistry {
     QString PropName;
     TPropertyEditorFactory Create;
   };
-  std::vector<TPaletteEntry> palette_;
+  std::vector<TPaletteItem> palette_;
   std::vector<std::pair<QString, TComponentEditorFactory>> componentEditors_;
   std::vector<TPropertyEditorEntry> propertyEditors_;
 };

@@ -60,9 +60,10 @@ TDesignerWindow::TDesignerWindow() : form_(std::make_unique<TComponent>(nullptr)
   RefreshTitle();
 }
 
-// The print component goes with the form; the hosts free the grid and the inspector.
+// The inspector lets go of its rows before their editors and lists go; the print component
+// goes with the form, and the hosts free the grid and the inspector.
 TDesignerWindow::~TDesignerWindow() {
-  editors_.clear();
+  Select(nullptr);
   if (print_) print_->SetQelGrid(nullptr);
 }
 
@@ -79,7 +80,7 @@ void TDesignerWindow::CreateMenus() {
 void TDesignerWindow::CreatePalette() {
   palette_ = addToolBar(QStringLiteral("Palette"));
   palette_->setMovable(false);
-  const std::vector<TPaletteEntry>& entries = ComponentRegistry().Palette();
+  const std::vector<TPaletteItem>& entries = ComponentRegistry().Palette();
   QString page;
   for (size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].Page != page) {
@@ -136,7 +137,7 @@ std::vector<TComponent*> TDesignerWindow::Components() const {
 }
 
 TComponent* TDesignerWindow::Place(int Index) {
-  const TPaletteEntry& entry = ComponentRegistry().Palette().at(size_t(Index));
+  const TPaletteItem& entry = ComponentRegistry().Palette().at(size_t(Index));
   const bool isGrid = entry.ClassName == QLatin1String("TQelGrid");
   if (isGrid ? grid_ != nullptr : print_ != nullptr) {
     Tell(QStringLiteral("The form holds one %1 already.").arg(entry.ClassName));

@@ -91,6 +91,7 @@ TEST_F(DesignCallbacks, ObjectBoxNamesTheCellOrTheColumnOfItsTab) {
   Open([&](TfrmDesign& d) {
     TfrmInspForm& window = *d.frmInspForm;
     d.QelGrid1->SetFocusCell(2, 3);
+    driver.pump();
     TStrings& box = *window.cbbObject->Items();
     ASSERT_EQ(box.Count(), 1);
     EXPECT_EQ(box.Strings(0), QStringLiteral("Cells(2,3)"));
@@ -103,7 +104,9 @@ TEST_F(DesignCallbacks, ObjectBoxNamesTheCellOrTheColumnOfItsTab) {
       window.PageControl1->SetActivePage(tab.Tab);
       d.OnTabChange();
       EXPECT_EQ(box.Count(), tab.Text.isEmpty() ? 0 : 1) << tab.Text.toStdString();
-      if (box.Count() == 1) EXPECT_EQ(box.Strings(0), tab.Text);
+      if (box.Count() == 1) {
+        EXPECT_EQ(box.Strings(0), tab.Text);
+      }
     }
     d.btnCancelClick();
   });
@@ -211,9 +214,10 @@ TEST_F(DesignCallbacks, FieldPickersWithoutDataOrChoiceChangeNothing) {
   Dialogs = [&](TCustomForm*) { ++shown; };
   Open([&](TfrmDesign& d) {
     d.QelGrid1->SetFocusCell(0, 1);
+    const WideString bound = d.QelGrid1->Columns(1)->FieldName();
     d.SelFieldName();
     d.SelCellFieldName();
-    EXPECT_TRUE(d.QelGrid1->Columns(1)->FieldName().isEmpty());
+    EXPECT_EQ(d.QelGrid1->Columns(1)->FieldName(), bound);
     EXPECT_TRUE(d.QelGrid1->Cells(0, 1)->FieldName().isEmpty());
     EXPECT_FALSE(d.Modified);
     d.btnCancelClick();

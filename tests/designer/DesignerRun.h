@@ -10,6 +10,7 @@
 
 #include "designer/DesignGrid.h"
 #include "designer/PropertyList.h"
+#include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/controls/CommonDialogs.h"
 #include "platform/services/MessageBoxes.h"

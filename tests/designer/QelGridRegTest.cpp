@@ -43,7 +43,7 @@ struct Recorder : IFormDesigner {
 
 TEST_F(Registration, PaletteHoldsTheGridThenThePrintComponentOnQelLib) {
   Register();  // a second load registers nothing twice
-  const std::vector<TPaletteEntry>& palette = ComponentRegistry().Palette();
+  const std::vector<TPaletteItem>& palette = ComponentRegistry().Palette();
   ASSERT_EQ(palette.size(), 2u);
   const char* classes[] = {"TQelGrid", "TQelPrint"};
   for (size_t i = 0; i < 2; ++i) {

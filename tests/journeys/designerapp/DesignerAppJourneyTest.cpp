@@ -1,6 +1,7 @@
 // The designer application as a person uses it: a document opened from the File menu, the
-// grid's "Grid Designer" chosen from the tray's context menu, a cell given a red background in
-// the designer's Cell page, OK, Ctrl+S; the saved file then shows the red cell in another grid.
+// grid's "Grid Designer" chosen from the tray's context menu, the first cell given a red
+// background on the designer's Cell page, OK, Ctrl+S; the saved file then shows the red cell in
+// another grid.
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
@@ -84,9 +85,10 @@ TEST(DesignerAppJourney, OpenDesignSaveAndTheSavedFilePaintsTheChange) {
     JourneyWindow::pause();
     QWidget* designer = HostWidgetOf(d->Handle());
     ASSERT_NE(designer, nullptr);
-    const TRect cell = d->QelGrid1->GetCellRect(1, 1);
-    ClickOnDesigner(*d, *designer, d->QelGrid1, {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
-    // The Cell page's BackColor row (the second): a click on its value, the colour typed.
+    // A click on A1, where the designer starts. The Cell page's BackColor row (the second): a
+    // click on its value, the colour typed.
+    const TRect a1 = d->QelGrid1->GetCellRect(0, 0);
+    ClickOnDesigner(*d, *designer, d->QelGrid1, {(a1.Left + a1.Right) / 2, (a1.Top + a1.Bottom) / 2});
     TInspector& page = *d->CellPage();
     ClickOnForm(*d->frmInspForm, &page, {page.NameWidth() + 30, page.RowHeight() + page.RowHeight() / 2});
     EXPECT_EQ(page.PropName(page.ItemIndex()), QStringLiteral("BackColor"));
@@ -110,20 +112,24 @@ TEST(DesignerAppJourney, OpenDesignSaveAndTheSavedFilePaintsTheChange) {
   QApplication::sendEvent(tray.viewport(), &menu);
   JourneyWindow::pause();
   ModalFormService().Handler = nullptr;
-  EXPECT_EQ(window.Grid()->Cells(1, 1)->BackColor(), clRed);
+  EXPECT_EQ(window.Grid()->Cells(0, 0)->BackColor(), clRed);
   EXPECT_TRUE(window.isWindowModified());
 
-  // Ctrl+S saves into the opened file.
+  // Back in the main window, Ctrl+S saves into the opened file.
   window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
   JourneyWindow::settle();
   EXPECT_FALSE(window.isWindowModified());
 
+  // Another grid reads the file; with the focus moved off A1, A1 shows red beside its text.
   JourneyWindow other;
   other.grid().LoadFromFile(file);
+  other.clickCell(3, 3);
   const QImage shot = other.shot();
-  EXPECT_EQ(shot.pixelColor(other.cellPoint(1, 1)), QColor(Qt::red));
-  EXPECT_NE(shot.pixelColor(other.cellPoint(1, 2)), QColor(Qt::red));
+  const TRect a1 = other.grid().GetCellRect(0, 0);
+  EXPECT_EQ(shot.pixelColor(other.hostPoint({a1.Right - 3, a1.Bottom - 3})), QColor(Qt::red));
+  EXPECT_NE(shot.pixelColor(other.cellPoint(1, 1)), QColor(Qt::red));
   EXPECT_TRUE(MessageBoxService().Log().empty());
   qputenv("XDG_CONFIG_HOME", savedConfig);
   ModalFormService().Reset();
