@@ -191,7 +191,8 @@ void TDesignerWindow::Select(TComponent* Component) {
       TNotifyEvent edit;
       if (attributes & paDialog) edit = [raw = editor.get()](TObject*) { raw->Edit(); };
       inspector_->AddProperty(property.Name, Variant(editor->GetValue()), RowTypes(property, attributes),
-                              values.get(), Variant(), edit, Variant(editor->DefaultText()));
+                              (attributes & paValueList) ? values.get() : nullptr, Variant(), edit,
+                              Variant(editor->DefaultText()));
       editors_.push_back(std::move(editor));
       valueLists_.push_back(std::move(values));
     }
