@@ -37,7 +37,7 @@ TEST(BitmapTest, BmpRoundTripKeepsFormatPaletteAndEveryRow) {
     TBitmap bitmap;
     bitmap.SetPixelFormat(format);
     bitmap.SetSize(13, 5);  // odd width: rows need padding
-    if (format == pf4bit) bitmap.SetPalette(TPalette(std::vector<TPaletteItem>(16, {1, 2, 3, 0})));
+    if (format == pf4bit) bitmap.SetPalette(TPalette(std::vector<TPaletteEntry>(16, {1, 2, 3, 0})));
     FillRows(bitmap);
     TMemoryStream stream;
     bitmap.SaveToStream(&stream);
