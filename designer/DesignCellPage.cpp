@@ -230,6 +230,7 @@ void TfrmDesign::QelGrid1AfterSelectCell(int Row, int Col) {
   UpdateSizeBoxes(row, col);
   const TQelColumn& column = *QelGrid1->Columns(col);
   WriteRows(*ColumnPage(), column, PushedColumnRows(), column.PasswordChar());
+  UpdateObject();
 }
 
 void TfrmDesign::QelGrid1UpdateData(int, int) {

@@ -14,6 +14,7 @@
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Menus.h"
 #include "platform/windows/WinApi.h"
+#include "platform/services/StyleSamples.h"
 #include "print/QelPrint.h"
 
 namespace qel {
@@ -40,6 +41,7 @@ TfrmDesign::TfrmDesign(TComponent* AOwner) : TForm(AOwner) {
   QelGrid1->SetAlign(alClient);
   BuildValueLists();
   GetSettings();
+  RegisterStyleSamples();
   InitPopupMenu();
 }
 
@@ -114,6 +116,15 @@ void TfrmDesign::FormShow() {
   frmInspForm->SetCaption(LoadResString(SInspectorCaption));
   frmInspForm->PageControl1->OnChange = [this](TObject*) { OnTabChange(); };
   frmInspForm->OnHide = [this](TObject*) { menInspector->SetChecked(false); };
+  for (TInspector* page : {CellPage(), ColumnPage(), GridPage(), ReportPage()}) {
+    page->OnGetItemHeightWidth = [this](TObject* Sender, const QString& Name, int& Height, int& Width) {
+      OnGetItemHeight(Sender, Name, Height, Width);
+    };
+    page->OnDrawEnumItem = [this](TObject* Sender, TCanvas* Canvas, const QString& Name, TProp* P, int Index,
+                                  bool Focused, TRect Rect, int& DrawWidth) {
+      OnDrawItem(Sender, Canvas, Name, P, Index, Focused, Rect, DrawWidth);
+    };
+  }
   BuildPages();
   FocusGrid();
   UpdateGridProperty();
@@ -147,6 +158,7 @@ void TfrmDesign::Dispatch(TMessage& Message) {
 
 void TfrmDesign::OnTabChange() {
   if (frmInspForm->PageControl1->ActivePage() == frmInspForm->TabCell) CellPage()->Invalidate();
+  UpdateObject();
 }
 
 TInspector* TfrmDesign::CellPage() const { return frmInspForm ? frmInspForm->CellInspector : nullptr; }

@@ -11,7 +11,8 @@
 // Cell page's editor rows), DesignColumnPage.cpp (the Column page's handlers and editors),
 // DesignCompoundRows.cpp (opening and closing the pages' compound rows), DesignBorders.cpp and
 // DesignToolBar.cpp (the formatting panel), DesignGridPage.cpp and DesignReportPage.cpp (the
-// Grid and Report pages both ways).
+// Grid and Report pages both ways), DesignCallbacks.cpp (the style samples, the object box and
+// the field-name rows).
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -26,9 +27,11 @@
 
 namespace qel {
 
+class TCanvas;
 class TCellInfo;
 class TColorButton;
 class TFont;
+class TDataSource;
 class TImageList;
 class TInspector;
 class TLabel;
@@ -37,6 +40,7 @@ class TMenuItem;
 class TPanel;
 class TPicture;
 class TPopupMenu;
+class TProp;
 class TProgressBar;
 class TQelFlatComboBox;
 class TQelFlatEdit;
@@ -269,6 +273,27 @@ class TfrmDesign : public TForm, public IGridDesignerForm {
   void SelPageFooterFont();
   void SelFooterFont();
   void SelSummaryFont();
+  // ---- callbacks shared by the pages ----
+  // The drop-down item size of the style rows (Cursor, BrushStyle, BiasDirection, the pen
+  // styles); other rows keep the sizes passed in.
+  void OnGetItemHeight(TObject* Sender, const QString& PropName, int& ItemHeight, int& ItemWidth);
+  // Draws the sample of item Index of a style row 1 pixel from the item's left, centred, and
+  // answers its width + 2 in DrawWidth; inverted when Focused. Nothing for other rows.
+  void OnDrawItem(TObject* Sender, TCanvas* Canvas, const QString& PropName, TProp* P, int Index, bool Focused,
+                  const TRect& Rect, int& DrawWidth);
+  // The object box: "Cells(row,col)" on the Cell tab, "Columns(col)" on the Column tab, empty
+  // otherwise or without a current cell.
+  void UpdateObject();
+  // The Column page's field name: the focused column's FieldName, Name and title caption (the
+  // caption of every column of the block too).
+  void FieldNameChange(const Variant& Value);
+  // The Column page's check texts on the focused column and the block's columns.
+  void ColumnValueCheckChange(const Variant& Value);
+  void ColumnValueUnCheckChange(const Variant& Value);
+  // The field-name pickers of the Column page (the DataSource's fields) and of the Cell page
+  // (the MasterDataSource's fields).
+  void SelFieldName();
+  void SelCellFieldName();
 
   // ---- what the window is made of ----
   TQelGrid* QelGrid1 = nullptr;
@@ -366,6 +391,10 @@ class TfrmDesign : public TForm, public IGridDesignerForm {
   void EditGridPicture(const TPicture* Picture, const std::function<void(const TPicture*)>& Assign);
   // Opens the font dialog on Font; confirmed, the band takes the new font.
   void EditBandFont(TFont& Font);
+  // Shows "必须选择一个列" and answers false when no cell is current.
+  bool NeedCurrentColumn(int& Col);
+  void ColumnKeyChange(const QString& Key, const Variant& Value);
+  WideString PickFieldName(TDataSource* Source);
 };
 
 }  // namespace qel

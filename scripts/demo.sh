@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the demo and runs it. Usage: demo.sh [OUTDIR]
+# Installs what is missing, builds the demo and the designer application, and runs the demo.
+# Usage: demo.sh [OUTDIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(realpath -m "${1:-$root/qeldemo-out}")"
 bash "$root/scripts/install-deps.sh" build demo
 export BUILD_DIR="$root/build/release"
 export QEL_CMAKE_OPTIONS="-DQEL_BUILD_DEMO=ON -DQEL_BUILD_TESTS=OFF -DQEL_BUILD_BENCH=OFF"
-bash "$root/scripts/build.sh" Release qeldemo >/dev/null
+bash "$root/scripts/build.sh" Release qeldemo qeldesigner >/dev/null
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   export QT_QPA_PLATFORM=offscreen
 fi

@@ -15,6 +15,7 @@
 #include "platform/controls/CommonDialogs.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/testing/Harness.h"
+#include "platform/windows/Forms.h"
 #include "print/QelPrint.h"
 
 namespace qel::testing {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+#include "DesignerRun.h"
 #include "designer/BarCodeEdit.h"
 #include "designer/DesignGrid.h"
 #include "tests/designer/DesignerRun.h"
