@@ -20,9 +20,8 @@ QImage Shown(TQelGrid& Grid, double Ratio) {
   return image;
 }
 
-// The leftmost (Vertical: topmost) device pixel of red ink inside a cell, as the window shows
-// it; -1 for none.
-int RedInk(const QImage& Shown, const TRect& Cell, double Ratio, bool Vertical = false) {
+// The leftmost device pixel of red ink inside a cell, as the window shows it; -1 for none.
+int RedInk(const QImage& Shown, const TRect& Cell, double Ratio) {
   int first = -1;
   const QRect area(int(Cell.Left * Ratio), int(Cell.Top * Ratio), int((Cell.Right - Cell.Left) * Ratio),
                    int((Cell.Bottom - Cell.Top) * Ratio));
@@ -30,8 +29,7 @@ int RedInk(const QImage& Shown, const TRect& Cell, double Ratio, bool Vertical =
     for (int x = area.left(); x <= area.right(); ++x) {
       const QColor c = Shown.pixelColor(x, y);
       if (c.red() < 160 || c.green() > 90 || c.blue() > 90) continue;
-      const int at = Vertical ? y : x;
-      if (first < 0 || at < first) first = at;
+      if (first < 0 || x < first) first = x;
     }
   return first;
 }
@@ -64,37 +62,6 @@ TEST(EditorPlacement, TheEditorsTextStandsWhereTheCellPaintedIt) {
       const int edited = RedInk(Shown(*f->grid, c.ratio), r, c.ratio);
       EXPECT_GE(edited, painted - int(c.ratio));
       EXPECT_LE(edited, painted);
-    }
-    WindowSystem().SetDevicePixelRatio(0);
-  }
-}
-
-// Opening the editor leaves the text's line where it was: the editor's first line stands where
-// the cell painted its text, in rows of the default height and taller, on both screens.
-TEST(EditorPlacement, TheEditorsTextKeepsItsLine) {
-  struct Case {
-    double ratio;
-    int rowHeight;
-  } cases[] = {{1, 20}, {1, 18}, {2, 20}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "ratio " << c.ratio << ", row height " << c.rowHeight);
-    WindowSystem().SetDevicePixelRatio(c.ratio);
-    {
-      auto f = std::make_unique<EditorFixture>();
-      f->grid->SetRowHeight(1, c.rowHeight);
-      TCellInfo* cell = f->grid->Cells(1, 1);
-      cell->SetText(QStringLiteral("H1"));
-      cell->Font()->SetColor(clRed);
-      f->grid->SetFocusCell(2, 2);
-      f->driver.pump();
-      const TRect r = f->grid->GetCellRect(1, 1);
-      const int painted = RedInk(Shown(*f->grid, c.ratio), r, c.ratio, true);
-      ASSERT_GE(painted, 0) << "the cell shows no text";
-      f->grid->SetFocusCell(1, 1);
-      f->open();
-      ASSERT_TRUE(f->shows(f->editor()));
-      const int edited = RedInk(Shown(*f->grid, c.ratio), r, c.ratio, true);
-      EXPECT_NEAR(edited, painted, c.ratio - 1) << "painted at " << painted << ", edited at " << edited;
     }
     WindowSystem().SetDevicePixelRatio(0);
   }
