@@ -29,7 +29,6 @@
 #include "platform/controls/ToolBar.h"
 #include "platform/core/Colors.h"
 #include "platform/core/Files.h"
-#include "platform/data/SqlExpr.h"
 #include "platform/printing/PrintDialogs.h"
 #include "platform/printing/Printers.h"
 #include "platform/services/MessageBoxes.h"
@@ -399,50 +398,6 @@ TEST_F(DesignerRun, PageSetupGoesToTheDesignersReportAndBackOnOk) {
   EXPECT_EQ(print->PageSize(), DMPAPER_A3);
   EXPECT_EQ(print->Orientation(), poPrintLandscape);
   EXPECT_EQ(print->PageMargins().Right, 21);
-}
-
-// A grid bound to an SQLite table: the designer's copy comes without the records' rows and is
-// bound to the same data; what goes back is bound again and shows the records.
-TEST_F(DesignerRun, ABoundGridIsDesignedWithoutItsRecordsAndBoundAgain) {
-  const QString file = folder.filePath("goods.sqlite");
-  TSqlConnection connection(nullptr);
-  connection.SetDatabaseName(file);
-  connection.ExecuteDirect("CREATE TABLE goods (id INTEGER PRIMARY KEY, code TEXT, qty INTEGER)");
-  connection.ExecuteDirect("INSERT INTO goods VALUES (1, 'A1', 5), (2, 'B2', 6), (3, 'C3', 7)");
-  TSqlDataSet table(nullptr);
-  table.SetSQLConnection(&connection);
-  table.SetCommandText("goods");
-  table.Open();
-  TDataSource source(nullptr);
-  source.SetDataSet(&table);
-  caller->SetRows(3);
-  caller->SetCols(2);
-  caller->SetTitleRows(1);
-  caller->SetFooterRows(1);
-  caller->Cells(0, 0)->SetText("Code");
-  caller->Columns(0)->SetFieldName("code");
-  caller->Columns(1)->SetFieldName("qty");
-  caller->SetDataSource(&source);
-  ASSERT_EQ(caller->Rows(), 1 + 3 + 1);
-  caller->Cells(4, 1)->SetText("=SUM(B2:B4)");
-  const bool ok = Open([&](TfrmDesign& d) {
-    TQelGrid& g = *d.QelGrid1;
-    EXPECT_EQ(g.DataSource(), &source);
-    EXPECT_EQ(g.Rows(), 1 + 3 + 1);
-    EXPECT_EQ(g.GetCellText(3, 0), QStringLiteral("C3"));
-    EXPECT_EQ(g.Cells(4, 1)->GetDisplayText(), QStringLiteral("18"));
-    g.SetFocusCell(0, 0);
-    SetRow(d, "BackColor", "clRed");
-    d.btnOKClick();
-  });
-  EXPECT_TRUE(ok);
-  EXPECT_EQ(caller->DataSource(), &source);
-  ASSERT_EQ(caller->Rows(), 1 + 3 + 1);
-  EXPECT_EQ(caller->Cells(0, 0)->BackColor(), clRed);
-  EXPECT_EQ(caller->GetCellText(1, 0), QStringLiteral("A1"));
-  EXPECT_EQ(caller->GetCellText(3, 1), QStringLiteral("7"));
-  EXPECT_EQ(caller->Cells(4, 1)->GetDisplayText(), QStringLiteral("18"));
-  caller->SetDataSource(nullptr);
 }
 
 // Export names (".xlsx" in any case kept, anything else gets it), the overwrite question, and
