@@ -226,19 +226,19 @@ TEST(GroupBox, FramesItsControlsWithTheCaptionOnTheTopLine) {
   group->Font().SetColor(clRed);
   group->SetCaption(QStringLiteral("Pages"));
   f.driver.pump();
-  const QImage& surface = f.driver.surface(f.form.get());
+  const QImage& surface = f.driver.surface(group);
   const TRect caption = BoundingBox(surface, ColorToRGB(clRed));
   ASSERT_FALSE(IsRectEmpty(caption));
-  EXPECT_GE(caption.Left, 10 + 8);
-  EXPECT_LT(caption.Top, 10 + 4);
+  EXPECT_GE(caption.Left, 8);
+  EXPECT_LT(caption.Top, 4);
   // The etched frame: shadow outside, highlight inside; its top line runs through the
   // caption's height, right of the caption but not under it.
-  EXPECT_EQ(PixelColor(surface, 10, 60), ColorToRGB(clBtnShadow));
-  EXPECT_EQ(PixelColor(surface, 11, 60), ColorToRGB(clBtnHighlight));
-  EXPECT_EQ(PixelColor(surface, 100, 10 + 98), ColorToRGB(clBtnShadow));
-  EXPECT_EQ(PixelColor(surface, 100, 10 + 99), ColorToRGB(clBtnHighlight));
-  int top = 10;
-  while (top < 60 && PixelColor(surface, 10, top) != ColorToRGB(clBtnShadow)) ++top;
+  EXPECT_EQ(PixelColor(surface, 0, 60), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(PixelColor(surface, 1, 60), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(PixelColor(surface, 100, 98), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(PixelColor(surface, 100, 99), ColorToRGB(clBtnHighlight));
+  int top = 0;
+  while (top < 60 && PixelColor(surface, 0, top) != ColorToRGB(clBtnShadow)) ++top;
   EXPECT_GE(top, caption.Top);
   EXPECT_LE(top, caption.Bottom);
   EXPECT_EQ(PixelColor(surface, caption.Right + 10, top), ColorToRGB(clBtnShadow));
