@@ -23,6 +23,7 @@
 #include "platform/services/Resources.h"
 #include "platform/windows/Menus.h"
 #include "platform/windows/WinApi.h"
+#include "print/PageSetup.h"
 #include "print/QelPrint.h"
 #include "print/ReportObj.h"
 
@@ -98,7 +99,7 @@ void TfrmDesign::CreateMenus() {
   menSaveAS = AddItem(this, menFile, SSaveASMenu, [this] { menSaveASClick(); });
   menExport = AddItem(this, menFile, SExportMenu, [this] { btnExportClick(); }, scCtrl | 'E');
   AddLine(this, menFile);
-  menPrintSetting = AddItem(this, menFile, SPrintSetting);
+  menPrintSetting = AddItem(this, menFile, SPrintSetting, [this] { menPrintSettingClick(); });
   menPrint = AddItem(this, menFile, SPrintMenu, [this] { menPrintClick(); });
   menPreview = AddItem(this, menFile, SPreviewMenu, [this] { btnPrintClick(); });
   menLineOK = AddLine(this, menFile);
@@ -368,6 +369,17 @@ void TfrmDesign::btnImportClick() {
     Modified = true;
   }
   FocusGrid();
+}
+
+void TfrmDesign::menPrintSettingClick() {
+  if (!ExecutePageSetup(Handle(), DesignPrint, {DesignPrint})) return;
+  DesignPrint->ScaleX = DesignPrint->ScaleY = 1.0;
+  // Page lines shown are drawn again for the new page.
+  if (QelGrid1->ShowPagesLine()) {
+    QelGrid1->SetShowPagesLine(false);
+    QelGrid1->SetShowPagesLine(true);
+  }
+  Modified = true;
 }
 
 void TfrmDesign::menPrintClick() { DesignPrint->PrintReport(); }

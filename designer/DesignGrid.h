@@ -149,6 +149,8 @@ class TfrmDesign : public TForm, public IGridDesignerForm {
   bool menSaveASClick();
   void btnExportClick();
   void btnImportClick();
+  // Page set-up of the designer's print component, as the preview's.
+  void menPrintSettingClick();
   void menPrintClick();
   // ---- edit commands ----
   void btnCopyClick();

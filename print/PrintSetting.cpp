@@ -4,6 +4,7 @@
 #include "graphics/DialogLayout.h"
 #include "platform/controls/CommonDialogs.h"
 #include "platform/controls/ComCtrls.h"
+#include "platform/controls/GroupBox.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/drawing/Bitmap.h"
@@ -11,7 +12,6 @@
 #include "platform/printing/Printers.h"
 #include "platform/services/PrintGlyphs.h"
 #include "platform/services/Resources.h"
-#include "platform/windows/ExtCtrls.h"
 
 namespace qel {
 
@@ -19,13 +19,9 @@ namespace {
 
 constexpr TColor GlyphKey = 0x008080, CollationKey = 0xC0C0C0;
 
-// A framed group with its caption at the top left.
-TPanel* AddGroup(TWinControl& Parent, const TRect& Bounds, const QString& Caption) {
-  auto* group = AddControl<TPanel>(Parent, Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
-  group->SetBevelOuter(bvLowered);
-  group->SetCaption(QString());
-  auto* label = AddControl<TLabel>(*group, 8, 2);
-  label->SetCaption(Caption);
+TGroupBox* AddGroup(TWinControl& Parent, const TRect& Bounds, const QString& Caption) {
+  auto* group = AddControl<TGroupBox>(Parent, Bounds.Left, Bounds.Top, Bounds.Width(), Bounds.Height());
+  group->SetCaption(Caption);
   return group;
 }
 

@@ -13,10 +13,9 @@ class TButton;
 class TCheckBox;
 class TComboBox;
 class TCustomEdit;
-class TImage;
+class TGroupBox;
 class TLabel;
 class TPaintBox;
-class TPanel;
 class TRadioButton;
 class TUpDown;
 
@@ -28,7 +27,7 @@ class TfrmPrintSetting : public TForm {
   // Shows the dialog; any answer but OK puts the printer that was current back.
   int Execute();
 
-  TPanel *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr;
+  TGroupBox *GroupBox1 = nullptr, *GroupBox2 = nullptr, *GroupBox3 = nullptr;
   TLabel *Label1 = nullptr, *Label2 = nullptr, *Label3 = nullptr, *Label4 = nullptr, *Label5 = nullptr;
   TComboBox* CB1 = nullptr;  // the printers, each with the printer glyph
   TButton* PropButton = nullptr;

@@ -29,6 +29,7 @@ TfrmPrnProgress*& PrnProgress() {
 
 TfrmPrnProgress::TfrmPrnProgress(TComponent* AOwner) : TForm(AOwner) {
   SetUpDialog(*this, FormWidth, FormHeight, LoadResString(SPrepareReport));
+  SetFormStyle(fsStayOnTop);
   CentreOnDesktopWithOneMonitor(*this);
   SetDialogFont(*this, SPreparFormFontName, SPreparFormFontSize);
   const auto addLabel = [this](int Top, const QString& Caption) {

@@ -9,20 +9,19 @@
 #include "grid/view/KeyFilter.h"
 #include "grid/view/QelGrids.h"
 #include "platform/controls/ComCtrls.h"
-#include "platform/controls/CommonDialogs.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/controls/SpeedButtons.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/Types.h"
 #include "platform/drawing/Bitmap.h"
-#include "platform/printing/PrintDialogs.h"
 #include "platform/printing/Printers.h"
 #include "platform/services/PrintGlyphs.h"
 #include "platform/services/Resources.h"
 #include "platform/windows/Cursors.h"
 #include "platform/windows/Menus.h"
 #include "platform/windows/WinApi.h"
+#include "print/PageSetup.h"
 #include "print/PrintSetting.h"
 #include "print/QelPrint.h"
 
@@ -501,7 +500,7 @@ void TfrmQelPreview::FormShow() {
   TScreenCursor wait(crHourGlass);
   PagePaint->Form = this;
   pageCount_ = GetPageCount();
-  SetBoundsRect(Screen()->WorkAreaRect());
+  SetWindowState(wsMaximized);
   for (TQelPrint* report : Reports()) report->Terminated = false;
   SetPageNo(1);
   PagePaint->Deferred = false;
@@ -737,41 +736,7 @@ void TfrmQelPreview::PrintClick() {
 }
 
 void TfrmQelPreview::PageSetupClick() {
-  if (!HasPrinter()) {
-    Application()->MessageBox(Handle(), LoadResString(SNoPrinter), LoadResString(SErrorCaption), MB_OK | MB_ICONINFORMATION);
-    return;
-  }
-  TQelPrint* current = GetPrint(PagePaint->PageNo());
-  if (!current) return;
-  const TPageMargins& m = current->PageMargins();
-  TDialogRequest request;
-  request.Kind = cdkPageSetup;
-  request.Flags = PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS;
-  request.Printer = CurrentPrinterChoice();
-  request.Printer.Margins = TRect(m.Left * 100, m.Top * 100, m.Right * 100, m.Bottom * 100);
-  const TDialogAnswer answer = CommonDialogService().Execute(request);
-  if (!answer.Ok) return;
-  const TPrinterChoice& chosen = answer.Printer;
-  SelectPrinterChoice(chosen);
-  bool first = true;
-  for (TQelPrint* report : Reports()) {
-    TPageMargins margins;
-    margins.Left = Rnd(chosen.Margins.Left / 100.0);
-    margins.Top = Rnd(chosen.Margins.Top / 100.0);
-    margins.Right = Rnd(chosen.Margins.Right / 100.0);
-    margins.Bottom = Rnd(chosen.Margins.Bottom / 100.0);
-    report->SetPageMargins(margins);
-    report->SetOrientation(chosen.Orientation == DMORIENT_PORTRAIT ? poPrintPortrait : poPrintLandscape);
-    report->SetPageSize(chosen.PaperSize);
-    report->SetPageWidth(Rnd(chosen.PaperWidth / 10.0));
-    report->SetPageHeight(Rnd(chosen.PaperLength / 10.0));
-    report->SetPaperBin(static_cast<std::uint16_t>(chosen.DefaultSource));
-    // A composite's paper goes to the printer from its first report.
-    if (first) report->SettingPrinter();
-    first = false;
-    report->GetSettings();
-    report->Init();
-  }
+  if (!ExecutePageSetup(Handle(), GetPrint(PagePaint->PageNo()), Reports())) return;
   SetReportScales(scale_);
   pageCount_ = GetPageCount();
   SetPageNo(1);

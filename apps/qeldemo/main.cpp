@@ -6,7 +6,9 @@
 #include <QDir>
 #include <QTextStream>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <map>
 #include <utility>
 
@@ -23,7 +25,27 @@ DemoSection::DemoSection(int order, const char* title, DemoFunction run) {
 }
 }  // namespace qeldemo
 
+namespace {
+
+bool Asked(int argc, char** argv, std::initializer_list<const char*> Options) {
+  for (int i = 1; i < argc; ++i)
+    for (const char* option : Options)
+      if (std::strcmp(argv[i], option) == 0) return true;
+  return false;
+}
+
+// Only a window kept open needs a display: every other run, the help included, draws
+// offscreen, unless the caller chose a platform.
+void DrawOffscreenUnlessShown(int argc, char** argv) {
+  const bool help = Asked(argc, argv, {"--help", "--help-all", "-h", "-?"});
+  const bool shown = Asked(argc, argv, {"--show"}) && !help;
+  if (!shown && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  DrawOffscreenUnlessShown(argc, argv);
   QApplication app(argc, argv);
   QCommandLineParser parser;
   parser.setApplicationDescription(QStringLiteral("Builds sample components and writes what they show into a folder."));

@@ -73,9 +73,8 @@ void SetFill(TXlsxLook& Style, TColor Color) {
 }
 
 // Rounds half to even, as the row heights always were.
-double RowPoints(int Pixels) {
-  return std::min(std::nearbyint(Pixels * kPointsPerPixel), kMaxRowPoints);
-}
+// Not rounded to whole points: the import turns the points back into the same pixels.
+double RowPoints(int Pixels) { return std::min(Pixels * kPointsPerPixel, kMaxRowPoints); }
 
 QByteArray PngOf(TBitmap& Bitmap) {
   std::unique_ptr<TGraphic> png = TPicture::FindExtension(QStringLiteral("png"))->Create();

@@ -50,9 +50,9 @@ double ExcelRowHeight(const TXlsxSheet& Sheet, int Row) {
   return Sheet.DefaultRowHeight.value_or(15);
 }
 
-int ExcelPointsToPixels(double Points, int Dpi) {
-  return static_cast<int>(std::nearbyint(Points / 72 * Dpi)) + 3;
-}
+int ExcelPointsToPixels(double Points, int Dpi) { return static_cast<int>(std::nearbyint(Points / 72 * Dpi)); }
+
+int ExcelColumnPixels(double Points, int Dpi) { return ExcelPointsToPixels(Points, Dpi) + 3; }
 
 QString ExcelFormula(const TXlsxCell& Cell) {
   if (!Cell.Formula.isEmpty()) return u'=' + Cell.Formula;

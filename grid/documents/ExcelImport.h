@@ -31,8 +31,11 @@ TExcelUsedRange ExcelUsedRange(const TXlsxSheet& Sheet);
 // Sizes in points; 0 for a hidden column or row.
 double ExcelColumnWidth(const TXlsxSheet& Sheet, int Col);
 double ExcelRowHeight(const TXlsxSheet& Sheet, int Row);
-// The grid's pixels for a size in points: rounded to the nearest (ties to even), plus 3.
+// The grid's pixels for a row height in points: rounded to the nearest (ties to even). The
+// height is the whole row, so a row exported and imported again keeps its pixels.
 int ExcelPointsToPixels(double Points, int Dpi);
+// A column's pixels: those of its width in points, plus 3.
+int ExcelColumnPixels(double Points, int Dpi);
 
 // The cell's formula with its "=", or else its value as text.
 QString ExcelFormula(const TXlsxCell& Cell);

@@ -138,7 +138,7 @@ void TExcelImport::Finish() {
 void TExcelImport::ReadSizes() {
   const int dpi = TFont::PixelsPerInch;
   for (int col = area_.FirstCol; col <= area_.LastCol; ++col) {
-    widths_.push_back(ExcelPointsToPixels(ExcelColumnWidth(sheet_, col), dpi));
+    widths_.push_back(ExcelColumnPixels(ExcelColumnWidth(sheet_, col), dpi));
     Step();
   }
   for (int row = area_.FirstRow; row <= area_.LastRow; ++row) {

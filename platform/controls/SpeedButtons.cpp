@@ -64,9 +64,22 @@ void TSpeedButton::Paint() {
   const bool sunken = down_ || pressed_;
   if (sunken) DrawEdge(canvas, r, BDR_SUNKENOUTER, BF_RECT);
   else if (!flat_) DrawEdge(canvas, r, EDGE_RAISED, BF_RECT);
-  if (glyph_->Empty()) return;
+  // The glyph and the caption stand side by side, 4 pixels apart, centred together.
   const int shift = sunken ? 1 : 0;
-  canvas->Draw((Width() - glyph_->Width()) / 2 + shift, (Height() - glyph_->Height()) / 2 + shift, glyph_.get());
+  const QString& caption = Caption();
+  canvas->SetFont(Font());
+  const int glyphWidth = glyph_->Empty() ? 0 : glyph_->Width();
+  const int textWidth = caption.isEmpty() ? 0 : canvas->TextWidth(caption);
+  const int spacing = glyphWidth > 0 && textWidth > 0 ? 4 : 0;
+  int x = (Width() - glyphWidth - spacing - textWidth) / 2 + shift;
+  if (glyphWidth > 0) {
+    canvas->Draw(x, (Height() - glyph_->Height()) / 2 + shift, glyph_.get());
+    x += glyphWidth + spacing;
+  }
+  if (textWidth == 0) return;
+  canvas->Brush().SetStyle(bsClear);
+  canvas->Font().SetColor(Enabled() ? clBtnText : clGrayText);
+  canvas->TextOut(x, (Height() - canvas->TextHeight(caption)) / 2 + shift, caption);
 }
 
 }  // namespace qel

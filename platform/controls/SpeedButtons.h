@@ -8,8 +8,8 @@ namespace qel {
 
 class TBitmap;
 
-// A button drawn on its parent's surface with its glyph in the middle. The buttons of one
-// parent that share a non-zero GroupIndex form a radio group: a click presses the button
+// A button drawn on its parent's surface with its glyph and caption in the middle. The buttons
+// of one parent that share a non-zero GroupIndex form a radio group: a click presses the button
 // (Down) and raises the one that was down; clicking the button that is down raises it only
 // with AllowAllUp. A button outside a group only clicks. A flat button shows no frame while it
 // is up; a button that is down looks sunken. Changing the glyph's pixels repaints the button.

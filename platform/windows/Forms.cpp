@@ -74,6 +74,7 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   Params.WindowClass.style |= CS_DBLCLKS;
   if (dock_) return;  // the dock gives it its title bar and frame
+  if (formStyle_ == fsStayOnTop) Params.ExStyle |= WS_EX_TOPMOST;
   if (borderStyle_ == bsDialog) Params.ExStyle |= WS_EX_DLGMODALFRAME;
   if (borderStyle_ != bsToolWindow && borderStyle_ != bsSizeToolWin) return;
   Params.Style |= WS_CAPTION | (borderStyle_ == bsSizeToolWin ? WS_THICKFRAME : 0);
@@ -132,6 +133,11 @@ void TCustomForm::SendCancelMode(TControl* Sender) {
 void TCustomForm::ControlRemoved(TWinControl* Control) {
   if (activeControl_ && Control->ContainsControl(activeControl_)) activeControl_ = nullptr;
   if (focusedControl_ && Control->ContainsControl(focusedControl_)) focusedControl_ = nullptr;
+}
+
+void TCustomForm::SetWindowState(TWindowState Value) {
+  windowState_ = Value;
+  if (Value == wsMaximized) SetBoundsRect(Screen()->WorkAreaRect());
 }
 
 void TCustomForm::PlaceOnScreen() {

@@ -26,6 +26,11 @@ constexpr int mrNone = 0, mrOk = IDOK, mrCancel = IDCANCEL, mrAbort = IDABORT, m
 // Where a form goes when it shows: where its bounds put it, or centred on the screen.
 enum TPosition { poDesigned = 0, poScreenCenter = 4, poDesktopCenter = 5 };
 
+// How a form shows: where its bounds put it, or maximised over the screen's work area.
+enum TWindowState { wsNormal = 0, wsMaximized = 2 };
+// fsStayOnTop keeps a form's window above the application's other windows.
+enum TFormStyle { fsNormal = 0, fsStayOnTop = 3 };
+
 // Whether dragging a form moves it (dkDrag) or docks it (dkDock).
 enum TDragKind { dkDrag, dkDock };
 // After a form docked or floated again: Target is what it docked beside (nullptr once it
@@ -56,6 +61,13 @@ class TCustomForm : public TCustomControl {
   void SetBorderStyle(TFormBorderStyle Value) { borderStyle_ = Value; }
   TPosition Position() const { return position_; }
   void SetPosition(TPosition Value) { position_ = Value; }
+  // A maximised form takes the screen's work area as its bounds at once, and the window system
+  // maximises its window when it shows.
+  TWindowState WindowState() const { return windowState_; }
+  void SetWindowState(TWindowState Value);
+  // Set before the window exists.
+  TFormStyle FormStyle() const { return formStyle_; }
+  void SetFormStyle(TFormStyle Value) { formStyle_ = Value; }
   // The topic of the application's help that tells of the form.
   int HelpContext() const { return helpContext_; }
   void SetHelpContext(int Value) { helpContext_ = Value; }
@@ -119,6 +131,8 @@ class TCustomForm : public TCustomControl {
   void DockFreed() noexcept;
   TFormBorderStyle borderStyle_ = bsSizeable;
   TPosition position_ = poDesigned;
+  TWindowState windowState_ = wsNormal;
+  TFormStyle formStyle_ = fsNormal;
   int helpContext_ = 0;
   TDragKind dragKind_ = dkDrag;
   TFormDock* dock_ = nullptr;

@@ -30,6 +30,7 @@ class HostWidget : public TWindowWidget {
     } else {
       setWindowFlags((window->WindowExStyle() & WS_EX_DLGMODALFRAME) ? Qt::Dialog : Qt::Window);
     }
+    if (window->WindowExStyle() & WS_EX_TOPMOST) setWindowFlag(Qt::WindowStaysOnTopHint);
     // A modal form keeps the input of the application's other windows while it shows.
     if (auto* form = dynamic_cast<TCustomForm*>(window); form && form->Modal()) setWindowModality(Qt::ApplicationModal);
     Retitle();
@@ -140,7 +141,9 @@ void HostShow(TWinControl* Window) {
   HostWidget*& host = Hosts()[Window];
   if (!host) host = new HostWidget(Window);
   host->Place();
-  host->show();
+  const auto* form = dynamic_cast<TCustomForm*>(Window);
+  if (form && form->WindowState() == wsMaximized) host->showMaximized();
+  else host->show();
 }
 
 void HostHide(TWinControl* Window) {

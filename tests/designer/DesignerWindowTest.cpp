@@ -20,6 +20,7 @@
 #include "designer/SmallDialogs.h"
 #include "graphics/QelDialogs.h"
 #include "graphics/QelFlatEdit.h"
+#include "grid/documents/QelOleContainer.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
 #include "grid/view/QelGrids.h"
@@ -30,11 +31,14 @@
 #include "platform/controls/ToolBar.h"
 #include "platform/core/Colors.h"
 #include "platform/core/Files.h"
+#include "platform/printing/PrintDialogs.h"
+#include "platform/printing/Printers.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/testing/Harness.h"
 #include "platform/windows/Menus.h"
 #include "print/QelPreview.h"
 #include "print/QelPrint.h"
+#include "tests/grid/documents/WorkbookFacts.h"
 
 namespace qel::testing {
 namespace {
@@ -272,6 +276,128 @@ TEST_F(DesignerRun, FitToPrinterNeedsAnInvoiceAndNeverGoesBelowOnePixel) {
     EXPECT_LE(g.GetInnerWidth() + g.LeftMargin() + g.RightMargin(), page);
     EXPECT_EQ(g.GetColWidth(0), 200);
     for (int c = 0; c < 10; ++c) EXPECT_GE(g.GetColWidth(c), 1);
+  });
+}
+
+TEST_F(DesignerRun, PageSetupGoesToTheDesignersReportAndBackOnOk) {
+  TDialogAnswer a3;
+  a3.Ok = true;
+  a3.Printer = CurrentPrinterChoice();
+  a3.Printer.PaperSize = DMPAPER_A3;
+  a3.Printer.PaperWidth = 2970;
+  a3.Printer.PaperLength = 4200;
+  a3.Printer.Orientation = DMORIENT_LANDSCAPE;
+  a3.Printer.Margins = TRect(2000, 1549, 2050, 2000);  // hundredths: 20.5 mm rounds to 21
+  const bool ok = Open([&](TfrmDesign& d) {
+    TQelPrint& p = *d.DesignPrint;
+    const int paper = p.PageSize();
+    d.menPageLineClick();
+    // Cancelled: nothing changes.
+    CommonDialogService().ScriptAnswers({TDialogAnswer()});
+    d.menPrintSetting->Click();
+    const TDialogRequest& request = CommonDialogService().Log().back().Request;
+    EXPECT_EQ(request.Kind, cdkPageSetup);
+    EXPECT_EQ(request.Flags, PSD_MARGINS | PSD_INHUNDREDTHSOFMILLIMETERS);
+    EXPECT_EQ(request.Printer.Margins, TRect(p.PageMargins().Left * 100, p.PageMargins().Top * 100,
+                                             p.PageMargins().Right * 100, p.PageMargins().Bottom * 100));
+    EXPECT_EQ(p.PageSize(), paper);
+    EXPECT_FALSE(d.Modified);
+    // A3 landscape with its margins reaches the designer's print component and the printer.
+    p.ScaleX = p.ScaleY = 2.0;
+    CommonDialogService().ScriptAnswers({a3});
+    d.menPrintSetting->Click();
+    EXPECT_EQ(p.PageSize(), DMPAPER_A3);
+    EXPECT_EQ(p.Orientation(), poPrintLandscape);
+    EXPECT_EQ(p.PageMargins().Left, 20);
+    EXPECT_EQ(p.PageMargins().Top, 15);
+    EXPECT_EQ(p.PageMargins().Right, 21);
+    EXPECT_EQ(Printer()->DeviceMode()->dmPaperSize, DMPAPER_A3);
+    EXPECT_EQ(p.ScaleX, 1.0);
+    EXPECT_EQ(p.ScaleY, 1.0);
+    EXPECT_TRUE(d.Modified);
+    EXPECT_TRUE(d.QelGrid1->ShowPagesLine());
+    // No printer: said so, no dialog.
+    Printer()->SetPrinterList({});
+    const size_t dialogs = CommonDialogService().Log().size();
+    d.menPrintSetting->Click();
+    EXPECT_EQ(CommonDialogService().Log().size(), dialogs);
+    EXPECT_EQ(MessageBoxService().Log().back().Text, QStringLiteral("目前没有安装打印机"));
+    Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
+    d.btnOKClick();
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(print->PageSize(), DMPAPER_A3);
+  EXPECT_EQ(print->Orientation(), poPrintLandscape);
+  EXPECT_EQ(print->PageMargins().Right, 21);
+}
+
+// Export names (".xlsx" in any case kept, anything else gets it), the overwrite question, and
+// the workbook as another program reads it.
+TEST_F(DesignerRun, ExportNamesAndTheWorkbookReadBack) {
+  SKIP_WITHOUT_WORKBOOK_FACTS();
+  caller->Cells(1, 0)->SetText("apples");
+  caller->Cells(1, 1)->SetText("12.5");
+  caller->Cells(2, 1)->SetText("=B2*2");
+  const struct {
+    QString Typed, Written;
+  } names[] = {{folder.filePath("book"), folder.filePath("book.xlsx")},
+               {folder.filePath("Upper.XLSX"), folder.filePath("Upper.XLSX")},
+               {folder.filePath("old.xls"), folder.filePath("old.xls.xlsx")}};
+  Open([&](TfrmDesign& d) {
+    for (const auto& n : names) {
+      CommonDialogService().ScriptAnswers({FileAnswer(n.Typed)});
+      d.btnExportClick();
+      EXPECT_TRUE(FileExists(n.Written)) << n.Written.toStdString();
+      EXPECT_FALSE(d.ProgressBar->Visible());
+    }
+    // The file exists: No leaves it alone and says nothing more.
+    QFile::resize(names[0].Written, 0);
+    CommonDialogService().ScriptAnswers({FileAnswer(names[0].Typed)});
+    MessageBoxService().ScriptAnswers({IDNO});
+    d.btnExportClick();
+    EXPECT_EQ(QFileInfo(names[0].Written).size(), 0);
+    EXPECT_EQ(MessageBoxService().Log().size(), 1u);
+  });
+  const QJsonObject facts = WorkbookFacts(names[1].Written);
+  const QJsonObject sheet = SheetFacts(facts, facts[u"sheets"].toArray()[0].toString());
+  EXPECT_EQ(CellFacts(sheet, "A1")[u"value"].toString(), QStringLiteral("first"));
+  EXPECT_EQ(CellFacts(sheet, "A2")[u"value"].toString(), QStringLiteral("apples"));
+  EXPECT_EQ(CellFacts(sheet, "B2")[u"value"].toDouble(), 12.5);
+  EXPECT_EQ(CellFacts(sheet, "B3")[u"cached"].toDouble(), 25.0) << Json(sheet);
+}
+
+TEST_F(DesignerRun, AnObjectIsInsertedFromAFileAndDeletedWhenFocused) {
+  const QString file = folder.filePath("note.txt");
+  QFile note(file);
+  ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+  note.write("a note");
+  note.close();
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    // No current cell: refused with its message.
+    g.SetRow(-1);
+    d.menInsertOleClick();
+    EXPECT_EQ(MessageBoxService().Log().back().Text, QStringLiteral("必须选择一个或多个单元格"));
+    EXPECT_EQ(g.GetOleObjectCount(), 0);
+    // The insert dialog cancelled: no object.
+    g.SetFocusCell(1, 1);
+    driver.pump();  // the grid posts its enter event
+    CommonDialogService().ScriptAnswers({TDialogAnswer()});
+    d.menInsertOle->Click();
+    EXPECT_EQ(g.GetOleObjectCount(), 0);
+    // A file chosen: embedded at the current cell, the design modified.
+    CommonDialogService().ScriptAnswers({FileAnswer(file)});
+    d.menInsertOle->Click();
+    ASSERT_EQ(g.GetOleObjectCount(), 1);
+    EXPECT_EQ(g.GetOleObject(0)->Anchor.Row, 1);
+    EXPECT_EQ(g.GetOleObject(0)->Anchor.Col, 1);
+    EXPECT_TRUE(d.Modified);
+    // Delete takes only the object that has the focus.
+    d.menDeleteOle->Click();
+    EXPECT_EQ(g.GetOleObjectCount(), 1);
+    driver.focus(g.GetOleObject(0));
+    d.menDeleteOle->Click();
+    EXPECT_EQ(g.GetOleObjectCount(), 0);
   });
 }
 

@@ -7,6 +7,7 @@
 
 #include "JourneyWindow.h"
 #include "graphics/QelFlatCombo.h"
+#include "platform/controls/ComCtrls.h"
 #include "platform/controls/CommonDialogs.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/controls/SpeedButtons.h"
@@ -107,6 +108,68 @@ TEST(PreviewJourney, PagingZoomingPrintingAndPageSetup) {
 
   ClickMiddle(*f, f->btnExit);
   EXPECT_TRUE(print.Terminated);
+  print.SetQelGrid(nullptr);
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
+}
+
+// The print dialog worked from the keyboard: the copies typed, collation off with Space, the
+// page range typed after a click into its box, even pages picked with the arrow keys, Enter for
+// OK; the printed document holds what was chosen.
+TEST(PreviewJourney, PrintSettingsChangedByKeyboard) {
+  QTemporaryDir dir;
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Journey PDF"), 96)});
+  Printer()->SetOutputFileName(dir.filePath(QStringLiteral("keys.pdf")));
+  JourneyWindow w(1, 480, 320);
+  TQelGrid& grid = w.grid();
+  grid.SetCols(2);
+  grid.SetRows(4);
+  for (int r = 0; r < 4; ++r) grid.SetRowHeight(r, 900);  // a page a row
+  TQelPrint print(nullptr);
+  print.SetQelGrid(&grid);
+  print.ModalPreview = false;
+  print.ShowProgress = false;
+  print.ShowReport();
+  TfrmQelPreview* f = nullptr;
+  for (int i = 0; i < print.ComponentCount() && !f; ++i) f = dynamic_cast<TfrmQelPreview*>(print.Components(i));
+  ASSERT_NE(f, nullptr);
+  w.pause();
+  ASSERT_EQ(f->PageCount(), 4);
+
+  bool shown = false;
+  ModalFormService().Handler = [&](TCustomForm* Form) {
+    auto* d = dynamic_cast<TfrmPrintSetting*>(Form);
+    ASSERT_NE(d, nullptr);
+    shown = true;
+    ClickMiddle(*d, d->E1);
+    w.key(Qt::Key_End);
+    w.key(Qt::Key_Backspace);
+    w.type(QStringLiteral("2"));
+    EXPECT_EQ(d->UpDown1->Position(), 2);
+    w.key(Qt::Key_Tab);
+    EXPECT_TRUE(d->CollateCB->Focused());
+    w.key(Qt::Key_Space);
+    EXPECT_FALSE(d->CollateCB->Checked());
+    ClickMiddle(*d, d->E2);
+    EXPECT_TRUE(d->RB3->Checked());
+    w.type(QStringLiteral("2-3"));
+    ClickMiddle(*d, d->CB2);
+    ClickMiddle(*d, d->CB2);  // the list closes again
+    w.key(Qt::Key_Down);
+    w.key(Qt::Key_Down);
+    EXPECT_EQ(d->CB2->ItemIndex(), 2);
+    w.key(Qt::Key_Return);
+  };
+  ClickMiddle(*f, f->btnPrint);
+  ModalFormService().Reset();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(print.Copies, 2);
+  EXPECT_FALSE(print.Collate);
+  EXPECT_EQ(print.PageRange, QStringLiteral("2-3"));
+  EXPECT_EQ(print.PrintPages, pgEven);
+  // Page 2 only, twice.
+  EXPECT_EQ(testing::PdfInfo(dir.filePath(QStringLiteral("keys.pdf"))).Pages, 2);
+
+  ClickMiddle(*f, f->btnExit);
   print.SetQelGrid(nullptr);
   Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
 }

@@ -93,6 +93,7 @@ TEST_F(PreviewTest, CaptionsHintsAndThePageLabel) {
   TfrmQelPreview* f = Open();
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->Caption(), QStringLiteral("打印预览"));
+  EXPECT_EQ(f->WindowState(), wsMaximized);
   EXPECT_EQ(f->Font().Name(), QStringLiteral("宋体"));
   EXPECT_EQ(f->btnZoom->Caption(), QStringLiteral("缩放"));
   EXPECT_EQ(f->btnGo->Caption(), QStringLiteral("GO"));

@@ -79,6 +79,7 @@ TEST_F(ProgressTest, TheJobRunsInsideTheWindowAndCountsThePages) {
   QString caption, firstLabel;
   RunProgress([&](TfrmPrnProgress* Progress) {
     caption = Progress->Caption();
+    EXPECT_EQ(Progress->FormStyle(), fsStayOnTop);
     firstLabel = Progress->lblProgress->Caption();
     EXPECT_EQ(PrnProgress(), Progress);
   });

@@ -77,10 +77,10 @@ TEST(ExcelImport, ConvertsSizesFromPointsToPixels) {
   EXPECT_EQ(g.grid.GetColWidth(0), 88);
   EXPECT_EQ(g.grid.GetColWidth(1), 67);
   EXPECT_EQ(g.grid.GetColWidth(2), 3);
-  // Rows: 30 pt -> 40 + 3; the default 15 pt -> 20 + 3; hidden -> 3.
-  EXPECT_EQ(g.grid.GetRowHeight(0), 43);
-  EXPECT_EQ(g.grid.GetRowHeight(1), 23);
-  EXPECT_EQ(g.grid.GetRowHeight(2), 3);
+  // Rows: 30 pt -> 40; the default 15 pt -> 20; hidden -> 0.
+  EXPECT_EQ(g.grid.GetRowHeight(0), 40);
+  EXPECT_EQ(g.grid.GetRowHeight(1), 20);
+  EXPECT_EQ(g.grid.GetRowHeight(2), 0);
 }
 
 TEST(ExcelImport, TakesFormulasAndTheTextsTheSheetShows) {
@@ -340,7 +340,7 @@ TEST(ExcelImport, AHandlerMaySupplyEveryValueAndTheStepsAreReported) {
 }
 
 // What the export writes, the import reads back: texts as shown, merges, frames, fonts, fills,
-// and sizes 3 pixels larger.
+// the row heights, and widths 3 pixels larger.
 TEST(ExcelImport, WhatTheExportWritesComesBack) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("round.xlsx"));
@@ -349,8 +349,8 @@ TEST(ExcelImport, WhatTheExportWritesComesBack) {
   source.SetCols(3);
   source.SetColWidth(0, 100);
   source.SetColWidth(2, 57);
-  // Heights of whole points (4 pixels are 3 points), so that neither side rounds.
-  for (int row = 0; row < 3; ++row) source.SetRowHeight(row, 32 - 4 * row);
+  // Heights of whole points and of fractions of points (18 pixels are 13.5 points).
+  for (int row = 0; row < 3; ++row) source.SetRowHeight(row, 32 - 7 * row);
   TCellInfo* title = source.Cells(0, 0);
   title->SetText(QStringLiteral("标题 Title"));
   title->Font()->SetName(QStringLiteral("Arial"));
@@ -375,7 +375,7 @@ TEST(ExcelImport, WhatTheExportWritesComesBack) {
   ASSERT_TRUE(g.grid.ImportFromExcel(path, nullptr));
   ASSERT_EQ(std::pair(g.grid.Rows(), g.grid.Cols()), std::pair(3, 3));
   for (int row = 0; row < 3; ++row) {
-    EXPECT_EQ(g.grid.GetRowHeight(row), source.GetRowHeight(row) + 3) << row;
+    EXPECT_EQ(g.grid.GetRowHeight(row), source.GetRowHeight(row)) << row;
     for (int col = 0; col < 3; ++col)
       EXPECT_EQ(g.Text(row, col).trimmed(), source.GetCellText(row, col)) << row << "," << col;
   }

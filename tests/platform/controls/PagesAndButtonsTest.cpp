@@ -1,5 +1,5 @@
-// The page control and its tab sheets, the notebook, speed buttons in a radio group, the
-// border line sample, the hyperlink label, and the scripts and sizes font lists offer.
+// The page control and its tab sheets, the notebook, speed buttons in a radio group, the group
+// box, the border line sample, the hyperlink label, and the scripts and sizes font lists offer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 
 #include "Fixture.h"
 #include "platform/controls/FontFamilies.h"
+#include "platform/controls/GroupBox.h"
 #include "platform/controls/LineSample.h"
 #include "platform/controls/PageControls.h"
 #include "platform/controls/SpeedButtons.h"
@@ -188,6 +189,60 @@ TEST(SpeedButton, DrawsItsGlyphInTheMiddleAndRepaintsWhenItChanges) {
   EXPECT_EQ(BoundingBox(surface, ColorToRGB(clRed)), Bounds(12, 12, 14, 14));
   // Flat and up: no frame, the face colour right up to the edge.
   EXPECT_EQ(PixelColor(surface, 10, 10), ColorToRGB(clBtnFace));
+}
+
+// Glyph and caption stand side by side, 4 pixels apart, centred together; a disabled caption
+// is grey, and a button pressed down shifts both by a pixel.
+TEST(SpeedButton, DrawsItsCaptionBesideTheGlyph) {
+  FormFixture f;
+  auto* button = f.place<TSpeedButton>(f.form.get(), 10, 10, 80, 24);
+  button->SetFlat(true);
+  button->Font().SetColor(clBtnText);
+  button->SetCaption(QStringLiteral("GO"));
+  f.driver.pump();
+  const TRect alone = BoundingBox(f.driver.surface(f.form.get()), ColorToRGB(clBtnText));
+  ASSERT_FALSE(IsRectEmpty(alone)) << "the caption is not drawn";
+  EXPECT_NEAR((alone.Left + alone.Right) / 2, 10 + 40, 2);
+  button->Glyph()->SetSize(10, 10);
+  button->Glyph()->Canvas()->Brush().SetColor(clRed);
+  button->Glyph()->Canvas()->FillRect(Rect(0, 0, 10, 10));
+  f.driver.pump();
+  const QImage& surface = f.driver.surface(f.form.get());
+  const TRect glyph = BoundingBox(surface, ColorToRGB(clRed));
+  const TRect text = BoundingBox(surface, ColorToRGB(clBtnText));
+  EXPECT_EQ(glyph.Top, 10 + 7);
+  EXPECT_GE(text.Left - glyph.Right, 4);
+  EXPECT_LE(text.Left - glyph.Right, 5);
+  EXPECT_NEAR((glyph.Left + text.Right) / 2, 10 + 40, 2);
+  button->SetEnabled(false);
+  f.driver.pump();
+  EXPECT_TRUE(IsRectEmpty(BoundingBox(f.driver.surface(f.form.get()), ColorToRGB(clBtnText))));
+  EXPECT_FALSE(IsRectEmpty(BoundingBox(f.driver.surface(f.form.get()), ColorToRGB(clGrayText))));
+}
+
+TEST(GroupBox, FramesItsControlsWithTheCaptionOnTheTopLine) {
+  FormFixture f;
+  auto* group = f.place<TGroupBox>(f.form.get(), 10, 10, 200, 100);
+  group->Font().SetColor(clRed);
+  group->SetCaption(QStringLiteral("Pages"));
+  f.driver.pump();
+  const QImage& surface = f.driver.surface(group);
+  const TRect caption = BoundingBox(surface, ColorToRGB(clRed));
+  ASSERT_FALSE(IsRectEmpty(caption));
+  EXPECT_GE(caption.Left, 8);
+  EXPECT_LT(caption.Top, 4);
+  // The etched frame: shadow outside, highlight inside; its top line runs through the
+  // caption's height, right of the caption but not under it.
+  EXPECT_EQ(PixelColor(surface, 0, 60), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(PixelColor(surface, 1, 60), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(PixelColor(surface, 100, 98), ColorToRGB(clBtnShadow));
+  EXPECT_EQ(PixelColor(surface, 100, 99), ColorToRGB(clBtnHighlight));
+  int top = 0;
+  while (top < 60 && PixelColor(surface, 0, top) != ColorToRGB(clBtnShadow)) ++top;
+  EXPECT_GE(top, caption.Top);
+  EXPECT_LE(top, caption.Bottom);
+  EXPECT_EQ(PixelColor(surface, caption.Right + 10, top), ColorToRGB(clBtnShadow));
+  EXPECT_NE(PixelColor(surface, caption.Left - 1, top), ColorToRGB(clBtnShadow));
 }
 
 TEST(LineSample, DrawsOneLineForEachPixelOfItsThicknessUpToThree) {
