@@ -24,12 +24,12 @@ QRectF OutlineBox(int x1, int y1, int x2, int y2) {
 void TPrinterCanvas::SetPage(TSize Pixels, int Dpi) {
   pixels_ = Pixels;
   dpi_ = Dpi;
-  clip_.reset();
+  SelectClipRgn(nullptr);
 }
 
 void TPrinterCanvas::SetPainter(QPainter* Painter) {
   painter_ = Painter;
-  clip_.reset();
+  SelectClipRgn(nullptr);
 }
 
 void TPrinterCanvas::Paint(const std::function<void(QPainter&)>& draw) {
@@ -198,7 +198,10 @@ QRegion TPrinterCanvas::PageRegion() const { return QRegion(0, 0, pixels_.cx, pi
 
 int TPrinterCanvas::ClipKind() const { return clip_ ? TRegion(*clip_).Kind() : SIMPLEREGION; }
 
+// The page keeps its clip as a region for its painter; the canvas keeps it too, to give it
+// back to whoever saves and restores it.
 int TPrinterCanvas::SelectClipRgn(const TRegion* region) {
+  TCanvas::SelectClipRgn(region);
   if (region)
     clip_ = region->ToQRegion();
   else
@@ -207,11 +210,13 @@ int TPrinterCanvas::SelectClipRgn(const TRegion* region) {
 }
 
 int TPrinterCanvas::IntersectClipRect(const TRect& rect) {
+  TCanvas::IntersectClipRect(rect);
   clip_ = (clip_ ? *clip_ : PageRegion()) & QRegion(ToQRect(rect));
   return ClipKind();
 }
 
 int TPrinterCanvas::ExcludeClipRect(const TRect& rect) {
+  TCanvas::ExcludeClipRect(rect);
   clip_ = (clip_ ? *clip_ : PageRegion()) - QRegion(ToQRect(rect));
   return ClipKind();
 }
