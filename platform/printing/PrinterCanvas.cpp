@@ -35,8 +35,13 @@ void TPrinterCanvas::SetPainter(QPainter* Painter) {
 void TPrinterCanvas::Paint(const std::function<void(QPainter&)>& draw) {
   Changing();
   if (painter_) {
+    // Each clip set on a PDF page is written out again: the painter keeps the page's clip
+    // from one drawing to the next.
+    if (!clipOnPainter_) {
+      painter_->setClipRegion(clip_ ? *clip_ : QRegion(), clip_ ? Qt::ReplaceClip : Qt::NoClip);
+      clipOnPainter_ = true;
+    }
     painter_->save();
-    if (clip_) painter_->setClipRegion(*clip_);
     draw(*painter_);
     painter_->restore();
   }
@@ -206,18 +211,21 @@ int TPrinterCanvas::SelectClipRgn(const TRegion* region) {
     clip_ = region->ToQRegion();
   else
     clip_.reset();
+  clipOnPainter_ = false;
   return ClipKind();
 }
 
 int TPrinterCanvas::IntersectClipRect(const TRect& rect) {
   TCanvas::IntersectClipRect(rect);
   clip_ = (clip_ ? *clip_ : PageRegion()) & QRegion(ToQRect(rect));
+  clipOnPainter_ = false;
   return ClipKind();
 }
 
 int TPrinterCanvas::ExcludeClipRect(const TRect& rect) {
   TCanvas::ExcludeClipRect(rect);
   clip_ = (clip_ ? *clip_ : PageRegion()) - QRegion(ToQRect(rect));
+  clipOnPainter_ = false;
   return ClipKind();
 }
 
