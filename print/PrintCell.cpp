@@ -9,11 +9,11 @@
 #include "grid/model/CellInfo.h"
 #include "grid/view/CellPainting.h"
 #include "grid/view/QelGrids.h"
-#include "platform/drawing/Bitmap.h"
-#include "platform/drawing/Picture.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/Types.h"
+#include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
+#include "platform/drawing/Picture.h"
 #include "print/PrintCellKinds.h"
 #include "print/PrintRenderer.h"
 

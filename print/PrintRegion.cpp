@@ -128,7 +128,7 @@ void TPrintRenderer::DrawControls() {
 }
 
 // The control is recorded into a metafile at its own size and replayed at its place on the
-// page; a chart records its drawing as it is, so it stays vector.
+// page.
 void TPrintRenderer::DrawControl(TWinControl* Control, TQelChart* Chart, int OffsetX, int OffsetY) {
   const TRect bounds = Control->BoundsRect();
   const int width = bounds.Width(), height = bounds.Height();

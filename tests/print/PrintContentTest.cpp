@@ -4,6 +4,7 @@
 // text and barcodes.
 #include <QBuffer>
 #include <QTemporaryDir>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "BarcodeDecoding.h"
@@ -249,6 +250,33 @@ TEST_F(PrintContentPdf, CellFacesAndTextsOnThePage) {
     EXPECT_EQ(CountColor(page, kBlue) >= 5, color);  // the hyperlink's letters
     if (HasFailure()) page.save(QStringLiteral("/tmp/print-faces-%1.png").arg(color));
   }
+}
+
+// Turned text stands on its side, vertical text goes one letter under the other, and shrunk
+// text keeps within its cell (60 screen pixels are 45 points).
+TEST_F(PrintContentPdf, TurnedStackedAndShrunkTextOnThePage) {
+  PrintFixture f(1, 3);
+  f.grid.SetRowHeight(0, 80);
+  for (int c = 0; c < 3; ++c) f.grid.SetColWidth(c, 60);
+  f.Cell(0, 0)->SetText(QStringLiteral("Turned"));
+  f.Cell(0, 0)->SetFontAngle(90);
+  f.Cell(0, 1)->SetText(QStringLiteral("AB"));
+  f.Cell(0, 1)->SetVerticalText(true);
+  f.Cell(0, 2)->SetText(QStringLiteral("much too long a text"));
+  f.Cell(0, 2)->SetShrinkToFit(true);
+  std::map<QString, QRectF> boxes;
+  QRectF shrunk;
+  for (const auto& w : PdfWords(Print(f, "turned.pdf"))) {
+    boxes[w.Text] = w.Box;
+    if (QStringLiteral("much too long a text").split(u' ').contains(w.Text)) shrunk |= w.Box;
+  }
+  ASSERT_TRUE(boxes.count(QStringLiteral("Turned")));
+  EXPECT_GT(boxes[QStringLiteral("Turned")].height(), boxes[QStringLiteral("Turned")].width());
+  ASSERT_TRUE(boxes.count(QStringLiteral("A")) && boxes.count(QStringLiteral("B")));
+  EXPECT_NEAR(boxes[QStringLiteral("A")].left(), boxes[QStringLiteral("B")].left(), 1.5);
+  EXPECT_GT(boxes[QStringLiteral("B")].top(), boxes[QStringLiteral("A")].bottom() - 1);
+  EXPECT_LE(shrunk.width(), 45.5);
+  EXPECT_GT(shrunk.width(), 20);
 }
 
 TEST_F(PrintContentPdf, BarcodeIsVectorAndReadsBack) {
