@@ -11,7 +11,9 @@
 #include "grid/view/QelGrids.h"
 #include "platform/core/SysUtils.h"
 #include "platform/core/Types.h"
+#include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
+#include "platform/drawing/Picture.h"
 #include "print/PrintCellKinds.h"
 #include "print/PrintRenderer.h"
 
@@ -39,7 +41,7 @@ void TPrintRenderer::DrawCell(TCellInfo* Cell) {
   const TRect cellRect = cell->GetPrintRect();
   const TRect d = MapRect(cellRect);
   const bool printable = report_.CellPrintable(row, col, data);
-  if (!Mono() && printable) FillCell(row, col, d, back);
+  if (!Mono() && printable) FillCell(row, col, cellRect, d, back);
   if (grid_.OnDrawCell && printable && DrawOwnerCell(row, col, *cell->Font(), cellRect, d)) {
     Rectangle(cellRect, row, col);
     return;
@@ -58,9 +60,14 @@ TColor TPrintRenderer::CellBackground(int Row, int Col, TColor Own) {
   return report_.FrameData.TestSet(cdBackColor) ? report_.FrameData.BackColor() : Own;
 }
 
-// A clear brush prints solid; a white solid background prints nothing; a pattern goes over the
-// background in the cell's pattern colour.
-void TPrintRenderer::FillCell(int Row, int Col, const TRect& D, TColor Back) {
+// The grid's background picture stands in for the fill. Otherwise a clear brush prints solid,
+// a white solid background prints nothing, and a pattern goes over the background in the
+// cell's pattern colour.
+void TPrintRenderer::FillCell(int Row, int Col, const TRect& CellRect, const TRect& D, TColor Back) {
+  if (HasBackgroundPicture()) {
+    PaintBackgroundPicture(CellRect, D);
+    return;
+  }
   TPrintCellData* data = &report_.FrameData;
   TBrush& brush = canvas_->Brush();
   TBrushStyle style = report_.CellBrushStyle(Row, Col, data);
@@ -78,6 +85,31 @@ void TPrintRenderer::FillCell(int Row, int Col, const TRect& D, TColor Back) {
   }
   brush.SetStyle(bsSolid);
   brush.SetColor(color);
+}
+
+bool TPrintRenderer::HasBackgroundPicture() const {
+  const TGraphic* graphic = grid_.BackGround() ? grid_.BackGround()->Graphic() : nullptr;
+  const TBitmap* picture = report_.BackgroundBitmap();
+  return graphic && !graphic->Empty() && picture && picture->Width() > 0 && picture->Height() > 0;
+}
+
+// A picture that moves with the cells (the page look, or an unlocked picture) is laid in tiles,
+// or once, from the grid's corner at the page's scale, so that neighbouring cells join; a locked
+// one gives each cell its own part, stretched over the cell. Where a cell reaches past a
+// picture laid once, the background colour fills.
+void TPrintRenderer::PaintBackgroundPicture(const TRect& CellRect, const TRect& D) {
+  TBitmap* picture = report_.BackgroundBitmap();
+  if (grid_.GridType() == gtInvoice || !grid_.LockBackGround()) {
+    const int x0 = MapX(0), y0 = MapY(0);
+    CopyTileGraph(grid_.TileBackGround(), canvas_, picture, Rnd(picture->Width() * page_.ScaleX),
+                  Rnd(picture->Height() * page_.ScaleY), TRect(D.Left - x0, D.Top - y0, D.Right - x0, D.Bottom - y0),
+                  D);
+    return;
+  }
+  TRect part;
+  const bool meets = IntersectRect(part, CellRect, TRect(0, 0, picture->Width(), picture->Height()));
+  if (!meets || part != CellRect) canvas_->FillRect(D);
+  if (meets) canvas_->CopyRect(MapRect(part), *picture->Canvas(), part);
 }
 
 // OnDrawCell draws into a metafile of the cell's size, which is laid over the cell; answers

@@ -42,7 +42,7 @@ class TEmptyCellPainter {
     r_.PrepareCellPens(back);
     const TRect d = r_.MapRect(rect_);
     const bool printable = report_.CellPrintable(row_, col_, data_);
-    if (!r_.Mono() && printable) r_.FillCell(row_, col_, d, back);
+    if (!r_.Mono() && printable) r_.FillCell(row_, col_, rect_, d, back);
     if (grid_.OnDrawCell && printable && r_.DrawOwnerCell(row_, col_, *grid_.Font(), rect_, d)) {
       r_.RectangleEmptyCell(rect_, row_, col_, grid_.GetCellTopLine(row_, col_), grid_.GetCellBottomLine(row_, col_));
       return false;

@@ -19,43 +19,12 @@ namespace {
 
 int Rnd(double Value) { return static_cast<int>(RoundHalfAway(Value)); }
 
-// The first and last of Count lines whose extent (Near, Far) meets [Low, High); the extents
-// grow with the index, so binary searches find them.
-template <typename Extent>
-std::pair<int, int> LinesWithin(int Count, int Low, int High, Extent Of) {
-  const auto firstWhere = [&](auto Holds) {
-    int low = 0, high = Count;
-    while (low < high) {
-      const int middle = low + (high - low) / 2;
-      if (Holds(middle))
-        high = middle;
-      else
-        low = middle + 1;
-    }
-    return low;
-  };
-  const int first = firstWhere([&](int i) { return Of(i).second > Low; });
-  const int last = firstWhere([&](int i) { return Of(i).first >= High; }) - 1;
-  const int top = std::clamp(first, 0, Count - 1);
-  return {top, std::clamp(last, top, Count - 1)};
-}
-
 }  // namespace
 
-// The region is found in print units: the screen's own search measures the window's layout.
 TPrintRenderer::TPrintRenderer(TQelPrint& Report, TCanvas* Canvas, const TPrintRegion& Region)
     : report_(Report), grid_(*Report.QelGrid()), canvas_(Canvas), page_(Region) {
-  const auto [firstRow, lastRow] =
-      LinesWithin(grid_.Rows(), page_.Origin.Y, page_.Origin.Y + page_.Size.cy, [&](int r) {
-        const TRect rect = grid_.GetCellPrintRect(r, 0);
-        return std::pair(rect.Top, rect.Bottom);
-      });
-  const auto [firstCol, lastCol] =
-      LinesWithin(grid_.Cols(), page_.Origin.X, page_.Origin.X + page_.Size.cx, [&](int c) {
-        const TRect rect = grid_.GetCellPrintRect(0, c);
-        return std::pair(rect.Left, rect.Right);
-      });
-  region_ = TGridRect{firstRow, firstCol, lastRow, lastCol};
+  const TRect r = report_.CalPrintViewRegion(page_.Size.cx, page_.Size.cy, page_.Origin.X, page_.Origin.Y);
+  region_ = TGridRect{r.Left, r.Top, r.Right, r.Bottom};
 }
 
 void DrawPrn(TQelPrint& Report, TCanvas* Canvas, const TPrintRegion& Region) {
@@ -90,14 +59,6 @@ void TPrintRenderer::DrawPrn() {
   DrawControls();
 }
 
-// A canvas without pixels (a printer's, a metafile's) cannot tell a clip keeper its clip, so a
-// keeper inside a painter leaves it unclipped: the page's clip is set again after each piece.
-void TPrintRenderer::KeepPageClip() {
-  if (IsRectEmpty(page_.Clip)) return;
-  canvas_->SelectClipRgn(nullptr);
-  canvas_->IntersectClipRect(page_.Clip);
-}
-
 void TPrintRenderer::PreparePosition() {
   canvas_->Brush().SetStyle(bsSolid);
   canvas_->Pen().SetColor(Plain(grid_.LineColor()));
@@ -120,7 +81,6 @@ void TPrintRenderer::EachPosition(TPositionPainter Paint) {
       if (cell && SkippedByMerge(*cell, row, col)) continue;
       PreparePosition();
       (this->*Paint)(row, col, cell);
-      KeepPageClip();
     }
   }
 }
@@ -168,7 +128,7 @@ void TPrintRenderer::DrawControls() {
 }
 
 // The control is recorded into a metafile at its own size and replayed at its place on the
-// page; a chart records its drawing as it is, so it stays vector.
+// page.
 void TPrintRenderer::DrawControl(TWinControl* Control, TQelChart* Chart, int OffsetX, int OffsetY) {
   const TRect bounds = Control->BoundsRect();
   const int width = bounds.Width(), height = bounds.Height();
@@ -203,7 +163,6 @@ void TPrintRenderer::DrawControl(TWinControl* Control, TQelChart* Chart, int Off
     b.Bottom = b.Top + report_.ZoomValue(height);
   }
   canvas_->StretchDraw(MapRelative(b), &metafile);
-  KeepPageClip();
 }
 
 }  // namespace qel

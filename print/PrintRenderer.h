@@ -77,8 +77,6 @@ class TPrintRenderer {
   // The state every position starts from: solid brush, the grid's line colour at the pen
   // width of the page.
   void PreparePosition();
-  // Puts the page's clip back on the canvas.
-  void KeepPageClip();
   // The cell's own font (the grid's when it has none) with the overrides of FrameData, at the
   // print zoom and device size, black when the printer is not a colour one unless white.
   void AssignCellFont(TCellInfo* Cell);
@@ -103,7 +101,9 @@ class TPrintRenderer {
 
   // Contents.
   TColor CellBackground(int Row, int Col, TColor Own);
-  void FillCell(int Row, int Col, const TRect& D, TColor Back);
+  void FillCell(int Row, int Col, const TRect& CellRect, const TRect& D, TColor Back);
+  bool HasBackgroundPicture() const;
+  void PaintBackgroundPicture(const TRect& CellRect, const TRect& D);
   bool DrawOwnerCell(int Row, int Col, const TFont& Font, const TRect& CellRect, const TRect& D);
   void Draw3DFace(int Row, int Col, const TRect& D);
   void DrawCellText(TCellInfo* Cell, const TRect& CellRect, const TRect& D);

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "foundation/QelConsts.h"
 #include "foundation/QelUtils.h"
@@ -335,7 +336,42 @@ std::vector<int> SplitAxis(const std::vector<int>& Edges, const std::vector<bool
   return bounds;
 }
 
+// Of Count lines whose extents (near, far) follow each other, the first that holds Offset (a
+// binary search; the last line when none does) and, from there, the first whose far edge
+// reaches Offset + Extent (the last line when none does): the first and last line a stretch of
+// Extent at Offset touches.
+template <typename Line>
+std::pair<int, int> LinesTouched(int Count, int Offset, int Extent, Line Of) {
+  int low = 0, high = Count;
+  while (low < high) {
+    const int middle = low + (high - low) / 2;
+    if (Of(middle).second > Offset)
+      high = middle;
+    else
+      low = middle + 1;
+  }
+  const int first = std::min(low, Count - 1);
+  for (int i = first; i < Count; ++i) {
+    const auto [nearEdge, farEdge] = Of(i);
+    if (nearEdge - Offset < Extent && Extent <= farEdge - Offset) return {first, i};
+  }
+  return {first, Count - 1};
+}
+
 }  // namespace
+
+TRect TQelPrint::CalPrintViewRegion(int Width, int Height, int OffsetX, int OffsetY) {
+  if (!grid_ || grid_->Rows() == 0 || grid_->Cols() == 0) return TRect(0, 0, 0, 0);
+  const auto [firstRow, lastRow] = LinesTouched(grid_->Rows(), OffsetY, Height, [&](int r) {
+    const TRect rect = grid_->GetCellPrintRect(r, 0);
+    return std::pair(rect.Top, rect.Bottom);
+  });
+  const auto [firstCol, lastCol] = LinesTouched(grid_->Cols(), OffsetX, Width, [&](int c) {
+    const TRect rect = grid_->GetCellPrintRect(0, c);
+    return std::pair(rect.Left, rect.Right);
+  });
+  return TRect(firstRow, firstCol, lastRow, lastCol);
+}
 
 int TQelPrint::GetQelGridPages(std::vector<TRect>& List, const TRect& Area) {
   if (!grid_) return 0;
@@ -580,7 +616,6 @@ void TQelPrint::CopyRect(TCanvas* Canvas, const TRect& Dest, const TRect& Src, i
   TClipKeeper keeper(Canvas);
   Canvas->IntersectClipRect(clip);
   TPrintRegion region;
-  region.Clip = clip;
   region.Size = {Src.Width(), Src.Height()};
   region.Origin = {Src.Left, Src.Top};
   region.Dest = {Dest.Left, Dest.Top};

@@ -62,8 +62,6 @@ struct TPrintRegion {
   double ScaleX = 1.0;
   double ScaleY = 1.0;
   bool Monochrome = false;
-  // The device rectangle the drawing stays within; empty for none.
-  TRect Clip;
 };
 using TPrintRegionRenderer = std::function<void(TQelPrint& Report, TCanvas* Canvas, const TPrintRegion& Region)>;
 // The renderer every print component uses; an empty one restores the library's own.
@@ -195,6 +193,10 @@ class TQelPrint : public TComponent, public IGridPrintLink, public TPrintResolve
   // number of column bands. Raises on a too small area or too many title or footer rows.
   int GetQelGridPages(std::vector<TRect>& List, const TRect& Area);
   void InitRecord(int& Page, int& PageCount);
+  // The rows and columns a region of Width x Height grid print units at (OffsetX, OffsetY)
+  // touches: Left the first row, Top the first column, Right the last row, Bottom the last
+  // column; the grid's last row or column where the region reaches past it.
+  TRect CalPrintViewRegion(int Width, int Height, int OffsetX, int OffsetY);
   bool GetPagesRect(std::vector<TRect>& Pages) override;
   // The sheet's width and height in screen pixels, the paper written into the printer first.
   int GetPageScreenWidth();

@@ -1133,37 +1133,45 @@ TRect TCanvas::ClipRect() const {
   return box.isEmpty() ? TRect{} : FromQRect(box);
 }
 
+// A canvas without pixels keeps the clip it is given all the same (answering RGN_ERROR), so
+// that a printer's page or a recording, whose own calls keep this state in step, gives its clip
+// back to whoever saves and restores it; it answers -1 only while it has none.
 int TCanvas::GetClipRgn(TRegion& region) const {
-  if (!surface_) return -1;
-  if (!state_->clip) return 0;
+  if (!state_->clip) return surface_ ? 0 : -1;
   region = TRegion(*state_->clip);
   return 1;
 }
 
 int TCanvas::SelectClipRgn(const TRegion* region) {
-  if (!surface_) return RGN_ERROR;
   if (region) {
     state_->clip = region->ToQRegion();
   } else {
     state_->clip.reset();
   }
+  if (!surface_) return RGN_ERROR;
   ClipChanged();
   return TRegion(EffectiveClipRegion().value_or(QRegion(LogicalRect(*surface_))))
       .Kind();
 }
 
 int TCanvas::IntersectClipRect(const TRect& rect) {
-  if (!surface_) return RGN_ERROR;
   const QRegion area = IsRectEmpty(rect) ? QRegion() : QRegion(ToQRect(rect));
+  if (!surface_) {
+    state_->clip = state_->clip ? *state_->clip & area : area;
+    return RGN_ERROR;
+  }
   state_->clip = state_->clip ? *state_->clip & area : area & QRegion(LogicalRect(*surface_));
   ClipChanged();
   return TRegion(*state_->clip).Kind();
 }
 
 int TCanvas::ExcludeClipRect(const TRect& rect) {
-  if (!surface_) return RGN_ERROR;
-  const QRegion base = state_->clip ? *state_->clip : QRegion(LogicalRect(*surface_));
+  // Without pixels, "everything" is as far as device coordinates reach.
+  constexpr int Far = 1 << 28;
+  const QRegion whole = surface_ ? QRegion(LogicalRect(*surface_)) : QRegion(-Far, -Far, 2 * Far, 2 * Far);
+  const QRegion base = state_->clip ? *state_->clip : whole;
   state_->clip = IsRectEmpty(rect) ? base : base - QRegion(ToQRect(rect));
+  if (!surface_) return RGN_ERROR;
   ClipChanged();
   return TRegion(*state_->clip).Kind();
 }

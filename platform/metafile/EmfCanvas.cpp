@@ -169,7 +169,10 @@ void TEmfCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect,
 
 int TEmfCanvas::ClipKind() const { return clip_ ? clip_->Kind() : SIMPLEREGION; }
 
+// The recording keeps its clip as a region for its records; the canvas keeps it too, to give
+// it back to whoever saves and restores it.
 int TEmfCanvas::SelectClipRgn(const TRegion* region) {
+  TCanvas::SelectClipRgn(region);
   if (region) {
     const std::vector<TRect> rects = region->Rects();
     writer_.SelectClipRects(&rects);
@@ -182,6 +185,7 @@ int TEmfCanvas::SelectClipRgn(const TRegion* region) {
 }
 
 int TEmfCanvas::IntersectClipRect(const TRect& rect) {
+  TCanvas::IntersectClipRect(rect);
   writer_.IntersectClipRect(rect);
   TRegion clip = clip_ ? *clip_ : Everything();
   clip.Combine(TRegion(rect), RGN_AND);
@@ -190,6 +194,7 @@ int TEmfCanvas::IntersectClipRect(const TRect& rect) {
 }
 
 int TEmfCanvas::ExcludeClipRect(const TRect& rect) {
+  TCanvas::ExcludeClipRect(rect);
   writer_.ExcludeClipRect(rect);
   TRegion clip = clip_ ? *clip_ : Everything();
   clip.Combine(TRegion(rect), RGN_DIFF);

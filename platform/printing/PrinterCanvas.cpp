@@ -24,19 +24,24 @@ QRectF OutlineBox(int x1, int y1, int x2, int y2) {
 void TPrinterCanvas::SetPage(TSize Pixels, int Dpi) {
   pixels_ = Pixels;
   dpi_ = Dpi;
-  clip_.reset();
+  SelectClipRgn(nullptr);
 }
 
 void TPrinterCanvas::SetPainter(QPainter* Painter) {
   painter_ = Painter;
-  clip_.reset();
+  SelectClipRgn(nullptr);
 }
 
 void TPrinterCanvas::Paint(const std::function<void(QPainter&)>& draw) {
   Changing();
   if (painter_) {
+    // Each clip set on a PDF page is written out again: the painter keeps the page's clip
+    // from one drawing to the next.
+    if (!clipOnPainter_) {
+      painter_->setClipRegion(clip_ ? *clip_ : QRegion(), clip_ ? Qt::ReplaceClip : Qt::NoClip);
+      clipOnPainter_ = true;
+    }
     painter_->save();
-    if (clip_) painter_->setClipRegion(*clip_);
     draw(*painter_);
     painter_->restore();
   }
@@ -198,21 +203,29 @@ QRegion TPrinterCanvas::PageRegion() const { return QRegion(0, 0, pixels_.cx, pi
 
 int TPrinterCanvas::ClipKind() const { return clip_ ? TRegion(*clip_).Kind() : SIMPLEREGION; }
 
+// The page keeps its clip as a region for its painter; the canvas keeps it too, to give it
+// back to whoever saves and restores it.
 int TPrinterCanvas::SelectClipRgn(const TRegion* region) {
+  TCanvas::SelectClipRgn(region);
   if (region)
     clip_ = region->ToQRegion();
   else
     clip_.reset();
+  clipOnPainter_ = false;
   return ClipKind();
 }
 
 int TPrinterCanvas::IntersectClipRect(const TRect& rect) {
+  TCanvas::IntersectClipRect(rect);
   clip_ = (clip_ ? *clip_ : PageRegion()) & QRegion(ToQRect(rect));
+  clipOnPainter_ = false;
   return ClipKind();
 }
 
 int TPrinterCanvas::ExcludeClipRect(const TRect& rect) {
+  TCanvas::ExcludeClipRect(rect);
   clip_ = (clip_ ? *clip_ : PageRegion()) - QRegion(ToQRect(rect));
+  clipOnPainter_ = false;
   return ClipKind();
 }
 

@@ -53,6 +53,8 @@ class TPrinterCanvas : public TCanvas {
   TSize pixels_{0, 0};
   int dpi_ = 600;
   std::optional<QRegion> clip_;
+  // The painter holds clip_ already: it is set once when it changes, not for every drawing.
+  bool clipOnPainter_ = false;
 };
 
 }  // namespace qel

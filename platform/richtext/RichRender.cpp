@@ -3,6 +3,8 @@
 #include <QAbstractTextDocumentLayout>
 #include <QImage>
 #include <QPainter>
+#include <QPixmap>
+#include <QUrl>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextCursor>
@@ -125,9 +127,23 @@ void DrawRun(TCanvas& canvas, const DeviceMap& map, const QTextCharFormat& forma
   canvas.ExtTextOut(map.X(x), map.Y(baseline) - int(std::lround(ascent)), 0, nullptr, text);
 }
 
+// A picture standing in the text, its bottom on the base line, at the size the text gives it.
+void DrawInlineImage(QTextDocument& document, TCanvas& canvas, const DeviceMap& map, const QTextImageFormat& format,
+                     double x, double baseline) {
+  const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(format.name()));
+  const QImage image = resource.typeId() == QMetaType::QPixmap ? resource.value<QPixmap>().toImage()
+                                                               : resource.value<QImage>();
+  if (image.isNull()) return;
+  const double width = format.width() > 0 ? format.width() : image.width();
+  const double height = format.height() > 0 ? format.height() : image.height();
+  canvas.AlphaBlendImage(TRect{map.X(x), map.Y(baseline - height), map.X(x + width), map.Y(baseline)},
+                         image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                         TRect{0, 0, image.width(), image.height()});
+}
+
 // Draws the lines of the document's part from y = top (document pixels) within height as text
-// runs through the canvas's text calls, for a canvas without pixels that keeps text as text (a
-// printer's page): what it prints stays text that can be searched and copied.
+// runs and pictures through the canvas's calls, for a canvas without pixels (a printer's page,
+// a recording): what it prints stays text that can be searched and copied.
 void DrawDocumentAsText(QTextDocument& document, TCanvas& canvas, const DeviceMap& map, double height) {
   for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
     const QTextLayout* layout = block.layout();
@@ -152,10 +168,14 @@ void DrawDocumentAsText(QTextDocument& document, TCanvas& canvas, const DeviceMa
         const int to = std::min(fragment.position() - block.position() + fragment.length(), lineEnd);
         const QTextCharFormat format = fragment.charFormat();
         // Hidden text is not printed; raised and lowered text stands off the base line.
-        if (from >= to || format.isImageFormat() || (ExtraEffectsOf(format) & CFE_HIDDEN)) continue;
+        if (from >= to || (ExtraEffectsOf(format) & CFE_HIDDEN)) continue;
+        const double x = origin.x() + line.cursorToX(from);
+        if (format.isImageFormat()) {
+          DrawInlineImage(document, canvas, map, format.toImageFormat(), x, baseline);
+          continue;
+        }
         QString text = block.text().mid(from, to - from);
         text.replace(QChar::LineSeparator, u' ');
-        const double x = origin.x() + line.cursorToX(from);
         const double shifted = baseline - TwipsToPixels(format.intProperty(OffsetProperty));
         DrawRun(canvas, map, format, text, x, shifted, lineTop, line.height(), line.cursorToX(to) - line.cursorToX(from));
       }
@@ -168,7 +188,7 @@ void DrawDocumentAsText(QTextDocument& document, TCanvas& canvas, const DeviceMa
 // where drawing can land is rendered, so a huge rectangle costs no more than the canvas.
 void DrawDocument(QTextDocument& document, TCanvas& canvas, const QRect& device, double scaleX, double scaleY,
                   double top, double height, QAbstractTextDocumentLayout::PaintContext context) {
-  if (!canvas.Surface() && canvas.DeviceCaps(LOGPIXELSX) > TFont::PixelsPerInch) {
+  if (!canvas.Surface()) {
     DrawDocumentAsText(document, canvas, DeviceMap{device, scaleX, scaleY, top}, height);
     return;
   }

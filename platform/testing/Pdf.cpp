@@ -79,4 +79,10 @@ QStringList PdfFonts(const QString& FileName) {
   return names;
 }
 
+int PdfImageCount(const QString& FileName) {
+  // Two heading lines, then one line an image.
+  const QString out = QString::fromUtf8(RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), FileName}));
+  return static_cast<int>(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) - 2;
+}
+
 }  // namespace qel::testing

@@ -1,8 +1,8 @@
 #pragma once
 // Reading back the PDF files that printing writes, with poppler's tools: the page count and
 // sizes (pdfinfo), the words of a page with their boxes (pdftotext -bbox), a page as pixels
-// without antialiasing (pdftoppm -aa no) and the fonts used (pdffonts). Each raises EQelError
-// when its tool fails.
+// without antialiasing (pdftoppm -aa no), the fonts used (pdffonts) and the number of images
+// (pdfimages). Each raises EQelError when its tool fails.
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
@@ -31,5 +31,7 @@ QString PdfPageText(const QString& FileName, int Page);
 QImage PdfPageImage(const QString& FileName, int Page, int Dpi);
 // The names of the fonts embedded or referenced.
 QStringList PdfFonts(const QString& FileName);
+// The number of images the document holds (pdfimages -list).
+int PdfImageCount(const QString& FileName);
 
 }  // namespace qel::testing

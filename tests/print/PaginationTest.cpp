@@ -6,6 +6,7 @@
 
 #include "foundation/QelConsts.h"
 #include "grid/view/QelGrids.h"
+#include "platform/drawing/Bitmap.h"
 #include "platform/printing/Printers.h"
 #include "print/QelPrint.h"
 
@@ -123,6 +124,37 @@ TEST_F(PaginationTest, LaterPagesMakeRoomForRepeatedTitles) {
   EXPECT_EQ(print_.GetPageCount(), 4);
   // The first page takes 20 rows; the later ones 18 below the two repeated title rows.
   EXPECT_EQ(RowCuts(), (std::vector<int>{1000, 1900, 2800, 3000}));
+}
+
+// On a sheet below and right of the first, the repeated title rows start right of the repeated
+// title columns, over the body, and the corner of both fills the top-left.
+TEST_F(PaginationTest, RepeatedTitleRowsStartRightOfRepeatedTitleColumns) {
+  Shape(std::vector<int>(12, 100), std::vector<int>(60, 50));
+  print_.TitleRows = 1;
+  print_.TitleColumns = 1;
+  print_.HorzAutoCenter = false;
+  print_.Init();
+  ASSERT_GT(print_.GetPageCount(), 0);
+  ASSERT_GE(print_.PagesAcross(), 2);
+  ASSERT_GE(print_.PagesDown(), 2);
+  std::vector<TPrintRegion> regions;
+  SetPrintRegionRenderer([&](TQelPrint&, TCanvas*, const TPrintRegion& Region) { regions.push_back(Region); });
+  TBitmap sheet;
+  sheet.SetSize(793, 1122);
+  const TRect rect(57, 57, 736, 1065);
+  print_.DrawPage(print_.PagesAcross() + 2, sheet.Canvas(), rect);  // second row band, second column band
+  SetPrintRegionRenderer(nullptr);
+  ASSERT_EQ(regions.size(), 4u);  // body, corner, title rows, title columns
+  const TPrintRegion &body = regions[0], &corner = regions[1], &titleRows = regions[2], &titleCols = regions[3];
+  EXPECT_EQ(corner.Origin, TPoint(0, 0));
+  EXPECT_EQ(corner.Size, TSize(100, 50));
+  EXPECT_EQ(corner.Dest, TPoint(rect.Left, rect.Top));
+  EXPECT_EQ(titleRows.Origin, TPoint(body.Origin.X, 0));
+  EXPECT_EQ(titleRows.Dest, TPoint(body.Dest.X, rect.Top));
+  EXPECT_EQ(titleRows.Dest.X, rect.Left + 100);
+  EXPECT_EQ(titleCols.Origin, TPoint(0, body.Origin.Y));
+  EXPECT_EQ(titleCols.Dest, TPoint(rect.Left, body.Dest.Y));
+  EXPECT_EQ(body.Dest, TPoint(rect.Left + 100, rect.Top + 50));
 }
 
 TEST_F(PaginationTest, ImpossibleSettingsRaiseTheirTexts) {

@@ -2,26 +2,21 @@
 // forms of text (formula values, hyperlinks, the diagonal split, turned, vertical and shrunk
 // text, boxes too small for text), and in the PDF the placement by alignment and margins, rich
 // text and barcodes.
-#include <QProcess>
+#include <QBuffer>
 #include <QTemporaryDir>
+#include <map>
 #include <gtest/gtest.h>
 
 #include "BarcodeDecoding.h"
 #include "PrintTestCanvas.h"
+#include "platform/core/Streams.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/printing/Printers.h"
+#include "platform/testing/Images.h"
 #include "platform/testing/Pdf.h"
 
 namespace qel::testing {
 namespace {
-
-// The images a PDF holds, by pdfimages -list (two heading lines, then one line each).
-int PdfImageCount(const QString& File) {
-  QProcess tool;
-  tool.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), File});
-  tool.waitForFinished();
-  return static_cast<int>(QString::fromUtf8(tool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).size()) - 2;
-}
 
 constexpr TColor kGreen = 0x00FF00, kYellow = 0x00FFFF, kRed = 0x0000FF, kGray = 0xC0C0C0;
 
@@ -172,23 +167,116 @@ TEST_F(PrintContentPdf, AlignmentAndMarginsPlaceTheWords) {
   EXPECT_NEAR(b[0].Box.right() - a[0].Box.right(), 27.0, 1.0);
 }
 
-// At 100 % the rich text is laid out on the page as text; at other zooms it is laid out at its
-// unzoomed width and laid over the cell, as the screen lays it out.
+// At 100 % the rich text is laid out on the page; at other zooms it is laid out at its
+// unzoomed width and laid over the cell, as the screen lays it out. Either way its text stays
+// text, the larger by the zoom, and a picture in it prints as a picture.
 TEST_F(PrintContentPdf, RichTextPrintsItsText) {
-  for (int zoom : {100, 150}) {
+  QImage red(8, 4, QImage::Format_RGB32);
+  red.fill(Qt::red);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  red.save(&buffer, "PNG");
+  const QByteArray rtf = "{\\rtf1 Rich {\\pict\\pngblip\\picwgoal240\\pichgoal120 " + png.toHex() + "} note}";
+  double heights[2] = {0, 0};
+  for (int i = 0; i < 2; ++i) {
+    const int zoom = i == 0 ? 100 : 150;
     PrintFixture f(1, 1);
     f.grid.SetColWidth(0, 300);
     f.grid.SetRowHeight(0, 60);
     TCellInfo* cell = f.Cell(0, 0);
     cell->SetCellType(ctRichEdit);
-    cell->SetRichText(QStringLiteral("Rich note"));
+    TStringStream stream(rtf);
+    cell->LoadRichTextFromStream(&stream);
     f.print.SetPrintZoom(zoom);
     const QString file = Print(f, zoom == 100 ? "rich100.pdf" : "rich150.pdf");
-    if (zoom == 100)
-      EXPECT_EQ(PdfPageText(file, 1), QStringLiteral("Rich note"));
-    else
-      EXPECT_GE(PdfImageCount(file), 1);
+    SCOPED_TRACE(zoom);
+    EXPECT_EQ(PdfPageText(file, 1), QStringLiteral("Rich note"));
+    EXPECT_EQ(PdfImageCount(file), 1);
+    const auto words = PdfWords(file);
+    ASSERT_FALSE(words.empty());
+    heights[i] = words[0].Box.height();
   }
+  EXPECT_NEAR(heights[1] / heights[0], 1.5, 0.15);
+}
+
+// What the cells' faces and texts look like on paper: a clear brush filled, a pattern over its
+// background, a raised face, a formula's value, a hyperlink in blue, a diagonal header's two
+// texts without its own; in black and white the same texts without any colour.
+TEST_F(PrintContentPdf, CellFacesAndTextsOnThePage) {
+  PrintFixture f(1, 7);
+  f.grid.SetRowHeight(0, 30);
+  for (int c = 0; c < 7; ++c) f.grid.SetColWidth(c, 60);
+  f.Cell(0, 0)->SetBackColor(kGreen);
+  f.Cell(0, 0)->SetBrushStyle(bsClear);
+  TCellInfo* pattern = f.Cell(0, 1);
+  pattern->SetBackColor(kYellow);
+  pattern->SetBrushStyle(bsDiagCross);
+  pattern->SetBiasColor(kRed);
+  f.Cell(0, 2)->SetBackColor(kGray);
+  f.Cell(0, 2)->SetCtl3D(true);
+  f.Cell(0, 3)->SetText(QStringLiteral("=1+2"));
+  f.grid.UpdateFormula(true);
+  f.Cell(0, 4)->SetCellType(ctHyperLink);
+  f.Cell(0, 4)->SetText(QStringLiteral("site"));
+  f.Cell(0, 5)->SetText(QStringLiteral("MAIN"));
+  f.Cell(0, 5)->SetLeftText(QStringLiteral("L"));
+  f.Cell(0, 5)->SetRightText(QStringLiteral("R"));
+  f.Cell(0, 6)->SetText(QStringLiteral("x"));
+  f.Cell(0, 6)->SetTextLMargin(30);  // a text box of no width
+  f.Cell(0, 6)->SetTextRMargin(30);
+  constexpr TColor kBlue = 0xFF0000, kShadow = 0x808080;
+  for (const bool color : {true, false}) {
+    SCOPED_TRACE(color ? "colour" : "black and white");
+    f.print.ColorPrinter = color;
+    const QString file = Print(f, color ? "faces.pdf" : "faces-mono.pdf");
+    QStringList words;
+    for (const auto& w : PdfWords(file)) words << w.Text;
+    words.sort();
+    EXPECT_EQ(words.join(u' '), QStringLiteral("3 L R site"));
+    const QImage page = PdfPageImage(file, 1, 96);
+    EXPECT_EQ(CountColor(page, kGreen) > 40 * 20, color);
+    EXPECT_EQ(CountColor(page, kYellow) > 100, color);
+    // The red hatch is finer than the page's pixels at 96 dpi: it tints the yellow towards red.
+    int tinted = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const TColor c = PixelColor(page, x, y);
+        const int r = c & 0xFF, g = (c >> 8) & 0xFF, b = (c >> 16) & 0xFF;
+        tinted += r > 100 && r > g + 30 && b < 80;
+      }
+    EXPECT_EQ(tinted > 300, color);
+    EXPECT_EQ(CountColor(page, kShadow) > 40, color);
+    EXPECT_EQ(CountColor(page, kBlue) >= 5, color);  // the hyperlink's letters
+    if (HasFailure()) page.save(QStringLiteral("/tmp/print-faces-%1.png").arg(color));
+  }
+}
+
+// Turned text stands on its side, vertical text goes one letter under the other, and shrunk
+// text keeps within its cell (60 screen pixels are 45 points).
+TEST_F(PrintContentPdf, TurnedStackedAndShrunkTextOnThePage) {
+  PrintFixture f(1, 3);
+  f.grid.SetRowHeight(0, 80);
+  for (int c = 0; c < 3; ++c) f.grid.SetColWidth(c, 60);
+  f.Cell(0, 0)->SetText(QStringLiteral("Turned"));
+  f.Cell(0, 0)->SetFontAngle(90);
+  f.Cell(0, 1)->SetText(QStringLiteral("AB"));
+  f.Cell(0, 1)->SetVerticalText(true);
+  f.Cell(0, 2)->SetText(QStringLiteral("much too long a text"));
+  f.Cell(0, 2)->SetShrinkToFit(true);
+  std::map<QString, QRectF> boxes;
+  QRectF shrunk;
+  for (const auto& w : PdfWords(Print(f, "turned.pdf"))) {
+    boxes[w.Text] = w.Box;
+    if (QStringLiteral("much too long a text").split(u' ').contains(w.Text)) shrunk |= w.Box;
+  }
+  ASSERT_TRUE(boxes.count(QStringLiteral("Turned")));
+  EXPECT_GT(boxes[QStringLiteral("Turned")].height(), boxes[QStringLiteral("Turned")].width());
+  ASSERT_TRUE(boxes.count(QStringLiteral("A")) && boxes.count(QStringLiteral("B")));
+  EXPECT_NEAR(boxes[QStringLiteral("A")].left(), boxes[QStringLiteral("B")].left(), 1.5);
+  EXPECT_GT(boxes[QStringLiteral("B")].top(), boxes[QStringLiteral("A")].bottom() - 1);
+  EXPECT_LE(shrunk.width(), 45.5);
+  EXPECT_GT(shrunk.width(), 20);
 }
 
 TEST_F(PrintContentPdf, BarcodeIsVectorAndReadsBack) {

@@ -3,10 +3,17 @@
 // OnPrintUserControl, placed in their cell at other zooms).
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <memory>
 
 #include "PrintTestCanvas.h"
+#include "graphics/QelMetafile.h"
 #include "grid/documents/QelChart.h"
+#include "grid/documents/QelOleContainer.h"
+#include "platform/drawing/Bitmap.h"
+#include "platform/printing/Printers.h"
+#include "platform/testing/Images.h"
+#include "platform/testing/Pdf.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Forms.h"
 
@@ -49,7 +56,9 @@ TEST(PrintRegion, MergedAreasAreDrawnOncePerPage) {
   EXPECT_EQ(areas[0], TRect(0, 2, 1, 7));  // columns 0..1, rows 2..7
   // The area above the page is drawn whole, reaching up past the page's top.
   for (const auto& t : canvas.Texts) {
-    if (t.Text == QStringLiteral("above")) EXPECT_LT(t.At.Y, 20);
+    if (t.Text == QStringLiteral("above")) {
+      EXPECT_LT(t.At.Y, 20);
+    }
   }
 }
 
@@ -113,6 +122,91 @@ TEST(PrintRegion, ChartAtZoom150KeepsItsPlaceInItsCell) {
   const TRect cell = s.grid->GetCellPrintRect(3, 2);
   EXPECT_EQ(canvas.Pictures[0].TopLeft(), cell.TopLeft());
   EXPECT_EQ(canvas.Pictures[0].Width(), s.print.ZoomValue(chart->Chart()->Width()));
+}
+
+TEST(PrintRegion, OleObjectAtZoom150KeepsItsPlaceInItsCell) {
+  ShownGrid s;
+  TQelOleContainer* ole = s.grid->InsertOleObject(2, 1, QStringLiteral("note"), false);
+  ASSERT_NE(ole, nullptr);
+  s.print.SetPrintZoom(150);
+  PictureCanvas canvas;
+  TPrintRenderer(s.print, &canvas, s.Region()).DrawPrn();
+  ASSERT_EQ(canvas.Pictures.size(), 1u);
+  const TRect cell = s.grid->GetCellPrintRect(2, 1);
+  EXPECT_EQ(canvas.Pictures[0].TopLeft(), cell.TopLeft());
+  EXPECT_EQ(canvas.Pictures[0].Width(), s.print.ZoomValue(ole->Width()));
+  EXPECT_EQ(canvas.Pictures[0].Height(), s.print.ZoomValue(ole->Height()));
+}
+
+// A chart reaches the PDF as drawing, not as a picture. Open: the chart's painter renders
+// through Qt Charts into a picture, whatever the canvas, so the page holds one image.
+TEST(PrintRegion, DISABLED_AChartPrintsAsVectorDrawing) {
+  QTemporaryDir dir;
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Test PDF"), 600)});
+  Printer()->SetOutputFileName(dir.filePath(QStringLiteral("chart.pdf")));
+  ShownGrid s;
+  ASSERT_NE(s.grid->InsertChart(QStringLiteral("sales"), 3, 2, true), nullptr);
+  s.print.ShowProgress = false;
+  s.print.SetPrintZoom(150);
+  s.print.PrintReport();
+  EXPECT_TRUE(s.print.LastError().isEmpty()) << s.print.LastError().toStdString();
+  const QString file = Printer()->LastFileName();
+  EXPECT_EQ(PdfImageCount(file), 0);
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
+}
+
+// The rows and columns of a region are found among the print rectangles (at zoom 150 the
+// columns are 60 wide and the rows 30 high; column 2 has no width).
+TEST(PrintRegion, TheRegionIsFoundAmongThePrintRectangles) {
+  PrintFixture f(5, 4);
+  f.grid.SetColWidth(2, 0);
+  f.print.SetPrintZoom(150);
+  f.Region();
+  struct Case {
+    int width, height, x, y;
+    TRect expected;  // first row, first column, last row, last column
+  } const cases[] = {
+      {60, 30, 0, 0, TRect(0, 0, 0, 0)},
+      {61, 31, 0, 0, TRect(0, 0, 1, 1)},
+      {60, 30, 60, 30, TRect(1, 1, 1, 1)},
+      {60, 30, 120, 0, TRect(0, 3, 0, 3)},  // a column of no width starts nothing
+      {1000, 1000, 0, 0, TRect(0, 0, 4, 3)},
+      {10, 10, 5000, 5000, TRect(4, 3, 4, 3)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(f.print.CalPrintViewRegion(c.width, c.height, c.x, c.y), c.expected)
+        << c.width << "x" << c.height << " at " << c.x << "," << c.y;
+}
+
+// Whatever a cell's own drawing does with the clip, the page shows nothing of it beyond the
+// page's area, also when recorded for the preview.
+TEST(PrintRegion, NothingIsDrawnBeyondThePageArea) {
+  Printer()->SetPrinterList({});
+  PrintFixture f(1, 3);
+  for (int c = 0; c < 3; ++c) f.grid.SetColWidth(c, 300);
+  f.print.HorzAutoCenter = false;
+  f.grid.OnDrawCell = [](TObject*, int, int Col, TCanvas* Canvas, const TRect& R, bool& Handled) {
+    if (Col != 1) return;
+    Canvas->IntersectClipRect(TRect(-1000, -1000, 5000, 5000));
+    Canvas->Brush().SetColor(clRed);
+    Canvas->FillRect(TRect(R.Left, R.Top, R.Right * 3, R.Bottom));
+    Handled = true;
+  };
+  ASSERT_EQ(f.print.GetPageCount(), 2);
+  TMetafileEn metafile;
+  metafile.SetWidth(793);
+  metafile.SetHeight(1122);
+  {
+    TMetafileCanvasEn recorder(metafile, nullptr);
+    f.print.DrawPage(1, &recorder, TRect(0, 0, 793, 1122));
+  }
+  TBitmap sheet;
+  sheet.SetSize(793, 1122);
+  sheet.Canvas()->Draw(0, 0, &metafile);
+  const TRect red = BoundingBox(sheet.ToImage(), clRed);
+  EXPECT_EQ(red.Left, 300);
+  EXPECT_LE(red.Right, 602);
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
 }
 
 }  // namespace

@@ -89,6 +89,35 @@ TEST(EmfRoundTrip, PlayingLeavesTheCanvasAsItWas) {
   EXPECT_NE(canvas.Pixel(20, 20), clWhite);
 }
 
+// A recording has no pixels, yet it gives its clip back, and a picture played into it keeps to
+// that clip and leaves it as it was.
+TEST(EmfRoundTrip, ARecordingKeepsItsClipUnderPictures) {
+  const HENHMETAFILE inner = Record(
+      [](TCanvas& c) {
+        c.IntersectClipRect(Rect(0, 0, 40, 40));
+        c.Brush().SetColor(clRed);
+        c.FillRect(Rect(0, 0, 40, 40));
+      },
+      40, 40);
+  const HENHMETAFILE outer = Record(
+      [&](TCanvas& c) {
+        TRegion clip;
+        EXPECT_EQ(c.GetClipRgn(clip), -1);
+        c.IntersectClipRect(Rect(10, 10, 30, 30));
+        ASSERT_EQ(c.GetClipRgn(clip), 1);
+        EXPECT_EQ(clip.BoundingBox(), Rect(10, 10, 30, 30));
+        PlayEnhMetaFile(c, *inner, Rect(0, 0, 40, 40));
+        TRegion after;
+        ASSERT_EQ(c.GetClipRgn(after), 1);
+        EXPECT_TRUE(after == clip);
+      },
+      40, 40);
+  const QImage image = Play(*outer, 40, 40, Rect(0, 0, 40, 40));
+  EXPECT_EQ(image.pixel(15, 15), qRgb(255, 0, 0));
+  EXPECT_EQ(image.pixel(5, 5), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(35, 35), qRgb(255, 255, 255));
+}
+
 std::uint32_t U32At(const QByteArray& bytes, qsizetype offset) {
   std::uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | std::uint8_t(bytes[offset + i]);

@@ -5,7 +5,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "MetafileFixtures.h"
+#include "platform/drawing/Regions.h"
+#include "platform/metafile/EmfPlayer.h"
 #include "platform/printing/Printers.h"
+#include "platform/testing/Images.h"
 #include "platform/testing/Pdf.h"
 
 namespace qel {
@@ -125,6 +129,44 @@ TEST_F(PrintersTest, PagesAndTextLandWhereDrawn) {
   EXPECT_EQ(log[1].PageNumber, 2);
   EXPECT_EQ(log[2].Event, pjEndDoc);
   EXPECT_EQ(log[2].FileName, file);
+}
+
+// A page has no pixels, yet it gives its clip back to whoever saves it, and a picture played on
+// it (with a clip of its own) draws inside the page's clip and leaves it as it was.
+TEST_F(PrintersTest, APageKeepsItsClipUnderPictures) {
+  TPrinter& printer = *Printer();
+  printer.SetOutputFileName(Path(QStringLiteral("clip.pdf")));
+  printer.BeginDoc();
+  TCanvas& canvas = *printer.Canvas();
+  TRegion clip;
+  EXPECT_EQ(canvas.GetClipRgn(clip), -1);  // none yet
+  canvas.IntersectClipRect(Rect(300, 300, 600, 600));
+  ASSERT_EQ(canvas.GetClipRgn(clip), 1);
+  EXPECT_EQ(clip.BoundingBox(), Rect(300, 300, 600, 600));
+  const HENHMETAFILE picture = testing::Record(
+      [](TCanvas& c) {
+        c.IntersectClipRect(Rect(0, 0, 100, 100));
+        c.Brush().SetColor(clRed);
+        c.FillRect(Rect(0, 0, 100, 100));
+      },
+      100, 100);
+  PlayEnhMetaFile(canvas, *picture, Rect(0, 0, 1200, 1200));
+  TRegion after;
+  ASSERT_EQ(canvas.GetClipRgn(after), 1);
+  EXPECT_TRUE(after == clip);
+  canvas.Brush().SetColor(clBlue);
+  canvas.FillRect(Rect(0, 0, 450, 2000));
+  canvas.SelectClipRgn(nullptr);
+  EXPECT_EQ(canvas.GetClipRgn(after), -1);
+  printer.EndDoc();
+  // At 60 dpi a tenth of the page's pixels.
+  const QImage page = testing::PdfPageImage(Path(QStringLiteral("clip.pdf")), 1, 60);
+  const auto near = [](const TRect& a, const TRect& b) {
+    return std::abs(a.Left - b.Left) <= 1 && std::abs(a.Top - b.Top) <= 1 && std::abs(a.Right - b.Right) <= 1 &&
+           std::abs(a.Bottom - b.Bottom) <= 1;
+  };
+  EXPECT_TRUE(near(testing::BoundingBox(page, clRed), Rect(45, 30, 60, 60)));
+  EXPECT_TRUE(near(testing::BoundingBox(page, clBlue), Rect(30, 30, 45, 60)));
 }
 
 TEST_F(PrintersTest, LaterDocumentsUnderOneNameAreNumbered) {
