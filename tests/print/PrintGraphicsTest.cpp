@@ -121,8 +121,7 @@ TEST_F(PrintGraphicsTest, CheckBoxesFollowTheGraphicAlignment) {
   EXPECT_NEAR(ink.Height(), 30, 1);  // one at the top, the other at the bottom
 }
 
-// Open: the narrow layouts still print on one line (the region renderer's geometry).
-TEST_F(PrintGraphicsTest, DISABLED_RadioItemsGoOnOneLineOrInColumns) {
+TEST_F(PrintGraphicsTest, RadioItemsGoOnOneLineOrInColumns) {
   RadioCell(300, 30, {"Aa", "Bb", "Cc"});
   auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 3u);
@@ -135,8 +134,9 @@ TEST_F(PrintGraphicsTest, DISABLED_RadioItemsGoOnOneLineOrInColumns) {
   EXPECT_DOUBLE_EQ(boxes["Aa"].left(), boxes["Cc"].left());
   EXPECT_LT(boxes["Aa"].top(), boxes["Bb"].top());
   EXPECT_LT(boxes["Bb"].top(), boxes["Cc"].top());
-  // Too short for three lines: the third starts a second column at the top.
-  Cell(0, 120, 40);
+  // Too narrow for one line (the three items need about 91 pixels) and too short for three
+  // lines: the third starts a second column at the top.
+  Cell(0, 80, 40);
   boxes = Boxes();
   EXPECT_DOUBLE_EQ(boxes["Aa"].top(), boxes["Cc"].top());
   EXPECT_LT(boxes["Aa"].top(), boxes["Bb"].top());
