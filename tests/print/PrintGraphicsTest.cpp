@@ -10,8 +10,12 @@
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Icons.h"
 #include "platform/drawing/Picture.h"
+#include "platform/core/Streams.h"
+#include "platform/data/Fields.h"
+#include "platform/data/SqlExpr.h"
 #include "platform/testing/Images.h"
 #include "platform/testing/Pdf.h"
+#include "tests/platform/data/TestDatabase.h"
 #include "tests/print/PrintPageFixture.h"
 
 namespace qel {
@@ -189,6 +193,59 @@ TEST_F(PrintGraphicsTest, TilesCoverTheBoxRoundedUp) {
   const TRect red = BoxNear(Page(), clRed);
   EXPECT_NEAR(red.Width(), 35, 1);
   EXPECT_NEAR(red.Height(), 25, 1);
+}
+
+// Pictures not stretched are as large on paper as the print zoom makes everything else.
+TEST_F(PrintGraphicsTest, UnstretchedPicturesFollowThePrintZoom) {
+  TCellInfo* cell = Cell(0, 100, 60);
+  const auto picture = MarkedPicture(20, 10, clRed);
+  cell->SetGraphic(picture.get());
+  for (const int zoom : {50, 100, 200}) {
+    print_.SetPrintZoom(zoom);
+    const TRect red = BoxNear(Page(), clRed);
+    EXPECT_NEAR(red.Width(), 20 * zoom / 100, 1) << zoom;
+    EXPECT_NEAR(red.Height(), 10 * zoom / 100, 1) << zoom;
+  }
+}
+
+// A bound BLOB column shows the picture its field holds in place of the field's text; a BLOB
+// that is no picture keeps its text.
+TEST_F(PrintGraphicsTest, ABoundPictureTakesThePlaceOfItsText) {
+  const std::unique_ptr<testing::TestDatabase> database = testing::MakeTestDatabase(dir_);
+  TSqlConnection connection(nullptr);
+  database->Connect(connection);
+  TMemoryStream bytes;
+  MarkedPicture(20, 10, clRed)->Bitmap()->SaveToStream(&bytes);
+  for (const QString& statement :
+       {QStringLiteral("CREATE TABLE pics (id INTEGER PRIMARY KEY, pic BLOB)"),
+        QStringLiteral("INSERT INTO pics VALUES (1, x'%1')").arg(QString::fromLatin1(bytes.ToByteArray().toHex())),
+        QStringLiteral("INSERT INTO pics VALUES (2, x'6e6f2070696374757265')")})  // "no picture"
+    database->Exec(connection, statement);
+  TSqlDataSet table(nullptr);
+  table.SetSQLConnection(&connection);
+  table.SetCommandText(QStringLiteral("pics"));
+  table.Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(&table);
+  grid_.SetDataSource(&source);
+  struct Unbind {
+    TQelGrid& Grid;
+    ~Unbind() { Grid.SetDataSource(nullptr); }
+  } unbind{grid_};
+  ASSERT_EQ(grid_.Rows(), 2);
+  grid_.SetColWidth(1, 120);
+  const auto blobTexts = [this] {
+    const QString file = Print();
+    int count = 0;
+    for (const auto& w : testing::PdfWords(file)) count += w.Text == QStringLiteral("(BLOB)");
+    return std::pair(count, CountNear(testing::PdfPageImage(file, 1, 96), clRed));
+  };
+  // Without AutoShowBlobField both records print their text and no picture.
+  EXPECT_EQ(blobTexts(), std::pair(2, 0));
+  grid_.SetAutoShowBlobField(true);
+  const auto [texts, red] = blobTexts();
+  EXPECT_EQ(texts, 1);
+  EXPECT_GT(red, 150);
 }
 
 TEST_F(PrintGraphicsTest, TheTransparentColourIsLeftOut) {
