@@ -55,6 +55,18 @@ TRect InkBox(const QImage& Image) {
   return box;
 }
 
+// The runs of Color along row Y (Across) or column X of Image.
+int Runs(const QImage& Image, TColor Color, bool Across, int At) {
+  int runs = 0;
+  bool in = false;
+  for (int i = 0; i < (Across ? Image.width() : Image.height()); ++i) {
+    const bool on = Near(Across ? testing::PixelColor(Image, i, At) : testing::PixelColor(Image, At, i), Color);
+    runs += on && !in;
+    in = on;
+  }
+  return runs;
+}
+
 class PrintGraphicsTest : public PrintPageTest {
  protected:
   void SetUp() override {
@@ -187,12 +199,18 @@ TEST_F(PrintGraphicsTest, FineFittingAWidePictureFillsTheWidthAndKeepsTheRatio) 
 TEST_F(PrintGraphicsTest, TilesCoverTheBoxRoundedUp) {
   TCellInfo* cell = Cell(0, 35, 25);
   const auto picture = MarkedPicture(10, 10, clRed);
+  picture->Bitmap()->Canvas()->Brush().SetColor(Green);
+  picture->Bitmap()->Canvas()->FillRect(Rect(0, 0, 5, 5));
   cell->SetGraphic(picture.get());
   cell->SetTileGraphic(true);
   // The tiles cover the whole box, the last ones cut.
-  const TRect red = BoxNear(Page(), clRed);
+  const QImage page = Page();
+  const TRect red = BoxNear(page, clRed);
   EXPECT_NEAR(red.Width(), 35, 1);
   EXPECT_NEAR(red.Height(), 25, 1);
+  // Each tile shows its green corner: 4 across by 3 down.
+  EXPECT_EQ(Runs(page, Green, true, red.Top + 2), 4);
+  EXPECT_EQ(Runs(page, Green, false, red.Left + 2), 3);
 }
 
 // Pictures not stretched are as large on paper as the print zoom makes everything else.
