@@ -1,18 +1,18 @@
 // Graphics in printed positions: check boxes and radio groups in both looks and at the print
-// zoom, pictures fitted, tiled, transparent or left out in black and white, image-list images,
-// read back from the PDF's pixels and words.
+// zoom, pictures at the print zoom, fitted, tiled, transparent or left out in black and white,
+// image-list images and pictures of bound fields, read back from the PDF's pixels and words.
 #include <map>
 #include <memory>
 
 #include "foundation/Ux_Theme.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/GridTypes.h"
+#include "platform/core/Streams.h"
+#include "platform/data/DB.h"
+#include "platform/data/SqlExpr.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Icons.h"
 #include "platform/drawing/Picture.h"
-#include "platform/core/Streams.h"
-#include "platform/data/Fields.h"
-#include "platform/data/SqlExpr.h"
 #include "platform/testing/Images.h"
 #include "platform/testing/Pdf.h"
 #include "tests/platform/data/TestDatabase.h"
@@ -60,7 +60,8 @@ int Runs(const QImage& Image, TColor Color, bool Across, int At) {
   int runs = 0;
   bool in = false;
   for (int i = 0; i < (Across ? Image.width() : Image.height()); ++i) {
-    const bool on = Near(Across ? testing::PixelColor(Image, i, At) : testing::PixelColor(Image, At, i), Color);
+    const TColor pixel = Across ? testing::PixelColor(Image, i, At) : testing::PixelColor(Image, At, i);
+    const bool on = Near(pixel, Color);
     runs += on && !in;
     in = on;
   }
@@ -234,9 +235,10 @@ TEST_F(PrintGraphicsTest, ABoundPictureTakesThePlaceOfItsText) {
   database->Connect(connection);
   TMemoryStream bytes;
   MarkedPicture(20, 10, clRed)->Bitmap()->SaveToStream(&bytes);
+  const QString hex = QString::fromLatin1(bytes.ToByteArray().toHex());
   for (const QString& statement :
        {QStringLiteral("CREATE TABLE pics (id INTEGER PRIMARY KEY, pic BLOB)"),
-        QStringLiteral("INSERT INTO pics VALUES (1, x'%1')").arg(QString::fromLatin1(bytes.ToByteArray().toHex())),
+        QStringLiteral("INSERT INTO pics VALUES (1, x'%1')").arg(hex),
         QStringLiteral("INSERT INTO pics VALUES (2, x'6e6f2070696374757265')")})  // "no picture"
     database->Exec(connection, statement);
   TSqlDataSet table(nullptr);
