@@ -114,8 +114,8 @@ char WideCharToAnsiChar2(QChar Ch);
 // ---------------------------------------------------------------------------------------------
 // Chinese currency numerals
 
-// Short form: zeros collapsed, "整" without fractional units; 0 gives "零元". "Error" for an
-// amount that is negative or has more than 15 integer digits.
+// Short form: zeros collapsed, "整" without fractional units; 0 gives "零元". A negative
+// amount is written as its size after "负". "Error" for an amount of more than 15 integer digits.
 WideString ChineseMoney(Currency Value);
 // Full form: every place of the integer part with its unit, 角 and 分 always present.
 WideString ChineseFullMoney(Currency Value);

@@ -24,30 +24,35 @@ const std::array<QString, kPlaces> kPlaceUnits = {
 
 const QString kError = QStringLiteral("Error");
 const QString kZero = kCapitalDigits[0];
+// What money words put before an amount owed rather than held.
+const QString kMinus = QStringLiteral("负");
 
 bool IsGroupUnit(int place) { return place % 4 == 3; }
 
 QString Capital(QChar digit) { return kCapitalDigits[digit.unicode() - u'0']; }
 
-// The amount split into its integer places (right-aligned in Digits and Units, empty where the
-// number does not reach) and the first two decimals, cut rather than rounded.
+// The amount's size split into its integer places (right-aligned in Digits and Units, empty
+// where the number does not reach) and the first two decimals, cut rather than rounded.
 struct TMoneyPlaces {
+  bool Negative = false;
   std::array<QString, kPlaces> Digits;
   std::array<QString, kPlaces> Units;
   QString Fraction;
 
   QString Joined() const {
-    QString text;
+    QString text = Negative ? kMinus : QString();
     for (int k = 0; k < kPlaces; ++k) text += Digits[k] + Units[k];
     return text;
   }
 };
 
-// False when the amount cannot be written: negative (a minus sign is no digit) or too many
-// integer places.
+// False when the amount has too many integer places to be written. The sign is taken off the
+// text before its digits are read (the minus sign is no digit), so a negative amount is written
+// as its size after "负"; the text keeps the lowest amount whole, whose size has no Currency.
 bool SplitAmount(Currency value, TMoneyPlaces& places) {
-  if (value < Currency(0)) return false;
-  const QString text = CurrToStr(value);
+  QString text = CurrToStr(value);
+  places.Negative = text.startsWith(u'-');
+  if (places.Negative) text.remove(0, 1);
   const qsizetype point = text.indexOf(u'.') + 1;
   if (point > kPlaces || (point == 0 && text.size() > kPlaces)) return false;
   QString integer = text;

@@ -50,7 +50,8 @@ void DrawEmptyCell(TPrintRenderer& Renderer, int Row, int Col);
 
 // The grid's column titles in the strip Rect (canvas), each above its column: Offset is the
 // grid x that lands at Rect.Left. The strip is as high as the page composer reserved for it,
-// the title height at the print zoom, so that the titles meet the grid at every zoom.
+// the title height at the print zoom, so that the titles meet the grid at every zoom; titles
+// of columns wholly left or right of it are not drawn.
 void DrawColumnTitles(TQelPrint& Report, TCanvas* Canvas, const TRect& Rect, int Offset);
 
 }  // namespace qel

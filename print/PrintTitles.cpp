@@ -58,6 +58,9 @@ void DrawColumnTitles(TQelPrint& Report, TCanvas* Canvas, const TRect& Rect, int
     const TRect cell = grid->GetCellPrintRect(0, col);
     const TRect r(Rnd((cell.Left - Offset) * Report.ScaleX) + Rect.Left, Rect.Top,
                   Rnd((cell.Right - Offset) * Report.ScaleX) + Rect.Left, Rect.Bottom);
+    // A title outside the strip would be clipped away, yet its caption would stay in the
+    // document's text, where searching and copying the page would find it.
+    if (r.Right <= Rect.Left || r.Left >= Rect.Right) continue;
     DrawTitle(Report, Canvas, *title, r);
   }
 }

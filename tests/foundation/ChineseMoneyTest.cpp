@@ -39,12 +39,19 @@ TEST(ChineseMoney, LargestAmountUsesEveryGroup) {
             QStringLiteral("玖佰贰拾贰兆叁仟叁佰柒拾贰亿零仟叁佰陆拾捌万伍仟肆佰柒拾柒元伍角捌分"));
 }
 
-// A minus sign is no digit: negative amounts answer the error result instead of reading
-// outside the digit table.
-TEST(ChineseMoney, NegativeAmountsGiveTheErrorResult) {
-  for (int64_t scaled : {int64_t{-1}, int64_t{-15000}, INT64_MIN}) {
-    EXPECT_EQ(ChineseMoney(Amount(scaled)), QStringLiteral("Error")) << scaled;
-    EXPECT_EQ(ChineseFullMoney(Amount(scaled)), QStringLiteral("Error")) << scaled;
+// An amount owed is written as its size after "负" in both forms; the lowest amount, whose size
+// has no Currency of its own, too.
+TEST(ChineseMoney, NegativeAmountsAreWrittenAfterTheMinusWord) {
+  const struct { int64_t scaled; const char16_t *shortForm, *fullForm; } cases[] = {
+      {-1, u"负元整", u"负零元零角零分"},
+      {-15000, u"负壹元.伍角", u"负壹元伍角零分"},
+      {-450 * 10000, u"负肆佰伍拾元整", u"负肆佰伍拾零元零角零分"},
+      {INT64_MIN, u"负玖佰贰拾贰兆叁仟叁佰柒拾贰亿零叁佰陆拾捌万伍仟肆佰柒拾柒元.伍角捌分",
+       u"负玖佰贰拾贰兆叁仟叁佰柒拾贰亿零仟叁佰陆拾捌万伍仟肆佰柒拾柒元伍角捌分"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ChineseMoney(Amount(c.scaled)), QString::fromUtf16(c.shortForm)) << c.scaled;
+    EXPECT_EQ(ChineseFullMoney(Amount(c.scaled)), QString::fromUtf16(c.fullForm)) << c.scaled;
   }
 }
 

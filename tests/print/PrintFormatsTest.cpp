@@ -44,9 +44,18 @@ const FormatCase Cases[] = {
     {vtFloat, 2, true, false, 0, u"n/a", u"n/a"},
     {vtChineseDate, 2, true, false, 0, u"2024-03-15", u"二○二四年三月十五日"},
     {vtChineseDate, 2, true, false, 0, u"1999-01-31", u"一九九九年一月三十一日"},
+    // The year is written with four digits (dates begin at the year 100).
+    {vtChineseDate, 2, true, false, 0, u"0105-03-15", u"○一○五年三月十五日"},
+    // A date text that is no date stays as entered, as on screen.
     {vtChineseDate, 2, true, false, 0, u"x", u"x"},
-    {vtChineseShortCurr, 2, true, false, 0, u"1234.5", nullptr},
-    {vtChineseLongCurr, 2, true, false, 0, u"1234.5", nullptr},
+    // The short form always parts its fraction with ".".
+    {vtChineseShortCurr, 2, true, false, 0, u"1234.5", u"壹仟贰佰叁拾肆元.伍角"},
+    {vtChineseLongCurr, 2, true, false, 0, u"1234.5", u"壹仟贰佰叁拾肆元伍角零分"},
+    // An amount owed reads after "负".
+    {vtChineseShortCurr, 2, true, false, 0, u"-450", u"负肆佰伍拾元整"},
+    {vtChineseLongCurr, 2, true, false, 0, u"-0.05", u"负零元零角伍分"},
+    // Ledger money keeps its text: the ledger writes it digit by digit.
+    {vtChineseCurrency, 2, true, false, 0, u"1234.5", u"1234.5"},
     // A money text that is no number prints as the grid shows it, and the job goes on.
     {vtChineseLongCurr, 2, true, false, 0, u"abc", u"abc"},
     // The mask covers the formatted text.

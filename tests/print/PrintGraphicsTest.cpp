@@ -1,17 +1,21 @@
 // Graphics in printed positions: check boxes and radio groups in both looks and at the print
-// zoom, pictures fitted, tiled, transparent or left out in black and white, image-list images,
-// read back from the PDF's pixels and words.
+// zoom, pictures at the print zoom, fitted, tiled, transparent or left out in black and white,
+// image-list images and pictures of bound fields, read back from the PDF's pixels and words.
 #include <map>
 #include <memory>
 
 #include "foundation/Ux_Theme.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/GridTypes.h"
+#include "platform/core/Streams.h"
+#include "platform/data/DB.h"
+#include "platform/data/SqlExpr.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Icons.h"
 #include "platform/drawing/Picture.h"
 #include "platform/testing/Images.h"
 #include "platform/testing/Pdf.h"
+#include "tests/platform/data/TestDatabase.h"
 #include "tests/print/PrintPageFixture.h"
 
 namespace qel {
@@ -49,6 +53,19 @@ TRect InkBox(const QImage& Image) {
       any = true;
     }
   return box;
+}
+
+// The runs of Color along row Y (Across) or column X of Image.
+int Runs(const QImage& Image, TColor Color, bool Across, int At) {
+  int runs = 0;
+  bool in = false;
+  for (int i = 0; i < (Across ? Image.width() : Image.height()); ++i) {
+    const TColor pixel = Across ? testing::PixelColor(Image, i, At) : testing::PixelColor(Image, At, i);
+    const bool on = Near(pixel, Color);
+    runs += on && !in;
+    in = on;
+  }
+  return runs;
 }
 
 class PrintGraphicsTest : public PrintPageTest {
@@ -121,8 +138,7 @@ TEST_F(PrintGraphicsTest, CheckBoxesFollowTheGraphicAlignment) {
   EXPECT_NEAR(ink.Height(), 30, 1);  // one at the top, the other at the bottom
 }
 
-// Open: the narrow layouts still print on one line (the region renderer's geometry).
-TEST_F(PrintGraphicsTest, DISABLED_RadioItemsGoOnOneLineOrInColumns) {
+TEST_F(PrintGraphicsTest, RadioItemsGoOnOneLineOrInColumns) {
   RadioCell(300, 30, {"Aa", "Bb", "Cc"});
   auto boxes = Boxes();
   ASSERT_EQ(boxes.size(), 3u);
@@ -135,8 +151,9 @@ TEST_F(PrintGraphicsTest, DISABLED_RadioItemsGoOnOneLineOrInColumns) {
   EXPECT_DOUBLE_EQ(boxes["Aa"].left(), boxes["Cc"].left());
   EXPECT_LT(boxes["Aa"].top(), boxes["Bb"].top());
   EXPECT_LT(boxes["Bb"].top(), boxes["Cc"].top());
-  // Too short for three lines: the third starts a second column at the top.
-  Cell(0, 120, 40);
+  // Too narrow for one line (the three items need about 91 pixels) and too short for three
+  // lines: the third starts a second column at the top.
+  Cell(0, 80, 40);
   boxes = Boxes();
   EXPECT_DOUBLE_EQ(boxes["Aa"].top(), boxes["Cc"].top());
   EXPECT_LT(boxes["Aa"].top(), boxes["Bb"].top());
@@ -183,12 +200,72 @@ TEST_F(PrintGraphicsTest, FineFittingAWidePictureFillsTheWidthAndKeepsTheRatio) 
 TEST_F(PrintGraphicsTest, TilesCoverTheBoxRoundedUp) {
   TCellInfo* cell = Cell(0, 35, 25);
   const auto picture = MarkedPicture(10, 10, clRed);
+  picture->Bitmap()->Canvas()->Brush().SetColor(Green);
+  picture->Bitmap()->Canvas()->FillRect(Rect(0, 0, 5, 5));
   cell->SetGraphic(picture.get());
   cell->SetTileGraphic(true);
   // The tiles cover the whole box, the last ones cut.
-  const TRect red = BoxNear(Page(), clRed);
+  const QImage page = Page();
+  const TRect red = BoxNear(page, clRed);
   EXPECT_NEAR(red.Width(), 35, 1);
   EXPECT_NEAR(red.Height(), 25, 1);
+  // Each tile shows its green corner: 4 across by 3 down.
+  EXPECT_EQ(Runs(page, Green, true, red.Top + 2), 4);
+  EXPECT_EQ(Runs(page, Green, false, red.Left + 2), 3);
+}
+
+// Pictures not stretched are as large on paper as the print zoom makes everything else.
+TEST_F(PrintGraphicsTest, UnstretchedPicturesFollowThePrintZoom) {
+  TCellInfo* cell = Cell(0, 100, 60);
+  const auto picture = MarkedPicture(20, 10, clRed);
+  cell->SetGraphic(picture.get());
+  for (const int zoom : {50, 100, 200}) {
+    print_.SetPrintZoom(zoom);
+    const TRect red = BoxNear(Page(), clRed);
+    EXPECT_NEAR(red.Width(), 20 * zoom / 100, 1) << zoom;
+    EXPECT_NEAR(red.Height(), 10 * zoom / 100, 1) << zoom;
+  }
+}
+
+// A bound BLOB column shows the picture its field holds in place of the field's text; a BLOB
+// that is no picture keeps its text.
+TEST_F(PrintGraphicsTest, ABoundPictureTakesThePlaceOfItsText) {
+  const std::unique_ptr<testing::TestDatabase> database = testing::MakeTestDatabase(dir_);
+  TSqlConnection connection(nullptr);
+  database->Connect(connection);
+  TMemoryStream bytes;
+  MarkedPicture(20, 10, clRed)->Bitmap()->SaveToStream(&bytes);
+  const QString hex = QString::fromLatin1(bytes.ToByteArray().toHex());
+  for (const QString& statement :
+       {QStringLiteral("CREATE TABLE pics (id INTEGER PRIMARY KEY, pic BLOB)"),
+        QStringLiteral("INSERT INTO pics VALUES (1, x'%1')").arg(hex),
+        QStringLiteral("INSERT INTO pics VALUES (2, x'6e6f2070696374757265')")})  // "no picture"
+    database->Exec(connection, statement);
+  TSqlDataSet table(nullptr);
+  table.SetSQLConnection(&connection);
+  table.SetCommandText(QStringLiteral("pics"));
+  table.Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(&table);
+  grid_.SetDataSource(&source);
+  struct Unbind {
+    TQelGrid& Grid;
+    ~Unbind() { Grid.SetDataSource(nullptr); }
+  } unbind{grid_};
+  ASSERT_EQ(grid_.Rows(), 2);
+  grid_.SetColWidth(1, 120);
+  const auto blobTexts = [this] {
+    const QString file = Print();
+    int count = 0;
+    for (const auto& w : testing::PdfWords(file)) count += w.Text == QStringLiteral("(BLOB)");
+    return std::pair(count, CountNear(testing::PdfPageImage(file, 1, 96), clRed));
+  };
+  // Without AutoShowBlobField both records print their text and no picture.
+  EXPECT_EQ(blobTexts(), std::pair(2, 0));
+  grid_.SetAutoShowBlobField(true);
+  const auto [texts, red] = blobTexts();
+  EXPECT_EQ(texts, 1);
+  EXPECT_GT(red, 150);
 }
 
 TEST_F(PrintGraphicsTest, TheTransparentColourIsLeftOut) {

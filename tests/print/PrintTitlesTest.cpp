@@ -79,8 +79,10 @@ TEST_F(PrintTitlesTest, AnEmptyCaptionKeepsItsFillAndOutline) {
   EXPECT_NEAR(testing::BoundingBox(page, Blue).Width(), 201, 1);
 }
 
-// Open: pages across with repeated title columns do not yet pair every title with its column.
-TEST_F(PrintTitlesTest, DISABLED_EachTitleStandsOverItsColumnBesideRepeatedTitleColumns) {
+// Pages across with a repeated title column: each page shows the titles of exactly the columns
+// it prints, each over its own column. The text of titles clipped off the strip would still be
+// in the page's text (pdftotext reads clipped text too), so none may be drawn.
+TEST_F(PrintTitlesTest, EachTitleStandsOverItsColumnBesideRepeatedTitleColumns) {
   grid_.SetCols(6);
   for (int c = 0; c < 6; ++c) {
     grid_.SetColWidth(c, 200);
@@ -89,22 +91,23 @@ TEST_F(PrintTitlesTest, DISABLED_EachTitleStandsOverItsColumnBesideRepeatedTitle
     grid_.Cells(0, c)->SetText(QStringLiteral("C%1").arg(c));
   }
   print_.TitleColumns = 1;
-  std::map<QString, testing::TPdfWord> words;
-  std::map<int, QStringList> pages;
   const QString file = Print();
   ASSERT_GE(testing::PdfInfo(file).Pages, 2);
+  // Per page, the left edges of the titles and of the cell texts by column; a column twice
+  // on a page keeps both edges.
+  std::map<int, std::multimap<int, double>> titles, texts;
   for (const auto& w : testing::PdfWords(file)) {
-    words[QStringLiteral("%1/%2").arg(w.Page).arg(w.Text)] = w;
-    pages[w.Page] << w.Text;
+    auto& target = w.Text.startsWith(u'T') ? titles : texts;
+    target[w.Page].emplace(w.Text.mid(1).toInt(), w.Box.left());
   }
-  for (const auto& [page, texts] : pages) {
-    EXPECT_TRUE(texts.contains(QStringLiteral("T0"))) << page;  // the title column repeats
-    for (int c = 0; c < 6; ++c) {
-      const QString title = QStringLiteral("%1/T%2").arg(page).arg(c), text = QStringLiteral("%1/C%2").arg(page).arg(c);
-      EXPECT_EQ(words.count(title), words.count(text)) << title.toStdString();
-      if (words.count(title) && words.count(text)) {
-        EXPECT_NEAR(words[title].Box.left(), words[text].Box.left(), 4) << title.toStdString();
-      }
+  ASSERT_EQ(titles.size(), texts.size());
+  for (const auto& [page, columns] : texts) {
+    EXPECT_EQ(columns.count(0), 1u) << page;  // the title column repeats
+    const auto& heads = titles[page];
+    ASSERT_EQ(heads.size(), columns.size()) << page;
+    for (auto t = heads.begin(), c = columns.begin(); c != columns.end(); ++t, ++c) {
+      EXPECT_EQ(t->first, c->first) << page;
+      EXPECT_NEAR(t->second, c->second, 4) << page << " T" << t->first;
     }
   }
 }
