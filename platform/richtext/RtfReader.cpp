@@ -70,6 +70,7 @@ struct ParaProps {
   int numberingTab = 0;  // twips
   int numberingStart = 1;
   int headingStyle = 0;
+  bool inTable = false;  // \intbl: the paragraph stands in a table
 };
 
 struct GroupState {
@@ -96,6 +97,7 @@ struct Piece {
   QImage image;
   QSizeF imageSize;
   QByteArray object;  // the object group a picture shows, as it was read
+  int tableEffects = 0;  // of a paragraph end: PFE_TABLE*
 };
 
 enum class PictureKind { Unknown, Png, Jpeg, Emf };
@@ -168,7 +170,8 @@ class Reader {
   void AppendText(const QString& text);
   void FlushBytes();
   void Flush();
-  void EndParagraph();
+  // Ends the paragraph; TableEffects (PFE_*) tell how it ends within a table.
+  void EndParagraph(int TableEffects = 0);
   void FinishFontEntry();
   ParaProps& NumberedParagraph() { return groups_[std::max(numberingDepth_ - 2, 0)].para; }
   void NumberingWord(const QByteArray& word, int parameter);
@@ -178,7 +181,7 @@ class Reader {
   bool SpendPixels(QSize pixels);
   int CodePageOf(const CharProps& chars) const;
   QTextCharFormat CharFormat(const CharProps& chars) const;
-  static QTextBlockFormat BlockFormat(const ParaProps& para);
+  static QTextBlockFormat BlockFormat(const ParaProps& para, int TableEffects);
 
   const QByteArray& in_;
   const TRtfReadLimits& limits_;
@@ -495,8 +498,16 @@ bool Reader::ParagraphWord(const QByteArray& word, bool hasParameter, int parame
   else if (word == "s") para.headingStyle = std::clamp(parameter, -32768, 32767);
   else if (word == "tx") {
     if (int(para.tabs.size()) < MaxTabStops) para.tabs.push_back(Twips(parameter));
+  } else if (word == "intbl") {
+    para.inTable = true;
+  } else if (word == "trowd") {
+    // A row's definition; its cell borders (\cellx) are not kept, as the cells are paragraphs.
+  } else if (word == "cell" && para.inTable) {
+    EndParagraph(PFE_TABLECELLEND);
+  } else if (word == "row" && para.inTable) {
+    EndParagraph(PFE_TABLEROW);
   } else if (word == "par" || word == "row" || word == "page" || word == "sect") {
-    EndParagraph();
+    EndParagraph(para.inTable ? PFE_TABLECELL : 0);
   } else {
     return false;
   }
@@ -648,9 +659,9 @@ void Reader::Flush() {
   lastState_ = State();
 }
 
-void Reader::EndParagraph() {
+void Reader::EndParagraph(int TableEffects) {
   Flush();
-  pieces_.push_back(Piece{Piece::ParagraphEnd, {}, State().chars, State().para, {}, {}, {}});
+  pieces_.push_back(Piece{Piece::ParagraphEnd, {}, State().chars, State().para, {}, {}, {}, TableEffects});
 }
 
 void Reader::FinishFontEntry() {
@@ -767,7 +778,7 @@ QTextCharFormat Reader::CharFormat(const CharProps& chars) const {
   return format;
 }
 
-QTextBlockFormat Reader::BlockFormat(const ParaProps& para) {
+QTextBlockFormat Reader::BlockFormat(const ParaProps& para, int TableEffects) {
   QTextBlockFormat format;
   format.setAlignment(para.alignment);
   format.setLeftMargin(TwipsToPixels(para.leftIndent));
@@ -785,6 +796,7 @@ QTextBlockFormat Reader::BlockFormat(const ParaProps& para) {
   for (int tab : para.tabs) tabs.append(QTextOption::Tab(TwipsToPixels(tab), QTextOption::LeftTab));
   format.setTabPositions(tabs);
   if (para.headingStyle != 0) format.setProperty(HeadingStyleProperty, para.headingStyle);
+  if (TableEffects != 0) format.setProperty(TableEffectsProperty, TableEffects);
   if (para.numbering != 0) {
     format.setProperty(NumberingProperty, para.numbering);
     PlaceIndents(format, para.leftIndent + para.firstIndent, -para.firstIndent);
@@ -823,14 +835,14 @@ void Reader::Apply(QTextDocument& document) const {
         break;
       }
       case Piece::ParagraphEnd:
-        cursor.setBlockFormat(BlockFormat(piece.para));
+        cursor.setBlockFormat(BlockFormat(piece.para, piece.tableEffects));
         cursor.setBlockCharFormat(CharFormat(piece.chars));
         if (i + 1 < pieces_.size()) cursor.insertBlock();
         break;
     }
   }
   if (textAfterLastMark || pieces_.empty()) {
-    cursor.setBlockFormat(BlockFormat(lastState_.para));
+    cursor.setBlockFormat(BlockFormat(lastState_.para, lastState_.para.inTable ? PFE_TABLECELL : 0));
     cursor.setBlockCharFormat(CharFormat(lastState_.chars));
   }
   cursor.endEditBlock();

@@ -20,6 +20,10 @@ namespace {
 
 constexpr int DefaultCharset = 1;
 
+// A table row's paragraphs: those within a cell, those that end one, the one that ends the row.
+int TableEffectsOf(const QTextBlockFormat& format) { return format.intProperty(TableEffectsProperty) & PFE_TABLEROW; }
+
+
 struct FontKey {
   QString name;
   int charset;
@@ -38,7 +42,9 @@ class Writer {
   int FontIndex(const FontKey& font);
   int ColorIndex(const QColor& color);
   void WriteHeader();
+  void WriteRowDefinition(const QTextBlock& first);
   void WriteParagraph(const QTextBlockFormat& format);
+  void WriteParagraphEnd(const QTextBlockFormat& format);
   void WriteCharacter(const QTextCharFormat& format);
   void WriteNumbering(const QTextBlockFormat& format);
   void WriteText(const QString& text, int charset);
@@ -58,7 +64,11 @@ class Writer {
 QByteArray Writer::Write() {
   CollectTables();
   WriteHeader();
+  bool rowOpen = false;
   for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+    const int table = TableEffectsOf(block.blockFormat());
+    if (table != 0 && !rowOpen) WriteRowDefinition(block);
+    rowOpen = table != 0 && table != PFE_TABLEROW;
     WriteParagraph(block.blockFormat());
     WriteCharacter(block.charFormat());
     out_ += ' ';
@@ -87,7 +97,7 @@ QByteArray Writer::Write() {
       out_ += '}';
       if (link) out_ += "}}";
     }
-    out_ += "\\par\r\n";
+    WriteParagraphEnd(block.blockFormat());
   }
   out_ += "}\r\n";
   return out_;
@@ -154,8 +164,33 @@ void Writer::WriteHeader() {
   out_ += "}\r\n\\uc1";
 }
 
+// Before a row's first paragraph: its definition, one cell border for each paragraph that ends a
+// cell, the cells sharing six inches alike, so that other programs show the row as a table.
+void Writer::WriteRowDefinition(const QTextBlock& first) {
+  int cells = 0;
+  for (QTextBlock block = first; block.isValid(); block = block.next()) {
+    const int table = TableEffectsOf(block.blockFormat());
+    if (table == PFE_TABLECELLEND) ++cells;
+    if (table == 0 || table == PFE_TABLEROW) break;
+  }
+  constexpr int RowWidth = 8640;
+  Word("trowd");
+  Word("trgaph", 108);
+  for (int cell = 1; cell <= std::max(cells, 1); ++cell) Word("cellx", RowWidth * cell / std::max(cells, 1));
+  out_ += "\r\n";
+}
+
+void Writer::WriteParagraphEnd(const QTextBlockFormat& format) {
+  switch (TableEffectsOf(format)) {
+    case PFE_TABLECELLEND: out_ += "\\cell\r\n"; break;
+    case PFE_TABLEROW: out_ += "\\row\r\n"; break;
+    default: out_ += "\\par\r\n"; break;
+  }
+}
+
 void Writer::WriteParagraph(const QTextBlockFormat& format) {
   out_ += "\\pard\\plain";
+  if (TableEffectsOf(format) != 0) Word("intbl");
   const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
   if (alignment & Qt::AlignJustify) Word("qj");
   else if (alignment & Qt::AlignHCenter) Word("qc");
