@@ -159,7 +159,11 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   TPopupRichMenu* RichMenu() { return richMenu_; }
 
   // The selection's first position and the one after it.
-  CHARRANGE GetSelection() { CHARRANGE range; Perform(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range)); return range; }
+  CHARRANGE GetSelection() {
+    CHARRANGE range;
+    Perform(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    return range;
+  }
   // Selects StartPos .. EndPos (an EndPos of -1: to the end) and, with ScrollCaret, scrolls the
   // least that shows the caret, which stands at EndPos.
   void SetSelection(int StartPos, int EndPos, bool ScrollCaret);
@@ -209,7 +213,8 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   // Whether objects may be inserted; changing it re-creates the window.
   bool AllowObjects() const { return allowObjects_; }
   void SetAllowObjects(bool Value);
-  // Objects never activate in place here; kept for the forms that set it.
+  // No object server can draw into the text here, so an object activated by its verb opens in
+  // the desktop's application whatever this says; kept for the forms that set it.
   bool AllowInPlace() const { return allowInPlace_; }
   void SetAllowInPlace(bool Value) { allowInPlace_ = Value; }
   // With one object selected the context menu offers its verbs.

@@ -314,7 +314,7 @@ void Reader::ControlSymbol(char symbol) {
       return;
     case '\r':
     case '\n':
-      if (State().destination == Destination::Text) EndParagraph();
+      EndParagraph();
       return;
     default:
       return;  // optional hyphens, index marks and the like show nothing
@@ -433,7 +433,10 @@ void Reader::ControlWord(const QByteArray& word, bool hasParameter, int paramete
       break;
   }
 
+  // Characters belong to the text only: a field's instruction or a number's text keeps none
+  // (nor are the text's first bytes after it taken for the character's fallback).
   if (word == "u") {
+    if (state.destination != Destination::Text) return;
     FlushBytes();
     const int unit = parameter < 0 ? parameter + 65536 : parameter;
     if (unit >= 0 && unit <= 0xFFFF) pendingText_.append(QChar(char16_t(unit)));
@@ -454,7 +457,8 @@ bool Reader::CharacterWord(const QByteArray& word, bool hasParameter, int parame
   CharProps& chars = State().chars;
   const bool on = !hasParameter || parameter != 0;
   CharProps changed = chars;
-  if (word == "plain") changed = CharProps{};
+  // \plain resets the format; being a field's result is no format and stays.
+  if (word == "plain") changed = CharProps{.link = chars.link};
   else if (word == "f") changed.font = parameter;
   else if (word == "fs") changed.halfPoints = hasParameter && parameter > 0 ? std::min(parameter, 3276) : DefaultHalfPoints;
   else if (word == "b") changed.bold = on;
@@ -521,11 +525,12 @@ bool Reader::SpecialCharacter(const QByteArray& word) {
       {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002},
   };
   for (const auto& [name, character] : characters) {
-    if (word == name) {
+    if (word != name) continue;
+    if (State().destination == Destination::Text) {
       FlushBytes();
       pendingText_.append(QChar(character));
-      return true;
     }
+    return true;
   }
   return false;
 }
@@ -660,6 +665,7 @@ void Reader::Flush() {
 }
 
 void Reader::EndParagraph(int TableEffects) {
+  if (State().destination != Destination::Text) return;
   Flush();
   pieces_.push_back(Piece{Piece::ParagraphEnd, {}, State().chars, State().para, {}, {}, {}, TableEffects});
 }

@@ -19,10 +19,10 @@ namespace qel {
 namespace {
 
 constexpr int DefaultCharset = 1;
+constexpr int DocumentCodePage = 936;  // \ansicpg of what is written
 
 // A table row's paragraphs: those within a cell, those that end one, the one that ends the row.
 int TableEffectsOf(const QTextBlockFormat& format) { return format.intProperty(TableEffectsProperty) & PFE_TABLEROW; }
-
 
 struct FontKey {
   QString name;
@@ -90,7 +90,9 @@ QByteArray Writer::Write() {
         WriteText(QString(fragment.text()).remove(u'"'), FontOf(format).charset);
         out_ += "\"}{\\fldrslt ";
       }
-      out_ += '{';
+      // A run starts from the plain format: it writes what it has, and what it has not must not
+      // come from the paragraph's own format written before the runs.
+      out_ += "{\\plain";
       WriteCharacter(format);
       out_ += ' ';
       WriteText(fragment.text(), FontOf(format).charset);
@@ -139,14 +141,16 @@ void Writer::CollectTables() {
 }
 
 void Writer::WriteHeader() {
-  out_ += "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl";
+  out_ += "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(DocumentCodePage) + "\\deff0{\\fonttbl";
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
     out_ += "{";
     Word("f", qsizetype(i));
     Word("fcharset", fonts_[i].charset);
     if (fonts_[i].pitch != DEFAULT_PITCH) Word("fprq", fonts_[i].pitch);
     out_ += ' ';
-    for (char byte : WideToAnsi(fonts_[i].name)) {
+    // The name in the code page of its character set, as readers decode it.
+    const int codePage = CharsetCodePage(fonts_[i].charset);
+    for (char byte : EncodeCodePage(fonts_[i].name, codePage != 0 ? codePage : DocumentCodePage)) {
       if (uchar(byte) >= 0x80 || byte == '\\' || byte == '{' || byte == '}' || byte == ';')
         out_ += "\\'" + QByteArray::number(uchar(byte), 16).rightJustified(2, '0');
       else
