@@ -282,6 +282,15 @@ void TPopupRichMenu::ItemClick(int Tag) {
 
 // ---- TQelCustomRichEdit -----------------------------------------------------------------------
 
+// An object open in the desktop's application.
+struct TQelCustomRichEdit::TOpenObject {
+  QByteArray group;  // as the text holds the object now
+  QString className;
+  std::unique_ptr<TOleObject> object;
+  std::unique_ptr<TOleObjectCopy> copy;
+};
+
+
 TQelCustomRichEdit::TQelCustomRichEdit(TComponent* AOwner)
     : TCustomRichEdit(AOwner),
       defAttributes_(std::make_unique<TQelTextAttributes>(*this, atDefaultText)),
@@ -384,13 +393,6 @@ constexpr unsigned WatchInterval = 500;
 
 }  // namespace
 
-struct TQelCustomRichEdit::TOpenObject {
-  QByteArray group;  // as the text holds the object now
-  QString className;
-  std::unique_ptr<TOleObject> object;
-  std::unique_ptr<TOleObjectCopy> copy;
-};
-
 void TQelCustomRichEdit::OpenSelectedObject() {
   const QByteArray group = SelectedObject();
   for (const std::unique_ptr<TOpenObject>& open : openObjects_) {
@@ -436,10 +438,19 @@ void TQelCustomRichEdit::UpdateOpenObjects() {
   if (watch_ && openObjects_.empty()) watch_->SetEnabled(false);
 }
 
+// The objects close even when taking in their last changes fails.
 void TQelCustomRichEdit::CloseObjects() {
-  UpdateOpenObjects();
-  openObjects_.clear();
-  if (watch_) watch_->SetEnabled(false);
+  const auto close = [this] {
+    openObjects_.clear();
+    if (watch_) watch_->SetEnabled(false);
+  };
+  try {
+    UpdateOpenObjects();
+  } catch (...) {
+    close();
+    throw;
+  }
+  close();
 }
 
 void TQelCustomRichEdit::UserVerb() {

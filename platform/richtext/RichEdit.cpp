@@ -1367,12 +1367,15 @@ void TCustomRichEdit::UpdateScrollRange() {
   SCROLLINFO info;
   info.fMask = SIF_RANGE | SIF_PAGE;
   info.nMin = 0;
-  info.nMax = MeasureRichHeight(*document_, TextArea().Width(), wordWrap_);
+  const int height = MeasureRichHeight(*document_, TextArea().Width(), wordWrap_);
+  // The range also holds an empty last line, which the text's height leaves out: the caret may
+  // stand there.
+  info.nMax = std::max(height, int(std::ceil(document_->documentLayout()->documentSize().height())));
   info.nPage = UINT(std::max(ClientHeight(), 0));
   ScrollBarValues(SB_VERT).Set(info);
   ScrollBarsChanged();
   updatingScroll_ = false;
-  if (info.nMax != requestedHeight_) RequestResize(info.nMax);
+  if (height != requestedHeight_) RequestResize(height);
 }
 
 void TCustomRichEdit::ScrollTo(int Position) {
@@ -1387,9 +1390,10 @@ void TCustomRichEdit::ScrollCaret() {
   LayoutForWindow();
   const int position = cursor_->position();
   const QTextBlock block = document_->findBlock(position);
+  // Asking for the paragraph's place lays it out, which a new paragraph is not yet.
+  const double blockTop = document_->documentLayout()->blockBoundingRect(block).top();
   const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
   if (!line.isValid()) return;
-  const double blockTop = document_->documentLayout()->blockBoundingRect(block).top();
   const int top = int(std::floor(blockTop + line.y()));
   const int bottom = int(std::ceil(blockTop + line.y() + line.height()));
   const int scroll = ScrollBarValues(SB_VERT).Pos();

@@ -18,6 +18,7 @@
 #include "platform/services/Clipboard.h"
 #include "platform/services/Links.h"
 #include "platform/services/MessageBoxes.h"
+#include "platform/testing/Harness.h"
 #include "platform/windows/Clock.h"
 #include "platform/windows/QelHostWidget.h"
 #include "richedit/QelRichEdit.h"
@@ -295,8 +296,7 @@ TEST(RichEditJourney, SelectWordsAndLinesAndInsertAFileAsAnObject) {
   ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
   copy.write("notes, edited");
   copy.close();
-  app.pause();
-  app.pause();
+  testing::Driver().advance(1000);  // the person waits while the control looks at the copy
   EXPECT_NE(edit.Perform(EM_SELECTIONTYPE, 0, 0), 0);
   EXPECT_NE(edit.SelectedObject(), object) << "the object holds the edited file now";
   edit.CloseObjects();

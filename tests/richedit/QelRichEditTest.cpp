@@ -661,7 +661,9 @@ TEST(QelRichEditAttributes, ParagraphsSurviveRichText) {
     SCOPED_TRACE(row.at);
     other.SetSelStart(row.at);
     EXPECT_EQ(other.Paragraph()->Numbering(), row.numbering);
-    if (row.numbering != nsBullet && row.numbering != nsNone) EXPECT_EQ(other.Paragraph()->NumberingStyle(), row.style);
+    if (row.numbering != nsBullet && row.numbering != nsNone) {
+      EXPECT_EQ(other.Paragraph()->NumberingStyle(), row.style);
+    }
     EXPECT_EQ(other.Paragraph()->NumberingTab(), row.tab);
     EXPECT_EQ(other.Paragraph()->LeftIndent(), row.numbering == nsNone ? 0 : 10);
   }
