@@ -6,10 +6,13 @@
 
 #include "foundation/QelConsts.h"
 #include "graphics/OleObject.h"
+#include "graphics/OleObjectCopy.h"
 #include "graphics/QelDialogs.h"
+#include "platform/core/Exceptions.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/printing/Printers.h"
 #include "platform/services/Clipboard.h"
+#include "platform/windows/ExtCtrls.h"
 
 namespace qel {
 
@@ -279,6 +282,15 @@ void TPopupRichMenu::ItemClick(int Tag) {
 
 // ---- TQelCustomRichEdit -----------------------------------------------------------------------
 
+// An object open in the desktop's application.
+struct TQelCustomRichEdit::TOpenObject {
+  QByteArray group;  // as the text holds the object now
+  QString className;
+  std::unique_ptr<TOleObject> object;
+  std::unique_ptr<TOleObjectCopy> copy;
+};
+
+
 TQelCustomRichEdit::TQelCustomRichEdit(TComponent* AOwner)
     : TCustomRichEdit(AOwner),
       defAttributes_(std::make_unique<TQelTextAttributes>(*this, atDefaultText)),
@@ -342,7 +354,145 @@ QByteArray EmbeddedObjectData(const QString& ClassName, const QByteArray& Storag
   return data + Storage;
 }
 
+// The embedded object an object group holds, behind the header EmbeddedObjectData writes, and
+// its class; nullptr for a linked object, a header that runs past the data, or a storage that
+// is no compound file.
+std::unique_ptr<TOleObject> EmbeddedObject(const QByteArray& Group, QString& ClassName) {
+  const QByteArray tag = "{\\*\\objdata";
+  const qsizetype start = Group.indexOf(tag);
+  const qsizetype end = start < 0 ? -1 : Group.indexOf('}', start);
+  if (end < 0) return nullptr;
+  const QByteArray data = QByteArray::fromHex(Group.mid(start + tag.size(), end - start - tag.size()));
+  qsizetype at = 0;
+  const auto take = [&](QByteArray* into) {
+    if (data.size() - at < 4) return false;
+    const std::uint32_t length = qFromLittleEndian<std::uint32_t>(data.constData() + at);
+    at += 4;
+    if (std::uint64_t(data.size() - at) < length) return false;
+    if (into) *into = data.mid(at, qsizetype(length));
+    at += qsizetype(length);
+    return true;
+  };
+  QByteArray name, storage;
+  // The version, then the kind (2: embedded) with the class name; topic and item are empty.
+  if (data.size() < 8 || qFromLittleEndian<std::uint32_t>(data.constData() + 4) != 2) return nullptr;
+  at = 8;
+  if (!take(&name) || !take(nullptr) || !take(nullptr) || !take(&storage)) return nullptr;
+  if (name.endsWith('\0')) name.chop(1);
+  ClassName = QString::fromLatin1(name);
+  try {
+    return std::make_unique<TOleObject>(storage);
+  } catch (const EOleError&) {
+    return nullptr;
+  }
+}
+
+// The caption of the object's properties item, after the object's type.
+const QString SPropertiesCaption = QStringLiteral("%1 Properties");
+constexpr unsigned WatchInterval = 500;
+
 }  // namespace
+
+void TQelCustomRichEdit::OpenSelectedObject() {
+  const QByteArray group = SelectedObject();
+  for (const std::unique_ptr<TOpenObject>& open : openObjects_) {
+    if (open->group != group) continue;
+    open->copy->Open();
+    return;
+  }
+  auto open = std::make_unique<TOpenObject>();
+  open->object = EmbeddedObject(group, open->className);
+  if (!open->object) throw EOleError(QStringLiteral("The selection holds no embedded object to open"));
+  open->copy = std::make_unique<TOleObjectCopy>(*open->object);
+  if (!open->copy->AskToOpen(Handle())) return;
+  open->copy->Open();
+  open->group = group;
+  openObjects_.push_back(std::move(open));
+  if (!watch_) {
+    watch_ = new TTimer(this);
+    watch_->SetInterval(WatchInterval);
+    watch_->OnTimer = [this](TObject*) {
+      try {
+        UpdateOpenObjects();
+      } catch (const EQelError&) {
+        ApplicationHandleException(this);
+      }
+    };
+  }
+  watch_->SetEnabled(true);
+}
+
+void TQelCustomRichEdit::UpdateOpenObjects() {
+  for (auto it = openObjects_.begin(); it != openObjects_.end();) {
+    TOpenObject& open = **it;
+    if (FindObject(open.group) < 0) {
+      it = openObjects_.erase(it);
+      continue;
+    }
+    if (std::unique_ptr<TOleObject> changed = open.copy->Changed(*open.object)) {
+      open.group = ReplaceObject(open.group, open.className, EmbeddedObjectData(open.className, changed->Storage()));
+      open.object = std::move(changed);
+    }
+    ++it;
+  }
+  if (watch_ && openObjects_.empty()) watch_->SetEnabled(false);
+}
+
+// The objects close even when taking in their last changes fails.
+void TQelCustomRichEdit::CloseObjects() {
+  const auto close = [this] {
+    openObjects_.clear();
+    if (watch_) watch_->SetEnabled(false);
+  };
+  try {
+    UpdateOpenObjects();
+  } catch (...) {
+    close();
+    throw;
+  }
+  close();
+}
+
+void TQelCustomRichEdit::UserVerb() {
+  try {
+    OpenSelectedObject();
+  } catch (const EQelError&) {
+    ApplicationHandleException(this);
+  }
+}
+
+TPopupMenu* TQelCustomRichEdit::GetPopupMenu() {
+  TPopupMenu* assigned = TCustomRichEdit::GetPopupMenu();
+  delete verbMenu_;  // its items leave the assigned menu with it
+  verbMenu_ = nullptr;
+  QString className;
+  const std::unique_ptr<TOleObject> object = autoVerbMenu_ ? EmbeddedObject(SelectedObject(), className) : nullptr;
+  if (!object) return assigned;
+  verbMenu_ = new TPopupMenu(this);
+  const QString type = object->UserType().isEmpty() ? className : object->UserType();
+  const auto item = [this](const QString& caption, std::function<void()> click) {
+    auto* made = new TMenuItem(verbMenu_);
+    made->SetCaption(caption);
+    made->OnClick = [click = std::move(click)](TObject*) {
+      if (click) click();
+    };
+    return made;
+  };
+  TMenuItem* properties = item(SPropertiesCaption.arg(type), [this] { ObjectPropertiesDialog(); });
+  TMenuItem* open = item(OleOpenVerbCaption(), [this] { UserVerb(); });
+  open->SetDefault(true);
+  if (assigned && assigned->Items()->Count() > 0) {
+    TMenuItem* verbs = item(type, {});
+    verbs->Add(open);
+    assigned->Items()->Add(item(QStringLiteral("-"), {}));
+    assigned->Items()->Add(properties);
+    assigned->Items()->Add(verbs);
+    return assigned;
+  }
+  verbMenu_->Items()->Add(properties);
+  verbMenu_->Items()->Add(open);
+  return verbMenu_;
+}
 
 bool TQelCustomRichEdit::InsertObjectDialog() {
   if (!allowObjects_) return false;
@@ -400,11 +550,14 @@ int TQelCustomRichEdit::FindText(const QString& SearchStr, int StartPos, int Len
   if (Options.Contains(stWholeWord)) flags |= FR_WHOLEWORD;
   if (Options.Contains(stMatchCase)) flags |= FR_MATCHCASE;
   const int found = int(Perform(EM_FINDTEXTEX, flags, reinterpret_cast<LPARAM>(&find)));
-  if (found >= 0 && Options.Contains(stSetSelection)) {
-    const CHARRANGE range{find.foundMin, find.foundMax};
-    Perform(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
-  }
+  if (found >= 0 && Options.Contains(stSetSelection)) SetSelection(find.foundMin, find.foundMax, true);
   return found;
+}
+
+void TQelCustomRichEdit::SetSelection(int StartPos, int EndPos, bool ScrollCaret) {
+  const CHARRANGE range{StartPos, EndPos};
+  Perform(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+  if (ScrollCaret) Perform(EM_SCROLLCARET, 0, 0);
 }
 
 TQelFindDialog* TQelCustomRichEdit::OpenFindDialog(bool Replace, const QString& SearchStr, const QString& ReplaceStr) {
@@ -557,8 +710,8 @@ void TQelCustomRichEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
   TCustomRichEdit::MouseUp(Button, Shift, X, Y);
   // Any release ends a press on a link, over a link or not.
   if (Button == mbLeft || Button == mbRight) linkPress_ = {-1, -1};
-  // The built-in menu serves a control that has no menu of its own.
-  if (Button != mbRight || PopupMenu()) return;
+  // The built-in menu serves a control that has no menu of its own, nor an object's menu.
+  if (Button != mbRight || GetPopupMenu()) return;
   richMenu_->Init();
   const TPoint screen = ClientToScreen({X, Y});
   richMenu_->SetPopupComponent(this);
@@ -596,7 +749,7 @@ void TQelCustomRichEdit::Dispatch(TMessage& Message) {
       range.cpMax = range.cpMin + int(reinterpret_cast<const QString*>(Message.LParam)->size());
       if (UndoLimit() > 1) Message.WParam = 1;
       TCustomRichEdit::Dispatch(Message);
-      Perform(EM_EXSETSEL, 0, reinterpret_cast<LPARAM>(&range));
+      SetSelection(range.cpMin, range.cpMax, true);
       return;
     }
     default:

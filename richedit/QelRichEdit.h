@@ -6,6 +6,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/richtext/RichEdit.h"
 #include "platform/windows/Menus.h"
@@ -16,6 +17,7 @@ class TQelCustomRichEdit;
 class TQelFindDialog;
 class TQelOpenDialog;
 class TQelSaveDialog;
+class TTimer;
 
 // atDefaultText, atSelected, atWord (the selection, else the word at the caret).
 using TQelAttributeType = TAttributeType;
@@ -156,6 +158,16 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   TQelParaAttributes* Paragraph() { return paragraph_.get(); }
   TPopupRichMenu* RichMenu() { return richMenu_; }
 
+  // The selection's first position and the one after it.
+  CHARRANGE GetSelection() {
+    CHARRANGE range;
+    Perform(EM_EXGETSEL, 0, reinterpret_cast<LPARAM>(&range));
+    return range;
+  }
+  // Selects StartPos .. EndPos (an EndPos of -1: to the end) and, with ScrollCaret, scrolls the
+  // least that shows the caret, which stands at EndPos.
+  void SetSelection(int StartPos, int EndPos, bool ScrollCaret);
+
   // Lines here are the lines as laid out in the window.
   int LineFromChar(int CharIndex) { return int(Perform(EM_EXLINEFROMCHAR, 0, CharIndex)); }
   // The first position of a line, -1 beyond the last line; -1 for the caret's line.
@@ -201,7 +213,8 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   // Whether objects may be inserted; changing it re-creates the window.
   bool AllowObjects() const { return allowObjects_; }
   void SetAllowObjects(bool Value);
-  // Objects never activate in place here; kept for the forms that set it.
+  // No object server can draw into the text here, so an object activated by its verb opens in
+  // the desktop's application whatever this says; kept for the forms that set it.
   bool AllowInPlace() const { return allowInPlace_; }
   void SetAllowInPlace(bool Value) { allowInPlace_ = Value; }
   // With one object selected the context menu offers its verbs.
@@ -232,10 +245,24 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   // The same for a file named by the program.
   void InsertObjectFromFile(const QString& FileName);
   // No object server runs here: objects cannot be pasted specially or shown in their
-  // properties dialog; these answer false. Objects are never open, so there is none to close.
+  // properties dialog; these answer false.
   bool PasteSpecialDialog() { return false; }
   bool ObjectPropertiesDialog() { return false; }
-  void CloseObjects() {}
+  // Objects are activated by their one verb, open: a copy of the object goes to the desktop's
+  // application for its kind (a program or a script raises EOleError and is not opened; any
+  // other is opened once a message box agreed). While the object is open, a change of the copy
+  // is embedded in the text in the object's place; an object deleted from the text is closed
+  // without its changes. CloseObjects embeds the last state of every open object and closes it.
+  void OpenSelectedObject();
+  void CloseObjects();
+  // The objects open now.
+  int OpenObjectCount() const { return int(openObjects_.size()); }
+
+  // With AutoVerbMenu and one embedded object selected, the object's menu, built afresh on each
+  // call: its properties item and its verbs (the first the default), or, when PopupMenu has
+  // items, PopupMenu with a separator, the properties item and a submenu of the verbs, named
+  // after the object's type, added at its end. Otherwise PopupMenu.
+  TPopupMenu* GetPopupMenu() override;
 
   TRichEditProtectChange OnProtectChange;
   TRichEditProtectChangeEx OnProtectChangeEx;
@@ -257,7 +284,12 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   virtual bool SaveClipboard(int NumObjects, int NumChars);
 
  private:
+  struct TOpenObject;
   void LinkNotify(const ENPROTECTED& Link);
+  // Embeds what changed in the copies of the open objects; drops those no longer in the text.
+  void UpdateOpenObjects();
+  // Runs a verb the user chose from the menu; a failure goes to the application's handler.
+  void UserVerb();
   TQelFindDialog* OpenFindDialog(bool Replace, const QString& SearchStr, const QString& ReplaceStr);
   bool FindFromDialog(TQelFindDialog* Dialog);
   void ReplaceFromDialog(TQelFindDialog* Dialog);
@@ -270,6 +302,9 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   TQelFindDialog* findDialog_ = nullptr;
   TQelFindDialog* replaceDialog_ = nullptr;
   TQelFindDialog* lastDialog_ = nullptr;
+  TPopupMenu* verbMenu_ = nullptr;
+  std::vector<std::unique_ptr<TOpenObject>> openObjects_;
+  TTimer* watch_ = nullptr;
   int maxLength_ = 0;
   TRect pageRect_;
   bool wordSelection_ = true;

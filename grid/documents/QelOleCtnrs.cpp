@@ -1,14 +1,12 @@
 #include "grid/documents/QelOleCtnrs.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QMimeDatabase>
 #include <QtEndian>
 #include <algorithm>
 #include <limits>
 #include <utility>
 
 #include "foundation/QelConsts.h"
+#include "graphics/OleObjectCopy.h"
 #include "graphics/QelDialogs.h"
 #include "grid/documents/OleDataObject.h"
 #include "grid/documents/OleDialogs.h"
@@ -19,8 +17,6 @@
 #include "platform/drawing/Canvas.h"
 #include "platform/drawing/Regions.h"
 #include "platform/services/Clipboard.h"
-#include "platform/services/Links.h"
-#include "platform/services/MessageBoxes.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Menus.h"
@@ -33,13 +29,6 @@ const QString SInvalidStreamFormat = QStringLiteral("Invalid stream format");
 const QString SInvalidVerb = QStringLiteral("Invalid object verb");
 const QString SNoObjectServer =
     QStringLiteral("Objects can only be embedded from files here: there is no object server");
-const QString SOpenVerb = QStringLiteral("&Open");
-const QString SRunnableCopy =
-    QStringLiteral("The embedded file \"%1\" is a program or a script: it is not opened, since the desktop would run it");
-const QString SConfirmOpen = QStringLiteral(
-    "Open the embedded file \"%1\" (%2) in the desktop's application for it?\n\n"
-    "The file comes from the document: open it only if you trust where the document came from.");
-const QString SConfirmOpenCaption = QStringLiteral("Open embedded file");
 constexpr int HatchSpacing = 4;
 constexpr unsigned WatchInterval = 500;
 
@@ -49,18 +38,6 @@ constexpr unsigned WatchInterval = 500;
 // control's right and bottom edges there).
 std::uint32_t AspectOf(std::int32_t Stored) {
   return Stored == static_cast<std::int32_t>(DVASPECT_ICON) ? DVASPECT_ICON : DVASPECT_CONTENT;
-}
-
-// A folder of its own for each copy, inside the library's temporary folder.
-QString NewCopyFolder() {
-  static int serial = 0;
-  QDir folder(LibraryTempFolder());
-  QString name;
-  do {
-    name = QStringLiteral("object-%1").arg(++serial);
-  } while (folder.exists(name));
-  if (!folder.mkdir(name)) throw EOleError(QStringLiteral("Cannot make a folder in \"%1\"").arg(folder.path()));
-  return folder.filePath(name);
 }
 
 TSize ToPixels(TSize Himetric) {
@@ -419,7 +396,7 @@ void TCustomOleContainer::SetIcon(TBitmap& Icon) {
 
 void TCustomOleContainer::UpdateVerbs() {
   verbs_.clear();
-  if (object_) verbs_.push_back(SOpenVerb);
+  if (object_) verbs_.push_back(OleOpenVerbCaption());
 }
 
 const std::vector<QString>& TCustomOleContainer::ObjectVerbs() {
@@ -455,22 +432,14 @@ void TCustomOleContainer::DoVerb(int Verb) {
 
 void TCustomOleContainer::OpenCopy() {
   if (!open_) {
-    WriteCopy();
-    try {
-      if (TLinkService::IsRunnable(copyPath_)) throw EOleError(SRunnableCopy.arg(QFileInfo(copyPath_).fileName()));
-      if (!ConfirmOpen()) {
-        RemoveCopy();
-        return;
-      }
-    } catch (...) {
-      RemoveCopy();
-      throw;
-    }
+    auto copy = std::make_unique<TOleObjectCopy>(*object_);
+    if (!ConfirmOpen(*copy)) return;
+    copy_ = std::move(copy);
   }
   try {
-    LinkService().OpenTempFile(copyPath_);
+    copy_->Open();
   } catch (...) {
-    if (!open_) RemoveCopy();
+    if (!open_) copy_.reset();
     throw;
   }
   if (!watch_) {
@@ -482,26 +451,11 @@ void TCustomOleContainer::OpenCopy() {
   SetOpen(true);
 }
 
-void TCustomOleContainer::WriteCopy() {
-  const QString name = object_->IsPackage() ? QFileInfo(object_->PackageFileName()).fileName() : QString();
-  const QString path = QDir(NewCopyFolder()).filePath(name.isEmpty() || name.startsWith(u'.') ? QStringLiteral("Object.ole") : name);
-  TStringStream(object_->IsPackage() ? object_->PackageData() : object_->Storage()).SaveToFile(path);
-  copyPath_ = path;
-  const QFileInfo copy(path);
-  copySize_ = copy.size();
-  copyTime_ = copy.lastModified().toMSecsSinceEpoch();
-}
-
-bool TCustomOleContainer::ConfirmOpen() {
-  const QString name = QFileInfo(copyPath_).fileName();
-  const QString type = QMimeDatabase().mimeTypeForFile(copyPath_).comment();
+bool TCustomOleContainer::ConfirmOpen(const TOleObjectCopy& Copy) {
+  if (!OnConfirmOpen) return Copy.AskToOpen(Handle());
   bool open = false;
-  if (OnConfirmOpen) {
-    OnConfirmOpen(this, name, type, open);
-    return open;
-  }
-  return MessageBox(Handle(), SConfirmOpen.arg(name, type), SConfirmOpenCaption,
-                    MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+  OnConfirmOpen(this, Copy.FileName(), Copy.FileType(), open);
+  return open;
 }
 
 void TCustomOleContainer::WatchCopy() {
@@ -513,20 +467,8 @@ void TCustomOleContainer::WatchCopy() {
 }
 
 void TCustomOleContainer::UpdateObject() {
-  if (copyPath_.isEmpty()) return;
-  const QFileInfo copy(copyPath_);
-  const qint64 time = copy.lastModified().toMSecsSinceEpoch();
-  if (!copy.isFile() || (copy.size() == copySize_ && time == copyTime_)) return;
-  copySize_ = copy.size();
-  copyTime_ = time;
-  TMemoryStream bytes;
-  bytes.LoadFromFile(copyPath_);
-  const QByteArray data = bytes.ToByteArray();
-  if (object_->IsPackage()) {
-    if (data != object_->PackageData()) ReEmbed(TOleObject::Package(object_->PackageFileName(), data));
-  } else if (data != object_->Storage()) {
-    ReEmbed(std::make_unique<TOleObject>(data));
-  }
+  if (!copy_) return;
+  if (std::unique_ptr<TOleObject> changed = copy_->Changed(*object_)) ReEmbed(std::move(changed));
 }
 
 // The changed object takes the place of the old one; the old picture goes with it.
@@ -546,9 +488,7 @@ void TCustomOleContainer::Close() {
 
 void TCustomOleContainer::RemoveCopy() {
   if (watch_) watch_->SetEnabled(false);
-  if (copyPath_.isEmpty()) return;
-  QDir(QFileInfo(copyPath_).path()).removeRecursively();
-  copyPath_.clear();
+  copy_.reset();
 }
 
 void TCustomOleContainer::UserVerb(int Verb) {

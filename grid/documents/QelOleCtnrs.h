@@ -22,6 +22,7 @@ namespace qel {
 class TBitmap;
 class TCustomOleContainer;
 class TMenuItem;
+class TOleObjectCopy;
 class TStream;
 class TFiler;
 class TTimer;
@@ -244,8 +245,7 @@ class TCustomOleContainer : public TCustomControl {
   // Runs a verb the user asked for; a failure goes to the application's handler.
   void UserVerb(int Verb);
   void OpenCopy();
-  void WriteCopy();
-  bool ConfirmOpen();
+  bool ConfirmOpen(const TOleObjectCopy& Copy);
   void WatchCopy();
   void RemoveCopy();
   void ReEmbed(std::unique_ptr<TOleObject> Object);
@@ -267,9 +267,7 @@ class TCustomOleContainer : public TCustomControl {
   bool modified_ = false;
   std::vector<QString> verbs_;
   // The open copy, and its size and time when last looked at.
-  QString copyPath_;
-  qint64 copySize_ = -1;
-  qint64 copyTime_ = 0;
+  std::unique_ptr<TOleObjectCopy> copy_;
   TTimer* watch_ = nullptr;
   TPopupMenu* verbMenu_ = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "platform/richtext/RichEdit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -617,6 +618,7 @@ void TRichEditStrings::LoadFromStream(TStream* Stream) {
   }
   if (!selection) owner_.ResetHistory();
   owner_.SetSelection(0, 0);
+  owner_.ScrollCaret();
 }
 
 bool TRichEditStrings::Plain() const { return plainForm_.value_or(owner_.plainText_); }
@@ -1144,12 +1146,16 @@ void TCustomRichEdit::CopySelection(QTextDocument& Into) const {
   CopyPictures(*document_, Into);
 }
 
-// The object goes in as the reader takes objects in, so that it is kept and written alike.
 void TCustomRichEdit::InsertObject(const QString& ClassName, const QByteArray& ObjectData, TBitmap& Picture) {
+  InsertObjectGroup(ObjectGroup(ClassName, ObjectData, Picture.ToImage()));
+}
+
+// The object goes in as the reader takes objects in, so that it is kept and written alike.
+void TCustomRichEdit::InsertObjectGroup(const QByteArray& Group) {
   const int start = cursor_->selectionStart();
   if (!AllowChange(EM_REPLACESEL, start, cursor_->selectionEnd())) return;
   QTextDocument object;
-  ReadRichText("{\\rtf1" + ObjectGroup(ClassName, ObjectData, Picture.ToImage()) + "}", object);
+  ReadRichText("{\\rtf1" + Group + "}", object);
   // The reader keeps objects up to a size; a larger one would be lost when written.
   QTextCursor shown(&object);
   shown.setPosition(1);
@@ -1157,6 +1163,31 @@ void TCustomRichEdit::InsertObject(const QString& ClassName, const QByteArray& O
     throw EOleError(QStringLiteral("The object is too large to be kept in the text"));
   InsertDocument(object, UID_UNKNOWN);
   SetSelection(start, start + 1);
+}
+
+int TCustomRichEdit::FindObject(const QByteArray& Group) const {
+  for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat format = it.fragment().charFormat();
+      if (format.isImageFormat() && format.property(ObjectProperty).toByteArray() == Group) return it.fragment().position();
+    }
+  }
+  return -1;
+}
+
+QByteArray TCustomRichEdit::ReplaceObject(const QByteArray& Group, const QString& ClassName, const QByteArray& ObjectData) {
+  const int at = FindObject(Group);
+  if (at < 0) return {};
+  QTextCursor object(document_.get());
+  object.setPosition(at + 1);
+  const QImage shown =
+      document_->resource(QTextDocument::ImageResource, QUrl(object.charFormat().toImageFormat().name())).value<QImage>();
+  const int anchor = cursor_->anchor(), position = cursor_->position();
+  SetSelection(at, at + 1);
+  InsertObjectGroup(ObjectGroup(ClassName, ObjectData, shown));
+  const QByteArray replaced = SelectedObject();
+  SetSelection(anchor, position);
+  return replaced;
 }
 
 QByteArray TCustomRichEdit::SelectedObject() const {
@@ -1251,6 +1282,15 @@ void TCustomRichEdit::SetCharFormat(WPARAM Which, const CHARFORMAT2& Format) {
         run.setPosition(to, QTextCursor::KeepAnchor);
         run.setCharFormat(format);
       }
+      // A paragraph end is a character too: its format is what the next paragraph starts with
+      // (what is typed into it when empty, how its number is drawn).
+      const int paragraphEnd = block.position() + block.length() - 1;
+      if (paragraphEnd < start || paragraphEnd >= end || !block.next().isValid()) continue;
+      QTextCharFormat format = block.next().charFormat();
+      ApplyCharFormat2(format, Format);
+      run.setPosition(paragraphEnd);
+      run.setPosition(paragraphEnd + 1, QTextCursor::KeepAnchor);
+      run.setCharFormat(format);
     }
     run.endEditBlock();
   });
@@ -1327,12 +1367,69 @@ void TCustomRichEdit::UpdateScrollRange() {
   SCROLLINFO info;
   info.fMask = SIF_RANGE | SIF_PAGE;
   info.nMin = 0;
-  info.nMax = MeasureRichHeight(*document_, TextArea().Width(), wordWrap_);
+  const int height = MeasureRichHeight(*document_, TextArea().Width(), wordWrap_);
+  // The range also holds an empty last line, which the text's height leaves out: the caret may
+  // stand there.
+  info.nMax = std::max(height, int(std::ceil(document_->documentLayout()->documentSize().height())));
   info.nPage = UINT(std::max(ClientHeight(), 0));
   ScrollBarValues(SB_VERT).Set(info);
   ScrollBarsChanged();
   updatingScroll_ = false;
-  if (info.nMax != requestedHeight_) RequestResize(info.nMax);
+  if (height != requestedHeight_) RequestResize(height);
+}
+
+void TCustomRichEdit::ScrollTo(int Position) {
+  TScrollBarValues& bar = ScrollBarValues(SB_VERT);
+  if (bar.SetPos(Position) == bar.Pos()) return;
+  ScrollBarsChanged();
+  Invalidate();
+}
+
+void TCustomRichEdit::ScrollCaret() {
+  if (!HandleAllocated()) return;
+  LayoutForWindow();
+  const int position = cursor_->position();
+  const QTextBlock block = document_->findBlock(position);
+  // Asking for the paragraph's place lays it out, which a new paragraph is not yet.
+  const double blockTop = document_->documentLayout()->blockBoundingRect(block).top();
+  const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+  if (!line.isValid()) return;
+  const int top = int(std::floor(blockTop + line.y()));
+  const int bottom = int(std::ceil(blockTop + line.y() + line.height()));
+  const int scroll = ScrollBarValues(SB_VERT).Pos();
+  const int shown = TextArea().Height();
+  if (top < scroll) ScrollTo(top);
+  else if (bottom > scroll + shown) ScrollTo(std::min(top, bottom - shown));
+}
+
+void TCustomRichEdit::Scrolled(int Code) {
+  const int line = int(std::ceil(QFontMetricsF(defaultFormat_->font()).lineSpacing()));
+  const int page = std::max(TextArea().Height() - line, line);
+  TScrollBarValues& bar = ScrollBarValues(SB_VERT);
+  switch (Code) {
+    case SB_LINEUP: ScrollTo(bar.Pos() - line); break;
+    case SB_LINEDOWN: ScrollTo(bar.Pos() + line); break;
+    case SB_PAGEUP: ScrollTo(bar.Pos() - page); break;
+    case SB_PAGEDOWN: ScrollTo(bar.Pos() + page); break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION: ScrollTo(bar.TrackPos()); break;
+    case SB_TOP: ScrollTo(0); break;
+    case SB_BOTTOM: ScrollTo(bar.Max()); break;
+    default: break;
+  }
+}
+
+// The wheel scrolls three lines a notch.
+bool TCustomRichEdit::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  if (TCustomControl::DoMouseWheelDown(Shift, MousePos)) return true;
+  for (int i = 0; i < 3; ++i) Scrolled(SB_LINEDOWN);
+  return true;
+}
+
+bool TCustomRichEdit::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  if (TCustomControl::DoMouseWheelUp(Shift, MousePos)) return true;
+  for (int i = 0; i < 3; ++i) Scrolled(SB_LINEUP);
+  return true;
 }
 
 void TCustomRichEdit::RequestResize(int Height) {
@@ -1397,6 +1494,7 @@ void TCustomRichEdit::KeyDown(WORD& Key, TShiftState Shift) {
     StopGroupTyping();
     cursor_->movePosition(operation, mode);
     Invalidate();
+    ScrollCaret();
     SelectionChange();
   };
   switch (Key) {
@@ -1420,6 +1518,7 @@ void TCustomRichEdit::KeyDown(WORD& Key, TShiftState Shift) {
                               QTextCursor::KeepAnchor);
       }
       ReplaceSelection(QString(), WM_KEYDOWN, UID_DELETE);
+      ScrollCaret();
       break;
     case VK_INSERT:
       if (Shift.Contains(ssShift)) Perform(WM_PASTE, 0, 0);
@@ -1443,6 +1542,7 @@ void TCustomRichEdit::KeyPress(char16_t& Key) {
   if (readOnly_ || (Key != u'\r' && Key != u'\t' && Key < 0x20)) return;
   if (maxLength_ > 0 && GetTextLen() - SelLength() >= maxLength_) return;
   ReplaceSelection(QString(QChar(Key)), WM_CHAR, UID_TYPING);
+  ScrollCaret();
 }
 
 bool TCustomRichEdit::ClipboardHoldsCopy(int& Objects, int& Chars) const {
@@ -1633,6 +1733,12 @@ void TCustomRichEdit::Dispatch(TMessage& Message) {
       return;
     case EM_GETTEXTLENGTHEX:
       Message.Result = GetTextLen();
+      return;
+    case EM_SCROLLCARET:
+      ScrollCaret();
+      return;
+    case WM_VSCROLL:
+      Scrolled(LOWORD(Message.WParam));
       return;
     case EM_EXGETSEL: {
       auto* range = reinterpret_cast<CHARRANGE*>(Message.LParam);

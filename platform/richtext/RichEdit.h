@@ -264,6 +264,12 @@ class TCustomRichEdit : public TCustomControl {
   // The rich text group of the one object the selection holds; empty when it holds no object,
   // or more than the object.
   QByteArray SelectedObject() const;
+  // Where the first object whose rich text group is Group stands; -1 when none has it.
+  int FindObject(const QByteArray& Group) const;
+  // Gives the first object whose rich text group is Group new data, shown as before, as one
+  // undo step; the selection stays. Answers the object's group afterwards (Group still when
+  // protection kept it), empty when no object has Group (it was deleted).
+  QByteArray ReplaceObject(const QByteArray& Group, const QString& ClassName, const QByteArray& ObjectData);
 
   // Whether the clipboard still holds the last copy this control put there, with its counts
   // of objects and characters: what EN_SAVECLIPBOARD tells when the control goes.
@@ -283,6 +289,8 @@ class TCustomRichEdit : public TCustomControl {
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   virtual void Change();
   virtual void SelectionChange();
 
@@ -308,6 +316,8 @@ class TCustomRichEdit : public TCustomControl {
   void NotifyLink(UINT Msg, int X, int Y);
   void LoadPlain(const QString& Text);
   QByteArray SaveContent(bool plain, TRichStreamModes mode = {}) const;
+  // Puts an object, given as its rich text group, in the selection's place and selects it.
+  void InsertObjectGroup(const QByteArray& Group);
   // Puts a document's content, pictures and all, in the selection's place as one undo step.
   void InsertDocument(const QTextDocument& Inserted, int Action);
   // The selection with its pictures, into an empty document.
@@ -336,6 +346,13 @@ class TCustomRichEdit : public TCustomControl {
   void ClipboardMessage(UINT Msg);
   void LayoutForWindow();
   void UpdateScrollRange();
+  // Scrolls the text to Position (document pixels from the top), as far as the range allows.
+  void ScrollTo(int Position);
+  // Scrolls the least that shows the caret's whole line (EM_SCROLLCARET).
+  void ScrollCaret();
+  // The scroll bar's actions (WM_VSCROLL): a line is the default font's line, a page the text
+  // area less one line.
+  void Scrolled(int Code);
 
   void GetCharFormat(WPARAM Which, CHARFORMAT2& Format) const;
   void SetCharFormat(WPARAM Which, const CHARFORMAT2& Format);

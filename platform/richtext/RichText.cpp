@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSet>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -81,6 +82,14 @@ QString DecodeCodePage(const QByteArray& bytes, int codePage) {
     if (decoder.isValid()) return decoder.decode(bytes);
   }
   return AnsiToWide(bytes);
+}
+
+QByteArray EncodeCodePage(const QString& text, int codePage) {
+  if (const char* name = CodePageName(codePage)) {
+    QStringEncoder encoder(name);
+    if (encoder.isValid()) return encoder.encode(text);
+  }
+  return WideToAnsi(text);
 }
 
 void RegisterRichFontName(const QString& name) {

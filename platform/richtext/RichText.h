@@ -53,6 +53,9 @@ constexpr int TableEffectsProperty = QTextFormat::UserProperty + 25;
 int CharsetCodePage(int charset);
 // Bytes of a code page as text; unknown code pages read as the library's ANSI code page.
 QString DecodeCodePage(const QByteArray& bytes, int codePage);
+// Text as bytes of a code page, as DecodeCodePage reads them; what the code page lacks becomes
+// "?".
+QByteArray EncodeCodePage(const QString& text, int codePage);
 
 // A device of 96 dots per inch that layouts measure fonts against, whatever the screen is.
 QImage& LayoutDevice();

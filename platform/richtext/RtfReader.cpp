@@ -70,6 +70,7 @@ struct ParaProps {
   int numberingTab = 0;  // twips
   int numberingStart = 1;
   int headingStyle = 0;
+  bool inTable = false;  // \intbl: the paragraph stands in a table
 };
 
 struct GroupState {
@@ -96,6 +97,7 @@ struct Piece {
   QImage image;
   QSizeF imageSize;
   QByteArray object;  // the object group a picture shows, as it was read
+  int tableEffects = 0;  // of a paragraph end: PFE_TABLE*
 };
 
 enum class PictureKind { Unknown, Png, Jpeg, Emf };
@@ -168,7 +170,8 @@ class Reader {
   void AppendText(const QString& text);
   void FlushBytes();
   void Flush();
-  void EndParagraph();
+  // Ends the paragraph; TableEffects (PFE_*) tell how it ends within a table.
+  void EndParagraph(int TableEffects = 0);
   void FinishFontEntry();
   ParaProps& NumberedParagraph() { return groups_[std::max(numberingDepth_ - 2, 0)].para; }
   void NumberingWord(const QByteArray& word, int parameter);
@@ -178,7 +181,7 @@ class Reader {
   bool SpendPixels(QSize pixels);
   int CodePageOf(const CharProps& chars) const;
   QTextCharFormat CharFormat(const CharProps& chars) const;
-  static QTextBlockFormat BlockFormat(const ParaProps& para);
+  static QTextBlockFormat BlockFormat(const ParaProps& para, int TableEffects);
 
   const QByteArray& in_;
   const TRtfReadLimits& limits_;
@@ -311,7 +314,7 @@ void Reader::ControlSymbol(char symbol) {
       return;
     case '\r':
     case '\n':
-      if (State().destination == Destination::Text) EndParagraph();
+      EndParagraph();
       return;
     default:
       return;  // optional hyphens, index marks and the like show nothing
@@ -430,7 +433,10 @@ void Reader::ControlWord(const QByteArray& word, bool hasParameter, int paramete
       break;
   }
 
+  // Characters belong to the text only: a field's instruction or a number's text keeps none
+  // (nor are the text's first bytes after it taken for the character's fallback).
   if (word == "u") {
+    if (state.destination != Destination::Text) return;
     FlushBytes();
     const int unit = parameter < 0 ? parameter + 65536 : parameter;
     if (unit >= 0 && unit <= 0xFFFF) pendingText_.append(QChar(char16_t(unit)));
@@ -451,7 +457,8 @@ bool Reader::CharacterWord(const QByteArray& word, bool hasParameter, int parame
   CharProps& chars = State().chars;
   const bool on = !hasParameter || parameter != 0;
   CharProps changed = chars;
-  if (word == "plain") changed = CharProps{};
+  // \plain resets the format; being a field's result is no format and stays.
+  if (word == "plain") changed = CharProps{.link = chars.link};
   else if (word == "f") changed.font = parameter;
   else if (word == "fs") changed.halfPoints = hasParameter && parameter > 0 ? std::min(parameter, 3276) : DefaultHalfPoints;
   else if (word == "b") changed.bold = on;
@@ -495,8 +502,16 @@ bool Reader::ParagraphWord(const QByteArray& word, bool hasParameter, int parame
   else if (word == "s") para.headingStyle = std::clamp(parameter, -32768, 32767);
   else if (word == "tx") {
     if (int(para.tabs.size()) < MaxTabStops) para.tabs.push_back(Twips(parameter));
+  } else if (word == "intbl") {
+    para.inTable = true;
+  } else if (word == "trowd") {
+    // A row's definition; its cell borders (\cellx) are not kept, as the cells are paragraphs.
+  } else if (word == "cell" && para.inTable) {
+    EndParagraph(PFE_TABLECELLEND);
+  } else if (word == "row" && para.inTable) {
+    EndParagraph(PFE_TABLEROW);
   } else if (word == "par" || word == "row" || word == "page" || word == "sect") {
-    EndParagraph();
+    EndParagraph(para.inTable ? PFE_TABLECELL : 0);
   } else {
     return false;
   }
@@ -510,11 +525,12 @@ bool Reader::SpecialCharacter(const QByteArray& word) {
       {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003}, {"enspace", 0x2002},
   };
   for (const auto& [name, character] : characters) {
-    if (word == name) {
+    if (word != name) continue;
+    if (State().destination == Destination::Text) {
       FlushBytes();
       pendingText_.append(QChar(character));
-      return true;
     }
+    return true;
   }
   return false;
 }
@@ -648,9 +664,10 @@ void Reader::Flush() {
   lastState_ = State();
 }
 
-void Reader::EndParagraph() {
+void Reader::EndParagraph(int TableEffects) {
+  if (State().destination != Destination::Text) return;
   Flush();
-  pieces_.push_back(Piece{Piece::ParagraphEnd, {}, State().chars, State().para, {}, {}, {}});
+  pieces_.push_back(Piece{Piece::ParagraphEnd, {}, State().chars, State().para, {}, {}, {}, TableEffects});
 }
 
 void Reader::FinishFontEntry() {
@@ -767,7 +784,7 @@ QTextCharFormat Reader::CharFormat(const CharProps& chars) const {
   return format;
 }
 
-QTextBlockFormat Reader::BlockFormat(const ParaProps& para) {
+QTextBlockFormat Reader::BlockFormat(const ParaProps& para, int TableEffects) {
   QTextBlockFormat format;
   format.setAlignment(para.alignment);
   format.setLeftMargin(TwipsToPixels(para.leftIndent));
@@ -785,6 +802,7 @@ QTextBlockFormat Reader::BlockFormat(const ParaProps& para) {
   for (int tab : para.tabs) tabs.append(QTextOption::Tab(TwipsToPixels(tab), QTextOption::LeftTab));
   format.setTabPositions(tabs);
   if (para.headingStyle != 0) format.setProperty(HeadingStyleProperty, para.headingStyle);
+  if (TableEffects != 0) format.setProperty(TableEffectsProperty, TableEffects);
   if (para.numbering != 0) {
     format.setProperty(NumberingProperty, para.numbering);
     PlaceIndents(format, para.leftIndent + para.firstIndent, -para.firstIndent);
@@ -823,14 +841,14 @@ void Reader::Apply(QTextDocument& document) const {
         break;
       }
       case Piece::ParagraphEnd:
-        cursor.setBlockFormat(BlockFormat(piece.para));
+        cursor.setBlockFormat(BlockFormat(piece.para, piece.tableEffects));
         cursor.setBlockCharFormat(CharFormat(piece.chars));
         if (i + 1 < pieces_.size()) cursor.insertBlock();
         break;
     }
   }
   if (textAfterLastMark || pieces_.empty()) {
-    cursor.setBlockFormat(BlockFormat(lastState_.para));
+    cursor.setBlockFormat(BlockFormat(lastState_.para, lastState_.para.inTable ? PFE_TABLECELL : 0));
     cursor.setBlockCharFormat(CharFormat(lastState_.chars));
   }
   cursor.endEditBlock();

@@ -19,6 +19,10 @@ namespace qel {
 namespace {
 
 constexpr int DefaultCharset = 1;
+constexpr int DocumentCodePage = 936;  // \ansicpg of what is written
+
+// A table row's paragraphs: those within a cell, those that end one, the one that ends the row.
+int TableEffectsOf(const QTextBlockFormat& format) { return format.intProperty(TableEffectsProperty) & PFE_TABLEROW; }
 
 struct FontKey {
   QString name;
@@ -38,7 +42,9 @@ class Writer {
   int FontIndex(const FontKey& font);
   int ColorIndex(const QColor& color);
   void WriteHeader();
+  void WriteRowDefinition(const QTextBlock& first);
   void WriteParagraph(const QTextBlockFormat& format);
+  void WriteParagraphEnd(const QTextBlockFormat& format);
   void WriteCharacter(const QTextCharFormat& format);
   void WriteNumbering(const QTextBlockFormat& format);
   void WriteText(const QString& text, int charset);
@@ -58,7 +64,11 @@ class Writer {
 QByteArray Writer::Write() {
   CollectTables();
   WriteHeader();
+  bool rowOpen = false;
   for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+    const int table = TableEffectsOf(block.blockFormat());
+    if (table != 0 && !rowOpen) WriteRowDefinition(block);
+    rowOpen = table != 0 && table != PFE_TABLEROW;
     WriteParagraph(block.blockFormat());
     WriteCharacter(block.charFormat());
     out_ += ' ';
@@ -80,14 +90,16 @@ QByteArray Writer::Write() {
         WriteText(QString(fragment.text()).remove(u'"'), FontOf(format).charset);
         out_ += "\"}{\\fldrslt ";
       }
-      out_ += '{';
+      // A run starts from the plain format: it writes what it has, and what it has not must not
+      // come from the paragraph's own format written before the runs.
+      out_ += "{\\plain";
       WriteCharacter(format);
       out_ += ' ';
       WriteText(fragment.text(), FontOf(format).charset);
       out_ += '}';
       if (link) out_ += "}}";
     }
-    out_ += "\\par\r\n";
+    WriteParagraphEnd(block.blockFormat());
   }
   out_ += "}\r\n";
   return out_;
@@ -129,14 +141,16 @@ void Writer::CollectTables() {
 }
 
 void Writer::WriteHeader() {
-  out_ += "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl";
+  out_ += "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(DocumentCodePage) + "\\deff0{\\fonttbl";
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
     out_ += "{";
     Word("f", qsizetype(i));
     Word("fcharset", fonts_[i].charset);
     if (fonts_[i].pitch != DEFAULT_PITCH) Word("fprq", fonts_[i].pitch);
     out_ += ' ';
-    for (char byte : WideToAnsi(fonts_[i].name)) {
+    // The name in the code page of its character set, as readers decode it.
+    const int codePage = CharsetCodePage(fonts_[i].charset);
+    for (char byte : EncodeCodePage(fonts_[i].name, codePage != 0 ? codePage : DocumentCodePage)) {
       if (uchar(byte) >= 0x80 || byte == '\\' || byte == '{' || byte == '}' || byte == ';')
         out_ += "\\'" + QByteArray::number(uchar(byte), 16).rightJustified(2, '0');
       else
@@ -154,8 +168,33 @@ void Writer::WriteHeader() {
   out_ += "}\r\n\\uc1";
 }
 
+// Before a row's first paragraph: its definition, one cell border for each paragraph that ends a
+// cell, the cells sharing six inches alike, so that other programs show the row as a table.
+void Writer::WriteRowDefinition(const QTextBlock& first) {
+  int cells = 0;
+  for (QTextBlock block = first; block.isValid(); block = block.next()) {
+    const int table = TableEffectsOf(block.blockFormat());
+    if (table == PFE_TABLECELLEND) ++cells;
+    if (table == 0 || table == PFE_TABLEROW) break;
+  }
+  constexpr int RowWidth = 8640;
+  Word("trowd");
+  Word("trgaph", 108);
+  for (int cell = 1; cell <= std::max(cells, 1); ++cell) Word("cellx", RowWidth * cell / std::max(cells, 1));
+  out_ += "\r\n";
+}
+
+void Writer::WriteParagraphEnd(const QTextBlockFormat& format) {
+  switch (TableEffectsOf(format)) {
+    case PFE_TABLECELLEND: out_ += "\\cell\r\n"; break;
+    case PFE_TABLEROW: out_ += "\\row\r\n"; break;
+    default: out_ += "\\par\r\n"; break;
+  }
+}
+
 void Writer::WriteParagraph(const QTextBlockFormat& format) {
   out_ += "\\pard\\plain";
+  if (TableEffectsOf(format) != 0) Word("intbl");
   const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
   if (alignment & Qt::AlignJustify) Word("qj");
   else if (alignment & Qt::AlignHCenter) Word("qc");

@@ -154,6 +154,7 @@ void FillMenu(QMenu& menu, const TMenuItem& items, TMenuItem*& picked) {
     action->setEnabled(item->Enabled());
     action->setCheckable(item->Checked() || item->RadioItem());
     action->setChecked(item->Checked());
+    if (item->Default()) menu.setDefaultAction(action);
     QObject::connect(action, &QAction::triggered, [item, &picked] { picked = item; });
   }
 }

@@ -43,6 +43,9 @@ class TMenuItem : public TComponent {
   void SetGroupIndex(int Value) { groupIndex_ = Value; }
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool Value) { enabled_ = Value; }
+  // The default item of its menu, shown in bold: what a double click would do.
+  bool Default() const { return default_; }
+  void SetDefault(bool Value) { default_ = Value; }
   bool Visible() const { return visible_; }
   void SetVisible(bool Value) { visible_ = Value; }
   bool AutoCheck() const { return autoCheck_; }
@@ -83,6 +86,7 @@ class TMenuItem : public TComponent {
   bool radioItem_ = false;
   int groupIndex_ = 0;
   bool enabled_ = true;
+  bool default_ = false;
   bool visible_ = true;
   bool autoCheck_ = false;
   TShortCut shortCut_ = 0;

@@ -1,10 +1,12 @@
 // Fuzz target of the RTF reader: whatever the bytes, reading either succeeds or raises the
-// reader's error; what it reads must lay out, measure, render, write and read back.
+// reader's error; what it reads must lay out, measure, render, and write what reads back to the
+// same bytes.
 #include <QGuiApplication>
 #include <QImage>
 #include <QTextDocument>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/drawing/Canvas.h"
 #include "platform/richtext/RichRender.h"
@@ -35,8 +37,14 @@ void Exercise(QTextDocument& document) {
   while (range.chrg.cpMin >= 0 && range.chrg.cpMin < qel::RichTextLength(document) && ++passes < 8)
     range.chrg.cpMin = qel::FormatRange(document, range, true);
   canvas.SetSurface(nullptr);
+  // What is written reads back into a document that writes the same bytes, from the second
+  // writing on (the first leaves out what rich text does not carry, such as control characters).
   QTextDocument again;
   qel::ReadRichText(qel::WriteRichText(document), again);
+  const QByteArray written = qel::WriteRichText(again);
+  QTextDocument third;
+  qel::ReadRichText(written, third);
+  if (qel::WriteRichText(third) != written) std::abort();
 }
 
 }  // namespace

@@ -9,11 +9,16 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "platform/controls/CommonDialogs.h"
 #include "platform/core/Streams.h"
 #include "platform/services/Clipboard.h"
+#include "platform/services/Links.h"
+#include "platform/services/MessageBoxes.h"
+#include "platform/testing/Harness.h"
 #include "platform/windows/Clock.h"
 #include "platform/windows/QelHostWidget.h"
 #include "richedit/QelRichEdit.h"
@@ -267,6 +272,71 @@ TEST(RichEditJourney, SelectWordsAndLinesAndInsertAFileAsAnObject) {
   other.SetSelStart(5);
   other.SetSelLength(1);
   EXPECT_EQ(other.SelectedObject(), object);
+
+  // With the object selected, a right click shows the object's menu; its Open hands a copy to
+  // the desktop, and what is saved in the copy comes back into the text.
+  std::vector<QString> handed;
+  LinkService().Reset();
+  LinkService().Opener = [&](const QUrl& Url) {
+    handed.push_back(Url.toLocalFile());
+    return true;
+  };
+  MessageBoxService().Reset();
+  MessageBoxService().Presenter = [](const QString&, const QString&, unsigned) { return IDYES; };
+  edit.SetSelStart(5);
+  edit.SetSelLength(1);
+  app.click(inside(5), Qt::RightButton);
+  ASSERT_FALSE(OpenedPopups().empty());
+  TPopupMenu* verbs = OpenedPopups().back();
+  ASSERT_NE(verbs, edit.RichMenu());
+  ASSERT_EQ(verbs->Items()->Count(), 2);
+  verbs->Items()->Items(1)->Click();
+  ASSERT_EQ(handed.size(), 1u);
+  QFile copy(handed[0]);
+  ASSERT_TRUE(copy.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  copy.write("notes, edited");
+  copy.close();
+  testing::Driver().advance(1000);  // the person waits while the control looks at the copy
+  EXPECT_NE(edit.Perform(EM_SELECTIONTYPE, 0, 0), 0);
+  EXPECT_NE(edit.SelectedObject(), object) << "the object holds the edited file now";
+  edit.CloseObjects();
+  LinkService().Reset();
+  MessageBoxService().Reset();
+}
+
+// A person writes more lines than the window shows: the caret stays in view while typing and
+// moving; the wheel and the scroll bar's arrows move the text.
+TEST(RichEditJourney, TheTextScrollsToTheCaretAndWithTheWheel) {
+  RichEditWindow app;
+  TQelRichEdit& edit = *app.edit;
+  app.click(app.at(20, 5));
+  for (int i = 0; i < 25; ++i) {
+    app.type(QStringLiteral("line %1").arg(i));
+    app.key(Qt::Key_Return);
+  }
+  const auto caretShown = [&] {
+    const int y = edit.CaretPos().Y;
+    return y >= 0 && y + 10 <= edit.ClientHeight();
+  };
+  const auto scroll = [&] { return edit.ScrollBarValues(SB_VERT).Pos(); };
+  EXPECT_GT(scroll(), 0);
+  EXPECT_TRUE(caretShown());
+  app.key(Qt::Key_Home, Qt::ControlModifier);
+  EXPECT_EQ(scroll(), 0);
+  EXPECT_TRUE(caretShown());
+  const QPoint middle = app.at(50, 50);
+  QWheelEvent notch(middle, app.host->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);  // a notch towards the end
+  QApplication::sendEvent(app.host, &notch);
+  app.settle();
+  const int wheeled = scroll();
+  EXPECT_GT(wheeled, 0);
+  // The scroll bar's up arrow, at the top of the bar right of the text.
+  const QPoint arrow = app.at(edit.ClientWidth() + 8, 5);
+  app.click(arrow);
+  EXPECT_LT(scroll(), wheeled);
+  app.key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_TRUE(caretShown());
 }
 
 }  // namespace

@@ -4,14 +4,22 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtEndian>
 
+#include "graphics/OleObject.h"
+#include "platform/core/Exceptions.h"
 #include "platform/services/Clipboard.h"
+#include "platform/services/Links.h"
+#include "platform/services/MessageBoxes.h"
+#include "platform/testing/Harness.h"
+#include "platform/windows/Menus.h"
 #include "richedit/QelRichEdit.h"
 #include "tests/platform/richtext/RichTestSupport.h"
 #include "tests/richedit/RichEditTestSupport.h"
@@ -190,6 +198,102 @@ TEST(QelRichEditObjects, ClipboardFormatsAndDialogsWithoutAServer) {
   EXPECT_FALSE(edit.ObjectPropertiesDialog());
   edit.CloseObjects();
   EXPECT_EQ(edit.GetTextLen(), 3);
+}
+
+// With one object selected, the context menu is the object's: its properties item and its one
+// verb, open, which hands a copy of the object to the desktop's application; a change of the
+// copy is embedded in the text in the object's place, and deleting the object closes it. A menu
+// of the control's own gains the object's items at its end, once however often it is asked.
+TEST(QelRichEditObjects, TheVerbMenuOpensTheObjectAndEmbedsItsChanges) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  std::vector<QString> handed;
+  LinkService().Reset();
+  LinkService().Opener = [&](const QUrl& Url) {
+    handed.push_back(Url.toLocalFile());
+    return true;
+  };
+  MessageBoxService().Reset();
+  MessageBoxService().Presenter = [](const QString&, const QString&, unsigned) { return IDYES; };
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("notes.txt"));
+  const auto write = [](const QString& path, const QByteArray& bytes) {
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+  };
+  write(file, "first");
+  edit.SetText("ab");
+  edit.SetSelStart(1);
+  edit.InsertObjectFromFile(file);
+  const auto packaged = [&] { return TOleObject(NativeStorage(ObjectData(Saved(edit)))).PackageData(); };
+
+  testing::Driver driver;
+  OpenedPopups().clear();
+  const TPoint at = edit.GetCharPos(1);
+  driver.click(&edit, at.X + 4, at.Y + 4, mbRight);
+  ASSERT_EQ(OpenedPopups().size(), 1u);
+  TPopupMenu* menu = OpenedPopups().back();
+  ASSERT_NE(menu, edit.RichMenu());
+  ASSERT_EQ(menu->Items()->Count(), 2);
+  EXPECT_EQ(menu->Items()->Items(0)->Caption(), "Package Properties");
+  TMenuItem* open = menu->Items()->Items(1);
+  EXPECT_EQ(open->Caption(), "&Open");
+  EXPECT_TRUE(open->Default());
+  open->Click();
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(QFileInfo(handed[0]).fileName(), "notes.txt");
+  EXPECT_EQ(edit.OpenObjectCount(), 1);
+
+  edit.SetSelStart(0);  // the user goes on in the text meanwhile
+  for (const QByteArray& change : {QByteArray("changed"), QByteArray("changed again")}) {
+    write(handed[0], change);
+    driver.advance(1000);
+    EXPECT_EQ(packaged(), change);
+    EXPECT_EQ(edit.Text(), QStringLiteral("a\uFFFCb"));
+    EXPECT_EQ(edit.SelStart(), 0);
+    EXPECT_EQ(edit.SelLength(), 0);
+  }
+  edit.CloseObjects();
+  EXPECT_EQ(edit.OpenObjectCount(), 0);
+  EXPECT_FALSE(QFileInfo::exists(handed[0]));
+
+  TPopupMenu own(&shown.form);
+  auto* mine = new TMenuItem(&own);
+  mine->SetCaption("Mine");
+  own.Items()->Add(mine);
+  edit.SetPopupMenu(&own);
+  edit.SetSelStart(1);
+  edit.SetSelLength(1);
+  for (int ask = 0; ask < 2; ++ask) {
+    ASSERT_EQ(edit.GetPopupMenu(), &own);
+    ASSERT_EQ(own.Items()->Count(), 4);
+    EXPECT_TRUE(own.Items()->Items(1)->IsLine());
+    EXPECT_EQ(own.Items()->Items(2)->Caption(), "Package Properties");
+    EXPECT_EQ(own.Items()->Items(3)->Caption(), "Package");
+    ASSERT_EQ(own.Items()->Items(3)->Count(), 1);
+    EXPECT_EQ(own.Items()->Items(3)->Items(0)->Caption(), "&Open");
+  }
+  edit.SetSelLength(0);
+  EXPECT_EQ(edit.GetPopupMenu(), &own);
+  EXPECT_EQ(own.Items()->Count(), 1);
+  edit.SetPopupMenu(nullptr);
+  edit.SetSelLength(1);
+  edit.SetAutoVerbMenu(false);
+  EXPECT_EQ(edit.GetPopupMenu(), nullptr);
+
+  // Deleting an open object closes it without its changes.
+  edit.SetAutoVerbMenu(true);
+  edit.OpenSelectedObject();
+  ASSERT_EQ(handed.size(), 2u);
+  edit.ClearSelection();
+  write(handed[1], "lost");
+  driver.advance(1000);
+  EXPECT_EQ(edit.OpenObjectCount(), 0);
+  EXPECT_FALSE(QFileInfo::exists(handed[1]));
+  EXPECT_THROW(edit.OpenSelectedObject(), EOleError);
+  LinkService().Reset();
+  MessageBoxService().Reset();
 }
 
 }  // namespace

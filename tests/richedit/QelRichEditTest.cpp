@@ -394,6 +394,53 @@ TEST(QelRichEditFind, FindTextOptions) {
   EXPECT_EQ(edit.SelLength(), 3);
 }
 
+// A selection made with ScrollCaret, a hit found with stSetSelection and the caret moved by keys
+// come into view; the scroll bar and the wheel move the text.
+TEST(QelRichEdit, SelectionsScrollIntoViewWhenAsked) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  QStringList lines;
+  for (int i = 0; i < 60; ++i) lines << QStringLiteral("line %1").arg(i);
+  edit.SetText(lines.join("\r\n"));
+  Driver driver;
+  driver.pump();
+  const auto scroll = [&] { return edit.ScrollBarValues(SB_VERT).Pos(); };
+  const auto caretShown = [&] {
+    const TPoint caret = edit.CaretPos();
+    return caret.Y >= 0 && caret.Y + 10 <= edit.ClientHeight();
+  };
+  const int line50 = edit.GetLineIndex(50);
+  edit.SetSelection(line50, line50 + 4, false);
+  EXPECT_EQ(scroll(), 0);
+  EXPECT_EQ(edit.GetSelection().cpMin, line50);
+  EXPECT_EQ(edit.GetSelection().cpMax, line50 + 4);
+  edit.SetSelection(line50, line50 + 4, true);
+  EXPECT_GT(scroll(), 0);
+  EXPECT_TRUE(caretShown());
+  const int scrolled = scroll();
+  edit.SetSelection(line50, line50, true);  // already shown: nothing moves
+  EXPECT_EQ(scroll(), scrolled);
+
+  EXPECT_EQ(edit.FindText("line 3", 0, edit.GetTextLen(), {stSetSelection, stWholeWord}), edit.GetLineIndex(3));
+  EXPECT_TRUE(caretShown());
+  EXPECT_NEAR(edit.CaretPos().Y, 0, 1) << "the hit above the view comes to its top";
+
+  driver.focus(&edit);
+  edit.SetSelection(0, 0, true);
+  EXPECT_EQ(scroll(), 0);
+  for (int i = 0; i < 40; ++i) driver.key(VK_DOWN);
+  EXPECT_EQ(edit.LineFromChar(edit.SelStart()), 40);
+  EXPECT_TRUE(caretShown());
+
+  const int before = scroll();
+  driver.scroll(&edit, SB_VERT, SB_LINEUP);
+  EXPECT_LT(scroll(), before);
+  driver.wheel(&edit, 50, 50, -120);
+  EXPECT_GT(scroll(), before);
+  driver.scroll(&edit, SB_VERT, SB_TOP);
+  EXPECT_EQ(scroll(), 0);
+}
+
 constexpr std::uint32_t kDown = 0x1, kFindNext = 0x8, kReplace = 0x10, kReplaceAll = 0x20, kTerm = 0x40;
 
 TEST(QelRichEditFind, DialogsFindReplaceAndReportWhatIsNotFound) {
@@ -614,13 +661,55 @@ TEST(QelRichEditAttributes, ParagraphsSurviveRichText) {
     SCOPED_TRACE(row.at);
     other.SetSelStart(row.at);
     EXPECT_EQ(other.Paragraph()->Numbering(), row.numbering);
-    if (row.numbering != nsBullet && row.numbering != nsNone) EXPECT_EQ(other.Paragraph()->NumberingStyle(), row.style);
+    if (row.numbering != nsBullet && row.numbering != nsNone) {
+      EXPECT_EQ(other.Paragraph()->NumberingStyle(), row.style);
+    }
     EXPECT_EQ(other.Paragraph()->NumberingTab(), row.tab);
     EXPECT_EQ(other.Paragraph()->LeftIndent(), row.numbering == nsNone ? 0 : 10);
   }
   EXPECT_EQ(other.Paragraph()->Alignment(), paRightJustify);
   EXPECT_EQ(other.Paragraph()->SpaceBefore(), 6);
   EXPECT_EQ(other.Paragraph()->HeadingStyle(), 2);
+}
+
+// Table styles go out as a table row other programs show (a row definition with one cell border
+// per cell, cells ended by \cell, the row by \row) and come back as they were; a row written by
+// another program reads as paragraphs that end cells and one that ends the row.
+TEST(QelRichEditAttributes, TableStylesSurviveRichText) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("first line\r\ncell one\r\ncell two\r\n\r\nafter");
+  const TParaTableStyle styles[] = {tsTableCell, tsTableCellEnd, tsTableCellEnd, tsTableRow, tsNone};
+  for (int line = 0; line < 5; ++line) {
+    edit.SetSelStart(edit.Perform(EM_LINEINDEX, WPARAM(line), 0));
+    edit.Paragraph()->SetTableStyle(styles[line]);
+  }
+  TMemoryStream stream;
+  edit.Lines()->SaveToStream(&stream);
+  const QByteArray rtf = stream.ToByteArray();
+  EXPECT_EQ(rtf.count("\\trowd"), 1);
+  EXPECT_EQ(rtf.count("\\cellx"), 2);
+  EXPECT_EQ(rtf.count("\\intbl"), 4);
+  EXPECT_EQ(rtf.count("\\cell\r\n"), 2);
+  EXPECT_EQ(rtf.count("\\row\r\n"), 1);
+  TQelRichEdit other(nullptr);
+  stream.SetPosition(0);
+  other.Lines()->LoadFromStream(&stream);
+  EXPECT_EQ(other.Text(), edit.Text());
+  for (int line = 0; line < 5; ++line) {
+    SCOPED_TRACE(line);
+    other.SetSelStart(other.Perform(EM_LINEINDEX, WPARAM(line), 0));
+    EXPECT_EQ(other.Paragraph()->TableStyle(), styles[line]);
+  }
+
+  Load(other, "{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell b\\cell\\row\\pard x\\cell after\\par}");
+  EXPECT_EQ(other.Text(), "a\r\nb\r\n\r\nx\tafter");
+  const TParaTableStyle read[] = {tsTableCellEnd, tsTableCellEnd, tsTableRow, tsNone};
+  for (int line = 0; line < 4; ++line) {
+    SCOPED_TRACE(line);
+    other.SetSelStart(other.Perform(EM_LINEINDEX, WPARAM(line), 0));
+    EXPECT_EQ(other.Paragraph()->TableStyle(), read[line]);
+  }
 }
 
 }  // namespace

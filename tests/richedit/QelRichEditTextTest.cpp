@@ -354,5 +354,52 @@ TEST(QelRichEditText, HiddenTextOffsetsAndLinksAsDrawn) {
   EXPECT_GT(blue(Surface(edit)), 20);
 }
 
+// A paragraph's end takes the format given to a selection that holds it, so the paragraphs typed
+// after a link, numbered, show their numbers in the text's colour and without the link's
+// underline, on screen and in what the paragraphs are read back from.
+TEST(QelRichEditText, NumbersAfterALinkTakeNoneOfItsLook) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  const auto append = [&](const QString& text, bool link) {
+    edit.SetSelStart(edit.GetTextLen());
+    edit.SetSelText(text);
+    edit.SelAttributes()->Assign(edit.DefAttributes());
+    if (!link) return;
+    edit.SelAttributes()->SetLink(true);
+    edit.SelAttributes()->SetColor(clBlue);
+    edit.SelAttributes()->SetUnderlineType(utSolid);
+  };
+  append("see ", false);
+  append("https://example.org", true);
+  append(".\r", false);
+  const int listStart = edit.GetTextLen();
+  append("First step\rSecond step\r", false);
+  edit.SetSelStart(listStart);
+  edit.SetSelLength(edit.GetTextLen() - 1 - listStart);
+  edit.Paragraph()->SetNumbering(nsArabicNumbers);
+  edit.Paragraph()->SetNumberingStyle(nsPeriod);
+  edit.Paragraph()->SetLeftIndent(16);
+  edit.SetSelStart(0);
+  const QImage image = Surface(edit);
+  const TPoint first = edit.GetCharPos(listStart);
+  const TPoint second = edit.GetCharPos(edit.GetLineIndex(2));
+  int ink = 0, blue = 0;
+  for (int y = first.Y; y < second.Y + (second.Y - first.Y); ++y)
+    for (int x = 0; x < first.X; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      ink += qGray(c.rgb()) < 128;
+      blue += c.blue() > 150 && c.red() < 100 && c.green() < 100;
+    }
+  EXPECT_GT(ink, 10) << "the numbers are drawn";
+  EXPECT_EQ(blue, 0);
+  for (int line = 1; line <= 3; ++line) {
+    edit.SetSelStart(edit.GetLineIndex(line));
+    SCOPED_TRACE(line);
+    EXPECT_FALSE(edit.SelAttributes()->Link());
+    EXPECT_EQ(edit.SelAttributes()->Color(), edit.DefAttributes()->Color());
+    EXPECT_EQ(edit.SelAttributes()->UnderlineType(), utNone);
+  }
+}
+
 }  // namespace
 }  // namespace qel

@@ -156,6 +156,16 @@ TEST(RtfReader, SkipsWhatItDoesNotShow) {
   EXPECT_EQ(document->toPlainText(), "linkshownresulttail");
 }
 
+// Characters, tabs and paragraph marks inside a field's instruction are the instruction's: none
+// reaches the text, and the text after it loses no bytes to a character's fallback.
+TEST(RtfReader, AFieldInstructionKeepsItsCharacters) {
+  const auto document = Read(
+      "{\\rtf1 a{\\field{\\*\\fldinst HYPERLINK \"\\uc2\\u30422\\'b8\\'c7\\tab\\par\\cell x\"}"
+      "{\\fldrslt link}}b}");
+  EXPECT_EQ(document->toPlainText(), "alinkb");
+  EXPECT_EQ(document->blockCount(), 1);
+}
+
 QByteArray PngHex(QSize size, QColor color) {
   QImage image(size, QImage::Format_RGB32);
   image.fill(color);

@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include "platform/richtext/CharEffects.h"
 #include "platform/richtext/RichText.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
@@ -87,6 +88,68 @@ TEST(RtfWriter, RoundTripKeepsTextAndAttributes) {
   EXPECT_EQ(copy.blockCount(), 4);
   // Writing what was read back gives the same bytes again.
   EXPECT_EQ(WriteRichText(copy), WriteRichText(original));
+}
+
+// A run keeps only its own format, none of the paragraph format written before the runs: a plain
+// run in a paragraph whose end is bold, underlined, red and revised reads back plain. A link's
+// text stays a link whatever format it starts from.
+TEST(RtfWriter, RunsKeepOnlyTheirOwnFormat) {
+  QTextDocument document;
+  QTextCursor cursor(&document);
+  QTextCharFormat marked;
+  marked.setFontWeight(QFont::Bold);
+  marked.setFontUnderline(true);
+  marked.setForeground(QColor(200, 0, 0));
+  marked.setProperty(RevAuthorProperty, 2);
+  cursor.setBlockCharFormat(marked);
+  cursor.insertText("plain", QTextCharFormat());
+  QTextCharFormat italic;
+  italic.setFontItalic(true);
+  cursor.insertText(" italic", italic);
+  QTextDocument copy;
+  ReadRichText(WriteRichText(document), copy);
+  const std::vector<RunSummary> runs = Runs(copy);
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].weight, QFont::Normal);
+  EXPECT_FALSE(runs[0].underline);
+  EXPECT_EQ(runs[0].foreground, 0u);
+  EXPECT_TRUE(runs[1].italic);
+  EXPECT_EQ(runs[1].weight, QFont::Normal);
+  QTextCursor first(&copy);
+  first.setPosition(1);
+  EXPECT_EQ(first.charFormat().intProperty(RevAuthorProperty), 0);
+  EXPECT_EQ(copy.begin().charFormat().fontWeight(), QFont::Bold);  // the paragraph's own stays
+
+  QTextDocument link;
+  ReadRichText("{\\rtf1{\\field{\\*\\fldinst HYPERLINK \"x\"}{\\fldrslt{\\plain\\b site}}}}", link);
+  QTextCursor inLink(&link);
+  inLink.setPosition(1);
+  EXPECT_TRUE(ExtraEffectsOf(inLink.charFormat()) & CFE_LINK);
+}
+
+// A face name is written in the code page of its character set, which is how it is read: a
+// Western name and a Chinese one come back as they were.
+TEST(RtfWriter, FaceNamesKeepTheirCharacters) {
+  QTextDocument document;
+  QTextCursor cursor(&document);
+  const struct {
+    QString name;
+    int charset;
+  } faces[] = {{QString::fromUtf8("Café Sans"), 0}, {QString::fromUtf8("宋体"), 134}};
+  for (const auto& face : faces) {
+    QTextCharFormat format;
+    format.setFontFamilies({face.name});
+    format.setProperty(CharsetProperty, face.charset);
+    cursor.insertText(face.name, format);
+  }
+  QTextDocument copy;
+  ReadRichText(WriteRichText(document), copy);
+  const std::vector<RunSummary> runs = Runs(copy);
+  ASSERT_EQ(runs.size(), 2u);
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    EXPECT_EQ(runs[i].family, faces[i].name);
+    EXPECT_EQ(runs[i].charset, faces[i].charset);
+  }
 }
 
 TEST(RtfWriter, WritesUnicodeWithAnsiFallbackAndEscapes) {
