@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "grid/model/GridServices.h"
 #include "grid/model/QelColumn.h"
 #include "platform/core/Lists.h"
 #include "platform/core/SysUtils.h"
