@@ -1,6 +1,8 @@
 // Copying, cutting and pasting cells through the clipboard: the grid's private cell block, CSV
 // and Unicode text side by side.
+#include <QtEndian>
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <unordered_set>
 #include <utility>
@@ -11,7 +13,6 @@
 #include "grid/model/CellInfo.h"
 #include "grid/view/FormulaReferences.h"
 #include "grid/view/QelGrids.h"
-#include "platform/core/AnsiText.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
 #include "platform/services/Clipboard.h"
@@ -84,31 +85,38 @@ bool AllSet(const TGridRect& R) { return R.Top != -1 && R.Left != -1 && R.Bottom
 // joins hundreds of thousands of pieces.
 class TTextJoin {
  public:
-  explicit TTextJoin(qsizetype Length) : text_(Length, Qt::Uninitialized), at_(text_.data()) {}
+  explicit TTextJoin(void* Memory) : at_(static_cast<char*>(Memory)) {}
   void Add(QStringView Piece) {
-    std::copy(Piece.begin(), Piece.end(), at_);
-    at_ += Piece.size();
+    const size_t bytes = static_cast<size_t>(Piece.size()) * sizeof(char16_t);
+    std::memcpy(at_, Piece.utf16(), bytes);
+    at_ += bytes;
   }
-  void Add(QChar Unit) { *at_++ = Unit; }
-  // Piece as a quoted CSV field, its quotes doubled.
-  void AddCsvField(QStringView Piece) {
+  void Add(char16_t Unit) {
+    std::memcpy(at_, &Unit, sizeof Unit);
+    at_ += sizeof Unit;
+  }
+  // Piece as a quoted CSV field, its quotes doubled; a piece known to hold none is copied whole.
+  void AddCsvField(QStringView Piece, bool MayHoldQuotes) {
     Add(u'"');
-    for (const QChar unit : Piece) {
-      if (unit == u'"') Add(unit);
-      Add(unit);
+    if (MayHoldQuotes) {
+      for (const QChar unit : Piece) {
+        if (unit == u'"') Add(u'"');
+        Add(unit.unicode());
+      }
+    } else {
+      Add(Piece);
     }
     Add(u'"');
   }
-  WideString Take() { return std::move(text_); }
 
  private:
-  WideString text_;
-  QChar* at_;
+  char* at_;
 };
 
 // The cell texts of a rectangle ColCount wide, row by row, as the text form (TAB between the
-// fields of a row, CR LF after it) and the CSV form (quoted fields between commas).
-std::pair<WideString, WideString> JoinCellTexts(const std::vector<WideString>& Cells, int ColCount) {
+// fields of a row, CR LF after it) and the CSV form (quoted fields between commas), the latter
+// as the clipboard takes it: UTF-16 in little-endian order.
+std::pair<WideString, QByteArray> JoinCellTexts(const std::vector<WideString>& Cells, int ColCount) {
   const auto count = static_cast<qsizetype>(Cells.size());
   qsizetype length = count / ColCount * (ColCount + 1), quotes = 0;
   for (const WideString& cell : Cells) {
@@ -116,19 +124,22 @@ std::pair<WideString, WideString> JoinCellTexts(const std::vector<WideString>& C
     quotes += std::count(cell.cbegin(), cell.cend(), u'"');
   }
   constexpr QStringView kLineEnd = u"\r\n";
-  TTextJoin text(length), csv(length + 2 * count + quotes);
+  WideString text(length, Qt::Uninitialized);
+  QByteArray csv((length + 2 * count + quotes) * qsizetype(sizeof(char16_t)), Qt::Uninitialized);
+  TTextJoin textJoin(text.data()), csvJoin(csv.data());
   for (qsizetype i = 0; i < count; ++i) {
-    text.Add(Cells[i]);
-    csv.AddCsvField(Cells[i]);
+    textJoin.Add(Cells[i]);
+    csvJoin.AddCsvField(Cells[i], quotes > 0);
     if ((i + 1) % ColCount == 0) {
-      text.Add(kLineEnd);
-      csv.Add(kLineEnd);
+      textJoin.Add(kLineEnd);
+      csvJoin.Add(kLineEnd);
     } else {
-      text.Add(u'\t');
-      csv.Add(u',');
+      textJoin.Add(u'\t');
+      csvJoin.Add(u',');
     }
   }
-  return {text.Take(), csv.Take()};
+  qToLittleEndian<char16_t>(csv.constData(), csv.size() / qsizetype(sizeof(char16_t)), csv.data());
+  return {text, csv};
 }
 
 // Pieces of Text between Separator; the piece after the last one only when it is not empty.
@@ -193,7 +204,7 @@ void TCustomQelGrid::PutCellsOnClipboard(char Mark) {
   TClipboard& clipboard = *Clipboard();
   clipboard.Open();
   clipboard.Clear();
-  if (!csv.isEmpty()) clipboard.SetBuffer(CsvFormat(), WideToUtf16Le(csv));
+  if (!csv.isEmpty()) clipboard.SetBuffer(CsvFormat(), csv);
   if (!text.isEmpty()) clipboard.SetAsText(text);
   if (!data.isEmpty()) clipboard.SetBuffer(GridFormat(), data);
   clipboard.Close();

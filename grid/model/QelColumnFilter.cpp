@@ -1,6 +1,8 @@
 // Whether one cell text passes the filter of its column.
+#include <algorithm>
 #include <cstdint>
 
+#include "grid/model/GridServices.h"
 #include "grid/model/QelColumn.h"
 #include "platform/core/Lists.h"
 #include "platform/core/SysUtils.h"
@@ -107,7 +109,13 @@ double TQelColumn::KeptNumber(TKeptNumber& Kept, const WideString& Text, double 
 
 double TQelColumn::RowNumber(const WideString& Text, int Row, double Default) const {
   if (Row < 0) return Number(Text, Default);
-  if (static_cast<size_t>(Row) >= rowNumbers_.size()) rowNumbers_.resize(static_cast<size_t>(Row) + 1);
+  if (static_cast<size_t>(Row) >= rowNumbers_.size()) {
+    // Room for every row of the table at once: a run over a million rows would otherwise move
+    // the numbers kept so far each time the list grew.
+    if (static_cast<size_t>(Row) >= rowNumbers_.capacity())
+      rowNumbers_.reserve(static_cast<size_t>(std::max(Row + 1, grid_ ? grid_->Rows() : 0)));
+    rowNumbers_.resize(static_cast<size_t>(Row) + 1);
+  }
   return KeptNumber(rowNumbers_[static_cast<size_t>(Row)], Text, Default);
 }
 

@@ -28,8 +28,10 @@ int TRowRecords::Bottom(int Row) const {
 
 TRowRecord& TRowRecords::Hold(int Row) {
   if (Row >= Held()) {
-    if (std::size_t(Row) >= held_.capacity())
-      held_.reserve(std::max<std::size_t>(std::size_t(Row) + 1, held_.capacity() * 2));
+    // Room for every row at once: rows are mostly held one after another down the table (a
+    // filter hiding rows), and a list that grew as they came would move itself each time. Rows
+    // never held take no memory until written.
+    if (std::size_t(Row) >= held_.capacity()) held_.reserve(std::size_t(std::max(Row + 1, count_)));
     while (Held() <= Row) {
       TRowRecord record = common_;
       record.Bottom = Bottom(Held());

@@ -86,6 +86,9 @@ class TMemoryStream : public TStream {
   // The bytes handed over without a copy; the stream is left empty.
   QByteArray TakeByteArray();
   std::int64_t Capacity() const { return data_.size(); }
+  // Takes room for NewCapacity bytes without changing the size; never shrinks. Raises
+  // EStreamError when the memory cannot be had.
+  void SetCapacity(std::int64_t NewCapacity) { Reserve(NewCapacity); }
   void Clear();
 
   // Replace the content with the whole of Stream (or the file) and set the position to 0.

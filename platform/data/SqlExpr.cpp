@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 
@@ -381,8 +382,8 @@ class TSqlDataSet::TCursor {
   Variant Read(int StoredIndex, const TField* Field);
   void Post(int StoredIndex, bool Inserting, const std::vector<Variant>& Values, const std::vector<bool>& Assigned);
   void Delete(int StoredIndex);
-  TBookmarkStr Bookmark(int StoredIndex) const;
-  int IndexOf(const TBookmarkStr& Bookmark) const;
+  TBookmarkStr Bookmark(int StoredIndex);
+  int IndexOf(const TBookmarkStr& Bookmark);
   Variant Lookup(const QString& KeyField, const Variant& KeyValue, const QString& ResultField);
   void ForgetValues();
   bool Editable() const { return !keyColumn_.isEmpty(); }
@@ -408,7 +409,12 @@ class TSqlDataSet::TCursor {
   std::vector<TableColumn> TableColumns(const QSqlDatabase& Db);
   void ChooseKey(const QSqlDatabase& Db, TField* PrimaryKey);
   int ReadKeys();
-  int64_t KeyOf(int StoredIndex) const { return table_ ? keys_[static_cast<size_t>(StoredIndex)] : StoredIndex; }
+  // The key of a stored record; NoKey when the table no longer has as many records as it had.
+  int64_t KeyOf(int StoredIndex);
+  void FetchKeyBlock(int Block);
+  std::vector<int64_t> ReadKeyRange(const QString& Where, bool Descending, int Count, int Offset, const QVariantList& Values);
+  int FetchedIndexOf(int64_t Key) const;
+  void ReadAllKeys();
   void FetchPage(int StoredIndex);
   void FetchTablePage(const std::vector<int64_t>& Keys);
   void FetchQueryPage(int First, int Count);
@@ -428,7 +434,15 @@ class TSqlDataSet::TCursor {
   const TField* keyField_ = nullptr;  // the field that is the key; null for SQLite's hidden rowid
   std::unordered_map<const TField*, Column> columns_;
   int cachedColumns_ = 0;
+  // A table's keys in key order. Opening counts the records only; their keys are read a block at
+  // a time as positions are asked for, found from a neighbouring block when there is one (a
+  // seek), else by their offset from the nearer end. An insert or delete of the data set reads
+  // them all (allKeys_), since the records then stand in an order of the data set's own.
+  static constexpr int KeyBlockSize = 1024;
+  static constexpr int64_t NoKey = std::numeric_limits<int64_t>::min();
+  std::unordered_map<int, std::vector<int64_t>> keyBlocks_;
   std::vector<int64_t> keys_;
+  bool allKeys_ = false;
   int count_ = 0;
   std::unordered_map<int64_t, std::vector<QVariant>> rows_;
   std::deque<int64_t> fetchOrder_;
@@ -585,18 +599,78 @@ void TSqlDataSet::TCursor::ChooseKey(const QSqlDatabase& Db, TField* PrimaryKey)
 
 int TSqlDataSet::TCursor::ReadKeys() {
   ForgetValues();
+  keyBlocks_.clear();
   keys_.clear();
-  if (!table_ || keyColumn_.isEmpty()) {
-    table_ = false;
-    QSqlQuery query = Run(Select(QStringLiteral("COUNT(*)")), {});
-    count_ = query.next() ? query.value(0).toInt() : 0;
-    return count_;
-  }
-  QSqlQuery query = Run(Select(keyColumn_) + QStringLiteral(" ORDER BY ") + keyColumn_, {});
-  while (query.next()) keys_.push_back(query.value(0).toLongLong());
-  keys_.shrink_to_fit();
-  count_ = static_cast<int>(keys_.size());
+  allKeys_ = false;
+  if (keyColumn_.isEmpty()) table_ = false;
+  QSqlQuery query = Run(Select(QStringLiteral("COUNT(*)")), {});
+  count_ = query.next() ? query.value(0).toInt() : 0;
   return count_;
+}
+
+int64_t TSqlDataSet::TCursor::KeyOf(int StoredIndex) {
+  if (!table_) return StoredIndex;
+  if (allKeys_) return keys_[static_cast<size_t>(StoredIndex)];
+  const int block = StoredIndex / KeyBlockSize;
+  auto found = keyBlocks_.find(block);
+  if (found == keyBlocks_.end()) {
+    FetchKeyBlock(block);
+    found = keyBlocks_.find(block);
+  }
+  const size_t at = static_cast<size_t>(StoredIndex % KeyBlockSize);
+  return at < found->second.size() ? found->second[at] : NoKey;
+}
+
+// Reads the keys of a block. A neighbour's last (or first) key finds them by a seek; otherwise
+// they are counted off from the nearer end of the table.
+void TSqlDataSet::TCursor::FetchKeyBlock(int Block) {
+  const int first = Block * KeyBlockSize;
+  const int count = std::min(KeyBlockSize, count_ - first);
+  const auto before = keyBlocks_.find(Block - 1);
+  const auto after = keyBlocks_.find(Block + 1);
+  std::vector<int64_t> keys;
+  if (before != keyBlocks_.end() && static_cast<int>(before->second.size()) == KeyBlockSize)
+    keys = ReadKeyRange(QStringLiteral(" WHERE %1 > ?").arg(keyColumn_), false, count, 0, {QVariant::fromValue<qlonglong>(before->second.back())});
+  else if (after != keyBlocks_.end() && !after->second.empty())
+    keys = ReadKeyRange(QStringLiteral(" WHERE %1 < ?").arg(keyColumn_), true, count, 0, {QVariant::fromValue<qlonglong>(after->second.front())});
+  else if (first <= count_ - first - count)
+    keys = ReadKeyRange({}, false, count, first, {});
+  else
+    keys = ReadKeyRange({}, true, count, count_ - first - count, {});
+  keyBlocks_[Block] = std::move(keys);
+}
+
+// Count keys in ascending order, read forwards or backwards after skipping Offset of them.
+std::vector<int64_t> TSqlDataSet::TCursor::ReadKeyRange(const QString& Where, bool Descending, int Count, int Offset,
+                                                        const QVariantList& Values) {
+  QVariantList values = Values;
+  values << Count << Offset;
+  QSqlQuery query = Run(Select(keyColumn_) + Where + QStringLiteral(" ORDER BY %1%2 LIMIT ? OFFSET ?").arg(keyColumn_, Descending ? QStringLiteral(" DESC") : QString()),
+                        values);
+  std::vector<int64_t> keys;
+  keys.reserve(static_cast<size_t>(Count));
+  while (query.next()) keys.push_back(query.value(0).toLongLong());
+  if (Descending) std::reverse(keys.begin(), keys.end());
+  return keys;
+}
+
+// Reads every key, keeping the record count the data set knows: positions past the table's
+// present end have no key.
+void TSqlDataSet::TCursor::ReadAllKeys() {
+  if (!table_ || allKeys_) return;
+  keys_ = ReadKeyRange({}, false, count_, 0, {});
+  keys_.resize(static_cast<size_t>(count_), NoKey);
+  keyBlocks_.clear();
+  allKeys_ = true;
+}
+
+// The position of a key among the blocks read so far; -1 when none holds it.
+int TSqlDataSet::TCursor::FetchedIndexOf(int64_t Key) const {
+  for (const auto& [block, keys] : keyBlocks_) {
+    const auto found = std::lower_bound(keys.begin(), keys.end(), Key);
+    if (found != keys.end() && *found == Key) return block * KeyBlockSize + static_cast<int>(found - keys.begin());
+  }
+  return -1;
 }
 
 int TSqlDataSet::TCursor::Refresh() { return ReadKeys(); }
@@ -617,6 +691,7 @@ Variant TSqlDataSet::TCursor::Read(int StoredIndex, const TField* Field) {
   if (StoredIndex < 0 || StoredIndex >= count_ || !found) return Variant::Null();
   const Column& column = *found;
   const int64_t key = KeyOf(StoredIndex);
+  if (key == NoKey) return Variant::Null();
   if (column.Slot < 0) {
     if (!lazy_ || lazy_->Key != key || lazy_->Field != Field) {
       QSqlQuery query = table_ ? Run(Select(column.Name) + QStringLiteral(" WHERE %1 = ?").arg(keyColumn_), {QVariant::fromValue<qlonglong>(key)})
@@ -651,7 +726,7 @@ void TSqlDataSet::TCursor::FetchPage(int StoredIndex) {
   }
   std::vector<int64_t> wanted;
   for (int i = first; i < end; ++i)
-    if (!rows_.contains(keys_[static_cast<size_t>(i)])) wanted.push_back(keys_[static_cast<size_t>(i)]);
+    if (const int64_t key = KeyOf(i); key != NoKey && !rows_.contains(key)) wanted.push_back(key);
   FetchTablePage(wanted);
 }
 
@@ -703,6 +778,10 @@ void TSqlDataSet::TCursor::Post(int StoredIndex, bool Inserting, const std::vect
     names << column->Name;
     values << ToSql(Values[i], column->Type, sqlite);
   }
+  const size_t keyIndex = keyField_ ? static_cast<size_t>(keyField_->Index()) : 0;
+  // The record takes a place of the data set's choosing, or its key changes: from now on the
+  // data set keeps the order of every key itself.
+  if (Inserting || (keyField_ && Assigned[keyIndex])) ReadAllKeys();
   if (Inserting) {
     QString sql = names.isEmpty() ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(source_)
                                   : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
@@ -726,7 +805,6 @@ void TSqlDataSet::TCursor::Post(int StoredIndex, bool Inserting, const std::vect
   if (query.numRowsAffected() == 0) DatabaseError(QStringLiteral("Record not found or changed by another user"), owner_);
   rows_.erase(key);
   lazy_.reset();
-  const size_t keyIndex = keyField_ ? static_cast<size_t>(keyField_->Index()) : 0;
   if (keyField_ && Assigned[keyIndex]) keys_[static_cast<size_t>(StoredIndex)] = Values[keyIndex].ToInt64();
 }
 
@@ -738,6 +816,7 @@ int64_t TSqlDataSet::TCursor::NewKey(QSqlQuery& Query, const std::vector<Variant
 }
 
 void TSqlDataSet::TCursor::Delete(int StoredIndex) {
+  ReadAllKeys();
   const int64_t key = KeyOf(StoredIndex);
   QSqlQuery query = Run(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(source_, keyColumn_), {QVariant::fromValue<qlonglong>(key)});
   if (query.numRowsAffected() == 0) DatabaseError(QStringLiteral("Record not found or changed by another user"), owner_);
@@ -747,18 +826,26 @@ void TSqlDataSet::TCursor::Delete(int StoredIndex) {
   lazy_.reset();
 }
 
-TBookmarkStr TSqlDataSet::TCursor::Bookmark(int StoredIndex) const {
+TBookmarkStr TSqlDataSet::TCursor::Bookmark(int StoredIndex) {
   TBookmarkStr mark(sizeof(int64_t), '\0');
   qToLittleEndian<qint64>(KeyOf(StoredIndex), mark.data());
   return mark;
 }
 
-int TSqlDataSet::TCursor::IndexOf(const TBookmarkStr& Bookmark) const {
+// Without the whole key list, a key not among the blocks read stands after as many records as
+// have smaller keys; the block read there confirms it.
+int TSqlDataSet::TCursor::IndexOf(const TBookmarkStr& Bookmark) {
   if (Bookmark.size() != sizeof(int64_t)) return -1;
   const int64_t key = qFromLittleEndian<qint64>(Bookmark.constData());
   if (!table_) return key >= 0 && key < count_ ? static_cast<int>(key) : -1;
-  const auto found = std::find(keys_.begin(), keys_.end(), key);
-  return found == keys_.end() ? -1 : static_cast<int>(found - keys_.begin());
+  if (allKeys_) {
+    const auto found = std::find(keys_.begin(), keys_.end(), key);
+    return found == keys_.end() ? -1 : static_cast<int>(found - keys_.begin());
+  }
+  if (const int fetched = FetchedIndexOf(key); fetched >= 0) return fetched;
+  QSqlQuery query = Run(Select(QStringLiteral("COUNT(*)")) + QStringLiteral(" WHERE %1 < ?").arg(keyColumn_), {QVariant::fromValue<qlonglong>(key)});
+  const int index = query.next() ? query.value(0).toInt() : -1;
+  return index >= 0 && index < count_ && KeyOf(index) == key ? index : -1;
 }
 
 Variant TSqlDataSet::TCursor::Lookup(const QString& KeyField, const Variant& KeyValue, const QString& ResultField) {

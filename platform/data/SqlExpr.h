@@ -12,10 +12,14 @@
 // name is one name, whatever it holds ("a.b" is no schema and table); a query may end in
 // semicolons and comments.
 //
-// Fetching: opening reads the record count and the key of every record in key order (8 bytes a
-// record); the other values come when read, a page of neighbouring records at a time, kept in
-// a cache of bounded size; BLOB and memo values come one at a time, only when read. Changing
-// the active record only changes which record reads address.
+// Fetching: opening counts the records; their keys (8 bytes a record) come in key order a block
+// at a time as positions are read, and all at once when the data set first inserts or deletes a
+// record, or changes a key. The other values come when read, a page of neighbouring records at
+// a time, kept in a cache of bounded size; BLOB and memo values come one at a time, only when
+// read. Changing the active record only changes which record reads address. Records another
+// connection adds or deletes after opening may shift, by their number, the records whose keys
+// are read after the change; past the count taken at opening there is nothing (empty records
+// at the end when records went away). Refresh counts and reads afresh.
 //
 // Declared column types choose the field class: INT/INTEGER TIntegerField, SMALLINT
 // TSmallintField, BIGINT TLargeintField, BOOL/BOOLEAN TBooleanField, REAL/FLOAT/DOUBLE

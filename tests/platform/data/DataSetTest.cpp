@@ -311,6 +311,47 @@ TEST_F(DataSetTest, ValuesComeInPagesWhenReadAndBlobsOnlyWhenAsked) {
   EXPECT_EQ(many->FieldByName(u"name"_qs)->AsString(), u"changed"_qs);
 }
 
+// Keys come a block at a time, found from either end of the table or from a neighbouring
+// block read before; the keys leave gaps, so that a position cannot be taken for a key.
+TEST_F(DataSetTest, RecordsAnywhereReadTheirOwnValuesWhicheverWayTheirKeysWereFound) {
+  Exec({"CREATE TABLE gaps (id INTEGER PRIMARY KEY, name TEXT)",
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 4999) "
+        "INSERT INTO gaps SELECT 3 * i + 7, 'n' || i FROM n"});
+  TSqlDataSet* gaps = OpenDataSet(u"gaps"_qs);
+  ASSERT_EQ(gaps->RecordCount(), 5000);
+  // The last record, then the block before it (a seek back), the first, the one after it (a
+  // seek on), the middle (counted from the start), and back to where the first reads were.
+  for (const int position : {4999, 3900, 0, 1500, 2600, 2047, 4095, 1, 4998}) {
+    SCOPED_TRACE(position);
+    gaps->SetActivePosition(position);
+    EXPECT_EQ(gaps->FieldByName(u"name"_qs)->AsString(), u"n%1"_qs.arg(position));
+    EXPECT_EQ(gaps->FieldByName(u"id"_qs)->AsInteger(), 3 * position + 7);
+  }
+
+  // A bookmark of a record whose block is not read: after a refresh nothing is read.
+  gaps->SetRecNo(3001);
+  const TBookmarkStr mark = gaps->Bookmark();
+  gaps->First();
+  gaps->Refresh();
+  gaps->SetBookmark(mark);
+  EXPECT_EQ(gaps->RecNo(), 3001);
+  Exec({"DELETE FROM gaps WHERE id = 7"});
+  gaps->Refresh();
+  EXPECT_THROW(gaps->SetBookmark(TBookmarkStr("\x08\0\0\0\0\0\0\0", 8)), EDatabaseError);
+
+  // Deleting and inserting far from what was read keeps every other record where it stood.
+  gaps->SetRecNo(4000);
+  gaps->Delete();
+  gaps->Insert();
+  gaps->FieldByName(u"name"_qs)->SetAsString(u"new"_qs);
+  gaps->Post();
+  EXPECT_EQ(gaps->RecordCount(), 4999);
+  for (const auto& [position, name] : {std::pair{3998, u"n3999"_qs}, {3999, u"new"_qs}, {4000, u"n4001"_qs}, {4998, u"n4999"_qs}}) {
+    gaps->SetRecNo(position + 1);
+    EXPECT_EQ(gaps->FieldByName(u"name"_qs)->AsString(), name);
+  }
+}
+
 TEST_F(DataSetTest, TheNextOperationReopensALostConnection) {
   TSqlDataSet* items = OpenDataSet(u"items"_qs);
   QSqlDatabase::database(connection->ConnectionName(), false).close();
