@@ -211,13 +211,6 @@ class TfrmDesign : public TForm, public IGridDesignerForm {
   void OnClickSetsPropEvent(TObject* Sender, int Index, const QString& Caption, TSetsState& CurrState);
   // The Grid page's "qgoShowFilter" row.
   void ShowFilterChange(const Variant& Value);
-  // ---- the Report page's band fonts ----
-  void SelReportTitleFont();
-  void SelPageHeaderFont();
-  void SelPageHeaderDetailFont();
-  void SelPageFooterFont();
-  void SelFooterFont();
-  void SelSummaryFont();
   // ---- borders ----
   void btnAllFrameClick();
   void btnFrameClick();
