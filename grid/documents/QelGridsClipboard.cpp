@@ -87,6 +87,7 @@ class TTextJoin {
  public:
   explicit TTextJoin(void* Memory) : at_(static_cast<char*>(Memory)) {}
   void Add(QStringView Piece) {
+    if (Piece.isEmpty()) return;  // an empty view may have no data at all
     const size_t bytes = static_cast<size_t>(Piece.size()) * sizeof(char16_t);
     std::memcpy(at_, Piece.utf16(), bytes);
     at_ += bytes;

@@ -228,9 +228,8 @@ TEST(ExcelImport, ExportImportExportKeepsValuesFormatsAndHeights) {
     EXPECT_EQ(again->Formula, cell.Formula);
     EXPECT_EQ(b.StyleOf(*again).NumberFormat, a.StyleOf(cell).NumberFormat);
   }
-  const double margin = std::nearbyint(3 * 72.0 / 96);
-  for (int row = 0; row < 5; ++row)
-    EXPECT_NEAR(ExcelRowHeight(now, row), ExcelRowHeight(was, row) + margin, 1) << row;
+  for (int row = 0; row < 5; ++row)  // heights survive the round trip
+    EXPECT_NEAR(ExcelRowHeight(now, row), ExcelRowHeight(was, row), 1) << row;
   EXPECT_GT(ExcelRowHeight(was, 0), 20);  // the title's larger font has room
 }
 
