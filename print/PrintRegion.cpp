@@ -1,6 +1,7 @@
 // The region of a page: its positions in two passes (contents, then sides) and the controls
 // that sit on the grid.
 #include <algorithm>
+#include <cmath>
 
 #include "graphics/QelMetafile.h"
 #include "grid/documents/InnerControl.h"
@@ -128,7 +129,8 @@ void TPrintRenderer::DrawControls() {
 }
 
 // The control is recorded into a metafile at its own size and replayed at its place on the
-// page.
+// page. A chart records its shapes: at the page's detail (device pixels per grid pixel, the
+// print zoom included), so that its lines and letters keep their form on paper.
 void TPrintRenderer::DrawControl(TWinControl* Control, TQelChart* Chart, int OffsetX, int OffsetY) {
   const TRect bounds = Control->BoundsRect();
   const int width = bounds.Width(), height = bounds.Height();
@@ -137,13 +139,15 @@ void TPrintRenderer::DrawControl(TWinControl* Control, TQelChart* Chart, int Off
   if (report_.PrintZoom() == 100 &&
       !IntersectRect(shown, b, TRect(0, 0, page_.Size.cx, page_.Size.cy)))
     return;
+  const int detail =
+      Chart ? std::max(1, int(std::ceil(report_.PrintZoom() / 100.0 * std::max(page_.ScaleX, page_.ScaleY)))) : 1;
   TMetafileEn metafile;
-  metafile.SetWidth(width);
-  metafile.SetHeight(height);
+  metafile.SetWidth(width * detail);
+  metafile.SetHeight(height * detail);
   {
     TMetafileCanvasEn recorder(metafile, nullptr);
     if (Chart)
-      Chart->Chart()->PaintTo(recorder, TRect(0, 0, width, height));
+      Chart->Chart()->PaintTo(recorder, TRect(0, 0, width * detail, height * detail), detail);
     else
       PaintControlTo(*Control, recorder, 0, 0);
   }

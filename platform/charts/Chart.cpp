@@ -66,10 +66,17 @@ void TCustomChart::PaintTo(TCanvas& Canvas, const TRect& Rect, double Scale) {
   DrawChart(Canvas, Rect, Scale);
 }
 
+// A canvas with pixels (a window, a bitmap) gets the chart's picture, as the screen shows it;
+// one without (a metafile being recorded, a printer page) gets its shapes, which stay sharp at
+// whatever size they are played or printed.
 void TCustomChart::DrawChart(TCanvas& Canvas, const TRect& Rect, double Scale) {
   if (Rect.Width() <= 0 || Rect.Height() <= 0 || !(Scale > 0)) return;
-  const QImage image =
-      RenderChart(*this, qRound(Rect.Width() / Scale), qRound(Rect.Height() / Scale), Scale);
+  const int width = qRound(Rect.Width() / Scale), height = qRound(Rect.Height() / Scale);
+  if (!Canvas.Surface()) {
+    DrawChartShapes(*this, Canvas, Rect, width, height, Scale);
+    return;
+  }
+  const QImage image = RenderChart(*this, width, height, Scale);
   Canvas.DrawImage(Rect, image, TRect(0, 0, image.width(), image.height()), SRCCOPY);
 }
 

@@ -21,6 +21,7 @@
 #include <limits>
 
 #include "platform/charts/Chart.h"
+#include "platform/drawing/CanvasPaintDevice.h"
 #include "platform/drawing/Fonts.h"
 #include "platform/drawing/QtBridge.h"
 
@@ -574,18 +575,32 @@ class TChartScene {
   std::vector<std::pair<QScatterSeries*, TChartSeries*>> bubbles_;
 };
 
+// The chart from (0, 0) of Painter, over white.
+void PaintChart(TCustomChart& Chart, QPainter& Painter, int Width, int Height, double Scale) {
+  Painter.setRenderHint(QPainter::Antialiasing, !DrawingTestMode());
+  Painter.setRenderHint(QPainter::TextAntialiasing, !DrawingTestMode());
+  TChartScene scene(Chart, Width, Height);
+  scene.Render(Painter, Scale);
+}
+
 }  // namespace
 
 QImage RenderChart(TCustomChart& Chart, int Width, int Height, double Scale) {
   QImage image(std::max(1, qRound(Width * Scale)), std::max(1, qRound(Height * Scale)),
                QImage::Format_RGB32);
   image.fill(Qt::white);
-  TChartScene scene(Chart, Width, Height);
   QPainter painter(&image);
-  painter.setRenderHint(QPainter::Antialiasing, !DrawingTestMode());
-  painter.setRenderHint(QPainter::TextAntialiasing, !DrawingTestMode());
-  scene.Render(painter, Scale);
+  PaintChart(Chart, painter, Width, Height, Scale);
   return image;
+}
+
+void DrawChartShapes(TCustomChart& Chart, TCanvas& Canvas, const TRect& Rect, int Width, int Height,
+                     double Scale) {
+  TCanvasPaintDevice device(Canvas, QSize(Rect.Right, Rect.Bottom));
+  QPainter painter(&device);
+  painter.translate(Rect.Left, Rect.Top);
+  painter.fillRect(QRectF(0, 0, Width * Scale, Height * Scale), Qt::white);
+  PaintChart(Chart, painter, Width, Height, Scale);
 }
 
 TChartMapping ChartMapping(TCustomChart& Chart, int Width, int Height) {

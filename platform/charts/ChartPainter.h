@@ -6,10 +6,15 @@
 
 namespace qel {
 
+class TCanvas;
 class TCustomChart;
+struct TRect;
 
 // The chart at Width x Height pixels, drawn at Scale into an image of the scaled size.
 QImage RenderChart(TCustomChart& Chart, int Width, int Height, double Scale);
+// The same chart drawn as shapes (filled polygons) onto Rect of Canvas.
+void DrawChartShapes(TCustomChart& Chart, TCanvas& Canvas, const TRect& Rect, int Width, int Height,
+                     double Scale);
 
 // The plot area's mapping from pixels of a chart of that size to values on its bottom and left
 // axes.

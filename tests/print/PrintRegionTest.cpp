@@ -138,9 +138,8 @@ TEST(PrintRegion, OleObjectAtZoom150KeepsItsPlaceInItsCell) {
   EXPECT_EQ(canvas.Pictures[0].Height(), s.print.ZoomValue(ole->Height()));
 }
 
-// A chart reaches the PDF as drawing, not as a picture. Open: the chart's painter renders
-// through Qt Charts into a picture, whatever the canvas, so the page holds one image.
-TEST(PrintRegion, DISABLED_AChartPrintsAsVectorDrawing) {
+// A chart reaches the PDF as drawing, not as a picture.
+TEST(PrintRegion, AChartPrintsAsVectorDrawing) {
   QTemporaryDir dir;
   Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Test PDF"), 600)});
   Printer()->SetOutputFileName(dir.filePath(QStringLiteral("chart.pdf")));

@@ -8,6 +8,9 @@
 #include "platform/charts/Chart.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
+#include "platform/core/Types.h"
+#include "platform/metafile/EmfCanvas.h"
+#include "platform/metafile/EmfPlayer.h"
 #include "platform/testing/Harness.h"
 #include "platform/testing/Images.h"
 #include "platform/windows/Forms.h"
@@ -273,6 +276,44 @@ TEST(ChartDrawing, AChartDrawnAtAScaleIsTheSameChartLarger) {
   EXPECT_NEAR(twice.Left, 2 * once.Left, 3);
   EXPECT_NEAR(twice.Width(), 2 * once.Width(), 4);
   EXPECT_NEAR(twice.Height(), 2 * once.Height(), 4);
+}
+
+// Recorded into a metafile, a chart keeps its shapes: no picture among the records, and played
+// back they show the bar and the axes' letters where the chart's picture has them.
+TEST(ChartDrawing, ARecordedChartIsShapesNotAPicture) {
+  Plain plain;
+  plain.Add<TBarSeries>().Add(2);
+  emf::TEmfCanvas recorder;
+  plain.chart.PaintTo(recorder, TRect(0, 0, 2 * W, 2 * H), 2);
+  const emf::TReferenceDevice device = recorder.Device();
+  const HENHMETAFILE metafile =
+      recorder.Finish(TRect(0, 0, MulDiv(2 * W, device.Millimeters.cx * 100, device.Pixels.cx),
+                            MulDiv(2 * H, device.Millimeters.cy * 100, device.Pixels.cy)),
+                      QString());
+  int pictures = 0, polygons = 0;
+  for (const auto& record : metafile->Records()) {
+    pictures += record.Type == emf::EMR_STRETCHDIBITS || record.Type == emf::EMR_ALPHABLEND ||
+                record.Type == emf::EMR_BITBLT || record.Type == emf::EMR_STRETCHBLT;
+    polygons += record.Type == emf::EMR_POLYGON || record.Type == emf::EMR_POLYGON16;
+  }
+  EXPECT_EQ(pictures, 0);
+  EXPECT_GT(polygons, 10);
+  TBitmap played;
+  played.SetSize(2 * W, 2 * H);
+  PlayEnhMetaFile(*played.Canvas(), *metafile, TRect(0, 0, 2 * W, 2 * H));
+  const QImage shapes = played.ToImage(), picture = Drawn(plain.chart, 2);
+  const TRect bar = BoundingBox(picture, clRed), playedBar = BoundingBox(shapes, clRed);
+  EXPECT_NEAR(playedBar.Left, bar.Left, 2);
+  EXPECT_NEAR(playedBar.Top, bar.Top, 2);
+  EXPECT_NEAR(playedBar.Right, bar.Right, 2);
+  EXPECT_NEAR(playedBar.Bottom, bar.Bottom, 2);
+  const auto dark = [](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += qGray(image.pixel(x, y)) < 100;
+    return n;
+  };
+  EXPECT_NEAR(dark(shapes), dark(picture), dark(picture) / 5);
 }
 
 TEST(ChartDrawing, AGradientRunsFromItsStartColourToItsEndColour) {
