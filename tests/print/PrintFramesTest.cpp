@@ -31,6 +31,16 @@ TEST(PrintLines, SquareEndsAreKeptWithinTheSegment) {
     EXPECT_EQ(canvas.Lines[0].To.X, c.To) << c.Scale << " " << c.Width;
     EXPECT_EQ(canvas.Lines[0].Width, c.DeviceWidth);
     EXPECT_EQ(canvas.Pen().Width(), c.Width);  // the caller's pen is left as it was
+    // Painted, square ends and all, the line covers the segment's pixels and no more.
+    int first = -1, last = -1;
+    for (int x = 0; x < 100; ++x)
+      for (int y = 0; y < 40; ++y)
+        if (canvas.At(x, y) == clBlack) {
+          if (first < 0) first = x;
+          last = x;
+        }
+    EXPECT_EQ(first, int(10 * c.Scale)) << c.Scale << " " << c.Width;
+    EXPECT_EQ(last, int(30 * c.Scale)) << c.Scale << " " << c.Width;
   }
 }
 
