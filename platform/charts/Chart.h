@@ -77,8 +77,7 @@ class TCustomChart : public TPanel {
   void SeriesChanged();
 
   // Draws the chart as on its own surface into Rect of Canvas, at Scale (1: screen pixels;
-  // more for a printer): printing and picture export. A canvas without pixels of its own (a
-  // metafile being recorded, a printer page) receives it as shapes rather than as a picture.
+  // more for a printer): printing and picture export.
   virtual void PaintTo(TCanvas& Canvas, const TRect& Rect, double Scale = 1.0);
 
   // Client pixels to values on the bottom and the left axis.
