@@ -384,7 +384,10 @@ void TfrmQelPreview::BuildDesk() {
   RightPanel->SetAlign(alRight);
   RightPanel->SetBevelOuter(bvNone);
   VScrollBar = AddControl<TScrollBar>(*RightPanel, 0, 0, 17, 50);
+  // Turning a bar swaps its width and height: the vertical one gets its size back, or it would
+  // reach past the panel with its arrows out of sight.
   VScrollBar->SetKind(sbVertical);
+  VScrollBar->SetBounds(0, 0, 17, 50);
   for (TScrollBar* bar : {HScrollBar, VScrollBar}) {
     bar->SetParams(0, 0, 0);
     bar->SetSmallChange(SmallChange);

@@ -1,12 +1,44 @@
 #include "grid/editing/InplaceEditor.h"
 
+#include <algorithm>
+
 #include "grid/model/CellInfo.h"
 #include "grid/view/KeyFilter.h"
+#include "platform/drawing/Bitmap.h"
 #include "platform/services/Clipboard.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/WinApi.h"
 
 namespace qel {
+
+namespace {
+
+// The editor stands one pixel inside its cell and starts its text two pixels further down.
+constexpr int EditorTextTop = 3;
+
+// How far below the editor's own first line the cell's painter puts the top of its text: the
+// cell's top margin, and its lines (one line height each) placed in the room between the top
+// and bottom margins by the vertical alignment. The editor's first line goes there, so that
+// the text stays where it was when editing starts.
+int PaintedLineShift(TCustomQelGrid& Grid, int Row, int Col, const QString& Text, const TFont& Font) {
+  if (!Grid.PeekCell(Row, Col)) return 0;
+  const TCellInfo* cell = Grid.Cells(Row, Col);
+  TBitmap measure;
+  measure.Canvas()->SetFont(Font);
+  // Lines end at CR, LF or both; empty ones take no room, as when the cell is painted.
+  QString lines = Text;
+  lines.replace(u'\r', u'\n');
+  const int count = std::max<int>(1, lines.split(u'\n', Qt::SkipEmptyParts).size());
+  const int block = count * measure.Canvas()->TextHeight(QStringLiteral("Wg"));
+  const int height = Grid.CellRect(Row, Col).Height();
+  const int room = height - cell->TextTMargin() - cell->TextBMargin();
+  int top = cell->TextTMargin();
+  if (cell->VerAlignment() == vtaBottom) top = height - cell->TextBMargin() - block;
+  if (cell->VerAlignment() == vtaCenter) top += std::max((room - block) / 2, 0);
+  return top - EditorTextTop;
+}
+
+}  // namespace
 
 void TInplaceEditor::SetWordWrap(bool Value) {
   if (wordWrap_ == Value) return;
@@ -49,7 +81,8 @@ void TInplaceEditor::BiDiModeChanged() {
 void TInplaceEditor::BoundsChanged() { SetFormatRect(TRect(2, 2, Width() - 2, Height())); }
 
 void TInplaceEditor::SetFormatRect(const TRect& R) {
-  const TRect r(R.Left + leftMargin_, R.Top, R.Right - rightMargin_, R.Bottom);
+  const int shift = Grid() ? PaintedLineShift(*Grid(), Row(), Col(), Text(), Font()) : 0;
+  const TRect r(R.Left + leftMargin_, R.Top + shift, R.Right - rightMargin_, R.Bottom);
   Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
 }
 

@@ -217,6 +217,48 @@ void TouchUpCorners(TCanvas* canvas, const TRect& r, const TEndOffsets& o, bool 
     TouchUpCorner(canvas, {r.Left, r.Bottom}, o.Finish[csLeft], o.Start[csBottom], 1, -1);
 }
 
+// Rows hidden right above a position (by the auto-filter, a closed group or a height of 0)
+// share its top edge; the first of them carries the bottom side of the shown row above. The
+// shown row above the hidden ones (the row above when none is hidden):
+int RowAboveHidden(const TCustomQelGrid& Grid, int Row) {
+  int above = Row - 1;
+  while (above >= 0 && Grid.RowRecord(above).Height == 0) --above;
+  return above;
+}
+
+// The row whose top side a position shows: the first hidden row right above it when that one
+// carries a frame and the position has none of its own on top, else its own. Without this the
+// position, painted after the shown row above, would cover the half of that frame reaching in.
+int TopEdgeRow(TCustomQelGrid& Grid, int Row, int Col, TCellData* CD) {
+  if (Col < 0 || Col >= Grid.Cols()) return Row;
+  const int first = RowAboveHidden(Grid, Row) + 1;
+  if (first == Row || Grid.CellTopFrame(Row, Col, CD)) return Row;
+  return Grid.CellTopLine(first, Col, nullptr) && Grid.CellTopFrame(first, Col, nullptr) ? first : Row;
+}
+
+// Draws a position's top side over Span as the first hidden row above it carries it, when
+// TopEdgeRow says so; answers whether it drew, and the side's end offsets.
+bool DrawTopAcrossHiddenRows(TCustomQelGrid& Grid, TCanvas* Canvas, const TRect& R, const TRect& Span,
+                             int Row, int Col, TCellData* CD, bool BlackWhite, int& Start, int& Finish) {
+  const int edge = TopEdgeRow(Grid, Row, Col, CD);
+  if (edge == Row) return false;
+  const TCellInfo* cell = Grid.CellList()->Get(edge * Grid.Cols() + Col);
+  TCellData record;
+  record.Init();
+  if (Grid.OnGetCellDataEvent) Grid.OnGetCellDataEvent(&Grid, edge, Col, &record);
+  TPen& pen = Canvas->Pen();
+  SetFramePen(pen, record, csTop, cell ? cell->FrameColor(csTop) : clBlack, cell ? cell->FrameStyle(csTop) : psSolid,
+              cell ? cell->FrameWidth(csTop) : 1, Grid.LineColor(), BlackWhite);
+  if (BlackWhite) pen.SetColor(clBlack);
+  TPoint p1, p2;
+  SideSegment(csTop, R, Span, p1, p2);
+  Start = Grid.TopLine_LeftOff(Row, Col, CD);
+  Finish = Grid.TopLine_RightOff(Row, Col, CD);
+  MoveEnds(csTop, p1, p2, Start, Finish);
+  Grid.LineTo(Canvas, p1, p2, csTop + 1);
+  return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -369,13 +411,20 @@ std::array<TCrossArm, 4> TCustomQelGrid::CornerArms(int Corner, int Row, int Col
   const auto neighbour = [&](TCellSide side, int row, int col) {
     return Inside(Range, row, col) ? CrossArm(side, row, col, nullptr) : TCrossArm{};
   };
+  // A top edge meets the shown row above hidden ones, and each top side is the one its
+  // position shows across them.
+  const auto topOf = [&](int col) { return neighbour(csTop, TopEdgeRow(*this, Row, col, nullptr), col); };
+  const auto ownTop = [&] {
+    const int edge = TopEdgeRow(*this, Row, Col, CD);
+    return edge == Row ? CrossArm(csTop, Row, Col, CD) : CrossArm(csTop, edge, Col, nullptr);
+  };
   switch (Corner) {
     case kTopLeft:
-      return {neighbour(csTop, Row, Col - 1), neighbour(csLeft, Row - 1, Col),
-              CrossArm(csTop, Row, Col, CD), CrossArm(csLeft, Row, Col, CD)};
+      return {topOf(Col - 1), neighbour(csLeft, RowAboveHidden(*this, Row), Col), ownTop(),
+              CrossArm(csLeft, Row, Col, CD)};
     case kTopRight:
-      return {CrossArm(csTop, Row, Col, CD), neighbour(csRight, Row - 1, Col),
-              neighbour(csTop, Row, Col + 1), CrossArm(csRight, Row, Col, CD)};
+      return {ownTop(), neighbour(csRight, RowAboveHidden(*this, Row), Col), topOf(Col + 1),
+              CrossArm(csRight, Row, Col, CD)};
     case kBottomLeft:
       return {neighbour(csBottom, Row, Col - 1), CrossArm(csLeft, Row, Col, CD),
               CrossArm(csBottom, Row, Col, CD), neighbour(csLeft, Row + 1, Col)};
@@ -578,6 +627,11 @@ void TCustomQelGrid::Rectangle(TCanvas* Canvas, const TRect& R, int CellIndex, i
         const bool frame =
             line && Resolved(record, kFrameAttr[side], kRecordFrame[side], cell->Frame(side));
         const int sideWidth = pen.Width();
+        if (side == csTop && !frame &&
+            DrawTopAcrossHiddenRows(*this, Canvas, R, f, row, col, cd, BlackWhite, offsets.Start[side], offsets.Finish[side])) {
+          painterPen.Restore(pen);
+          continue;
+        }
         if (frame) {
           SetFramePen(pen, record, side, cell->FrameColor(side), cell->FrameStyle(side),
                       cell->FrameWidth(side), lineColor_, BlackWhite);
@@ -629,6 +683,11 @@ void TCustomQelGrid::RectangleEmptyCell(TCanvas* Canvas, const TRect& R, int Row
   for (TCellSide side : kSides) {
     const bool line = Resolved(record, kLineAttr[side], kRecordLine[side], true);
     const bool frame = line && Resolved(record, kFrameAttr[side], kRecordFrame[side], false);
+    if (side == csTop && !frame && TopShown &&
+        DrawTopAcrossHiddenRows(*this, Canvas, R, R, RowNo, ColNo, cd, BlackWhite, offsets.Start[side], offsets.Finish[side])) {
+      painterPen.Restore(pen);
+      continue;
+    }
     if (frame) {
       SetFramePen(pen, record, side, clBlack, psSolid, 1, lineColor_, BlackWhite);
     }

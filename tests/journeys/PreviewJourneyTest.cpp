@@ -2,7 +2,14 @@
 // turns the magnifier off, pages with the keys and the wheel, types a print zoom, prints to the
 // PDF printer through the print dialog, and sets A3 landscape up in the page set-up, after which
 // the preview shows the wider page.
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTemporaryDir>
 
 #include "JourneyWindow.h"
@@ -33,6 +40,32 @@ void WheelOnForm(TCustomForm& Form, TControl* Control, TPoint At, int Delta) {
   QApplication::sendEvent(window, &event);
   JourneyWindow::settle();
 }
+
+// The preview of a grid of Pages pages, one row a page, opened as the application opens it.
+struct PreviewWindow : JourneyWindow {
+  explicit PreviewWindow(int Pages) {
+    grid().SetCols(3);
+    grid().SetRows(Pages);
+    for (int r = 0; r < Pages; ++r) {
+      grid().SetRowHeight(r, 900);
+      grid().Cells(r, 0)->SetText(QStringLiteral("Row %1").arg(r + 1));
+    }
+    print.SetQelGrid(&grid());
+    print.SetPageSize(DMPAPER_A4);
+    print.ModalPreview = false;
+    print.ShowProgress = false;
+    print.ShowReport();
+    for (int i = 0; i < print.ComponentCount() && !form; ++i) form = dynamic_cast<TfrmQelPreview*>(print.Components(i));
+    EXPECT_NE(form, nullptr);
+    pause();
+  }
+  ~PreviewWindow() {
+    if (form) ClickMiddle(*form, form->btnExit);
+    print.SetQelGrid(nullptr);
+  }
+  TQelPrint print{nullptr};
+  TfrmQelPreview* form = nullptr;
+};
 
 TEST(PreviewJourney, PagingZoomingPrintingAndPageSetup) {
   QTemporaryDir dir;
@@ -171,6 +204,92 @@ TEST(PreviewJourney, PrintSettingsChangedByKeyboard) {
 
   ClickMiddle(*f, f->btnExit);
   print.SetQelGrid(nullptr);
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
+}
+
+// The view-scale menu changes how large the page shows, not how the report prints: after "全页"
+// the whole page fits the desk while the print-zoom box still holds the report's print zoom, and
+// the pages stay as they were.
+TEST(PreviewJourney, TheViewScaleMenuLeavesThePrintZoomBox) {
+  Popups popups;
+  PreviewWindow w(4);
+  TfrmQelPreview* f = w.form;
+  ASSERT_NE(f, nullptr);
+  PickFromMenu(QStringLiteral("全页"), [&] { ClickMiddle(*f, f->btnZoom); });
+  w.pause();
+  EXPECT_TRUE(f->ScaleItem(2)->Checked());
+  EXPECT_NEAR(f->PagePaint->PaperHeight, f->PagePaint->Height() - 20, 1);
+  EXPECT_LT(f->Scale(), 1.0);
+  EXPECT_EQ(f->ZoomBox->Text(), QStringLiteral("100%"));
+  EXPECT_EQ(w.print.PrintZoom(), 100);
+  EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 1/4 "));
+}
+
+// Qt's page set-up dialog, worked by the person: the unit and the paper picked in their lists
+// by mouse and keys, landscape clicked, the top and left margins typed over, OK clicked. The
+// report takes the paper and margins, and the preview shows the wider page at once.
+TEST(PreviewJourney, PageSetupWorkedByKeyboardAndMouse) {
+  PreviewWindow w(2);
+  TfrmQelPreview* f = w.form;
+  ASSERT_NE(f, nullptr);
+  CommonDialogService().Presenter = [](const TDialogRequest& Request) {
+    return CommonDialogService().PrintPresenter(Request);
+  };
+  const auto pick = [](QComboBox* Box, const QString& Text) {
+    QTest::mouseClick(Box, Qt::LeftButton, Qt::NoModifier, Box->rect().center());
+    // From the top of the list, so that the first name that starts so is the one.
+    QTest::keyClick(Box->view(), Qt::Key_Home);
+    QTest::keyClicks(Box->view(), Text);
+    QTest::keyClick(Box->view(), Qt::Key_Return);
+  };
+  const auto typeOver = [](QDoubleSpinBox* Box, const QString& Text) {
+    QTest::mouseClick(Box, Qt::LeftButton, Qt::NoModifier, QPoint(8, Box->height() / 2));
+    QTest::keyClick(Box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(Box, Text);
+    QTest::keyClick(Box, Qt::Key_Tab);
+  };
+  bool worked = false;
+  QTimer timer;
+  timer.setInterval(10);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || worked) return;
+    worked = true;
+    auto* unit = dialog->findChild<QComboBox*>(QStringLiteral("unitCombo"));
+    auto* paper = dialog->findChild<QComboBox*>(QStringLiteral("pageSizeCombo"));
+    auto* landscape = dialog->findChild<QRadioButton*>(QStringLiteral("landscape"));
+    auto* top = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("topMargin"));
+    auto* left = dialog->findChild<QDoubleSpinBox*>(QStringLiteral("leftMargin"));
+    auto* buttons = dialog->findChild<QDialogButtonBox*>();
+    if (!unit || !paper || !landscape || !top || !left || !buttons) {
+      ADD_FAILURE() << "the page set-up dialog lacks a control the person works";
+      dialog->reject();
+      return;
+    }
+    pick(unit, QStringLiteral("Millimeters"));
+    pick(paper, QStringLiteral("A3"));
+    QTest::mouseClick(landscape, Qt::LeftButton, Qt::NoModifier, QPoint(6, landscape->height() / 2));
+    typeOver(top, QStringLiteral("20"));
+    typeOver(left, QStringLiteral("15"));
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+  });
+  const int wideBefore = f->PagePaint->PaperWidth;
+  timer.start();
+  ClickMiddle(*f, f->btnPageSetup);
+  timer.stop();
+  CommonDialogService().Reset();
+  CommonDialogService().Presenter = nullptr;
+  ASSERT_TRUE(worked) << "no page set-up dialog showed";
+  EXPECT_EQ(w.print.PageSize(), DMPAPER_A3);
+  EXPECT_EQ(w.print.Orientation(), poPrintLandscape);
+  EXPECT_EQ(w.print.PageMargins().Top, 20);
+  EXPECT_EQ(w.print.PageMargins().Left, 15);
+  // A3 landscape: 420 mm across at 96 dpi, on page 1 of the new pagination.
+  EXPECT_GT(f->PagePaint->PaperWidth, f->PagePaint->PaperHeight);
+  EXPECT_NEAR(f->PagePaint->PaperWidth, 420 * 96 / 25.4, 2);
+  EXPECT_GT(f->PagePaint->PaperWidth, wideBefore);
+  EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 1/%1 ").arg(f->PageCount()));
   Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
 }
 

@@ -191,6 +191,38 @@ TEST_F(PreviewTest, KeysScrollThePage) {
   EXPECT_EQ(f->VScrollBar->Position(), 0);
 }
 
+// Both bars lie inside their panels, and each arrow button shows its arrow where the form
+// shows the bar: dark pixels inside the button's face, clear of its raised edge.
+TEST_F(PreviewTest, TheScrollBarsShowTheirArrows) {
+  TfrmQelPreview* f = Open();
+  f->ApplyScale(f->ScaleItem(200));
+  driver_.pump();
+  struct Bar {
+    TScrollBar* bar;
+    TPanel* panel;
+  } bars[] = {{f->VScrollBar, f->RightPanel}, {f->HScrollBar, f->BottomPanel}};
+  for (const Bar& b : bars) {
+    const bool vertical = b.bar == f->VScrollBar;
+    SCOPED_TRACE(vertical ? "vertical" : "horizontal");
+    ASSERT_TRUE(b.bar->Enabled());
+    EXPECT_LE(b.bar->Left() + b.bar->Width(), b.panel->Width());
+    EXPECT_LE(b.bar->Top() + b.bar->Height(), b.panel->Height());
+    const QImage shown = driver_.screenshot(b.panel);
+    const int thick = vertical ? b.bar->Width() : b.bar->Height();
+    const int length = vertical ? b.bar->Height() : b.bar->Width();
+    for (int start : {0, length - thick}) {
+      SCOPED_TRACE(start == 0 ? "first arrow" : "second arrow");
+      int dark = 0;
+      for (int i = 3; i < thick - 3; ++i)
+        for (int j = 3; j < thick - 3; ++j) {
+          const int x = b.bar->Left() + (vertical ? i : start + j), y = b.bar->Top() + (vertical ? start + j : i);
+          dark += qGray(shown.pixel(x, y)) < 100;
+        }
+      EXPECT_GE(dark, 6);
+    }
+  }
+}
+
 TEST_F(PreviewTest, TheWheelTurnsThePageAndLocksFor300Ms) {
   TfrmQelPreview* f = Open();
   TPagePaint* p = f->PagePaint;

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <memory>
+#include <optional>
 
 #include "EditorFixture.h"
 #include "platform/windows/WindowSystem.h"
@@ -20,8 +21,9 @@ QImage Shown(TQelGrid& Grid, double Ratio) {
   return image;
 }
 
-// The leftmost device pixel of red ink inside a cell, as the window shows it; -1 for none.
-int RedInk(const QImage& Shown, const TRect& Cell, double Ratio) {
+// The leftmost (Vertical: topmost) device pixel of red ink inside a cell, as the window shows
+// it; -1 for none.
+int RedInk(const QImage& Shown, const TRect& Cell, double Ratio, bool Vertical = false) {
   int first = -1;
   const QRect area(int(Cell.Left * Ratio), int(Cell.Top * Ratio), int((Cell.Right - Cell.Left) * Ratio),
                    int((Cell.Bottom - Cell.Top) * Ratio));
@@ -29,7 +31,8 @@ int RedInk(const QImage& Shown, const TRect& Cell, double Ratio) {
     for (int x = area.left(); x <= area.right(); ++x) {
       const QColor c = Shown.pixelColor(x, y);
       if (c.red() < 160 || c.green() > 90 || c.blue() > 90) continue;
-      if (first < 0 || x < first) first = x;
+      const int at = Vertical ? y : x;
+      if (first < 0 || at < first) first = at;
     }
   return first;
 }
@@ -64,6 +67,39 @@ TEST(EditorPlacement, TheEditorsTextStandsWhereTheCellPaintedIt) {
       EXPECT_LE(edited, painted);
     }
     WindowSystem().SetDevicePixelRatio(0);
+  }
+}
+
+// The editor's first line follows the cell's vertical placement of its text: whatever the row
+// height and the vertical alignment, the line moves by the same amount when editing starts (a
+// line pinned to the editor's top would jump further in taller rows, and the other way for
+// text at the bottom).
+TEST(EditorPlacement, TheEditorsLineFollowsTheCellsVerticalPlacement) {
+  struct Case {
+    int rowHeight;
+    TVerAlignment align;
+  } cases[] = {{20, vtaCenter}, {18, vtaCenter}, {40, vtaCenter}, {40, vtaTop}, {40, vtaBottom}};
+  std::optional<int> first;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "row height " << c.rowHeight << ", alignment " << int(c.align));
+    auto f = std::make_unique<EditorFixture>();
+    f->grid->SetRowHeight(1, c.rowHeight);
+    TCellInfo* cell = f->grid->Cells(1, 1);
+    cell->SetText(QStringLiteral("H1"));
+    cell->SetVerAlignment(c.align);
+    cell->Font()->SetColor(clRed);
+    f->grid->SetFocusCell(2, 2);
+    f->driver.pump();
+    const TRect r = f->grid->GetCellRect(1, 1);
+    const int painted = RedInk(Shown(*f->grid, 1), r, 1, true);
+    ASSERT_GE(painted, 0) << "the cell shows no text";
+    f->grid->SetFocusCell(1, 1);
+    f->open();
+    ASSERT_TRUE(f->shows(f->editor()));
+    const int edited = RedInk(Shown(*f->grid, 1), r, 1, true);
+    ASSERT_GE(edited, 0) << "the editor shows no text";
+    if (!first) first = edited - painted;
+    EXPECT_EQ(edited - painted, *first) << "painted at " << painted << ", edited at " << edited;
   }
 }
 

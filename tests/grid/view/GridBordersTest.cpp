@@ -6,6 +6,7 @@
 #include "GridFixture.h"
 #include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
 #include "platform/testing/Images.h"
@@ -348,6 +349,37 @@ TEST(GridBorders, FramesOfEveryWidthCloseTheirCornersAndMeetTheGridLines) {
                             Point(outer.Right, c.Top), Point(outer.Right, c.Bottom)})
       EXPECT_EQ(PixelColor(s, p.X, p.Y), kLineColor) << p.X << "," << p.Y;
   }
+}
+
+// A framed cell whose next row is hidden, by the auto-filter or sized to nothing, keeps its
+// ring whole: the bottom side shows its full width over the row that follows the hidden one.
+TEST(GridBorders, AFrameBesideAHiddenRowKeepsItsWidth) {
+  const auto byFilter = [](TCustomQelGrid& grid) {
+    grid.Cells(2, 3)->SetText(QStringLiteral("x"));
+    grid.Columns(3)->SetFilterType(ftBlanks);
+    grid.DoFilter();
+  };
+  const auto bySize = [](TCustomQelGrid& grid) { grid.SetRowHeight(2, 0); };
+  const std::pair<const char*, void (*)(TCustomQelGrid&)> hides[] = {{"auto-filter", byFilter},
+                                                                       {"no height", bySize}};
+  for (const auto& [how, hide] : hides)
+    for (int width : {2, 3}) {
+      SCOPED_TRACE(std::string(how) + " width " + std::to_string(width));
+      PaintedFixture f;
+      f.Frame(1, 1, width);
+      hide(*f.grid);
+      ASSERT_EQ(f.grid->GetCellRect(2, 1).Height(), 0);
+      const QImage& s = f.Paint();
+      const TRect c = f.grid->GetCellRect(1, 1);
+      const int lo = Lo(width), hi = Hi(width);
+      const TRect outer(c.Left + lo, c.Top + lo, c.Right + hi + 1, c.Bottom + hi + 1);
+      const TRect inner(c.Left + hi + 1, c.Top + hi + 1, c.Right + lo, c.Bottom + lo);
+      const int ring = outer.Width() * outer.Height() - inner.Width() * inner.Height();
+      EXPECT_EQ(CountColor(s, outer, clRed) - CountColor(s, inner, clRed), ring);
+      EXPECT_EQ(CountColor(s, Grown(outer, 6), clRed), ring);
+      // The row after the hidden one shows its own background below the frame.
+      EXPECT_EQ(PixelColor(s, c.Left + 5, c.Bottom + hi + 3), clWhite);
+    }
 }
 
 // Four framed cells side by side: every frame line runs through the crossings and T-joints
