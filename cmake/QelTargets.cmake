@@ -47,14 +47,20 @@ function(qel_precompile name)
   endif()
 endfunction()
 
+# Unity builds: a library marked UNITY compiles its units eight at a time, one compiler run per
+# batch. Each run of the grid's units loads a precompiled header of about 180 MB and instantiates
+# the same templates again; batched, the grid's units took about 40 % less compiler time. Names
+# private to a unit (anonymous namespaces) must then differ between the units of the library.
+option(QEL_UNITY "Compile the large libraries' units in batches" ON)
+
 # qel_add_library(NAME DIRS... [DEPS targets...] [PRIVATE_DEPS targets...] [EXPORT_NAME name]
-#                 [PCH headers...])
+#                 [PCH headers...] [UNITY])
 # One library made of every .cpp below the given directories, static unless BUILD_SHARED_LIBS.
 # PRIVATE_DEPS are linked into the programs that use the library, but their headers stay out of
 # its users' reach. EXPORT_NAME replaces the QelLib:: name made from NAME. PCH: the library's own
-# heavy headers to precompile (see qel_precompile).
+# heavy headers to precompile (see qel_precompile). UNITY: built in batches (see QEL_UNITY).
 function(qel_add_library name)
-  cmake_parse_arguments(ARG "" "EXPORT_NAME" "DIRS;DEPS;PRIVATE_DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "UNITY" "EXPORT_NAME" "DIRS;DEPS;PRIVATE_DEPS;PCH" ${ARGN})
   set(sources)
   foreach(dir ${ARG_DIRS})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -70,6 +76,9 @@ function(qel_add_library name)
   add_library(${name} ${sources})
   qel_package_library(${name} ${ARG_EXPORT_NAME})
   qel_precompile(${name} HEAVY ${ARG_PCH})
+  if(ARG_UNITY AND QEL_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_compile_options(${name} PRIVATE ${QEL_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()

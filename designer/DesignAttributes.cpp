@@ -16,7 +16,6 @@ bool Bool(const Variant& V) { return V.ToBoolean(); }
 WideString Str(const Variant& V) { return V.ToString(); }
 std::uint16_t Margin(const Variant& V) { return std::uint16_t(V.ToInteger()); }
 
-QString Latin(const char* Text) { return QString::fromLatin1(Text); }
 
 }  // namespace
 

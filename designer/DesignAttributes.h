@@ -14,6 +14,9 @@ namespace qel {
 class TInspector;
 class TQelColumn;
 
+// A row name or key written in plain ASCII.
+inline QString Latin(const char* Text) { return QString::fromLatin1(Text); }
+
 // The four sides as the rows spell them ("LeftLine", "TopFrame", ...).
 struct TSideNames {
   TCellSide Side;

@@ -21,7 +21,6 @@ namespace {
 
 using TCellValue = std::function<Variant(const TCellInfo&)>;
 
-QString Latin(const char* Text) { return QString::fromLatin1(Text); }
 
 // The rows the push writes, in its order, each with the attribute it shows.
 const std::vector<std::pair<QString, TCellValue>>& PushedRows() {

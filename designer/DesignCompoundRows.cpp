@@ -42,7 +42,6 @@ const QString Blanks = QStringLiteral("    ");
 constexpr const char* LongSides[] = {"Bottom", "Left", "Right", "Top"};
 constexpr const char* ShortSides[] = {"B", "L", "R", "T"};
 
-QString Latin(const char* Text) { return QString::fromLatin1(Text); }
 
 // The four sides in the order shown, each named by Pattern with its side word for %1.
 TRows FourSides(const char* Pattern, const char* const (&Words)[4], TDataType Kind, const Variant& Placeholder,

@@ -73,12 +73,6 @@ bool SplitSample(const QString& S, QString& Name, QString& Sample, QString& Mask
   return true;
 }
 
-TLabel* AddLabel(TWinControl& Parent, int Left, int Top, const QString& Caption) {
-  auto* label = AddControl<TLabel>(Parent, Left, Top);
-  label->SetCaption(Caption);
-  return label;
-}
-
 }  // namespace
 
 TfrmMasks::TfrmMasks(TComponent* AOwner) : TForm(AOwner) {

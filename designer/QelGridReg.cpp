@@ -77,7 +77,7 @@ TPublishedProperty NameRow() {
   return p;
 }
 
-std::vector<TPublishedProperty> GridProperties() {
+std::vector<TPublishedProperty> PublishedGridProperties() {
   TPublishedProperty about;
   about.Name = QStringLiteral("About");
   about.Kind = pkString;
@@ -133,7 +133,7 @@ std::vector<TPublishedProperty> PrintProperties() {
 const std::vector<TPublishedProperty>& PublishedProperties(const QString& ClassName) {
   static const std::vector<TPublishedProperty> none;
   if (ClassName == QLatin1String("TQelGrid")) {
-    static const std::vector<TPublishedProperty> grid = GridProperties();
+    static const std::vector<TPublishedProperty> grid = PublishedGridProperties();
     return grid;
   }
   if (ClassName == QLatin1String("TQelPrint")) {

@@ -11,12 +11,6 @@ namespace qel {
 
 namespace {
 
-TLabel* AddLabel(TWinControl& Parent, int Left, int Top, const QString& Caption) {
-  auto* label = AddControl<TLabel>(Parent, Left, Top);
-  label->SetCaption(Caption);
-  return label;
-}
-
 // An edit with its up-down from Min to Max at Position, no wrapping.
 TUpDown* AddUpDown(TWinControl& Parent, TCustomEdit* Edit, int Min, int Max, int Position) {
   auto* upDown = AddControl<TUpDown>(Parent, Edit->Left() + Edit->Width(), Edit->Top(), 16, Edit->Height());

@@ -46,4 +46,10 @@ TButton* AddDialogButton(TForm& Form, bool Ok, int Left, int Top, int Height) {
   return button;
 }
 
+TLabel* AddLabel(TWinControl& Parent, int Left, int Top, const QString& Caption) {
+  auto* label = AddControl<TLabel>(Parent, Left, Top);
+  label->SetCaption(Caption);
+  return label;
+}
+
 }  // namespace qel

@@ -9,6 +9,7 @@ namespace qel {
 
 class TButton;
 class TForm;
+class TLabel;
 class TStrings;
 class TWinControl;
 
@@ -24,6 +25,9 @@ void SetDialogFont(TForm& Form, TQelStringId NameId, TQelStringId SizeId);
 void FillItems(TStrings& Items, const QString& Pieces);
 // The OK (default, mrOk) or the Cancel (cancel, mrCancel) button, 75 wide.
 TButton* AddDialogButton(TForm& Form, bool Ok, int Left, int Top, int Height);
+
+// A label at Left, Top showing Caption.
+TLabel* AddLabel(TWinControl& Parent, int Left, int Top, const QString& Caption);
 
 // A control of the form at Left, Top; Width and Height of -1 keep the control's own.
 template <typename Control>

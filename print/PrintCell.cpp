@@ -20,7 +20,6 @@
 namespace qel {
 namespace {
 
-int Rnd(double Value) { return static_cast<int>(RoundHalfAway(Value)); }
 
 bool HasRoom(const TRect& R) { return R.Width() >= 2 && R.Height() >= 2; }
 
@@ -101,8 +100,8 @@ void TPrintRenderer::PaintBackgroundPicture(const TRect& CellRect, const TRect& 
   TBitmap* picture = report_.BackgroundBitmap();
   if (grid_.GridType() == gtInvoice || !grid_.LockBackGround()) {
     const int x0 = MapX(0), y0 = MapY(0);
-    CopyTileGraph(grid_.TileBackGround(), canvas_, picture, Rnd(picture->Width() * page_.ScaleX),
-                  Rnd(picture->Height() * page_.ScaleY), TRect(D.Left - x0, D.Top - y0, D.Right - x0, D.Bottom - y0),
+    CopyTileGraph(grid_.TileBackGround(), canvas_, picture, RoundHalfAwayToInt(picture->Width() * page_.ScaleX),
+                  RoundHalfAwayToInt(picture->Height() * page_.ScaleY), TRect(D.Left - x0, D.Top - y0, D.Right - x0, D.Bottom - y0),
                   D);
     return;
   }
@@ -134,8 +133,8 @@ bool TPrintRenderer::DrawOwnerCell(int Row, int Col, const TFont& Font, const TR
 // A raised face, its top and left edges kept off a raised neighbour's.
 void TPrintRenderer::Draw3DFace(int Row, int Col, const TRect& D) {
   TRect r = D;
-  if (report_.PrecedingRow3D(Row, Col)) r.Top += Rnd(page_.ScaleY);
-  if (report_.PrecedingCol3D(Row, Col)) r.Left += Rnd(page_.ScaleX);
+  if (report_.PrecedingRow3D(Row, Col)) r.Top += RoundHalfAwayToInt(page_.ScaleY);
+  if (report_.PrecedingCol3D(Row, Col)) r.Left += RoundHalfAwayToInt(page_.ScaleX);
   Draw3DBackColor(canvas_, r, Plain(report_.CellBackColor(Row, Col, &report_.FrameData)));
 }
 
@@ -263,7 +262,7 @@ void TPrintRenderer::DrawRichText(int Row, int Col, bool Wrap, const TRect& Cell
     return;
   }
   TPrintCellData* data = &report_.FrameData;
-  const auto unzoomed = [&](int v) { return Rnd(v * 100.0 / zoom); };
+  const auto unzoomed = [&](int v) { return RoundHalfAwayToInt(v * 100.0 / zoom); };
   const int width = unzoomed(CellRect.Width()) - report_.CellTextLMargin(Row, Col, data) -
                     report_.CellTextRMargin(Row, Col, data);
   const int height = unzoomed(CellRect.Height()) - report_.CellTextTMargin(Row, Col, data) -
@@ -286,7 +285,7 @@ void TPrintRenderer::DrawRichText(int Row, int Col, bool Wrap, const TRect& Cell
 void TPrintRenderer::DrawBarCode(int Row, int Col, const TRect& CellRect, const WideString& Text) {
   TPrintCellData* data = &report_.FrameData;
   const int zoom = grid_.Zoom();
-  const auto unzoomed = [&](int v) { return zoom == 100 ? v : Rnd(v * 100.0 / zoom); };
+  const auto unzoomed = [&](int v) { return zoom == 100 ? v : RoundHalfAwayToInt(v * 100.0 / zoom); };
   const int l = report_.CellGraphicLMargin(Row, Col, data), t = report_.CellGraphicTMargin(Row, Col, data);
   const int r = report_.CellGraphicRMargin(Row, Col, data), b = report_.CellGraphicBMargin(Row, Col, data);
   const int width = unzoomed(CellRect.Width()) - l - r, height = unzoomed(CellRect.Height()) - t - b;
@@ -312,8 +311,8 @@ void TPrintRenderer::DrawBarCode(int Row, int Col, const TRect& CellRect, const 
                                       rel.Right - report_.ZoomValue(r), rel.Bottom - report_.ZoomValue(b)));
   const TClipKeeper clip(canvas_);
   canvas_->IntersectClipRect(box);
-  canvas_->StretchDraw(TRect(box.Left, box.Top, box.Left + Rnd(report_.ZoomValue(metafile.Width()) * page_.ScaleX),
-                             box.Top + Rnd(report_.ZoomValue(metafile.Height()) * page_.ScaleY)),
+  canvas_->StretchDraw(TRect(box.Left, box.Top, box.Left + RoundHalfAwayToInt(report_.ZoomValue(metafile.Width()) * page_.ScaleX),
+                             box.Top + RoundHalfAwayToInt(report_.ZoomValue(metafile.Height()) * page_.ScaleY)),
                        &metafile);
 }
 

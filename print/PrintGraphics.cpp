@@ -20,7 +20,6 @@ namespace qel {
 
 namespace {
 
-int Rnd(double Value) { return static_cast<int>(RoundHalfAway(Value)); }
 
 
 // The side of a check box or radio button in screen pixels at 100 %.
@@ -152,7 +151,7 @@ void DrawCheckMark(TCanvas* Canvas, const TRect& Square, bool Checked) {
 void DrawRadioButton(TQelPrint& Report, TCanvas* Canvas, const TRect& Rect, const TStrings& Items,
                      int ItemIndex, double ScaleX, double ScaleY) {
   const int zoom = Report.PrintZoom();
-  const auto f = [zoom](int n, double s) { return Rnd(n * s * zoom / 100.0); };
+  const auto f = [zoom](int n, double s) { return RoundHalfAwayToInt(n * s * zoom / 100.0); };
   const int b = ButtonSide();
   const TRadioMetrics metrics{f(b, ScaleY), f(b + 1, ScaleX), f(b + 1, ScaleY), f(3, ScaleX),
                               f(3, ScaleX), f(b + 7, ScaleX), f(-6, ScaleX),    f(3, ScaleY)};

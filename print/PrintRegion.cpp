@@ -16,12 +16,6 @@
 #include "print/PrintRenderer.h"
 
 namespace qel {
-namespace {
-
-int Rnd(double Value) { return static_cast<int>(RoundHalfAway(Value)); }
-
-}  // namespace
-
 TPrintRenderer::TPrintRenderer(TQelPrint& Report, TCanvas* Canvas, const TPrintRegion& Region)
     : report_(Report), grid_(*Report.QelGrid()), canvas_(Canvas), page_(Region) {
   const TRect r = report_.CalPrintViewRegion(page_.Size.cx, page_.Size.cy, page_.Origin.X, page_.Origin.Y);
@@ -34,8 +28,8 @@ void DrawPrn(TQelPrint& Report, TCanvas* Canvas, const TPrintRegion& Region) {
   TPrintRenderer(Report, Canvas, Region).DrawPrn();
 }
 
-int TPrintRenderer::MapX(int X) const { return Rnd((X - page_.Origin.X) * page_.ScaleX) + page_.Dest.X; }
-int TPrintRenderer::MapY(int Y) const { return Rnd((Y - page_.Origin.Y) * page_.ScaleY) + page_.Dest.Y; }
+int TPrintRenderer::MapX(int X) const { return RoundHalfAwayToInt((X - page_.Origin.X) * page_.ScaleX) + page_.Dest.X; }
+int TPrintRenderer::MapY(int Y) const { return RoundHalfAwayToInt((Y - page_.Origin.Y) * page_.ScaleY) + page_.Dest.Y; }
 
 TRect TPrintRenderer::MapRect(const TRect& R) const {
   return TRect(MapX(R.Left), MapY(R.Top), MapX(R.Right), MapY(R.Bottom));
@@ -47,8 +41,8 @@ TRect TPrintRenderer::Relative(const TRect& R) const {
 }
 
 TRect TPrintRenderer::MapRelative(const TRect& R) const {
-  return TRect(Rnd(R.Left * page_.ScaleX) + page_.Dest.X, Rnd(R.Top * page_.ScaleY) + page_.Dest.Y,
-               Rnd(R.Right * page_.ScaleX) + page_.Dest.X, Rnd(R.Bottom * page_.ScaleY) + page_.Dest.Y);
+  return TRect(RoundHalfAwayToInt(R.Left * page_.ScaleX) + page_.Dest.X, RoundHalfAwayToInt(R.Top * page_.ScaleY) + page_.Dest.Y,
+               RoundHalfAwayToInt(R.Right * page_.ScaleX) + page_.Dest.X, RoundHalfAwayToInt(R.Bottom * page_.ScaleY) + page_.Dest.Y);
 }
 
 void TPrintRenderer::DrawPrn() {
@@ -63,7 +57,7 @@ void TPrintRenderer::DrawPrn() {
 void TPrintRenderer::PreparePosition() {
   canvas_->Brush().SetStyle(bsSolid);
   canvas_->Pen().SetColor(Plain(grid_.LineColor()));
-  canvas_->Pen().SetWidth(Rnd(1.0 * page_.ScaleX));
+  canvas_->Pen().SetWidth(RoundHalfAwayToInt(1.0 * page_.ScaleX));
 }
 
 // A covered position is left to the area's first position inside the region, which draws the

@@ -25,12 +25,6 @@ TGroupBox* AddGroup(TWinControl& Parent, const TRect& Bounds, const QString& Cap
   return group;
 }
 
-TLabel* AddLabel(TWinControl& Parent, int Left, int Top, const QString& Caption) {
-  auto* label = AddControl<TLabel>(Parent, Left, Top);
-  label->SetCaption(Caption);
-  return label;
-}
-
 template <typename Button>
 Button* AddChoice(TWinControl& Parent, int Left, int Top, int Width, const QString& Caption) {
   auto* button = AddControl<Button>(Parent, Left, Top, Width, 17);

@@ -11,7 +11,6 @@ namespace qel {
 
 namespace {
 
-int Rnd(double Value) { return static_cast<int>(RoundHalfAway(Value)); }
 
 // Black and white output keeps white and makes every other colour black.
 TColor Printed(TColor Color, bool ColorPrinter) {
@@ -56,8 +55,8 @@ void DrawColumnTitles(TQelPrint& Report, TCanvas* Canvas, const TRect& Rect, int
     TQelColumnTitle* title = grid->Columns(col)->Title();
     if (!title) continue;
     const TRect cell = grid->GetCellPrintRect(0, col);
-    const TRect r(Rnd((cell.Left - Offset) * Report.ScaleX) + Rect.Left, Rect.Top,
-                  Rnd((cell.Right - Offset) * Report.ScaleX) + Rect.Left, Rect.Bottom);
+    const TRect r(RoundHalfAwayToInt((cell.Left - Offset) * Report.ScaleX) + Rect.Left, Rect.Top,
+                  RoundHalfAwayToInt((cell.Right - Offset) * Report.ScaleX) + Rect.Left, Rect.Bottom);
     // A title outside the strip would be clipped away, yet its caption would stay in the
     // document's text, where searching and copying the page would find it.
     if (r.Right <= Rect.Left || r.Left >= Rect.Right) continue;

@@ -38,9 +38,7 @@ constexpr int Rim = 10;
 // A modeless preview closing frees itself through this message once the current one is handled.
 constexpr UINT CM_RELEASE = WM_USER + 100;
 
-int Rnd(double Value) { return static_cast<int>(RoundHalfAway(Value)); }
 
-bool HasPrinter() { return !Printer()->Printers().isEmpty(); }
 
 int& MagnifierUsers() {
   static int users = 0;
@@ -119,8 +117,8 @@ TPagePaint::TPagePaint(TComponent* AOwner) : TPanel(AOwner) {
   SetBevelOuter(bvNone);
   SetColor(DeskColor);
   SetTabStop(true);
-  PaperWidth = Rnd(96 * 210 / 25.4);
-  PaperHeight = Rnd(96 * 297 / 25.4);
+  PaperWidth = RoundHalfAwayToInt(96 * 210 / 25.4);
+  PaperHeight = RoundHalfAwayToInt(96 * 297 / 25.4);
 }
 
 void TPagePaint::SetOffX(int Value) {
@@ -170,7 +168,7 @@ void TPagePaint::Paint() {
       canvas.LineTo(page.Right, page.Bottom);
       canvas.LineTo(page.Right, page.Top);
       const double scale = Form->Scale();
-      const auto mm = [scale](int Mm) { return Rnd(Mm * scale * 96 / 25.4); };
+      const auto mm = [scale](int Mm) { return RoundHalfAwayToInt(Mm * scale * 96 / 25.4); };
       const TPageMargins& m = report->PageMargins();
       const TRect printable(page.Left + mm(m.Left), page.Top + mm(m.Top), page.Right - mm(m.Right),
                             page.Bottom - mm(m.Bottom));
@@ -514,8 +512,8 @@ bool TfrmQelPreview::ScreenPageSize(int Page, int& Width, int& Height) {
   TQelPrint* report = GetPrint(Page);
   if (!report) return false;
   report->SettingPrinter();
-  Width = Rnd(PrinterWidth() / ScalX());
-  Height = Rnd(PrinterHeight() / ScalY());
+  Width = RoundHalfAwayToInt(PrinterWidth() / ScalX());
+  Height = RoundHalfAwayToInt(PrinterHeight() / ScalY());
   return true;
 }
 
@@ -549,8 +547,8 @@ void TfrmQelPreview::SetPageNo(int Page) {
     return;
   }
   busy_ = true;
-  PagePaint->PaperWidth = Rnd(width * scale_);
-  PagePaint->PaperHeight = Rnd(height * scale_);
+  PagePaint->PaperWidth = RoundHalfAwayToInt(width * scale_);
+  PagePaint->PaperHeight = RoundHalfAwayToInt(height * scale_);
   UpdateScrollRanges();
   PagePaint->CanPaint = true;
   PagePaint->SetPageNo(Page);

@@ -37,7 +37,6 @@ constexpr int ScreenDpi = TFont::PixelsPerInch;
 constexpr int DocumentVersionOfFiles = 15;
 constexpr int DirectToPrinterVersion = 14;
 
-bool HasPrinter() { return !Printer()->Printers().isEmpty(); }
 
 }  // namespace
 
@@ -63,7 +62,6 @@ int PrinterXmm(double Mm) { return static_cast<int>(RoundHalfAway(DotsPer100mm(P
 int PrinterYmm(double Mm) { return static_cast<int>(RoundHalfAway(DotsPer100mm(PrinterDpiY()) * Mm / 100)); }
 int ScreenXmm(double Mm) { return static_cast<int>(RoundHalfAway(ScreenDpi * Mm / 25.4)); }
 
-int Rnd(double Value) { return static_cast<int>(RoundHalfAway(Value)); }
 
 // Writes paper, bin and orientation into the printer's device mode and applies it.
 void WritePaper(int PaperCode, int Bin, int Orientation, double HeightMm, double WidthMm) {
@@ -71,8 +69,8 @@ void WritePaper(int PaperCode, int Bin, int Orientation, double HeightMm, double
   if (!mode || Printer()->Printing()) return;
   mode->dmPaperSize = static_cast<std::int16_t>(PaperCode);
   if (PaperCode == DMPAPER_USER) {
-    mode->dmPaperLength = static_cast<std::int16_t>(Rnd(HeightMm * 10));
-    mode->dmPaperWidth = static_cast<std::int16_t>(Rnd(WidthMm * 10));
+    mode->dmPaperLength = static_cast<std::int16_t>(RoundHalfAwayToInt(HeightMm * 10));
+    mode->dmPaperWidth = static_cast<std::int16_t>(RoundHalfAwayToInt(WidthMm * 10));
     mode->dmFields |= DM_PAPERLENGTH | DM_PAPERWIDTH;
   } else {
     mode->dmFields &= ~(DM_PAPERLENGTH | DM_PAPERWIDTH);
@@ -205,12 +203,12 @@ void TQelPrint::GetSettings() {
   if (pageSize_ == DMPAPER_USER) {
     // A custom paper keeps its own width and length, whichever way it is turned, so that
     // writing the settings back never turns the paper.
-    pageWidth_ = Rnd(mode->dmPaperWidth / 10.0);
-    pageHeight_ = Rnd(mode->dmPaperLength / 10.0);
+    pageWidth_ = RoundHalfAwayToInt(mode->dmPaperWidth / 10.0);
+    pageHeight_ = RoundHalfAwayToInt(mode->dmPaperLength / 10.0);
     return;
   }
-  pageWidth_ = Rnd(double(PrinterWidth()) / PrinterDpiX() * 25.4);
-  pageHeight_ = Rnd(double(PrinterHeight()) / PrinterDpiY() * 25.4);
+  pageWidth_ = RoundHalfAwayToInt(double(PrinterWidth()) / PrinterDpiX() * 25.4);
+  pageHeight_ = RoundHalfAwayToInt(double(PrinterHeight()) / PrinterDpiY() * 25.4);
 }
 
 double TQelPrint::Line_Scale(double Scale) const {
@@ -224,9 +222,9 @@ void TQelPrint::AssignFont(TCanvas* Canvas, TFont& Font, TCellData* CellData) {
   // On the printer a point is the printer's; elsewhere screen points at the drawing scale.
   const double dpi = printerPage_ ? Canvas->DeviceCaps(LOGPIXELSY) : ScreenDpi * ScaleY;
   const int size = font.Size();
-  font.SetHeight(-Rnd(size * dpi / 72.0));
+  font.SetHeight(-RoundHalfAwayToInt(size * dpi / 72.0));
   const int zoom = grid_ ? grid_->Zoom() : 100;
-  if (zoom != 100) font.SetHeight(Rnd(double(font.Height()) * zoom / 100));
+  if (zoom != 100) font.SetHeight(RoundHalfAwayToInt(double(font.Height()) * zoom / 100));
 }
 
 int TQelPrint::GetTextHeight(const WideString& Text, TFont& Font) {
@@ -236,8 +234,8 @@ int TQelPrint::GetTextHeight(const WideString& Text, TFont& Font) {
   scratch.SetHeight(1);
   TCanvas* canvas = scratch.Canvas();
   canvas->Font().Assign(Font);
-  canvas->Font().SetHeight(-Rnd(Font.Size() * double(ScreenDpi) / 72));
-  if (grid_->Zoom() != 100) canvas->Font().SetHeight(Rnd(double(canvas->Font().Height()) * grid_->Zoom() / 100));
+  canvas->Font().SetHeight(-RoundHalfAwayToInt(Font.Size() * double(ScreenDpi) / 72));
+  if (grid_->Zoom() != 100) canvas->Font().SetHeight(RoundHalfAwayToInt(double(canvas->Font().Height()) * grid_->Zoom() / 100));
   int height = 0;
   for (const QString& line : Text.split(QStringLiteral("\r\n"))) height += canvas->TextHeight(line.isEmpty() ? QStringLiteral(" ") : line) + 2;
   return height;
@@ -290,8 +288,8 @@ TRect TQelPrint::PageArea() {
   int bands = ReportTitleHeight() + PageHeaderHeight() + FooterHeight() + SummaryHeight() + PageFooterHeight();
   Printing = printing;
   if (grid_ && grid_->GridType() == gtGrid) bands += grid_->GetPrintTitleHeight();
-  const int b = Rnd(bands * ScalY());
-  return TRect(0, 0, Rnd(c / ScalX()), Rnd((h - b) / ScalY()));
+  const int b = RoundHalfAwayToInt(bands * ScalY());
+  return TRect(0, 0, RoundHalfAwayToInt(c / ScalX()), RoundHalfAwayToInt((h - b) / ScalY()));
 }
 
 namespace {
@@ -523,12 +521,12 @@ void TQelPrint::InitRecord(int& Page, int& PageCount) {
 
 int TQelPrint::GetPageScreenWidth() {
   SettingPrinter();
-  return Rnd(PrinterWidth() / ScalX());
+  return RoundHalfAwayToInt(PrinterWidth() / ScalX());
 }
 
 int TQelPrint::GetPageScreenHeight() {
   SettingPrinter();
-  return Rnd(PrinterHeight() / ScalY());
+  return RoundHalfAwayToInt(PrinterHeight() / ScalY());
 }
 
 bool TQelPrint::GetPagesRect(std::vector<TRect>& Pages) {
@@ -574,7 +572,7 @@ WideString TQelPrint::ReplaceText(const WideString& Text, int Page, int Pages, i
   return result;
 }
 
-int TQelPrint::BandHeight(int Height) const { return printerPage_ ? Rnd(Height * ScaleY) : Height; }
+int TQelPrint::BandHeight(int Height) const { return printerPage_ ? RoundHalfAwayToInt(Height * ScaleY) : Height; }
 
 void TQelPrint::FillBand(TCanvas* Canvas, TColor Color, const TRect& Rect) {
   Canvas->Brush().SetStyle(bsSolid);
@@ -607,7 +605,7 @@ void TQelPrint::DrawFooterBand(TCanvas* Canvas, TFooterParams& Band, TBandType F
 
 void TQelPrint::CopyRect(TCanvas* Canvas, const TRect& Dest, const TRect& Src, int PageIndex, bool ExtendBottom) {
   if (Src.Width() <= 0 || Src.Height() <= 0) return;
-  const int d = ScaleX <= 1 ? 1 : Rnd(ScaleX);
+  const int d = ScaleX <= 1 ? 1 : RoundHalfAwayToInt(ScaleX);
   const int across = std::max(1, pagesAcross_);
   const bool lastColumn = PageIndex % across == across - 1;
   const bool lastRow = PageIndex / across == pagesDown_ - 1;
@@ -634,9 +632,9 @@ void TQelPrint::DrawPage(int PageNo, TCanvas* Canvas, const TRect& Rect) {
   const int across = std::max(1, pagesAcross_);
   const int count = static_cast<int>(pageList_.size());
   const int first = (page - 1) * PageColumns;
-  const int gap = printerPage_ ? PrinterXmm(5) : Rnd(ScreenXmm(5) * ScaleX);
-  const auto sx = [&](int v) { return Rnd(v * ScaleX); };
-  const auto sy = [&](int v) { return Rnd(v * ScaleY); };
+  const int gap = printerPage_ ? PrinterXmm(5) : RoundHalfAwayToInt(ScreenXmm(5) * ScaleX);
+  const auto sx = [&](int v) { return RoundHalfAwayToInt(v * ScaleX); };
+  const auto sy = [&](int v) { return RoundHalfAwayToInt(v * ScaleY); };
   const auto width = [](const std::vector<TRect>& l, size_t i) { return i < l.size() ? l[i].Width() : 0; };
   const auto height = [](const std::vector<TRect>& l, size_t i) { return i < l.size() ? l[i].Height() : 0; };
 
@@ -763,12 +761,12 @@ void TQelPrint::DrawPage(int PageNo, TCanvas* Canvas, const TRect& Rect) {
 }
 
 std::unique_ptr<TQelGrid> TQelPrint::MakeFiller(int FreeHeight) {
-  const int rowHeight = Rnd(grid_->DefaultRowHeight() * printZoom_ / 100.0);
-  const int outputRow = Rnd(rowHeight * ScaleY);
+  const int rowHeight = RoundHalfAwayToInt(grid_->DefaultRowHeight() * printZoom_ / 100.0);
+  const int outputRow = RoundHalfAwayToInt(rowHeight * ScaleY);
   if (rowHeight < 1 || FreeHeight <= outputRow) return nullptr;
   // The rows reserve exactly the height they are drawn with.
   int rows = FreeHeight / outputRow;
-  while (rows > 0 && Rnd(rows * rowHeight * ScaleY) > FreeHeight) --rows;
+  while (rows > 0 && RoundHalfAwayToInt(rows * rowHeight * ScaleY) > FreeHeight) --rows;
   if (rows < 1) return nullptr;
   const int cols = grid_->Cols();
   auto filler = std::make_unique<TQelGrid>(nullptr);
@@ -798,7 +796,7 @@ std::unique_ptr<TQelGrid> TQelPrint::MakeFiller(int FreeHeight) {
 
 void TQelPrint::DrawFiller(TCanvas* Canvas, TQelGrid& Filler, const TRect& Src, const TPoint& Dest, int PageIndex) {
   const int height = Filler.GetInnerPrintHeight();
-  const TRect dest(Dest.X, Dest.Y, Dest.X + Rnd(Src.Width() * ScaleX), Dest.Y + Rnd(height * ScaleY));
+  const TRect dest(Dest.X, Dest.Y, Dest.X + RoundHalfAwayToInt(Src.Width() * ScaleX), Dest.Y + RoundHalfAwayToInt(height * ScaleY));
   // The filler is drawn as the component's grid for a moment.
   TCustomQelGrid* own = grid_;
   grid_ = &Filler;
@@ -817,7 +815,7 @@ void TQelPrint::PrepareBackground() {
     backgroundBitmap_->SetWidth(0);
     return;
   }
-  const int w = Rnd(graphic->Width() * printZoom_ / 100.0), h = Rnd(graphic->Height() * printZoom_ / 100.0);
+  const int w = RoundHalfAwayToInt(graphic->Width() * printZoom_ / 100.0), h = RoundHalfAwayToInt(graphic->Height() * printZoom_ / 100.0);
   backgroundBitmap_->SetSize(w, h);
   if (printZoom_ != 100)
     backgroundBitmap_->Canvas()->StretchDraw(TRect(0, 0, w, h), graphic);

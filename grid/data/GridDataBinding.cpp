@@ -10,16 +10,6 @@
 
 namespace qel {
 
-namespace {
-
-const QString SDataSetUnidirectional = QStringLiteral("不可以在单向数据集上操作");
-
-bool Editing(const TDataSet* DataSet) {
-  return DataSet && (DataSet->State() == dsEdit || DataSet->State() == dsInsert);
-}
-
-}  // namespace
-
 std::unique_ptr<IGridNeighbours> CreateGridDataBinding(TCustomQelGrid& Grid) {
   return std::make_unique<TGridDataBinding>(Grid);
 }
@@ -73,7 +63,7 @@ TCustomQelGrid& TQelGridDataLink::Grid() const { return binding_.Grid(); }
 
 void TQelGridDataLink::ActiveChanged() {
   if (Grid().Destroying()) return;
-  if (Active() && DataSet()->IsUniDirectional()) DatabaseError(SDataSetUnidirectional);
+  if (Active() && DataSet()->IsUniDirectional()) DatabaseError(LoadResString(SDataSetUnidirectional));
   binding_.LinkActive(*this, Active());
 }
 
@@ -118,7 +108,7 @@ void TGridDataBinding::Bind(std::unique_ptr<TQelGridDataLink>& Link, TDataSource
                             bool Master) {
   if (Link && Link->DataSource() == Value) return;
   if (Value && Value->DataSet() && Value->DataSet()->IsUniDirectional())
-    DatabaseError(SDataSetUnidirectional);
+    DatabaseError(LoadResString(SDataSetUnidirectional));
   if (Link && Link->DataSource()) Link->DataSource()->RemoveFreeNotification(&grid_);
   TQelGridDataLink& link = CreateLink(Link, Master);
   TUpdateScope update(grid_);
@@ -355,7 +345,7 @@ void TGridDataBinding::LinkActive(TQelGridDataLink& Link, bool Value) {
   }
   FollowRecordCount();
   const bool noCurrentCell = grid_.Col() == -1 || grid_.Row() == -1;
-  if (dataSet && dataSet->Active() && !Editing(dataSet) && noCurrentCell) {
+  if (dataSet && dataSet->Active() && !DataSetEditing(dataSet) && noCurrentCell) {
     grid_.SetCol(0);
     grid_.SetRow(dataSet->RecNo() + grid_.TitleRows() - 1);
     skipNextScroll_ = false;
@@ -435,7 +425,7 @@ void TGridDataBinding::DataScroll(TQelGridDataLink& Link) {
     grid_.SetRow(row);
   skipNextScroll_ = false;
   grid_.ShowCell(grid_.Row(), grid_.Col());
-  if (!Editing(dataSet)) return;
+  if (!DataSetEditing(dataSet)) return;
   if (dataSet->State() == dsInsert) grid_.SelectRow();
   grid_.Edit();
 }
@@ -593,7 +583,7 @@ bool TGridDataBinding::PostDataSet() { return Told([&] { PostBodyDataSet(); }); 
 
 void TGridDataBinding::PostBodyDataSet() {
   TDataSet* dataSet = BodyDataSet();
-  if (Editing(dataSet)) dataSet->PostWithoutResync();
+  if (DataSetEditing(dataSet)) dataSet->PostWithoutResync();
 }
 
 void TGridDataBinding::InsertRecord() {
@@ -622,7 +612,7 @@ bool TGridDataBinding::CancelCellDataSet(int Row, int Col) {
 
 void TGridDataBinding::CancelDataSourceEdit() {
   TDataSet* dataSet = BodyDataSet();
-  if (Editing(dataSet)) dataSet->Cancel();
+  if (DataSetEditing(dataSet)) dataSet->Cancel();
 }
 
 }  // namespace qel

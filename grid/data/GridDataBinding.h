@@ -27,6 +27,11 @@ namespace qel {
 
 class TGridDataBinding;
 
+// Whether DataSet is editing or inserting a record.
+inline bool DataSetEditing(const TDataSet* DataSet) {
+  return DataSet && (DataSet->State() == dsEdit || DataSet->State() == dsInsert);
+}
+
 // The link of one binding. Modified marks an edited text that has not yet reached its field
 // (set by the editing side, cleared when the field is written and by UpdateData).
 class TQelGridDataLink : public TDataLink {

@@ -10,10 +10,6 @@ namespace qel {
 
 namespace {
 
-bool Editing(const TDataSet* DataSet) {
-  return DataSet && (DataSet->State() == dsEdit || DataSet->State() == dsInsert);
-}
-
 // Kinds whose value is the text itself: read as the wide string they hold, written as given.
 bool TextType(TFieldType Type) {
   switch (Type) {
@@ -156,7 +152,7 @@ void TGridDataBinding::SaveFieldToStream(TField* Field, TMemoryStream* Stream) {
 }
 
 bool TGridDataBinding::FieldDataSetEditing(TField* Field) {
-  return Field && Editing(Field->DataSet());
+  return Field && DataSetEditing(Field->DataSet());
 }
 
 void TGridDataBinding::SetFieldLinkModified(TField* Field, bool Value) {
@@ -167,7 +163,7 @@ void TGridDataBinding::SetFieldLinkModified(TField* Field, bool Value) {
 // text reaches the record it was meant for.
 void TGridDataBinding::EditField(TField* Field) {
   TDataSet* dataSet = Field->DataSet();
-  if (Editing(dataSet)) {
+  if (DataSetEditing(dataSet)) {
     if (dataSet->ActivePosition() == dataSet->CursorPosition()) return;
     const int target = dataSet->ActivePosition();
     PostAtCursor(*dataSet);
@@ -194,7 +190,7 @@ void TGridDataBinding::UpdateData(TQelGridDataLink& Link) {
   if (grid_.ErrorRowCol(row, col)) return;
   TField* field = MasterDBField(row, col);
   if (!field && IsBodyDBCell(row, col)) field = ColumnField(col);
-  if (field && Editing(field->DataSet()) && grid_.PeekCell(row, col))
+  if (field && DataSetEditing(field->DataSet()) && grid_.PeekCell(row, col))
     SetFieldText(field, grid_.Cells(row, col)->StoredText());
   Link.Modified = false;
 }

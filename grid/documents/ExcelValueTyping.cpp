@@ -12,10 +12,10 @@
 namespace qel {
 namespace {
 
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+bool IsAsciiDigit(char C) { return C >= '0' && C <= '9'; }
 
 int HexDigit(char C) {
-  if (IsDigit(C)) return C - '0';
+  if (IsAsciiDigit(C)) return C - '0';
   if (C >= 'A' && C <= 'F') return C - 'A' + 10;
   if (C >= 'a' && C <= 'f') return C - 'a' + 10;
   return -1;
@@ -28,7 +28,7 @@ AnsiString SkipBlanks(const AnsiString& Text) {
   return Text.mid(i);
 }
 
-bool AllDigits(const AnsiString& Text) { return std::all_of(Text.begin(), Text.end(), IsDigit); }
+bool AllDigits(const AnsiString& Text) { return std::all_of(Text.begin(), Text.end(), IsAsciiDigit); }
 
 // Hexadecimal digits from Pos to the end; more than 16 significant ones do not fit.
 bool ScanHex(const AnsiString& Text, qsizetype Pos, std::uint64_t& Value) {
@@ -47,7 +47,7 @@ bool ScanHex(const AnsiString& Text, qsizetype Pos, std::uint64_t& Value) {
 bool ScanDecimal(const AnsiString& Text, qsizetype Pos, std::uint64_t Limit, std::uint64_t& Value) {
   if (Pos >= Text.size()) return false;
   for (; Pos < Text.size(); ++Pos) {
-    if (!IsDigit(Text[Pos])) return false;
+    if (!IsAsciiDigit(Text[Pos])) return false;
     const auto digit = static_cast<std::uint64_t>(Text[Pos] - '0');
     if (Value > (Limit - digit) / 10) return false;
     Value = Value * 10 + digit;
@@ -133,7 +133,7 @@ bool IsCardinalText(const AnsiString& Text) {
   if (rest.isEmpty()) return false;
   const qsizetype m = rest.size();
   const char first = rest[0];
-  if ((m < 10 && IsDigit(first)) || (m == 10 && first >= '0' && first <= '3'))
+  if ((m < 10 && IsAsciiDigit(first)) || (m == 10 && first >= '0' && first <= '3'))
     return AllDigits(rest);
   if (first == '$' || (m == 10 && first == '4')) return Int64TextInRange(Text, 0, 4294967295LL);
   return false;
@@ -146,7 +146,7 @@ bool IsIntegerText(const AnsiString& Text) {
   if (rest.isEmpty()) return false;
   const qsizetype m = rest.size();
   const char first = rest[0];
-  if ((m < 10 && IsDigit(first)) || (m == 10 && (first == '0' || first == '1')))
+  if ((m < 10 && IsAsciiDigit(first)) || (m == 10 && (first == '0' || first == '1')))
     return AllDigits(rest);
   if (m == 10 && first == '2')
     return Int64TextInRange(Text, std::numeric_limits<std::int32_t>::min(),

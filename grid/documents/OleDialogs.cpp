@@ -66,12 +66,6 @@ TRadioButton* AddRadio(TForm& Form, int Left, int Top, const QString& Caption) {
   return radio;
 }
 
-TLabel* AddLabel(TForm& Form, int Left, int Top, const QString& Caption) {
-  auto* label = AddControl<TLabel>(Form, Left, Top);
-  label->SetCaption(Caption);
-  return label;
-}
-
 // Runs the dialog's action; on success the dialog closes with OK, a failure is shown and the
 // dialog stays.
 void RunAction(TForm& Form, const std::function<void()>& Action) {

@@ -40,7 +40,7 @@ struct TChartImage {
   TChartSettings Settings;
 };
 
-[[noreturn]] void Damaged(const QString& Fault) {
+[[noreturn]] void ChartDamaged(const QString& Fault) {
   throw EReadError(QStringLiteral("Damaged chart stream: %1").arg(Fault));
 }
 
@@ -102,7 +102,7 @@ class TChartIn {
   std::int64_t Position() const { return position_; }
   std::int64_t Left() const { return bytes_.size() - position_; }
   const char* Take(std::int64_t Count) {
-    if (Count > Left()) Damaged(QStringLiteral("it ends inside a record"));
+    if (Count > Left()) ChartDamaged(QStringLiteral("it ends inside a record"));
     const char* at = bytes_.data() + position_;
     position_ += Count;
     return at;
@@ -116,7 +116,7 @@ class TChartIn {
   // Count bytes of a length or count the stream claims; more than are left is damage.
   QByteArrayView Block(std::int64_t Count, const char* What) {
     if (Count < 0 || Count > Left())
-      Damaged(QStringLiteral("%1 of %2 bytes with %3 left")
+      ChartDamaged(QStringLiteral("%1 of %2 bytes with %3 left")
                   .arg(QLatin1String(What))
                   .arg(Count)
                   .arg(Left()));
@@ -444,11 +444,11 @@ struct TReadChart {
 
 void CheckPixels(std::int32_t Value, const char* What) {
   if (Value < 0 || Value > MaxChartPixels)
-    Damaged(QStringLiteral("%1 %2").arg(QLatin1String(What)).arg(Value));
+    ChartDamaged(QStringLiteral("%1 %2").arg(QLatin1String(What)).arg(Value));
 }
 
 void CheckImage(const TChartImage& Image) {
-  if (Image.BevelOuter > bvSpace || Image.BevelInner > bvSpace) Damaged(QStringLiteral("bevel"));
+  if (Image.BevelOuter > bvSpace || Image.BevelInner > bvSpace) ChartDamaged(QStringLiteral("bevel"));
   CheckPixels(Image.Width, "width");
   CheckPixels(Image.Height, "height");
   CheckPixels(Image.BevelWidth, "bevel width");
@@ -465,7 +465,7 @@ void ReadPoints(TChartIn& In, TChartSeries& Series) {
                                   (flags & pfLabels ? 1 : 0) + 8 * further +
                                   (flags & pfMarkPositions ? MarkPositionBytes : 0);
   if (count < 0 || count > In.Left() / pointBytes)
-    Damaged(QStringLiteral("%1 points with %2 bytes left").arg(count).arg(In.Left()));
+    ChartDamaged(QStringLiteral("%1 points with %2 bytes left").arg(count).arg(In.Left()));
   TChartSeries::TPoints points;
   points.Lists.resize(static_cast<size_t>(Series.ValueListCount()));
   for (auto& list : points.Lists) list.reserve(static_cast<size_t>(count));
@@ -507,7 +507,7 @@ bool ReadChart(TChartIn& In, TReadChart& Chart) {
   }
   const std::int32_t count = In.Raw<std::int32_t>();
   if (count < 0 || count > In.Left() / 4)
-    Damaged(QStringLiteral("%1 series with %2 bytes left").arg(count).arg(In.Left()));
+    ChartDamaged(QStringLiteral("%1 series with %2 bytes left").arg(count).arg(In.Left()));
   int known = count;  // the series before the first unknown one
   for (int i = 0; i < count; ++i) {
     TChartIn record(In.Block(In.Raw<std::int32_t>(), "series block"));

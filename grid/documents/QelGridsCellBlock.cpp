@@ -16,7 +16,7 @@ constexpr char kBlockTag[] = "Cells";
 constexpr int kTagBytes = 5;
 constexpr int kSmallestBlock = 22;  // tag, bounds and one size
 
-[[noreturn]] void Damaged(const QString& Fault) {
+[[noreturn]] void BlockDamaged(const QString& Fault) {
   throw EReadError(QStringLiteral("Damaged cell block: %1").arg(Fault));
 }
 
@@ -24,7 +24,7 @@ constexpr int kSmallestBlock = 22;  // tag, bounds and one size
 std::int32_t ReadInt(TStream* Stream, const char* Field) {
   std::int32_t stored = 0;
   if (Stream->Read(&stored, sizeof stored) != sizeof stored)
-    Damaged(QStringLiteral("it ends inside %1").arg(QLatin1String(Field)));
+    BlockDamaged(QStringLiteral("it ends inside %1").arg(QLatin1String(Field)));
   return qFromLittleEndian(stored);
 }
 
@@ -35,7 +35,7 @@ TGridRect ReadBounds(TStream* Stream) {
   r.Bottom = ReadInt(Stream, "its bounds");
   r.Right = ReadInt(Stream, "its bounds");
   if (r.Top < 0 || r.Left < 0 || r.Top > r.Bottom || r.Left > r.Right)
-    Damaged(QStringLiteral("rows %1 to %2, columns %3 to %4 are no rectangle")
+    BlockDamaged(QStringLiteral("rows %1 to %2, columns %3 to %4 are no rectangle")
                 .arg(r.Top).arg(r.Bottom).arg(r.Left).arg(r.Right));
   return r;
 }
@@ -45,17 +45,17 @@ std::optional<TReadCellRecord> ReadRecord(TStream* Stream, const IGridServices& 
                                           QByteArray& Buffer) {
   const std::int32_t size = ReadInt(Stream, "a cell's size");
   if (size < 0 || size > Stream->Size() - Stream->Position())
-    Damaged(QStringLiteral("cell %1 claims %2 bytes").arg(Entry).arg(size));
+    BlockDamaged(QStringLiteral("cell %1 claims %2 bytes").arg(Entry).arg(size));
   if (size == 0) return std::nullopt;
   Buffer.resize(size);
   Stream->ReadBuffer(Buffer.data(), size);
   if (!Buffer.startsWith("Cell") && !Buffer.startsWith("Cel_"))
-    Damaged(QStringLiteral("cell %1 holds no cell record").arg(Entry));
+    BlockDamaged(QStringLiteral("cell %1 holds no cell record").arg(Entry));
   TStringStream record(Buffer);
   try {
     return TReadCellRecord(&record, Grid);
   } catch (const EReadError& e) {
-    Damaged(QStringLiteral("cell %1: %2").arg(Entry).arg(e.Message()));
+    BlockDamaged(QStringLiteral("cell %1: %2").arg(Entry).arg(e.Message()));
   }
 }
 
@@ -79,7 +79,7 @@ std::optional<TCellBlock> TCellBlock::Read(TStream* Stream, const IGridServices&
   // Every entry takes at least its size field: a count the bytes cannot hold is refused before
   // anything is allocated for it.
   if (entries > (Stream->Size() - Stream->Position()) / 4)
-    Damaged(QStringLiteral("%1 cells do not fit in its %2 bytes").arg(entries).arg(Stream->Size()));
+    BlockDamaged(QStringLiteral("%1 cells do not fit in its %2 bytes").arg(entries).arg(Stream->Size()));
   block.Records.reserve(static_cast<size_t>(entries));
   QByteArray buffer;
   for (std::int64_t entry = 0; entry < entries; ++entry)

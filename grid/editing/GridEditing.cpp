@@ -11,10 +11,6 @@
 namespace qel {
 namespace {
 
-bool Has(TQelGridOptions Options, TQelGridOption Option) {
-  return (Options & GridOptionBit(Option)) != 0;
-}
-
 TEditControlType EditorKindOf(TCellType Type) {
   if (Type == ctRichEdit) return ectRichEdit;
   return Type == ctMemo ? ectMemo : ectEdit;
@@ -51,7 +47,7 @@ bool TGridEditing::CellReadOnly(TCellInfo* Cell) {
   if (!Cell) return true;
   const int row = Cell->Row(), col = Cell->Col();
   bool readOnly = true;
-  if (!Cell->ReadOnly() && Has(grid_.Options(), qgoEditing))
+  if (!Cell->ReadOnly() && HasGridOption(grid_.Options(), qgoEditing))
     readOnly = BoundOrGroupReadOnly(row, col);
   return AskReadOnly(row, col, readOnly);
 }
@@ -60,7 +56,7 @@ bool TGridEditing::InternalCellReadOnly(int Row, int Col) {
   if (grid_.ErrorRowCol(Row, Col)) return true;
   if (grid_.PeekCell(Row, Col)) return CellReadOnly(grid_.Cells(Row, Col));
   bool readOnly = true;
-  if (!grid_.Columns(Col)->ReadOnly() && Has(grid_.Options(), qgoEditing))
+  if (!grid_.Columns(Col)->ReadOnly() && HasGridOption(grid_.Options(), qgoEditing))
     readOnly = BoundOrGroupReadOnly(Row, Col);
   return AskReadOnly(Row, Col, readOnly);
 }
@@ -71,7 +67,7 @@ bool TGridEditing::GetCellReadOnly(int Row, int Col) {
     TCellInfo* cell = grid_.Cells(Row, Col);
     return CellReadOnly(cell) || cell->FixCell();
   }
-  if (!Has(grid_.Options(), qgoEditing)) return true;
+  if (!HasGridOption(grid_.Options(), qgoEditing)) return true;
   return AskReadOnly(Row, Col, BoundOrGroupReadOnly(Row, Col));
 }
 
@@ -80,7 +76,7 @@ bool TGridEditing::GetCellReadOnly(int Row, int Col) {
 bool TGridEditing::ColumnRefusesEdit(int Row, int Col) {
   const bool readOnly = AskReadOnly(Row, Col, BoundOrGroupReadOnly(Row, Col));
   const TCellType type = grid_.EmptyCellKind(Row, Col);
-  return readOnly || !Has(grid_.Options(), qgoEditing) || TogglesInPlace(type) ||
+  return readOnly || !HasGridOption(grid_.Options(), qgoEditing) || TogglesInPlace(type) ||
          type == ctHyperLink;
 }
 
@@ -210,7 +206,7 @@ bool TGridEditing::CanEditShow() {
   if (!grid_.Editing() || grid_.ComponentState().Contains(csDesigning) ||
       !grid_.TWinControl::HandleAllocated())
     return false;
-  if (Has(grid_.Options(), qgoAlwaysShowEditor)) return true;
+  if (HasGridOption(grid_.Options(), qgoAlwaysShowEditor)) return true;
   const TCustomForm* form = GetParentForm(&grid_);
   return form ? form->ActiveControl() == &grid_ : grid_.Focused();
 }
@@ -319,7 +315,7 @@ bool TGridEditing::FillRichEditor(TCellInfo* Cell) {
     grid_.SetEditing(false);
     return false;
   }
-  if (Has(grid_.Options(), qgoSelAllOnEdit)) rich->SelectAll();
+  if (HasGridOption(grid_.Options(), qgoSelAllOnEdit)) rich->SelectAll();
   else rich->SetSelStart(rich->GetTextLen());
   return false;
 }
@@ -375,7 +371,7 @@ void TGridEditing::PreparePickList(TPopupEditListbox* List, const TQelStrings& I
 // Everything selected, the caret at the start of a mask or at the end of a text that runs over
 // several lines; otherwise the caret goes where the mouse points (true).
 bool TGridEditing::PlaceCaret(TCustomEdit* Editor, TCellInfo* Cell, bool Masked) {
-  if (Has(grid_.Options(), qgoSelAllOnEdit)) {
+  if (HasGridOption(grid_.Options(), qgoSelAllOnEdit)) {
     Editor->SelectAll();
   } else if (Masked) {
     Editor->SetSelStart(0);

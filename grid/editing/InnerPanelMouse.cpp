@@ -13,18 +13,16 @@ namespace qel {
 namespace {
 
 // A title moved no further than this is clicked, not dragged.
-constexpr int kDragThreshold = 2;
-
-bool Has(TQelGridOptions Options, TQelGridOption Option) { return Options & GridOptionBit(Option); }
+constexpr int kTitleDragThreshold = 2;
 
 }  // namespace
 
 // Whole lines are selected by their titles unless the titles move them.
 bool TInnerPanel::SelectsWholeLines() const {
   const TQelGridOptions o = grid_->Options();
-  if (!Has(o, qgoMultiSelect)) return false;
-  return IsRowPanel() ? Has(o, qgoAutoSelectRow) && !Has(o, qgoRowMoving)
-                      : Has(o, qgoAutoSelectCol) && !Has(o, qgoColMoving);
+  if (!HasGridOption(o, qgoMultiSelect)) return false;
+  return IsRowPanel() ? HasGridOption(o, qgoAutoSelectRow) && !HasGridOption(o, qgoRowMoving)
+                      : HasGridOption(o, qgoAutoSelectCol) && !HasGridOption(o, qgoColMoving);
 }
 
 void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -40,7 +38,7 @@ void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   if (Button == mbLeft && grid_->StartSizing(gp)) return;
   if (!IsRowPanel() && gp.X <= TitleWidth()) {
     const TQelGridOptions o = grid_->Options();
-    if (Has(o, qgoAutoSelectCol) && Has(o, qgoAutoSelectRow) && Has(o, qgoMultiSelect))
+    if (HasGridOption(o, qgoAutoSelectCol) && HasGridOption(o, qgoAutoSelectRow) && HasGridOption(o, qgoMultiSelect))
       SelectLines(0, 0, true);
     TakeGridFocus();
     return;
@@ -59,7 +57,7 @@ void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 }
 
 bool TInnerPanel::PressFilterButton(const TPoint& P, int Col) {
-  if (!Has(grid_->Options(), qgoShowFilter) || !PtInRect(FilterButtonRect(Col), P)) return false;
+  if (!HasGridOption(grid_->Options(), qgoShowFilter) || !PtInRect(FilterButtonRect(Col), P)) return false;
   filterPressed_ = true;
   filterCol_ = Col;
   grid_->UpdatePanelRect(2, grid_->GetCellRect(0, Col));
@@ -111,8 +109,8 @@ void TInnerPanel::MouseMove(TShiftState Shift, int X, int Y) {
     if (offset != 0) ExtendByDrag({X, Y});
     return;
   }
-  if (!Has(grid_->Options(), IsRowPanel() ? qgoRowMoving : qgoColMoving)) return;
-  if (!dragging_ && std::abs(offset) > kDragThreshold) dragging_ = true;
+  if (!HasGridOption(grid_->Options(), IsRowPanel() ? qgoRowMoving : qgoColMoving)) return;
+  if (!dragging_ && std::abs(offset) > kTitleDragThreshold) dragging_ = true;
   if (!dragging_) return;
   dragLine_ = IsRowPanel() ? TPoint{dragStart_.X, dragStart_.Y + offset}
                            : TPoint{dragStart_.X + offset, dragStart_.Y};
@@ -149,7 +147,7 @@ void TInnerPanel::DrawMoveLine() {
 void TInnerPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   const TPoint p{X, Y};
   grid_->HideSizeReadOut();
-  bool sort = Has(grid_->Options(), qgoSorting);
+  bool sort = HasGridOption(grid_->Options(), qgoSorting);
   if (pressed_) {
     pressed_ = false;
     if (dragging_) {
@@ -237,7 +235,7 @@ void TInnerPanel::DblClick() {
   TPoint cursor;
   GetCursorPos(&cursor);
   int col = -1;
-  if (Has(grid_->Options(), qgoColSizing) &&
+  if (HasGridOption(grid_->Options(), qgoColSizing) &&
       grid_->ToMoveCol(ToGrid(ScreenToClient(cursor)), col)) {
     grid_->Columns(col)->AutoWidth();
     skipDoublePress_ = true;

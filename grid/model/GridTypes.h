@@ -108,6 +108,9 @@ using TQelGridOptions = std::uint32_t;
 constexpr TQelGridOptions GridOptionBit(TQelGridOption option) {
   return TQelGridOptions(1u) << option;
 }
+constexpr bool HasGridOption(TQelGridOptions Options, TQelGridOption Option) {
+  return (Options & GridOptionBit(Option)) != 0;
+}
 
 // A block of positions: rows Top..Bottom and columns Left..Right, inclusive. Top -1 means none.
 struct TGridRect {

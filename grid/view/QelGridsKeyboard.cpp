@@ -14,10 +14,6 @@
 namespace qel {
 namespace {
 
-bool Has(TQelGridOptions Options, TQelGridOption Option) {
-  return (Options & GridOptionBit(Option)) != 0;
-}
-
 bool MultiLineEditor(const TCellInfo* Cell) {
   return Cell && (Cell->CellType() == ctRichEdit || Cell->CellType() == ctMemo);
 }
@@ -60,7 +56,7 @@ void TCustomQelGrid::DoKeyDown(WORD& Key, TShiftState Shift, bool ByEnter) {
   const bool valid = !ErrorRowCol(focusRow_, focusCol_);
   const bool shiftOnly = Shift == TShiftState{ssShift};
   const bool extends =
-      shiftOnly && Has(options_, qgoMultiSelect) && !Has(options_, qgoAlwaysShowEditor);
+      shiftOnly && HasGridOption(options_, qgoMultiSelect) && !HasGridOption(options_, qgoAlwaysShowEditor);
   switch (Key) {
     case VK_TAB:
       if (shiftOnly) {
@@ -88,15 +84,15 @@ void TCustomQelGrid::DoKeyDown(WORD& Key, TShiftState Shift, bool ByEnter) {
       return;
     case VK_INSERT:
       // Insert takes any modifiers.
-      if ((Has(options_, qgoCanInsert) || Has(options_, qgoCanAppend)) && valid &&
-          Has(options_, qgoEditing))
+      if ((HasGridOption(options_, qgoCanInsert) || HasGridOption(options_, qgoCanAppend)) && valid &&
+          HasGridOption(options_, qgoEditing))
         NewRowKey();
       return;
     case VK_DELETE:
       if (Shift.Empty())
         Side().DeleteSelection();
-      else if (Shift == TShiftState{ssCtrl} && Has(options_, qgoCanDelete) &&
-               Has(options_, qgoEditing) && valid)
+      else if (Shift == TShiftState{ssCtrl} && HasGridOption(options_, qgoCanDelete) &&
+               HasGridOption(options_, qgoEditing) && valid)
         DeleteRowKey();
       return;
     case VK_F2:
@@ -111,18 +107,18 @@ void TCustomQelGrid::DoKeyDown(WORD& Key, TShiftState Shift, bool ByEnter) {
 void TCustomQelGrid::ControlKey(WORD Key, bool Valid) {
   switch (Key) {
     case 'A':
-      if (Has(options_, qgoCanSelectAll)) SelectCells(0, 0, rows_ - 1, cols_ - 1);
+      if (HasGridOption(options_, qgoCanSelectAll)) SelectCells(0, 0, rows_ - 1, cols_ - 1);
       return;
     case 'C':
-      if (Has(options_, qgoCanCopy)) Side().CopyToClipBoard();
+      if (HasGridOption(options_, qgoCanCopy)) Side().CopyToClipBoard();
       return;
     case 'X':
       // A cut takes the cells away, so it needs the rights of a paste: a grid that cannot be
       // edited keeps its cells.
-      if (Has(options_, qgoCanCut) && MayChangeCells()) Side().CutToClipBoard();
+      if (HasGridOption(options_, qgoCanCut) && MayChangeCells()) Side().CutToClipBoard();
       return;
     case 'V':
-      if (Has(options_, qgoCanPaste) && MayChangeCells()) Side().PasteFromClipBoard(false);
+      if (HasGridOption(options_, qgoCanPaste) && MayChangeCells()) Side().PasteFromClipBoard(false);
       return;
     case 'F':
       if (Valid) Side().ShowFindDialog();
@@ -134,7 +130,7 @@ void TCustomQelGrid::ControlKey(WORD Key, bool Valid) {
 // The cells may be changed by the keyboard: the grid is editable, and a body row of bound
 // records only when the data set may be modified.
 bool TCustomQelGrid::MayChangeCells() {
-  if (!Has(options_, qgoEditing)) return false;
+  if (!HasGridOption(options_, qgoEditing)) return false;
   return !Side().BoundToRecords() || !BodyRow(focusRow_) || Side().DataSetCanModify();
 }
 
@@ -206,7 +202,7 @@ bool TCustomQelGrid::StepRadioItem(WORD Key) {
 // Down on the last row: on the last record of bound data it drops an insert nobody filled in or
 // appends a record; on the last row of the table it appends a row. True when the key was spent.
 bool TCustomQelGrid::DownPastTheEnd() {
-  const bool mayAppend = Has(options_, qgoCanAppend) && Has(options_, qgoEditing);
+  const bool mayAppend = HasGridOption(options_, qgoCanAppend) && HasGridOption(options_, qgoEditing);
   if (Side().InDBBody(focusRow_) && !Side().MasterDBField(focusRow_, focusCol_) &&
       focusRow_ == rows_ - footerRows_ - 1) {
     if (Side().UnmodifiedInsert() && !Side().LinkKeepsInsert()) {
@@ -319,7 +315,7 @@ void TCustomQelGrid::CancelEditor() {
 }
 
 void TCustomQelGrid::NewRowKey() {
-  const bool insert = Has(options_, qgoCanInsert);
+  const bool insert = HasGridOption(options_, qgoCanInsert);
   if (Side().BoundToDataSet()) {
     if (!BodyRow(focusRow_) || !Side().DataSetCanModify()) return;
     if (insert)
@@ -344,7 +340,7 @@ void TCustomQelGrid::DeleteRowKey() {
 }
 
 bool TCustomQelGrid::ConfirmRowDelete() {
-  if (!Has(options_, qgoConfirmDelete)) return true;
+  if (!HasGridOption(options_, qgoConfirmDelete)) return true;
   return MessageBox(LoadResString(SDeleteRecordQuestion), LoadResString(SErrorCaption),
                     MB_OKCANCEL | MB_ICONINFORMATION) != IDCANCEL;
 }

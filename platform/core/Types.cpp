@@ -336,6 +336,8 @@ int64_t RoundHalfAway(double value) {
   return ToInt64Checked(value < 0 ? -rounded : rounded);
 }
 
+int RoundHalfAwayToInt(double value) { return static_cast<int>(RoundHalfAway(value)); }
+
 int64_t Trunc(double value) { return ToInt64Checked(std::trunc(value)); }
 
 double Frac(double value) { return value - std::trunc(value); }

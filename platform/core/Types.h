@@ -105,6 +105,8 @@ int MulDiv(int a, int b, int c);
 int64_t Round(double value);
 // Halves go away from zero (RoundHalfAway(2.5) == 3, RoundHalfAway(-2.5) == -3). Same errors.
 int64_t RoundHalfAway(double value);
+// RoundHalfAway as an int, for positions on a device.
+int RoundHalfAwayToInt(double value);
 // Truncates toward zero. Same errors.
 int64_t Trunc(double value);
 double Frac(double value);

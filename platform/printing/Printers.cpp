@@ -378,4 +378,6 @@ TPrinter* Printer() {
   return &printer;
 }
 
+bool HasPrinter() { return !Printer()->Printers().isEmpty(); }
+
 }  // namespace qel

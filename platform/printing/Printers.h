@@ -189,5 +189,7 @@ class TPrinter {
 // The one printer object. On first use its list holds the system's print queues and the PDF
 // printer "QelLib PDF" (in test mode the PDF printer only).
 TPrinter* Printer();
+// Whether the printer object lists any printer.
+bool HasPrinter();
 
 }  // namespace qel
