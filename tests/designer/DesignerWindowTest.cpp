@@ -322,6 +322,54 @@ TEST_F(DesignerRun, RowsColumnsMergeAndPageLines) {
   });
 }
 
+// Without a block the row and column commands act on the current cell's line: a marked cell
+// moves on when a line is inserted before it and goes with its deleted line. The commands for
+// several lines take the count typed into their dialog.
+TEST_F(DesignerRun, RowAndColumnCommandsOnTheCurrentLine) {
+  Dialogs = [](TCustomForm* f) {
+    auto* count = dynamic_cast<TdlgInsertCount*>(f);
+    ASSERT_NE(count, nullptr);
+    count->edtCount->SetText("3");
+    count->SetModalResult(mrOk);
+  };
+  const struct {
+    const char* Name;
+    void (TfrmDesign::*Command)();
+    int Rows, Cols;  // added (negative: removed)
+    int MarkRow, MarkCol;  // where the marked cell at (2, 1) ends up, -1 when gone
+  } commands[] = {
+      {"insert row", &TfrmDesign::btnInsertRowClick, 1, 0, 3, 1},
+      {"insert rows", &TfrmDesign::menInsertRowsClick, 3, 0, 5, 1},
+      {"insert column", &TfrmDesign::btnInsertColClick, 0, 1, 2, 2},
+      {"insert columns", &TfrmDesign::menInsertColsClick, 0, 3, 2, 4},
+      {"append column", &TfrmDesign::btnAppendColClick, 0, 1, 2, 1},
+      {"add rows", &TfrmDesign::menAddRowsClick, 3, 0, 2, 1},
+      {"add columns", &TfrmDesign::menAddColsClick, 0, 3, 2, 1},
+      {"delete row", &TfrmDesign::btnDelRowClick, -1, 0, -1, -1},
+      {"delete column", &TfrmDesign::btnDelColClick, 0, -1, -1, -1},
+  };
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    for (const auto& c : commands) {
+      g.Cells(2, 1)->SetText("mark");
+      g.SetFocusCell(2, 1);
+      driver.pump();  // the grid posts its enter event
+      const int rows = g.Rows(), cols = g.Cols();
+      d.Modified = false;
+      (d.*c.Command)();
+      EXPECT_EQ(g.Rows() - rows, c.Rows) << c.Name;
+      EXPECT_EQ(g.Cols() - cols, c.Cols) << c.Name;
+      EXPECT_TRUE(d.Modified) << c.Name;
+      if (c.MarkRow >= 0) {
+        EXPECT_EQ(g.Cells(c.MarkRow, c.MarkCol)->Text(), QStringLiteral("mark")) << c.Name;
+      } else {
+        EXPECT_NE(g.Cells(2, 1)->Text(), QStringLiteral("mark")) << c.Name;
+      }
+      if (c.MarkRow >= 0) g.Cells(c.MarkRow, c.MarkCol)->SetText(QString());
+    }
+  });
+}
+
 TEST_F(DesignerRun, PreviewShowsTheDesignedGridAndRedrawsThePageLines) {
   QString previewed;
   Dialogs = [&](TCustomForm* f) {
@@ -361,6 +409,24 @@ TEST_F(DesignerRun, FitToPrinterNeedsAnInvoiceAndNeverGoesBelowOnePixel) {
     EXPECT_LE(g.GetInnerWidth() + g.LeftMargin() + g.RightMargin(), page);
     EXPECT_EQ(g.GetColWidth(0), 200);
     for (int c = 0; c < 10; ++c) EXPECT_GE(g.GetColWidth(c), 1);
+  });
+}
+
+// Too tall as well as too wide: after the columns the rows are narrowed from the last up, none
+// below 1 pixel, until the page takes them.
+TEST_F(DesignerRun, FitToPrinterFitsTheHeightAfterTheWidth) {
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    g.SetGridType(gtInvoice);
+    g.SetCols(10);
+    g.SetRows(40);
+    for (int c = 0; c < 10; ++c) g.SetColWidth(c, 200);
+    for (int r = 0; r < 40; ++r) g.SetRowHeight(r, 100);
+    d.menGetSizeFromPrinterClick();
+    EXPECT_LE(g.GetInnerWidth() + g.LeftMargin() + g.RightMargin(), d.DesignPrint->GetPageScreenWidth());
+    EXPECT_LE(g.GetInnerHeight() + g.TopMargin() + g.BottomMargin(), d.DesignPrint->GetPageScreenHeight());
+    EXPECT_EQ(g.GetRowHeight(0), 100);
+    for (int r = 0; r < 40; ++r) EXPECT_GE(g.GetRowHeight(r), 1) << r;
   });
 }
 

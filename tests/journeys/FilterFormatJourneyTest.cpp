@@ -1,10 +1,7 @@
 // Filtering a column from its title's filter button, framing a cell through the format dialog,
 // and keeping both in a document: a person works the menus and the dialog with the mouse, and a
 // second grid that loads the saved document shows the same pixels.
-#include <QMenu>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <functional>
 
 #include "JourneyWindow.h"
 #include "grid/editing/EntityStyleForm.h"
@@ -22,41 +19,6 @@ namespace qel::journeys {
 namespace {
 
 constexpr int kRows = 8, kCols = 4, kFiltered = 1;
-
-// Popups show as Qt menus and modal dialogs go to the journey, for as long as a journey runs.
-struct Popups {
-  Popups() { ShowQtPopupsInTestMode(true); }
-  ~Popups() {
-    ShowQtPopupsInTestMode(false);
-    ModalFormService().Reset();
-  }
-};
-
-// Picks the item Caption with the mouse from the Qt menu that Open pops up. The menu runs a
-// loop of its own inside Open, so the pick waits on a timer for the menu to show.
-void PickFromMenu(const QString& Caption, const std::function<void()>& Open) {
-  QStringList seen;
-  bool picked = false;
-  QTimer timer;
-  timer.setInterval(5);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu || picked) return;
-    picked = true;
-    for (QAction* action : menu->actions()) {
-      seen << action->text();
-      if (action->text() != Caption) continue;
-      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-      return;
-    }
-    menu->close();
-  });
-  timer.start();
-  Open();
-  timer.stop();
-  EXPECT_TRUE(picked) << "no menu popped up";
-  EXPECT_TRUE(seen.contains(Caption)) << Caption.toStdString() << " not in " << seen.join(" | ").toStdString();
-}
 
 // A shop's stock list in the spreadsheet look with the auto-filter on, beside an empty grid of
 // the same size; the application gives the list a context menu that opens the format dialog on

@@ -7,8 +7,11 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -17,6 +20,7 @@
 #include "platform/windows/Clock.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Host.h"
+#include "platform/windows/Menus.h"
 #include "platform/windows/QelHostWidget.h"
 
 namespace qel::journeys {
@@ -148,6 +152,41 @@ inline void ClickOnForm(TCustomForm& Form, TControl* Control, TPoint At) {
 }
 inline void ClickMiddle(TCustomForm& Form, TControl* Control) {
   ClickOnForm(Form, Control, {Control->Width() / 2, Control->Height() / 2});
+}
+
+// Popups show as Qt menus and modal dialogs go to the journey, for as long as a journey runs.
+struct Popups {
+  Popups() { ShowQtPopupsInTestMode(true); }
+  ~Popups() {
+    ShowQtPopupsInTestMode(false);
+    ModalFormService().Reset();
+  }
+};
+
+// Picks the item Caption with the mouse from the Qt menu that Open pops up. The menu runs a
+// loop of its own inside Open, so the pick waits on a timer for the menu to show.
+inline void PickFromMenu(const QString& Caption, const std::function<void()>& Open) {
+  QStringList seen;
+  bool picked = false;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || picked) return;
+    picked = true;
+    for (QAction* action : menu->actions()) {
+      seen << action->text();
+      if (action->text() != Caption) continue;
+      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+      return;
+    }
+    menu->close();
+  });
+  timer.start();
+  Open();
+  timer.stop();
+  EXPECT_TRUE(picked) << "no menu popped up";
+  EXPECT_TRUE(seen.contains(Caption)) << Caption.toStdString() << " not in " << seen.join(" | ").toStdString();
 }
 
 }  // namespace qel::journeys
