@@ -361,17 +361,20 @@ void TCustomQelGrid::SetColumnTitles(const TStrings& Value) {
   UpdatePanel(2);
 }
 
+// On a bound grid the body follows the records between the title and footer rows. A document
+// being loaded brings rows of its own shape, and its cells are placed by that shape: the body
+// is rebuilt only once the document is in (TakeDocument binds the grid again).
 void TCustomQelGrid::SetTitleRows(int Value) {
   const int old = titleRows_;
   titleRows_ = std::clamp(Value, 0, std::max(0, rows_ - footerRows_));
-  if (Side().BoundToRecords()) Side().InternalDataChanged(old, footerRows_);
+  if (!documentLoading_ && Side().BoundToRecords()) Side().InternalDataChanged(old, footerRows_);
   designedLayout_ = designedLayout_ || titleRows_ >= 1;
 }
 
 void TCustomQelGrid::SetFooterRows(int Value) {
   const int old = footerRows_;
   footerRows_ = std::clamp(Value, 0, std::max(0, rows_ - titleRows_));
-  if (Side().BoundToRecords()) Side().InternalDataChanged(titleRows_, old);
+  if (!documentLoading_ && Side().BoundToRecords()) Side().InternalDataChanged(titleRows_, old);
   designedLayout_ = designedLayout_ || footerRows_ >= 1;
 }
 

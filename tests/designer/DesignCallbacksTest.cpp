@@ -3,8 +3,6 @@
 // over the grid's two data sources.
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include "DesignerRun.h"
 #include "designer/InspForm.h"
 #include "designer/PopupLb.h"
@@ -15,7 +13,6 @@
 #include "platform/controls/PageControls.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/data/DB.h"
-#include "platform/data/SqlExpr.h"
 #include "platform/drawing/Bitmap.h"
 
 namespace qel::testing {
@@ -148,29 +145,6 @@ TEST_F(DesignCallbacks, ColumnCallbacksNeedAColumn) {
     d.btnCancelClick();
   });
 }
-
-// Two SQLite tables: goods behind the grid's DataSource, customers behind its MasterDataSource.
-struct TwoTables {
-  TwoTables() {
-    connection.SetDatabaseName(folder.filePath(QStringLiteral("shop.sqlite")));
-    connection.ExecuteDirect(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, code TEXT, qty INTEGER)"));
-    connection.ExecuteDirect(QStringLiteral("INSERT INTO goods VALUES (1, 'A1', 5), (2, 'B2', 6)"));
-    connection.ExecuteDirect(QStringLiteral("CREATE TABLE customers (cno INTEGER PRIMARY KEY, cname TEXT)"));
-    connection.ExecuteDirect(QStringLiteral("INSERT INTO customers VALUES (7, 'Wang')"));
-    Bind(goods, goodsSource, QStringLiteral("goods"));
-    Bind(customers, customerSource, QStringLiteral("customers"));
-  }
-  void Bind(TSqlDataSet& Table, TDataSource& Source, const QString& Name) {
-    Table.SetSQLConnection(&connection);
-    Table.SetCommandText(Name);
-    Table.Open();
-    Source.SetDataSet(&Table);
-  }
-  QTemporaryDir folder;
-  TSqlConnection connection{nullptr};
-  TSqlDataSet goods{nullptr}, customers{nullptr};
-  TDataSource goodsSource{nullptr}, customerSource{nullptr};
-};
 
 TEST_F(DesignCallbacks, FieldPickersListTheirDataSetsFieldsAndTakeTheChosenOne) {
   TwoTables tables;

@@ -13,6 +13,8 @@
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/controls/CommonDialogs.h"
+#include "platform/data/DB.h"
+#include "platform/data/SqlExpr.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/testing/Harness.h"
 #include "platform/windows/Forms.h"
@@ -26,6 +28,30 @@ inline TDialogAnswer FileAnswer(const QString& Name) {
   answer.Buffer = Name;
   return answer;
 }
+
+// Two SQLite tables for a grid's DataSource (goods, three records) and MasterDataSource
+// (customers, one record).
+struct TwoTables {
+  TwoTables() {
+    connection.SetDatabaseName(folder.filePath(QStringLiteral("shop.sqlite")));
+    connection.ExecuteDirect(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, code TEXT, qty INTEGER)"));
+    connection.ExecuteDirect(QStringLiteral("INSERT INTO goods VALUES (1, 'A1', 5), (2, 'B2', 6), (3, 'C3', 7)"));
+    connection.ExecuteDirect(QStringLiteral("CREATE TABLE customers (cno INTEGER PRIMARY KEY, cname TEXT)"));
+    connection.ExecuteDirect(QStringLiteral("INSERT INTO customers VALUES (7, 'Wang')"));
+    Bind(goods, goodsSource, QStringLiteral("goods"));
+    Bind(customers, customerSource, QStringLiteral("customers"));
+  }
+  void Bind(TSqlDataSet& Table, TDataSource& Source, const QString& Name) {
+    Table.SetSQLConnection(&connection);
+    Table.SetCommandText(Name);
+    Table.Open();
+    Source.SetDataSet(&Table);
+  }
+  QTemporaryDir folder;
+  TSqlConnection connection{nullptr};
+  TSqlDataSet goods{nullptr}, customers{nullptr};
+  TDataSource goodsSource{nullptr}, customerSource{nullptr};
+};
 
 // A calling grid of 6 x 5 with a linked print component, and the designer registered. Open
 // runs DesignCells; Work gets the designer once it is on the screen and started.

@@ -22,6 +22,7 @@
 #include "graphics/QelFlatEdit.h"
 #include "grid/documents/QelOleContainer.h"
 #include "grid/model/CellInfo.h"
+#include "grid/model/CellRichText.h"
 #include "grid/model/QelColumn.h"
 #include "grid/view/QelGrids.h"
 #include "platform/controls/CommonDialogs.h"
@@ -99,6 +100,44 @@ TEST_F(DesignerRun, UnchangedCancelAsksNothingAndYesApplies) {
   EXPECT_EQ(caller->Cells(0, 0)->Text(), QStringLiteral("kept"));
 }
 
+// A grid bound to a table goes to the designer with its title and footer rows only; the copy is
+// bound to the same records again, and OK brings the design back under the records.
+TEST_F(DesignerRun, BoundGridIsDesignedWithoutItsRecordsAndBoundAgainAfter) {
+  TwoTables tables;
+  caller->SetCols(2);
+  caller->SetTitleRows(1);
+  caller->SetFooterRows(1);
+  caller->Columns(0)->SetFieldName(QStringLiteral("code"));
+  caller->Columns(1)->SetFieldName(QStringLiteral("qty"));
+  caller->SetDataSource(&tables.goodsSource);
+  ASSERT_EQ(caller->Rows(), 1 + 3 + 1);
+  caller->Cells(0, 0)->SetText(QStringLiteral("编号"));
+  caller->Cells(4, 0)->SetText(QStringLiteral("合计"));
+  caller->Cells(4, 1)->SetText(QStringLiteral("=SUM(B2:B4)"));
+  caller->UpdateFormula(false);
+  const bool ok = Open([&](TfrmDesign& d) {
+    TQelGrid& copy = *d.QelGrid1;
+    EXPECT_EQ(copy.DataSource(), &tables.goodsSource);
+    ASSERT_EQ(copy.Rows(), 5);
+    EXPECT_FALSE(copy.PeekCell(2, 0)) << "the records are not copied as cells";
+    EXPECT_EQ(copy.GetCellText(2, 0), QStringLiteral("B2"));
+    EXPECT_EQ(copy.Cells(4, 1)->GetDisplayText(), QStringLiteral("18"));
+    copy.SetFocusCell(4, 0);
+    copy.SelectCells(4, 0, 4, 1);
+    SetRow(d, "BackColor", "clRed");
+    d.btnOKClick();
+  });
+  EXPECT_TRUE(ok);
+  ASSERT_EQ(caller->Rows(), 5);
+  EXPECT_EQ(caller->DataSource(), &tables.goodsSource);
+  const std::vector<QString> shown{caller->GetCellText(0, 0), caller->GetCellText(1, 0), caller->GetCellText(3, 1),
+                                   caller->GetCellText(4, 0), caller->Cells(4, 1)->GetDisplayText()};
+  EXPECT_EQ(shown, (std::vector<QString>{u"编号"_qs, u"A1"_qs, u"7"_qs, u"合计"_qs, u"18"_qs}));
+  EXPECT_EQ(caller->Cells(4, 0)->BackColor(), clRed);
+  EXPECT_EQ(caller->Cells(4, 1)->BackColor(), clRed);
+  EXPECT_NE(caller->Cells(3, 0)->BackColor(), clRed);
+}
+
 // File mode with a file that is not there designs a copy but never writes it back; Yes to the
 // save question with Save As cancelled keeps the window open with its edits.
 TEST_F(DesignerRun, FileModeSavesItselfAndAFailedSaveKeepsTheWindow) {
@@ -126,6 +165,52 @@ TEST_F(DesignerRun, FileModeSavesItselfAndAFailedSaveKeepsTheWindow) {
   EXPECT_EQ(results[1], mrOk);
   EXPECT_TRUE(FileExists(folder.filePath("saved.qld")));
   EXPECT_FALSE(FileExists(missing));
+  EXPECT_EQ(caller->Cells(0, 0)->Text(), QStringLiteral("first"));
+}
+
+// The window's close box, File New and Open ask about unsaved edits first; when the save that
+// Yes asked for does not happen (Save As cancelled, or an overwrite refused), the window stays
+// with its edits and the command does nothing more. No on the close box closes it unsaved.
+TEST_F(DesignerRun, ASaveThatDoesNotHappenStopsWhatAskedForIt) {
+  const QString existing = folder.filePath("existing.qld");
+  caller->SaveToFile(existing, true);
+  const qint64 size = QFileInfo(existing).size();
+  int tableDialogs = 0;
+  Dialogs = [&](TCustomForm*) { ++tableDialogs; };
+  int closed = mrNone;
+  const bool ok = Open(
+      [&](TfrmDesign& d) {
+        d.QelGrid1->SetFocusCell(0, 0);
+        SetRow(d, "Text", "unsaved");
+        d.FileName.clear();
+        const std::pair<const char*, std::function<void()>> ways[] = {
+            {"close box", [&] { d.Perform(WM_CLOSE, 0, 0); }},
+            {"File New", [&] { d.menFileNewClick(); }},
+            {"Open", [&] { d.btnOpenClick(); }}};
+        for (const auto& [way, go] : ways) {
+          for (const bool overwrite : {false, true}) {
+            const size_t dialogs = CommonDialogService().Log().size();
+            if (overwrite)
+              MessageBoxService().ScriptAnswers({IDYES, IDNO});
+            else
+              MessageBoxService().ScriptAnswers({IDYES});
+            CommonDialogService().ScriptAnswers({overwrite ? FileAnswer(existing) : TDialogAnswer()});
+            go();
+            EXPECT_EQ(CommonDialogService().Log().size(), dialogs + 1) << way << ": only the Save As dialog";
+            EXPECT_EQ(d.ModalResult(), mrNone) << way;
+            EXPECT_TRUE(d.Modified) << way;
+            EXPECT_EQ(d.QelGrid1->Cells(0, 0)->Text(), QStringLiteral("unsaved")) << way;
+          }
+        }
+        MessageBoxService().ScriptAnswers({IDNO});
+        d.Perform(WM_CLOSE, 0, 0);
+        closed = d.ModalResult();
+      },
+      false, folder.filePath("missing.qld"));
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(closed, mrCancel);
+  EXPECT_EQ(tableDialogs, 0);
+  EXPECT_EQ(QFileInfo(existing).size(), size);
   EXPECT_EQ(caller->Cells(0, 0)->Text(), QStringLiteral("first"));
 }
 
@@ -237,6 +322,54 @@ TEST_F(DesignerRun, RowsColumnsMergeAndPageLines) {
   });
 }
 
+// Without a block the row and column commands act on the current cell's line: a marked cell
+// moves on when a line is inserted before it and goes with its deleted line. The commands for
+// several lines take the count typed into their dialog.
+TEST_F(DesignerRun, RowAndColumnCommandsOnTheCurrentLine) {
+  Dialogs = [](TCustomForm* f) {
+    auto* count = dynamic_cast<TdlgInsertCount*>(f);
+    ASSERT_NE(count, nullptr);
+    count->edtCount->SetText("3");
+    count->SetModalResult(mrOk);
+  };
+  const struct {
+    const char* Name;
+    void (TfrmDesign::*Command)();
+    int Rows, Cols;  // added (negative: removed)
+    int MarkRow, MarkCol;  // where the marked cell at (2, 1) ends up, -1 when gone
+  } commands[] = {
+      {"insert row", &TfrmDesign::btnInsertRowClick, 1, 0, 3, 1},
+      {"insert rows", &TfrmDesign::menInsertRowsClick, 3, 0, 5, 1},
+      {"insert column", &TfrmDesign::btnInsertColClick, 0, 1, 2, 2},
+      {"insert columns", &TfrmDesign::menInsertColsClick, 0, 3, 2, 4},
+      {"append column", &TfrmDesign::btnAppendColClick, 0, 1, 2, 1},
+      {"add rows", &TfrmDesign::menAddRowsClick, 3, 0, 2, 1},
+      {"add columns", &TfrmDesign::menAddColsClick, 0, 3, 2, 1},
+      {"delete row", &TfrmDesign::btnDelRowClick, -1, 0, -1, -1},
+      {"delete column", &TfrmDesign::btnDelColClick, 0, -1, -1, -1},
+  };
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    for (const auto& c : commands) {
+      g.Cells(2, 1)->SetText("mark");
+      g.SetFocusCell(2, 1);
+      driver.pump();  // the grid posts its enter event
+      const int rows = g.Rows(), cols = g.Cols();
+      d.Modified = false;
+      (d.*c.Command)();
+      EXPECT_EQ(g.Rows() - rows, c.Rows) << c.Name;
+      EXPECT_EQ(g.Cols() - cols, c.Cols) << c.Name;
+      EXPECT_TRUE(d.Modified) << c.Name;
+      if (c.MarkRow >= 0) {
+        EXPECT_EQ(g.Cells(c.MarkRow, c.MarkCol)->Text(), QStringLiteral("mark")) << c.Name;
+      } else {
+        EXPECT_NE(g.Cells(2, 1)->Text(), QStringLiteral("mark")) << c.Name;
+      }
+      if (c.MarkRow >= 0) g.Cells(c.MarkRow, c.MarkCol)->SetText(QString());
+    }
+  });
+}
+
 TEST_F(DesignerRun, PreviewShowsTheDesignedGridAndRedrawsThePageLines) {
   QString previewed;
   Dialogs = [&](TCustomForm* f) {
@@ -276,6 +409,24 @@ TEST_F(DesignerRun, FitToPrinterNeedsAnInvoiceAndNeverGoesBelowOnePixel) {
     EXPECT_LE(g.GetInnerWidth() + g.LeftMargin() + g.RightMargin(), page);
     EXPECT_EQ(g.GetColWidth(0), 200);
     for (int c = 0; c < 10; ++c) EXPECT_GE(g.GetColWidth(c), 1);
+  });
+}
+
+// Too tall as well as too wide: after the columns the rows are narrowed from the last up, none
+// below 1 pixel, until the page takes them.
+TEST_F(DesignerRun, FitToPrinterFitsTheHeightAfterTheWidth) {
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    g.SetGridType(gtInvoice);
+    g.SetCols(10);
+    g.SetRows(40);
+    for (int c = 0; c < 10; ++c) g.SetColWidth(c, 200);
+    for (int r = 0; r < 40; ++r) g.SetRowHeight(r, 100);
+    d.menGetSizeFromPrinterClick();
+    EXPECT_LE(g.GetInnerWidth() + g.LeftMargin() + g.RightMargin(), d.DesignPrint->GetPageScreenWidth());
+    EXPECT_LE(g.GetInnerHeight() + g.TopMargin() + g.BottomMargin(), d.DesignPrint->GetPageScreenHeight());
+    EXPECT_EQ(g.GetRowHeight(0), 100);
+    for (int r = 0; r < 40; ++r) EXPECT_GE(g.GetRowHeight(r), 1) << r;
   });
 }
 
@@ -648,6 +799,34 @@ TEST_F(DesignerRun, SizeBoxesAlignmentAndColours) {
     g.SetRow(-1);
     d.SetModifiedTrue();
     EXPECT_FALSE(d.Modified);
+  });
+}
+
+// A colour button opened while the cell's rich-text editor is open takes the editor's selection:
+// the fill colour then leaves the cells alone, the font colour reaches the selection and the
+// cells as well.
+TEST_F(DesignerRun, ColourButtonsWithTheRichTextEditorOpen) {
+  caller->Cells(1, 1)->SetCellType(ctRichEdit);
+  caller->Cells(1, 1)->SetText("rich");
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    driver.focus(&g);
+    g.SetFocusCell(1, 1);
+    driver.pump();  // the grid posts its enter event
+    driver.key(VK_F2);
+    driver.pump();
+    TBaseRichEdit* editor = g.GetRichEdit();
+    ASSERT_NE(editor, nullptr);
+    editor->SelectAll();
+    const TColor back = g.Cells(1, 1)->BackColor();
+    d.Modified = false;
+    for (TColorButton* button : {d.BackColorButton, d.FontColorButton}) button->OnInitData(button);
+    d.BackColorButton->SetSelected(clAqua);
+    EXPECT_EQ(g.Cells(1, 1)->BackColor(), back);
+    EXPECT_TRUE(d.Modified);
+    d.FontColorButton->SetSelected(clNavy);
+    EXPECT_EQ(editor->SelAttributes()->Color(), clNavy);
+    EXPECT_EQ(g.Cells(1, 1)->Font()->Color(), clNavy);
   });
 }
 

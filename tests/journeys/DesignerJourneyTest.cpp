@@ -80,8 +80,10 @@ struct DesignerJourney {
     QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(QPoint(screen.X, screen.Y)));
     JourneyWindow::pause();
   }
-  // Picks a tab of the inspector, then a row of its page by name, and types Text and Enter.
-  static void typeIntoRow(TfrmDesign& D, int Tab, TInspector* Page, const QString& Row, const char* Text) {
+  // Picks a tab of the inspector, then a row of its page by name, and types Text and Enter (or
+  // the key Finish).
+  static void typeIntoRow(TfrmDesign& D, int Tab, TInspector* Page, const QString& Row, const char* Text,
+                          Qt::Key Finish = Qt::Key_Return) {
     const TRect tab = D.frmInspForm->PageControl1->TabRect(Tab);
     clickInspector(D, D.frmInspForm->PageControl1, {(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2});
     int index = 0;
@@ -90,7 +92,7 @@ struct DesignerJourney {
     clickInspector(D, Page, {30, Page->ScrollOffset() + index * Page->RowHeight() + 8});
     QWidget* window = HostWidgetOf(D.frmInspForm->Handle());
     QTest::keyClicks(window, Text);
-    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Finish);
     JourneyWindow::settle();
   }
 
@@ -142,6 +144,34 @@ TEST(DesignerJourney, CancelAndNoLeaveTheGridAsItWas) {
   EXPECT_FALSE(ok);
   ASSERT_EQ(MessageBoxService().Log().size(), 1u);
   EXPECT_FALSE(j.w.grid().Cells(0, 0)->LeftFrame());
+}
+
+// What the designer lets a person take back: a merge, from the Edit menu dropped by its letter,
+// and a text typed into the inspector, with Escape before it is taken.
+TEST(DesignerJourney, AMergeAndATypedTextAreTakenBack) {
+  DesignerJourney j;
+  Popups popups;
+  const bool ok = j.design([&](TfrmDesign& d, QWidget& window) {
+    DesignerJourney::clickCell(d, window, 3, 3);
+    DesignerJourney::clickCell(d, window, 1, 1);
+    DesignerJourney::clickCell(d, window, 2, 2, Qt::ShiftModifier);
+    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
+    JourneyWindow::settle();
+    ASSERT_EQ(d.QelGrid1->Cells(1, 1)->Rows(), 2);
+    DesignerJourney::clickCell(d, window, 1, 1);
+    PickFromMenu(QStringLiteral("取消合并(&U)"), [&] {
+      QTest::keyClick(&window, Qt::Key_E, Qt::AltModifier);
+      JourneyWindow::pause();
+    });
+    EXPECT_EQ(d.QelGrid1->Cells(1, 1)->Rows(), 1);
+    DesignerJourney::typeIntoRow(d, 0, d.CellPage(), "Text", "typed", Qt::Key_Escape);
+    DesignerJourney::clickMiddle(d, window, d.btnOK);
+  });
+  EXPECT_TRUE(ok);
+  TQelGrid& g = j.w.grid();
+  EXPECT_EQ(g.Cells(1, 1)->Rows(), 1);
+  EXPECT_EQ(g.Cells(1, 1)->Cols(), 1);
+  EXPECT_EQ(g.Cells(1, 1)->Text(), QString());
 }
 
 TEST(DesignerJourney, GridAndReportTabsChangeTheGridAndItsPrintSettings) {

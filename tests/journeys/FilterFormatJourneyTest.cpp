@@ -1,10 +1,7 @@
 // Filtering a column from its title's filter button, framing a cell through the format dialog,
 // and keeping both in a document: a person works the menus and the dialog with the mouse, and a
 // second grid that loads the saved document shows the same pixels.
-#include <QMenu>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <functional>
 
 #include "JourneyWindow.h"
 #include "grid/editing/EntityStyleForm.h"
