@@ -11,7 +11,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
-#include <functional>
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
