@@ -8,7 +8,8 @@
 //   edit_sheet     one edit on a sheet of 1,000 or 10,000 rows of 100 columns that touches
 //                  1,000 dependants (B1..B1000 read A1); every row also holds a formula of its
 //                  own that the edit does not reach.
-// Goals: full_chain and edit_chain at most 200 ms; edit_sheet at most 5 ms on 1,000 rows and
+// Goals: full_chain at most 70 ms (a desktop spreadsheet program's time for the same chain),
+// edit_chain at most 200 ms; edit_sheet at most 5 ms on 1,000 rows and
 // at most 1.2x that on 10,000 rows, since the walk follows the dependants, not the sheet.
 #include <benchmark/benchmark.h>
 

@@ -115,15 +115,14 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
         list.erase(list.begin() + i);
         continue;
       }
-      const TCellKey key = CellKey(entry.Row, entry.Col);
-      if (!done_.contains(key)) {
+      if (!IsDone(cell)) {
         // A dependant that cannot be computed (a circular one) keeps its value of 0; the walk
         // goes on, so that no other dependant is left with a stale value, and the first error
         // is reported once it is done. It is not done: a formula reading it fails in its turn,
         // as it does when the whole grid is recalculated.
         try {
           EvaluateTree(cell);
-          done_.insert(key);
+          MarkDone(cell);
         } catch (const EQelError&) {
           if (!failed) failed = std::current_exception();
         }
@@ -147,6 +146,7 @@ void TGridFormulas::UpdateFormula(bool Force) {
   if (!Force && !(grid_.Options() & GridOptionBit(qgoAutoCalFormula))) return;
   done_.clear();
   const std::vector<TCellInfo*> cells = grid_.FormulaCells().Cells();
+  done_.reserve(qsizetype(cells.size()));
   for (auto at = cells.rbegin(); at != cells.rend(); ++at) {
     TCellInfo* cell = *at;
     // A formula evaluated before may have changed the list through the application's events.
@@ -155,11 +155,10 @@ void TGridFormulas::UpdateFormula(bool Force) {
       RemoveFormula(cell);
       continue;
     }
-    const TCellKey key = CellKey(cell->Row(), cell->Col());
-    if (done_.contains(key)) continue;
+    if (IsDone(cell)) continue;
     try {
       EvaluateTree(cell);
-      done_.insert(key);
+      MarkDone(cell);
     } catch (const EQelError&) {
       // A formula that cannot be computed (a circular one, say) keeps its value of 0 and stays
       // a formula of the list, as a typed one that raised does: table changes go on rewriting

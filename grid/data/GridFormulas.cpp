@@ -147,7 +147,7 @@ bool TGridFormulas::HasFormula(const TCellInfo* Cell) const {
 std::shared_ptr<const TFormulaPlan> TGridFormulas::PlanOf(TCellInfo* Cell, const WideString& Text,
                                                           std::shared_ptr<TParsed>* Parsed) {
   if (Cell) {
-    const auto kept = plans_.find(Cell);
+    const auto kept = plans_.find({Cell});
     if (kept != plans_.end() && kept->Text == Text) {
       if (Parsed) *Parsed = ParsedOf(*kept);
       return kept->Plan;
@@ -163,7 +163,7 @@ std::shared_ptr<const TFormulaPlan> TGridFormulas::PlanOf(TCellInfo* Cell, const
   context.Col = Cell->Col();
   auto plan = std::make_shared<const TFormulaPlan>(PlanFormula(Text.mid(1), context));
   if (plan->ReadsGrid) return plan;
-  TKept& entry = plans_[Cell] = TKept{Text, plan, nullptr, true};
+  TKept& entry = plans_[{Cell}] = TKept{Text, plan, nullptr, true};
   if (Parsed) *Parsed = ParsedOf(entry);
   return plan;
 }
@@ -193,7 +193,7 @@ void TGridFormulas::ForEachRangeCell(const TFormulaPart& Range, Visit visit) {
   }
 }
 
-void TGridFormulas::PendingCells(const TFormulaPlan& Plan, TPendingCells& Pending) {
+void TGridFormulas::PendingCells(const TFormulaPlan& Plan, std::vector<TCellInfo*>& Pending) {
   const auto add = [&](int Row, int Col) {
     TCellInfo* cell = nullptr;
     if (Readable(Row, Col, cell) && HasFormula(cell)) Pending.push_back(cell);
@@ -202,6 +202,15 @@ void TGridFormulas::PendingCells(const TFormulaPlan& Plan, TPendingCells& Pendin
     if (part.Kind == TFormulaPart::fpReference) add(part.Row, part.Col);
     if (part.Kind == TFormulaPart::fpRange) ForEachRangeCell(part, add);
   }
+}
+
+bool TGridFormulas::IsDone(const TCellInfo* Cell) const {
+  const auto found = done_.constFind({Cell});
+  return found != done_.cend() && found.value() == CellKey(Cell->Row(), Cell->Col());
+}
+
+void TGridFormulas::MarkDone(const TCellInfo* Cell) {
+  done_.insert({Cell}, CellKey(Cell->Row(), Cell->Col()));
 }
 
 void TGridFormulas::PushStack(TCellInfo* Cell) {
@@ -219,47 +228,47 @@ void TGridFormulas::EvaluateFormula(TCellInfo* Cell) {
 }
 
 // Each frame is a formula cell on the evaluation stack with the formula cells it reads still
-// to evaluate; a cell is computed once everything it reads is done.
+// to evaluate; a cell is computed once everything it reads is done. The cells still to read
+// of all frames lie in one list, each frame's after those of the frames below it.
 void TGridFormulas::EvaluateTree(TCellInfo* Root) {
-  struct TFrame {
-    TCellInfo* Cell;
-    std::shared_ptr<const TFormulaPlan> Plan;
-    std::shared_ptr<TParsed> Parsed;
-    TPendingCells Pending;
-    qsizetype Next = 0;
-  };
-  QVarLengthArray<TFrame, 4> frames;  // most formulas read no formula cell not yet computed
+  // The outermost evaluation keeps the room of its lists between formulas; one nested through
+  // the application's events has lists of its own.
+  TEvaluationStack nested;
+  TEvaluationStack& stack = evaluations_++ == 0 ? evaluationStack_ : nested;
+  std::vector<TEvalFrame>& frames = stack.Frames;
+  std::vector<TCellInfo*>& pending = stack.Pending;
   const auto push = [&](TCellInfo* Cell) {
     Cell->SetFormulaValue(Variant(0));
     if (!errors_.empty()) errors_.erase(Cell);
     PushStack(Cell);
-    TFrame frame{Cell, nullptr, nullptr, {}};
+    TEvalFrame& frame = frames.emplace_back();
+    frame.Cell = Cell;
     frame.Plan = PlanOf(Cell, Cell->StoredText(), &frame.Parsed);
-    if (frame.Plan->State == TFormulaPlan::fpsReady) PendingCells(*frame.Plan, frame.Pending);
-    frames.push_back(std::move(frame));
+    frame.Start = frame.Next = pending.size();
+    if (frame.Plan->State == TFormulaPlan::fpsReady) PendingCells(*frame.Plan, pending);
   };
   const auto pop = [&] {
     PopStack();
+    pending.resize(frames.back().Start);
     frames.pop_back();
   };
-  try {
-    push(Root);
-    while (!frames.empty()) {
-      TFrame& top = frames.back();
-      if (top.Next < top.Pending.size()) {
-        TCellInfo* cell = top.Pending[top.Next++];
-        if (cell->Evaluating()) throw EQelError(LoadResString(SCircularReference));
-        if (!done_.contains(CellKey(cell->Row(), cell->Col()))) push(cell);
-        continue;
-      }
-      TCellInfo* cell = top.Cell;
-      EvaluatePlan(cell, *top.Plan, top.Parsed);
-      pop();
-      if (!frames.empty()) done_.insert(CellKey(cell->Row(), cell->Col()));
-    }
-  } catch (...) {
+  const auto leave = qScopeGuard([&] {
     while (!frames.empty()) pop();
-    throw;
+    --evaluations_;
+  });
+  push(Root);
+  while (!frames.empty()) {
+    TEvalFrame& top = frames.back();
+    if (top.Next < pending.size()) {
+      TCellInfo* cell = pending[top.Next++];
+      if (cell->Evaluating()) throw EQelError(LoadResString(SCircularReference));
+      if (!IsDone(cell)) push(cell);
+      continue;
+    }
+    TCellInfo* cell = top.Cell;
+    EvaluatePlan(cell, *top.Plan, top.Parsed);
+    pop();
+    if (!frames.empty()) MarkDone(cell);
   }
 }
 
@@ -469,7 +478,7 @@ void TGridFormulas::WriteParsedExpression() {
 
 void TGridFormulas::DeleteFormulaCell(TCellInfo* Cell) {
   errors_.erase(Cell);
-  plans_.remove(Cell);
+  plans_.remove({Cell});
 }
 
 }  // namespace qel

@@ -9,7 +9,6 @@
 // any length costs no native stack.
 #include <QHash>
 #include <QSet>
-#include <QVarLengthArray>
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -20,6 +19,18 @@
 #include "grid/view/QelGrids.h"
 
 namespace qel {
+
+// A formula cell as a hash key. A recalculation meets the formula cells mostly in the order
+// they were made, or its reverse, and cells made one after the other lie one after the other
+// in memory: hashed by their address, neighbours fall into neighbouring buckets, so that the
+// walk reads its tables in order instead of missing the cache at every formula.
+struct TFormulaCellKey {
+  const TCellInfo* Cell;
+  friend bool operator==(TFormulaCellKey, TFormulaCellKey) = default;
+};
+inline size_t qHash(TFormulaCellKey Key, size_t) noexcept {
+  return static_cast<size_t>(reinterpret_cast<quintptr>(Key.Cell) >> 6);  // cells are 64 bytes
+}
 
 class TGridFormulas : public IGridFormulas {
  public:
@@ -77,9 +88,8 @@ class TGridFormulas : public IGridFormulas {
   void EvaluateTree(TCellInfo* Cell);
   void EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan,
                     const std::shared_ptr<TParsed>& Parsed);
-  // The formula cells Plan reads whose value this pass has not computed yet.
-  using TPendingCells = QVarLengthArray<TCellInfo*, 8>;
-  void PendingCells(const TFormulaPlan& Plan, TPendingCells& Pending);
+  // Appends the formula cells Plan reads whose value this pass has not computed yet.
+  void PendingCells(const TFormulaPlan& Plan, std::vector<TCellInfo*>& Pending);
   // Whether a position's value enters an expression; Cell is its cell object, null when none.
   bool Readable(int Row, int Col, TCellInfo*& Cell);
   template <typename Visit>
@@ -116,12 +126,30 @@ class TGridFormulas : public IGridFormulas {
   void PushStack(TCellInfo* Cell);
   void PopStack();
   std::vector<TCellInfo*> stack_;
+  // A formula cell being evaluated: the cells it reads lie in the pending list from Start to
+  // the end of the list, or to the next frame's Start; Next is the first still to read.
+  struct TEvalFrame {
+    TCellInfo* Cell = nullptr;
+    std::shared_ptr<const TFormulaPlan> Plan;
+    std::shared_ptr<TParsed> Parsed;
+    size_t Start = 0;
+    size_t Next = 0;
+  };
+  struct TEvaluationStack {
+    std::vector<TEvalFrame> Frames;
+    std::vector<TCellInfo*> Pending;
+  };
+  TEvaluationStack evaluationStack_;
+  int evaluations_ = 0;  // evaluations under way, nested through the application's events
   // The sets below fill and empty once per formula of a recalculation: they are Qt's hash
   // sets, which allocate per growth rather than per element.
   // Formula cells whose value is an error text rather than a computed result.
   std::unordered_set<const TCellInfo*> errors_;
-  // Formula cells already evaluated in the current pass.
-  QSet<TCellKey> done_;
+  // Formula cells already evaluated in the current pass, with the position each had then: a
+  // cell that moved since is evaluated again.
+  QHash<TFormulaCellKey, TCellKey> done_;
+  bool IsDone(const TCellInfo* Cell) const;
+  void MarkDone(const TCellInfo* Cell);
   // Cells whose dependants are being recalculated.
   QSet<TCellKey> inProgress_;
   // Cells whose dependants the recalculation under way walked already: a dependant another
@@ -138,7 +166,7 @@ class TGridFormulas : public IGridFormulas {
   // Plans kept by formula cell. This map and the next are looked up for every formula a
   // recalculation reaches: Qt's hashes keep their entries together, where a node per entry
   // would lie among the cells allocated at the same time.
-  QHash<const TCellInfo*, TKept> plans_;
+  QHash<TFormulaCellKey, TKept> plans_;
   // The parsed formula being built, whose reference names the evaluator resolves.
   TParsed* parsing_ = nullptr;
   // The plan of the last parsed formula computed, while its expression is not written.
