@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/QelMetafile.h"
+#include "platform/metafile/EmfPlayer.h"
 #include "platform/core/Types.h"
 
 namespace qel {
@@ -161,7 +162,9 @@ int TQelBarcode::DataWidth(const AnsiString& data) const {
 
 int TQelBarcode::Width() { return DataWidth(MakeData()); }
 
-void TQelBarcode::DoLines(const AnsiString& Data, TCanvas& Canvas) {
+void TQelBarcode::DoLines(const AnsiString& Data, TCanvas& Canvas) { DrawLines(Data, Canvas, nullptr); }
+
+void TQelBarcode::DrawLines(const AnsiString& Data, TCanvas& Canvas, const emf::TFrameMapping* Mapping) {
   const double alpha = angle_ / 180.0 * std::numbers::pi;
   const double s = std::sin(alpha), c = std::cos(alpha);
   const double w = DataWidth(Data), h = height_;
@@ -170,8 +173,8 @@ void TQelBarcode::DoLines(const AnsiString& Data, TCanvas& Canvas) {
   const double minX = std::min({0.0, w * c, h * s, w * c + h * s});
   const double minY = std::min({0.0, -w * s, h * c, -w * s + h * c});
   auto place = [&](int x, int y) {
-    return TPoint{left_ + int(std::lround(x * c + y * s - minX)),
-                  top_ + int(std::lround(-x * s + y * c - minY))};
+    const TPoint p{left_ + int(std::lround(x * c + y * s - minX)), top_ + int(std::lround(-x * s + y * c - minY))};
+    return Mapping ? Mapping->Map(p) : p;
   };
   // Elements are filled without an outline: a polygon's area scales exactly with the metafile
   // it is recorded in, where a one-pixel outline would not. The gaps are the background of
@@ -269,15 +272,42 @@ void TQelBarcode::DrawBarcode(TCanvas& Canvas, const TRect& Rect, bool ShowText)
     if (horizontal && angle == 180) top_ = shift;
     if (!horizontal && angle == 270) left_ = shift;
   }
+  // On pixels the bars go straight where the stretched picture would put them; only the text,
+  // whose font scales with the picture, is recorded. Any other canvas (a recording, a printer)
+  // gets the whole picture.
+  const bool onPixels = Canvas.Surface() != nullptr;
+  if (onPixels) PlayLines(data, Canvas, Rect, Bounds(0, 0, metafileWidth, metafileHeight));
+  if (onPixels && !ShowText) return;
   TMetafileEn metafile;
   metafile.SetWidth(metafileWidth);
   metafile.SetHeight(metafileHeight);
   {
     TMetafileCanvasEn recorder(metafile, nullptr);
-    DoLines(data, recorder);
+    if (!onPixels) DoLines(data, recorder);
     if (ShowText) DrawText(recorder, width, metafileWidth, metafileHeight);
   }
   Canvas.StretchDraw(Rect, &metafile);
+}
+
+// The bars as playing them from a picture of the given frame stretched onto Rect draws them:
+// the same canvas state while drawing, the canvas's own afterwards.
+void TQelBarcode::PlayLines(const AnsiString& Data, TCanvas& Canvas, const TRect& Rect, const TRect& Frame) {
+  TPen& pen = Canvas.Pen();
+  TBrush& brush = Canvas.Brush();
+  const TPenStyle penStyle = pen.Style();
+  const TPenMode penMode = pen.Mode();
+  const TBrushStyle brushStyle = brush.Style();
+  const TColor brushColor = brush.Color();
+  const int fillMode = Canvas.PolyFillMode();
+  pen.SetMode(pmCopy);
+  Canvas.SetPolyFillMode(ALTERNATE);
+  const emf::TFrameMapping mapping(Frame, Rect);
+  DrawLines(Data, Canvas, &mapping);
+  pen.SetStyle(penStyle);
+  pen.SetMode(penMode);
+  brush.SetStyle(brushStyle);
+  brush.SetColor(brushColor);
+  Canvas.SetPolyFillMode(fillMode);
 }
 
 void TQelBarcode::GetOff(TCanvas& Canvas, bool ShowText, int& R, int& L) {
