@@ -162,18 +162,24 @@ int TQelBarcode::DataWidth(const AnsiString& data) const {
 
 int TQelBarcode::Width() { return DataWidth(MakeData()); }
 
-void TQelBarcode::DoLines(const AnsiString& Data, TCanvas& Canvas) { DrawLines(Data, Canvas, nullptr); }
+void TQelBarcode::DoLines(const AnsiString& Data, TCanvas& Canvas) {
+  DrawLines(Data, DataWidth(Data), Canvas, nullptr);
+}
 
-void TQelBarcode::DrawLines(const AnsiString& Data, TCanvas& Canvas, const emf::TFrameMapping* Mapping) {
+void TQelBarcode::DrawLines(const AnsiString& Data, int Width, TCanvas& Canvas, const emf::TFrameMapping* Mapping) {
   const double alpha = angle_ / 180.0 * std::numbers::pi;
   const double s = std::sin(alpha), c = std::cos(alpha);
-  const double w = DataWidth(Data), h = height_;
+  const double w = Width, h = height_;
   // The bars cover W x Height pixels; the origin moves so that this box, rotated, lies right
   // of and below (Left, Top) whatever the quadrant of the angle.
   const double minX = std::min({0.0, w * c, h * s, w * c + h * s});
   const double minY = std::min({0.0, -w * s, h * c, -w * s + h * c});
+  // Unrotated, every term is a whole number already and needs no rounding.
+  const bool upright = s == 0 && c == 1;
   auto place = [&](int x, int y) {
-    const TPoint p{left_ + int(std::lround(x * c + y * s - minX)), top_ + int(std::lround(-x * s + y * c - minY))};
+    const TPoint p = upright ? TPoint{left_ + x - int(minX), top_ + y - int(minY)}
+                             : TPoint{left_ + int(std::lround(x * c + y * s - minX)),
+                                      top_ + int(std::lround(-x * s + y * c - minY))};
     return Mapping ? Mapping->Map(p) : p;
   };
   // Elements are filled without an outline: a polygon's area scales exactly with the metafile
@@ -276,14 +282,14 @@ void TQelBarcode::DrawBarcode(TCanvas& Canvas, const TRect& Rect, bool ShowText)
   // whose font scales with the picture, is recorded. Any other canvas (a recording, a printer)
   // gets the whole picture.
   const bool onPixels = Canvas.Surface() != nullptr;
-  if (onPixels) PlayLines(data, Canvas, Rect, Bounds(0, 0, metafileWidth, metafileHeight));
+  if (onPixels) PlayLines(data, width, Canvas, Rect, Bounds(0, 0, metafileWidth, metafileHeight));
   if (onPixels && !ShowText) return;
   TMetafileEn metafile;
   metafile.SetWidth(metafileWidth);
   metafile.SetHeight(metafileHeight);
   {
     TMetafileCanvasEn recorder(metafile, nullptr);
-    if (!onPixels) DoLines(data, recorder);
+    if (!onPixels) DrawLines(data, width, recorder, nullptr);
     if (ShowText) DrawText(recorder, width, metafileWidth, metafileHeight);
   }
   Canvas.StretchDraw(Rect, &metafile);
@@ -291,7 +297,7 @@ void TQelBarcode::DrawBarcode(TCanvas& Canvas, const TRect& Rect, bool ShowText)
 
 // The bars as playing them from a picture of the given frame stretched onto Rect draws them:
 // the same canvas state while drawing, the canvas's own afterwards.
-void TQelBarcode::PlayLines(const AnsiString& Data, TCanvas& Canvas, const TRect& Rect, const TRect& Frame) {
+void TQelBarcode::PlayLines(const AnsiString& Data, int Width, TCanvas& Canvas, const TRect& Rect, const TRect& Frame) {
   TPen& pen = Canvas.Pen();
   TBrush& brush = Canvas.Brush();
   const TPenStyle penStyle = pen.Style();
@@ -302,7 +308,7 @@ void TQelBarcode::PlayLines(const AnsiString& Data, TCanvas& Canvas, const TRect
   pen.SetMode(pmCopy);
   Canvas.SetPolyFillMode(ALTERNATE);
   const emf::TFrameMapping mapping(Frame, Rect);
-  DrawLines(Data, Canvas, &mapping);
+  DrawLines(Data, Width, Canvas, &mapping);
   pen.SetStyle(penStyle);
   pen.SetMode(penMode);
   brush.SetStyle(brushStyle);

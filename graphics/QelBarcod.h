@@ -75,9 +75,9 @@ class TQelBarcode : public TComponent {
   int ModuleWidth(char module, const QString& className, TzvbBarLineType& kind) const;
   int DataWidth(const AnsiString& data) const;
   void DrawText(TCanvas& Canvas, int width, int metafileWidth, int metafileHeight);
-  // DoLines with each corner mapped (none: as they are).
-  void DrawLines(const AnsiString& Data, TCanvas& Canvas, const emf::TFrameMapping* Mapping);
-  void PlayLines(const AnsiString& Data, TCanvas& Canvas, const TRect& Rect, const TRect& Frame);
+  // DoLines for bars Width pixels wide, each corner mapped (none: as they are).
+  void DrawLines(const AnsiString& Data, int Width, TCanvas& Canvas, const emf::TFrameMapping* Mapping);
+  void PlayLines(const AnsiString& Data, int Width, TCanvas& Canvas, const TRect& Rect, const TRect& Frame);
 
   AnsiString text_;
   int modul_ = 1;

@@ -472,9 +472,18 @@ class DirectPixels {
   void Fill(const QRect& area, QRgb colour) {
     for (const QRect& r : rects_) {
       const QRect part = r & area;
-      for (int y = part.top(); y <= part.bottom() && !part.isEmpty(); ++y) {
-        QRgb* row = Row(y);
-        std::fill(row + part.left(), row + part.right() + 1, 0xFF000000u | colour);
+      if (part.isEmpty()) continue;
+      // The first line is filled pixel by pixel; a wide area copies it to the lines below,
+      // which moves whole blocks at a time.
+      QRgb* first = Row(part.top()) + part.left();
+      const int width = part.width();
+      std::fill_n(first, width, 0xFF000000u | colour);
+      for (int y = part.top() + 1; y <= part.bottom(); ++y) {
+        QRgb* line = Row(y) + part.left();
+        if (width >= kCopiedWidth)
+          std::memcpy(line, first, size_t(width) * sizeof(QRgb));
+        else
+          std::fill_n(line, width, 0xFF000000u | colour);
       }
     }
   }
@@ -485,6 +494,9 @@ class DirectPixels {
   }
 
   QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(bits_ + y * line_); }
+
+  // From this width on, copying a filled line beats filling each pixel again.
+  static constexpr int kCopiedWidth = 16;
 
   uchar* bits_;  // taken once: each scanLine call would check whether to detach
   qsizetype line_;
@@ -966,7 +978,7 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
   // same pixels without building a region and a painter for each.
   const std::optional<QRect> rectangle = UprightRectangle(points);
   if (rectangle && brush_.Style() == bsSolid && pen_.Mode() == pmCopy && DirectPixels::Usable(surface_)) {
-    const QRect area = *rectangle & LogicalRect(*surface_);
+    const QRect area = *rectangle & surface_->rect();  // device pixels are logical ones here
     Drawn(area);
     DirectPixels(*surface_, EffectiveClipRegion()).Fill(area, ColorToQRgb(brush_.Color()));
   } else {

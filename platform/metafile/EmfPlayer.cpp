@@ -37,7 +37,12 @@ TPoint TFrameMapping::Map(TPoint p) const {
   // there.
   static constexpr double Limit = 32767;
   auto map = [](int v, int from, double scale, int to) {
-    return int(std::lround(std::clamp(to + (double(v) - from) * scale, -Limit, Limit)));
+    // Rounded half away from zero, as lround does, without a library call: a figure has many
+    // points. The fraction left after truncating is exact.
+    const double exact = std::clamp(to + (double(v) - from) * scale, -Limit, Limit);
+    const int whole = int(exact);
+    const double rest = exact - whole;
+    return whole + (rest >= 0.5 ? 1 : rest <= -0.5 ? -1 : 0);
   };
   return {map(p.X, source_.Left, scaleX_, dest_.Left), map(p.Y, source_.Top, scaleY_, dest_.Top)};
 }
