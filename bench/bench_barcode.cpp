@@ -4,13 +4,14 @@
 //
 // Against zint, drawing the same EAN-13, Code 128 and Code 39 symbols into a bitmap of the same
 // scale in the same run: goals, drawing at least half as fast as zint (counter "vs_zint", zint's
-// time over ours) and encoding at least as fast (zint encoding alone).
+// processor time over ours; each round draws a batch with either) and encoding at least as fast
+// (zint encoding alone).
 #include <benchmark/benchmark.h>
 #include <zint.h>
 
 #include <malloc.h>
 
-#include <chrono>
+#include <ctime>
 #include <memory>
 
 #include "graphics/QelBarcod.h"
@@ -84,11 +85,21 @@ void KeepFreedMemory() {
   benchmark::DoNotOptimize(kept);
 }
 
+// The processor time of the calling thread, in seconds: a busy machine's other programs count
+// less in it than in the time on the clock.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The time of a batch of the same work, so that reading the clock costs next to nothing.
+constexpr int kBatch = 32;
 template <typename Work>
-double Seconds(Work&& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+double BatchSeconds(Work&& work) {
+  const double start = ThreadSeconds();
+  for (int i = 0; i < kBatch; ++i) work();
+  return ThreadSeconds() - start;
 }
 
 void BM_DrawAgainstZint(benchmark::State& state) {
@@ -105,14 +116,14 @@ void BM_DrawAgainstZint(benchmark::State& state) {
   const auto* text = reinterpret_cast<const unsigned char*>(SampleText(peer.typ));
   double ours = 0, zint = 0;
   for (auto _ : state) {
-    ours += Seconds([&] { barcode.DrawBarcode(*bitmap.Canvas(), Rect(0, 0, width, height), showText); });
-    zint += Seconds([&] {
+    ours += BatchSeconds([&] { barcode.DrawBarcode(*bitmap.Canvas(), Rect(0, 0, width, height), showText); });
+    zint += BatchSeconds([&] {
       ZintSymbol symbol = NewZintSymbol(peer, height, showText);
       if (ZBarcode_Encode_and_Buffer(symbol.get(), text, 0, 0) >= ZINT_ERROR) state.SkipWithError(symbol->errtxt);
     });
   }
-  state.counters["ours_us"] = ours * 1e6 / double(state.iterations());
-  state.counters["zint_us"] = zint * 1e6 / double(state.iterations());
+  state.counters["ours_us"] = ours * 1e6 / double(state.iterations() * kBatch);
+  state.counters["zint_us"] = zint * 1e6 / double(state.iterations() * kBatch);
   state.counters["vs_zint"] = zint / ours;
   state.SetLabel(std::string(BCdata[peer.typ].Name) + (showText ? " with text" : ""));
 }
@@ -127,11 +138,11 @@ void BM_EncodeAgainstZint(benchmark::State& state) {
   KeepFreedMemory();
   double ours = 0, zint = 0;
   for (auto _ : state) {
-    ours += Seconds([&] {
+    ours += BatchSeconds([&] {
       TBarcodeSettings settings{ourText, peer.typ, true, csmModulo10};
       benchmark::DoNotOptimize(EncodeBarcode(settings, className));
     });
-    zint += Seconds([&] {
+    zint += BatchSeconds([&] {
       ZintSymbol symbol = NewZintSymbol(peer, 80, false);
       if (ZBarcode_Encode(symbol.get(), text, 0) >= ZINT_ERROR) state.SkipWithError(symbol->errtxt);
     });

@@ -185,8 +185,13 @@ void TQelBarcode::DrawLines(const AnsiString& Data, int Width, TCanvas& Canvas, 
   // Elements are filled without an outline: a polygon's area scales exactly with the metafile
   // it is recorded in, where a one-pixel outline would not. The gaps are the background of
   // the whole box, laid once; then each bar goes on it.
+  std::vector<TPoint> corners(4);
   auto element = [&](int x, int width, int top) {
-    Canvas.Polygon({place(x, top), place(x, height_), place(x + width, height_), place(x + width, top)});
+    const TPoint a = place(x, top), b = place(x + width, height_);
+    // Unrotated, the other two corners share these corners' coordinates (mapping takes each
+    // axis alone).
+    corners = {a, upright ? TPoint{a.X, b.Y} : place(x, height_), b, upright ? TPoint{b.X, a.Y} : place(x + width, top)};
+    Canvas.Polygon(corners);
   };
   Canvas.Pen().SetStyle(psClear);
   Canvas.Brush().SetStyle(bsSolid);
