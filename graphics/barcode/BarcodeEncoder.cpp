@@ -181,7 +181,20 @@ QByteArray DoCheckSumming(const QByteArray& data, TzvbCheckSumMethod method) {
   return data + char('0' + barcode::Modulo10Digit(data));
 }
 
-void BadModule(const QString& className) { barcode::Fail(QString("%1: internal Error").arg(className)); }
+void ModuleElement(char module, const QString& className, int& widthClass, TzvbBarLineType& kind) {
+  if (module >= '0' && module <= '3') {
+    widthClass = module - '0' + 1;
+    kind = TzvbBarLineType::white;
+  } else if (module >= '5' && module <= '8') {
+    widthClass = module - '5' + 1;
+    kind = TzvbBarLineType::black;
+  } else if (module >= 'A' && module <= 'D') {
+    widthClass = module - 'A' + 1;
+    kind = TzvbBarLineType::black_half;
+  } else {
+    barcode::Fail(QString("%1: internal Error").arg(className));
+  }
+}
 
 bool IsCode128Type(TzvbBarcodeType typ) {
   switch (typ) {

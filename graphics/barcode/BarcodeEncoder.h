@@ -69,25 +69,9 @@ QByteArray EncodeBarcode(TBarcodeSettings& settings, const QString& className);
 // answers data unchanged with csmNone.
 QByteArray DoCheckSumming(const QByteArray& data, TzvbCheckSumMethod method);
 
-// Raises "<className>: internal Error": a module character outside the alphabet.
-[[noreturn]] void BadModule(const QString& className);
-
-// Width class (1..4) and kind of one module character; raises BadModule for a character outside
-// the alphabet. Inline: drawing asks it for every module of a symbol.
-inline void ModuleElement(char module, const QString& className, int& widthClass, TzvbBarLineType& kind) {
-  if (module >= '0' && module <= '3') {
-    widthClass = module - '0' + 1;
-    kind = TzvbBarLineType::white;
-  } else if (module >= '5' && module <= '8') {
-    widthClass = module - '5' + 1;
-    kind = TzvbBarLineType::black;
-  } else if (module >= 'A' && module <= 'D') {
-    widthClass = module - 'A' + 1;
-    kind = TzvbBarLineType::black_half;
-  } else {
-    BadModule(className);
-  }
-}
+// Width class (1..4) and kind of one module character; raises "<className>: internal Error"
+// for a character outside the alphabet.
+void ModuleElement(char module, const QString& className, int& widthClass, TzvbBarLineType& kind);
 
 // A text with the Code 128 control tokens ("&A;", "&1;", ... and "&FNC1;") removed: the part a
 // reader shows.
