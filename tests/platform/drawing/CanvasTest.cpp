@@ -448,7 +448,9 @@ TEST_F(CanvasTest, UprightRectanglePolygonCoversItsRegion) {
   };
   const std::vector<std::pair<TPenStyle, bool>> setups = {{psClear, false}, {psClear, true}, {psSolid, false}};
   for (const auto& corners : rectangles) {
-    for (const auto& [pen, clipped] : setups) {
+    for (const auto& setup : setups) {
+      const TPenStyle pen = setup.first;
+      const bool clipped = setup.second;
       auto draw = [&](const std::vector<TPoint>& points) {
         image.fill(Qt::white);
         canvas.SelectClipRgn(nullptr);
