@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/QelMetafile.h"
+#include "platform/metafile/EmfPlayer.h"
 #include "platform/core/Types.h"
 
 namespace qel {
@@ -162,22 +163,35 @@ int TQelBarcode::DataWidth(const AnsiString& data) const {
 int TQelBarcode::Width() { return DataWidth(MakeData()); }
 
 void TQelBarcode::DoLines(const AnsiString& Data, TCanvas& Canvas) {
+  DrawLines(Data, DataWidth(Data), Canvas, nullptr);
+}
+
+void TQelBarcode::DrawLines(const AnsiString& Data, int Width, TCanvas& Canvas, const emf::TFrameMapping* Mapping) {
   const double alpha = angle_ / 180.0 * std::numbers::pi;
   const double s = std::sin(alpha), c = std::cos(alpha);
-  const double w = DataWidth(Data), h = height_;
+  const double w = Width, h = height_;
   // The bars cover W x Height pixels; the origin moves so that this box, rotated, lies right
   // of and below (Left, Top) whatever the quadrant of the angle.
   const double minX = std::min({0.0, w * c, h * s, w * c + h * s});
   const double minY = std::min({0.0, -w * s, h * c, -w * s + h * c});
+  // Unrotated, every term is a whole number already and needs no rounding.
+  const bool upright = s == 0 && c == 1;
   auto place = [&](int x, int y) {
-    return TPoint{left_ + int(std::lround(x * c + y * s - minX)),
-                  top_ + int(std::lround(-x * s + y * c - minY))};
+    const TPoint p = upright ? TPoint{left_ + x - int(minX), top_ + y - int(minY)}
+                             : TPoint{left_ + int(std::lround(x * c + y * s - minX)),
+                                      top_ + int(std::lround(-x * s + y * c - minY))};
+    return Mapping ? Mapping->Map(p) : p;
   };
   // Elements are filled without an outline: a polygon's area scales exactly with the metafile
   // it is recorded in, where a one-pixel outline would not. The gaps are the background of
   // the whole box, laid once; then each bar goes on it.
+  std::vector<TPoint> corners(4);
   auto element = [&](int x, int width, int top) {
-    Canvas.Polygon({place(x, top), place(x, height_), place(x + width, height_), place(x + width, top)});
+    const TPoint a = place(x, top), b = place(x + width, height_);
+    // Unrotated, the other two corners share these corners' coordinates (mapping takes each
+    // axis alone).
+    corners = {a, upright ? TPoint{a.X, b.Y} : place(x, height_), b, upright ? TPoint{b.X, a.Y} : place(x + width, top)};
+    Canvas.Polygon(corners);
   };
   Canvas.Pen().SetStyle(psClear);
   Canvas.Brush().SetStyle(bsSolid);
@@ -269,15 +283,42 @@ void TQelBarcode::DrawBarcode(TCanvas& Canvas, const TRect& Rect, bool ShowText)
     if (horizontal && angle == 180) top_ = shift;
     if (!horizontal && angle == 270) left_ = shift;
   }
+  // On pixels the bars go straight where the stretched picture would put them; only the text,
+  // whose font scales with the picture, is recorded. Any other canvas (a recording, a printer)
+  // gets the whole picture.
+  const bool onPixels = Canvas.Surface() != nullptr;
+  if (onPixels) PlayLines(data, width, Canvas, Rect, Bounds(0, 0, metafileWidth, metafileHeight));
+  if (onPixels && !ShowText) return;
   TMetafileEn metafile;
   metafile.SetWidth(metafileWidth);
   metafile.SetHeight(metafileHeight);
   {
     TMetafileCanvasEn recorder(metafile, nullptr);
-    DoLines(data, recorder);
+    if (!onPixels) DrawLines(data, width, recorder, nullptr);
     if (ShowText) DrawText(recorder, width, metafileWidth, metafileHeight);
   }
   Canvas.StretchDraw(Rect, &metafile);
+}
+
+// The bars as playing them from a picture of the given frame stretched onto Rect draws them:
+// the same canvas state while drawing, the canvas's own afterwards.
+void TQelBarcode::PlayLines(const AnsiString& Data, int Width, TCanvas& Canvas, const TRect& Rect, const TRect& Frame) {
+  TPen& pen = Canvas.Pen();
+  TBrush& brush = Canvas.Brush();
+  const TPenStyle penStyle = pen.Style();
+  const TPenMode penMode = pen.Mode();
+  const TBrushStyle brushStyle = brush.Style();
+  const TColor brushColor = brush.Color();
+  const int fillMode = Canvas.PolyFillMode();
+  pen.SetMode(pmCopy);
+  Canvas.SetPolyFillMode(ALTERNATE);
+  const emf::TFrameMapping mapping(Frame, Rect);
+  DrawLines(Data, Width, Canvas, &mapping);
+  pen.SetStyle(penStyle);
+  pen.SetMode(penMode);
+  brush.SetStyle(brushStyle);
+  brush.SetColor(brushColor);
+  Canvas.SetPolyFillMode(fillMode);
 }
 
 void TQelBarcode::GetOff(TCanvas& Canvas, bool ShowText, int& R, int& L) {

@@ -14,6 +14,10 @@
 
 namespace qel {
 
+namespace emf {
+class TFrameMapping;
+}
+
 class TQelBarcode : public TComponent {
  public:
   explicit TQelBarcode(TComponent* AOwner);
@@ -71,6 +75,9 @@ class TQelBarcode : public TComponent {
   int ModuleWidth(char module, const QString& className, TzvbBarLineType& kind) const;
   int DataWidth(const AnsiString& data) const;
   void DrawText(TCanvas& Canvas, int width, int metafileWidth, int metafileHeight);
+  // DoLines for bars Width pixels wide, each corner mapped (none: as they are).
+  void DrawLines(const AnsiString& Data, int Width, TCanvas& Canvas, const emf::TFrameMapping* Mapping);
+  void PlayLines(const AnsiString& Data, int Width, TCanvas& Canvas, const TRect& Rect, const TRect& Frame);
 
   AnsiString text_;
   int modul_ = 1;

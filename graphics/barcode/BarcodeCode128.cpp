@@ -37,12 +37,14 @@ using Units = std::vector<Unit>;
 bool IsTokenLetter(char c) { return QByteArray("ABCS1234").contains(c); }
 
 QByteArray NormaliseFnc1(const QByteArray& text) {
+  if (!text.contains("&FNC1;")) return text;
   QByteArray normalised = text;
   return normalised.replace("&FNC1;", "&1;");
 }
 
 Units Tokenize(const QByteArray& text) {
   Units units;
+  units.reserve(size_t(text.size()));
   for (qsizetype i = 0; i < text.size(); ++i) {
     if (text[i] == '&' && i + 2 < text.size() && text[i + 2] == ';') {
       const char letter = char(QChar::toUpper(uint(uchar(text[i + 1]))));
@@ -94,10 +96,12 @@ size_t RunEnd(const Units& units, size_t pos, char& runSet) {
 
 Units ChooseSets(const Units& text) {
   Units units;
+  units.reserve(text.size());
   for (const Unit& unit : text) {
     if (!unit.isSetToken() && !(unit.token && unit.c == 'S')) units.push_back(unit);
   }
   Units chosen;
+  chosen.reserve(units.size() + 4);
   char current = 0;
   for (size_t pos = 0; pos < units.size();) {
     const size_t digits = SetCDigits(units, pos);
@@ -155,6 +159,7 @@ std::vector<int> TokenValues(char token, char& set, bool& shift) {
 // The symbol values after the start code: each unit's code in the set then in force.
 std::vector<int> SymbolValues(const Units& units, char set) {
   std::vector<int> values;
+  values.reserve(units.size());
   bool shift = false;
   for (size_t i = 1; i < units.size(); ++i) {
     const Unit& unit = units[i];
@@ -179,14 +184,16 @@ QByteArray Code128Symbol(const Units& units) {
   const int start = 103 + (set - 'A');
   const std::vector<int> values = SymbolValues(units, set);
   int check = start;
-  std::string widths = Code128Widths[start];
+  QByteArray modules;
+  modules.reserve(qsizetype(6 * values.size() + 19));
+  AppendWidthModules(modules, Code128Widths[start]);
   for (size_t i = 0; i < values.size(); ++i) {
     check += values[i] * int(i + 1);
-    widths += Code128Widths[values[i]];
+    AppendWidthModules(modules, Code128Widths[values[i]]);
   }
-  widths += Code128Widths[check % 103];
-  widths += StopWidths;
-  return WidthDigitsToModules(widths);
+  AppendWidthModules(modules, Code128Widths[check % 103]);
+  AppendWidthModules(modules, StopWidths);
+  return modules;
 }
 
 bool IsEan128(TzvbBarcodeType typ) {

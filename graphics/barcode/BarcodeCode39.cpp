@@ -56,7 +56,11 @@ int Code39Value(char c) {
   return index == std::string_view::npos ? -1 : int(index);
 }
 
-QByteArray Code39Char(int value) { return WidthDigitsToModules(Code39Widths[value]) + "0"; }
+// A character and the narrow gap after it.
+void AppendCode39Char(QByteArray& modules, int value) {
+  AppendWidthModules(modules, Code39Widths[value]);
+  modules += '0';
+}
 
 // A Code 93 check value: weights 1, 2, ... from the last value leftward, back to 1 after wrap.
 // K is taken over the data and C, so the data's weights start at 2 there.
@@ -100,16 +104,19 @@ std::vector<int> Code93ExtendedValues(const QByteArray& text) {
 }  // namespace
 
 QByteArray Code39(Job& job) {
-  QByteArray modules = Code39Char(Code39StartStop);
+  QByteArray modules;
+  modules.reserve(10 * (job.settings.Text.size() + 3));
+  AppendCode39Char(modules, Code39StartStop);
   int sum = 0;
   for (char c : job.settings.Text) {
     const int value = Code39Value(c);
     if (value < 0) continue;
-    modules += Code39Char(value);
+    AppendCode39Char(modules, value);
     sum += value;
   }
-  if (job.settings.Checksum) modules += Code39Char(sum % 43);
-  return modules + WidthDigitsToModules(Code39Widths[Code39StartStop]);
+  if (job.settings.Checksum) AppendCode39Char(modules, sum % 43);
+  AppendWidthModules(modules, Code39Widths[Code39StartStop]);
+  return modules;
 }
 
 QByteArray Code39Extended(Job& job) {

@@ -1,9 +1,8 @@
 // EAN-8, EAN-13, UPC-A, UPC-E and the UPC add-ons of 2 and 5 digits.
 #include "graphics/barcode/BarcodeSymbologies.h"
 
-#include <algorithm>
+#include <QByteArrayView>
 #include <array>
-#include <string>
 
 namespace qel::barcode {
 namespace {
@@ -15,30 +14,37 @@ constexpr std::array<const char*, 10> SetAWidths = {"3211", "2221", "2122", "141
 
 enum class DigitSet { A, B, C };
 
-QByteArray EanDigit(char digit, DigitSet set) {
-  std::string widths = SetAWidths[DigitValue(digit)];
-  if (set == DigitSet::B) std::reverse(widths.begin(), widths.end());
+void AppendEanDigit(QByteArray& modules, char digit, DigitSet set) {
+  const char* widths = SetAWidths[DigitValue(digit)];
   const bool barFirst = set == DigitSet::C;
-  QByteArray modules;
   for (int i = 0; i < 4; ++i) {
-    const int width = DigitValue(widths[i]);
+    const int width = DigitValue(widths[set == DigitSet::B ? 3 - i : i]);
     modules += (i % 2 == 0) == barFirst ? Bar(width) : Gap(width);
   }
-  return modules;
 }
 
-QByteArray EanDigits(const QByteArray& digits, DigitSet set) {
-  QByteArray modules;
-  for (char c : digits) modules += EanDigit(c, set);
-  return modules;
+void AppendEanDigits(QByteArray& modules, QByteArrayView digits, DigitSet set) {
+  for (char c : digits) AppendEanDigit(modules, c, set);
 }
 
 // Digits under a parity pattern: "o" set A (odd parity), "E" set B (even parity).
-QByteArray ParityDigits(const QByteArray& digits, const char* parity) {
-  QByteArray modules;
+void AppendParityDigits(QByteArray& modules, QByteArrayView digits, const char* parity) {
   for (qsizetype i = 0; i < digits.size(); ++i) {
-    modules += EanDigit(digits[i], parity[i] == 'o' ? DigitSet::A : DigitSet::B);
+    AppendEanDigit(modules, digits[i], parity[i] == 'o' ? DigitSet::A : DigitSet::B);
   }
+}
+
+// An EAN or UPC-A symbol, built in one buffer: the guard, the left half that appendLeft writes,
+// the centre guard, the right digits in set C and the guard.
+template <typename AppendLeft>
+QByteArray EanSymbol(AppendLeft appendLeft, QByteArrayView right) {
+  QByteArray modules;
+  modules.reserve(72);
+  modules += "505";
+  appendLeft(modules);
+  modules += "05050";
+  AppendEanDigits(modules, right, DigitSet::C);
+  modules += "505";
   return modules;
 }
 
@@ -82,7 +88,7 @@ QByteArray AddOnModules(const QByteArray& digits, const char* parity) {
   QByteArray modules = "506";
   for (qsizetype i = 0; i < digits.size(); ++i) {
     if (i > 0) modules += "05";
-    modules += ParityDigits(digits.mid(i, 1), parity + i);
+    AppendParityDigits(modules, QByteArrayView(digits).sliced(i, 1), parity + i);
   }
   return modules;
 }
@@ -103,20 +109,22 @@ QByteArray CodeEAN8(Job& job) {
     text = PadLeft(text, 8);
   }
   RequireLength(text, 8, "EAN8");
-  return "505" + EanDigits(text.left(4), DigitSet::A) + "05050" +
-         EanDigits(text.mid(4), DigitSet::C) + "505";
+  const QByteArrayView digits(text);
+  return EanSymbol([&](QByteArray& m) { AppendEanDigits(m, digits.sliced(0, 4), DigitSet::A); }, digits.sliced(4));
 }
 
 QByteArray CodeEAN13(Job& job) {
   QByteArray& text = job.settings.Text;
-  if (job.settings.Checksum) text = text.left(12);
-  if (text.size() != 13) {
+  // The first twelve digits are the data; the thirteenth is the check digit.
+  if (job.settings.Checksum) {
+    text = DoCheckSumming(PadLeft(text.left(12), 12), job.settings.CheckSumMethod);
+  } else {
     text = PadLeft(text, 13);
-    if (job.settings.Checksum) text = DoCheckSumming(text.mid(1), job.settings.CheckSumMethod);
   }
   RequireLength(text, 13, "EAN13");
-  return "505" + ParityDigits(text.mid(1, 6), Ean13Parity[DigitValue(text[0])]) + "05050" +
-         EanDigits(text.mid(7), DigitSet::C) + "505";
+  const QByteArrayView digits(text);
+  const char* parity = Ean13Parity[DigitValue(text[0])];
+  return EanSymbol([&](QByteArray& m) { AppendParityDigits(m, digits.sliced(1, 6), parity); }, digits.sliced(7));
 }
 
 QByteArray CodeUPC_A(Job& job) {
@@ -127,8 +135,8 @@ QByteArray CodeUPC_A(Job& job) {
     text = DoCheckSumming(text.left(11), job.settings.CheckSumMethod);
   }
   RequireLength(text, 12, "UPC_A");
-  return "505" + EanDigits(text.left(6), DigitSet::A) + "05050" +
-         EanDigits(text.mid(6), DigitSet::C) + "505";
+  const QByteArrayView digits(text);
+  return EanSymbol([&](QByteArray& m) { AppendEanDigits(m, digits.sliced(0, 6), DigitSet::A); }, digits.sliced(6));
 }
 
 QByteArray CodeUPC_E(Job& job, int numberSystem) {
@@ -142,7 +150,9 @@ QByteArray CodeUPC_E(Job& job, int numberSystem) {
     check = Modulo10Digit(ExpandUpcE(digits, numberSystem));
     if (job.settings.Checksum) text = digits + char('0' + check);
   }
-  return "505" + ParityDigits(digits, UpcEParityRow(check, numberSystem).constData()) + "050505";
+  QByteArray modules = "505";
+  AppendParityDigits(modules, digits, UpcEParityRow(check, numberSystem).constData());
+  return modules + "050505";
 }
 
 QByteArray CodeUPC_Supp5(Job& job) {

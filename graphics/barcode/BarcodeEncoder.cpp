@@ -22,13 +22,17 @@ namespace barcode {
 
 void Fail(const QString& message) { throw EBarcodeError(message); }
 
-QByteArray WidthDigitsToModules(std::string_view widths) {
-  QByteArray modules;
-  modules.reserve(qsizetype(widths.size()));
+void AppendWidthModules(QByteArray& modules, std::string_view widths) {
   for (size_t i = 0; i < widths.size(); ++i) {
     const int width = DigitValue(widths[i]);
     modules.append(i % 2 == 0 ? Bar(width) : Gap(width));
   }
+}
+
+QByteArray WidthDigitsToModules(std::string_view widths) {
+  QByteArray modules;
+  modules.reserve(qsizetype(widths.size()));
+  AppendWidthModules(modules, widths);
   return modules;
 }
 

@@ -22,6 +22,7 @@ inline int DigitValue(char c) { return c - '0'; }
 
 // Widths "1".."4" alternating bar and gap, starting with a bar, as module characters.
 QByteArray WidthDigitsToModules(std::string_view widths);
+void AppendWidthModules(QByteArray& modules, std::string_view widths);
 QByteArray PadLeft(const QByteArray& text, int length);
 // The modulo-10 check digit over the digits of text (weights 3 and 1 from the rightmost).
 int Modulo10Digit(const QByteArray& text);

@@ -472,9 +472,18 @@ class DirectPixels {
   void Fill(const QRect& area, QRgb colour) {
     for (const QRect& r : rects_) {
       const QRect part = r & area;
-      for (int y = part.top(); y <= part.bottom() && !part.isEmpty(); ++y) {
-        QRgb* row = Row(y);
-        std::fill(row + part.left(), row + part.right() + 1, 0xFF000000u | colour);
+      if (part.isEmpty()) continue;
+      // The first line is filled pixel by pixel; a wide area copies it to the lines below,
+      // which moves whole blocks at a time.
+      QRgb* first = Row(part.top()) + part.left();
+      const int width = part.width();
+      std::fill_n(first, width, 0xFF000000u | colour);
+      for (int y = part.top() + 1; y <= part.bottom(); ++y) {
+        QRgb* line = Row(y) + part.left();
+        if (width >= kCopiedWidth)
+          std::memcpy(line, first, size_t(width) * sizeof(QRgb));
+        else
+          std::fill_n(line, width, 0xFF000000u | colour);
       }
     }
   }
@@ -485,6 +494,9 @@ class DirectPixels {
   }
 
   QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(bits_ + y * line_); }
+
+  // From this width on, copying a filled line beats filling each pixel again.
+  static constexpr int kCopiedWidth = 16;
 
   uchar* bits_;  // taken once: each scanLine call would check whether to detach
   qsizetype line_;
@@ -939,6 +951,20 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   Changed();
 }
 
+namespace {
+// The pixels of a four-cornered polygon whose sides run along the axes: its region covers them
+// from the least corner up to, not including, the greatest. Nothing for any other polygon.
+std::optional<QRect> UprightRectangle(const std::vector<TPoint>& points) {
+  if (points.size() != 4) return std::nullopt;
+  const TPoint &a = points[0], &b = points[1], &c = points[2], &d = points[3];
+  const bool upright = (a.X == b.X && b.Y == c.Y && c.X == d.X && d.Y == a.Y) ||
+                       (a.Y == b.Y && b.X == c.X && c.Y == d.Y && d.X == a.X);
+  if (!upright) return std::nullopt;
+  return QRect(QPoint(std::min(a.X, c.X), std::min(a.Y, c.Y)),
+               QPoint(std::max(a.X, c.X) - 1, std::max(a.Y, c.Y) - 1));
+}
+}  // namespace
+
 void TCanvas::Polygon(const std::vector<TPoint>& points) {
   if (points.size() < 2) return;
   if (Recording()) {
@@ -946,12 +972,21 @@ void TCanvas::Polygon(const std::vector<TPoint>& points) {
     return;
   }
   Changing();
-  // The interior is the pixel set a region of the polygon covers; the outline goes on top.
-  const TRegion interior = TRegion::FromPolygon(points, polyFillMode_, ClipRect());
-  const QRegion area = interior.ToQRegion();
-  FillShape(area.boundingRect(), [&](QPainter& p) {
-    for (const QRect& r : area) p.drawRect(r);
-  });
+  RequireState();
+  // The interior is the pixel set a region of the polygon covers; the outline goes on top. A
+  // solid upright rectangle, as bars and boxes are drawn, goes straight into the pixels: the
+  // same pixels without building a region and a painter for each.
+  const std::optional<QRect> rectangle = UprightRectangle(points);
+  if (rectangle && brush_.Style() == bsSolid && pen_.Mode() == pmCopy && DirectPixels::Usable(surface_)) {
+    const QRect area = *rectangle & surface_->rect();  // device pixels are logical ones here
+    Drawn(area);
+    DirectPixels(*surface_, EffectiveClipRegion()).Fill(area, ColorToQRgb(brush_.Color()));
+  } else {
+    const QRegion area = TRegion::FromPolygon(points, polyFillMode_, ClipRect()).ToQRegion();
+    FillShape(area.boundingRect(), [&](QPainter& p) {
+      for (const QRect& r : area) p.drawRect(r);
+    });
+  }
   StrokePath(points, true);
   Changed();
 }

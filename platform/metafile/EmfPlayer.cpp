@@ -25,12 +25,30 @@ TRegion Everything() { return TRegion(Rect(-(1 << 28), -(1 << 28), 1 << 28, 1 <<
 
 }  // namespace
 
-TEmfPlayer::TEmfPlayer(TCanvas& canvas, const TRect& source, const TRect& dest)
-    : canvas_(canvas),
-      source_(source),
+TFrameMapping::TFrameMapping(const TRect& source, const TRect& dest)
+    : source_(source),
       dest_(dest),
       scaleX_(double(dest.Width()) / source.Width()),
-      scaleY_(double(dest.Height()) / source.Height()) {
+      scaleY_(double(dest.Height()) / source.Height()) {}
+
+TPoint TFrameMapping::Map(TPoint p) const {
+  // Coordinates of a file may be anything: mapped ones are kept within the 16-bit range of
+  // device coordinates, far beyond any surface, so that no figure costs more than its size
+  // there.
+  static constexpr double Limit = 32767;
+  auto map = [](int v, int from, double scale, int to) {
+    // Rounded half away from zero, as lround does, without a library call: a figure has many
+    // points. The fraction left after truncating is exact.
+    const double exact = std::clamp(to + (double(v) - from) * scale, -Limit, Limit);
+    const int whole = int(exact);
+    const double rest = exact - whole;
+    return whole + (rest >= 0.5 ? 1 : rest <= -0.5 ? -1 : 0);
+  };
+  return {map(p.X, source_.Left, scaleX_, dest_.Left), map(p.Y, source_.Top, scaleY_, dest_.Top)};
+}
+
+TEmfPlayer::TEmfPlayer(TCanvas& canvas, const TRect& source, const TRect& dest)
+    : canvas_(canvas), mapping_(source, dest) {
   TRegion clip;
   if (canvas.GetClipRgn(clip) == 1) baseClip_ = clip;
   dc_.font.FaceName = QStringLiteral("Default");
@@ -40,16 +58,7 @@ TEmfPlayer::TEmfPlayer(TCanvas& canvas, const TRect& source, const TRect& dest)
   canvas_.SetPolyFillMode(ALTERNATE);
 }
 
-TPoint TEmfPlayer::Map(TPoint p) const {
-  // Coordinates of a file may be anything: mapped ones are kept within the 16-bit range of
-  // device coordinates, far beyond any surface, so that no figure costs more than its size
-  // there.
-  static constexpr double Limit = 32767;
-  auto map = [](int v, int from, double scale, int to) {
-    return int(std::lround(std::clamp(to + (double(v) - from) * scale, -Limit, Limit)));
-  };
-  return {map(p.X, source_.Left, scaleX_, dest_.Left), map(p.Y, source_.Top, scaleY_, dest_.Top)};
-}
+TPoint TEmfPlayer::Map(TPoint p) const { return mapping_.Map(p); }
 
 TRect TEmfPlayer::Map(const TRect& r) const {
   const TPoint a = Map(TPoint{r.Left, r.Top});
@@ -69,7 +78,7 @@ void TEmfPlayer::ApplyPen() {
   pen.SetStyle(TPenStyle(std::min<std::uint32_t>(dc_.pen.Style & PS_STYLE_MASK, psInsideFrame)));
   // Width 0 is one device pixel at any scale; other widths are logical units and scale with
   // the picture (along x, as lengths of anisotropic pictures do).
-  pen.SetWidth(dc_.pen.Width <= 0 ? 1 : std::max(1, Scaled(dc_.pen.Width, std::abs(scaleX_))));
+  pen.SetWidth(dc_.pen.Width <= 0 ? 1 : std::max(1, Scaled(dc_.pen.Width, std::abs(mapping_.ScaleX()))));
   pen.SetColor(dc_.pen.Color);
 }
 
@@ -154,8 +163,8 @@ void TEmfPlayer::Ellipse(const TRect& r) {
 
 void TEmfPlayer::RoundRect(const TRect& r, TSize corner) {
   const TRect m = Map(r);
-  canvas_.RoundRect(m.Left, m.Top, m.Right, m.Bottom, Scaled(corner.cx, scaleX_),
-                    Scaled(corner.cy, scaleY_));
+  canvas_.RoundRect(m.Left, m.Top, m.Right, m.Bottom, Scaled(corner.cx, mapping_.ScaleX()),
+                    Scaled(corner.cy, mapping_.ScaleY()));
 }
 
 void TEmfPlayer::Polygon(const std::vector<TPoint>& points) { canvas_.Polygon(Map(points)); }
@@ -181,8 +190,8 @@ TPoint TEmfPlayer::AlignedTextOrigin(TPoint p, const TLogFont& font, const QStri
 void TEmfPlayer::ExtTextOut(TPoint p, std::uint32_t options, const TRect* rect,
                             const QString& text) {
   selectedFont_ = dc_.font;
-  selectedFont_.Height = Scaled(dc_.font.Height, scaleY_);
-  selectedFont_.Width = Scaled(dc_.font.Width, scaleX_);
+  selectedFont_.Height = Scaled(dc_.font.Height, mapping_.ScaleY());
+  selectedFont_.Width = Scaled(dc_.font.Width, mapping_.ScaleX());
   canvas_.SelectLogFont(&selectedFont_);
   canvas_.Font().SetColor(dc_.textColor);
   TBrush& brush = canvas_.Brush();

@@ -16,6 +16,22 @@ void PlayEnhMetaFile(TCanvas& canvas, const TEnhMetafile& metafile, const TRect&
 
 namespace emf {
 
+// Where playing puts a point of a metafile: the frame (in the metafile's logical units) stretched
+// onto the destination rectangle, kept within the 16-bit range of device coordinates.
+class TFrameMapping {
+ public:
+  TFrameMapping(const TRect& source, const TRect& dest);
+  TPoint Map(TPoint p) const;
+  double ScaleX() const { return scaleX_; }
+  double ScaleY() const { return scaleY_; }
+
+ private:
+  TRect source_;
+  TRect dest_;
+  double scaleX_;
+  double scaleY_;
+};
+
 class TEmfPlayer : public TEmfSink {
  public:
   // Logical rectangle source lands on dest of canvas.
@@ -76,10 +92,7 @@ class TEmfPlayer : public TEmfSink {
   TPoint AlignedTextOrigin(TPoint p, const TLogFont& font, const QString& text) const;
 
   TCanvas& canvas_;
-  TRect source_;
-  TRect dest_;
-  double scaleX_;
-  double scaleY_;
+  TFrameMapping mapping_;
   std::optional<TRegion> baseClip_;  // the canvas's clip before playing
   DcState dc_;
   std::vector<DcState> saved_;

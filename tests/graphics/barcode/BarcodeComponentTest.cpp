@@ -3,6 +3,7 @@
 
 #include "BarcodeDecoding.h"
 #include "graphics/QelBarcod.h"
+#include "graphics/QelMetafile.h"
 #include "platform/drawing/Bitmap.h"
 
 namespace qel {
@@ -315,6 +316,69 @@ TEST(QelBarcode, RotatedBarsStayInsideTheRectangle) {
       }
     }
     EXPECT_GT(dark, 1000) << angle;
+  }
+}
+
+// On a bitmap the bars are drawn straight, not through a picture: they must land on the very
+// pixels that their picture, stretched onto the rectangle, covers, at any scale and rotation and
+// under a clip; and the canvas keeps its own pen, brush and fill mode.
+TEST(QelBarcode, BarsOnPixelsMatchTheirStretchedPicture) {
+  struct Case {
+    TzvbBarcodeType typ;
+    const char* text;
+    double angle;
+    TRect target;
+  };
+  const Case cases[] = {
+      {bcCodeEAN13, "590123412345", 0, Rect(3, 2, 290, 81)},    // 3 pixels a module and a bit
+      {bcCode128, "QelLib 2026", 0, Rect(0, 0, 157, 40)},       // narrower than the modules
+      {bcCode39, "QEL-39", 180, Rect(-7, 5, 301, 77)},          // beyond the left edge
+      {bcCodePostNet, "12345", 0, Rect(10, 10, 250, 49)},       // half bars
+      {bcCode128, "QelLib", 90, Rect(20, 4, 70, 199)},
+      {bcCodeEAN8, "9638507", 270, Rect(5, 5, 66, 180)},
+      {bcCode39, "QEL", 30, Rect(10, 10, 200, 150)},             // rotated polygons
+  };
+  for (const Case& c : cases) {
+    TQelBarcode barcode(nullptr);
+    barcode.SetTyp(c.typ);
+    barcode.SetText(c.text);
+    barcode.SetChecksum(true);
+    barcode.SetAngle(c.angle);
+    barcode.SetColor(clYellow);
+    barcode.SetColorBar(clNavy);
+    auto prepared = [](TBitmap& bitmap) {
+      bitmap.SetSize(320, 210);
+      bitmap.Canvas()->Brush().SetColor(clGray);
+      bitmap.Canvas()->FillRect(Rect(0, 0, 320, 210));
+      bitmap.Canvas()->IntersectClipRect(Rect(0, 0, 200, 60));
+      bitmap.Canvas()->Pen().SetMode(pmXor);
+      bitmap.Canvas()->Brush().SetStyle(bsDiagCross);
+      bitmap.Canvas()->SetPolyFillMode(WINDING);
+    };
+    TBitmap drawn;
+    prepared(drawn);
+    barcode.DrawBarcode(*drawn.Canvas(), c.target, false);
+    EXPECT_EQ(drawn.Canvas()->Pen().Mode(), pmXor) << c.text;
+    EXPECT_EQ(drawn.Canvas()->Pen().Style(), psSolid) << c.text;
+    EXPECT_EQ(drawn.Canvas()->Brush().Style(), bsDiagCross) << c.text;
+    EXPECT_EQ(drawn.Canvas()->Brush().Color(), clGray) << c.text;
+    EXPECT_EQ(drawn.Canvas()->PolyFillMode(), WINDING) << c.text;
+
+    // The picture as drawing made it: the bars at the height drawing chose, in a frame of the
+    // symbol's width along the bars and the rectangle's size across them.
+    const int width = barcode.Width();
+    const bool along = c.angle == 0 || c.angle == 180;
+    TMetafileEn picture;
+    picture.SetWidth(along ? width : c.target.Width());
+    picture.SetHeight(along ? c.target.Height() : width);
+    {
+      TMetafileCanvasEn recorder(picture, nullptr);
+      barcode.DoLines(barcode.MakeData(), recorder);
+    }
+    TBitmap played;
+    prepared(played);
+    played.Canvas()->StretchDraw(c.target, &picture);
+    EXPECT_EQ(drawn.ToImage(), played.ToImage()) << c.text << " at " << c.angle;
   }
 }
 

@@ -435,6 +435,39 @@ TEST_F(CanvasTest, PathOfOutlinesBecomesARegionWithoutDrawing) {
   EXPECT_EQ(At(1, 0), Black);
 }
 
+// A solid upright rectangle is filled straight into the pixels; it must cover what the same
+// figure as a general polygon (its first corner repeated at the end) covers, in any corner
+// order, reaching past the surface, under a clip, and with the outline drawn on top.
+TEST_F(CanvasTest, UprightRectanglePolygonCoversItsRegion) {
+  const std::vector<std::vector<TPoint>> rectangles = {
+      {{2, 3}, {2, 9}, {12, 9}, {12, 3}},      // down first
+      {{12, 9}, {2, 9}, {2, 3}, {12, 3}},      // along first, from the far corner
+      {{-5, -4}, {-5, 50}, {45, 50}, {45, -4}},  // beyond every edge
+      {{30, 20}, {30, 20}, {35, 20}, {35, 20}},  // no height: nothing
+      {{7, 7}, {7, 8}, {8, 8}, {8, 7}},          // one pixel
+  };
+  const std::vector<std::pair<TPenStyle, bool>> setups = {{psClear, false}, {psClear, true}, {psSolid, false}};
+  for (const auto& corners : rectangles) {
+    for (const auto& setup : setups) {
+      const TPenStyle pen = setup.first;
+      const bool clipped = setup.second;
+      auto draw = [&](const std::vector<TPoint>& points) {
+        image.fill(Qt::white);
+        canvas.SelectClipRgn(nullptr);
+        if (clipped) canvas.IntersectClipRect(Rect(4, 0, 20, 6));
+        canvas.Pen().SetStyle(pen);
+        canvas.Pen().SetColor(clRed);
+        canvas.Brush().SetColor(clBlue);
+        canvas.Polygon(points);
+        return image.copy();
+      };
+      std::vector<TPoint> closed = corners;
+      closed.push_back(corners.front());
+      EXPECT_EQ(draw(corners), draw(closed)) << corners[0].X << "," << corners[0].Y << " clipped " << clipped;
+    }
+  }
+}
+
 TEST_F(CanvasTest, LockKeepsOtherThreadsOut) {
   canvas.Lock();
   canvas.Lock();
