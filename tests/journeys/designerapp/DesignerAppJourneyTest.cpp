@@ -88,42 +88,76 @@ void RunGridDesigner(qeldesigner::TDesignerWindow& Window, const std::function<v
   ModalFormService().Handler = nullptr;
 }
 
-// The application's window with the document File opened from its File menu.
-struct OpenedDocument {
-  explicit OpenedDocument(const QString& File) {
+// Replaces the whole text of the inspector's editor with Text and takes it with Enter.
+void TypeIntoInspector(TfrmDesign& D, const char* Text) {
+  QWidget* inspector = HostWidgetOf(D.frmInspForm->Handle());
+  ASSERT_NE(inspector, nullptr) << "the inspector shows no window";
+  QTest::keyClick(inspector, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(inspector, Text);
+  QTest::keyClick(inspector, Qt::Key_Return);
+  JourneyWindow::pause();
+}
+
+// A tab of the inspector window picked with a click, then the value of a row of its page.
+void ClickInspectorRow(TfrmDesign& D, int Tab, TInspector& Page, const QString& Row) {
+  const TRect tab = D.frmInspForm->PageControl1->TabRect(Tab);
+  ClickOnForm(*D.frmInspForm, D.frmInspForm->PageControl1, {(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2});
+  int index = 0;
+  while (index < Page.GetCount() && Page.PropName(index) != Row) ++index;
+  ASSERT_LT(index, Page.GetCount()) << "no row " << Row.toStdString();
+  ClickOnForm(*D.frmInspForm, &Page,
+              {Page.NameWidth() + 30, Page.ScrollOffset() + index * Page.RowHeight() + Page.RowHeight() / 2});
+  ASSERT_EQ(Page.ItemIndex(), index) << "the click missed the row " << Row.toStdString();
+}
+
+void ClickOk(TfrmDesign& D, QWidget& Designer) {
+  ClickOnDesigner(D, Designer, D.btnOK, {D.btnOK->Width() / 2 - 3, D.btnOK->Height() / 2});
+}
+
+// The application's window, shown, with a document of a few rows and columns (its first cell
+// saying what it is) opened from its File menu: the open dialog answers with the document. The
+// inspector window keeps its bounds in a settings file: here, in the journey's folder.
+struct DesignerAppJourney : ::testing::Test {
+  DesignerAppJourney() {
+    savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
+    MessageBoxService().Reset();
+    {
+      TQelGrid grid(nullptr);
+      grid.SetRows(5);
+      grid.SetCols(4);
+      grid.Cells(0, 0)->SetText("Invoice");
+      grid.SaveToFile(file, true);
+    }
     window.show();
     window.activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     JourneyWindow::settle();
     TDialogAnswer open;
     open.Ok = true;
-    open.Buffer = File;
+    open.Buffer = file;
     CommonDialogService().ScriptAnswers({open});
     ClickFileMenu(window, "&Open...");
   }
+  ~DesignerAppJourney() override {
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+    ModalFormService().Reset();
+    MessageBoxService().Reset();
+    SetGridDesignerFactory({});
+  }
+  // Back in the main window, which takes the keyboard again.
+  void activate() {
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  }
+
+  QTemporaryDir folder;
+  QByteArray savedConfig;
+  const QString file = folder.filePath("invoice.qld");
   qeldesigner::TDesignerWindow window;
 };
 
-// A document of a few rows and columns, its first cell saying what it is.
-void WriteInvoice(const QString& File) {
-  TQelGrid grid(nullptr);
-  grid.SetRows(5);
-  grid.SetCols(4);
-  grid.Cells(0, 0)->SetText("Invoice");
-  grid.SaveToFile(File, true);
-}
-
-TEST(DesignerAppJourney, OpenDesignSaveAndTheSavedFilePaintsTheChange) {
-  QTemporaryDir folder;
-  const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-  qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
-  MessageBoxService().Reset();
-  const QString file = folder.filePath("invoice.qld");
-  WriteInvoice(file);
-
-  // File > Open...: the open dialog answers with the document.
-  OpenedDocument opened(file);
-  qeldesigner::TDesignerWindow& window = opened.window;
+TEST_F(DesignerAppJourney, OpenDesignSaveAndTheSavedFilePaintsTheChange) {
   ASSERT_NE(window.Grid(), nullptr);
   EXPECT_EQ(window.Grid()->Cells(0, 0)->Text(), QStringLiteral("Invoice"));
   EXPECT_FALSE(window.isWindowModified());
@@ -135,20 +169,14 @@ TEST(DesignerAppJourney, OpenDesignSaveAndTheSavedFilePaintsTheChange) {
     TInspector& page = *d.CellPage();
     ClickOnForm(*d.frmInspForm, &page, {page.NameWidth() + 30, page.RowHeight() + page.RowHeight() / 2});
     EXPECT_EQ(page.PropName(page.ItemIndex()), QStringLiteral("BackColor"));
-    QWidget* inspector = HostWidgetOf(d.frmInspForm->Handle());
-    ASSERT_NE(inspector, nullptr);
-    QTest::keyClick(inspector, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(inspector, "clRed");
-    QTest::keyClick(inspector, Qt::Key_Return);
-    JourneyWindow::pause();
-    ClickOnDesigner(d, designer, d.btnOK, {d.btnOK->Width() / 2 - 3, d.btnOK->Height() / 2});
+    TypeIntoInspector(d, "clRed");
+    ClickOk(d, designer);
   });
   EXPECT_EQ(window.Grid()->Cells(0, 0)->BackColor(), clRed);
   EXPECT_TRUE(window.isWindowModified());
 
-  // Back in the main window, Ctrl+S saves into the opened file.
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  // Ctrl+S saves into the opened file.
+  activate();
   QTest::keyClick(&window, Qt::Key_S, Qt::ControlModifier);
   JourneyWindow::settle();
   EXPECT_FALSE(window.isWindowModified());
@@ -162,31 +190,9 @@ TEST(DesignerAppJourney, OpenDesignSaveAndTheSavedFilePaintsTheChange) {
   EXPECT_EQ(shot.pixelColor(other.hostPoint({a1.Right - 3, a1.Bottom - 3})), QColor(Qt::red));
   EXPECT_NE(shot.pixelColor(other.cellPoint(1, 1)), QColor(Qt::red));
   EXPECT_TRUE(MessageBoxService().Log().empty());
-  qputenv("XDG_CONFIG_HOME", savedConfig);
-  ModalFormService().Reset();
-  SetGridDesignerFactory({});
 }
 
-// A tab of the inspector window picked with a click, then a row of its page by name.
-void ClickInspectorRow(TfrmDesign& D, int Tab, TInspector& Page, const QString& Row, int X) {
-  const TRect tab = D.frmInspForm->PageControl1->TabRect(Tab);
-  ClickOnForm(*D.frmInspForm, D.frmInspForm->PageControl1, {(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2});
-  int index = 0;
-  while (index < Page.GetCount() && Page.PropName(index) != Row) ++index;
-  ASSERT_LT(index, Page.GetCount()) << "no row " << Row.toStdString();
-  ClickOnForm(*D.frmInspForm, &Page, {X, Page.ScrollOffset() + index * Page.RowHeight() + Page.RowHeight() / 2});
-  ASSERT_EQ(Page.ItemIndex(), index) << "the click missed the row " << Row.toStdString();
-}
-
-TEST(DesignerAppJourney, ColumnAndReportPagesChangeWhatTheSavedFileShowsAndPrints) {
-  QTemporaryDir folder;
-  const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
-  qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
-  MessageBoxService().Reset();
-  const QString file = folder.filePath("invoice.qld");
-  WriteInvoice(file);
-  OpenedDocument opened(file);
-  qeldesigner::TDesignerWindow& window = opened.window;
+TEST_F(DesignerAppJourney, ColumnAndReportPagesChangeWhatTheSavedFileShowsAndPrints) {
   ASSERT_NE(window.Print(), nullptr);
   ASSERT_EQ(window.Print()->Orientation(), poPrintPortrait);
 
@@ -198,22 +204,17 @@ TEST(DesignerAppJourney, ColumnAndReportPagesChangeWhatTheSavedFileShowsAndPrint
     TfrmInspForm& inspector = *d.frmInspForm;
     inspector.SetBounds(d.ClientWidth() / 2, 100, inspector.Width(), inspector.Height());
     JourneyWindow::pause();
+    // The first click makes the designer the active window; the second puts the focus in B3.
     ClickOnDesignerCell(d, designer, 0, 0);
     ClickOnDesignerCell(d, designer, 2, 1);
     // Column B's background: the Column tab, its BackColor row, the colour typed.
-    TInspector& column = *d.ColumnPage();
-    ClickInspectorRow(d, 1, column, "BackColor", column.NameWidth() + 30);
-    QWidget* window = HostWidgetOf(inspector.Handle());
-    ASSERT_NE(window, nullptr);
-    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(window, "clYellow");
-    QTest::keyClick(window, Qt::Key_Return);
-    JourneyWindow::pause();
+    ClickInspectorRow(d, 1, *d.ColumnPage(), "BackColor");
+    TypeIntoInspector(d, "clYellow");
     EXPECT_EQ(d.QelGrid1->Columns(1)->BackColor(), clYellow);
     // A landscape page: the Report tab, its Orientation row, the list dropped and its second
     // choice clicked.
     TInspector& report = *d.ReportPage();
-    ClickInspectorRow(d, 3, report, "Orientation", report.NameWidth() + 30);
+    ClickInspectorRow(d, 3, report, "Orientation");
     ASSERT_TRUE(report.DropDownPanel->Visible());
     ClickMiddle(inspector, report.DropDownPanel);
     TPopupListBox& list = *report.DropList;
@@ -222,14 +223,13 @@ TEST(DesignerAppJourney, ColumnAndReportPagesChangeWhatTheSavedFileShowsAndPrint
     ClickOnForm(list, &list, {10, (landscape.Top + landscape.Bottom) / 2});
     EXPECT_EQ(report.Edit1->Text(), QStringLiteral("poLandscape"));
     EXPECT_EQ(d.DesignPrint->Orientation(), poPrintLandscape);
-    ClickOnDesigner(d, designer, d.btnOK, {d.btnOK->Width() / 2 - 3, d.btnOK->Height() / 2});
+    ClickOk(d, designer);
   });
   EXPECT_TRUE(window.isWindowModified());
   EXPECT_EQ(window.Print()->Orientation(), poPrintLandscape);
 
   // File > Save writes the opened file.
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  activate();
   ClickFileMenu(window, "&Save");
   EXPECT_FALSE(window.isWindowModified());
 
@@ -246,9 +246,6 @@ TEST(DesignerAppJourney, ColumnAndReportPagesChangeWhatTheSavedFileShowsAndPrint
   EXPECT_EQ(print.Orientation(), poPrintLandscape);
   print.SetQelGrid(nullptr);
   EXPECT_TRUE(MessageBoxService().Log().empty());
-  qputenv("XDG_CONFIG_HOME", savedConfig);
-  ModalFormService().Reset();
-  SetGridDesignerFactory({});
 }
 
 }  // namespace
