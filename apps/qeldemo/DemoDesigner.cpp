@@ -7,6 +7,7 @@
 // and the inspector window on its Grid tab showing that grid's settings, its "Options" row
 // opened, saved as designer-pages.png.
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -192,8 +193,34 @@ void WritePages(DemoContext& context, TQelGrid& grid) {
        QStringLiteral("the inspector's Grid tab with the designed grid's settings, Options opened"));
 }
 
+// The inspector window keeps its bounds in the user's settings. The demo keeps them in a
+// folder of its own, made afresh, so that its pictures never take the size of a window from an
+// earlier run and the user's layout stays as it was.
+class OwnSettings {
+ public:
+  OwnSettings() : wasSet_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), saved_(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("XDG_CONFIG_HOME", folder_.path().toUtf8());
+  }
+  ~OwnSettings() {
+    if (wasSet_) qputenv("XDG_CONFIG_HOME", saved_);
+    else qunsetenv("XDG_CONFIG_HOME");
+  }
+  OwnSettings(const OwnSettings&) = delete;
+  OwnSettings& operator=(const OwnSettings&) = delete;
+
+ private:
+  QTemporaryDir folder_;
+  bool wasSet_;
+  QByteArray saved_;
+};
+
 void WriteDesigner(DemoContext& context) {
-  WriteInspector(context);
+  {
+    // The inspector of inspector.png leaves its bounds behind: not for the designer's.
+    const OwnSettings settings;
+    WriteInspector(context);
+  }
+  const OwnSettings settings;
   WriteDialogs(context);
   TForm owner(nullptr);
   owner.SetBounds(0, 0, 500, 300);
