@@ -379,6 +379,7 @@ void TfrmDesign::menPrintSettingClick() {
     QelGrid1->SetShowPagesLine(false);
     QelGrid1->SetShowPagesLine(true);
   }
+  UpdateReportProperty();
   Modified = true;
 }
 

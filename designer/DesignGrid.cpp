@@ -25,6 +25,7 @@ void RegisterGridDesigner() {
 
 TfrmDesign::TfrmDesign(TComponent* AOwner) : TForm(AOwner) {
   SetBounds(0, 0, 967, 561);
+  SetWindowState(wsMaximized);
   SetColor(clBtnFace);
   SetDialogFont(*this, SDesignFormFontName, SDesignFormFontSize);
   SetCaption(LoadResString(SDesignFormCaption));
@@ -103,9 +104,6 @@ void TfrmDesign::SetInternalDesign(bool Value) {
 // Showing and starting
 
 int TfrmDesign::ShowModal() {
-  // Maximised: the whole work area of the screen.
-  const TRect area = Screen()->WorkAreaRect();
-  SetBounds(area.Left, area.Top, area.Width(), area.Height());
   FormShow();
   return TForm::ShowModal();
 }

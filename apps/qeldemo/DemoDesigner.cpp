@@ -4,9 +4,10 @@
 // button, the input-mask editor on a sample and the barcode editor's preview, saved as
 // dialogs.png; and the designer window opened on an invoice grid, a block filled, made bold and
 // framed from its tool bars, saved as designer.png with the grid it gave back as designed.qld;
-// and the inspector window on its Grid tab showing that grid's settings, saved as
-// designer-pages.png.
+// and the inspector window on its Grid tab showing that grid's settings, its "Options" row
+// opened, saved as designer-pages.png.
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -154,27 +155,72 @@ void WriteDesignWindow(DemoContext& context, TQelGrid& grid) {
   context.wrote(QStringLiteral("designed.qld"), QStringLiteral("the grid the designer gave back"));
 }
 
-// The Grid tab, tall enough for all its rows, after "GridType" was set to gtGrid from it.
+int RowOf(const TInspector& Page, const char* Name) {
+  for (int i = 0; i < Page.GetCount(); ++i)
+    if (Page.PropName(i) == QLatin1String(Name)) return i;
+  throw std::runtime_error(std::string("no row ") + Name);
+}
+
+// A click of the mouse on the box at the left of a compound row opens it into its sub-rows.
+void ClickRowBox(TInspector& Page, int Row) {
+  const LPARAM at = MAKELPARAM(7, Page.ScrollOffset() + Row * Page.RowHeight() + Page.RowHeight() / 2);
+  Page.Perform(WM_LBUTTONDOWN, MK_LBUTTON, at);
+  Page.Perform(WM_LBUTTONUP, 0, at);
+}
+
+// The Grid tab, tall enough for all its rows, after "GridType" was set to gtGrid from it and
+// the "Options" row was opened into its options.
 void WritePages(DemoContext& context, TQelGrid& grid) {
   QImage shot;
   Design(grid, [&](TfrmDesign& designer) {
     TfrmInspForm& inspector = *designer.frmInspForm;
-    inspector.SetBounds(inspector.Left(), inspector.Top(), 260, 960);
     inspector.PageControl1->SetActivePage(inspector.TabGrid);
     TInspector* page = designer.GridPage();
-    for (int i = 0; i < page->GetCount(); ++i)
-      if (page->PropName(i) == QLatin1String("GridType")) page->SetItemIndex(i);
+    page->SetItemIndex(RowOf(*page, "GridType"));
     page->SetItemValue(QStringLiteral("gtGrid"));
+    const int closed = page->GetCount();
+    inspector.SetBounds(inspector.Left(), inspector.Top(), 260, 84 + closed * page->RowHeight());
+    Application()->ProcessMessages();
+    ClickRowBox(*page, RowOf(*page, "Options"));
+    const int opened = page->GetCount() - closed;
+    if (opened == 0) throw std::runtime_error("the Options row did not open");
+    inspector.SetBounds(inspector.Left(), inspector.Top(), 260, inspector.Height() + opened * page->RowHeight());
     Application()->ProcessMessages();
     shot = Picture(inspector);
     designer.btnOKClick();
   });
   Save(shot, context, QStringLiteral("designer-pages.png"),
-       QStringLiteral("the inspector's Grid tab with the designed grid's settings"));
+       QStringLiteral("the inspector's Grid tab with the designed grid's settings, Options opened"));
 }
 
+// The inspector window keeps its bounds in the user's settings. The demo keeps them in a
+// folder of its own, made afresh, so that its pictures never take the size of a window from an
+// earlier run and the user's layout stays as it was.
+class OwnSettings {
+ public:
+  OwnSettings() : wasSet_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), saved_(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("XDG_CONFIG_HOME", folder_.path().toUtf8());
+  }
+  ~OwnSettings() {
+    if (wasSet_) qputenv("XDG_CONFIG_HOME", saved_);
+    else qunsetenv("XDG_CONFIG_HOME");
+  }
+  OwnSettings(const OwnSettings&) = delete;
+  OwnSettings& operator=(const OwnSettings&) = delete;
+
+ private:
+  QTemporaryDir folder_;
+  bool wasSet_;
+  QByteArray saved_;
+};
+
 void WriteDesigner(DemoContext& context) {
-  WriteInspector(context);
+  {
+    // The inspector of inspector.png leaves its bounds behind: not for the designer's.
+    const OwnSettings settings;
+    WriteInspector(context);
+  }
+  const OwnSettings settings;
   WriteDialogs(context);
   TForm owner(nullptr);
   owner.SetBounds(0, 0, 500, 300);

@@ -205,11 +205,12 @@ Registry& TheRegistry() {
         {"customcopy_down", [] { return CopyButton(1); }},
         {"customcopy_hot", [] { return CopyButton(2); }},
         // A collapsed group's header shows "GroupClose" (a plus: it opens), an expanded one's
-        // "GroupExpand" (a minus: it closes).
+        // "GroupExpand" (a minus: it closes); the inspector's compound rows do the same with
+        // "Close" and "Expand".
         {"groupclose", [] { return BoxMark(true); }},
         {"groupexpand", [] { return BoxMark(false); }},
-        {"close", [] { return BoxMark(false); }},
-        {"expand", [] { return BoxMark(true); }},
+        {"close", [] { return BoxMark(true); }},
+        {"expand", [] { return BoxMark(false); }},
         {"dot", Ellipsis},
         {"line", DottedLine},
         {"brush", Brush},

@@ -183,7 +183,23 @@ HCURSOR TInputState::WindowCursor(HWND Wnd) const {
 
 void TInputState::TopLevelShowing(TWinControl* Window, bool Showing) {
   std::erase(topLevels_, Window);
-  if (Showing) topLevels_.push_back(Window);
+  if (!Showing) return;
+  topLevels_.push_back(Window);
+  RaiseOwned(Window);
+}
+
+// An owned window stays above its owner: the windows Owner owns come up above it, in the order
+// they had, each with the windows it owns in turn.
+void TInputState::RaiseOwned(TWinControl* Owner) {
+  if (!Owner->HandleAllocated()) return;
+  std::vector<TWinControl*> owned;
+  for (TWinControl* window : topLevels_)
+    if (window != Owner && window->ParentWindow() == Owner->Handle()) owned.push_back(window);
+  for (TWinControl* window : owned) {
+    std::erase(topLevels_, window);
+    topLevels_.push_back(window);
+    RaiseOwned(window);
+  }
 }
 
 void TInputState::BringToTop(TWinControl* Window) {

@@ -52,7 +52,8 @@ class TInputState {
   HCURSOR WindowCursor(HWND Wnd) const;
   TControl* MouseControl() const { return mouseControl_; }
 
-  // Top-level windows that show, the topmost last.
+  // Top-level windows that show, the topmost last. A window that comes to the top brings the
+  // windows it owns (those whose ParentWindow it is) along above it.
   const std::vector<TWinControl*>& TopLevels() const { return topLevels_; }
   void TopLevelShowing(TWinControl* Window, bool Showing);
   void BringToTop(TWinControl* Window);
@@ -101,6 +102,7 @@ class TInputState {
   HWND cursorWindow_ = nullptr;
   TControl* mouseControl_ = nullptr;
   std::vector<TWinControl*> topLevels_;
+  void RaiseOwned(TWinControl* Owner);
   struct LastClick {
     HWND Wnd = nullptr;
     TMouseButton Button = mbLeft;

@@ -54,6 +54,9 @@ TEST_F(DesignerRun, OkWritesTheCellsAndThePrintSettingsBack) {
     EXPECT_EQ(d.ColumnPage()->GetCount(), 57);
     EXPECT_EQ(d.GridPage()->GetCount(), 56);
     EXPECT_EQ(d.ReportPage()->GetCount(), 27);
+    // The window shows maximised over the screen's work area.
+    EXPECT_EQ(d.WindowState(), wsMaximized);
+    EXPECT_EQ(d.BoundsRect(), Screen()->WorkAreaRect());
     d.QelGrid1->SetFocusCell(1, 1);
     d.QelGrid1->SelectCells(1, 1, 4, 3);
     SetRow(d, "BackColor", "clRed");
@@ -467,6 +470,10 @@ TEST_F(DesignerRun, PageSetupGoesToTheDesignersReportAndBackOnOk) {
     EXPECT_EQ(p.ScaleY, 1.0);
     EXPECT_TRUE(d.Modified);
     EXPECT_TRUE(d.QelGrid1->ShowPagesLine());
+    // The Report page shows the new page.
+    EXPECT_EQ(RowText(d.ReportPage(), "Orientation"), QStringLiteral("poLandscape"));
+    EXPECT_EQ(RowText(d.ReportPage(), "PageWidth"), QString::number(p.PageWidth()));
+    EXPECT_EQ(RowText(d.ReportPage(), "PageHeight"), QString::number(p.PageHeight()));
     // No printer: said so, no dialog.
     Printer()->SetPrinterList({});
     const size_t dialogs = CommonDialogService().Log().size();

@@ -290,8 +290,16 @@ TEST_F(InspectorOnForm, CompoundRowGlyphClickAsksTheOwner) {
     asked.push_back(state);
     state = state == ssOpen ? ssClose : ssOpen;
   };
+  // The box's vertical stroke: a closed row shows a plus (a click opens it), an open row a
+  // minus (a click closes it).
+  const auto plus = [&] {
+    driver.pump();
+    return pixel(3 + 4, 1 + (16 - 11) / 2 + 2) == clBlack;
+  };
+  EXPECT_TRUE(plus());
   driver.click(inspector, 6, 1 + (16 - 11) / 2 + 4);
   EXPECT_EQ(inspector->Item(0)->SetsState, ssOpen);
+  EXPECT_FALSE(plus());
   EXPECT_TRUE(inspector->Edit1->ReadOnly());
   driver.advance(1000);
   driver.click(inspector, 40, 8);  // outside the box: a plain click changes nothing

@@ -142,15 +142,16 @@ class JourneyWindow {
   std::vector<TQelGrid*> grids;
 };
 
-// A click of the mouse on a point of a control of a form that shows in a Qt window of its own.
-inline void ClickOnForm(TCustomForm& Form, TControl* Control, TPoint At) {
+// A click of the mouse on a point of a control of a form (or of another top-level window, a
+// drop-down list) that shows in a Qt window of its own.
+inline void ClickOnForm(TWinControl& Form, TControl* Control, TPoint At) {
   QWidget* window = HostWidgetOf(Form.Handle());
-  ASSERT_NE(window, nullptr) << "the form shows no window";
+  ASSERT_NE(window, nullptr) << "the window shows in no Qt window";
   const TPoint screen = Control->ClientToScreen(At);
   QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(screen.X - Form.Left(), screen.Y - Form.Top()));
   JourneyWindow::pause();
 }
-inline void ClickMiddle(TCustomForm& Form, TControl* Control) {
+inline void ClickMiddle(TWinControl& Form, TControl* Control) {
   ClickOnForm(Form, Control, {Control->Width() / 2, Control->Height() / 2});
 }
 

@@ -182,6 +182,30 @@ QWidget* QtWindowOfShownForm() {
   return nullptr;
 }
 
+// A window stays above the form that owns it (its ParentWindow): a click on the form leaves
+// the owned window on top, so a press where both lie reaches the owned one. A window that
+// belongs to nobody goes under the form that was clicked.
+TEST_F(InputTest, AnOwnedWindowStaysAboveItsOwnerWhenTheOwnerIsClicked) {
+  for (const bool owned : {true, false}) {
+    TForm floating(nullptr);
+    if (owned) floating.SetParentWindow(shown.form->Handle());
+    floating.SetBounds(150, 80, 120, 120);
+    auto* inner = new Probe(&floating);
+    inner->SetParent(&floating);
+    inner->SetBounds(0, 0, 80, 80);
+    floating.Show();
+    driver.click(shown.probe, 5, 5);
+    shown.probe->events.clear();
+    inner->events.clear();
+    const TPoint overlap = inner->ClientToScreen({10, 10});
+    const TPoint corner = shown.probe->ClientToScreen({0, 0});
+    ASSERT_TRUE(PtInRect(Rect(corner.X, corner.Y, corner.X + 100, corner.Y + 80), overlap));
+    driver.clickScreen(overlap);
+    EXPECT_EQ(inner->events.isEmpty(), !owned) << "owned " << owned;
+    EXPECT_EQ(shown.probe->events.isEmpty(), owned) << "owned " << owned;
+  }
+}
+
 TEST_F(InputTest, AQtMouseEventOnTheShownFormReachesMouseDown) {
   QWidget* window = QtWindowOfShownForm();
   ASSERT_NE(window, nullptr);
