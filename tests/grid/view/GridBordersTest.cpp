@@ -327,6 +327,18 @@ TEST(GridBorders, LineToKeepsThickSegmentsWithinTheirEnds) {
   }
 }
 
+// The red frame of Width around the cell at Cell is a closed ring centred on its edges, with
+// nothing red around it; answers the ring's outer bounds.
+TRect ExpectClosedRing(const QImage& s, const TRect& Cell, int width) {
+  const int lo = Lo(width), hi = Hi(width);
+  const TRect outer(Cell.Left + lo, Cell.Top + lo, Cell.Right + hi + 1, Cell.Bottom + hi + 1);
+  const TRect inner(Cell.Left + hi + 1, Cell.Top + hi + 1, Cell.Right + lo, Cell.Bottom + lo);
+  const int ring = outer.Width() * outer.Height() - inner.Width() * inner.Height();
+  EXPECT_EQ(CountColor(s, outer, clRed) - CountColor(s, inner, clRed), ring);
+  EXPECT_EQ(CountColor(s, Grown(outer, 6), clRed), ring);
+  return outer;
+}
+
 // Frames around one cell form a closed ring of their width, centred on the cell's edges, and
 // the grid lines outside run up to it without a gap.
 TEST(GridBorders, FramesOfEveryWidthCloseTheirCornersAndMeetTheGridLines) {
@@ -336,12 +348,7 @@ TEST(GridBorders, FramesOfEveryWidthCloseTheirCornersAndMeetTheGridLines) {
     f.Frame(1, 1, width);
     const QImage& s = f.Paint();
     const TRect c = f.grid->GetCellRect(1, 1);
-    const int lo = Lo(width), hi = Hi(width);
-    const TRect outer(c.Left + lo, c.Top + lo, c.Right + hi + 1, c.Bottom + hi + 1);
-    const TRect inner(c.Left + hi + 1, c.Top + hi + 1, c.Right + lo, c.Bottom + lo);
-    const int ring = outer.Width() * outer.Height() - inner.Width() * inner.Height();
-    EXPECT_EQ(CountColor(s, outer, clRed) - CountColor(s, inner, clRed), ring);
-    EXPECT_EQ(CountColor(s, Grown(outer, 6), clRed), ring);
+    const TRect outer = ExpectClosedRing(s, c, width);
     EXPECT_EQ(PixelColor(s, c.Left + 5, c.Top + 5), clWhite);
     for (const TPoint& p : {Point(c.Left, outer.Top - 1), Point(c.Right, outer.Top - 1),
                             Point(c.Left, outer.Bottom), Point(c.Right, outer.Bottom),
@@ -371,14 +378,9 @@ TEST(GridBorders, AFrameBesideAHiddenRowKeepsItsWidth) {
       ASSERT_EQ(f.grid->GetCellRect(2, 1).Height(), 0);
       const QImage& s = f.Paint();
       const TRect c = f.grid->GetCellRect(1, 1);
-      const int lo = Lo(width), hi = Hi(width);
-      const TRect outer(c.Left + lo, c.Top + lo, c.Right + hi + 1, c.Bottom + hi + 1);
-      const TRect inner(c.Left + hi + 1, c.Top + hi + 1, c.Right + lo, c.Bottom + lo);
-      const int ring = outer.Width() * outer.Height() - inner.Width() * inner.Height();
-      EXPECT_EQ(CountColor(s, outer, clRed) - CountColor(s, inner, clRed), ring);
-      EXPECT_EQ(CountColor(s, Grown(outer, 6), clRed), ring);
+      ExpectClosedRing(s, c, width);
       // The row after the hidden one shows its own background below the frame.
-      EXPECT_EQ(PixelColor(s, c.Left + 5, c.Bottom + hi + 3), clWhite);
+      EXPECT_EQ(PixelColor(s, c.Left + 5, c.Bottom + Hi(width) + 3), clWhite);
     }
 }
 
