@@ -60,6 +60,9 @@ class TMonthCalendar::TFace {
  public:
   explicit TFace(TMonthCalendar* Calendar) {
     widget_.setAttribute(Qt::WA_DontShowOnScreen);
+    // The face is a shown top-level widget that nobody sees or closes: it must not keep the
+    // application running once the user has closed its last window.
+    widget_.setAttribute(Qt::WA_QuitOnClose, false);
     widget_.setStyle(ClassicStyle());
     widget_.setPalette(SystemColorPalette());
     widget_.setLocale(QLocale::c());

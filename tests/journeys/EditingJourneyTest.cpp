@@ -56,5 +56,32 @@ TEST(EditingJourney, TypeEnterDownTabEscAndArrowsEachLandWhereAPersonExpects) {
   EXPECT_EQ(At(grid), QStringLiteral("2,1"));
 }
 
+// A cell edited, as the first edit of a grid sets up its editors, and the window closed: the
+// application hears that its last window went, so its event loop would end.
+TEST(EditingJourney, ClosingTheWindowAfterAnEditLetsTheApplicationEnd) {
+  JourneyWindow w;
+  w.grid().SetRows(4);
+  w.grid().SetCols(3);
+  JourneyWindow::settle();
+  w.clickCell(1, 1);
+  w.type(QStringLiteral("3"));
+  w.key(Qt::Key_Return);
+  ASSERT_EQ(w.grid().Cells(1, 1)->Text(), QStringLiteral("3"));
+
+  // Closed from inside the application's loop, as a person closes it; the loop that has not
+  // ended a while later is told to.
+  bool lastClosed = false, timedOut = false;
+  const auto heard = QObject::connect(qApp, &QGuiApplication::lastWindowClosed, [&] { lastClosed = true; });
+  QTimer::singleShot(0, &w.window, [&] { w.window.close(); });
+  QTimer::singleShot(3000, qApp, [&] {
+    timedOut = true;
+    QApplication::quit();
+  });
+  QApplication::exec();
+  QObject::disconnect(heard);
+  EXPECT_TRUE(lastClosed);
+  EXPECT_FALSE(timedOut);
+}
+
 }  // namespace
 }  // namespace qel::journeys
