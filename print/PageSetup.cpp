@@ -13,7 +13,7 @@ namespace qel {
 namespace {
 
 // Hundredths of a millimetre to the nearest whole millimetre.
-int Millimetres(int Hundredths) { return static_cast<int>(RoundHalfAway(Hundredths / 100.0)); }
+int Millimetres(int Hundredths) { return RoundHalfAwayToInt(Hundredths / 100.0); }
 
 }  // namespace
 

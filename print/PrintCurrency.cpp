@@ -19,7 +19,7 @@ void DrawCurrenyCell(TPrintRenderer& Renderer, int Row, int Col, const TRect& In
   const TPrintRegion& page = Renderer.Region();
   TLedger ledger;
   ledger.ColumnWidth =
-      std::max(1, static_cast<int>(RoundHalfAway(report.PrintZoom() * grid.CurrencyCellWidth() / 100.0)));
+      std::max(1, RoundHalfAwayToInt(report.PrintZoom() * grid.CurrencyCellWidth() / 100.0));
   ledger.Right = Inner.Right;
   ledger.ScaleX = page.ScaleX;
   ledger.DestX = page.Dest.X;

@@ -168,7 +168,7 @@ bool TPrintResolvers::PrecedingLook3D(int Row, int Col) {
 
 int TPrintResolvers::Delta(double Scale) {
   if (!(Scale > 1.0)) return 1;
-  return static_cast<int>(RoundHalfAway(Scale));
+  return RoundHalfAwayToInt(Scale);
 }
 
 int TPrintResolvers::ZoomValue(int Value) const {

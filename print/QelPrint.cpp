@@ -57,10 +57,10 @@ double ScalY() { return double(PrinterDpiY()) / ScreenDpi; }
 
 namespace {
 
-int DotsPer100mm(int Dpi) { return static_cast<int>(RoundHalfAway(Dpi * 100 / 25.4)); }
-int PrinterXmm(double Mm) { return static_cast<int>(RoundHalfAway(DotsPer100mm(PrinterDpiX()) * Mm / 100)); }
-int PrinterYmm(double Mm) { return static_cast<int>(RoundHalfAway(DotsPer100mm(PrinterDpiY()) * Mm / 100)); }
-int ScreenXmm(double Mm) { return static_cast<int>(RoundHalfAway(ScreenDpi * Mm / 25.4)); }
+int DotsPer100mm(int Dpi) { return RoundHalfAwayToInt(Dpi * 100 / 25.4); }
+int PrinterXmm(double Mm) { return RoundHalfAwayToInt(DotsPer100mm(PrinterDpiX()) * Mm / 100); }
+int PrinterYmm(double Mm) { return RoundHalfAwayToInt(DotsPer100mm(PrinterDpiY()) * Mm / 100); }
+int ScreenXmm(double Mm) { return RoundHalfAwayToInt(ScreenDpi * Mm / 25.4); }
 
 
 // Writes paper, bin and orientation into the printer's device mode and applies it.

@@ -6,7 +6,7 @@
 
 namespace qel {
 
-int TLedger::MapX(int X) const { return static_cast<int>(RoundHalfAway(X * ScaleX)) + DestX; }
+int TLedger::MapX(int X) const { return RoundHalfAwayToInt(X * ScaleX) + DestX; }
 
 namespace {
 
@@ -47,7 +47,7 @@ class TLedgerWalk {
   }
   // Text centred in a column, as the canvas font measures Sample.
   int Centring(const WideString& Sample) const {
-    const int width = static_cast<int>(RoundHalfAway(canvas_->TextWidth(Sample) / l_.ScaleX));
+    const int width = RoundHalfAwayToInt(canvas_->TextWidth(Sample) / l_.ScaleX);
     return (l_.ColumnWidth - width) / 2 + 1;
   }
   bool LeftOfText() const { return l_.MapX(x_) <= l_.TextRect.Left; }

@@ -383,8 +383,8 @@ bool TCustomQelGrid::DrawPicturePart(TCanvas* Canvas, int Row, int Col, const TR
   if (!graphic) graphic = field.get();
   const int pw = graphic ? graphic->Width() : images_->Width();
   const int ph = graphic ? graphic->Height() : images_->Height();
-  const TSize drawn = DrawnSize(static_cast<int>(RoundHalfAway(pw * ScaleX)),
-                                static_cast<int>(RoundHalfAway(ph * ScaleY)), Area.Width(),
+  const TSize drawn = DrawnSize(RoundHalfAwayToInt(pw * ScaleX),
+                                RoundHalfAwayToInt(ph * ScaleY), Area.Width(),
                                 Area.Height(), Attrs);
   if (drawn.cx <= 0 || drawn.cy <= 0) return fieldPicture;
   std::unique_ptr<TBitmap> ownBitmap;

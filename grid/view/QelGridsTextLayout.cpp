@@ -138,7 +138,7 @@ void TCustomQelGrid::DrawVerticalText(int Space, TCanvas* Canvas, const TRect& R
                                       TAlignment Alignment, TVerAlignment VerAlignment, double ScaleX,
                                       double ScaleY) {
   if (!Canvas || Text.isEmpty()) return;
-  const auto scaled = [](double v) { return static_cast<int>(RoundHalfAway(v)); };
+  const auto scaled = [](double v) { return RoundHalfAwayToInt(v); };
   Space = scaled(Space * ScaleY);
   const int gap = scaled(2.0 * ScaleX);
   const std::vector<TVerticalChar> chars = VerticalChars(Canvas, Text, scaled(ScaleY));

@@ -83,16 +83,22 @@ class HostWidget : public TWindowWidget {
     RunGuarded([&] { window_->PaintTo(p, 0, 0); });
   }
 
-  void resizeEvent(QResizeEvent*) override {
-    if (width() != window_->Width() || height() != window_->Height())
-      RunGuarded([&] { window_->SetBounds(window_->Left(), window_->Top(), width(), height()); });
-  }
+  // The user or the window manager moved or sized the window: the form takes its new place, so
+  // that screen positions of its points stay right.
+  void resizeEvent(QResizeEvent*) override { TakeGeometry(); }
+  void moveEvent(QMoveEvent*) override { TakeGeometry(); }
 
   void closeEvent(QCloseEvent*) override {
     RunGuarded([&] { window_->Hide(); });
   }
 
  private:
+  void TakeGeometry() {
+    const QRect placed = geometry();
+    if (placed != QRect(window_->Left(), window_->Top(), window_->Width(), window_->Height()))
+      RunGuarded([&] { window_->SetBounds(placed.x(), placed.y(), placed.width(), placed.height()); });
+  }
+
   TWinControl* window_;
   QRegion unpainted_;  // asked for and not painted yet
 };

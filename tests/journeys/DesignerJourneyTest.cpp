@@ -146,8 +146,9 @@ TEST(DesignerJourney, CancelAndNoLeaveTheGridAsItWas) {
   EXPECT_FALSE(j.w.grid().Cells(0, 0)->LeftFrame());
 }
 
-// What the designer lets a person take back: a merge, from the Edit menu dropped by its letter,
-// and a text typed into the inspector, with Escape before it is taken.
+// What the designer lets a person take back: a merge, from the Edit menu dropped by its letter
+// and from the grid's menu opened by a right click, and a text typed into the inspector, with
+// Escape before it is taken.
 TEST(DesignerJourney, AMergeAndATypedTextAreTakenBack) {
   DesignerJourney j;
   Popups popups;
@@ -161,6 +162,17 @@ TEST(DesignerJourney, AMergeAndATypedTextAreTakenBack) {
     DesignerJourney::clickCell(d, window, 1, 1);
     PickFromMenu(QStringLiteral("取消合并(&U)"), [&] {
       QTest::keyClick(&window, Qt::Key_E, Qt::AltModifier);
+      JourneyWindow::pause();
+    });
+    EXPECT_EQ(d.QelGrid1->Cells(1, 1)->Rows(), 1);
+    // Merged again, and taken back from the grid's own menu, opened by a right click.
+    DesignerJourney::clickCell(d, window, 2, 2, Qt::ShiftModifier);
+    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
+    JourneyWindow::settle();
+    ASSERT_EQ(d.QelGrid1->Cells(1, 1)->Rows(), 2);
+    PickFromMenu(QStringLiteral("取消合并(&U)"), [&] {
+      const TRect r = d.QelGrid1->GetCellRect(1, 1);
+      QTest::mouseClick(&window, Qt::RightButton, {}, OnDesigner(d, d.QelGrid1, {r.Left + 5, r.Top + 5}));
       JourneyWindow::pause();
     });
     EXPECT_EQ(d.QelGrid1->Cells(1, 1)->Rows(), 1);

@@ -305,7 +305,7 @@ TEST(FillerRows, FillTheLastSheetDownToTheFooter) {
   EXPECT_EQ(regions[0].first, &grid);
   EXPECT_NE(regions[1].first, &grid) << "the filler is a grid of its own";
   EXPECT_EQ(print.QelGrid(), &grid);
-  const int row = static_cast<int>(RoundHalfAway(grid.DefaultRowHeight() * 1.5));
+  const int row = RoundHalfAwayToInt(grid.DefaultRowHeight() * 1.5);
   EXPECT_EQ(filler.Size.cy % row, 0);
   EXPECT_EQ(filler.Dest.Y, body.Dest.Y + body.Size.cy);
   const int footerTop = rect.Bottom - print.PageFooterHeight();

@@ -1,4 +1,5 @@
-// A form shown maximised, and a form that stays above the application's other windows.
+// A form shown maximised, a form that stays above the application's other windows, and a form
+// whose window the user moves.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -37,6 +38,21 @@ TEST(FormState, AStayOnTopFormsWindowStaysAboveTheOthers) {
   ASSERT_NE(window, nullptr);
   EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_FALSE(window->isMaximized());
+}
+
+TEST(FormState, AFormTakesThePlaceTheUserMovesOrSizesItsWindowTo) {
+  Driver driver;
+  TForm form(nullptr);
+  form.SetBounds(10, 10, 200, 100);
+  form.Show();
+  driver.pump();
+  QWidget* window = HostWidgetOf(form.Handle());
+  ASSERT_NE(window, nullptr);
+  for (const QRect& placed : {QRect(40, 50, 200, 100), QRect(40, 50, 260, 120), QRect(5, 7, 90, 80)}) {
+    window->setGeometry(placed);
+    driver.pump();
+    EXPECT_EQ(QRect(form.Left(), form.Top(), form.Width(), form.Height()), placed);
+  }
 }
 
 }  // namespace
