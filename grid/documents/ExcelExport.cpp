@@ -21,6 +21,7 @@
 #include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
 #include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Icons.h"
 #include "platform/drawing/Picture.h"
 #include "platform/windows/Forms.h"
 
@@ -324,6 +325,7 @@ void TExcelExport::GatherLook(TPosition& P) {
   if (grid_.OnGetCellDataEvent) grid_.OnGetCellDataEvent(&grid_, P.Row, P.Col, cellData_);
   P.Back = cellData_->BackColor();
   if (!options_.ExportPictures || P.Rect.Width() <= 0 || P.Rect.Height() <= 0) return;
+  if (!MayShowGraphic(P)) return;
   cellImage_->SetSize(P.Rect.Width(), P.Rect.Height());
   TCanvas& canvas = *cellImage_->Canvas();
   canvas.Brush().SetColor(P.Back);
@@ -337,13 +339,29 @@ void TExcelExport::GatherLook(TPosition& P) {
   }
 }
 
-TXlsxLook TExcelExport::RangeStyle(const TPosition& P) const {
+// Whether drawing the position may leave a graphic: a check box, radio items, a picture of its
+// own or its column's, a bound field's picture or an image of the list. Nearly every position
+// has none, and drawing it would only paint its background.
+bool TExcelExport::MayShowGraphic(const TPosition& P) const {
+  const TQelColumn& column = P.StandIn ? *grid_.Columns(P.Col) : P.Cell->Column();
+  const TCellType kind = P.StandIn ? grid_.EmptyCellKind(P.Row, P.Col) : P.Cell->CellType();
+  if (kind == ctCheckBox || kind == ctRadioButton || grid_.AutoShowBlobField()) return true;
+  const TPicture* own = P.StandIn ? nullptr : P.Cell->OwnGraphic();
+  const TPicture* picture = own ? own : column.Graphic();
+  if (picture && picture->Width() > 0 && picture->Height() > 0) return true;
+  const TImageList* images = grid_.Images();
+  if (!images) return false;
+  const int image = P.StandIn ? column.ImageIndex() : P.Cell->ImageIndex();
+  return image >= 0 && image < images->Count();
+}
+
+TXlsxLook TExcelExport::RangeStyle(const TPosition& P) {
   const TCellData& cd = *cellData_;
   TXlsxLook style;
   style.HorAlign = HorAlign(cd.Alignment());
   style.VerAlign = VerAlign(cd.VerAlignment());
   style.Wrap = cd.WordWrap() || P.Cell->AutoHeight();
-  style.FontName = Utf8(AnsiToWide(cd.FontName()));
+  style.FontName = SheetFontName(cd.FontName());
   style.FontSize = cd.FontSize();
   style.FontRgb = ExcelRgb(cd.FontColor());
   style.Bold = cd.FontBold();
@@ -354,6 +372,22 @@ TXlsxLook TExcelExport::RangeStyle(const TPosition& P) const {
   if (cd.VerticalText()) style.Rotation = kStackedText;
   SetFill(style, P.Back);
   return style;
+}
+
+// Positions nearly always share one font: its name is converted once for all of them.
+const std::string& TExcelExport::SheetFontName(const AnsiString& Name) {
+  if (Name != fontName_) {
+    fontName_ = Name;
+    fontNameUtf8_ = Utf8(AnsiToWide(Name));
+  }
+  return fontNameUtf8_;
+}
+
+// A sheet uses a handful of number formats, each converted once.
+const std::string& TExcelExport::SheetNumberFormat(const WideString& Format) {
+  auto found = numberFormats_.find(Format);
+  if (found == numberFormats_.end()) found = numberFormats_.insert(Format, Utf8(Format));
+  return *found;
 }
 
 // A merged area spans its positions in the sheet; the ones it covers keep its look.
@@ -392,7 +426,7 @@ void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook S
     if (grid_.OnExportCell) grid_.OnExportCell(&grid_, P.Row, P.Col, isString);
     return isString;
   });
-  Style.NumberFormat = Utf8(format);
+  Style.NumberFormat = SheetNumberFormat(format);
   SetEdges(Style);
   double number = 0;
   if (format == kExcelTextFormat) {
