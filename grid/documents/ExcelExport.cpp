@@ -109,7 +109,6 @@ struct TExcelExport::TPosition {
   int Row = 0, Col = 0, SheetRow = 0, SheetCol = 0;
   TCellInfo* Cell = nullptr;
   std::unique_ptr<TCellInfo> StandIn;  // for a position without a cell object
-  TRect Rect;
   TColor Back = clWhite;
   TRect Graphic;  // the picture drawn, relative to the cell's top left corner
 };
@@ -306,16 +305,14 @@ void TExcelExport::WritePosition(TXlsxSheetWriter& Sheet, int Row, int Col, int 
 }
 
 // The position's cell (or a stand-in drawn from its column), its colour as painted, the work
-// record as OnGetCellData leaves it, and its picture.
+// record as OnGetCellData leaves it, and its graphic when it may have one.
 void TExcelExport::GatherLook(TPosition& P) {
   if (grid_.PeekCell(P.Row, P.Col)) {
     P.Cell = grid_.Cells(P.Row, P.Col);
-    P.Cell->GetRect(P.Rect);
     P.Back = P.Cell->BackColor();
   } else {
     P.StandIn = std::make_unique<TCellInfo>(&grid_, P.Row, P.Col);
     P.Cell = P.StandIn.get();
-    P.Rect = grid_.GetCellRect(P.Row, P.Col);
     P.Back = grid_.Columns(P.Col)->BackColor();
   }
   if (grid_.OnDrawCellColor && grid_.RowRecord(P.Row).Kind == 0)
@@ -324,12 +321,21 @@ void TExcelExport::GatherLook(TPosition& P) {
   cellData_->SetBackColor(P.Back);
   if (grid_.OnGetCellDataEvent) grid_.OnGetCellDataEvent(&grid_, P.Row, P.Col, cellData_);
   P.Back = cellData_->BackColor();
-  if (!options_.ExportPictures || P.Rect.Width() <= 0 || P.Rect.Height() <= 0) return;
-  if (!MayShowGraphic(P)) return;
-  cellImage_->SetSize(P.Rect.Width(), P.Rect.Height());
+  if (options_.ExportPictures && MayShowGraphic(P)) DrawGraphicOf(P);
+}
+
+// The position drawn as it is painted, for the picture it shows.
+void TExcelExport::DrawGraphicOf(TPosition& P) {
+  TRect rect;
+  if (P.StandIn)
+    rect = grid_.GetCellRect(P.Row, P.Col);
+  else
+    P.Cell->GetRect(rect);
+  if (rect.Width() <= 0 || rect.Height() <= 0) return;
+  cellImage_->SetSize(rect.Width(), rect.Height());
   TCanvas& canvas = *cellImage_->Canvas();
   canvas.Brush().SetColor(P.Back);
-  const TRect whole(0, 0, P.Rect.Width(), P.Rect.Height());
+  const TRect whole(0, 0, rect.Width(), rect.Height());
   canvas.FillRect(whole);
   if (P.StandIn) {
     bool fieldPicture = false;

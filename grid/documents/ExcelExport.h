@@ -72,6 +72,7 @@ class TExcelExport {
   void WritePosition(TXlsxSheetWriter& Sheet, int Row, int Col, int SheetRow, int SheetCol);
   void GatherLook(TPosition& P);
   bool MayShowGraphic(const TPosition& P) const;
+  void DrawGraphicOf(TPosition& P);
   TXlsxLook RangeStyle(const TPosition& P);
   const std::string& SheetFontName(const AnsiString& Name);
   const std::string& SheetNumberFormat(const WideString& Format);
