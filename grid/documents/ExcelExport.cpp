@@ -21,6 +21,7 @@
 #include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
 #include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Icons.h"
 #include "platform/drawing/Picture.h"
 #include "platform/windows/Forms.h"
 
@@ -108,7 +109,6 @@ struct TExcelExport::TPosition {
   int Row = 0, Col = 0, SheetRow = 0, SheetCol = 0;
   TCellInfo* Cell = nullptr;
   std::unique_ptr<TCellInfo> StandIn;  // for a position without a cell object
-  TRect Rect;
   TColor Back = clWhite;
   TRect Graphic;  // the picture drawn, relative to the cell's top left corner
 };
@@ -305,16 +305,14 @@ void TExcelExport::WritePosition(TXlsxSheetWriter& Sheet, int Row, int Col, int 
 }
 
 // The position's cell (or a stand-in drawn from its column), its colour as painted, the work
-// record as OnGetCellData leaves it, and its picture.
+// record as OnGetCellData leaves it, and its graphic when it may have one.
 void TExcelExport::GatherLook(TPosition& P) {
   if (grid_.PeekCell(P.Row, P.Col)) {
     P.Cell = grid_.Cells(P.Row, P.Col);
-    P.Cell->GetRect(P.Rect);
     P.Back = P.Cell->BackColor();
   } else {
     P.StandIn = std::make_unique<TCellInfo>(&grid_, P.Row, P.Col);
     P.Cell = P.StandIn.get();
-    P.Rect = grid_.GetCellRect(P.Row, P.Col);
     P.Back = grid_.Columns(P.Col)->BackColor();
   }
   if (grid_.OnDrawCellColor && grid_.RowRecord(P.Row).Kind == 0)
@@ -323,11 +321,21 @@ void TExcelExport::GatherLook(TPosition& P) {
   cellData_->SetBackColor(P.Back);
   if (grid_.OnGetCellDataEvent) grid_.OnGetCellDataEvent(&grid_, P.Row, P.Col, cellData_);
   P.Back = cellData_->BackColor();
-  if (!options_.ExportPictures || P.Rect.Width() <= 0 || P.Rect.Height() <= 0) return;
-  cellImage_->SetSize(P.Rect.Width(), P.Rect.Height());
+  if (options_.ExportPictures && MayShowGraphic(P)) DrawGraphicOf(P);
+}
+
+// The position drawn as it is painted, for the picture it shows.
+void TExcelExport::DrawGraphicOf(TPosition& P) {
+  TRect rect;
+  if (P.StandIn)
+    rect = grid_.GetCellRect(P.Row, P.Col);
+  else
+    P.Cell->GetRect(rect);
+  if (rect.Width() <= 0 || rect.Height() <= 0) return;
+  cellImage_->SetSize(rect.Width(), rect.Height());
   TCanvas& canvas = *cellImage_->Canvas();
   canvas.Brush().SetColor(P.Back);
-  const TRect whole(0, 0, P.Rect.Width(), P.Rect.Height());
+  const TRect whole(0, 0, rect.Width(), rect.Height());
   canvas.FillRect(whole);
   if (P.StandIn) {
     bool fieldPicture = false;
@@ -337,13 +345,29 @@ void TExcelExport::GatherLook(TPosition& P) {
   }
 }
 
-TXlsxLook TExcelExport::RangeStyle(const TPosition& P) const {
+// Whether drawing the position may leave a graphic: a check box, radio items, a picture of its
+// own or its column's, a bound field's picture or an image of the list. Nearly every position
+// has none, and drawing it would only paint its background.
+bool TExcelExport::MayShowGraphic(const TPosition& P) const {
+  const TQelColumn& column = P.StandIn ? *grid_.Columns(P.Col) : P.Cell->Column();
+  const TCellType kind = P.StandIn ? grid_.EmptyCellKind(P.Row, P.Col) : P.Cell->CellType();
+  if (kind == ctCheckBox || kind == ctRadioButton || grid_.AutoShowBlobField()) return true;
+  const TPicture* own = P.StandIn ? nullptr : P.Cell->OwnGraphic();
+  const TPicture* picture = own ? own : column.Graphic();
+  if (picture && picture->Width() > 0 && picture->Height() > 0) return true;
+  const TImageList* images = grid_.Images();
+  if (!images) return false;
+  const int image = P.StandIn ? column.ImageIndex() : P.Cell->ImageIndex();
+  return image >= 0 && image < images->Count();
+}
+
+TXlsxLook TExcelExport::RangeStyle(const TPosition& P) {
   const TCellData& cd = *cellData_;
   TXlsxLook style;
   style.HorAlign = HorAlign(cd.Alignment());
   style.VerAlign = VerAlign(cd.VerAlignment());
   style.Wrap = cd.WordWrap() || P.Cell->AutoHeight();
-  style.FontName = Utf8(AnsiToWide(cd.FontName()));
+  style.FontName = SheetFontName(cd.FontName());
   style.FontSize = cd.FontSize();
   style.FontRgb = ExcelRgb(cd.FontColor());
   style.Bold = cd.FontBold();
@@ -354,6 +378,22 @@ TXlsxLook TExcelExport::RangeStyle(const TPosition& P) const {
   if (cd.VerticalText()) style.Rotation = kStackedText;
   SetFill(style, P.Back);
   return style;
+}
+
+// Positions nearly always share one font: its name is converted once for all of them.
+const std::string& TExcelExport::SheetFontName(const AnsiString& Name) {
+  if (Name != fontName_) {
+    fontName_ = Name;
+    fontNameUtf8_ = Utf8(AnsiToWide(Name));
+  }
+  return fontNameUtf8_;
+}
+
+// A sheet uses a handful of number formats, each converted once.
+const std::string& TExcelExport::SheetNumberFormat(const WideString& Format) {
+  auto found = numberFormats_.find(Format);
+  if (found == numberFormats_.end()) found = numberFormats_.insert(Format, Utf8(Format));
+  return *found;
 }
 
 // A merged area spans its positions in the sheet; the ones it covers keep its look.
@@ -392,7 +432,7 @@ void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook S
     if (grid_.OnExportCell) grid_.OnExportCell(&grid_, P.Row, P.Col, isString);
     return isString;
   });
-  Style.NumberFormat = Utf8(format);
+  Style.NumberFormat = SheetNumberFormat(format);
   SetEdges(Style);
   double number = 0;
   if (format == kExcelTextFormat) {

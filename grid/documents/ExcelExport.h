@@ -3,14 +3,17 @@
 // exported position's value or formula, number format, merge, alignment, font, fill, comment,
 // borders and picture. TCustomQelGrid::ExportToExcel runs it. A workbook that exists keeps its
 // other sheets, or is left as it is when it holds what cannot be written back.
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "grid/documents/XlsxWriter.h"
 #include "grid/model/GridTypes.h"
+#include "platform/core/AnsiText.h"
 #include "platform/drawing/Canvas.h"
 
 namespace qel {
@@ -68,7 +71,11 @@ class TExcelExport {
   void WriteCells(TXlsxSheetWriter& Sheet);
   void WritePosition(TXlsxSheetWriter& Sheet, int Row, int Col, int SheetRow, int SheetCol);
   void GatherLook(TPosition& P);
-  TXlsxLook RangeStyle(const TPosition& P) const;
+  bool MayShowGraphic(const TPosition& P) const;
+  void DrawGraphicOf(TPosition& P);
+  TXlsxLook RangeStyle(const TPosition& P);
+  const std::string& SheetFontName(const AnsiString& Name);
+  const std::string& SheetNumberFormat(const WideString& Format);
   void WriteRange(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& Style);
   void WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook Style);
   void WritePicture(TXlsxSheetWriter& Sheet, const TPosition& P) const;
@@ -91,6 +98,10 @@ class TExcelExport {
   bool progressWasVisible_ = false;
   // Looks of merged ranges for the positions they cover, by sheet row and column.
   std::map<std::pair<int, int>, TXlsxLook> covered_;
+  // Names and formats as the sheet writes them, converted once.
+  AnsiString fontName_;
+  std::string fontNameUtf8_;
+  QHash<WideString, std::string> numberFormats_;
 };
 
 }  // namespace qel

@@ -1,7 +1,9 @@
 // The typing of exported cell texts and their number formats.
 #include "grid/documents/ExcelValueTyping.h"
 
+#include <QByteArrayView>
 #include <QLocale>
+#include <QStringBuilder>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -22,16 +24,16 @@ int HexDigit(char C) {
 }
 
 // The text after its leading blanks.
-AnsiString SkipBlanks(const AnsiString& Text) {
+QByteArrayView SkipBlanks(QByteArrayView Text) {
   qsizetype i = 0;
   while (i < Text.size() && Text[i] == ' ') ++i;
-  return Text.mid(i);
+  return Text.sliced(i);
 }
 
-bool AllDigits(const AnsiString& Text) { return std::all_of(Text.begin(), Text.end(), IsAsciiDigit); }
+bool AllDigits(QByteArrayView Text) { return std::all_of(Text.begin(), Text.end(), IsAsciiDigit); }
 
 // Hexadecimal digits from Pos to the end; more than 16 significant ones do not fit.
-bool ScanHex(const AnsiString& Text, qsizetype Pos, std::uint64_t& Value) {
+bool ScanHex(QByteArrayView Text, qsizetype Pos, std::uint64_t& Value) {
   int significant = 0;
   for (; Pos < Text.size(); ++Pos) {
     const int digit = HexDigit(Text[Pos]);
@@ -44,7 +46,7 @@ bool ScanHex(const AnsiString& Text, qsizetype Pos, std::uint64_t& Value) {
 }
 
 // Decimal digits from Pos to the end, at least one, up to Limit.
-bool ScanDecimal(const AnsiString& Text, qsizetype Pos, std::uint64_t Limit, std::uint64_t& Value) {
+bool ScanDecimal(QByteArrayView Text, qsizetype Pos, std::uint64_t Limit, std::uint64_t& Value) {
   if (Pos >= Text.size()) return false;
   for (; Pos < Text.size(); ++Pos) {
     if (!IsAsciiDigit(Text[Pos])) return false;
@@ -74,28 +76,41 @@ int ShownDecimals(const TExcelTypingInput& In) {
   return SignificantDecimals(WideToAnsi(In.IsFormula ? In.ValueText : In.Text));
 }
 
+// The formats are joined in one allocation each (QStringBuilder's %): the export builds one
+// for every position.
+constexpr QLatin1StringView kSignRoom("_ ");
+
 WideString WithDecimals(const WideString& Base, int Decimals) {
-  return Decimals > 0 ? Base + u'.' + Zeros(Decimals) : Base;
+  return Decimals > 0 ? Base % QChar(u'.') % Zeros(Decimals) : Base;
 }
 
 WideString FloatFormat(const TExcelTypingInput& In, const WideString& Base) {
   const int decimals = ShownDecimals(In);
-  if (decimals < 0) return Base + QStringLiteral("_ ");
+  if (decimals < 0) return Base % kSignRoom;
   // A trimmed value without decimals has no room kept for a minus sign either.
   if (In.TrimZero && decimals == 0) return Base;
-  return WithDecimals(Base, decimals) + QStringLiteral("_ ");
+  return WithDecimals(Base, decimals) % kSignRoom;
 }
 
 WideString CurrencyFormat(const TExcelTypingInput& In, const WideString& Base) {
   const WideString format = WithDecimals(Base, ShownDecimals(In));
   if (In.CurrencySymbol.isEmpty()) return format;
-  const WideString symbol = QStringLiteral("[$") + In.CurrencySymbol + u']';
-  return symbol + format + u';' + symbol + u'-' + format;
+  const WideString symbol = QLatin1StringView("[$") % In.CurrencySymbol % QChar(u']');
+  return symbol % format % QChar(u';') % symbol % QChar(u'-') % format;
 }
 
 WideString OtherFormat(const AnsiString& Text, const WideString& Base) {
-  if (IsCardinalText(Text) || IsIntegerText(Text)) return Base + QStringLiteral("_ ");
-  return Base + u'.' + Zeros(DecimalCount(Text)) + QStringLiteral("_ ");
+  if (IsCardinalText(Text) || IsIntegerText(Text)) return Base % kSignRoom;
+  return Base % QChar(u'.') % Zeros(DecimalCount(Text)) % kSignRoom;
+}
+
+// Whether the shown text reads as a real number. An ASCII text reads the same after the code
+// page, so only other texts take the round trip through it.
+bool ReadsAsFloat(const WideString& Wide, const AnsiString& Ansi) {
+  const bool ascii =
+      std::all_of(Wide.begin(), Wide.end(), [](QChar C) { return C.unicode() < 0x80; });
+  double value = 0;
+  return ascii ? TextToFloat(Wide, value) : IsFloatText(Ansi);
 }
 
 }  // namespace
@@ -106,7 +121,7 @@ bool IsFloatText(const AnsiString& Text) {
 }
 
 bool ParseInt64Text(const AnsiString& Text, std::int64_t& Value) {
-  const AnsiString rest = SkipBlanks(Text);
+  const QByteArrayView rest = SkipBlanks(Text);
   qsizetype pos = 0;
   const bool negative = pos < rest.size() && rest[pos] == '-';
   if (pos < rest.size() && (rest[pos] == '-' || rest[pos] == '+')) ++pos;
@@ -129,7 +144,7 @@ bool Int64TextInRange(const AnsiString& Text, std::int64_t Low, std::int64_t Hig
 }
 
 bool IsCardinalText(const AnsiString& Text) {
-  const AnsiString rest = SkipBlanks(Text);
+  const QByteArrayView rest = SkipBlanks(Text);
   if (rest.isEmpty()) return false;
   const qsizetype m = rest.size();
   const char first = rest[0];
@@ -140,9 +155,9 @@ bool IsCardinalText(const AnsiString& Text) {
 }
 
 bool IsIntegerText(const AnsiString& Text) {
-  AnsiString rest = SkipBlanks(Text);
+  QByteArrayView rest = SkipBlanks(Text);
   if (rest.isEmpty()) return false;
-  if (rest[0] == '+' || rest[0] == '-') rest.remove(0, 1);
+  if (rest[0] == '+' || rest[0] == '-') rest = rest.sliced(1);
   if (rest.isEmpty()) return false;
   const qsizetype m = rest.size();
   const char first = rest[0];
@@ -177,7 +192,7 @@ int SignificantDecimals(const AnsiString& Text) {
 WideString ExcelNumberFormat(const TExcelTypingInput& In, const std::function<bool()>& KeepAsText) {
   const AnsiString text = WideToAnsi(In.Text);
   if (!In.IsFormula) {
-    const bool number = IsFloatText(text) || IsCardinalText(text) || IsIntegerText(text);
+    const bool number = ReadsAsFloat(In.Text, text) || IsCardinalText(text) || IsIntegerText(text);
     // A sheet keeps 15 digits of a number: longer ones stay text to keep them all.
     if (!number || TooManyDigits(text)) return kExcelTextFormat;
   }

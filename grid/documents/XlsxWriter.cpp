@@ -102,7 +102,8 @@ void TXlsxBookWriter::Close() {
 }
 
 lxw_format* TXlsxBookWriter::Format(const TXlsxLook& Style) {
-  if (Style == TXlsxLook()) return nullptr;
+  static const TXlsxLook kDefaultLook;
+  if (Style == kDefaultLook) return nullptr;
   auto found = formats_.find(Style);
   if (found != formats_.end()) return found->second;
   lxw_format* f = workbook_add_format(book_);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "grid/view/QelGrids.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Icons.h"
 #include "platform/drawing/Picture.h"
 
 namespace qel::testing {
@@ -182,6 +184,62 @@ TEST(ExcelExport, SizesHiddenLinesCommentsAndPicturesArrive) {
   EXPECT_EQ(anchor[0].toInt(), 3);
   EXPECT_EQ(anchor[2].toInt(), 4);
   EXPECT_EQ(facts[u"media"].toArray().size(), 1);
+}
+
+// Every kind of graphic a position draws arrives as a picture in its place: the cell's or its
+// column's check box or radio items, the column's picture, an image of the list. Positions
+// without any bring none.
+TEST(ExcelExport, EveryKindOfGraphicBecomesAPicture) {
+  SKIP_WITHOUT_WORKBOOK_FACTS();
+  struct Case {
+    const char* Name;
+    std::function<void(TQelGrid&, TImageList&)> Setup;
+    int Pictures;
+  };
+  const auto red = RedPicture(10, 8);
+  const Case cases[] = {
+      {"check box cell", [](TQelGrid& g, TImageList&) { g.Cells(0, 1)->SetCellType(ctCheckBox); }, 1},
+      {"radio cell",
+       [](TQelGrid& g, TImageList&) {
+         g.Cells(0, 1)->SetCellType(ctRadioButton);
+         g.Cells(0, 1)->Items()->Add(QStringLiteral("one"));
+       },
+       1},
+      {"check box column", [](TQelGrid& g, TImageList&) { g.Columns(1)->SetCellType(ctCheckBox); }, 1},
+      {"column picture", [&](TQelGrid& g, TImageList&) { g.Columns(1)->SetGraphic(red.get()); }, 1},
+      {"image of the list",
+       [](TQelGrid& g, TImageList& images) {
+         g.SetImages(&images);
+         g.Cells(0, 1)->SetImageIndex(0);
+       },
+       1},
+      {"index past the list",
+       [](TQelGrid& g, TImageList& images) {
+         g.SetImages(&images);
+         g.Cells(0, 1)->SetImageIndex(1);
+       },
+       0},
+      {"plain texts", [](TQelGrid& g, TImageList&) { g.Cells(0, 1)->SetText(QStringLiteral("x")); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GridFixture f;
+    TQelGrid& grid = *f.grid;
+    grid.SetRows(1);
+    grid.SetCols(2);
+    TImageList images;
+    images.SetSize(10, 8);
+    images.Add(red->Bitmap(), nullptr);
+    c.Setup(grid, images);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("g.xlsx"));
+    ASSERT_TRUE(grid.ExportToExcel(path, nullptr));
+    const QJsonArray pictures = WorkbookFacts(path)[u"pictures"].toArray();
+    ASSERT_EQ(pictures.size(), c.Pictures);
+    if (c.Pictures == 0) continue;
+    EXPECT_EQ(pictures[0].toArray()[0].toInt(), 1);
+    EXPECT_EQ(pictures[0].toArray()[2].toInt(), 0);
+  }
 }
 
 TEST(ExcelExport, HiddenRowsAndColumnsAreLeftOutWhenAsked) {
