@@ -127,11 +127,16 @@ TBarcodeSettings TQelBarcode::Settings() const {
   return {text_, typ_, checksum_, checkSumMethod_};
 }
 
+const QString& TQelBarcode::NameForMessages() const {
+  if (className_.isEmpty()) className_ = ClassName();
+  return className_;
+}
+
 AnsiString TQelBarcode::MakeData() {
   MakeModules();
   TBarcodeSettings settings = Settings();
   try {
-    const AnsiString data = EncodeBarcode(settings, ClassName());
+    const AnsiString data = EncodeBarcode(settings, NameForMessages());
     text_ = settings.Text;
     return data;
   } catch (const EBarcodeError&) {
@@ -151,7 +156,7 @@ int TQelBarcode::ModuleWidth(char module, const QString& className, TzvbBarLineT
 }
 
 int TQelBarcode::DataWidth(const AnsiString& data) const {
-  const QString className = ClassName();
+  const QString& className = NameForMessages();
   int width = 0;
   for (char module : data) {
     TzvbBarLineType kind{};
@@ -174,39 +179,49 @@ void TQelBarcode::DrawLines(const AnsiString& Data, int Width, TCanvas& Canvas, 
   // of and below (Left, Top) whatever the quadrant of the angle.
   const double minX = std::min({0.0, w * c, h * s, w * c + h * s});
   const double minY = std::min({0.0, -w * s, h * c, -w * s + h * c});
-  // Unrotated, every term is a whole number already and needs no rounding.
   const bool upright = s == 0 && c == 1;
   auto place = [&](int x, int y) {
-    const TPoint p = upright ? TPoint{left_ + x - int(minX), top_ + y - int(minY)}
-                             : TPoint{left_ + int(std::lround(x * c + y * s - minX)),
-                                      top_ + int(std::lround(-x * s + y * c - minY))};
+    const TPoint p{left_ + int(std::lround(x * c + y * s - minX)), top_ + int(std::lround(-x * s + y * c - minY))};
     return Mapping ? Mapping->Map(p) : p;
   };
+  // Unrotated, every term is a whole number already and needs no rounding, and each axis maps
+  // alone: the rows of the bars are mapped once for all of them.
+  auto placeX = [&](int x) { return Mapping ? Mapping->MapX(left_ + x) : left_ + x; };
+  auto placeY = [&](int y) { return Mapping ? Mapping->MapY(top_ + y) : top_ + y; };
+  // Full bars cover rows 0 to Height - 1; half bars stand on the base line, two fifths as high.
+  const int halfTop = height_ - height_ * 2 / 5;
+  const int uprightTops[2] = {placeY(0), placeY(halfTop)}, uprightBottom = placeY(height_);
   // Elements are filled without an outline: a polygon's area scales exactly with the metafile
   // it is recorded in, where a one-pixel outline would not. The gaps are the background of
   // the whole box, laid once; then each bar goes on it.
   std::vector<TPoint> corners(4);
-  auto element = [&](int x, int width, int top) {
-    const TPoint a = place(x, top), b = place(x + width, height_);
-    // Unrotated, the other two corners share these corners' coordinates (mapping takes each
-    // axis alone).
-    corners = {a, upright ? TPoint{a.X, b.Y} : place(x, height_), b, upright ? TPoint{b.X, a.Y} : place(x + width, top)};
+  auto element = [&](int x, int width, bool half) {
+    if (upright) {
+      const int left = placeX(x), right = placeX(x + width), top = uprightTops[half];
+      corners[0] = {left, top};
+      corners[1] = {left, uprightBottom};
+      corners[2] = {right, uprightBottom};
+      corners[3] = {right, top};
+    } else {
+      const int top = half ? halfTop : 0;
+      corners[0] = place(x, top);
+      corners[1] = place(x, height_);
+      corners[2] = place(x + width, height_);
+      corners[3] = place(x + width, top);
+    }
     Canvas.Polygon(corners);
   };
   Canvas.Pen().SetStyle(psClear);
   Canvas.Brush().SetStyle(bsSolid);
   Canvas.Brush().SetColor(color_);
-  element(0, int(w), 0);
+  element(0, int(w), false);
   Canvas.Brush().SetColor(colorBar_);
-  const QString className = ClassName();
+  const QString& className = NameForMessages();
   int x = 0;
   for (char module : Data) {
     TzvbBarLineType kind{};
     const int width = ModuleWidth(module, className, kind);
-    // Full bars cover rows 0 to Height - 1; half bars stand on the base line, two fifths as
-    // high.
-    if (kind == TzvbBarLineType::black) element(x, width, 0);
-    if (kind == TzvbBarLineType::black_half) element(x, width, height_ - height_ * 2 / 5);
+    if (kind != TzvbBarLineType::white) element(x, width, kind == TzvbBarLineType::black_half);
     x += width;
   }
   Canvas.Pen().SetStyle(psSolid);

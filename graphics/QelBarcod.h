@@ -71,6 +71,8 @@ class TQelBarcode : public TComponent {
  private:
   void MakeModules();
   TBarcodeSettings Settings() const;
+  // ClassName, worked out once: every drawing needs it for the messages of its encoding.
+  const QString& NameForMessages() const;
   // The width in pixels and the kind of one module character.
   int ModuleWidth(char module, const QString& className, TzvbBarLineType& kind) const;
   int DataWidth(const AnsiString& data) const;
@@ -93,6 +95,7 @@ class TQelBarcode : public TComponent {
   int left_ = 0;
   int top_ = 0;
   std::array<std::uint8_t, 4> modules_{1, 2, 3, 4};
+  mutable QString className_;
 };
 
 }  // namespace qel

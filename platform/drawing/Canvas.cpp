@@ -473,8 +473,8 @@ class DirectPixels {
     for (const QRect& r : rects_) {
       const QRect part = r & area;
       if (part.isEmpty()) continue;
-      // The first line is filled pixel by pixel; a wide area copies it to the lines below,
-      // which moves whole blocks at a time.
+      // The first line is filled pixel by pixel and copied to the lines below, which moves
+      // several pixels at a time.
       QRgb* first = Row(part.top()) + part.left();
       const int width = part.width();
       std::fill_n(first, width, 0xFF000000u | colour);
@@ -483,7 +483,7 @@ class DirectPixels {
         if (width >= kCopiedWidth)
           std::memcpy(line, first, size_t(width) * sizeof(QRgb));
         else
-          std::fill_n(line, width, 0xFF000000u | colour);
+          CopyNarrow(line, first, width);
       }
     }
   }
@@ -495,8 +495,26 @@ class DirectPixels {
 
   QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(bits_ + y * line_); }
 
-  // From this width on, copying a filled line beats filling each pixel again.
+  // From this width on, the library's copy beats the fixed-size pieces of CopyNarrow.
   static constexpr int kCopiedWidth = 16;
+
+  // Fewer than kCopiedWidth pixels in pieces of 8, 4, 2 and 1: each piece is a fixed-size copy
+  // the compiler turns into a few wide moves, where a call to the library's copy or a loop over
+  // single pixels would cost more than the pixels of a narrow bar.
+  static void CopyNarrow(QRgb* to, const QRgb* from, int count) {
+    static_assert(kCopiedWidth <= 16);
+    CopyPiece<8>(to, from, count);
+    CopyPiece<4>(to, from, count);
+    CopyPiece<2>(to, from, count);
+    CopyPiece<1>(to, from, count);
+  }
+  template <int Piece>
+  static void CopyPiece(QRgb*& to, const QRgb*& from, int count) {
+    if (!(count & Piece)) return;
+    std::memcpy(to, from, Piece * sizeof(QRgb));
+    to += Piece;
+    from += Piece;
+  }
 
   uchar* bits_;  // taken once: each scanLine call would check whether to detach
   qsizetype line_;

@@ -23,6 +23,18 @@ int Scaled(int length, double scale) {
 // A region that stands for "everything" when a clip is narrowed from none.
 TRegion Everything() { return TRegion(Rect(-(1 << 28), -(1 << 28), 1 << 28, 1 << 28)); }
 
+// Coordinates of a file may be anything: mapped ones are kept within the 16-bit range of device
+// coordinates, far beyond any surface, so that no figure costs more than its size there.
+int MapFrameAxis(int v, int from, double scale, int to) {
+  static constexpr double Limit = 32767;
+  // Rounded half away from zero, as lround does, without a library call: a figure has many
+  // points. The fraction left after truncating is exact.
+  const double exact = std::clamp(to + (double(v) - from) * scale, -Limit, Limit);
+  const int whole = int(exact);
+  const double rest = exact - whole;
+  return whole + (rest >= 0.5 ? 1 : rest <= -0.5 ? -1 : 0);
+}
+
 }  // namespace
 
 TFrameMapping::TFrameMapping(const TRect& source, const TRect& dest)
@@ -31,21 +43,8 @@ TFrameMapping::TFrameMapping(const TRect& source, const TRect& dest)
       scaleX_(double(dest.Width()) / source.Width()),
       scaleY_(double(dest.Height()) / source.Height()) {}
 
-TPoint TFrameMapping::Map(TPoint p) const {
-  // Coordinates of a file may be anything: mapped ones are kept within the 16-bit range of
-  // device coordinates, far beyond any surface, so that no figure costs more than its size
-  // there.
-  static constexpr double Limit = 32767;
-  auto map = [](int v, int from, double scale, int to) {
-    // Rounded half away from zero, as lround does, without a library call: a figure has many
-    // points. The fraction left after truncating is exact.
-    const double exact = std::clamp(to + (double(v) - from) * scale, -Limit, Limit);
-    const int whole = int(exact);
-    const double rest = exact - whole;
-    return whole + (rest >= 0.5 ? 1 : rest <= -0.5 ? -1 : 0);
-  };
-  return {map(p.X, source_.Left, scaleX_, dest_.Left), map(p.Y, source_.Top, scaleY_, dest_.Top)};
-}
+int TFrameMapping::MapX(int x) const { return MapFrameAxis(x, source_.Left, scaleX_, dest_.Left); }
+int TFrameMapping::MapY(int y) const { return MapFrameAxis(y, source_.Top, scaleY_, dest_.Top); }
 
 TEmfPlayer::TEmfPlayer(TCanvas& canvas, const TRect& source, const TRect& dest)
     : canvas_(canvas), mapping_(source, dest) {

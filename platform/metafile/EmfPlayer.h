@@ -21,7 +21,10 @@ namespace emf {
 class TFrameMapping {
  public:
   TFrameMapping(const TRect& source, const TRect& dest);
-  TPoint Map(TPoint p) const;
+  TPoint Map(TPoint p) const { return {MapX(p.X), MapY(p.Y)}; }
+  // Each axis maps alone.
+  int MapX(int x) const;
+  int MapY(int y) const;
   double ScaleX() const { return scaleX_; }
   double ScaleY() const { return scaleY_; }
 

@@ -437,15 +437,17 @@ TEST_F(CanvasTest, PathOfOutlinesBecomesARegionWithoutDrawing) {
 
 // A solid upright rectangle is filled straight into the pixels; it must cover what the same
 // figure as a general polygon (its first corner repeated at the end) covers, in any corner
-// order, reaching past the surface, under a clip, and with the outline drawn on top.
+// order, reaching past the surface, under a clip, with the outline drawn on top, and at every
+// narrow width (such lines are copied in pieces).
 TEST_F(CanvasTest, UprightRectanglePolygonCoversItsRegion) {
-  const std::vector<std::vector<TPoint>> rectangles = {
+  std::vector<std::vector<TPoint>> rectangles = {
       {{2, 3}, {2, 9}, {12, 9}, {12, 3}},      // down first
       {{12, 9}, {2, 9}, {2, 3}, {12, 3}},      // along first, from the far corner
       {{-5, -4}, {-5, 50}, {45, 50}, {45, -4}},  // beyond every edge
       {{30, 20}, {30, 20}, {35, 20}, {35, 20}},  // no height: nothing
       {{7, 7}, {7, 8}, {8, 8}, {8, 7}},          // one pixel
   };
+  for (int width = 2; width <= 17; ++width) rectangles.push_back({{1, 3}, {1, 9}, {1 + width, 9}, {1 + width, 3}});
   const std::vector<std::pair<TPenStyle, bool>> setups = {{psClear, false}, {psClear, true}, {psSolid, false}};
   for (const auto& corners : rectangles) {
     for (const auto& setup : setups) {
