@@ -184,8 +184,8 @@ int TGridDataBinding::BodyRecordCount() {
   return dataSet->KnownRecordCount() + (dataSet->State() == dsInsert ? 1 : 0);
 }
 
-// Records found a block at a time while the view nears the end of the body: a screen of rows
-// before the end asks for the next block.
+// Every record on the way to the end (ToEnd); else the next block of records once the view's
+// last row comes within a screen of the body's end.
 bool TGridDataBinding::GrowBoundRows(bool ToEnd) {
   TDataSet* dataSet = BodyDataSet();
   if (growingRows_ || grid_.rowMapped_ || !dataSet || !dataSet->Active()) return false;
@@ -525,7 +525,8 @@ void TGridDataBinding::SetSelectedField(TField* Field) {
 bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
   // A formula above or below the body (a total) reads every record.
   TDataSet* dataSet = BodyDataSet();
-  if (dataSet && dataSet->Active() && !dataSet->AllRecordsKnown() && FrameHoldsFormula(TitleRows, FooterRows))
+  if (dataSet && dataSet->Active() && !dataSet->AllRecordsKnown() &&
+      FrameHoldsFormula(TitleRows, FooterRows))
     Told([&] { dataSet->RecordCount(); });
   // With or without a window: an application that binds a grid and then writes its rows before
   // showing it must find one row per record.
@@ -559,7 +560,8 @@ bool TGridDataBinding::FrameHoldsFormula(int TitleRows, int FooterRows) const {
     for (int c = 0; c < grid_.Cols(); ++c) {
       if (!grid_.PeekCell(Row, c)) continue;
       const TCellInfo* cell = grid_.Cells(Row, c);
-      if (cell->CellType() != ctRichEdit && TCustomQelGrid::IsFormulaText(cell->StoredText())) return true;
+      if (cell->CellType() != ctRichEdit && TCustomQelGrid::IsFormulaText(cell->StoredText()))
+        return true;
     }
     return false;
   };
