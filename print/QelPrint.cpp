@@ -475,8 +475,12 @@ void TQelPrint::ClampCounts() {
 
 void TQelPrint::Paginate() {
   pageList_.clear();
-  // The grid's print sizes are taken at the print zoom; the grid may have changed since.
-  if (grid_) grid_->SetPrintZoom(printZoom_);
+  // The grid's print sizes are taken at the print zoom; the grid may have changed since. A
+  // bound grid prints every record.
+  if (grid_) {
+    grid_->ShowAllRecords();
+    grid_->SetPrintZoom(printZoom_);
+  }
   GetQelGridPages(pageList_, PageArea());
 }
 

@@ -131,6 +131,7 @@ bool TCustomQelGrid::RowPassesFilters(int Row, const std::vector<TQelColumn*>& A
 void TCustomQelGrid::DoFilter() {
   if (Grouped()) return;
   HideCustomCopyPanel();
+  ShowAllRecords();
   bool canFilter = true;
   if (OnBeforeFilter) OnBeforeFilter(this, canFilter);
   if (!canFilter) return;

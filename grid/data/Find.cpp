@@ -16,6 +16,7 @@ void TCustomQelGrid::DoFind(TObject*) {
   const bool wholeCell = options.Contains(frWholeWord);
   const WideString sought = matchCase ? findDialog_->FindText() : AnsiLowerCase(findDialog_->FindText());
   const int step = options.Contains(frDown) ? 1 : -1;
+  if (step > 0) ShowAllRecords();
   for (int r = row + step; r >= 0 && r < rows_; r += step) {
     WideString text = GetCellText(r, col);
     // GetCellText asks OnGetText for a position without a cell; a cell's text is offered too.

@@ -165,7 +165,7 @@ void TGridDataBinding::ShareDataSources(TCustomQelGrid& Copy) {
 bool TGridDataBinding::BodyUsable() {
   const TDataSet* dataSet = BodyDataSet();
   return dataSet && dataSet->Active() &&
-         (dataSet->State() == dsInsert || dataSet->RecordCount() > 0);
+         (dataSet->State() == dsInsert || dataSet->KnownRecordCount() > 0);
 }
 
 bool TGridDataBinding::BoundToDataSet() {
@@ -181,7 +181,33 @@ bool TGridDataBinding::MasterDataSetActive() {
 int TGridDataBinding::BodyRecordCount() {
   const TDataSet* dataSet = BodyDataSet();
   if (!dataSet || !dataSet->Active()) return 0;
-  return dataSet->RecordCount() + (dataSet->State() == dsInsert ? 1 : 0);
+  return dataSet->KnownRecordCount() + (dataSet->State() == dsInsert ? 1 : 0);
+}
+
+// Every record on the way to the end (ToEnd); else the next block of records once the view's
+// last row comes within a screen of the body's end.
+bool TGridDataBinding::GrowBoundRows(bool ToEnd) {
+  TDataSet* dataSet = BodyDataSet();
+  if (growingRows_ || grid_.rowMapped_ || !dataSet || !dataSet->Active()) return false;
+  const int body = grid_.Rows() - grid_.TitleRows() - grid_.FooterRows();
+  if (!ToEnd) {
+    const int screen = grid_.LastVisibleRow() - grid_.TopRow() + 1;
+    if (grid_.LastVisibleRow() + screen < grid_.TitleRows() + body) return false;
+  }
+  constexpr int kBoundRowsPerGrowth = 1024;
+  const bool found = Told([&] {
+    if (ToEnd)
+      dataSet->RecordCount();
+    else
+      dataSet->FindRecords(body + kBoundRowsPerGrowth);
+  });
+  if (!found || BodyRecordCount() <= body) return false;
+  TCustomQelGrid::TFlagScope growing(growingRows_);
+  UpdateRows(RealRows(), grid_.TitleRows(), grid_.FooterRows());
+  // The link's window follows the body; the view stays where the user took it.
+  TCustomQelGrid::TFlagScope keepView(skipNextScroll_);
+  FollowRecordCount();
+  return true;
 }
 
 bool TGridDataBinding::BodyRow(int Row) const {
@@ -497,6 +523,11 @@ void TGridDataBinding::SetSelectedField(TField* Field) {
 // The body's row count
 
 bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
+  // A formula above or below the body (a total) reads every record.
+  TDataSet* dataSet = BodyDataSet();
+  if (dataSet && dataSet->Active() && !dataSet->AllRecordsKnown() &&
+      FrameHoldsFormula(TitleRows, FooterRows))
+    Told([&] { dataSet->RecordCount(); });
   // With or without a window: an application that binds a grid and then writes its rows before
   // showing it must find one row per record.
   const int records = BoundToDataSet() ? std::max(BodyRecordCount(), 1) : 4;
@@ -522,6 +553,23 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
   grid_.ResetFormula(grid_.TitleRows(), 1, TFormulaShift{}, true, true);
   lock.End();
   return true;
+}
+
+bool TGridDataBinding::FrameHoldsFormula(int TitleRows, int FooterRows) const {
+  const auto holds = [this](int Row) {
+    for (int c = 0; c < grid_.Cols(); ++c) {
+      if (!grid_.PeekCell(Row, c)) continue;
+      const TCellInfo* cell = grid_.Cells(Row, c);
+      if (cell->CellType() != ctRichEdit && TCustomQelGrid::IsFormulaText(cell->StoredText()))
+        return true;
+    }
+    return false;
+  };
+  for (int r = 0; r < std::min(TitleRows, grid_.Rows()); ++r)
+    if (holds(r)) return true;
+  for (int r = std::max(0, grid_.Rows() - FooterRows); r < grid_.Rows(); ++r)
+    if (holds(r)) return true;
+  return false;
 }
 
 // A title cell spanning several columns lays the same span over every body row below it, so

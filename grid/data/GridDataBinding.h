@@ -81,7 +81,7 @@ class TGridDataBinding : public IGridNeighbours {
   // insert, for the body).
   bool BodyUsable();
   bool MasterDataSetActive();
-  // The records the body shows: RecordCount, one more while inserting.
+  // The records the body shows: those the data set knows, one more while inserting.
   int BodyRecordCount();
   // The record (0-based link buffer index) shown at a position, -1 when none.
   int GetDBNo(int Row, int Col) override;
@@ -90,6 +90,7 @@ class TGridDataBinding : public IGridNeighbours {
   int GetActiveRow(int Row);
   int GetRowByActiveRecord(int Index);
   bool InDBBody(int Row) override;
+  bool GrowBoundRows(bool ToEnd) override;
   bool IsBodyDBCell(int Row, int Col) override;
   TField* MasterDBField(int Row, int Col) override;
   bool IsMasterDBCell(int Row, int Col) { return MasterDBField(Row, Col) != nullptr; }
@@ -199,6 +200,8 @@ class TGridDataBinding : public IGridNeighbours {
   void FollowRecordCount();
   void Redraw();
   void SpreadTitleMerges();
+  // Whether a cell of the title or footer rows holds a formula.
+  bool FrameHoldsFormula(int TitleRows, int FooterRows) const;
   void WriteRecordText(int Row, int Col, int Record, const WideString& Text);
   void PostAtCursor(TDataSet& DataSet);
   // Runs Action; a database failure is shown in the grid's message box instead of raised.
@@ -212,6 +215,7 @@ class TGridDataBinding : public IGridNeighbours {
   bool suppress_ = false;
   bool skipNextScroll_ = false;
   bool inDataSetEdit_ = false;
+  bool growingRows_ = false;
 };
 
 }  // namespace qel

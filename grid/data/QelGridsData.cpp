@@ -18,6 +18,8 @@ void TCustomQelGrid::SetMasterDataSource(TDataSource* Value) {
   DataBinding().SetMasterDataSource(Value);
 }
 
+void TCustomQelGrid::ShowAllRecords() { DataBinding().GrowBoundRows(true); }
+
 void TCustomQelGrid::DataComponentRemoved(TComponent* Component) {
   DataBinding().ComponentRemoved(Component);
 }

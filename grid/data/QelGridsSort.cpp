@@ -44,6 +44,7 @@ std::vector<int> Arrangement(const std::vector<int>& Sorted, int First, int Last
 
 bool TCustomQelGrid::Sort(int Col, bool Asc) {
   HideCustomCopyPanel();
+  ShowAllRecords();
   if (Grouped()) {
     const WideString keys = GroupKeyList(Col, Asc);
     if (!keys.isEmpty()) return Group(keys, Col, Asc);

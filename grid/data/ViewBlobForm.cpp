@@ -189,7 +189,7 @@ void TfrmViewBlob::ShowField(TField* Field) {
 
 bool TfrmViewBlob::HasRecords() const {
   TDataSet* dataSet = field_ ? field_->DataSet() : nullptr;
-  return dataSet && dataSet->Active() && dataSet->RecordCount() != 0;
+  return dataSet && dataSet->Active() && dataSet->KnownRecordCount() != 0;
 }
 
 void TfrmViewBlob::menLoadImageClick(TObject*) {

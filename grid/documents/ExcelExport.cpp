@@ -519,6 +519,7 @@ bool TCustomQelGrid::ExportToExcel(const WideString& FileName, const WideString&
                                    TFont* TitleFont, bool GridLines, TProgressBar* Progress,
                                    bool ExportPictures, int SheetIndex,
                                    const WideString& SheetName) {
+  ShowAllRecords();
   try {
     TExcelExport(*this, {FileName, Title, TitleFont, GridLines, Progress, ExportPictures,
                          SheetIndex, SheetName})

@@ -43,6 +43,7 @@ void TCustomQelGrid::SaveToImageFile(const WideString& FileName) {
   if (!IsExportExtension(extension))
     throw EInvalidGraphic(
         QStringLiteral("Unknown picture file extension (.%1)").arg(QFileInfo(FileName).suffix()));
+  ShowAllRecords();
   const int width = GetInnerWidth(), height = GetInnerHeight();
   std::unique_ptr<TGraphic> image;
   if (IsMetafileExtension(extension)) {

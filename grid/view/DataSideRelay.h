@@ -14,6 +14,7 @@ class TDataSideRelay : public IGridNeighbours {
   bool BoundToRecords() override { return Data().BoundToRecords(); }
   bool BoundToDataSet() override { return Data().BoundToDataSet(); }
   bool InDBBody(int Row) override { return Data().InDBBody(Row); }
+  bool GrowBoundRows(bool ToEnd) override { return Data().GrowBoundRows(ToEnd); }
   bool DataSetCanModify() override { return Data().DataSetCanModify(); }
   bool UnmodifiedInsert() override { return Data().UnmodifiedInsert(); }
   bool PostDataSet() override { return Data().PostDataSet(); }

@@ -145,6 +145,10 @@ class IGridNeighbours {
   virtual bool BoundToDataSet() { return false; }
   // Whether a row shows a record of the body data set.
   virtual bool InDBBody(int) { return false; }
+  // A data set may know only its first records: the body shows those, and grows as the view
+  // nears its end (ToEnd false) or before a scroll to the end (ToEnd: every record). True when
+  // rows were added.
+  virtual bool GrowBoundRows(bool) { return false; }
   // The body data set: whether it may be changed; whether it holds an inserted record that
   // nobody has changed yet; what the keys do to it. A post that fails answers false, once the
   // user has been told; the record keeps what was typed.

@@ -539,13 +539,17 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
 
   // ---- data binding (grid/data) ----
   // DataSource: every record of its data set is one body row between the TitleRows and the
-  // FooterRows, each column showing the field its FieldName names. MasterDataSource: a cell
+  // FooterRows, each column showing the field its FieldName names (the records its data set
+  // has found: more as the view nears the end of the body, all of them on a scroll to the end
+  // and before the whole table is sorted, filtered, grouped, searched, printed or exported;
+  // ShowAllRecords at any time). MasterDataSource: a cell
   // whose own FieldName names a field of its data set shows that field of the current record.
   // A data source whose data set is unidirectional raises EDatabaseError and changes nothing.
   TDataSource* DataSource() const;
   void SetDataSource(TDataSource* Value);
   TDataSource* MasterDataSource() const;
   void SetMasterDataSource(TDataSource* Value);
+  void ShowAllRecords();
   // The links, the row-to-record mapping and the rest of the binding; what the view, the cells
   // and the editing side ask of it goes through DataSide.
   TGridDataBinding& DataBinding() const;
@@ -2113,6 +2117,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool WheelStep(TShiftState Shift, TPoint MousePos, bool Down);
   bool ScrollMessage(int Bar, int Code, int TrackPos);
   void HandleScroll(TMessage& Message, int Bar);
+  // The view follows the scroll bar's new position; Before is the page origin before it moved.
+  void FollowScrollPosition(int Bar, int Before);
   int LineStep(int Bar, bool Forward);
   int PageStep(int Bar, bool Forward);
   bool TableEndInside(int Bar);

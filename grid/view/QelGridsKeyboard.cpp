@@ -205,6 +205,8 @@ bool TCustomQelGrid::DownPastTheEnd() {
   const bool mayAppend = HasGridOption(options_, qgoCanAppend) && HasGridOption(options_, qgoEditing);
   if (Side().InDBBody(focusRow_) && !Side().MasterDBField(focusRow_, focusCol_) &&
       focusRow_ == rows_ - footerRows_ - 1) {
+    // More records than the body shows so far: Down moves on to the next one.
+    if (Side().GrowBoundRows(false)) return false;
     if (Side().UnmodifiedInsert() && !Side().LinkKeepsInsert()) {
       if (!Side().LinkEOF()) CancelEditor();
       return true;

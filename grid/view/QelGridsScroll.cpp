@@ -18,6 +18,12 @@ constexpr int kFallbackStep = 18;
 constexpr int kTrackingLimit = 5000;
 constexpr int kWheelZoomStep = 15;
 
+// Whether a vertical scroll message goes to the table's end: the bottom, or the thumb released
+// at the end of the bar's range.
+bool ScrollCodeReachesEnd(int Code, int TrackPos, int Range) {
+  return Code == SB_BOTTOM || (Code == SB_THUMBPOSITION && TrackPos >= Range);
+}
+
 // Extended styles of the windows the routine measures.
 constexpr DWORD kExDlgModalFrame = 0x00000001u;
 constexpr DWORD kExLeftScrollBar = 0x00004000u;
@@ -185,18 +191,26 @@ void TCustomQelGrid::HandleScroll(TMessage& Message, int Bar) {
   info.cbSize = sizeof info;
   info.fMask = SIF_TRACKPOS;
   GetScrollInfo(Handle(), Bar, &info);
-  const int track = code == SB_THUMBTRACK || code == SB_THUMBPOSITION ? info.nTrackPos : 0;
+  int track = code == SB_THUMBTRACK || code == SB_THUMBPOSITION ? info.nTrackPos : 0;
+  // Every bound record becomes a row before a scroll to the end; a thumb at the end of the
+  // old range goes on to the end of the new one.
+  const bool toEnd = Bar == SB_VERT && ScrollCodeReachesEnd(code, track, GetRang(Bar));
+  if (toEnd && Side().GrowBoundRows(true)) track = GetRang(Bar);
   const int before = Bar == SB_VERT ? pageOriginY_ : pageOriginX_;
   if (!ScrollMessage(Bar, code, track)) return;
-  if (Bar == SB_VERT)
-    pageOriginY_ = topSpace_ - Position(SB_VERT);
-  else
-    pageOriginX_ = leftSpace_ - Position(SB_HORZ);
-  if ((Bar == SB_VERT ? pageOriginY_ : pageOriginX_) == before) return;
+  FollowScrollPosition(Bar, before);
+  // Nearing the end of the records a data set has found so far, the body grows; not under a
+  // dragged thumb, whose range would change under it.
+  if (Bar == SB_VERT && code != SB_THUMBTRACK) Side().GrowBoundRows(false);
+}
+
+void TCustomQelGrid::FollowScrollPosition(int Bar, int Before) {
+  int& origin = Bar == SB_VERT ? pageOriginY_ : pageOriginX_;
+  origin = (Bar == SB_VERT ? topSpace_ : leftSpace_) - Position(Bar);
+  if (origin == Before) return;
   CalViewRegion();
   scrolling_ = true;
-  const int moved = (Bar == SB_VERT ? pageOriginY_ : pageOriginX_) - before;
-  if (updateCount_ == 0 && (Bar == SB_VERT || Visible())) InvalidateAfterScroll(Bar, moved);
+  if (updateCount_ == 0 && (Bar == SB_VERT || Visible())) InvalidateAfterScroll(Bar, origin - Before);
   UpdateControlPos();
   scrolling_ = false;
 }

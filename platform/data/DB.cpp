@@ -52,7 +52,9 @@ void TDataSet::SetActive(bool Value) {
   if (Value == Active()) return;
   if (Value) {
     Fire(BeforeOpen);
-    recordCount_ = InternalOpen();
+    const TKnownRecords known = InternalOpen();
+    recordCount_ = known.Count;
+    allKnown_ = known.All;
     cursorPos_ = activePos_ = recordCount_ > 0 ? 0 : -1;
     bof_ = true;
     eof_ = recordCount_ == 0;
@@ -68,6 +70,7 @@ void TDataSet::SetActive(bool Value) {
   InternalClose();
   ClearFields();
   recordCount_ = 0;
+  allKnown_ = true;
   cursorPos_ = activePos_ = -1;
   bof_ = eof_ = true;
   Fire(AfterClose);
@@ -92,6 +95,7 @@ void TDataSet::First() {
 void TDataSet::Last() {
   CheckBidirectional();
   CheckBrowseMode();
+  KnowAllRecords();
   Fire(BeforeScroll);
   MoveCursorTo(recordCount_ - 1);
   eof_ = true;
@@ -107,6 +111,8 @@ void TDataSet::Prior() { MoveBy(-1); }
 int TDataSet::MoveBy(int Distance) {
   if (Distance < 0) CheckBidirectional();
   CheckBrowseMode();
+  const bool found = Distance > 0 && KnowRecords(static_cast<int>(std::min<long long>(
+                                         static_cast<long long>(cursorPos_) + Distance + 1, AllRecords)));
   if (Distance == 0 || recordCount_ == 0) {
     bof_ = eof_ = recordCount_ == 0;
     return 0;
@@ -117,20 +123,49 @@ int TDataSet::MoveBy(int Distance) {
   bof_ = Distance < 0 && static_cast<long long>(from) + Distance < 0;
   eof_ = Distance > 0 && static_cast<long long>(from) + Distance > recordCount_ - 1;
   MoveCursorTo(target);
-  if (target != from) DataEvent(deDataSetScroll, target - from);
+  // Records found on the way change the links' windows, not only their place.
+  if (found)
+    DataEvent(deDataSetChange, 0);
+  else if (target != from)
+    DataEvent(deDataSetScroll, target - from);
   Fire(AfterScroll);
   return target - from;
 }
 
 bool TDataSet::IsEmpty() const { return PositionCount() == 0; }
 
-int TDataSet::RecordCount() const { return Active() ? recordCount_ : 0; }
+int TDataSet::RecordCount() const {
+  if (!Active()) return 0;
+  const_cast<TDataSet*>(this)->KnowAllRecords();
+  return recordCount_;
+}
+
+int TDataSet::FindRecords(int Count) {
+  CheckActive();
+  KnowRecords(Count);
+  return recordCount_;
+}
+
+bool TDataSet::KnowRecords(int Count) {
+  if (allKnown_ || Count <= recordCount_) return false;
+  const TKnownRecords known = InternalFindRecords(Count);
+  const int before = recordCount_;
+  recordCount_ = std::max(recordCount_, known.Count);
+  allKnown_ = known.All;
+  return recordCount_ != before;
+}
+
+void TDataSet::KnowAllRecords() { KnowRecords(AllRecords); }
+
+TDataSet::TKnownRecords TDataSet::InternalFindRecords(int) { return {recordCount_, true}; }
 
 int TDataSet::RecNo() const { return Active() ? cursorPos_ + 1 : 0; }
 
 void TDataSet::SetRecNo(int Value) {
   CheckActive();
-  if (Value < 1 || Value > recordCount_) return;
+  if (Value < 1) return;
+  KnowRecords(Value);
+  if (Value > recordCount_) return;
   MoveBy(Value - RecNo());
 }
 
@@ -145,6 +180,7 @@ void TDataSet::SetBookmark(const TBookmarkStr& Value) {
   CheckBrowseMode();
   const int stored = StoredIndexOf(Value);
   if (stored < 0) DatabaseError(QStringLiteral("Record not found"), this);
+  KnowRecords(stored + 1);
   Fire(BeforeScroll);
   MoveCursorTo(stored);
   bof_ = eof_ = false;
@@ -156,8 +192,12 @@ void TDataSet::Refresh() {
   CheckActive();
   CheckBrowseMode();
   const TBookmarkStr mark = Bookmark();
-  recordCount_ = InternalRefresh();
+  // As many records as were known before stay known: the links' rows stay.
+  const TKnownRecords known = InternalRefresh(allKnown_ ? AllRecords : recordCount_);
+  recordCount_ = known.Count;
+  allKnown_ = known.All;
   const int stored = mark.isEmpty() ? -1 : StoredIndexOf(mark);
+  if (stored >= 0) KnowRecords(stored + 1);
   MoveCursorTo(stored >= 0 ? stored : std::min(cursorPos_, recordCount_ - 1));
   DataEvent(deDataSetChange, 0);
   Fire(AfterRefresh);
@@ -197,6 +237,8 @@ void TDataSet::BeginInsert(int Position) {
   CheckActive();
   CheckBrowseMode();
   CheckCanModify();
+  // An appended record goes after the last one.
+  if (Position < 0) KnowAllRecords();
   Fire(BeforeInsert);
   Fire(BeforeScroll);
   priorCursor_ = cursorPos_;
@@ -480,7 +522,7 @@ Variant TDataSet::Lookup(const QString& KeyFields, const Variant& KeyValues, con
   CheckActive();
   TField* key = FieldByName(KeyFields);
   TField* result = FieldByName(ResultField);
-  for (int stored = 0; stored < recordCount_; ++stored)
+  for (int stored = 0; stored < RecordCount(); ++stored)
     if (ReadValue(stored, key) == KeyValues) return ReadValue(stored, result);
   return Variant::Null();
 }

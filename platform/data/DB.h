@@ -16,6 +16,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -89,8 +90,17 @@ class TDataSet : public TComponent {
   bool Eof() const { return eof_; }
   bool Bof() const { return bof_; }
   bool IsEmpty() const;
-  // The stored records; an inserted record not yet posted is not counted. 0 when inactive.
+  // The stored records; an inserted record not yet posted is not counted. 0 when inactive. A
+  // data set that knows only its first records counts them all first.
   int RecordCount() const;
+  // The stored records known so far. A data set may know only its first records after opening
+  // (an SQL data set does not count a table to open it): moving past them, RecNo or a bookmark
+  // beyond them and FindRecords find more; RecordCount, Last and Append find them all.
+  int KnownRecordCount() const { return Active() ? recordCount_ : 0; }
+  bool AllRecordsKnown() const { return !Active() || allKnown_; }
+  // Looks for records until Count of them are known or there are no more; answers the number
+  // known. Links hear of the records found with the data set's next change.
+  int FindRecords(int Count);
   // 1-based number of the current record; 0 when inactive or empty.
   int RecNo() const;
   void SetRecNo(int Value);
@@ -168,11 +178,21 @@ class TDataSet : public TComponent {
  protected:
   // ---- what a concrete data set supplies. Stored indexes count the stored records (the
   // inserted record has none). ----
-  // Opens the cursor, creates the fields (AddField) and answers the number of records.
-  virtual int InternalOpen() = 0;
+  // The stored records a concrete data set knows: their number, and whether that is all.
+  struct TKnownRecords {
+    int Count = 0;
+    bool All = true;
+  };
+  // Opens the cursor, creates the fields (AddField) and answers the records known.
+  virtual TKnownRecords InternalOpen() = 0;
   virtual void InternalClose() = 0;
-  // Re-reads the records; answers their number.
-  virtual int InternalRefresh() = 0;
+  // The Wanted of the two below that asks for every record.
+  static constexpr int AllRecords = std::numeric_limits<int>::max();
+  // Re-reads the records, knowing at least Wanted of them when there are.
+  virtual TKnownRecords InternalRefresh(int Wanted) = 0;
+  // Looks for stored records until Wanted are known; a data set that
+  // knows all its records at opening needs nothing more.
+  virtual TKnownRecords InternalFindRecords(int Wanted);
   // A BLOB's bytes come as an AnsiString (QByteArray) value, a memo's text as a WideString.
   virtual Variant ReadValue(int StoredIndex, const TField* Field) = 0;
   // Stores the edited or inserted record. Values holds one entry per field; Assigned marks the
@@ -214,11 +234,15 @@ class TDataSet : public TComponent {
   void AddDataSource(TDataSource* Source);
   void RemoveDataSource(TDataSource* Source);
   void UpdateLinkWindows();
+  // FindRecords for the data set's own moves; true when records were found.
+  bool KnowRecords(int Count);
+  void KnowAllRecords();
 
   TDataSetState state_ = dsInactive;
   std::vector<TField*> fields_;
   std::vector<TDataSource*> dataSources_;
-  int recordCount_ = 0;
+  int recordCount_ = 0;  // the stored records known
+  bool allKnown_ = true;
   int cursorPos_ = -1;
   int activePos_ = -1;
   int insertPos_ = -1;  // the position of the record being inserted, -1 when none

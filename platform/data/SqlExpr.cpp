@@ -377,8 +377,11 @@ class TSqlDataSet::TCursor {
 
   TCursor(TSqlDataSet* Owner, TSqlConnection* Connection) : owner_(Owner), connection_(Connection) {}
 
-  int Open();
-  int Refresh();
+  using TKnownRecords = TDataSet::TKnownRecords;
+  TKnownRecords Open();
+  TKnownRecords Refresh(int Wanted);
+  // Finds records until Wanted are known, a block at a time (INT_MAX: counts them all).
+  TKnownRecords FindRecords(int Wanted);
   Variant Read(int StoredIndex, const TField* Field);
   void Post(int StoredIndex, bool Inserting, const std::vector<Variant>& Values, const std::vector<bool>& Assigned);
   void Delete(int StoredIndex);
@@ -408,7 +411,9 @@ class TSqlDataSet::TCursor {
   void ReadTableColumns(const QSqlDatabase& Db);
   std::vector<TableColumn> TableColumns(const QSqlDatabase& Db);
   void ChooseKey(const QSqlDatabase& Db, TField* PrimaryKey);
-  int ReadKeys();
+  TKnownRecords ReadKeys(int Wanted);
+  // How many records follow the known ones, up to Limit.
+  int CountFollowing(int Limit);
   // The key of a stored record; NoKey when the table no longer has as many records as it had.
   int64_t KeyOf(int StoredIndex);
   void FetchKeyBlock(int Block);
@@ -434,16 +439,18 @@ class TSqlDataSet::TCursor {
   const TField* keyField_ = nullptr;  // the field that is the key; null for SQLite's hidden rowid
   std::unordered_map<const TField*, Column> columns_;
   int cachedColumns_ = 0;
-  // A table's keys in key order. Opening counts the records only; their keys are read a block at
-  // a time as positions are asked for, found from a neighbouring block when there is one (a
-  // seek), else by their offset from the nearer end. An insert or delete of the data set reads
-  // them all (allKeys_), since the records then stand in an order of the data set's own.
+  // A table's keys in key order. Opening finds the first records only; their keys are read a
+  // block at a time as positions are asked for, found from a neighbouring block when there is
+  // one (a seek), else by their offset from the start, or from the end once all are counted.
+  // An insert or delete of the data set reads them all (allKeys_), since the records then stand
+  // in an order of the data set's own.
   static constexpr int KeyBlockSize = 1024;
   static constexpr int64_t NoKey = std::numeric_limits<int64_t>::min();
   std::unordered_map<int, std::vector<int64_t>> keyBlocks_;
   std::vector<int64_t> keys_;
   bool allKeys_ = false;
-  int count_ = 0;
+  int count_ = 0;          // the records known
+  bool counted_ = false;   // whether they are all
   std::unordered_map<int64_t, std::vector<QVariant>> rows_;
   std::deque<int64_t> fetchOrder_;
   // The one BLOB or memo value read last: painting asks for it again and again.
@@ -492,7 +499,7 @@ QString TSqlDataSet::TCursor::Select(const QString& Columns) const {
   return head_ + QStringLiteral("SELECT %1 FROM %2").arg(Columns, source_);
 }
 
-int TSqlDataSet::TCursor::Open() {
+TSqlDataSet::TCursor::TKnownRecords TSqlDataSet::TCursor::Open() {
   table_ = owner_->CommandType() == ctTable;
   // A table's name is taken as it is, blanks and all.
   const bool sqlite = connection_->DriverName() == QLatin1String("QSQLITE");
@@ -508,7 +515,7 @@ int TSqlDataSet::TCursor::Open() {
     ReadQueryColumns(body);
   }
   NameColumns();
-  return ReadKeys();
+  return ReadKeys(0);
 }
 
 // The cursor's columns: a table's by their quoted names, a query's by the names it was given.
@@ -597,15 +604,57 @@ void TSqlDataSet::TCursor::ChooseKey(const QSqlDatabase& Db, TField* PrimaryKey)
   }
 }
 
-int TSqlDataSet::TCursor::ReadKeys() {
+// Forgets what was read, and finds the first records again: Wanted of them, at least a block.
+TSqlDataSet::TCursor::TKnownRecords TSqlDataSet::TCursor::ReadKeys(int Wanted) {
   ForgetValues();
   keyBlocks_.clear();
   keys_.clear();
   allKeys_ = false;
   if (keyColumn_.isEmpty()) table_ = false;
-  QSqlQuery query = Run(Select(QStringLiteral("COUNT(*)")), {});
-  count_ = query.next() ? query.value(0).toInt() : 0;
-  return count_;
+  count_ = 0;
+  counted_ = false;
+  return FindRecords(std::max(Wanted, 1));
+}
+
+TSqlDataSet::TCursor::TKnownRecords TSqlDataSet::TCursor::FindRecords(int Wanted) {
+  if (counted_ || Wanted <= count_) return {count_, counted_};
+  const int before = count_;
+  if (Wanted == AllRecords) {
+    QSqlQuery query = Run(Select(QStringLiteral("COUNT(*)")), {});
+    // Records another program deleted since leave empty places at the end: the known ones stay.
+    count_ = std::max(count_, query.next() ? query.value(0).toInt() : 0);
+    counted_ = true;
+  } else {
+    const long long blocks = (static_cast<long long>(Wanted) + KeyBlockSize - 1) / KeyBlockSize;
+    const int limit = static_cast<int>(std::min<long long>(blocks * KeyBlockSize, AllRecords) - count_);
+    const int found = CountFollowing(limit);
+    count_ += found;
+    counted_ = found < limit;
+  }
+  // The block that held the last known record may now hold more.
+  if (count_ != before && before % KeyBlockSize != 0) keyBlocks_.erase(before / KeyBlockSize);
+  return {count_, counted_};
+}
+
+// Counts the records after the known ones, up to Limit: past the last known key of a table, past
+// as many rows as are known of a query.
+int TSqlDataSet::TCursor::CountFollowing(int Limit) {
+  QString rows = QStringLiteral("SELECT 1 FROM ") + source_;
+  QVariantList values;
+  if (table_ && count_ > 0) {
+    const int64_t last = KeyOf(count_ - 1);
+    if (last == NoKey) return 0;
+    rows += QStringLiteral(" WHERE %1 > ?").arg(keyColumn_);
+    values << QVariant::fromValue<qlonglong>(last);
+  }
+  rows += QStringLiteral(" LIMIT ?");
+  values << Limit;
+  if (!table_) {
+    rows += QStringLiteral(" OFFSET ?");
+    values << count_;
+  }
+  QSqlQuery query = Run(head_ + QStringLiteral("SELECT COUNT(*) FROM (%1) AS qel_known").arg(rows), values);
+  return query.next() ? query.value(0).toInt() : 0;
 }
 
 int64_t TSqlDataSet::TCursor::KeyOf(int StoredIndex) {
@@ -633,7 +682,7 @@ void TSqlDataSet::TCursor::FetchKeyBlock(int Block) {
     keys = ReadKeyRange(QStringLiteral(" WHERE %1 > ?").arg(keyColumn_), false, count, 0, {QVariant::fromValue<qlonglong>(before->second.back())});
   else if (after != keyBlocks_.end() && !after->second.empty())
     keys = ReadKeyRange(QStringLiteral(" WHERE %1 < ?").arg(keyColumn_), true, count, 0, {QVariant::fromValue<qlonglong>(after->second.front())});
-  else if (first <= count_ - first - count)
+  else if (!counted_ || first <= count_ - first - count)
     keys = ReadKeyRange({}, false, count, first, {});
   else
     keys = ReadKeyRange({}, true, count, count_ - first - count, {});
@@ -658,6 +707,7 @@ std::vector<int64_t> TSqlDataSet::TCursor::ReadKeyRange(const QString& Where, bo
 // present end have no key.
 void TSqlDataSet::TCursor::ReadAllKeys() {
   if (!table_ || allKeys_) return;
+  FindRecords(AllRecords);
   keys_ = ReadKeyRange({}, false, count_, 0, {});
   keys_.resize(static_cast<size_t>(count_), NoKey);
   keyBlocks_.clear();
@@ -673,7 +723,7 @@ int TSqlDataSet::TCursor::FetchedIndexOf(int64_t Key) const {
   return -1;
 }
 
-int TSqlDataSet::TCursor::Refresh() { return ReadKeys(); }
+TSqlDataSet::TCursor::TKnownRecords TSqlDataSet::TCursor::Refresh(int Wanted) { return ReadKeys(Wanted); }
 
 void TSqlDataSet::TCursor::ForgetValues() {
   rows_.clear();
@@ -837,7 +887,11 @@ TBookmarkStr TSqlDataSet::TCursor::Bookmark(int StoredIndex) {
 int TSqlDataSet::TCursor::IndexOf(const TBookmarkStr& Bookmark) {
   if (Bookmark.size() != sizeof(int64_t)) return -1;
   const int64_t key = qFromLittleEndian<qint64>(Bookmark.constData());
-  if (!table_) return key >= 0 && key < count_ ? static_cast<int>(key) : -1;
+  if (!table_) {
+    if (key < 0 || key >= AllRecords) return -1;
+    FindRecords(static_cast<int>(key) + 1);
+    return key < count_ ? static_cast<int>(key) : -1;
+  }
   if (allKeys_) {
     const auto found = std::find(keys_.begin(), keys_.end(), key);
     return found == keys_.end() ? -1 : static_cast<int>(found - keys_.begin());
@@ -845,6 +899,7 @@ int TSqlDataSet::TCursor::IndexOf(const TBookmarkStr& Bookmark) {
   if (const int fetched = FetchedIndexOf(key); fetched >= 0) return fetched;
   QSqlQuery query = Run(Select(QStringLiteral("COUNT(*)")) + QStringLiteral(" WHERE %1 < ?").arg(keyColumn_), {QVariant::fromValue<qlonglong>(key)});
   const int index = query.next() ? query.value(0).toInt() : -1;
+  if (index >= 0) FindRecords(index + 1);
   return index >= 0 && index < count_ && KeyOf(index) == key ? index : -1;
 }
 
@@ -912,7 +967,7 @@ Variant TSqlDataSet::Lookup(const QString& KeyFields, const Variant& KeyValues, 
 
 int TSqlDataSet::CachedRecordCount() const { return cursor_ ? cursor_->CachedRecords() : 0; }
 
-int TSqlDataSet::InternalOpen() {
+TDataSet::TKnownRecords TSqlDataSet::InternalOpen() {
   if (!connection_) DatabaseError(QStringLiteral("Missing SQLConnection property"), this);
   cursor_ = std::make_unique<TCursor>(this, connection_);
   try {
@@ -926,7 +981,9 @@ int TSqlDataSet::InternalOpen() {
 
 void TSqlDataSet::InternalClose() { cursor_.reset(); }
 
-int TSqlDataSet::InternalRefresh() { return cursor_->Refresh(); }
+TDataSet::TKnownRecords TSqlDataSet::InternalRefresh(int Wanted) { return cursor_->Refresh(Wanted); }
+
+TDataSet::TKnownRecords TSqlDataSet::InternalFindRecords(int Wanted) { return cursor_->FindRecords(Wanted); }
 
 Variant TSqlDataSet::ReadValue(int StoredIndex, const TField* Field) { return cursor_->Read(StoredIndex, Field); }
 

@@ -12,14 +12,17 @@
 // name is one name, whatever it holds ("a.b" is no schema and table); a query may end in
 // semicolons and comments.
 //
-// Fetching: opening counts the records; their keys (8 bytes a record) come in key order a block
-// at a time as positions are read, and all at once when the data set first inserts or deletes a
-// record, or changes a key. The other values come when read, a page of neighbouring records at
-// a time, kept in a cache of bounded size; BLOB and memo values come one at a time, only when
-// read. Changing the active record only changes which record reads address. Records another
-// connection adds or deletes after opening may shift, by their number, the records whose keys
-// are read after the change; past the count taken at opening there is nothing (empty records
-// at the end when records went away). Refresh counts and reads afresh.
+// Fetching: opening does not count the records; it finds the first block of them, and more are
+// found as positions past them are asked for (FindRecords, moving on), a block at a time, or
+// all at once when they are counted (RecordCount, Last, Append). Their keys (8 bytes a record)
+// come in key order a block at a time as positions are read, and all at once when the data set
+// first inserts or deletes a record, or changes a key. The other values come when read, a page
+// of neighbouring records at a time, kept in a cache of bounded size; BLOB and memo values come
+// one at a time, only when read. Changing the active record only changes which record reads
+// address. Records another connection adds or deletes after opening may shift, by their
+// number, the records whose keys are read after the change; past the records known there is
+// nothing (empty records at the end when records went away). Refresh reads afresh, knowing as
+// many records as it knew before.
 //
 // Declared column types choose the field class: INT/INTEGER TIntegerField, SMALLINT
 // TSmallintField, BIGINT TLargeintField, BOOL/BOOLEAN TBooleanField, REAL/FLOAT/DOUBLE
@@ -123,9 +126,10 @@ class TSqlDataSet : public TDataSet {
   static constexpr int CacheLimit = 64 * PageSize;
 
  protected:
-  int InternalOpen() override;
+  TKnownRecords InternalOpen() override;
   void InternalClose() override;
-  int InternalRefresh() override;
+  TKnownRecords InternalRefresh(int Wanted) override;
+  TKnownRecords InternalFindRecords(int Wanted) override;
   Variant ReadValue(int StoredIndex, const TField* Field) override;
   void InternalPost(int StoredIndex, bool Inserting, const std::vector<Variant>& Values,
                     const std::vector<bool>& Assigned) override;

@@ -1,6 +1,8 @@
 // Data sets over SQLite tables and queries: moving, states, posting and its failures, bookmarks
 // and the lazy fetching of values.
 #include <QSqlDatabase>
+#include <functional>
+#include <string>
 #include <QStringList>
 
 #include "platform/core/Lists.h"
@@ -350,6 +352,80 @@ TEST_F(DataSetTest, RecordsAnywhereReadTheirOwnValuesWhicheverWayTheirKeysWereFo
     gaps->SetRecNo(position + 1);
     EXPECT_EQ(gaps->FieldByName(u"name"_qs)->AsString(), name);
   }
+}
+
+// Opening does not count: it knows the first block of records, and each way of asking for a
+// record past them finds more (a block at a time), or all of them. Tables and queries alike.
+TEST_F(DataSetTest, OpeningKnowsTheFirstRecordsAndAskingForMoreFindsThem) {
+  Exec({"CREATE TABLE long (id INTEGER PRIMARY KEY, name TEXT)",
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2499) "
+        "INSERT INTO long SELECT 3 * i + 7, 'n' || i FROM n"});
+  struct Case {
+    const char* way;
+    std::function<void(TSqlDataSet&, const TBookmarkStr&)> ask;
+    int recNo, known;
+    bool all, eof;
+  };
+  const Case cases[] = {
+      {"Next past them", [](TSqlDataSet& d, auto&) { d.SetRecNo(1024); d.Next(); }, 1025, 2048, false, false},
+      {"RecNo beyond them", [](TSqlDataSet& d, auto&) { d.SetRecNo(2000); }, 2000, 2048, false, false},
+      {"FindRecords", [](TSqlDataSet& d, auto&) { d.FindRecords(1100); }, 1, 2048, false, false},
+      {"a bookmark beyond them", [](TSqlDataSet& d, auto& mark) { d.SetBookmark(mark); }, 2300, 2500, true, false},
+      {"MoveBy past the end", [](TSqlDataSet& d, auto&) { d.MoveBy(5000); }, 2500, 2500, true, true},
+      {"Last", [](TSqlDataSet& d, auto&) { d.Last(); }, 2500, 2500, true, true},
+      {"RecordCount", [](TSqlDataSet& d, auto&) { d.RecordCount(); }, 1, 2500, true, false},
+  };
+  for (const bool isQuery : {false, true}) {
+    const QString command = isQuery ? u"SELECT id, name FROM long ORDER BY id"_qs : u"long"_qs;
+    TSqlDataSet* all = OpenDataSet(command, isQuery);
+    all->SetRecNo(2300);
+    const TBookmarkStr mark = all->Bookmark();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.way) + (isQuery ? " (query)" : " (table)"));
+      TSqlDataSet* rows = OpenDataSet(command, isQuery);
+      EXPECT_EQ(rows->KnownRecordCount(), 1024);
+      EXPECT_FALSE(rows->AllRecordsKnown());
+      c.ask(*rows, mark);
+      EXPECT_EQ(rows->RecNo(), c.recNo);
+      EXPECT_EQ(rows->KnownRecordCount(), c.known);
+      EXPECT_EQ(rows->AllRecordsKnown(), c.all);
+      EXPECT_EQ(rows->Eof(), c.eof);
+      EXPECT_EQ(rows->FieldByName(u"name"_qs)->AsString(), u"n%1"_qs.arg(c.recNo - 1));
+      EXPECT_EQ(rows->RecordCount(), 2500);
+    }
+  }
+}
+
+// A refresh knows as many records as were known; an appended record goes after the last one, not
+// after the last one known.
+TEST_F(DataSetTest, RefreshKeepsTheRecordsKnownAndAppendGoesToTheRealEnd) {
+  Exec({"CREATE TABLE long (id INTEGER PRIMARY KEY, name TEXT)",
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+        "INSERT INTO long SELECT i + 1, 'n' || i FROM n"});
+  TSqlDataSet* rows = OpenDataSet(u"long"_qs);
+  rows->SetRecNo(1500);
+  rows->Refresh();
+  EXPECT_EQ(rows->KnownRecordCount(), 2048);
+  EXPECT_EQ(rows->RecNo(), 1500);
+  EXPECT_EQ(rows->FieldByName(u"name"_qs)->AsString(), u"n1499"_qs);
+
+  rows->Append();
+  rows->FieldByName(u"name"_qs)->SetAsString(u"appended"_qs);
+  rows->Post();
+  EXPECT_EQ(rows->RecNo(), 3001);
+  EXPECT_EQ(rows->RecordCount(), 3001);
+  EXPECT_EQ(Column(u"SELECT name FROM long ORDER BY id DESC LIMIT 1"_qs), std::vector<QString>{u"appended"_qs});
+  rows->Refresh();
+  EXPECT_TRUE(rows->AllRecordsKnown());
+  rows->Last();
+  EXPECT_EQ(rows->FieldByName(u"name"_qs)->AsString(), u"appended"_qs);
+
+  // A table with no records is known whole at once.
+  Exec({"CREATE TABLE vacant (id INTEGER PRIMARY KEY)"});
+  TSqlDataSet* empty = OpenDataSet(u"vacant"_qs);
+  EXPECT_TRUE(empty->AllRecordsKnown());
+  EXPECT_TRUE(empty->IsEmpty());
+  EXPECT_TRUE(empty->Eof());
 }
 
 TEST_F(DataSetTest, TheNextOperationReopensALostConnection) {

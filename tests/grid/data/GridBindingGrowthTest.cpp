@@ -1,0 +1,139 @@
+// A grid bound to a table longer than the first block of records its data set knows: the body
+// shows the records found so far, grows as the user scrolls or moves towards its end, and holds
+// every record once the user goes to the end.
+#include <gtest/gtest.h>
+
+#include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
+#include "platform/windows/WinApi.h"
+#include "tests/grid/data/BindingFixture.h"
+
+namespace qel::testing {
+namespace {
+
+constexpr int kLongTableRecords = 3000;
+constexpr int kFirstKnownRecords = 1024;
+
+class GridBindingGrowth : public BindingFixture {
+ protected:
+  GridBindingGrowth() {
+    Exec({"CREATE TABLE long (id INTEGER PRIMARY KEY, name TEXT)",
+          "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 2999) "
+          "INSERT INTO long SELECT 2 * i + 5, 'n' || i FROM n"});
+    grid->SetRows(3);
+    grid->SetCols(2);
+    grid->SetTitleRows(1);
+    grid->SetFooterRows(1);
+    grid->Cells(0, 1)->SetText(QStringLiteral("名称"));
+    grid->Cells(2, 1)->SetText(QStringLiteral("合计"));
+    grid->Columns(1)->SetFieldName(QStringLiteral("name"));
+    dataSet = Bind(QStringLiteral("long"));
+    driver.focus(grid);
+    driver.pump();
+  }
+  int BodyRows() const { return grid->Rows() - grid->TitleRows() - grid->FooterRows(); }
+  int LastBodyRow() const { return grid->Rows() - grid->FooterRows() - 1; }
+  // The last record shows in the last body row, on screen, above the footer.
+  void ExpectTheLastRecordShown() {
+    EXPECT_EQ(BodyRows(), kLongTableRecords);
+    EXPECT_EQ(grid->GetCellText(LastBodyRow(), 1), QStringLiteral("n2999"));
+    EXPECT_EQ(grid->GetCellText(grid->Rows() - 1, 1), QStringLiteral("合计"));
+    EXPECT_LE(grid->TopRow(), LastBodyRow());
+    EXPECT_GE(grid->LastVisibleRow(), LastBodyRow());
+    EXPECT_EQ(dataSet->RecordCount(), kLongTableRecords);
+  }
+
+  TSqlDataSet* dataSet = nullptr;
+};
+
+TEST_F(GridBindingGrowth, TheBodyShowsTheFirstRecordsFoundWithoutCountingTheTable) {
+  EXPECT_EQ(BodyRows(), kFirstKnownRecords);
+  EXPECT_FALSE(dataSet->AllRecordsKnown());
+  EXPECT_EQ(grid->GetCellText(1, 1), QStringLiteral("n0"));
+  EXPECT_EQ(grid->GetCellText(LastBodyRow(), 1), QStringLiteral("n1023"));
+  EXPECT_EQ(grid->GetCellText(grid->Rows() - 1, 1), QStringLiteral("合计"));
+}
+
+// Every way a user goes to the end shows the last record, with the footer below it.
+TEST_F(GridBindingGrowth, GoingToTheEndShowsTheLastRecord) {
+  struct Case {
+    const char* way;
+    void (*go)(Driver&, TQelGrid*);
+  };
+  const Case cases[] = {
+      {"Ctrl+End", [](Driver& d, TQelGrid*) { d.key(VK_END, TShiftState{ssCtrl}); }},
+      {"End", [](Driver& d, TQelGrid*) { d.key(VK_END); }},
+      {"the scroll bar's bottom", [](Driver& d, TQelGrid* g) { d.scroll(g, SB_VERT, SB_BOTTOM); }},
+      {"the thumb dragged to the bottom",
+       [](Driver& d, TQelGrid* g) {
+         int low = 0, high = 0;
+         GetScrollRange(g->Handle(), SB_VERT, &low, &high);
+         d.dragThumb(g, SB_VERT, {high / 2, high});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    dataSet->Close();
+    dataSet->Open();
+    driver.pump();
+    ASSERT_EQ(BodyRows(), kFirstKnownRecords);
+    c.go(driver, grid);
+    driver.pump();
+    ExpectTheLastRecordShown();
+  }
+}
+
+// Paging down near the end of the records found so far finds the next block; the view stays
+// where the user took it.
+TEST_F(GridBindingGrowth, ScrollingTowardsTheEndGrowsTheBodyABlockAtATime) {
+  int pages = 0;
+  while (BodyRows() == kFirstKnownRecords && pages < 500) {
+    driver.key(VK_NEXT);
+    ++pages;
+  }
+  driver.pump();
+  EXPECT_EQ(BodyRows(), 2 * kFirstKnownRecords);
+  EXPECT_GT(grid->TopRow(), kFirstKnownRecords - 100);
+  EXPECT_LE(grid->TopRow(), kFirstKnownRecords);
+  EXPECT_EQ(grid->GetCellText(kFirstKnownRecords + 1, 1), QStringLiteral("n1024"));
+  EXPECT_FALSE(dataSet->AllRecordsKnown());
+
+  // Down from the last record found moves on to the next one instead of appending.
+  grid->SetFocusCell(LastBodyRow(), 1);
+  driver.key(VK_DOWN);
+  driver.pump();
+  EXPECT_EQ(grid->Row(), 2 * kFirstKnownRecords + 1);
+  EXPECT_EQ(dataSet->RecNo(), 2 * kFirstKnownRecords + 1);
+  EXPECT_EQ(grid->GetCellText(grid->Row(), 1), QStringLiteral("n2048"));
+  EXPECT_EQ(dataSet->State(), dsBrowse);
+  EXPECT_EQ(BodyRows(), kLongTableRecords);
+}
+
+// The data set moved past the records found (a navigator, the program): the body grows and the
+// grid follows the current record.
+TEST_F(GridBindingGrowth, TheDataSetMovingPastTheRecordsFoundGrowsTheBody) {
+  dataSet->MoveBy(1500);
+  driver.pump();
+  EXPECT_EQ(BodyRows(), 2 * kFirstKnownRecords);
+  EXPECT_EQ(grid->Row(), 1501);
+  EXPECT_EQ(grid->GetCellText(1501, 1), QStringLiteral("n1500"));
+  dataSet->Last();
+  driver.pump();
+  EXPECT_EQ(grid->Row(), LastBodyRow());
+  ExpectTheLastRecordShown();
+}
+
+// What reads the whole table sees every record: a sort, and a formula above or below the body.
+TEST_F(GridBindingGrowth, WholeTableWorkMakesEveryRecordARow) {
+  grid->Sort(1, true);
+  EXPECT_EQ(BodyRows(), kLongTableRecords);
+  EXPECT_EQ(grid->GetCellText(LastBodyRow(), 1), QStringLiteral("n999"));
+
+  dataSet->Close();
+  grid->Cells(grid->Rows() - 1, 0)->SetText(QStringLiteral("=1+1"));
+  dataSet->Open();
+  EXPECT_EQ(BodyRows(), kLongTableRecords);
+}
+
+}  // namespace
+}  // namespace qel::testing
