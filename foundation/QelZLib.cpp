@@ -86,7 +86,7 @@ void FinishInto(z_stream& stream, int (*code)(z_streamp, int), QByteArray& out, 
       // Reserved exactly: a byte array's own growth would round the block up to a power of two.
       out.reserve(static_cast<qsizetype>(grown));
       out.resize(static_cast<qsizetype>(grown));
-      AdviseHugePages(out.data() + full, grown - full);
+      AdviseHugePages(out);
       std::memcpy(out.data() + full, probe, static_cast<size_t>(probed));
     }
     if (ended) return;
@@ -129,7 +129,7 @@ void DecompressBuf(const void* InBuf, int InBytes, int OutEstimate, QByteArray& 
   const qint64 guess = std::min<qint64>(qint64{std::max(InBytes, 0)} * kInflateGuess + 255, INT_MAX);
   const qsizetype step = std::max<qsizetype>(RoundDownTo256(guess), 256);
   QByteArray out(OutEstimate > 0 ? OutEstimate : step, Qt::Uninitialized);
-  AdviseHugePages(out.data(), out.size());
+  AdviseHugePages(out);
   z_stream stream{};
   StartInput(stream, InBuf, InBytes);
   DecompressionCheck(inflateInit(&stream));

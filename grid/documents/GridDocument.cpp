@@ -285,7 +285,7 @@ QByteArray TDocumentPacker::Finish() {
         QStringLiteral("A grid document of %1 bytes is too large to be stored").arg(taken_));
   if (!deflater_) {
     stored_.WriteBuffer(kPlainTrailer, kTrailerBytes);
-    return stored_.ToByteArray();
+    return stored_.TakeByteArray();
   }
   deflater_->Finish();
   const std::int32_t length = qToLittleEndian(static_cast<std::int32_t>(taken_));
@@ -293,7 +293,7 @@ QByteArray TDocumentPacker::Finish() {
   stored_.WriteBuffer(&length, sizeof length);
   stored_.Seek(0, soEnd);
   stored_.WriteBuffer(kPackedTrailer, kTrailerBytes);
-  return stored_.ToByteArray();
+  return stored_.TakeByteArray();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 #include <QtEndian>
 #include <cstdlib>
 #include <cstring>
+#include <typeinfo>
 
 #include "foundation/QelConsts.h"
 #include "grid/documents/DocumentReading.h"
@@ -220,7 +221,14 @@ void TCustomQelGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveData)
   TDocumentPacker packer(Compress);
   doc.WriteHead(&packer);
   WriteBlocks(&packer, SaveData);
-  const QByteArray stored = packer.Finish();
+  QByteArray stored = packer.Finish();
+  // A plain memory stream takes the bytes as they are: a document of hundreds of megabytes is
+  // not copied into fresh memory once more. A stream of a kind derived from it may write in
+  // its own way and is written to.
+  if (typeid(*Stream) == typeid(TMemoryStream) || typeid(*Stream) == typeid(TStringStream)) {
+    static_cast<TMemoryStream*>(Stream)->TakeBytes(std::move(stored));
+    return;
+  }
   Stream->SetPosition(0);
   Stream->WriteBuffer(stored.constData(), stored.size());
   Stream->SetSize(stored.size());

@@ -1,13 +1,17 @@
 #pragma once
-#include <cstdint>
+#include <QByteArray>
 
 namespace qel {
 
-// Asks the kernel to back the whole 2 MiB pages inside a large block of memory with huge pages
-// before the block is filled. Filling fresh memory costs a page fault per page, which on some
-// machines (virtual ones above all) takes longer than writing the bytes: a block of many
-// megabytes then faults once per 2 MiB instead of once per 4 KiB. Only advice: blocks of less
-// than a huge page, and systems without transparent huge pages, stay as they are.
-void AdviseHugePages(void* Data, std::int64_t Bytes);
+// Asks the kernel to back the whole 2 MiB pages of a large byte array with huge pages before
+// the array is filled. Filling fresh memory costs a page fault per page, which on some machines
+// (virtual ones above all) takes longer than writing the bytes: a block of many megabytes then
+// faults once per 2 MiB instead of once per 4 KiB. Only advice: blocks of less than a huge
+// page, and systems without transparent huge pages, stay as they are.
+//
+// A block the allocator gave a mapping of its own is advised whole, up to the end of its
+// mapping: advice on part of a mapping splits it, and a split mapping can no longer be grown in
+// place, so that every later growth of the array would copy it into fresh memory.
+void AdviseHugePages(QByteArray& Block);
 
 }  // namespace qel

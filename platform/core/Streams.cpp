@@ -1,6 +1,7 @@
 #include "platform/core/Streams.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,12 +89,32 @@ std::int64_t TStream::CopyFrom(TStream* Source, std::int64_t Count) {
 
 // ---------------------------------------------------------------------------------------------
 
-void AdviseHugePages(void* Data, std::int64_t Bytes) {
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
-  const auto at = reinterpret_cast<std::uintptr_t>(Data);
-  const std::uintptr_t start = (at + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t end = (at + static_cast<std::uintptr_t>(std::max<std::int64_t>(Bytes, 0))) & ~(kHugePage - 1);
-  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+namespace {
+
+constexpr std::uintptr_t kSmallPage = std::uintptr_t{1} << 12;
+constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+
+void AdviseHugePageRange(std::uintptr_t Start, std::uintptr_t End) {
+  if (End > Start) madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
+}
+
+}  // namespace
+
+void AdviseHugePages(QByteArray& Block) {
+  // The allocator's block: the array's header, then its bytes.
+  void* header = Block.data_ptr().d_ptr();
+  if (!header || Block.capacity() < static_cast<qsizetype>(kHugePage)) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(header);
+  const std::uintptr_t end = start + malloc_usable_size(header);
+  // A block with a mapping of its own starts two words (the allocator's chunk head) into its
+  // first page and ends where the mapping ends, on a page boundary.
+  const std::uintptr_t mapping = start & ~(kSmallPage - 1);
+  if (start - mapping == 2 * sizeof(std::size_t) && end % kSmallPage == 0) {
+    AdviseHugePageRange(mapping, end);
+    return;
+  }
+  // Within the allocator's heap only the whole huge pages inside the block are the block's.
+  AdviseHugePageRange((start + kHugePage - 1) & ~(kHugePage - 1), end & ~(kHugePage - 1));
 }
 
 std::int64_t TMemoryStream::Read(void* Buffer, std::int64_t Count) {
@@ -153,7 +174,7 @@ void TMemoryStream::Reserve(std::int64_t NewCapacity) {
   const std::int64_t grown = Capacity() + Capacity() / 2;
   try {
     data_.resize(std::max(rounded, grown));
-    AdviseHugePages(data_.data(), data_.size());
+    AdviseHugePages(data_);
   } catch (const std::bad_alloc&) {
     try {
       data_.resize(NewCapacity);
@@ -173,6 +194,11 @@ QByteArray TMemoryStream::TakeByteArray() {
   size_ = 0;
   position_ = 0;
   return bytes;
+}
+
+void TMemoryStream::TakeBytes(QByteArray Bytes) {
+  data_ = std::move(Bytes);
+  size_ = position_ = data_.size();
 }
 
 void TMemoryStream::Clear() {

@@ -85,6 +85,9 @@ class TMemoryStream : public TStream {
   QByteArray ToByteArray() const;
   // The bytes handed over without a copy; the stream is left empty.
   QByteArray TakeByteArray();
+  // Bytes taken over as the whole content, without a copy, the position at their end: the
+  // stream is as if they had been written to it empty.
+  void TakeBytes(QByteArray Bytes);
   std::int64_t Capacity() const { return data_.size(); }
   // Takes room for NewCapacity bytes without changing the size; never shrinks. Raises
   // EStreamError when the memory cannot be had.

@@ -238,6 +238,40 @@ TEST(GridDocument, SaveLoadSaveGivesTheSameBytes) {
   }
 }
 
+// Writes what it is given as any stream does, one piece at a time.
+class TPieceStream : public TMemoryStream {
+ public:
+  std::int64_t Write(const void* Buffer, std::int64_t Count) override {
+    ++writes;
+    return TMemoryStream::Write(Buffer, Count);
+  }
+  int writes = 0;
+};
+
+// A memory stream takes the saved bytes over whole; they must be the very bytes written to any
+// other stream, replacing a longer content, with the position at their end.
+TEST(GridDocument, SavingReplacesAMemoryStreamsContent) {
+  for (bool compress : {false, true}) {
+    SCOPED_TRACE(::testing::Message() << "compress " << compress);
+    FullGrid source;
+    TPieceStream written;
+    source.grid.SaveToStream(&written, compress, true);
+    ASSERT_GT(written.writes, 0);
+    const QByteArray expected = written.ToByteArray();
+
+    TStringStream stream(QByteArray(expected.size() + 100, 'x'));
+    stream.SetPosition(7);
+    source.grid.SaveToStream(&stream, compress, true);
+    EXPECT_EQ(Difference(stream.DataString(), expected).toStdString(), "");
+    EXPECT_EQ(stream.Position(), expected.size());
+
+    TQelGrid copy(nullptr);
+    stream.SetPosition(0);
+    copy.LoadFromStream(&stream);
+    EXPECT_EQ(copy.Cells(5, 2)->Text(), QStringLiteral("footer"));
+  }
+}
+
 TEST(GridDocument, LoadedGridShowsWhatWasSaved) {
   FullGrid source;
   TQelGrid copy(nullptr);

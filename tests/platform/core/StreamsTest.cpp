@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/core/Exceptions.h"
@@ -123,6 +124,54 @@ TEST(Streams, MemoryStreamGrowsGeometrically) {
   }
   EXPECT_EQ(stream.Size(), 1'000'000);
   EXPECT_LT(reallocations, 40);
+}
+
+TEST(Streams, TakenBytesBecomeTheWholeContent) {
+  TStringStream stream("an older and longer content");
+  stream.SetPosition(4);
+  const QByteArray bytes("new");
+  stream.TakeBytes(bytes);
+  EXPECT_EQ(Bytes(stream), "new");
+  EXPECT_EQ(stream.Position(), 3);
+  stream.WriteBuffer("er", 2);
+  EXPECT_EQ(Bytes(stream), "newer");
+  EXPECT_EQ(bytes, "new");  // the array handed over is not written through
+  stream.TakeBytes({});
+  EXPECT_EQ(stream.Size(), 0);
+  EXPECT_EQ(stream.Position(), 0);
+}
+
+namespace {
+
+// Where the memory mapping that holds Address ends, from /proc/self/maps; 0 when none does.
+std::uintptr_t MappingEnd(const void* Address) {
+  const auto at = reinterpret_cast<std::uintptr_t>(Address);
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  if (!maps.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : maps.readAll().split('\n')) {
+    const QList<QByteArray> range = line.split(' ').value(0).split('-');
+    if (range.size() != 2) continue;
+    const std::uintptr_t first = range[0].toULongLong(nullptr, 16);
+    const std::uintptr_t end = range[1].toULongLong(nullptr, 16);
+    if (first <= at && at < end) return end;
+  }
+  return 0;
+}
+
+}  // namespace
+
+// A large stream asks for huge pages; the advice must not split the mapping its block lies in,
+// or growing the block copies it whole each time instead of extending the mapping.
+TEST(Streams, LargeMemoryStreamKeepsItsBlockInOneMapping) {
+  TMemoryStream stream;
+  for (std::int64_t size : {std::int64_t{48} << 20, std::int64_t{80} << 20}) {
+    SCOPED_TRACE(size);
+    stream.SetSize(size);
+    const auto* first = static_cast<const char*>(stream.Memory());
+    const std::uintptr_t end = MappingEnd(first);
+    ASSERT_NE(end, 0u);
+    EXPECT_GE(end, reinterpret_cast<std::uintptr_t>(first + stream.Size()));
+  }
 }
 
 TEST(Streams, CopyFrom) {
