@@ -61,6 +61,7 @@ class TExcelExport {
   struct TPosition;
   void ReplaceFile(const QString& Written);
   void WriteWorkbook(const QString& Path);
+  TXlsxBookWriter::TCellOrder CellOrder() const;
   QString SheetName(int Index, int Kept) const;
   void WriteSheet(TXlsxSheetWriter& Sheet);
   void WriteColumns(TXlsxSheetWriter& Sheet);
@@ -68,7 +69,7 @@ class TExcelExport {
   double TitlePoints() const;
   void WriteTitle(TXlsxSheetWriter& Sheet);
   void WriteCaptions(TXlsxSheetWriter& Sheet);
-  void WriteCells(TXlsxSheetWriter& Sheet);
+  void WriteCells(TXlsxSheetWriter& Sheet, int Row, int SheetRow);
   void WritePosition(TXlsxSheetWriter& Sheet, int Row, int Col, int SheetRow, int SheetCol);
   void GatherLook(TPosition& P);
   bool MayShowGraphic(const TPosition& P) const;

@@ -3,6 +3,8 @@
 
 #include <xlsxwriter.h>
 
+#include <QFileInfo>
+
 #include "grid/documents/XlsxWorkbook.h"
 #include "platform/core/Exceptions.h"
 
@@ -77,10 +79,20 @@ void SetEdges(lxw_format* F, const TXlsxLook& S) {
   }
 }
 
+// The streamed rows go to a temporary file beside the workbook's.
+lxw_workbook* NewWorkbook(const QString& FileName, TXlsxBookWriter::TCellOrder Order) {
+  if (Order == TXlsxBookWriter::InMemory) return workbook_new(FileName.toUtf8().constData());
+  QByteArray folder = QFileInfo(FileName).absolutePath().toUtf8();
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = folder.data();
+  return workbook_new_opt(FileName.toUtf8().constData(), &options);
+}
+
 }  // namespace
 
-TXlsxBookWriter::TXlsxBookWriter(const QString& FileName)
-    : book_(workbook_new(FileName.toUtf8().constData())) {
+TXlsxBookWriter::TXlsxBookWriter(const QString& FileName, TCellOrder Order)
+    : book_(NewWorkbook(FileName, Order)) {
   if (!book_) throw EWriteError(QStringLiteral("Cannot create the workbook %1").arg(FileName));
 }
 

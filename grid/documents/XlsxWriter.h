@@ -109,8 +109,13 @@ class TXlsxSheetWriter {
 
 class TXlsxBookWriter {
  public:
+  // How the sheets' cells are kept until Close. InMemory allows writing them in any order.
+  // RowByRow streams each finished row to a temporary file, which costs far less for large
+  // sheets; rows must then come in ascending order, a row's height and cells together, and a
+  // merged range may not span rows. Texts are then stored in their cells, not shared.
+  enum TCellOrder { InMemory, RowByRow };
   // Starts a workbook that Close writes to FileName.
-  explicit TXlsxBookWriter(const QString& FileName);
+  explicit TXlsxBookWriter(const QString& FileName, TCellOrder Order = InMemory);
   // Without Close nothing is written.
   ~TXlsxBookWriter();
   TXlsxBookWriter(const TXlsxBookWriter&) = delete;
