@@ -325,7 +325,11 @@ void TExcelExport::GatherLook(TPosition& P) {
   }
   if (grid_.OnDrawCellColor && grid_.RowRecord(P.Row).Kind == 0)
     grid_.OnDrawCellColor(&grid_, P.Row, P.Col, P.Back);
-  cellData_->InitFromCell(P.Cell, *grid_.Font());
+  // The sheet shows only part of the record; a handler or an adapter may read all of it.
+  if (grid_.OnGetCellDataEvent || cellData_->CellDataAdapter())
+    cellData_->InitFromCell(P.Cell, *grid_.Font());
+  else
+    cellData_->InitLookFromCell(P.Cell, *grid_.Font());
   cellData_->SetBackColor(P.Back);
   if (grid_.OnGetCellDataEvent) grid_.OnGetCellDataEvent(&grid_, P.Row, P.Col, cellData_);
   P.Back = cellData_->BackColor();

@@ -13,6 +13,7 @@
 #include "WorkbookFacts.h"
 #include "XlsxTestSupport.h"
 #include "grid/documents/XlsxReader.h"
+#include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
 #include "grid/model/QelColumnTitle.h"
@@ -331,6 +332,26 @@ TEST(ExcelExport, AWorkbookWrittenRowByRowReadsBackAsOneKeptInMemory) {
     documents.push_back(document.ToByteArray());
   }
   EXPECT_EQ(documents[0], documents[1]);
+}
+
+// A handler of OnGetCellData reads the whole record of every position, and what it changes
+// reaches the sheet.
+TEST(ExcelExport, OnGetCellDataSeesTheWholeRecordAndChangesTheLook) {
+  SKIP_WITHOUT_WORKBOOK_FACTS();
+  ExportedGrid g;
+  int positions = 0, whole = 0;
+  g.grid.OnGetCellDataEvent = [&](TObject*, int, int, TCellData* Data) {
+    ++positions;
+    bool all = true;
+    for (int i = 0; i < CellDataAttrCount; ++i) all = all && Data->TestSet(i);
+    whole += all ? 1 : 0;
+    Data->SetFontItalic(true);
+  };
+  ASSERT_TRUE(g.grid.ExportToExcel(g.path, nullptr));
+  EXPECT_GT(positions, 0);
+  EXPECT_EQ(whole, positions);
+  const QJsonObject sheet = SheetFacts(WorkbookFacts(g.path), QStringLiteral("Sheet1"));
+  EXPECT_TRUE(CellFacts(sheet, QStringLiteral("B1"))[u"font"].toArray()[4].toBool());
 }
 
 TEST(ExcelExport, GridLinesGiveEverySideAThinLine) {
