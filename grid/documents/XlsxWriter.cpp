@@ -104,7 +104,16 @@ TXlsxSheetWriter TXlsxBookWriter::AddSheet(const QString& Name) {
   lxw_worksheet* sheet =
       workbook_add_worksheet(book_, Name.isEmpty() ? nullptr : Name.toUtf8().constData());
   if (!sheet) throw EWriteError(QStringLiteral("Cannot add the sheet \"%1\"").arg(Name));
+  if (sheet->optimize_tmpfile) BufferRows(sheet->optimize_tmpfile);
   return TXlsxSheetWriter(*this, sheet);
+}
+
+// The streamed rows pass through their file in large blocks: the stream's own few kilobytes
+// would cost a system call every few dozen cells. Nothing has been written to it yet.
+void TXlsxBookWriter::BufferRows(FILE* Rows) {
+  rowBuffers_.push_back(std::make_unique<char[]>(kRowBufferSize));
+  if (setvbuf(Rows, rowBuffers_.back().get(), _IOFBF, kRowBufferSize) != 0)
+    rowBuffers_.pop_back();
 }
 
 void TXlsxBookWriter::Close() {

@@ -7,9 +7,11 @@
 #include <array>
 #include <compare>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -127,8 +129,13 @@ class TXlsxBookWriter {
   lxw_format* Format(const TXlsxLook& Style);
 
  private:
+  static constexpr size_t kRowBufferSize = size_t{1} << 20;
+  void BufferRows(std::FILE* Rows);
+
   lxw_workbook* book_;
   std::map<TXlsxLook, lxw_format*> formats_;
+  // The buffers of the streamed sheets' files, which live until the book is freed.
+  std::vector<std::unique_ptr<char[]>> rowBuffers_;
 };
 
 }  // namespace qel
