@@ -418,7 +418,7 @@ void TExcelExport::WriteRange(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& 
       if (r != P.SheetRow || c != P.SheetCol) covered_[{r, c}] = Style;
 }
 
-void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook Style) {
+void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& Style) {
   const TCellData& cd = *cellData_;
   const int r = P.SheetRow, k = P.SheetCol;
   WideString hint = P.Cell->Hint();

@@ -78,7 +78,7 @@ class TExcelExport {
   const std::string& SheetFontName(const AnsiString& Name);
   const std::string& SheetNumberFormat(const WideString& Format);
   void WriteRange(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& Style);
-  void WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook Style);
+  void WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& Style);
   void WritePicture(TXlsxSheetWriter& Sheet, const TPosition& P) const;
   void SetEdges(TXlsxLook& Style) const;
   TExcelEdgeLook EdgeLook(bool Line, bool Frame, int Width, TPenStyle Style, TColor Color) const;
