@@ -171,7 +171,7 @@ void TExcelExport::ReplaceFile(const QString& Written) {
 // The grid replaces the sheet at its index, under that sheet's name unless SheetName gives
 // one; beyond the last sheet, new sheets "Sheet<n>" are appended until its place exists.
 void TExcelExport::WriteWorkbook(const QString& Path) {
-  TXlsxBookWriter book(Path);
+  TXlsxBookWriter book(Path, CellOrder());
   const int kept = existing_ ? static_cast<int>(existing_->Sheets.size()) : 0;
   const int count = std::max(kept, options_.SheetIndex + 1);
   for (int i = 0; i < count; ++i) {
@@ -186,18 +186,28 @@ void TExcelExport::WriteWorkbook(const QString& Path) {
   book.Close();
 }
 
+// The sheet goes out row by row, which is far cheaper, unless a merged area spans rows (its
+// lower rows are padded before the row above is done) or sheets kept from the existing
+// workbook are written back, in whatever order they hold their cells.
+TXlsxBookWriter::TCellOrder TExcelExport::CellOrder() const {
+  if (existing_) return TXlsxBookWriter::InMemory;
+  for (int i = 0; i < grid_.MergeCellCount(); ++i)
+    if (grid_.MergeCellAt(i)->Rows() > 1) return TXlsxBookWriter::InMemory;
+  return TXlsxBookWriter::RowByRow;
+}
+
 QString TExcelExport::SheetName(int Index, int Kept) const {
   if (Index == options_.SheetIndex && !options_.SheetName.isEmpty()) return options_.SheetName;
   if (Index < Kept) return existing_->Sheets[static_cast<size_t>(Index)].Name;
   return QStringLiteral("Sheet%1").arg(Index + 1);
 }
 
+// Rows go out in ascending order, each with its height first.
 void TExcelExport::WriteSheet(TXlsxSheetWriter& Sheet) {
   WriteColumns(Sheet);
-  WriteRows(Sheet);
   WriteTitle(Sheet);
   WriteCaptions(Sheet);
-  WriteCells(Sheet);
+  WriteRows(Sheet);
 }
 
 bool TExcelExport::RowExported(int Row) const {
@@ -220,16 +230,16 @@ void TExcelExport::WriteColumns(TXlsxSheetWriter& Sheet) {
 }
 
 void TExcelExport::WriteRows(TXlsxSheetWriter& Sheet) {
-  if (!options_.Title.isEmpty() && options_.TitleFont) Sheet.SetRow(0, TitlePoints(), false);
-  if (grid_.GridType() == gtGrid && grid_.ColTitlePanel())
-    Sheet.SetRow(rowOffset_ - 1, grid_.ColTitlePanel()->Height() * kPointsPerPixel, false);
   int sheetRow = rowOffset_;
   for (int r = 0; r < grid_.Rows(); ++r) {
     if (RowExported(r)) {
       const bool shown = grid_.RowVisible(r);
-      Sheet.SetRow(sheetRow++, shown ? RowPoints(grid_.GetRowHeight(r)) : 0, !shown);
+      Sheet.SetRow(sheetRow, shown ? RowPoints(grid_.GetRowHeight(r)) : 0, !shown);
+      Step();
+      WriteCells(Sheet, r, sheetRow++);
+    } else {
+      Step();
     }
-    Step();
   }
 }
 
@@ -245,6 +255,7 @@ double TExcelExport::TitlePoints() const {
 // The title spans the exported columns; a single column needs no merge.
 void TExcelExport::WriteTitle(TXlsxSheetWriter& Sheet) {
   if (options_.Title.isEmpty()) return;
+  if (options_.TitleFont) Sheet.SetRow(0, TitlePoints(), false);
   TXlsxLook style;
   style.NumberFormat = Utf8(kExcelTextFormat);
   if (options_.TitleFont) SetFontOf(style, *options_.TitleFont);
@@ -256,6 +267,8 @@ void TExcelExport::WriteTitle(TXlsxSheetWriter& Sheet) {
 
 void TExcelExport::WriteCaptions(TXlsxSheetWriter& Sheet) {
   if (grid_.GridType() != gtGrid) return;
+  if (grid_.ColTitlePanel())
+    Sheet.SetRow(rowOffset_ - 1, grid_.ColTitlePanel()->Height() * kPointsPerPixel, false);
   int k = 0;
   for (int c = 0; c < grid_.Cols(); ++c) {
     if (!ColExported(c)) continue;
@@ -270,15 +283,10 @@ void TExcelExport::WriteCaptions(TXlsxSheetWriter& Sheet) {
   }
 }
 
-void TExcelExport::WriteCells(TXlsxSheetWriter& Sheet) {
-  int sheetRow = rowOffset_;
-  for (int r = 0; r < grid_.Rows(); ++r) {
-    if (!RowExported(r)) continue;
-    int sheetCol = 0;
-    for (int c = 0; c < grid_.Cols(); ++c)
-      if (ColExported(c)) WritePosition(Sheet, r, c, sheetRow, sheetCol++);
-    ++sheetRow;
-  }
+void TExcelExport::WriteCells(TXlsxSheetWriter& Sheet, int Row, int SheetRow) {
+  int sheetCol = 0;
+  for (int c = 0; c < grid_.Cols(); ++c)
+    if (ColExported(c)) WritePosition(Sheet, Row, c, SheetRow, sheetCol++);
 }
 
 void TExcelExport::WritePosition(TXlsxSheetWriter& Sheet, int Row, int Col, int SheetRow,
@@ -317,7 +325,11 @@ void TExcelExport::GatherLook(TPosition& P) {
   }
   if (grid_.OnDrawCellColor && grid_.RowRecord(P.Row).Kind == 0)
     grid_.OnDrawCellColor(&grid_, P.Row, P.Col, P.Back);
-  cellData_->InitFromCell(P.Cell, *grid_.Font());
+  // The sheet shows only part of the record; a handler or an adapter may read all of it.
+  if (grid_.OnGetCellDataEvent || cellData_->CellDataAdapter())
+    cellData_->InitFromCell(P.Cell, *grid_.Font());
+  else
+    cellData_->InitLookFromCell(P.Cell, *grid_.Font());
   cellData_->SetBackColor(P.Back);
   if (grid_.OnGetCellDataEvent) grid_.OnGetCellDataEvent(&grid_, P.Row, P.Col, cellData_);
   P.Back = cellData_->BackColor();
@@ -406,7 +418,7 @@ void TExcelExport::WriteRange(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& 
       if (r != P.SheetRow || c != P.SheetCol) covered_[{r, c}] = Style;
 }
 
-void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook Style) {
+void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& Style) {
   const TCellData& cd = *cellData_;
   const int r = P.SheetRow, k = P.SheetCol;
   WideString hint = P.Cell->Hint();

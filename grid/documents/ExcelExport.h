@@ -61,6 +61,7 @@ class TExcelExport {
   struct TPosition;
   void ReplaceFile(const QString& Written);
   void WriteWorkbook(const QString& Path);
+  TXlsxBookWriter::TCellOrder CellOrder() const;
   QString SheetName(int Index, int Kept) const;
   void WriteSheet(TXlsxSheetWriter& Sheet);
   void WriteColumns(TXlsxSheetWriter& Sheet);
@@ -68,7 +69,7 @@ class TExcelExport {
   double TitlePoints() const;
   void WriteTitle(TXlsxSheetWriter& Sheet);
   void WriteCaptions(TXlsxSheetWriter& Sheet);
-  void WriteCells(TXlsxSheetWriter& Sheet);
+  void WriteCells(TXlsxSheetWriter& Sheet, int Row, int SheetRow);
   void WritePosition(TXlsxSheetWriter& Sheet, int Row, int Col, int SheetRow, int SheetCol);
   void GatherLook(TPosition& P);
   bool MayShowGraphic(const TPosition& P) const;
@@ -77,7 +78,7 @@ class TExcelExport {
   const std::string& SheetFontName(const AnsiString& Name);
   const std::string& SheetNumberFormat(const WideString& Format);
   void WriteRange(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& Style);
-  void WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook Style);
+  void WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& Style);
   void WritePicture(TXlsxSheetWriter& Sheet, const TPosition& P) const;
   void SetEdges(TXlsxLook& Style) const;
   TExcelEdgeLook EdgeLook(bool Line, bool Frame, int Width, TPenStyle Style, TColor Color) const;

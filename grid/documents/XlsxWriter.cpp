@@ -3,6 +3,8 @@
 
 #include <xlsxwriter.h>
 
+#include <QFileInfo>
+
 #include "grid/documents/XlsxWorkbook.h"
 #include "platform/core/Exceptions.h"
 
@@ -77,10 +79,20 @@ void SetEdges(lxw_format* F, const TXlsxLook& S) {
   }
 }
 
+// The streamed rows go to a temporary file beside the workbook's.
+lxw_workbook* NewWorkbook(const QString& FileName, TXlsxBookWriter::TCellOrder Order) {
+  if (Order == TXlsxBookWriter::InMemory) return workbook_new(FileName.toUtf8().constData());
+  QByteArray folder = QFileInfo(FileName).absolutePath().toUtf8();
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_TRUE;
+  options.tmpdir = folder.data();
+  return workbook_new_opt(FileName.toUtf8().constData(), &options);
+}
+
 }  // namespace
 
-TXlsxBookWriter::TXlsxBookWriter(const QString& FileName)
-    : book_(workbook_new(FileName.toUtf8().constData())) {
+TXlsxBookWriter::TXlsxBookWriter(const QString& FileName, TCellOrder Order)
+    : book_(NewWorkbook(FileName, Order)) {
   if (!book_) throw EWriteError(QStringLiteral("Cannot create the workbook %1").arg(FileName));
 }
 
@@ -92,7 +104,16 @@ TXlsxSheetWriter TXlsxBookWriter::AddSheet(const QString& Name) {
   lxw_worksheet* sheet =
       workbook_add_worksheet(book_, Name.isEmpty() ? nullptr : Name.toUtf8().constData());
   if (!sheet) throw EWriteError(QStringLiteral("Cannot add the sheet \"%1\"").arg(Name));
+  if (sheet->optimize_tmpfile) BufferRows(sheet->optimize_tmpfile);
   return TXlsxSheetWriter(*this, sheet);
+}
+
+// The streamed rows pass through their file in large blocks: the stream's own few kilobytes
+// would cost a system call every few dozen cells. Nothing has been written to it yet.
+void TXlsxBookWriter::BufferRows(FILE* Rows) {
+  rowBuffers_.push_back(std::make_unique<char[]>(kRowBufferSize));
+  if (setvbuf(Rows, rowBuffers_.back().get(), _IOFBF, kRowBufferSize) != 0)
+    rowBuffers_.pop_back();
 }
 
 void TXlsxBookWriter::Close() {

@@ -7,9 +7,11 @@
 #include <array>
 #include <compare>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct lxw_workbook;
 struct lxw_worksheet;
@@ -109,8 +111,13 @@ class TXlsxSheetWriter {
 
 class TXlsxBookWriter {
  public:
+  // How the sheets' cells are kept until Close. InMemory allows writing them in any order.
+  // RowByRow streams each finished row to a temporary file, which costs far less for large
+  // sheets; rows must then come in ascending order, a row's height and cells together, and a
+  // merged range may not span rows. Texts are then stored in their cells, not shared.
+  enum TCellOrder { InMemory, RowByRow };
   // Starts a workbook that Close writes to FileName.
-  explicit TXlsxBookWriter(const QString& FileName);
+  explicit TXlsxBookWriter(const QString& FileName, TCellOrder Order = InMemory);
   // Without Close nothing is written.
   ~TXlsxBookWriter();
   TXlsxBookWriter(const TXlsxBookWriter&) = delete;
@@ -122,8 +129,13 @@ class TXlsxBookWriter {
   lxw_format* Format(const TXlsxLook& Style);
 
  private:
+  static constexpr size_t kRowBufferSize = size_t{1} << 20;
+  void BufferRows(std::FILE* Rows);
+
   lxw_workbook* book_;
   std::map<TXlsxLook, lxw_format*> formats_;
+  // The buffers of the streamed sheets' files, which live until the book is freed.
+  std::vector<std::unique_ptr<char[]>> rowBuffers_;
 };
 
 }  // namespace qel

@@ -51,7 +51,7 @@ void TCellData::ApplyFont(TFont& Font) const {
   if (TestSet(cdFontColor)) Font.SetColor(FontColor());
 }
 
-void TCellData::InitFromCell(TCellInfo* Cell, const TFont& Font) {
+void TCellData::InitLookFromCell(TCellInfo* Cell, const TFont& Font) {
   Init();
   if (!Cell) return;
   TCellInfo& c = *Cell;
@@ -70,7 +70,6 @@ void TCellData::InitFromCell(TCellInfo* Cell, const TFont& Font) {
   SetVerAlignment(c.VerAlignment());
   SetBackColor(c.BackColor());
   SetWordWrap(c.WordWrap());
-  SetBiasColor(c.BiasColor());
   SetTopLine(c.TopLine());
   SetLeftLine(c.LeftLine());
   SetRightLine(c.RightLine());
@@ -81,9 +80,6 @@ void TCellData::InitFromCell(TCellInfo* Cell, const TFont& Font) {
   SetTopFrame(c.TopFrame());
   SetRightFrame(c.RightFrame());
   SetBottomFrame(c.BottomFrame());
-  SetTileGraphic(c.TileGraphic());
-  SetStretch(c.Stretch());
-  SetStretchFine(c.StretchFine());
   SetVerticalText(c.VerticalText());
   SetLeftFrameWidth(c.LeftFrameWidth());
   SetTopFrameWidth(c.TopFrameWidth());
@@ -97,6 +93,19 @@ void TCellData::InitFromCell(TCellInfo* Cell, const TFont& Font) {
   SetTopFrameStyle(c.TopFrameStyle());
   SetRightFrameStyle(c.RightFrameStyle());
   SetBottomFrameStyle(c.BottomFrameStyle());
+  SetHint(c.Hint());
+  SetTrimZero(c.TrimZero());
+  SetShrinkToFit(c.ShrinkToFit());
+}
+
+void TCellData::InitFromCell(TCellInfo* Cell, const TFont& Font) {
+  InitLookFromCell(Cell, Font);
+  if (!Cell) return;
+  TCellInfo& c = *Cell;
+  SetBiasColor(c.BiasColor());
+  SetTileGraphic(c.TileGraphic());
+  SetStretch(c.Stretch());
+  SetStretchFine(c.StretchFine());
   SetBiasDirection(c.BiasDirection());
   SetBiasWidth(c.BiasWidth());
   SetBiasStyle(c.BiasStyle());
@@ -114,11 +123,8 @@ void TCellData::InitFromCell(TCellInfo* Cell, const TFont& Font) {
   SetGraphicBMargin(c.GraphicBMargin());
   SetCtl3D(c.Ctl3D());
   SetCursor(static_cast<TCellCursor>(c.Cursor()));
-  SetHint(c.Hint());
   SetBrushStyle(c.BrushStyle());
-  SetTrimZero(c.TrimZero());
   SetFontAngle(c.FontAngle());
-  SetShrinkToFit(c.ShrinkToFit());
   SetPrintable(c.Printable());
   SetPrintCurrencyLine(c.PrintCurrencyLine());
   SetVerticalTextSpace(c.VerticalTextSpace());

@@ -58,6 +58,10 @@ class TCellData : public TObject {
   // Clears both masks, then sets every attribute from Cell through its setter. The font
   // attributes come from the cell's own font when it has one, else from Font.
   void InitFromCell(TCellInfo* Cell, const TFont& Font);
+  // As InitFromCell, for what a cell's text, fill and edges show only: the font, alignments,
+  // back colour, word wrap, vertical text, shrink to fit, digits, thousands separators, trimmed
+  // zeros, the hint and the four sides' lines and frames with their widths, colours and styles.
+  void InitLookFromCell(TCellInfo* Cell, const TFont& Font);
   // Whether attribute Index was set since the last Init; false for any index outside 0..127.
   bool TestSet(int Index) const;
   // Gives Font the font attributes this record set: size, the four styles, character set,

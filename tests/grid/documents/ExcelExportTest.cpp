@@ -13,11 +13,13 @@
 #include "WorkbookFacts.h"
 #include "XlsxTestSupport.h"
 #include "grid/documents/XlsxReader.h"
+#include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
 #include "grid/model/QelColumnTitle.h"
 #include "grid/view/QelGrids.h"
 #include "platform/controls/ComCtrls.h"
+#include "platform/core/Streams.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Icons.h"
 #include "platform/drawing/Picture.h"
@@ -36,13 +38,14 @@ std::unique_ptr<TPicture> RedPicture(int Width, int Height) {
 }
 
 // A grid of 6 rows and 4 columns holding what the export turns into values, looks, merges,
-// sizes, a comment and a picture. Column 2 and row 5 are hidden.
+// sizes, a comment and a picture. Column 2 and row 5 are hidden. The merged area covers rows 2
+// and 3, or with MergeOneRow only row 2.
 struct ExportedGrid : GridFixture {
   TQelGrid& grid = *GridFixture::grid;
   QTemporaryDir dir;
   QString path = dir.filePath(QStringLiteral("grid.xlsx"));
 
-  ExportedGrid() {
+  explicit ExportedGrid(bool MergeOneRow = false) {
     grid.SetRows(6);
     grid.SetCols(4);
     grid.SetColWidth(0, 75);
@@ -66,7 +69,7 @@ struct ExportedGrid : GridFixture {
     TCellInfo& formula = *grid.Cells(1, 3);
     formula.SetText(QStringLiteral("=A1*2"));
     formula.SetFormulaValue(Variant(25.0));
-    grid.MergeCells(2, 0, 3, 1);
+    grid.MergeCells(2, 0, MergeOneRow ? 2 : 3, 1);
     TCellInfo& merged = *grid.Cells(2, 0);
     merged.SetText(QStringLiteral("merged"));
     merged.SetAlignment(taCenter);
@@ -291,6 +294,64 @@ TEST(ExcelExport, TitleAndCaptionsComeFirstAndFormulasMoveDown) {
     EXPECT_EQ(caption[u"fill"].toString(), QStringLiteral("C0C0C0"));
     EXPECT_EQ(CellFacts(sheet, QStringLiteral("A3"))[u"value"].toString(), QStringLiteral("=A4"));
   }
+}
+
+// A new workbook whose merged areas lie within a row is written row by row; one written over
+// an existing workbook is kept in memory whole. Both read back the same, with title, captions,
+// sizes, hidden rows, merges, looks, a comment and a picture, by openpyxl and by the import.
+TEST(ExcelExport, AWorkbookWrittenRowByRowReadsBackAsOneKeptInMemory) {
+  SKIP_WITHOUT_WORKBOOK_FACTS();
+  ExportedGrid g(true);
+  g.grid.SetGridType(gtGrid);
+  g.grid.Columns(1)->Title()->SetCaption(QStringLiteral("Name"));
+  TFont titleFont;
+  titleFont.SetSize(16);
+  const auto exportTo = [&](const QString& Path) {
+    return g.grid.ExportToExcel(Path, QStringLiteral("Invoice"), &titleFont, false, nullptr, true,
+                                0, {});
+  };
+  const QString overwritten = g.dir.filePath(QStringLiteral("overwritten.xlsx"));
+  ASSERT_TRUE(exportTo(g.path));
+  ASSERT_TRUE(exportTo(overwritten));
+  ASSERT_TRUE(exportTo(overwritten));
+  const QJsonObject streamed = WorkbookFacts(g.path);
+  EXPECT_EQ(Json(streamed), Json(WorkbookFacts(overwritten)));
+  const QJsonObject sheet = SheetFacts(streamed, QStringLiteral("Sheet1"));
+  EXPECT_EQ(sheet[u"merges"].toArray(),
+            QJsonArray({QStringLiteral("A1:D1"), QStringLiteral("A5:B5")}));
+  EXPECT_EQ(CellFacts(sheet, QStringLiteral("A7"))[u"comment"].toString(),
+            QStringLiteral("a note"));
+  EXPECT_EQ(streamed[u"pictures"].toArray().size(), 1);
+
+  std::vector<QByteArray> documents;
+  for (const QString& path : {g.path, overwritten}) {
+    GridFixture imported;
+    ASSERT_TRUE(imported.grid->ImportFromExcel(path, nullptr));
+    TMemoryStream document;
+    imported.grid->SaveToStream(&document, false, true);
+    documents.push_back(document.ToByteArray());
+  }
+  EXPECT_EQ(documents[0], documents[1]);
+}
+
+// A handler of OnGetCellData reads the whole record of every position, and what it changes
+// reaches the sheet.
+TEST(ExcelExport, OnGetCellDataSeesTheWholeRecordAndChangesTheLook) {
+  SKIP_WITHOUT_WORKBOOK_FACTS();
+  ExportedGrid g;
+  int positions = 0, whole = 0;
+  g.grid.OnGetCellDataEvent = [&](TObject*, int, int, TCellData* Data) {
+    ++positions;
+    bool all = true;
+    for (int i = 0; i < CellDataAttrCount; ++i) all = all && Data->TestSet(i);
+    whole += all ? 1 : 0;
+    Data->SetFontItalic(true);
+  };
+  ASSERT_TRUE(g.grid.ExportToExcel(g.path, nullptr));
+  EXPECT_GT(positions, 0);
+  EXPECT_EQ(whole, positions);
+  const QJsonObject sheet = SheetFacts(WorkbookFacts(g.path), QStringLiteral("Sheet1"));
+  EXPECT_TRUE(CellFacts(sheet, QStringLiteral("B1"))[u"font"].toArray()[4].toBool());
 }
 
 TEST(ExcelExport, GridLinesGiveEverySideAThinLine) {

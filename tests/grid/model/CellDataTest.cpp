@@ -1,6 +1,8 @@
 // The cell-data override record: one set bit per attribute number.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "FakeGrid.h"
 #include "grid/model/CellData.h"
 
@@ -62,6 +64,37 @@ TEST(CellData, InitFromCellSetsEveryAttribute) {
   EXPECT_TRUE(data.FontStrikethrough());
   EXPECT_FALSE(data.FontItalic());
   EXPECT_TRUE(data.RightFrame());
+}
+
+// The look is the font, alignments, fill, wrapping, number display, hint and the four sides;
+// it holds the same values InitFromCell gives.
+TEST(CellData, InitLookFromCellSetsWhatTheLookShows) {
+  FakeGrid grid(3, 3);
+  TCellInfo& cell = *grid.Cells(1, 1);
+  cell.Font()->SetStyle(FontStyleBit(fsItalic));
+  cell.SetBottomFrame(true);
+  cell.SetFrameWidth(csBottom, 3);
+  cell.SetHint(QStringLiteral("note"));
+  cell.SetBiasColor(clRed);
+  TCellData look;
+  look.InitLookFromCell(&cell, grid.GridFont);
+  const std::set<int> shown = {
+      cdAlignment, cdVerAlignment, cdBackColor, cdFontSize, cdFontBold, cdFontItalic,
+      cdFontStrikethrough, cdUnderline, cdFontCharset, cdFontName, cdFontColor, cdWordWrap,
+      cdVerticalText, cdShrinkToFit, cdDigits, cdThousandSeparators, cdTrimZero, cdHint,
+      cdTopLine, cdLeftLine, cdRightLine, cdBottomLine, cdLeftFrame, cdTopFrame, cdRightFrame,
+      cdBottomFrame, cdLeftFrameWidth, cdTopFrameWidth, cdRightFrameWidth, cdBottomFrameWidth,
+      cdLeftFrameColor, cdTopFrameColor, cdRightFrameColor, cdBottomFrameColor,
+      cdLeftFrameStyle, cdTopFrameStyle, cdRightFrameStyle, cdBottomFrameStyle};
+  for (int i = 0; i < CellDataAttrCount; ++i) EXPECT_EQ(look.TestSet(i), shown.count(i) == 1) << i;
+  EXPECT_TRUE(look.FontItalic());
+  EXPECT_TRUE(look.BottomFrame());
+  EXPECT_EQ(look.BottomFrameWidth(), 3);
+  EXPECT_EQ(look.Hint(), QStringLiteral("note"));
+  TCellData full;
+  full.InitFromCell(&cell, grid.GridFont);
+  EXPECT_EQ(full.BiasColor(), clRed);
+  EXPECT_EQ(full.FontName(), look.FontName());
 }
 
 class RecordingAdapter : public ICellDataAdapter {
