@@ -87,6 +87,19 @@ WideString BracketLiterals(const WideString& Text, WideString& Bare) {
   return out;
 }
 
+// A finished expression as the evaluator reads it (literals in brackets); Bare receives it
+// without its literals.
+WideString EvaluatorForm(const WideString& Expression, WideString& Bare) {
+  if (Expression.contains(u'"')) return BracketLiterals(Expression, Bare);
+  Bare = Expression;
+  return Expression;
+}
+
+// Whether a text read from a cell enters the written expression as one literal of its own.
+bool StaysOneLiteral(const WideString& Text) {
+  return !Text.contains(u'"') && !Text.contains(u'[') && !Text.contains(u']');
+}
+
 }  // namespace
 
 // One evaluation under way: the expression being written and what was met on the way.
@@ -107,15 +120,27 @@ struct TGridFormulas::TCellRead {
   bool Error = false;  // the text is a formula's error value
 };
 
-// A formula parsed once, its references written as the names "_@0", "_@1", ... in the order
-// of its plan. The evaluator resolves each name to a slot that the reference's cell value is
-// read into before the tree is computed, so computing it again writes and parses no text.
+// A formula parsed once: the expression its cells give, with every number read written as
+// the name "_@i" of value i (references and range cells in the order of the plan). The
+// evaluator resolves each name to a slot that the cell's value is read into before the tree
+// is computed, so computing it again writes and parses no text. Texts read enter the tree as
+// the literals they are, and each range as the number of values it gave: the formula is
+// parsed again only when one of these changes.
 struct TGridFormulas::TParsed {
   std::shared_ptr<const TFormulaPlan> Plan;
+  // What the values read when the tree was made: for each, a number or the text it entered
+  // as, and the number of values each range gave.
+  struct TShapeValue {
+    bool Text = false;
+    WideString Literal;
+  };
+  std::vector<TShapeValue> Shape;
+  std::vector<int> RangeCounts;
+  bool HoldsText = false;  // the expression holds a literal: its value is no number
   TExpParser Parser;
-  std::unique_ptr<TExpNode> Root;
+  std::unique_ptr<TExpNode> Root;  // null when that expression is left to the written way
   std::vector<double> Values;
-  bool Refused = false;  // a reference name was met with arguments
+  bool Refused = false;  // a value's name was met with arguments
   // Being computed: the same formula evaluated again through the application's events takes
   // the written way rather than overwrite the slots in use.
   bool Busy = false;
@@ -277,15 +302,19 @@ void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan,
   if (Plan.State == TFormulaPlan::fpsAbandoned) return;
   TEvaluation result;
   Variant value;
+  bool holdsText = false;  // the expression holds a literal
   if (Plan.State == TFormulaPlan::fpsInvalidReference) {
     result.Error = InvalidReference;
     value = Variant(result.Error);
-  } else if (!Parsed || !ComputeParsed(Parsed, value)) {
+  } else if (Parsed && ComputeParsed(*Parsed, value)) {
+    holdsText = Parsed->HoldsText;
+  } else {
     value = Substitute(Plan, false, result);
+    holdsText = result.Expression.contains(u'"');
   }
   Cell->SetFormulaValue(value);
   const bool error = !result.Error.isEmpty();
-  Cell->SetNumber(!error && !result.Expression.contains(u'"'));
+  Cell->SetNumber(!error && !holdsText);
   if (error) errors_.insert(Cell);
   grid_.UpdateCell(Cell);
 }
@@ -373,9 +402,8 @@ void TGridFormulas::ValueText(int Row, int Col, bool Stored, TEvaluation& Result
 // that read nothing); texts are written as literals for the evaluator.
 Variant TGridFormulas::Compute(const WideString& Expression, TEvaluation& Result) {
   WideString bare;
-  const bool texts = Expression.contains(u'"');
-  const WideString expression = texts ? BracketLiterals(Expression, bare) : Expression;
-  if (HasEmptyBrackets(texts ? bare : expression)) return Variant(0);
+  const WideString expression = EvaluatorForm(Expression, bare);
+  if (HasEmptyBrackets(bare)) return Variant(0);
   bool lossless = true;
   const AnsiString ansi = WideToAnsi(expression, &lossless);
   if (!lossless) {
@@ -388,52 +416,115 @@ Variant TGridFormulas::Compute(const WideString& Expression, TEvaluation& Result
 }
 
 std::shared_ptr<TGridFormulas::TParsed> TGridFormulas::ParsedOf(TKept& Entry) {
-  if (!Entry.Parsed && Entry.Parsable && Entry.Plan->State == TFormulaPlan::fpsReady) {
-    Entry.Parsed = Parse(Entry.Plan);
-    Entry.Parsable = Entry.Parsed != nullptr;
+  if (Entry.Parsed || !Entry.Parsable || Entry.Plan->State != TFormulaPlan::fpsReady)
+    return Entry.Parsed;
+  // The evaluator reads a percent sign anywhere as "/100", and a name like those of the slots
+  // would be taken for one.
+  Entry.Parsable = std::none_of(Entry.Plan->Parts.begin(), Entry.Plan->Parts.end(),
+                                [](const TFormulaPart& Part) {
+                                  return Part.Kind == TFormulaPart::fpText &&
+                                         (Part.Text.contains(u'%') || Part.Text.contains(u'@'));
+                                });
+  if (Entry.Parsable) {
+    Entry.Parsed = std::make_shared<TParsed>();
+    Entry.Parsed->Plan = Entry.Plan;
   }
   return Entry.Parsed;
 }
 
-std::shared_ptr<TGridFormulas::TParsed> TGridFormulas::Parse(
-    const std::shared_ptr<const TFormulaPlan>& Plan) {
-  WideString text;
-  size_t references = 0;
-  for (const TFormulaPart& part : Plan->Parts) {
-    if (part.Kind == TFormulaPart::fpRange) return nullptr;
-    if (part.Kind == TFormulaPart::fpReference) {
-      text += ReferenceName + QString::number(references++);
-    } else if (part.Text.contains(u'"') || part.Text.contains(u'%') || part.Text.contains(u'@')) {
-      return nullptr;
-    } else {
-      text += part.Text;
+bool TGridFormulas::ReadValues(const TFormulaPlan& Plan) {
+  reads_.clear();
+  rangeCounts_.clear();
+  bool error = false;
+  const auto read = [&](int Row, int Col) {
+    TCellRead& value = reads_.emplace_back();
+    ReadCell(Row, Col, false, value);
+    error = error || value.Error;
+  };
+  for (const TFormulaPart& part : Plan.Parts) {
+    if (part.Kind == TFormulaPart::fpReference) read(part.Row, part.Col);
+    if (part.Kind != TFormulaPart::fpRange) continue;
+    const size_t before = reads_.size();
+    ForEachRangeCell(part, read);
+    rangeCounts_.push_back(int(reads_.size() - before));
+  }
+  if (error) return false;
+  // Empty cells enter as empty texts once a plain text is read, as the written way has it.
+  const bool plainText = std::any_of(reads_.begin(), reads_.end(), [](const TCellRead& Read) {
+    return Read.Plain && Read.Kind == TCellRead::crText;
+  });
+  if (plainText) {
+    for (TCellRead& value : reads_)
+      if (value.Kind == TCellRead::crEmpty) value.Kind = TCellRead::crText;
+  }
+  return true;
+}
+
+bool TGridFormulas::ReadsAsParsed(const TParsed& Parsed) const {
+  if (Parsed.Shape.size() != reads_.size() || Parsed.RangeCounts != rangeCounts_) return false;
+  for (size_t i = 0; i < reads_.size(); ++i) {
+    const TParsed::TShapeValue& shape = Parsed.Shape[i];
+    const bool text = reads_[i].Kind == TCellRead::crText;
+    if (shape.Text != text || (text && shape.Literal != reads_[i].Text)) return false;
+  }
+  return true;
+}
+
+void TGridFormulas::Reparse(TParsed& Parsed) {
+  Parsed.Root.reset();
+  Parsed.Refused = false;
+  Parsed.Shape.clear();
+  Parsed.RangeCounts = rangeCounts_;
+  Parsed.Values.assign(reads_.size(), 0);
+  WideString written;
+  bool fits = true;  // every text read stays one literal
+  const auto write = [&](size_t Index) {
+    const TCellRead& read = reads_[Index];
+    const bool text = read.Kind == TCellRead::crText;
+    Parsed.Shape.push_back({text, text ? read.Text : WideString()});
+    if (!text) {
+      written += ReferenceName + QString::number(Index);
+      return;
+    }
+    fits = fits && StaysOneLiteral(read.Text);
+    written += u'"' + read.Text + u'"';
+  };
+  size_t index = 0;
+  auto rangeCount = rangeCounts_.begin();
+  for (const TFormulaPart& part : Parsed.Plan->Parts) {
+    if (part.Kind == TFormulaPart::fpText) written += part.Text;
+    if (part.Kind == TFormulaPart::fpReference) write(index++);
+    if (part.Kind != TFormulaPart::fpRange) continue;
+    for (int i = 0, count = *rangeCount++; i < count; ++i) {
+      if (i > 0) written += u',';
+      write(index++);
     }
   }
-  text = text.trimmed();
+  WideString bare;
+  const WideString expression = EvaluatorForm(written.trimmed(), bare);
+  Parsed.HoldsText = written.contains(u'"');
   bool lossless = true;
-  const AnsiString ansi = WideToAnsi(text, &lossless);
-  if (!lossless || HasEmptyBrackets(text)) return nullptr;
-  auto parsed = std::make_shared<TParsed>();
-  parsed->Plan = Plan;
-  parsed->Values.resize(references);
-  parsing_ = parsed.get();
+  const AnsiString ansi = WideToAnsi(expression, &lossless);
+  if (!fits || !lossless || HasEmptyBrackets(bare) || ansi.contains('%')) return;
+  parsing_ = &Parsed;
   const auto done = qScopeGuard([this] { parsing_ = nullptr; });
   try {
-    parsed->Parser.SetExpression(ansi);
-    parsed->Parser.ReadAllTokens();
-    parsed->Root = std::make_unique<TExpNode>(evaluator_.get(), nullptr, parsed->Parser.Tokens());
-    parsed->Root->Build();
+    Parsed.Parser.SetExpression(ansi);
+    Parsed.Parser.ReadAllTokens();
+    Parsed.Root = std::make_unique<TExpNode>(evaluator_.get(), nullptr, Parsed.Parser.Tokens());
+    Parsed.Root->Build();
   } catch (const EQelError&) {
-    return nullptr;  // the written expression raises the error with its own text
+    Parsed.Root.reset();  // the written expression raises the error with its own text
   }
-  return parsed->Refused ? nullptr : parsed;
+  if (Parsed.Refused) Parsed.Root.reset();
 }
 
 TExpAnswer TGridFormulas::ResolveReference(const WideString& Name, int ArgCount) {
   if (!parsing_ || !Name.startsWith(ReferenceName)) return {};
   bool number = false;
   const qsizetype slot = QStringView(Name).mid(ReferenceName.size()).toLongLong(&number);
-  if (!number || ArgCount != 0 || slot < 0 || slot >= qsizetype(parsing_->Values.size())) {
+  if (!number || ArgCount != 0 || slot < 0 || slot >= qsizetype(parsing_->Values.size()) ||
+      parsing_->Shape[size_t(slot)].Text) {
     parsing_->Refused = true;
     return {};
   }
@@ -442,27 +533,20 @@ TExpAnswer TGridFormulas::ResolveReference(const WideString& Name, int ArgCount)
   return answer;
 }
 
-bool TGridFormulas::ComputeParsed(const std::shared_ptr<TParsed>& Parsed, Variant& Value) {
-  if (Parsed->Busy) return false;
-  size_t slot = 0;
-  for (const TFormulaPart& part : Parsed->Plan->Parts) {
-    if (part.Kind == TFormulaPart::fpReference &&
-        !ReadNumber(part.Row, part.Col, Parsed->Values[slot++]))
-      return false;
+bool TGridFormulas::ComputeParsed(TParsed& Parsed, Variant& Value) {
+  if (Parsed.Busy || !ReadValues(*Parsed.Plan)) return false;
+  if (!ReadsAsParsed(Parsed)) Reparse(Parsed);
+  if (!Parsed.Root) return false;
+  for (size_t i = 0; i < reads_.size(); ++i) {
+    const TCellRead& read = reads_[i];
+    if (read.Kind == TCellRead::crNumber && !ReadBack(read.Number, Parsed.Values[i])) return false;
+    if (read.Kind == TCellRead::crEmpty) Parsed.Values[i] = 0;
   }
-  Parsed->Busy = true;
-  const auto done = qScopeGuard([&] { Parsed->Busy = false; });
-  unwritten_ = Parsed->Plan;
-  Parsed->Root->Calculate(Value);
+  Parsed.Busy = true;
+  const auto done = qScopeGuard([&] { Parsed.Busy = false; });
+  unwritten_ = Parsed.Plan;
+  Parsed.Root->Calculate(Value);
   return true;
-}
-
-bool TGridFormulas::ReadNumber(int Row, int Col, double& Value) {
-  TCellRead read;
-  ReadCell(Row, Col, false, read);
-  Value = 0;
-  if (read.Kind == TCellRead::crEmpty) return true;
-  return read.Kind == TCellRead::crNumber && !read.Error && ReadBack(read.Number, Value);
 }
 
 // The cells are read again as they are now; the expression is the one computed last unless a
@@ -473,7 +557,8 @@ void TGridFormulas::WriteParsedExpression() {
   unwritten_.reset();
   TEvaluation result;
   WriteExpression(*plan, false, result);
-  evaluator_->SetText(WideToAnsi(result.Expression));
+  WideString bare;
+  evaluator_->SetText(WideToAnsi(EvaluatorForm(result.Expression, bare)));
 }
 
 void TGridFormulas::DeleteFormulaCell(TCellInfo* Cell) {

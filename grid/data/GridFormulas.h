@@ -97,16 +97,21 @@ class TGridFormulas : public IGridFormulas {
   Variant Substitute(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result);
   // Writes the expression of Plan with the cells' values; false when a cell read holds an error.
   bool WriteExpression(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result);
-  // The formula of a kept plan parsed once with its references as names of value slots; null
-  // when the formula does not fit (ranges, literals, percent signs, a text the evaluator
-  // refuses).
+  // The parsed form of a kept plan, made at its first evaluation; null when the formula's own
+  // text does not fit (percent signs, names like those of the value slots).
   std::shared_ptr<TParsed> ParsedOf(TKept& Entry);
-  std::shared_ptr<TParsed> Parse(const std::shared_ptr<const TFormulaPlan>& Plan);
+  // Parses the formula again for the values just read (their kinds, texts and the number each
+  // range gave); the tree stays null when that expression is left to the written way.
+  void Reparse(TParsed& Parsed);
   TExpAnswer ResolveReference(const WideString& Name, int ArgCount);
-  // Computes a parsed formula into Value once every cell it reads gives a number; false
-  // (nothing computed) when one does not, and the expression must be written out.
-  bool ComputeParsed(const std::shared_ptr<TParsed>& Parsed, Variant& Value);
-  bool ReadNumber(int Row, int Col, double& Value);
+  // Computes a parsed formula into Value from the cells as they are now, parsing it again
+  // first when they read differently from the last parse; false (nothing computed) when the
+  // expression must be written out, as for a cell that holds an error value.
+  bool ComputeParsed(TParsed& Parsed, Variant& Value);
+  // Reads the values of every cell Plan refers to into reads_; false when one is an error.
+  bool ReadValues(const TFormulaPlan& Plan);
+  // Whether the values in reads_ give the expression Parsed was parsed from.
+  bool ReadsAsParsed(const TParsed& Parsed) const;
   // Sets the evaluator's Text to the expression of the last parsed formula computed, which
   // is written only when someone looks at it.
   void WriteParsedExpression();
@@ -169,6 +174,10 @@ class TGridFormulas : public IGridFormulas {
   QHash<TFormulaCellKey, TKept> plans_;
   // The parsed formula being built, whose reference names the evaluator resolves.
   TParsed* parsing_ = nullptr;
+  // The values a parsed formula is computed from, read anew at each evaluation: one per
+  // reference and one per readable cell of each range, and how many each range gave.
+  std::vector<TCellRead> reads_;
+  std::vector<int> rangeCounts_;
   // The plan of the last parsed formula computed, while its expression is not written.
   std::shared_ptr<const TFormulaPlan> unwritten_;
   // For each referenced cell, the formula cells that refer to it.
