@@ -135,6 +135,9 @@ struct TGridFormulas::TParsed {
     WideString Literal;
   };
   std::vector<TShapeValue> Shape;
+  // How many of the values were texts: with none, the values read now are compared without
+  // reaching for the shape, as a formula over numbers is computed again and again.
+  size_t Texts = 0;
   std::vector<int> RangeCounts;
   bool HoldsText = false;  // the expression holds a literal: its value is no number
   TExpParser Parser;
@@ -165,8 +168,9 @@ bool TGridFormulas::InGrid(int Row, int Col) const {
   return Row >= 0 && Col >= 0 && Row < grid_.Rows() && Col < grid_.Cols();
 }
 
+// The text is looked at first: a cell's type may take its column's, which costs more.
 bool TGridFormulas::HasFormula(const TCellInfo* Cell) const {
-  return Cell && Cell->CellType() != ctRichEdit && IsFormulaText(Cell->StoredText());
+  return Cell && IsFormulaText(Cell->StoredText()) && Cell->CellType() != ctRichEdit;
 }
 
 std::shared_ptr<const TFormulaPlan> TGridFormulas::PlanOf(TCellInfo* Cell, const WideString& Text,
@@ -193,40 +197,78 @@ std::shared_ptr<const TFormulaPlan> TGridFormulas::PlanOf(TCellInfo* Cell, const
   return plan;
 }
 
-bool TGridFormulas::Readable(int Row, int Col, TCellInfo*& Cell) {
-  Cell = nullptr;
-  if (!InGrid(Row, Col) || grid_.RowGroup(Row).Kind != 0) return false;
-  if (!grid_.IncludeHiddenData() && !grid_.Grouped() &&
-      (!grid_.RowVisible(Row) || grid_.GetRowHeight(Row) <= 0 || !grid_.ColVisible(Col) ||
-       grid_.GetColWidth(Col) <= 0))
-    return false;
-  if (grid_.PeekCell(Row, Col)) Cell = grid_.Cells(Row, Col);
-  return !Cell || Cell->NeedDraw();
+// Hidden rows and columns are read when the grid includes hidden data, or is grouped.
+bool TGridFormulas::SkipsHidden() const { return !grid_.IncludeHiddenData() && !grid_.Grouped(); }
+
+// A row of the table (not one added by grouping) that shows, unless hidden rows are read.
+// The row's record is read once: this is asked for every cell a recalculation reads.
+bool TGridFormulas::RowReadable(int Row) {
+  const TRowRecord record = grid_.RowRecord(Row);
+  return record.Kind == 0 && (!SkipsHidden() || (record.Visible && record.BaseHeight > 0));
 }
 
-// Visits the positions of a range whose values enter the expression: row by row, each row
-// from the left, skipping what cannot be read.
+bool TGridFormulas::ColReadable(int Col) {
+  return !SkipsHidden() || (grid_.ColVisible(Col) && grid_.GetColWidth(Col) > 0);
+}
+
+// A cell under a merged area (not its owner) gives no value.
+TCellInfo* TGridFormulas::ShownCell(int Row, int Col, bool& Shown) {
+  TCellInfo* cell = grid_.PeekCell(Row, Col) ? grid_.Cells(Row, Col) : nullptr;
+  Shown = !cell || cell->NeedDraw();
+  return cell;
+}
+
+bool TGridFormulas::Readable(int Row, int Col, TCellInfo*& Cell) {
+  Cell = nullptr;
+  if (!InGrid(Row, Col) || !RowReadable(Row) || !ColReadable(Col)) return false;
+  bool shown = false;
+  Cell = ShownCell(Row, Col, shown);
+  return shown;
+}
+
+// Visits the positions of a range whose values enter the expression, with their cell objects
+// (null where none is made): row by row, each row from the left, skipping what cannot be read.
 template <typename Visit>
 void TGridFormulas::ForEachRangeCell(const TFormulaPart& Range, Visit visit) {
   const int bottom = std::min(Range.Area.Bottom, grid_.Rows() - 1);
   const int right = std::min(Range.Area.Right, grid_.Cols() - 1);
   for (int row = std::max(Range.Area.Top, 0); row <= bottom; ++row) {
+    if (!RowReadable(row)) continue;
     for (int col = std::max(Range.Area.Left, 0); col <= right; ++col) {
-      TCellInfo* cell = nullptr;
-      if (Readable(row, col, cell)) visit(row, col);
+      bool shown = false;
+      TCellInfo* cell = ColReadable(col) ? ShownCell(row, col, shown) : nullptr;
+      if (shown) visit(row, col, cell);
     }
   }
 }
 
-void TGridFormulas::PendingCells(const TFormulaPlan& Plan, std::vector<TCellInfo*>& Pending) {
-  const auto add = [&](int Row, int Col) {
-    TCellInfo* cell = nullptr;
-    if (Readable(Row, Col, cell) && HasFormula(cell)) Pending.push_back(cell);
-  };
+// Calls visit for each position of Plan whose value enters the expression, in the order of the
+// plan; a range calls Range(Count) after its values, with the number it gave.
+template <typename Visit, typename Range>
+void TGridFormulas::ForEachValue(const TFormulaPlan& Plan, Visit visit, Range range) {
   for (const TFormulaPart& part : Plan.Parts) {
-    if (part.Kind == TFormulaPart::fpReference) add(part.Row, part.Col);
-    if (part.Kind == TFormulaPart::fpRange) ForEachRangeCell(part, add);
+    if (part.Kind == TFormulaPart::fpReference) {
+      TCellInfo* cell = nullptr;
+      const bool readable = Readable(part.Row, part.Col, cell);
+      visit(part.Row, part.Col, readable, cell);
+    }
+    if (part.Kind != TFormulaPart::fpRange) continue;
+    int count = 0;
+    ForEachRangeCell(part, [&](int Row, int Col, TCellInfo* Cell) {
+      ++count;
+      visit(Row, Col, true, Cell);
+    });
+    range(count);
   }
+}
+
+void TGridFormulas::PendingCells(const TFormulaPlan& Plan, std::vector<TCellInfo*>& Pending) {
+  ForEachValue(
+      Plan,
+      [&](int, int, bool Readable, TCellInfo* Cell) {
+        if (Readable && HasFormula(Cell)) Pending.push_back(Cell);
+      },
+      [](int) {});
 }
 
 bool TGridFormulas::IsDone(const TCellInfo* Cell) const {
@@ -337,12 +379,18 @@ Variant TGridFormulas::Substitute(const TFormulaPlan& Plan, bool Stored, TEvalua
 bool TGridFormulas::WriteExpression(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result) {
   for (const TFormulaPart& part : Plan.Parts) {
     if (part.Kind == TFormulaPart::fpText) Result.Expression += part.Text;
-    if (part.Kind == TFormulaPart::fpReference) ValueText(part.Row, part.Col, Stored, Result);
+    if (part.Kind == TFormulaPart::fpReference) {
+      TCellRead read;
+      ReadCell(part.Row, part.Col, Stored, read);
+      ValueText(read, Result);
+    }
     if (part.Kind != TFormulaPart::fpRange) continue;
     const qsizetype start = Result.Expression.size();
-    ForEachRangeCell(part, [&](int Row, int Col) {
+    ForEachRangeCell(part, [&](int Row, int Col, TCellInfo* Cell) {
       if (Result.Expression.size() != start) Result.Expression += u',';
-      ValueText(Row, Col, Stored, Result);
+      TCellRead read;
+      ReadShown(Row, Col, Cell, Stored, read);
+      ValueText(read, Result);
     });
   }
   if (!Result.Error.isEmpty()) return false;
@@ -357,10 +405,13 @@ bool TGridFormulas::WriteExpression(const TFormulaPlan& Plan, bool Stored, TEval
 
 void TGridFormulas::ReadCell(int Row, int Col, bool Stored, TCellRead& Read) {
   TCellInfo* cell = nullptr;
-  if (!Readable(Row, Col, cell)) return;
-  if (cell && (Stored ? IsFormulaText(cell->StoredText()) : HasFormula(cell))) {
-    const Variant value = cell->FormulaValue();
-    Read.Error = IsError(cell);
+  if (Readable(Row, Col, cell)) ReadShown(Row, Col, cell, Stored, Read);
+}
+
+void TGridFormulas::ReadShown(int Row, int Col, TCellInfo* Cell, bool Stored, TCellRead& Read) {
+  if (Cell && (Stored ? IsFormulaText(Cell->StoredText()) : HasFormula(Cell))) {
+    const Variant value = Cell->FormulaValue();
+    Read.Error = IsError(Cell);
     if (value.IsText()) {
       Read.Kind = TCellRead::crText;
       Read.Text = value.ToString();
@@ -370,7 +421,7 @@ void TGridFormulas::ReadCell(int Row, int Col, bool Stored, TCellRead& Read) {
     }
     return;
   }
-  Read.Text = cell ? cell->Text() : grid_.GetCellText(Row, Col);
+  Read.Text = Cell ? Cell->Text() : grid_.GetCellText(Row, Col);
   if (Read.Text.isEmpty()) return;
   const bool separators = Read.Text.contains(u',');
   Read.Kind = TryStrToFloat(separators ? WideString(Read.Text).remove(u',') : Read.Text, Read.Number)
@@ -379,21 +430,19 @@ void TGridFormulas::ReadCell(int Row, int Col, bool Stored, TCellRead& Read) {
   Read.Plain = true;
 }
 
-void TGridFormulas::ValueText(int Row, int Col, bool Stored, TEvaluation& Result) {
-  TCellRead read;
-  ReadCell(Row, Col, Stored, read);
-  if (read.Error && Result.Error.isEmpty()) Result.Error = read.Text;
-  switch (read.Kind) {
+void TGridFormulas::ValueText(const TCellRead& Read, TEvaluation& Result) {
+  if (Read.Error && Result.Error.isEmpty()) Result.Error = Read.Text;
+  switch (Read.Kind) {
     case TCellRead::crEmpty:
       Result.Empties.push_back(Result.Expression.size());
       Result.Expression += EmptyMark;
       break;
     case TCellRead::crNumber:
-      Result.Expression += NumberText(read.Number);
+      Result.Expression += NumberText(Read.Number);
       break;
     case TCellRead::crText:
-      Result.Expression += u'"' + read.Text + u'"';
-      Result.PlainText = Result.PlainText || read.Plain;
+      Result.Expression += u'"' + Read.Text + u'"';
+      Result.PlainText = Result.PlainText || Read.Plain;
       break;
   }
 }
@@ -436,18 +485,14 @@ bool TGridFormulas::ReadValues(const TFormulaPlan& Plan) {
   reads_.clear();
   rangeCounts_.clear();
   bool error = false;
-  const auto read = [&](int Row, int Col) {
-    TCellRead& value = reads_.emplace_back();
-    ReadCell(Row, Col, false, value);
-    error = error || value.Error;
-  };
-  for (const TFormulaPart& part : Plan.Parts) {
-    if (part.Kind == TFormulaPart::fpReference) read(part.Row, part.Col);
-    if (part.Kind != TFormulaPart::fpRange) continue;
-    const size_t before = reads_.size();
-    ForEachRangeCell(part, read);
-    rangeCounts_.push_back(int(reads_.size() - before));
-  }
+  ForEachValue(
+      Plan,
+      [&](int Row, int Col, bool Readable, TCellInfo* Cell) {
+        TCellRead& value = reads_.emplace_back();
+        if (Readable) ReadShown(Row, Col, Cell, false, value);
+        error = error || value.Error;
+      },
+      [&](int Count) { rangeCounts_.push_back(Count); });
   if (error) return false;
   // Empty cells enter as empty texts once a plain text is read, as the written way has it.
   const bool plainText = std::any_of(reads_.begin(), reads_.end(), [](const TCellRead& Read) {
@@ -461,7 +506,9 @@ bool TGridFormulas::ReadValues(const TFormulaPlan& Plan) {
 }
 
 bool TGridFormulas::ReadsAsParsed(const TParsed& Parsed) const {
-  if (Parsed.Shape.size() != reads_.size() || Parsed.RangeCounts != rangeCounts_) return false;
+  if (Parsed.Values.size() != reads_.size() || Parsed.RangeCounts != rangeCounts_) return false;
+  const auto isText = [](const TCellRead& Read) { return Read.Kind == TCellRead::crText; };
+  if (Parsed.Texts == 0) return std::none_of(reads_.begin(), reads_.end(), isText);
   for (size_t i = 0; i < reads_.size(); ++i) {
     const TParsed::TShapeValue& shape = Parsed.Shape[i];
     const bool text = reads_[i].Kind == TCellRead::crText;
@@ -474,6 +521,7 @@ void TGridFormulas::Reparse(TParsed& Parsed) {
   Parsed.Root.reset();
   Parsed.Refused = false;
   Parsed.Shape.clear();
+  Parsed.Texts = 0;
   Parsed.RangeCounts = rangeCounts_;
   Parsed.Values.assign(reads_.size(), 0);
   WideString written;
@@ -482,6 +530,7 @@ void TGridFormulas::Reparse(TParsed& Parsed) {
     const TCellRead& read = reads_[Index];
     const bool text = read.Kind == TCellRead::crText;
     Parsed.Shape.push_back({text, text ? read.Text : WideString()});
+    Parsed.Texts += text ? 1 : 0;
     if (!text) {
       written += ReferenceName + QString::number(Index);
       return;
@@ -562,6 +611,7 @@ void TGridFormulas::WriteParsedExpression() {
 }
 
 void TGridFormulas::DeleteFormulaCell(TCellInfo* Cell) {
+  ++formulaCellsRemoved_;
   errors_.erase(Cell);
   plans_.remove({Cell});
 }

@@ -92,8 +92,14 @@ class TGridFormulas : public IGridFormulas {
   void PendingCells(const TFormulaPlan& Plan, std::vector<TCellInfo*>& Pending);
   // Whether a position's value enters an expression; Cell is its cell object, null when none.
   bool Readable(int Row, int Col, TCellInfo*& Cell);
+  bool SkipsHidden() const;
+  bool RowReadable(int Row);
+  bool ColReadable(int Col);
+  TCellInfo* ShownCell(int Row, int Col, bool& Shown);
   template <typename Visit>
   void ForEachRangeCell(const TFormulaPart& Range, Visit visit);
+  template <typename Visit, typename Range>
+  void ForEachValue(const TFormulaPlan& Plan, Visit visit, Range range);
   Variant Substitute(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result);
   // Writes the expression of Plan with the cells' values; false when a cell read holds an error.
   bool WriteExpression(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result);
@@ -115,8 +121,11 @@ class TGridFormulas : public IGridFormulas {
   // Sets the evaluator's Text to the expression of the last parsed formula computed, which
   // is written only when someone looks at it.
   void WriteParsedExpression();
-  void ValueText(int Row, int Col, bool Stored, TEvaluation& Result);
+  // Writes the value read into the expression.
+  void ValueText(const TCellRead& Read, TEvaluation& Result);
   void ReadCell(int Row, int Col, bool Stored, TCellRead& Read);
+  // Reads a position known to be readable, whose cell object is Cell.
+  void ReadShown(int Row, int Col, TCellInfo* Cell, bool Stored, TCellRead& Read);
   Variant Compute(const WideString& Expression, TEvaluation& Result);
   bool IsError(TCellInfo* Cell) const { return !errors_.empty() && errors_.count(Cell) != 0; }
   bool StillReads(const TCellPos& Entry, const TCellPos& Referenced);
@@ -155,6 +164,9 @@ class TGridFormulas : public IGridFormulas {
   QHash<TFormulaCellKey, TCellKey> done_;
   bool IsDone(const TCellInfo* Cell) const;
   void MarkDone(const TCellInfo* Cell);
+  // How many cells have left the grid's formula list: a full recalculation walks a copy of the
+  // list, and looks a cell up in the list only once some cell left it meanwhile.
+  unsigned formulaCellsRemoved_ = 0;
   // Cells whose dependants are being recalculated.
   QSet<TCellKey> inProgress_;
   // Cells whose dependants the recalculation under way walked already: a dependant another
