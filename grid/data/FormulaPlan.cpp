@@ -161,7 +161,7 @@ TFormulaPlan PlanFormula(const WideString& Source, const TFormulaContext& Contex
     } else {
       if (!StandsAsArgument(text, first.Start, stop)) return plan;
       part.Kind = TFormulaPart::fpRange;
-      part.Area = RangeArea(&first, &last + 1);
+      part.Area = part.Written = RangeArea(&first, &last + 1);
       if (part.Area.Top != part.Area.Bottom && part.Area.Left != part.Area.Right && Context.Widen) {
         part.Area = Context.Widen(part.Area);
         plan.ReadsGrid = true;

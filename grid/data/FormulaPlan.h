@@ -39,6 +39,7 @@ struct TFormulaPart {
   int Row = 0;       // fpReference
   int Col = 0;
   TGridRect Area;    // fpRange: its rectangle, grown over merged areas
+  TGridRect Written;  // fpRange: its rectangle as the text names it
 };
 
 struct TFormulaPlan {

@@ -173,26 +173,41 @@ bool TGridFormulas::HasFormula(const TCellInfo* Cell) const {
   return Cell && IsFormulaText(Cell->StoredText()) && Cell->CellType() != ctRichEdit;
 }
 
+TGridFormulas::TPlanPlace TGridFormulas::PlaceOf(const TCellInfo* Cell) const {
+  return {Cell->Row(), Cell->Col(), grid_.Rows(), grid_.TitleRows(), grid_.FooterRows()};
+}
+
+TGridRect TGridFormulas::Widen(const TGridRect& Area) {
+  return grid_.InternalGetSelection2(Area.Top, Area.Left, Area.Bottom, Area.Right, false);
+}
+
+bool TGridFormulas::StillHolds(const TKept& Entry, const TCellInfo* Cell) {
+  if (!Entry.Plan->ReadsGrid) return true;
+  if (!(Entry.Place == PlaceOf(Cell))) return false;
+  return std::all_of(Entry.Plan->Parts.begin(), Entry.Plan->Parts.end(),
+                     [this](const TFormulaPart& Part) {
+                       const TGridRect& written = Part.Written;
+                       return Part.Kind != TFormulaPart::fpRange || written.Top == written.Bottom ||
+                              written.Left == written.Right || Widen(written) == Part.Area;
+                     });
+}
+
 std::shared_ptr<const TFormulaPlan> TGridFormulas::PlanOf(TCellInfo* Cell, const WideString& Text,
                                                           std::shared_ptr<TParsed>* Parsed) {
   if (Cell) {
     const auto kept = plans_.find({Cell});
-    if (kept != plans_.end() && kept->Text == Text) {
+    if (kept != plans_.end() && kept->Text == Text && StillHolds(*kept, Cell)) {
       if (Parsed) *Parsed = ParsedOf(*kept);
       return kept->Plan;
     }
   }
   TFormulaContext context{-1, -1, grid_.Rows(), grid_.TitleRows(), grid_.FooterRows(),
-                          [this](const TGridRect& R) {
-                            return grid_.InternalGetSelection2(R.Top, R.Left, R.Bottom, R.Right,
-                                                               false);
-                          }};
+                          [this](const TGridRect& R) { return Widen(R); }};
   if (!Cell) return std::make_shared<const TFormulaPlan>(PlanFormula(Text, context));
   context.Row = Cell->Row();
   context.Col = Cell->Col();
   auto plan = std::make_shared<const TFormulaPlan>(PlanFormula(Text.mid(1), context));
-  if (plan->ReadsGrid) return plan;
-  TKept& entry = plans_[{Cell}] = TKept{Text, plan, nullptr, true};
+  TKept& entry = plans_[{Cell}] = TKept{Text, PlaceOf(Cell), plan, nullptr, true};
   if (Parsed) *Parsed = ParsedOf(entry);
   return plan;
 }

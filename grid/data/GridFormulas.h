@@ -70,19 +70,34 @@ class TGridFormulas : public IGridFormulas {
   struct TEvaluation;
   struct TCellRead;
   struct TParsed;
-  // A kept plan, with the text it was made from and its formula parsed once.
+  // Where a formula cell stands in its table: what Above and Below stand for.
+  struct TPlanPlace {
+    int Row = 0;
+    int Col = 0;
+    int Rows = 0;
+    int TitleRows = 0;
+    int FooterRows = 0;
+    friend bool operator==(const TPlanPlace&, const TPlanPlace&) = default;
+  };
+  // A kept plan, with the text and the place it was made for and its formula parsed once.
   struct TKept {
     WideString Text;
+    TPlanPlace Place;
     std::shared_ptr<const TFormulaPlan> Plan;
     std::shared_ptr<TParsed> Parsed;  // made at the formula's first evaluation
     bool Parsable = true;             // false once the formula proved unfit for parsing once
   };
 
-  // The plan of Text, the formula of Cell (without Cell, an expression); a plan that depends
-  // on its text alone is kept for the cell while the cell holds that text. Parsed receives the
-  // kept plan's parsed formula, null when there is none.
+  // The plan of Text, the formula of Cell (without Cell, an expression), kept for the cell
+  // while the cell holds that text and the plan still holds: a plan that reads the grid is
+  // made again once the cell stands elsewhere, or a range grows over other merged areas.
+  // Parsed receives the kept plan's parsed formula, null when there is none.
   std::shared_ptr<const TFormulaPlan> PlanOf(TCellInfo* Cell, const WideString& Text,
                                              std::shared_ptr<TParsed>* Parsed = nullptr);
+  TPlanPlace PlaceOf(const TCellInfo* Cell) const;
+  bool StillHolds(const TKept& Entry, const TCellInfo* Cell);
+  // A range of several rows and columns grown over the merged areas it touches.
+  TGridRect Widen(const TGridRect& Area);
   // Evaluates Cell after the formula cells it reads that this pass has not evaluated yet,
   // innermost first.
   void EvaluateTree(TCellInfo* Cell);

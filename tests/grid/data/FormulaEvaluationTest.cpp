@@ -299,6 +299,22 @@ TEST(ParsedFormulas, EachRangeKeepsItsOwnCells) {
   EXPECT_EQ(f.Value("B1"), QStringLiteral("0"));
 }
 
+// A range of several rows and columns grows over the merged areas it touches, and Above stands
+// for the cells between the title rows and the formula: both follow the table as it is now.
+TEST(ParsedFormulas, RangesFollowMergedAreasAndTitleRows) {
+  FormulaFixture f;
+  f.Set({{"A1", u"1"}, {"A2", u"2"}, {"A3", u"3"}, {"A4", u"4"}, {"B1", u"10"}, {"B2", u"20"},
+         {"C1", u"100"}, {"D5", u"=Sum(A1:B2)"}, {"A5", u"=Sum(Above)"}});
+  EXPECT_EQ(f.Value("D5"), QStringLiteral("33"));
+  EXPECT_EQ(f.Value("A5"), QStringLiteral("10"));
+  f.grid->MergeCells(1, 1, 2, 2);  // B2:C3, so that the range reads A1:C3
+  f.grid->RefreshFormula();
+  EXPECT_EQ(f.Value("D5"), QStringLiteral("136"));
+  f.grid->SetTitleRows(2);
+  f.grid->RefreshFormula();
+  EXPECT_EQ(f.Value("A5"), QStringLiteral("7"));
+}
+
 // Whether a formula's value is a number follows the kinds its cells read now.
 TEST(ParsedFormulas, NumberMarkFollowsTheCellsRead) {
   FormulaFixture f;
