@@ -144,6 +144,7 @@ TFormulaPlan PlanFormula(const WideString& Source, const TFormulaContext& Contex
   }
   const WideString text = Context.Row >= 0 ? ReplaceAboveBelow(Source, Context) : Source;
   plan.ReadsGrid = text != Source;
+  plan.Place = {Context.Row, Context.Col, Context.Rows, Context.TitleRows, Context.FooterRows};
   std::vector<TFormulaReference> refs;
   FindFormulaReferences(text, refs);
   qsizetype planned = 0;  // the text before it is in the plan
@@ -161,8 +162,9 @@ TFormulaPlan PlanFormula(const WideString& Source, const TFormulaContext& Contex
     } else {
       if (!StandsAsArgument(text, first.Start, stop)) return plan;
       part.Kind = TFormulaPart::fpRange;
-      part.Area = part.Written = RangeArea(&first, &last + 1);
-      if (part.Area.Top != part.Area.Bottom && part.Area.Left != part.Area.Right && Context.Widen) {
+      part.Area = RangeArea(&first, &last + 1);
+      if (SpansRowsAndCols(part.Area) && Context.Widen) {
+        plan.Widened.push_back(part.Area);
         part.Area = Context.Widen(part.Area);
         plan.ReadsGrid = true;
       }

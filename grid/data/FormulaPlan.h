@@ -39,7 +39,16 @@ struct TFormulaPart {
   int Row = 0;       // fpReference
   int Col = 0;
   TGridRect Area;    // fpRange: its rectangle, grown over merged areas
-  TGridRect Written;  // fpRange: its rectangle as the text names it
+};
+
+// Where a formula cell stands in its table: what Above and Below stand for.
+struct TFormulaPlace {
+  int Row = -1;
+  int Col = -1;
+  int Rows = 0;
+  int TitleRows = 0;
+  int FooterRows = 0;
+  friend bool operator==(const TFormulaPlace&, const TFormulaPlace&) = default;
 };
 
 struct TFormulaPlan {
@@ -53,7 +62,18 @@ struct TFormulaPlan {
   // merged areas that widen a range.
   bool ReadsGrid = false;
   std::vector<TFormulaPart> Parts;
+  // What a plan that reads the grid was made for, to tell whether it still holds: the formula
+  // cell's place, and the rectangles of the ranges of several rows and columns as the text
+  // names them, in the order of the plan.
+  TFormulaPlace Place;
+  std::vector<TGridRect> Widened;
 };
+
+// Whether a range's rectangle spans several rows and columns: only such a range grows over
+// merged areas.
+inline bool SpansRowsAndCols(const TGridRect& Area) {
+  return Area.Top != Area.Bottom && Area.Left != Area.Right;
+}
 
 // What planning needs of the grid.
 struct TFormulaContext {

@@ -173,7 +173,7 @@ bool TGridFormulas::HasFormula(const TCellInfo* Cell) const {
   return Cell && IsFormulaText(Cell->StoredText()) && Cell->CellType() != ctRichEdit;
 }
 
-TGridFormulas::TPlanPlace TGridFormulas::PlaceOf(const TCellInfo* Cell) const {
+TFormulaPlace TGridFormulas::PlaceOf(const TCellInfo* Cell) const {
   return {Cell->Row(), Cell->Col(), grid_.Rows(), grid_.TitleRows(), grid_.FooterRows()};
 }
 
@@ -181,22 +181,25 @@ TGridRect TGridFormulas::Widen(const TGridRect& Area) {
   return grid_.InternalGetSelection2(Area.Top, Area.Left, Area.Bottom, Area.Right, false);
 }
 
-bool TGridFormulas::StillHolds(const TKept& Entry, const TCellInfo* Cell) {
-  if (!Entry.Plan->ReadsGrid) return true;
-  if (!(Entry.Place == PlaceOf(Cell))) return false;
-  return std::all_of(Entry.Plan->Parts.begin(), Entry.Plan->Parts.end(),
-                     [this](const TFormulaPart& Part) {
-                       const TGridRect& written = Part.Written;
-                       return Part.Kind != TFormulaPart::fpRange || written.Top == written.Bottom ||
-                              written.Left == written.Right || Widen(written) == Part.Area;
-                     });
+// A range that grew stays as big as it was: the ranges that span rows and columns now are
+// those that did as written, in the same order.
+bool TGridFormulas::StillHolds(const TFormulaPlan& Plan, const TCellInfo* Cell) {
+  if (!Plan.ReadsGrid) return true;
+  if (!(Plan.Place == PlaceOf(Cell))) return false;
+  auto written = Plan.Widened.begin();
+  for (const TFormulaPart& part : Plan.Parts) {
+    if (part.Kind == TFormulaPart::fpRange && SpansRowsAndCols(part.Area) &&
+        !(Widen(*written++) == part.Area))
+      return false;
+  }
+  return true;
 }
 
 std::shared_ptr<const TFormulaPlan> TGridFormulas::PlanOf(TCellInfo* Cell, const WideString& Text,
                                                           std::shared_ptr<TParsed>* Parsed) {
   if (Cell) {
     const auto kept = plans_.find({Cell});
-    if (kept != plans_.end() && kept->Text == Text && StillHolds(*kept, Cell)) {
+    if (kept != plans_.end() && kept->Text == Text && StillHolds(*kept->Plan, Cell)) {
       if (Parsed) *Parsed = ParsedOf(*kept);
       return kept->Plan;
     }
@@ -207,7 +210,7 @@ std::shared_ptr<const TFormulaPlan> TGridFormulas::PlanOf(TCellInfo* Cell, const
   context.Row = Cell->Row();
   context.Col = Cell->Col();
   auto plan = std::make_shared<const TFormulaPlan>(PlanFormula(Text.mid(1), context));
-  TKept& entry = plans_[{Cell}] = TKept{Text, PlaceOf(Cell), plan, nullptr, true};
+  TKept& entry = plans_[{Cell}] = TKept{Text, plan, nullptr, true};
   if (Parsed) *Parsed = ParsedOf(entry);
   return plan;
 }

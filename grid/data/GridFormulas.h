@@ -70,19 +70,9 @@ class TGridFormulas : public IGridFormulas {
   struct TEvaluation;
   struct TCellRead;
   struct TParsed;
-  // Where a formula cell stands in its table: what Above and Below stand for.
-  struct TPlanPlace {
-    int Row = 0;
-    int Col = 0;
-    int Rows = 0;
-    int TitleRows = 0;
-    int FooterRows = 0;
-    friend bool operator==(const TPlanPlace&, const TPlanPlace&) = default;
-  };
-  // A kept plan, with the text and the place it was made for and its formula parsed once.
+  // A kept plan, with the text it was made from and its formula parsed once.
   struct TKept {
     WideString Text;
-    TPlanPlace Place;
     std::shared_ptr<const TFormulaPlan> Plan;
     std::shared_ptr<TParsed> Parsed;  // made at the formula's first evaluation
     bool Parsable = true;             // false once the formula proved unfit for parsing once
@@ -94,8 +84,8 @@ class TGridFormulas : public IGridFormulas {
   // Parsed receives the kept plan's parsed formula, null when there is none.
   std::shared_ptr<const TFormulaPlan> PlanOf(TCellInfo* Cell, const WideString& Text,
                                              std::shared_ptr<TParsed>* Parsed = nullptr);
-  TPlanPlace PlaceOf(const TCellInfo* Cell) const;
-  bool StillHolds(const TKept& Entry, const TCellInfo* Cell);
+  TFormulaPlace PlaceOf(const TCellInfo* Cell) const;
+  bool StillHolds(const TFormulaPlan& Plan, const TCellInfo* Cell);
   // A range of several rows and columns grown over the merged areas it touches.
   TGridRect Widen(const TGridRect& Area);
   // Evaluates Cell after the formula cells it reads that this pass has not evaluated yet,
