@@ -500,6 +500,8 @@ std::shared_ptr<TGridFormulas::TParsed> TGridFormulas::ParsedOf(TKept& Entry) {
 }
 
 bool TGridFormulas::ReadValues(const TFormulaPlan& Plan) {
+  reading_ = true;
+  const auto done = qScopeGuard([this] { reading_ = false; });
   reads_.clear();
   rangeCounts_.clear();
   bool error = false;
@@ -601,7 +603,7 @@ TExpAnswer TGridFormulas::ResolveReference(const WideString& Name, int ArgCount)
 }
 
 bool TGridFormulas::ComputeParsed(TParsed& Parsed, Variant& Value) {
-  if (Parsed.Busy || !ReadValues(*Parsed.Plan)) return false;
+  if (Parsed.Busy || reading_ || !ReadValues(*Parsed.Plan)) return false;
   if (!ReadsAsParsed(Parsed)) Reparse(Parsed);
   if (!Parsed.Root) return false;
   for (size_t i = 0; i < reads_.size(); ++i) {

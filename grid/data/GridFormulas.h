@@ -195,6 +195,9 @@ class TGridFormulas : public IGridFormulas {
   // reference and one per readable cell of each range, and how many each range gave.
   std::vector<TCellRead> reads_;
   std::vector<int> rangeCounts_;
+  // Values are being read into the lists above. A cell's text may come from the application's
+  // event, and an evaluation nested there takes the written way, leaving the lists alone.
+  bool reading_ = false;
   // The plan of the last parsed formula computed, while its expression is not written.
   std::shared_ptr<const TFormulaPlan> unwritten_;
   // For each referenced cell, the formula cells that refer to it.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "FormulaFixture.h"
 #include "platform/core/Exceptions.h"
@@ -313,6 +314,25 @@ TEST(ParsedFormulas, RangesFollowMergedAreasAndTitleRows) {
   f.grid->SetTitleRows(2);
   f.grid->RefreshFormula();
   EXPECT_EQ(f.Value("A5"), QStringLiteral("7"));
+}
+
+// The texts of positions without a cell come from the application's event, which may compute
+// another formula while the first one's values are being read: each keeps its own values.
+TEST(ParsedFormulas, AFormulaComputedWhileValuesAreReadKeepsItsOwn) {
+  FormulaFixture f;
+  f.Set({{"B1", u"10"}, {"B2", u"20"}, {"C1", u"=Sum(B1:B2)"}});
+  bool nested = false;
+  f.grid->OnGetTextEvent = [&](TObject*, int, int Col, WideString& Text) {
+    if (Col != 0) return;
+    Text = QStringLiteral("2");
+    if (std::exchange(nested, true)) return;
+    f.formulas->ClearVisitedCells();
+    f.formulas->EvaluateFormula(f.Cell("C1"));
+  };
+  f.Set("D1", QStringLiteral("=Sum(A1:A3)"));
+  EXPECT_TRUE(nested);
+  EXPECT_EQ(f.Value("D1"), QStringLiteral("6"));
+  EXPECT_EQ(f.Value("C1"), QStringLiteral("30"));
 }
 
 // Whether a formula's value is a number follows the kinds its cells read now.
