@@ -537,15 +537,14 @@ bool TGridFormulas::ReadsAsParsed(const TParsed& Parsed) const {
   return true;
 }
 
-void TGridFormulas::Reparse(TParsed& Parsed) {
-  Parsed.Root.reset();
-  Parsed.Refused = false;
+// Records in Parsed what the values in reads_ are, and writes its expression with a slot's
+// name for each number read; Fits turns false when a text read would not stay one literal.
+WideString TGridFormulas::WriteShape(TParsed& Parsed, bool& Fits) {
   Parsed.Shape.clear();
   Parsed.Texts = 0;
   Parsed.RangeCounts = rangeCounts_;
   Parsed.Values.assign(reads_.size(), 0);
   WideString written;
-  bool fits = true;  // every text read stays one literal
   const auto write = [&](size_t Index) {
     const TCellRead& read = reads_[Index];
     const bool text = read.Kind == TCellRead::crText;
@@ -555,7 +554,7 @@ void TGridFormulas::Reparse(TParsed& Parsed) {
       written += ReferenceName + QString::number(Index);
       return;
     }
-    fits = fits && StaysOneLiteral(read.Text);
+    Fits = Fits && StaysOneLiteral(read.Text);
     written += u'"' + read.Text + u'"';
   };
   size_t index = 0;
@@ -569,6 +568,14 @@ void TGridFormulas::Reparse(TParsed& Parsed) {
       write(index++);
     }
   }
+  return written;
+}
+
+void TGridFormulas::Reparse(TParsed& Parsed) {
+  Parsed.Root.reset();
+  Parsed.Refused = false;
+  bool fits = true;
+  const WideString written = WriteShape(Parsed, fits);
   WideString bare;
   const WideString expression = EvaluatorForm(written.trimmed(), bare);
   Parsed.HoldsText = written.contains(u'"');

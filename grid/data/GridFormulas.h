@@ -114,6 +114,7 @@ class TGridFormulas : public IGridFormulas {
   // Parses the formula again for the values just read (their kinds, texts and the number each
   // range gave); the tree stays null when that expression is left to the written way.
   void Reparse(TParsed& Parsed);
+  WideString WriteShape(TParsed& Parsed, bool& Fits);
   TExpAnswer ResolveReference(const WideString& Name, int ArgCount);
   // Computes a parsed formula into Value from the cells as they are now, parsing it again
   // first when they read differently from the last parse; false (nothing computed) when the
