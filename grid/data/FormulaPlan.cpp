@@ -143,8 +143,16 @@ TFormulaPlan PlanFormula(const WideString& Source, const TFormulaContext& Contex
     return plan;
   }
   const WideString text = Context.Row >= 0 ? ReplaceAboveBelow(Source, Context) : Source;
-  plan.ReadsGrid = text != Source;
-  plan.Place = {Context.Row, Context.Col, Context.Rows, Context.TitleRows, Context.FooterRows};
+  const auto readsGrid = [&]() -> TFormulaMadeFor& {
+    plan.ReadsGrid = true;
+    if (!plan.MadeFor) {
+      plan.MadeFor = std::make_unique<TFormulaMadeFor>();
+      plan.MadeFor->Place = {Context.Row, Context.Col, Context.Rows, Context.TitleRows,
+                             Context.FooterRows};
+    }
+    return *plan.MadeFor;
+  };
+  if (text != Source) readsGrid();
   std::vector<TFormulaReference> refs;
   FindFormulaReferences(text, refs);
   qsizetype planned = 0;  // the text before it is in the plan
@@ -164,9 +172,8 @@ TFormulaPlan PlanFormula(const WideString& Source, const TFormulaContext& Contex
       part.Kind = TFormulaPart::fpRange;
       part.Area = RangeArea(&first, &last + 1);
       if (SpansRowsAndCols(part.Area) && Context.Widen) {
-        plan.Widened.push_back(part.Area);
+        readsGrid().Widened.push_back(part.Area);
         part.Area = Context.Widen(part.Area);
-        plan.ReadsGrid = true;
       }
     }
     AddText(plan, QStringView(text).mid(planned, first.Start - planned));

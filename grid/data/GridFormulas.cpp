@@ -185,8 +185,8 @@ TGridRect TGridFormulas::Widen(const TGridRect& Area) {
 // those that did as written, in the same order.
 bool TGridFormulas::StillHolds(const TFormulaPlan& Plan, const TCellInfo* Cell) {
   if (!Plan.ReadsGrid) return true;
-  if (!(Plan.Place == PlaceOf(Cell))) return false;
-  auto written = Plan.Widened.begin();
+  if (!(Plan.MadeFor->Place == PlaceOf(Cell))) return false;
+  auto written = Plan.MadeFor->Widened.begin();
   for (const TFormulaPart& part : Plan.Parts) {
     if (part.Kind == TFormulaPart::fpRange && SpansRowsAndCols(part.Area) &&
         !(Widen(*written++) == part.Area))
