@@ -7,7 +7,11 @@
 //   edit_chain     A1 changed, so that the whole chain recalculates;
 //   edit_sheet     one edit on a sheet of 1,000 or 10,000 rows of 100 columns that touches
 //                  1,000 dependants (B1..B1000 read A1); every row also holds a formula of its
-//                  own that the edit does not reach.
+//                  own that the edit does not reach;
+//   range_sheet    a full recalculation of a sheet of 10,000 rows, each with ten numbers and a
+//                  formula summing them over a range (=Sum(A1:J1), ...): a formula over a range
+//                  is parsed once, like one of single references, so its cost is reading its
+//                  cells.
 // Goals: full_chain at most 70 ms (a desktop spreadsheet program's time for the same chain),
 // edit_chain at most 200 ms; edit_sheet at most 5 ms on 1,000 rows and
 // at most 1.2x that on 10,000 rows, since the walk follows the dependants, not the sheet.
@@ -25,6 +29,8 @@ using qel::TQelGrid;
 constexpr int kChain = 100000;
 constexpr int kDependants = 1000;
 constexpr int kSheetCols = 100;
+constexpr int kRangeRows = 10000;
+constexpr int kRangeCols = 10;
 
 // Grids are never shown, so recalculating them paints nothing.
 std::unique_ptr<TQelGrid> MakeChain() {
@@ -55,6 +61,20 @@ std::unique_ptr<TQelGrid> MakeSheet(int Rows) {
   return grid;
 }
 
+std::unique_ptr<TQelGrid> MakeRangeSheet() {
+  auto grid = std::make_unique<TQelGrid>(nullptr);
+  grid->SetCols(kRangeCols + 1);
+  grid->SetRows(kRangeRows);
+  grid->BeginUpdate();
+  for (int row = 0; row < kRangeRows; ++row) {
+    for (int col = 0; col < kRangeCols; ++col)
+      grid->Cells(row, col)->SetText(QString::number(row + col));
+    grid->Cells(row, kRangeCols)->SetText(QStringLiteral("=Sum(A%1:J%1)").arg(row + 1));
+  }
+  grid->EndUpdate();
+  return grid;
+}
+
 void BM_FillChain(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(MakeChain()->Rows());
 }
@@ -70,6 +90,11 @@ void BM_EditChain(benchmark::State& state) {
   for (auto _ : state) grid->Cells(0, 0)->SetText(QString::number(++value));
 }
 
+void BM_RangeSheet(benchmark::State& state) {
+  auto grid = MakeRangeSheet();
+  for (auto _ : state) grid->RefreshFormula();
+}
+
 void BM_EditSheet(benchmark::State& state) {
   auto grid = MakeSheet(int(state.range(0)));
   int value = 1;
@@ -81,4 +106,5 @@ void BM_EditSheet(benchmark::State& state) {
 BENCHMARK(BM_FillChain)->Name("fill_chain")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullChain)->Name("full_chain")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditChain)->Name("edit_chain")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RangeSheet)->Name("range_sheet")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditSheet)->Name("edit_sheet")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

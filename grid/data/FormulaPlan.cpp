@@ -143,7 +143,16 @@ TFormulaPlan PlanFormula(const WideString& Source, const TFormulaContext& Contex
     return plan;
   }
   const WideString text = Context.Row >= 0 ? ReplaceAboveBelow(Source, Context) : Source;
-  plan.ReadsGrid = text != Source;
+  const auto readsGrid = [&]() -> TFormulaMadeFor& {
+    plan.ReadsGrid = true;
+    if (!plan.MadeFor) {
+      plan.MadeFor = std::make_unique<TFormulaMadeFor>();
+      plan.MadeFor->Place = {Context.Row, Context.Col, Context.Rows, Context.TitleRows,
+                             Context.FooterRows};
+    }
+    return *plan.MadeFor;
+  };
+  if (text != Source) readsGrid();
   std::vector<TFormulaReference> refs;
   FindFormulaReferences(text, refs);
   qsizetype planned = 0;  // the text before it is in the plan
@@ -162,9 +171,9 @@ TFormulaPlan PlanFormula(const WideString& Source, const TFormulaContext& Contex
       if (!StandsAsArgument(text, first.Start, stop)) return plan;
       part.Kind = TFormulaPart::fpRange;
       part.Area = RangeArea(&first, &last + 1);
-      if (part.Area.Top != part.Area.Bottom && part.Area.Left != part.Area.Right && Context.Widen) {
+      if (SpansRowsAndCols(part.Area) && Context.Widen) {
+        readsGrid().Widened.push_back(part.Area);
         part.Area = Context.Widen(part.Area);
-        plan.ReadsGrid = true;
       }
     }
     AddText(plan, QStringView(text).mid(planned, first.Start - planned));

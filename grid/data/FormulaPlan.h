@@ -12,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "foundation/FormulaLexer.h"
@@ -41,6 +42,24 @@ struct TFormulaPart {
   TGridRect Area;    // fpRange: its rectangle, grown over merged areas
 };
 
+// Where a formula cell stands in its table: what Above and Below stand for.
+struct TFormulaPlace {
+  int Row = -1;
+  int Col = -1;
+  int Rows = 0;
+  int TitleRows = 0;
+  int FooterRows = 0;
+  friend bool operator==(const TFormulaPlace&, const TFormulaPlace&) = default;
+};
+
+// What a plan that reads the grid was made for, to tell whether it still holds: the formula
+// cell's place, and the rectangles of the ranges of several rows and columns as the text names
+// them, in the order of the plan.
+struct TFormulaMadeFor {
+  TFormulaPlace Place;
+  std::vector<TGridRect> Widened;
+};
+
 struct TFormulaPlan {
   enum TState : std::uint8_t {
     fpsAbandoned,         // a range that cannot be read: the formula has no value
@@ -52,7 +71,16 @@ struct TFormulaPlan {
   // merged areas that widen a range.
   bool ReadsGrid = false;
   std::vector<TFormulaPart> Parts;
+  // Set with ReadsGrid. Kept apart: most plans depend on their text alone, and a recalculation
+  // reads every plan it meets.
+  std::unique_ptr<TFormulaMadeFor> MadeFor;
 };
+
+// Whether a range's rectangle spans several rows and columns: only such a range grows over
+// merged areas.
+inline bool SpansRowsAndCols(const TGridRect& Area) {
+  return Area.Top != Area.Bottom && Area.Left != Area.Right;
+}
 
 // What planning needs of the grid.
 struct TFormulaContext {

@@ -146,11 +146,13 @@ void TGridFormulas::UpdateFormula(bool Force) {
   if (!Force && !(grid_.Options() & GridOptionBit(qgoAutoCalFormula))) return;
   done_.clear();
   const std::vector<TCellInfo*> cells = grid_.FormulaCells().Cells();
+  const unsigned removed = formulaCellsRemoved_;
   done_.reserve(qsizetype(cells.size()));
   for (auto at = cells.rbegin(); at != cells.rend(); ++at) {
     TCellInfo* cell = *at;
-    // A formula evaluated before may have changed the list through the application's events.
-    if (!grid_.FormulaCells().Contains(cell)) continue;
+    // A formula evaluated before may have changed the list through the application's events;
+    // a cell that left it may be gone.
+    if (formulaCellsRemoved_ != removed && !grid_.FormulaCells().Contains(cell)) continue;
     if (!HasFormula(cell)) {
       RemoveFormula(cell);
       continue;

@@ -87,6 +87,19 @@ WideString BracketLiterals(const WideString& Text, WideString& Bare) {
   return out;
 }
 
+// A finished expression as the evaluator reads it (literals in brackets); Bare receives it
+// without its literals.
+WideString EvaluatorForm(const WideString& Expression, WideString& Bare) {
+  if (Expression.contains(u'"')) return BracketLiterals(Expression, Bare);
+  Bare = Expression;
+  return Expression;
+}
+
+// Whether a text read from a cell enters the written expression as one literal of its own.
+bool StaysOneLiteral(const WideString& Text) {
+  return !Text.contains(u'"') && !Text.contains(u'[') && !Text.contains(u']');
+}
+
 }  // namespace
 
 // One evaluation under way: the expression being written and what was met on the way.
@@ -107,15 +120,30 @@ struct TGridFormulas::TCellRead {
   bool Error = false;  // the text is a formula's error value
 };
 
-// A formula parsed once, its references written as the names "_@0", "_@1", ... in the order
-// of its plan. The evaluator resolves each name to a slot that the reference's cell value is
-// read into before the tree is computed, so computing it again writes and parses no text.
+// A formula parsed once: the expression its cells give, with every number read written as
+// the name "_@i" of value i (references and range cells in the order of the plan). The
+// evaluator resolves each name to a slot that the cell's value is read into before the tree
+// is computed, so computing it again writes and parses no text. Texts read enter the tree as
+// the literals they are, and each range as the number of values it gave: the formula is
+// parsed again only when one of these changes.
 struct TGridFormulas::TParsed {
   std::shared_ptr<const TFormulaPlan> Plan;
+  // What the values read when the tree was made: for each, a number or the text it entered
+  // as, and the number of values each range gave.
+  struct TShapeValue {
+    bool Text = false;
+    WideString Literal;
+  };
+  std::vector<TShapeValue> Shape;
+  // How many of the values were texts: with none, the values read now are compared without
+  // reaching for the shape, as a formula over numbers is computed again and again.
+  size_t Texts = 0;
+  std::vector<int> RangeCounts;
+  bool HoldsText = false;  // the expression holds a literal: its value is no number
   TExpParser Parser;
-  std::unique_ptr<TExpNode> Root;
+  std::unique_ptr<TExpNode> Root;  // null when that expression is left to the written way
   std::vector<double> Values;
-  bool Refused = false;  // a reference name was met with arguments
+  bool Refused = false;  // a value's name was met with arguments
   // Being computed: the same formula evaluated again through the application's events takes
   // the written way rather than overwrite the slots in use.
   bool Busy = false;
@@ -140,68 +168,125 @@ bool TGridFormulas::InGrid(int Row, int Col) const {
   return Row >= 0 && Col >= 0 && Row < grid_.Rows() && Col < grid_.Cols();
 }
 
+// The text is looked at first: a cell's type may take its column's, which costs more.
 bool TGridFormulas::HasFormula(const TCellInfo* Cell) const {
-  return Cell && Cell->CellType() != ctRichEdit && IsFormulaText(Cell->StoredText());
+  return Cell && IsFormulaText(Cell->StoredText()) && Cell->CellType() != ctRichEdit;
+}
+
+TFormulaPlace TGridFormulas::PlaceOf(const TCellInfo* Cell) const {
+  return {Cell->Row(), Cell->Col(), grid_.Rows(), grid_.TitleRows(), grid_.FooterRows()};
+}
+
+TGridRect TGridFormulas::Widen(const TGridRect& Area) {
+  return grid_.InternalGetSelection2(Area.Top, Area.Left, Area.Bottom, Area.Right, false);
+}
+
+// A range that grew stays as big as it was: the ranges that span rows and columns now are
+// those that did as written, in the same order.
+bool TGridFormulas::StillHolds(const TFormulaPlan& Plan, const TCellInfo* Cell) {
+  if (!Plan.ReadsGrid) return true;
+  if (!(Plan.MadeFor->Place == PlaceOf(Cell))) return false;
+  auto written = Plan.MadeFor->Widened.begin();
+  for (const TFormulaPart& part : Plan.Parts) {
+    if (part.Kind == TFormulaPart::fpRange && SpansRowsAndCols(part.Area) &&
+        !(Widen(*written++) == part.Area))
+      return false;
+  }
+  return true;
 }
 
 std::shared_ptr<const TFormulaPlan> TGridFormulas::PlanOf(TCellInfo* Cell, const WideString& Text,
                                                           std::shared_ptr<TParsed>* Parsed) {
   if (Cell) {
     const auto kept = plans_.find({Cell});
-    if (kept != plans_.end() && kept->Text == Text) {
+    if (kept != plans_.end() && kept->Text == Text && StillHolds(*kept->Plan, Cell)) {
       if (Parsed) *Parsed = ParsedOf(*kept);
       return kept->Plan;
     }
   }
   TFormulaContext context{-1, -1, grid_.Rows(), grid_.TitleRows(), grid_.FooterRows(),
-                          [this](const TGridRect& R) {
-                            return grid_.InternalGetSelection2(R.Top, R.Left, R.Bottom, R.Right,
-                                                               false);
-                          }};
+                          [this](const TGridRect& R) { return Widen(R); }};
   if (!Cell) return std::make_shared<const TFormulaPlan>(PlanFormula(Text, context));
   context.Row = Cell->Row();
   context.Col = Cell->Col();
   auto plan = std::make_shared<const TFormulaPlan>(PlanFormula(Text.mid(1), context));
-  if (plan->ReadsGrid) return plan;
   TKept& entry = plans_[{Cell}] = TKept{Text, plan, nullptr, true};
   if (Parsed) *Parsed = ParsedOf(entry);
   return plan;
 }
 
-bool TGridFormulas::Readable(int Row, int Col, TCellInfo*& Cell) {
-  Cell = nullptr;
-  if (!InGrid(Row, Col) || grid_.RowGroup(Row).Kind != 0) return false;
-  if (!grid_.IncludeHiddenData() && !grid_.Grouped() &&
-      (!grid_.RowVisible(Row) || grid_.GetRowHeight(Row) <= 0 || !grid_.ColVisible(Col) ||
-       grid_.GetColWidth(Col) <= 0))
-    return false;
-  if (grid_.PeekCell(Row, Col)) Cell = grid_.Cells(Row, Col);
-  return !Cell || Cell->NeedDraw();
+// Hidden rows and columns are read when the grid includes hidden data, or is grouped.
+bool TGridFormulas::SkipsHidden() const { return !grid_.IncludeHiddenData() && !grid_.Grouped(); }
+
+// A row of the table (not one added by grouping) that shows, unless hidden rows are read.
+// The row's record is read once: this is asked for every cell a recalculation reads.
+bool TGridFormulas::RowReadable(int Row) {
+  const TRowRecord record = grid_.RowRecord(Row);
+  return record.Kind == 0 && (!SkipsHidden() || (record.Visible && record.BaseHeight > 0));
 }
 
-// Visits the positions of a range whose values enter the expression: row by row, each row
-// from the left, skipping what cannot be read.
+bool TGridFormulas::ColReadable(int Col) {
+  return !SkipsHidden() || (grid_.ColVisible(Col) && grid_.GetColWidth(Col) > 0);
+}
+
+// A cell under a merged area (not its owner) gives no value.
+TCellInfo* TGridFormulas::ShownCell(int Row, int Col, bool& Shown) {
+  TCellInfo* cell = grid_.PeekCell(Row, Col) ? grid_.Cells(Row, Col) : nullptr;
+  Shown = !cell || cell->NeedDraw();
+  return cell;
+}
+
+bool TGridFormulas::Readable(int Row, int Col, TCellInfo*& Cell) {
+  Cell = nullptr;
+  if (!InGrid(Row, Col) || !RowReadable(Row) || !ColReadable(Col)) return false;
+  bool shown = false;
+  Cell = ShownCell(Row, Col, shown);
+  return shown;
+}
+
+// Visits the positions of a range whose values enter the expression, with their cell objects
+// (null where none is made): row by row, each row from the left, skipping what cannot be read.
 template <typename Visit>
 void TGridFormulas::ForEachRangeCell(const TFormulaPart& Range, Visit visit) {
   const int bottom = std::min(Range.Area.Bottom, grid_.Rows() - 1);
   const int right = std::min(Range.Area.Right, grid_.Cols() - 1);
   for (int row = std::max(Range.Area.Top, 0); row <= bottom; ++row) {
+    if (!RowReadable(row)) continue;
     for (int col = std::max(Range.Area.Left, 0); col <= right; ++col) {
-      TCellInfo* cell = nullptr;
-      if (Readable(row, col, cell)) visit(row, col);
+      bool shown = false;
+      TCellInfo* cell = ColReadable(col) ? ShownCell(row, col, shown) : nullptr;
+      if (shown) visit(row, col, cell);
     }
   }
 }
 
-void TGridFormulas::PendingCells(const TFormulaPlan& Plan, std::vector<TCellInfo*>& Pending) {
-  const auto add = [&](int Row, int Col) {
-    TCellInfo* cell = nullptr;
-    if (Readable(Row, Col, cell) && HasFormula(cell)) Pending.push_back(cell);
-  };
+// Calls visit for each position of Plan whose value enters the expression, in the order of the
+// plan; a range calls Range(Count) after its values, with the number it gave.
+template <typename Visit, typename Range>
+void TGridFormulas::ForEachValue(const TFormulaPlan& Plan, Visit visit, Range range) {
   for (const TFormulaPart& part : Plan.Parts) {
-    if (part.Kind == TFormulaPart::fpReference) add(part.Row, part.Col);
-    if (part.Kind == TFormulaPart::fpRange) ForEachRangeCell(part, add);
+    if (part.Kind == TFormulaPart::fpReference) {
+      TCellInfo* cell = nullptr;
+      const bool readable = Readable(part.Row, part.Col, cell);
+      visit(part.Row, part.Col, readable, cell);
+    }
+    if (part.Kind != TFormulaPart::fpRange) continue;
+    int count = 0;
+    ForEachRangeCell(part, [&](int Row, int Col, TCellInfo* Cell) {
+      ++count;
+      visit(Row, Col, true, Cell);
+    });
+    range(count);
   }
+}
+
+void TGridFormulas::PendingCells(const TFormulaPlan& Plan, std::vector<TCellInfo*>& Pending) {
+  ForEachValue(
+      Plan,
+      [&](int, int, bool Readable, TCellInfo* Cell) {
+        if (Readable && HasFormula(Cell)) Pending.push_back(Cell);
+      },
+      [](int) {});
 }
 
 bool TGridFormulas::IsDone(const TCellInfo* Cell) const {
@@ -277,15 +362,19 @@ void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan,
   if (Plan.State == TFormulaPlan::fpsAbandoned) return;
   TEvaluation result;
   Variant value;
+  bool holdsText = false;  // the expression holds a literal
   if (Plan.State == TFormulaPlan::fpsInvalidReference) {
     result.Error = InvalidReference;
     value = Variant(result.Error);
-  } else if (!Parsed || !ComputeParsed(Parsed, value)) {
+  } else if (Parsed && ComputeParsed(*Parsed, value)) {
+    holdsText = Parsed->HoldsText;
+  } else {
     value = Substitute(Plan, false, result);
+    holdsText = result.Expression.contains(u'"');
   }
   Cell->SetFormulaValue(value);
   const bool error = !result.Error.isEmpty();
-  Cell->SetNumber(!error && !result.Expression.contains(u'"'));
+  Cell->SetNumber(!error && !holdsText);
   if (error) errors_.insert(Cell);
   grid_.UpdateCell(Cell);
 }
@@ -308,12 +397,18 @@ Variant TGridFormulas::Substitute(const TFormulaPlan& Plan, bool Stored, TEvalua
 bool TGridFormulas::WriteExpression(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result) {
   for (const TFormulaPart& part : Plan.Parts) {
     if (part.Kind == TFormulaPart::fpText) Result.Expression += part.Text;
-    if (part.Kind == TFormulaPart::fpReference) ValueText(part.Row, part.Col, Stored, Result);
+    if (part.Kind == TFormulaPart::fpReference) {
+      TCellRead read;
+      ReadCell(part.Row, part.Col, Stored, read);
+      ValueText(read, Result);
+    }
     if (part.Kind != TFormulaPart::fpRange) continue;
     const qsizetype start = Result.Expression.size();
-    ForEachRangeCell(part, [&](int Row, int Col) {
+    ForEachRangeCell(part, [&](int Row, int Col, TCellInfo* Cell) {
       if (Result.Expression.size() != start) Result.Expression += u',';
-      ValueText(Row, Col, Stored, Result);
+      TCellRead read;
+      ReadShown(Row, Col, Cell, Stored, read);
+      ValueText(read, Result);
     });
   }
   if (!Result.Error.isEmpty()) return false;
@@ -328,10 +423,13 @@ bool TGridFormulas::WriteExpression(const TFormulaPlan& Plan, bool Stored, TEval
 
 void TGridFormulas::ReadCell(int Row, int Col, bool Stored, TCellRead& Read) {
   TCellInfo* cell = nullptr;
-  if (!Readable(Row, Col, cell)) return;
-  if (cell && (Stored ? IsFormulaText(cell->StoredText()) : HasFormula(cell))) {
-    const Variant value = cell->FormulaValue();
-    Read.Error = IsError(cell);
+  if (Readable(Row, Col, cell)) ReadShown(Row, Col, cell, Stored, Read);
+}
+
+void TGridFormulas::ReadShown(int Row, int Col, TCellInfo* Cell, bool Stored, TCellRead& Read) {
+  if (Cell && (Stored ? IsFormulaText(Cell->StoredText()) : HasFormula(Cell))) {
+    const Variant value = Cell->FormulaValue();
+    Read.Error = IsError(Cell);
     if (value.IsText()) {
       Read.Kind = TCellRead::crText;
       Read.Text = value.ToString();
@@ -341,7 +439,7 @@ void TGridFormulas::ReadCell(int Row, int Col, bool Stored, TCellRead& Read) {
     }
     return;
   }
-  Read.Text = cell ? cell->Text() : grid_.GetCellText(Row, Col);
+  Read.Text = Cell ? Cell->Text() : grid_.GetCellText(Row, Col);
   if (Read.Text.isEmpty()) return;
   const bool separators = Read.Text.contains(u',');
   Read.Kind = TryStrToFloat(separators ? WideString(Read.Text).remove(u',') : Read.Text, Read.Number)
@@ -350,21 +448,19 @@ void TGridFormulas::ReadCell(int Row, int Col, bool Stored, TCellRead& Read) {
   Read.Plain = true;
 }
 
-void TGridFormulas::ValueText(int Row, int Col, bool Stored, TEvaluation& Result) {
-  TCellRead read;
-  ReadCell(Row, Col, Stored, read);
-  if (read.Error && Result.Error.isEmpty()) Result.Error = read.Text;
-  switch (read.Kind) {
+void TGridFormulas::ValueText(const TCellRead& Read, TEvaluation& Result) {
+  if (Read.Error && Result.Error.isEmpty()) Result.Error = Read.Text;
+  switch (Read.Kind) {
     case TCellRead::crEmpty:
       Result.Empties.push_back(Result.Expression.size());
       Result.Expression += EmptyMark;
       break;
     case TCellRead::crNumber:
-      Result.Expression += NumberText(read.Number);
+      Result.Expression += NumberText(Read.Number);
       break;
     case TCellRead::crText:
-      Result.Expression += u'"' + read.Text + u'"';
-      Result.PlainText = Result.PlainText || read.Plain;
+      Result.Expression += u'"' + Read.Text + u'"';
+      Result.PlainText = Result.PlainText || Read.Plain;
       break;
   }
 }
@@ -373,9 +469,8 @@ void TGridFormulas::ValueText(int Row, int Col, bool Stored, TEvaluation& Result
 // that read nothing); texts are written as literals for the evaluator.
 Variant TGridFormulas::Compute(const WideString& Expression, TEvaluation& Result) {
   WideString bare;
-  const bool texts = Expression.contains(u'"');
-  const WideString expression = texts ? BracketLiterals(Expression, bare) : Expression;
-  if (HasEmptyBrackets(texts ? bare : expression)) return Variant(0);
+  const WideString expression = EvaluatorForm(Expression, bare);
+  if (HasEmptyBrackets(bare)) return Variant(0);
   bool lossless = true;
   const AnsiString ansi = WideToAnsi(expression, &lossless);
   if (!lossless) {
@@ -388,52 +483,124 @@ Variant TGridFormulas::Compute(const WideString& Expression, TEvaluation& Result
 }
 
 std::shared_ptr<TGridFormulas::TParsed> TGridFormulas::ParsedOf(TKept& Entry) {
-  if (!Entry.Parsed && Entry.Parsable && Entry.Plan->State == TFormulaPlan::fpsReady) {
-    Entry.Parsed = Parse(Entry.Plan);
-    Entry.Parsable = Entry.Parsed != nullptr;
+  if (Entry.Parsed || !Entry.Parsable || Entry.Plan->State != TFormulaPlan::fpsReady)
+    return Entry.Parsed;
+  // The evaluator reads a percent sign anywhere as "/100", and a name like those of the slots
+  // would be taken for one.
+  Entry.Parsable = std::none_of(Entry.Plan->Parts.begin(), Entry.Plan->Parts.end(),
+                                [](const TFormulaPart& Part) {
+                                  return Part.Kind == TFormulaPart::fpText &&
+                                         (Part.Text.contains(u'%') || Part.Text.contains(u'@'));
+                                });
+  if (Entry.Parsable) {
+    Entry.Parsed = std::make_shared<TParsed>();
+    Entry.Parsed->Plan = Entry.Plan;
   }
   return Entry.Parsed;
 }
 
-std::shared_ptr<TGridFormulas::TParsed> TGridFormulas::Parse(
-    const std::shared_ptr<const TFormulaPlan>& Plan) {
-  WideString text;
-  size_t references = 0;
-  for (const TFormulaPart& part : Plan->Parts) {
-    if (part.Kind == TFormulaPart::fpRange) return nullptr;
-    if (part.Kind == TFormulaPart::fpReference) {
-      text += ReferenceName + QString::number(references++);
-    } else if (part.Text.contains(u'"') || part.Text.contains(u'%') || part.Text.contains(u'@')) {
-      return nullptr;
-    } else {
-      text += part.Text;
+bool TGridFormulas::ReadValues(const TFormulaPlan& Plan) {
+  reading_ = true;
+  const auto done = qScopeGuard([this] { reading_ = false; });
+  reads_.clear();
+  rangeCounts_.clear();
+  bool error = false;
+  ForEachValue(
+      Plan,
+      [&](int Row, int Col, bool Readable, TCellInfo* Cell) {
+        TCellRead& value = reads_.emplace_back();
+        if (Readable) ReadShown(Row, Col, Cell, false, value);
+        error = error || value.Error;
+      },
+      [&](int Count) { rangeCounts_.push_back(Count); });
+  if (error) return false;
+  // Empty cells enter as empty texts once a plain text is read, as the written way has it.
+  const bool plainText = std::any_of(reads_.begin(), reads_.end(), [](const TCellRead& Read) {
+    return Read.Plain && Read.Kind == TCellRead::crText;
+  });
+  if (plainText) {
+    for (TCellRead& value : reads_)
+      if (value.Kind == TCellRead::crEmpty) value.Kind = TCellRead::crText;
+  }
+  return true;
+}
+
+bool TGridFormulas::ReadsAsParsed(const TParsed& Parsed) const {
+  if (Parsed.Values.size() != reads_.size() || Parsed.RangeCounts != rangeCounts_) return false;
+  const auto isText = [](const TCellRead& Read) { return Read.Kind == TCellRead::crText; };
+  if (Parsed.Texts == 0) return std::none_of(reads_.begin(), reads_.end(), isText);
+  for (size_t i = 0; i < reads_.size(); ++i) {
+    const TParsed::TShapeValue& shape = Parsed.Shape[i];
+    const bool text = reads_[i].Kind == TCellRead::crText;
+    if (shape.Text != text || (text && shape.Literal != reads_[i].Text)) return false;
+  }
+  return true;
+}
+
+// Records in Parsed what the values in reads_ are, and writes its expression with a slot's
+// name for each number read; Fits turns false when a text read would not stay one literal.
+WideString TGridFormulas::WriteShape(TParsed& Parsed, bool& Fits) {
+  Parsed.Shape.clear();
+  Parsed.Texts = 0;
+  Parsed.RangeCounts = rangeCounts_;
+  Parsed.Values.assign(reads_.size(), 0);
+  WideString written;
+  const auto write = [&](size_t Index) {
+    const TCellRead& read = reads_[Index];
+    const bool text = read.Kind == TCellRead::crText;
+    Parsed.Shape.push_back({text, text ? read.Text : WideString()});
+    Parsed.Texts += text ? 1 : 0;
+    if (!text) {
+      written += ReferenceName + QString::number(Index);
+      return;
+    }
+    Fits = Fits && StaysOneLiteral(read.Text);
+    written += u'"' + read.Text + u'"';
+  };
+  size_t index = 0;
+  auto rangeCount = rangeCounts_.begin();
+  for (const TFormulaPart& part : Parsed.Plan->Parts) {
+    if (part.Kind == TFormulaPart::fpText) written += part.Text;
+    if (part.Kind == TFormulaPart::fpReference) write(index++);
+    if (part.Kind != TFormulaPart::fpRange) continue;
+    for (int i = 0, count = *rangeCount++; i < count; ++i) {
+      if (i > 0) written += u',';
+      write(index++);
     }
   }
-  text = text.trimmed();
+  return written;
+}
+
+void TGridFormulas::Reparse(TParsed& Parsed) {
+  Parsed.Root.reset();
+  Parsed.Refused = false;
+  bool fits = true;
+  const WideString written = WriteShape(Parsed, fits);
+  WideString bare;
+  const WideString expression = EvaluatorForm(written.trimmed(), bare);
+  Parsed.HoldsText = written.contains(u'"');
   bool lossless = true;
-  const AnsiString ansi = WideToAnsi(text, &lossless);
-  if (!lossless || HasEmptyBrackets(text)) return nullptr;
-  auto parsed = std::make_shared<TParsed>();
-  parsed->Plan = Plan;
-  parsed->Values.resize(references);
-  parsing_ = parsed.get();
+  const AnsiString ansi = WideToAnsi(expression, &lossless);
+  if (!fits || !lossless || HasEmptyBrackets(bare) || ansi.contains('%')) return;
+  parsing_ = &Parsed;
   const auto done = qScopeGuard([this] { parsing_ = nullptr; });
   try {
-    parsed->Parser.SetExpression(ansi);
-    parsed->Parser.ReadAllTokens();
-    parsed->Root = std::make_unique<TExpNode>(evaluator_.get(), nullptr, parsed->Parser.Tokens());
-    parsed->Root->Build();
+    Parsed.Parser.SetExpression(ansi);
+    Parsed.Parser.ReadAllTokens();
+    Parsed.Root = std::make_unique<TExpNode>(evaluator_.get(), nullptr, Parsed.Parser.Tokens());
+    Parsed.Root->Build();
   } catch (const EQelError&) {
-    return nullptr;  // the written expression raises the error with its own text
+    Parsed.Root.reset();  // the written expression raises the error with its own text
   }
-  return parsed->Refused ? nullptr : parsed;
+  if (Parsed.Refused) Parsed.Root.reset();
 }
 
 TExpAnswer TGridFormulas::ResolveReference(const WideString& Name, int ArgCount) {
   if (!parsing_ || !Name.startsWith(ReferenceName)) return {};
   bool number = false;
   const qsizetype slot = QStringView(Name).mid(ReferenceName.size()).toLongLong(&number);
-  if (!number || ArgCount != 0 || slot < 0 || slot >= qsizetype(parsing_->Values.size())) {
+  if (!number || ArgCount != 0 || slot < 0 || slot >= qsizetype(parsing_->Values.size()) ||
+      parsing_->Shape[size_t(slot)].Text) {
     parsing_->Refused = true;
     return {};
   }
@@ -442,27 +609,20 @@ TExpAnswer TGridFormulas::ResolveReference(const WideString& Name, int ArgCount)
   return answer;
 }
 
-bool TGridFormulas::ComputeParsed(const std::shared_ptr<TParsed>& Parsed, Variant& Value) {
-  if (Parsed->Busy) return false;
-  size_t slot = 0;
-  for (const TFormulaPart& part : Parsed->Plan->Parts) {
-    if (part.Kind == TFormulaPart::fpReference &&
-        !ReadNumber(part.Row, part.Col, Parsed->Values[slot++]))
-      return false;
+bool TGridFormulas::ComputeParsed(TParsed& Parsed, Variant& Value) {
+  if (Parsed.Busy || reading_ || !ReadValues(*Parsed.Plan)) return false;
+  if (!ReadsAsParsed(Parsed)) Reparse(Parsed);
+  if (!Parsed.Root) return false;
+  for (size_t i = 0; i < reads_.size(); ++i) {
+    const TCellRead& read = reads_[i];
+    if (read.Kind == TCellRead::crNumber && !ReadBack(read.Number, Parsed.Values[i])) return false;
+    if (read.Kind == TCellRead::crEmpty) Parsed.Values[i] = 0;
   }
-  Parsed->Busy = true;
-  const auto done = qScopeGuard([&] { Parsed->Busy = false; });
-  unwritten_ = Parsed->Plan;
-  Parsed->Root->Calculate(Value);
+  Parsed.Busy = true;
+  const auto done = qScopeGuard([&] { Parsed.Busy = false; });
+  unwritten_ = Parsed.Plan;
+  Parsed.Root->Calculate(Value);
   return true;
-}
-
-bool TGridFormulas::ReadNumber(int Row, int Col, double& Value) {
-  TCellRead read;
-  ReadCell(Row, Col, false, read);
-  Value = 0;
-  if (read.Kind == TCellRead::crEmpty) return true;
-  return read.Kind == TCellRead::crNumber && !read.Error && ReadBack(read.Number, Value);
 }
 
 // The cells are read again as they are now; the expression is the one computed last unless a
@@ -473,10 +633,12 @@ void TGridFormulas::WriteParsedExpression() {
   unwritten_.reset();
   TEvaluation result;
   WriteExpression(*plan, false, result);
-  evaluator_->SetText(WideToAnsi(result.Expression));
+  WideString bare;
+  evaluator_->SetText(WideToAnsi(EvaluatorForm(result.Expression, bare)));
 }
 
 void TGridFormulas::DeleteFormulaCell(TCellInfo* Cell) {
+  ++formulaCellsRemoved_;
   errors_.erase(Cell);
   plans_.remove({Cell});
 }

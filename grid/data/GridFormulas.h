@@ -78,11 +78,16 @@ class TGridFormulas : public IGridFormulas {
     bool Parsable = true;             // false once the formula proved unfit for parsing once
   };
 
-  // The plan of Text, the formula of Cell (without Cell, an expression); a plan that depends
-  // on its text alone is kept for the cell while the cell holds that text. Parsed receives the
-  // kept plan's parsed formula, null when there is none.
+  // The plan of Text, the formula of Cell (without Cell, an expression), kept for the cell
+  // while the cell holds that text and the plan still holds: a plan that reads the grid is
+  // made again once the cell stands elsewhere, or a range grows over other merged areas.
+  // Parsed receives the kept plan's parsed formula, null when there is none.
   std::shared_ptr<const TFormulaPlan> PlanOf(TCellInfo* Cell, const WideString& Text,
                                              std::shared_ptr<TParsed>* Parsed = nullptr);
+  TFormulaPlace PlaceOf(const TCellInfo* Cell) const;
+  bool StillHolds(const TFormulaPlan& Plan, const TCellInfo* Cell);
+  // A range of several rows and columns grown over the merged areas it touches.
+  TGridRect Widen(const TGridRect& Area);
   // Evaluates Cell after the formula cells it reads that this pass has not evaluated yet,
   // innermost first.
   void EvaluateTree(TCellInfo* Cell);
@@ -92,26 +97,41 @@ class TGridFormulas : public IGridFormulas {
   void PendingCells(const TFormulaPlan& Plan, std::vector<TCellInfo*>& Pending);
   // Whether a position's value enters an expression; Cell is its cell object, null when none.
   bool Readable(int Row, int Col, TCellInfo*& Cell);
+  bool SkipsHidden() const;
+  bool RowReadable(int Row);
+  bool ColReadable(int Col);
+  TCellInfo* ShownCell(int Row, int Col, bool& Shown);
   template <typename Visit>
   void ForEachRangeCell(const TFormulaPart& Range, Visit visit);
+  template <typename Visit, typename Range>
+  void ForEachValue(const TFormulaPlan& Plan, Visit visit, Range range);
   Variant Substitute(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result);
   // Writes the expression of Plan with the cells' values; false when a cell read holds an error.
   bool WriteExpression(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result);
-  // The formula of a kept plan parsed once with its references as names of value slots; null
-  // when the formula does not fit (ranges, literals, percent signs, a text the evaluator
-  // refuses).
+  // The parsed form of a kept plan, made at its first evaluation; null when the formula's own
+  // text does not fit (percent signs, names like those of the value slots).
   std::shared_ptr<TParsed> ParsedOf(TKept& Entry);
-  std::shared_ptr<TParsed> Parse(const std::shared_ptr<const TFormulaPlan>& Plan);
+  // Parses the formula again for the values just read (their kinds, texts and the number each
+  // range gave); the tree stays null when that expression is left to the written way.
+  void Reparse(TParsed& Parsed);
+  WideString WriteShape(TParsed& Parsed, bool& Fits);
   TExpAnswer ResolveReference(const WideString& Name, int ArgCount);
-  // Computes a parsed formula into Value once every cell it reads gives a number; false
-  // (nothing computed) when one does not, and the expression must be written out.
-  bool ComputeParsed(const std::shared_ptr<TParsed>& Parsed, Variant& Value);
-  bool ReadNumber(int Row, int Col, double& Value);
+  // Computes a parsed formula into Value from the cells as they are now, parsing it again
+  // first when they read differently from the last parse; false (nothing computed) when the
+  // expression must be written out, as for a cell that holds an error value.
+  bool ComputeParsed(TParsed& Parsed, Variant& Value);
+  // Reads the values of every cell Plan refers to into reads_; false when one is an error.
+  bool ReadValues(const TFormulaPlan& Plan);
+  // Whether the values in reads_ give the expression Parsed was parsed from.
+  bool ReadsAsParsed(const TParsed& Parsed) const;
   // Sets the evaluator's Text to the expression of the last parsed formula computed, which
   // is written only when someone looks at it.
   void WriteParsedExpression();
-  void ValueText(int Row, int Col, bool Stored, TEvaluation& Result);
+  // Writes the value read into the expression.
+  void ValueText(const TCellRead& Read, TEvaluation& Result);
   void ReadCell(int Row, int Col, bool Stored, TCellRead& Read);
+  // Reads a position known to be readable, whose cell object is Cell.
+  void ReadShown(int Row, int Col, TCellInfo* Cell, bool Stored, TCellRead& Read);
   Variant Compute(const WideString& Expression, TEvaluation& Result);
   bool IsError(TCellInfo* Cell) const { return !errors_.empty() && errors_.count(Cell) != 0; }
   bool StillReads(const TCellPos& Entry, const TCellPos& Referenced);
@@ -150,6 +170,9 @@ class TGridFormulas : public IGridFormulas {
   QHash<TFormulaCellKey, TCellKey> done_;
   bool IsDone(const TCellInfo* Cell) const;
   void MarkDone(const TCellInfo* Cell);
+  // How many cells have left the grid's formula list: a full recalculation walks a copy of the
+  // list, and looks a cell up in the list only once some cell left it meanwhile.
+  unsigned formulaCellsRemoved_ = 0;
   // Cells whose dependants are being recalculated.
   QSet<TCellKey> inProgress_;
   // Cells whose dependants the recalculation under way walked already: a dependant another
@@ -169,6 +192,13 @@ class TGridFormulas : public IGridFormulas {
   QHash<TFormulaCellKey, TKept> plans_;
   // The parsed formula being built, whose reference names the evaluator resolves.
   TParsed* parsing_ = nullptr;
+  // The values a parsed formula is computed from, read anew at each evaluation: one per
+  // reference and one per readable cell of each range, and how many each range gave.
+  std::vector<TCellRead> reads_;
+  std::vector<int> rangeCounts_;
+  // Values are being read into the lists above. A cell's text may come from the application's
+  // event, and an evaluation nested there takes the written way, leaving the lists alone.
+  bool reading_ = false;
   // The plan of the last parsed formula computed, while its expression is not written.
   std::shared_ptr<const TFormulaPlan> unwritten_;
   // For each referenced cell, the formula cells that refer to it.

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "FormulaFixture.h"
 #include "platform/core/Exceptions.h"
@@ -208,6 +209,15 @@ TEST(ParsedFormulas, SameValuesAndErrorsAsTheWrittenExpression) {
       {{{"A1", u"4"}}, u"=A1(2)"},               // a reference followed by brackets
       {{{"A1", u"4"}}, u"=A1+_@0"},              // a name like those parsed references get
       {{{"A1", u"4"}}, u"=A1+2%"},
+      {{{"A1", u"1"}, {"A2", u"x"}, {"A4", u"4"}}, u"=Sum(A1:A4)*2"},  // a text and an empty cell
+      {{{"A1", u"x"}, {"A3", u"y"}}, u"=A1&A2&A3&\"z\""},  // an empty cell among texts
+      {{{"A1", u"2"}, {"B2", u"3"}}, u"=Len(\"ab\")+Max(A1:B2)"},
+      {{{"A1", u"a\"b"}}, u"=A1&\"c\""},                 // a quote in a cell's text
+      {{{"A1", u"[b]"}}, u"=A1&\"c\""},                   // brackets in a cell's text
+      {{{"A1", u"50%"}}, u"=A1&\"c\""},                   // a percent sign in a cell's text
+      {{{"A1", u"😀"}}, u"=A1&\"c\""},                    // beyond the code page
+      {{{"A1", u"x"}}, u"=A1 2"},                            // a text followed by a number
+      {{{"A1", u"=#REF!+1"}, {"A2", u"2"}}, u"=Sum(A1:A2)"},  // an error read in a range
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(QString::fromUtf16(c.Formula).toStdString());
@@ -221,6 +231,121 @@ TEST(ParsedFormulas, SameValuesAndErrorsAsTheWrittenExpression) {
         ValueOrError([&] { return f.grid->Evaluate(QString::fromUtf16(c.Formula).mid(1)); });
     EXPECT_EQ(parsed, written);
   }
+}
+
+// Formulas over ranges, literals and text cells keep their parsed form while their cells
+// change kind, the table changes shape, rows are sorted and formulas pasted over: after every
+// step each formula has the value its text gives when written out afresh.
+TEST(ParsedFormulas, ValuesFollowEveryChange) {
+  FormulaFixture f(8, 6);
+  f.Set({{"A1", u"1"}, {"A2", u"2"}, {"A3", u"3"}, {"A4", u"4"}, {"B1", u"x"}, {"B2", u"y"},
+         {"B3", u"5"}, {"E1", u"=Sum(A1:A4)"}, {"E2", u"=\"n\"&A1&B1"}, {"E3", u"=A2&B2"},
+         {"E4", u"=Sum(A1:A4)*2+Len(B1)"}, {"E5", u"=Max(A1:A4,B3)+Sum(A1:B2)"}});
+  const auto paste = [](TQelGrid& g, int FromRow, int ToRow) {
+    g.SelectCells(FromRow, 4, FromRow, 4);
+    g.CopyToClipBoard();
+    g.SetFocusCell(ToRow, 4);
+    g.ClearSelection();
+    g.PasteFromClipBoard(false);
+  };
+  const struct {
+    const char* Name;
+    std::function<void(TQelGrid&)> Change;
+  } steps[] = {
+      {"a number edited", [](TQelGrid& g) { g.Cells(1, 0)->SetText(QStringLiteral("10")); }},
+      {"a text becomes a number", [](TQelGrid& g) { g.Cells(0, 1)->SetText(QStringLiteral("7")); }},
+      {"a number becomes a text", [](TQelGrid& g) { g.Cells(2, 0)->SetText(QStringLiteral("z")); }},
+      {"a cell emptied", [](TQelGrid& g) { g.Cells(0, 0)->SetText(QString()); }},
+      {"a text edited", [](TQelGrid& g) { g.Cells(1, 1)->SetText(QStringLiteral("w")); }},
+      {"a row hidden",
+       [](TQelGrid& g) {
+         g.SetRowVisible(2, false);
+         g.RefreshFormula();
+       }},
+      {"rows inserted", [](TQelGrid& g) { g.InsertRow(1, 2, false); }},
+      {"a row deleted", [](TQelGrid& g) { g.DeleteRow(3); }},
+      {"rows sorted",
+       [](TQelGrid& g) {
+         g.SetSortEndRow(3);
+         g.Sort(0, false);
+       }},
+      {"a formula pasted over another", [&](TQelGrid& g) { paste(g, 1, 0); }},
+      {"a column inserted", [](TQelGrid& g) { g.InsertCol(1, 1); }},
+      {"a column deleted", [](TQelGrid& g) { g.DeleteCol(2); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Name);
+    EXPECT_NO_THROW(step.Change(*f.grid));
+    for (TCellInfo* cell : f.grid->FormulaCells().Cells()) {
+      SCOPED_TRACE(cell->StoredText().toStdString());
+      const QString written =
+          ValueOrError([&] { return f.grid->Evaluate(cell->StoredText().mid(1)); });
+      EXPECT_EQ(cell->FormulaValue().ToString(), written);
+    }
+  }
+}
+
+// Cells under a merged area leave a range with fewer values: each range sums its own cells that
+// show, however the values read are shared out between the ranges.
+TEST(ParsedFormulas, EachRangeKeepsItsOwnCells) {
+  FormulaFixture f;
+  f.Set({{"A1", u"1"}, {"A2", u"2"}, {"A3", u"3"}, {"A4", u"4"}, {"B1", u"=Sum(A1:A2)-Sum(A3:A4)"}});
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("-4"));
+  f.grid->MergeCells(0, 0, 1, 0);
+  f.grid->RefreshFormula();
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("-6"));
+  f.Cell("A1")->SetRows(1);
+  f.grid->MergeCells(2, 0, 3, 0);
+  f.grid->RefreshFormula();
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("0"));
+}
+
+// A range of several rows and columns grows over the merged areas it touches, and Above stands
+// for the cells between the title rows and the formula: both follow the table as it is now.
+TEST(ParsedFormulas, RangesFollowMergedAreasAndTitleRows) {
+  FormulaFixture f;
+  f.Set({{"A1", u"1"}, {"A2", u"2"}, {"A3", u"3"}, {"A4", u"4"}, {"B1", u"10"}, {"B2", u"20"},
+         {"C1", u"100"}, {"D5", u"=Sum(A1:B2)"}, {"A5", u"=Sum(Above)"}});
+  EXPECT_EQ(f.Value("D5"), QStringLiteral("33"));
+  EXPECT_EQ(f.Value("A5"), QStringLiteral("10"));
+  f.grid->MergeCells(1, 1, 2, 2);  // B2:C3, so that the range reads A1:C3
+  f.grid->RefreshFormula();
+  EXPECT_EQ(f.Value("D5"), QStringLiteral("136"));
+  f.grid->SetTitleRows(2);
+  f.grid->RefreshFormula();
+  EXPECT_EQ(f.Value("A5"), QStringLiteral("7"));
+}
+
+// The texts of positions without a cell come from the application's event, which may compute
+// another formula while the first one's values are being read: each keeps its own values.
+TEST(ParsedFormulas, AFormulaComputedWhileValuesAreReadKeepsItsOwn) {
+  FormulaFixture f;
+  f.Set({{"B1", u"10"}, {"B2", u"20"}, {"C1", u"=Sum(B1:B2)"}});
+  bool nested = false;
+  f.grid->OnGetTextEvent = [&](TObject*, int, int Col, WideString& Text) {
+    if (Col != 0) return;
+    Text = QStringLiteral("2");
+    if (std::exchange(nested, true)) return;
+    f.formulas->ClearVisitedCells();
+    f.formulas->EvaluateFormula(f.Cell("C1"));
+  };
+  f.Set("D1", QStringLiteral("=Sum(A1:A3)"));
+  EXPECT_TRUE(nested);
+  EXPECT_EQ(f.Value("D1"), QStringLiteral("6"));
+  EXPECT_EQ(f.Value("C1"), QStringLiteral("30"));
+}
+
+// Whether a formula's value is a number follows the kinds its cells read now.
+TEST(ParsedFormulas, NumberMarkFollowsTheCellsRead) {
+  FormulaFixture f;
+  f.Set({{"A1", u"2"}, {"A2", u"x"}, {"B1", u"=Sum(A1:A2)+A1"}});
+  EXPECT_FALSE(f.Cell("B1")->IsNumber());
+  f.Set("A2", QStringLiteral("3"));
+  EXPECT_TRUE(f.Cell("B1")->IsNumber());
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("7"));
+  f.Set("A2", QStringLiteral("y"));
+  EXPECT_FALSE(f.Cell("B1")->IsNumber());
+  EXPECT_EQ(f.LastExpression(), QStringLiteral("Sum(2,[y])+2"));
 }
 
 TEST(ParsedFormulas, RecalculationReadsCurrentCellsAndFormulaTexts) {
