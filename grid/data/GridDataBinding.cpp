@@ -188,7 +188,9 @@ int TGridDataBinding::BodyRecordCount() {
 // last row comes within a screen of the body's end.
 bool TGridDataBinding::GrowBoundRows(bool ToEnd) {
   TDataSet* dataSet = BodyDataSet();
-  if (growingRows_ || grid_.rowMapped_ || !dataSet || !dataSet->Active()) return false;
+  // Not under an open editor: the rows, its own among them, are made afresh.
+  if (growingRows_ || grid_.Editing() || grid_.rowMapped_ || !dataSet || !dataSet->Active())
+    return false;
   const int body = grid_.Rows() - grid_.TitleRows() - grid_.FooterRows();
   if (!ToEnd) {
     const int screen = grid_.LastVisibleRow() - grid_.TopRow() + 1;
@@ -203,11 +205,24 @@ bool TGridDataBinding::GrowBoundRows(bool ToEnd) {
   });
   if (!found || BodyRecordCount() <= body) return false;
   TCustomQelGrid::TFlagScope growing(growingRows_);
+  const TGridRect selection = grid_.Selection();
+  const TPoint anchor = grid_.SelectionAnchor(), end = grid_.SelectionEnd();
+  const int rows = grid_.Rows();
   UpdateRows(RealRows(), grid_.TitleRows(), grid_.FooterRows());
   // The link's window follows the body; the view stays where the user took it.
   TCustomQelGrid::TFlagScope keepView(skipNextScroll_);
   FollowRecordCount();
+  if (selection != TGridRect{}) SelectAfterGrowth(anchor, end, rows);
   return true;
+}
+
+// Growing adds rows between the body's last record and the footer: the selection keeps its
+// cells, a corner in the footer moving down with the footer.
+void TGridDataBinding::SelectAfterGrowth(TPoint Anchor, TPoint End, int RowsBefore) {
+  const int firstFooterRow = RowsBefore - grid_.FooterRows();
+  const int grown = grid_.Rows() - RowsBefore;
+  const auto follow = [&](int Row) { return Row >= firstFooterRow ? Row + grown : Row; };
+  grid_.SelectCells(follow(Anchor.Y), Anchor.X, follow(End.Y), End.X);
 }
 
 bool TGridDataBinding::BodyRow(int Row) const {
@@ -537,6 +552,7 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
   if (TitleRows >= 1) grid_.SaveCellsToStream(0, 0, TitleRows, cols, &titles);
   if (FooterRows >= 1)
     grid_.SaveCellsToStream(grid_.Rows() - FooterRows, 0, FooterRows, cols, &footers);
+  const int rowsBefore = grid_.Rows();
   const int row = grid_.Row(), col = grid_.Col();
   grid_.SaveBookmark();
   TUpdateLock lock(grid_);
@@ -547,7 +563,10 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
   if (TitleRows > 0 && (grid_.Options() & GridOptionBit(qgoAutoMerge))) SpreadTitleMerges();
   footers.SetPosition(0);
   grid_.LoadCellsFromStream(&footers, grid_.Rows() - FooterRows, 0, false, true);
-  const int clamped = std::min(row, grid_.Rows() - 1);
+  // A focus in the footer stays on its cell there.
+  const bool inFooter = FooterRows > 0 && row >= rowsBefore - FooterRows;
+  const int followed = inFooter ? row + grid_.Rows() - rowsBefore : row;
+  const int clamped = std::min(followed, grid_.Rows() - 1);
   if (clamped >= 0 && col >= 0 && col < grid_.Cols()) grid_.PlaceFocus(clamped, col);
   grid_.RestoreBookmark();
   grid_.ResetFormula(grid_.TitleRows(), 1, TFormulaShift{}, true, true);
@@ -557,12 +576,8 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
 
 bool TGridDataBinding::FrameHoldsFormula(int TitleRows, int FooterRows) const {
   const auto holds = [this](int Row) {
-    for (int c = 0; c < grid_.Cols(); ++c) {
-      if (!grid_.PeekCell(Row, c)) continue;
-      const TCellInfo* cell = grid_.Cells(Row, c);
-      if (cell->CellType() != ctRichEdit && TCustomQelGrid::IsFormulaText(cell->StoredText()))
-        return true;
-    }
+    for (int c = 0; c < grid_.Cols(); ++c)
+      if (HoldsFormula(Row, c)) return true;
     return false;
   };
   for (int r = 0; r < std::min(TitleRows, grid_.Rows()); ++r)
@@ -570,6 +585,18 @@ bool TGridDataBinding::FrameHoldsFormula(int TitleRows, int FooterRows) const {
   for (int r = std::max(0, grid_.Rows() - FooterRows); r < grid_.Rows(); ++r)
     if (holds(r)) return true;
   return false;
+}
+
+bool TGridDataBinding::HoldsFormula(int Row, int Col) const {
+  if (!grid_.PeekCell(Row, Col)) return false;
+  const TCellInfo* cell = grid_.Cells(Row, Col);
+  return cell->CellType() != ctRichEdit && TCustomQelGrid::IsFormulaText(cell->StoredText());
+}
+
+// A formula entered above or below the body, typed or set, reads every record, as one found
+// there when the rows are made (UpdateRows).
+void TGridDataBinding::FormulaEntered(int Row, int Col) {
+  if (!BodyRow(Row) && HoldsFormula(Row, Col)) GrowBoundRows(true);
 }
 
 // A title cell spanning several columns lays the same span over every body row below it, so

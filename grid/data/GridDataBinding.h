@@ -200,8 +200,11 @@ class TGridDataBinding : public IGridNeighbours {
   void FollowRecordCount();
   void Redraw();
   void SpreadTitleMerges();
-  // Whether a cell of the title or footer rows holds a formula.
+  void SelectAfterGrowth(TPoint Anchor, TPoint End, int RowsBefore);
+  // Whether a cell of the title or footer rows holds a formula; whether a cell does.
   bool FrameHoldsFormula(int TitleRows, int FooterRows) const;
+  bool HoldsFormula(int Row, int Col) const;
+  void FormulaEntered(int Row, int Col);
   void WriteRecordText(int Row, int Col, int Record, const WideString& Text);
   void PostAtCursor(TDataSet& DataSet);
   // Runs Action; a database failure is shown in the grid's message box instead of raised.

@@ -90,6 +90,7 @@ void TGridDataBinding::SetCellText(int Row, int Col, const WideString& Text) {
   } else {
     WriteRecordText(Row, Col, record, Text);
   }
+  FormulaEntered(Row, Col);
 }
 
 // A record other than the current one is edited through the link's window and posted at once;

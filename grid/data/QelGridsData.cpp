@@ -18,7 +18,11 @@ void TCustomQelGrid::SetMasterDataSource(TDataSource* Value) {
   DataBinding().SetMasterDataSource(Value);
 }
 
-void TCustomQelGrid::ShowAllRecords() { DataBinding().GrowBoundRows(true); }
+// What is being typed is stored first.
+void TCustomQelGrid::ShowAllRecords() {
+  if (Editing()) HideEditor();
+  DataBinding().GrowBoundRows(true);
+}
 
 void TCustomQelGrid::DataComponentRemoved(TComponent* Component) {
   DataBinding().ComponentRemoved(Component);

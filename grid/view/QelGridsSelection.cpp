@@ -13,6 +13,19 @@ namespace {
 // The selection's frame reaches past the cells it outlines.
 constexpr int kFrameReach = 3;
 
+// A selection from the body or above down to the footer or the table's last row means every
+// row to the end: a bound body whose data set has found only its first records takes in every
+// record first, and the corner at the end moves down with the rows added.
+void SelectionReachesEveryRecord(TCustomQelGrid& Grid, int& Row1, int& Row2) {
+  const int rows = Grid.Rows(), firstFooterRow = rows - Grid.FooterRows();
+  const auto toTheEnd = [&](int Row) { return Row >= firstFooterRow || Row == rows - 1; };
+  if (!toTheEnd(std::max(Row1, Row2)) || std::min(Row1, Row2) >= firstFooterRow) return;
+  Grid.ShowAllRecords();
+  const int grown = Grid.Rows() - rows;
+  for (int* row : {&Row1, &Row2})
+    if (toTheEnd(*row)) *row += grown;
+}
+
 }  // namespace
 
 TGridRect TCustomQelGrid::InternalGetSelection(int Row1, int Col1, int Row2, int Col2) {
@@ -47,6 +60,7 @@ TGridRect TCustomQelGrid::InternalGetSelection2(int Row1, int Col1, int Row2, in
 
 void TCustomQelGrid::SelectCells(int Row1, int Col1, int Row2, int Col2) {
   if (ErrorRowCol(Row1, Col1) || ErrorRowCol(Row2, Col2)) return;
+  SelectionReachesEveryRecord(*this, Row1, Row2);
   const TGridRect r = InternalGetSelection(Row1, Col1, Row2, Col2);
   if (r == selection_) return;
   RestoreSelectionHotRect();

@@ -5,6 +5,7 @@
 
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
+#include "platform/services/Clipboard.h"
 #include "platform/windows/WinApi.h"
 #include "tests/grid/data/BindingFixture.h"
 
@@ -133,6 +134,90 @@ TEST_F(GridBindingGrowth, WholeTableWorkMakesEveryRecordARow) {
   grid->Cells(grid->Rows() - 1, 0)->SetText(QStringLiteral("=1+1"));
   dataSet->Open();
   EXPECT_EQ(BodyRows(), kLongTableRecords);
+}
+
+// A total the program enters above or below the body after binding adds up every record, not
+// only those found so far.
+TEST_F(GridBindingGrowth, AFormulaEnteredAboveOrBelowTheBodyTotalsEveryRecord) {
+  struct Case {
+    const char* way;
+    int (*row)(TQelGrid*);
+    void (*enter)(Driver&, TQelGrid*, int, const QString&);
+    const char* formula;
+  };
+  const auto title = [](TQelGrid*) { return 0; };
+  const auto footer = [](TQelGrid* g) { return g->Rows() - 1; };
+  const auto set = [](Driver&, TQelGrid* g, int row, const QString& formula) {
+    g->SetCellText(row, 0, formula);
+  };
+  const Case cases[] = {
+      {"set into the title", title, set, "=SUM(BELOW)"},
+      {"set into the footer", footer, set, "=SUM(ABOVE)"},
+  };
+  grid->SetOptions(grid->Options() | GridOptionBit(qgoEditing));
+  grid->Columns(0)->SetFieldName(QStringLiteral("id"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    dataSet->Close();
+    grid->Cells(0, 0)->SetText(QString());
+    grid->Cells(grid->Rows() - 1, 0)->SetText(QString());
+    dataSet->Open();
+    driver.pump();
+    ASSERT_EQ(BodyRows(), kFirstKnownRecords);
+    c.enter(driver, grid, c.row(grid), QString::fromLatin1(c.formula));
+    driver.pump();
+    EXPECT_EQ(BodyRows(), kLongTableRecords);
+    EXPECT_FALSE(grid->Editing());
+    EXPECT_EQ(grid->Cells(c.row(grid), 0)->GetDisplayText(), QStringLiteral("9012000"));  // 2i+5, i < 3000
+    EXPECT_EQ(grid->GetCellText(grid->Rows() - 1, 1), QStringLiteral("合计"));
+  }
+}
+
+// Selecting every row (Ctrl+A) and copying takes in every record; a whole
+// column too.
+TEST_F(GridBindingGrowth, CopyingASelectionToTheEndCopiesEveryRecord) {
+  struct Case {
+    const char* way;
+    void (*select)(Driver&, TQelGrid*);
+    int lines;  // the rows copied: the title, every record, the footer
+  };
+  const Case cases[] = {
+      {"Ctrl+A", [](Driver& d, TQelGrid*) { d.key('A', TShiftState{ssCtrl}); }, kLongTableRecords + 2},
+      {"a whole column",
+       [](Driver&, TQelGrid* g) { g->SelectCells(0, 1, g->Rows() - 1, 1); }, kLongTableRecords + 2},
+  };
+  grid->SetOptions(grid->Options() | GridOptionBit(qgoCanSelectAll));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    dataSet->Close();
+    dataSet->Open();
+    driver.pump();
+    ASSERT_EQ(BodyRows(), kFirstKnownRecords);
+    c.select(driver, grid);
+    driver.key('C', TShiftState{ssCtrl});
+    driver.pump();
+    EXPECT_EQ(grid->Selection().Bottom, grid->Rows() - 1);
+    const QStringList lines = Clipboard()->AsText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), c.lines);
+    EXPECT_TRUE(lines[c.lines - 2].endsWith(QStringLiteral("n2999")));
+    EXPECT_TRUE(lines.last().endsWith(QStringLiteral("合计")));
+  }
+}
+
+// The user selected a few records and scrolled on: the body grows under the selection, which
+// stays on the same cells.
+TEST_F(GridBindingGrowth, TheSelectionStaysWhenTheBodyGrows) {
+  grid->SetFocusCell(2, 1);
+  driver.key(VK_DOWN, TShiftState{ssShift});
+  driver.key(VK_DOWN, TShiftState{ssShift});
+  const TGridRect selected = grid->Selection();
+  ASSERT_EQ(selected.Bottom, 4);
+  grid->SetTopRow(kFirstKnownRecords - 20);
+  driver.scroll(grid, SB_VERT, SB_PAGEDOWN);
+  driver.pump();
+  ASSERT_GT(BodyRows(), kFirstKnownRecords);
+  EXPECT_EQ(grid->Selection(), selected);
+  EXPECT_EQ(grid->Row(), 2);
 }
 
 }  // namespace
