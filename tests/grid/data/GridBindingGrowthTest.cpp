@@ -44,6 +44,14 @@ class GridBindingGrowth : public BindingFixture {
     EXPECT_EQ(dataSet->RecordCount(), kLongTableRecords);
   }
 
+  // Opens the data set afresh: the body holds the first block of records found.
+  void Reopen() {
+    dataSet->Close();
+    dataSet->Open();
+    driver.pump();
+    ASSERT_EQ(BodyRows(), kFirstKnownRecords);
+  }
+
   TSqlDataSet* dataSet = nullptr;
 };
 
@@ -74,10 +82,7 @@ TEST_F(GridBindingGrowth, GoingToTheEndShowsTheLastRecord) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.way);
-    dataSet->Close();
-    dataSet->Open();
-    driver.pump();
-    ASSERT_EQ(BodyRows(), kFirstKnownRecords);
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     c.go(driver, grid);
     driver.pump();
     ExpectTheLastRecordShown();
@@ -189,10 +194,7 @@ TEST_F(GridBindingGrowth, CopyingASelectionToTheEndCopiesEveryRecord) {
   grid->SetOptions(grid->Options() | GridOptionBit(qgoCanSelectAll));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.way);
-    dataSet->Close();
-    dataSet->Open();
-    driver.pump();
-    ASSERT_EQ(BodyRows(), kFirstKnownRecords);
+    ASSERT_NO_FATAL_FAILURE(Reopen());
     c.select(driver, grid);
     driver.key('C', TShiftState{ssCtrl});
     driver.pump();
