@@ -143,6 +143,17 @@ TEST(Streams, TakenBytesBecomeTheWholeContent) {
 
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QEL_STREAMS_TEST_ASAN
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QEL_STREAMS_TEST_ASAN)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 // Where the memory mapping that holds Address ends, from /proc/self/maps; 0 when none does.
 std::uintptr_t MappingEnd(const void* Address) {
   const auto at = reinterpret_cast<std::uintptr_t>(Address);
@@ -163,6 +174,7 @@ std::uintptr_t MappingEnd(const void* Address) {
 // A large stream asks for huge pages; the advice must not split the mapping its block lies in,
 // or growing the block copies it whole each time instead of extending the mapping.
 TEST(Streams, LargeMemoryStreamKeepsItsBlockInOneMapping) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer's allocator lays out large blocks its own way";
   TMemoryStream stream;
   for (std::int64_t size : {std::int64_t{48} << 20, std::int64_t{80} << 20}) {
     SCOPED_TRACE(size);
