@@ -187,6 +187,14 @@ TEST(QelBarcode, BarsFillTheRectangleHeightAtItsOwnWidth) {
   }
 }
 
+// Sets up a symbol with its check digit, as every drawing test here wants it.
+void SetSymbol(TQelBarcode& Barcode, TzvbBarcodeType Typ, const char* Text, double Angle = 0) {
+  Barcode.SetTyp(Typ);
+  Barcode.SetText(Text);
+  Barcode.SetChecksum(true);
+  Barcode.SetAngle(Angle);
+}
+
 // The dark pixels of an image inside a region; empty when there are none.
 TRect InkIn(const QImage& image, const TRect& region) {
   TRect ink{region.Right, region.Bottom, region.Left, region.Top};
@@ -211,9 +219,7 @@ struct DrawnBarcode {
 
 DrawnBarcode DrawWithText(TzvbBarcodeType typ, const char* text, int modul, int height) {
   TQelBarcode barcode(nullptr);
-  barcode.SetTyp(typ);
-  barcode.SetText(text);
-  barcode.SetChecksum(true);
+  SetSymbol(barcode, typ, text);
   barcode.SetModul(modul);
   barcode.Font()->SetSize(9 * modul);
   TBitmap bitmap;
@@ -340,10 +346,7 @@ TEST(QelBarcode, BarsOnPixelsMatchTheirStretchedPicture) {
   };
   for (const Case& c : cases) {
     TQelBarcode barcode(nullptr);
-    barcode.SetTyp(c.typ);
-    barcode.SetText(c.text);
-    barcode.SetChecksum(true);
-    barcode.SetAngle(c.angle);
+    SetSymbol(barcode, c.typ, c.text, c.angle);
     barcode.SetColor(clYellow);
     barcode.SetColorBar(clNavy);
     auto prepared = [](TBitmap& bitmap) {
@@ -414,10 +417,7 @@ TEST(QelBarcode, DrawnSymbolsDecode) {
   };
   for (const Case& c : cases) {
     TQelBarcode barcode(nullptr);
-    barcode.SetTyp(c.typ);
-    barcode.SetText(c.text);
-    barcode.SetChecksum(true);
-    barcode.SetAngle(c.angle);
+    SetSymbol(barcode, c.typ, c.text, c.angle);
     const int length = barcode.Width() * 3;
     const bool horizontal = c.angle == 0 || c.angle == 180;
     TBitmap bitmap;
