@@ -144,12 +144,12 @@ void TGridFormulas::RemoveFormula(TCellInfo* Cell) {
 void TGridFormulas::UpdateFormula(bool Force) {
   if (grid_.UpdateCount() > 0) return;
   if (!Force && !(grid_.Options() & GridOptionBit(qgoAutoCalFormula))) return;
-  done_.clear();
+  NewPass();
   const std::vector<TCellInfo*> cells = grid_.FormulaCells().Cells();
   const unsigned removed = formulaCellsRemoved_;
-  done_.reserve(qsizetype(cells.size()));
-  for (auto at = cells.rbegin(); at != cells.rend(); ++at) {
-    TCellInfo* cell = *at;
+  // In the order the formulas were made: a formula mostly reads cells made before it, which are
+  // done by then, so that each is computed as it is met, and the walk reads memory in order.
+  for (TCellInfo* cell : cells) {
     // A formula evaluated before may have changed the list through the application's events;
     // a cell that left it may be gone.
     if (formulaCellsRemoved_ != removed && !grid_.FormulaCells().Contains(cell)) continue;
@@ -167,7 +167,7 @@ void TGridFormulas::UpdateFormula(bool Force) {
       // it, and a document holding it loads into the same state.
     }
   }
-  done_.clear();
+  NewPass();
 }
 
 void TGridFormulas::ResetFormula(int Index, int Count, TFormulaShift Change, bool ClampToBody,

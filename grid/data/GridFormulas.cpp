@@ -5,6 +5,7 @@
 
 #include <QScopeGuard>
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 
@@ -151,6 +152,7 @@ struct TGridFormulas::TParsed {
 
 TGridFormulas::TGridFormulas(TCustomQelGrid& Grid)
     : grid_(Grid), evaluator_(std::make_unique<TQelExpression>(nullptr)) {
+  NewPass();
   evaluator_->OnEvaluate = [this](TObject* Sender, const WideString& Eval,
                                   std::span<const Variant> Args, int ArgCount, Variant& Value,
                                   bool& Done) {
@@ -289,14 +291,18 @@ void TGridFormulas::PendingCells(const TFormulaPlan& Plan, std::vector<TCellInfo
       [](int) {});
 }
 
-bool TGridFormulas::IsDone(const TCellInfo* Cell) const {
-  const auto found = done_.constFind({Cell});
-  return found != done_.cend() && found.value() == CellKey(Cell->Row(), Cell->Col());
+// Passes are numbered for the whole process: a cell record copied from another grid's cell
+// never carries the number of a pass under way here. 0 is no pass.
+void TGridFormulas::NewPass() {
+  static std::atomic<std::uint32_t> passes{0};
+  do {
+    pass_ = ++passes;
+  } while (pass_ == 0);
 }
 
-void TGridFormulas::MarkDone(const TCellInfo* Cell) {
-  done_.insert({Cell}, CellKey(Cell->Row(), Cell->Col()));
-}
+bool TGridFormulas::IsDone(const TCellInfo* Cell) const { return Cell->EvaluatedIn(pass_); }
+
+void TGridFormulas::MarkDone(TCellInfo* Cell) { Cell->SetEvaluatedIn(pass_); }
 
 void TGridFormulas::PushStack(TCellInfo* Cell) {
   stack_.push_back(Cell);

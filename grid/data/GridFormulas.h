@@ -46,7 +46,7 @@ class TGridFormulas : public IGridFormulas {
   void EvaluateFormula(TCellInfo* Cell) override;
   void UpdateFormula(bool Force) override;
   void UpdateFormulaFromCell(int Row, int Col) override;
-  void ClearVisitedCells() override { done_.clear(); }
+  void ClearVisitedCells() override { NewPass(); }
   void ResetFormula(int Index, int Count, TFormulaShift Change, bool ClampToBody,
                     bool Recalc) override;
   void RegisterFormulas() override;
@@ -161,18 +161,19 @@ class TGridFormulas : public IGridFormulas {
   };
   TEvaluationStack evaluationStack_;
   int evaluations_ = 0;  // evaluations under way, nested through the application's events
-  // The sets below fill and empty once per formula of a recalculation: they are Qt's hash
-  // sets, which allocate per growth rather than per element.
   // Formula cells whose value is an error text rather than a computed result.
   std::unordered_set<const TCellInfo*> errors_;
-  // Formula cells already evaluated in the current pass, with the position each had then: a
-  // cell that moved since is evaluated again.
-  QHash<TFormulaCellKey, TCellKey> done_;
+  // The current pass: a formula cell marked with it is evaluated already, unless it moved since.
+  // A new pass begins where the visited cells are cleared.
+  std::uint32_t pass_ = 0;
+  void NewPass();
   bool IsDone(const TCellInfo* Cell) const;
-  void MarkDone(const TCellInfo* Cell);
+  void MarkDone(TCellInfo* Cell);
   // How many cells have left the grid's formula list: a full recalculation walks a copy of the
   // list, and looks a cell up in the list only once some cell left it meanwhile.
   unsigned formulaCellsRemoved_ = 0;
+  // The sets below fill and empty once per formula of a recalculation: they are Qt's hash
+  // sets, which allocate per growth rather than per element.
   // Cells whose dependants are being recalculated.
   QSet<TCellKey> inProgress_;
   // Cells whose dependants the recalculation under way walked already: a dependant another

@@ -3,6 +3,7 @@
 
 #include <QByteArrayView>
 #include <QLocale>
+#include <QVarLengthArray>
 #include <QStringBuilder>
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,33 @@ bool ScanDecimal(QByteArrayView Text, qsizetype Pos, std::uint64_t Limit, std::u
   return true;
 }
 
+// A text in the ANSI code page. An ASCII text reads the same there and is copied without an
+// allocation: the export asks this of every position.
+class TAnsiView {
+ public:
+  explicit TAnsiView(const WideString& Text)
+      : ascii_(std::all_of(Text.begin(), Text.end(), [](QChar C) { return C.unicode() < 0x80; })) {
+    if (!ascii_) {
+      converted_ = WideToAnsi(Text);
+      return;
+    }
+    chars_.resize(Text.size());
+    std::transform(Text.begin(), Text.end(), chars_.begin(),
+                   [](QChar C) { return static_cast<char>(C.unicode()); });
+  }
+  bool Ascii() const { return ascii_; }
+  QByteArrayView View() const {
+    return ascii_ ? QByteArrayView(chars_.data(), chars_.size()) : QByteArrayView(converted_);
+  }
+  // The converted text, for a text that is not ASCII.
+  const AnsiString& Converted() const { return converted_; }
+
+ private:
+  bool ascii_;
+  QVarLengthArray<char, 64> chars_;
+  AnsiString converted_;
+};
+
 bool IsThousandsType(TValueType Type) {
   switch (Type) {
     case vtWord: case vtInteger: case vtFloat: case vtNegInt: case vtPosFloat: case vtNegFloat:
@@ -70,10 +98,10 @@ bool IsThousandsType(TValueType Type) {
 WideString Zeros(int Count) { return WideString(std::max(Count, 0), u'0'); }
 
 // Decimals shown for a float or currency cell; -1 when Digits hides them.
-int ShownDecimals(const TExcelTypingInput& In) {
+int ShownDecimals(const TExcelTypingInput& In, const TAnsiView& Text) {
   if (In.Digits <= 0) return -1;
   if (!In.TrimZero) return In.CellDigits;
-  return SignificantDecimals(WideToAnsi(In.IsFormula ? In.ValueText : In.Text));
+  return SignificantDecimals(In.IsFormula ? TAnsiView(In.ValueText).View() : Text.View());
 }
 
 // The formats are joined in one allocation each (QStringBuilder's %): the export builds one
@@ -84,33 +112,32 @@ WideString WithDecimals(const WideString& Base, int Decimals) {
   return Decimals > 0 ? Base % QChar(u'.') % Zeros(Decimals) : Base;
 }
 
-WideString FloatFormat(const TExcelTypingInput& In, const WideString& Base) {
-  const int decimals = ShownDecimals(In);
+WideString FloatFormat(const TExcelTypingInput& In, const TAnsiView& Text, const WideString& Base) {
+  const int decimals = ShownDecimals(In, Text);
   if (decimals < 0) return Base % kSignRoom;
   // A trimmed value without decimals has no room kept for a minus sign either.
   if (In.TrimZero && decimals == 0) return Base;
   return WithDecimals(Base, decimals) % kSignRoom;
 }
 
-WideString CurrencyFormat(const TExcelTypingInput& In, const WideString& Base) {
-  const WideString format = WithDecimals(Base, ShownDecimals(In));
+WideString CurrencyFormat(const TExcelTypingInput& In, const TAnsiView& Text,
+                          const WideString& Base) {
+  const WideString format = WithDecimals(Base, ShownDecimals(In, Text));
   if (In.CurrencySymbol.isEmpty()) return format;
   const WideString symbol = QLatin1StringView("[$") % In.CurrencySymbol % QChar(u']');
   return symbol % format % QChar(u';') % symbol % QChar(u'-') % format;
 }
 
-WideString OtherFormat(const AnsiString& Text, const WideString& Base) {
+WideString OtherFormat(QByteArrayView Text, const WideString& Base) {
   if (IsCardinalText(Text) || IsIntegerText(Text)) return Base % kSignRoom;
   return Base % QChar(u'.') % Zeros(DecimalCount(Text)) % kSignRoom;
 }
 
 // Whether the shown text reads as a real number. An ASCII text reads the same after the code
 // page, so only other texts take the round trip through it.
-bool ReadsAsFloat(const WideString& Wide, const AnsiString& Ansi) {
-  const bool ascii =
-      std::all_of(Wide.begin(), Wide.end(), [](QChar C) { return C.unicode() < 0x80; });
+bool ReadsAsFloat(const WideString& Wide, const TAnsiView& Ansi) {
   double value = 0;
-  return ascii ? TextToFloat(Wide, value) : IsFloatText(Ansi);
+  return Ansi.Ascii() ? TextToFloat(Wide, value) : IsFloatText(Ansi.Converted());
 }
 
 }  // namespace
@@ -120,7 +147,7 @@ bool IsFloatText(const AnsiString& Text) {
   return TextToFloat(AnsiToWide(Text), value);
 }
 
-bool ParseInt64Text(const AnsiString& Text, std::int64_t& Value) {
+bool ParseInt64Text(QByteArrayView Text, std::int64_t& Value) {
   const QByteArrayView rest = SkipBlanks(Text);
   qsizetype pos = 0;
   const bool negative = pos < rest.size() && rest[pos] == '-';
@@ -138,12 +165,12 @@ bool ParseInt64Text(const AnsiString& Text, std::int64_t& Value) {
   return true;
 }
 
-bool Int64TextInRange(const AnsiString& Text, std::int64_t Low, std::int64_t High) {
+bool Int64TextInRange(QByteArrayView Text, std::int64_t Low, std::int64_t High) {
   std::int64_t value = 0;
   return ParseInt64Text(Text, value) && value >= Low && value <= High;
 }
 
-bool IsCardinalText(const AnsiString& Text) {
+bool IsCardinalText(QByteArrayView Text) {
   const QByteArrayView rest = SkipBlanks(Text);
   if (rest.isEmpty()) return false;
   const qsizetype m = rest.size();
@@ -154,7 +181,7 @@ bool IsCardinalText(const AnsiString& Text) {
   return false;
 }
 
-bool IsIntegerText(const AnsiString& Text) {
+bool IsIntegerText(QByteArrayView Text) {
   QByteArrayView rest = SkipBlanks(Text);
   if (rest.isEmpty()) return false;
   if (rest[0] == '+' || rest[0] == '-') rest = rest.sliced(1);
@@ -169,19 +196,19 @@ bool IsIntegerText(const AnsiString& Text) {
   return false;
 }
 
-bool TooManyDigits(const AnsiString& Text) {
+bool TooManyDigits(QByteArrayView Text) {
   if (Text.isEmpty()) return false;
   const bool signed_ = Text[0] == '-' || Text[0] == '+';
   return Text.size() > (signed_ ? 16 : 15);
 }
 
-int DecimalCount(const AnsiString& Text) {
+int DecimalCount(QByteArrayView Text) {
   const qsizetype point = Text.indexOf('.');
   if (point < 0) return 2;
   return std::max<int>(2, static_cast<int>(Text.size() - point - 1));
 }
 
-int SignificantDecimals(const AnsiString& Text) {
+int SignificantDecimals(QByteArrayView Text) {
   const qsizetype point = Text.indexOf('.');
   if (point < 0) return 0;
   qsizetype end = Text.size();
@@ -190,22 +217,23 @@ int SignificantDecimals(const AnsiString& Text) {
 }
 
 WideString ExcelNumberFormat(const TExcelTypingInput& In, const std::function<bool()>& KeepAsText) {
-  const AnsiString text = WideToAnsi(In.Text);
+  const TAnsiView text(In.Text);
   if (!In.IsFormula) {
-    const bool number = ReadsAsFloat(In.Text, text) || IsCardinalText(text) || IsIntegerText(text);
+    const bool number =
+        ReadsAsFloat(In.Text, text) || IsCardinalText(text.View()) || IsIntegerText(text.View());
     // A sheet keeps 15 digits of a number: longer ones stay text to keep them all.
-    if (!number || TooManyDigits(text)) return kExcelTextFormat;
+    if (!number || TooManyDigits(text.View())) return kExcelTextFormat;
   }
   if (KeepAsText && KeepAsText()) return kExcelTextFormat;
   const WideString base =
       In.ThousandSeparators && IsThousandsType(In.ValueType) ? QStringLiteral("#,##0") : QStringLiteral("0");
   switch (In.ValueType) {
     case vtFloat: case vtPosFloat: case vtNegFloat:
-      return FloatFormat(In, base);
+      return FloatFormat(In, text, base);
     case vtCurrency:
-      return CurrencyFormat(In, base);
+      return CurrencyFormat(In, text, base);
     default:
-      return OtherFormat(text, base);
+      return OtherFormat(text.View(), base);
   }
 }
 

@@ -3,6 +3,7 @@
 // keeps every cell as text; the sheet learns what a text is through the number format written
 // with it: "@" keeps it a text, any other format makes it a number. The small text tests below
 // work on the text in the ANSI code page, as the decision always has.
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -54,18 +55,18 @@ WideString ExcelNumberText(const TExcelNumberLook& Look, double Value);
 bool IsFloatText(const AnsiString& Text);
 // Leading blanks, then up to nine digits, ten from "0" to "3", or a value of 0..4294967295
 // (decimal from "4", or hexadecimal after "$").
-bool IsCardinalText(const AnsiString& Text);
+bool IsCardinalText(QByteArrayView Text);
 // Leading blanks, an optional sign, then digits of a 32-bit signed value.
-bool IsIntegerText(const AnsiString& Text);
+bool IsIntegerText(QByteArrayView Text);
 // Leading blanks, an optional sign, then decimal digits or "$" and hexadecimal digits (none
 // reads as 0), filling 64 bits; false for anything after them.
-bool ParseInt64Text(const AnsiString& Text, std::int64_t& Value);
-bool Int64TextInRange(const AnsiString& Text, std::int64_t Low, std::int64_t High);
+bool ParseInt64Text(QByteArrayView Text, std::int64_t& Value);
+bool Int64TextInRange(QByteArrayView Text, std::int64_t Low, std::int64_t High);
 // Longer than the 15 digits a sheet keeps: 15 characters, 16 with a leading sign.
-bool TooManyDigits(const AnsiString& Text);
+bool TooManyDigits(QByteArrayView Text);
 // Characters after the first "." and at least 2; 2 without a point.
-int DecimalCount(const AnsiString& Text);
+int DecimalCount(QByteArrayView Text);
 // Characters after the first "." less the zeros that end the text; 0 without a point.
-int SignificantDecimals(const AnsiString& Text);
+int SignificantDecimals(QByteArrayView Text);
 
 }  // namespace qel

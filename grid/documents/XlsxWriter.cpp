@@ -4,6 +4,7 @@
 #include <xlsxwriter.h>
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "grid/documents/XlsxWorkbook.h"
 #include "platform/core/Exceptions.h"
@@ -124,9 +125,29 @@ void TXlsxBookWriter::Close() {
 
 lxw_format* TXlsxBookWriter::Format(const TXlsxLook& Style) {
   static const TXlsxLook kDefaultLook;
+  for (size_t i = 0; i < recentCount_; ++i) {
+    if (!(recent_[i]->first == Style)) continue;
+    const auto found = recent_[i];
+    Remember(found, i);
+    return found->second;
+  }
   if (Style == kDefaultLook) return nullptr;
   auto found = formats_.find(Style);
-  if (found != formats_.end()) return found->second;
+  if (found == formats_.end()) found = formats_.emplace(Style, NewFormat(Style)).first;
+  Remember(found, std::min(recentCount_, recent_.size() - 1));
+  return found->second;
+}
+
+// Moves the look at position At of the recent ones (or a new one, with At past them) to the
+// front.
+void TXlsxBookWriter::Remember(TFormats::const_iterator Look, size_t At) {
+  recentCount_ = std::max(recentCount_, At + 1);
+  std::move_backward(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(At),
+                     recent_.begin() + static_cast<std::ptrdiff_t>(At) + 1);
+  recent_[0] = Look;
+}
+
+lxw_format* TXlsxBookWriter::NewFormat(const TXlsxLook& Style) {
   lxw_format* f = workbook_add_format(book_);
   if (!f) throw EWriteError(QStringLiteral("Cannot add a cell format"));
   if (!Style.NumberFormat.empty()) format_set_num_format(f, Style.NumberFormat.c_str());
@@ -134,7 +155,6 @@ lxw_format* TXlsxBookWriter::Format(const TXlsxLook& Style) {
   SetAlignment(f, Style);
   SetFill(f, Style);
   SetEdges(f, Style);
-  formats_.emplace(Style, f);
   return f;
 }
 

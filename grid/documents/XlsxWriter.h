@@ -133,7 +133,14 @@ class TXlsxBookWriter {
   void BufferRows(std::FILE* Rows);
 
   lxw_workbook* book_;
-  std::map<TXlsxLook, lxw_format*> formats_;
+  using TFormats = std::map<TXlsxLook, lxw_format*>;
+  TFormats formats_;
+  // The looks met last, latest first: a sheet's rows repeat a few looks, which are found here
+  // by one comparison each rather than by a walk down the map.
+  std::array<TFormats::const_iterator, 8> recent_{};
+  size_t recentCount_ = 0;
+  void Remember(TFormats::const_iterator Look, size_t At);
+  lxw_format* NewFormat(const TXlsxLook& Style);
   // The buffers of the streamed sheets' files, which live until the book is freed.
   std::vector<std::unique_ptr<char[]>> rowBuffers_;
 };

@@ -62,7 +62,11 @@ void TCellData::InitLookFromCell(TCellInfo* Cell, const TFont& Font) {
   SetUnderline(style & FontStyleBit(fsUnderline));
   SetFontStrikethrough(style & FontStyleBit(fsStrikeOut));
   SetFontSize(font.Size());
-  SetFontName(WideToAnsi(font.Name()));
+  if (font.Name() != lookFontName_) {
+    lookFontName_ = font.Name();
+    lookFontNameAnsi_ = WideToAnsi(lookFontName_);
+  }
+  SetFontName(lookFontNameAnsi_);
   SetFontCharset(font.Charset());
   SetFontColor(font.Color());
 

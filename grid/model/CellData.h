@@ -260,6 +260,9 @@ class TCellData : public TObject {
   int fontSize_ = 8;
   int leftFrameWidth_ = 1;
   AnsiString fontName_ = "MS Sans Serif";
+  // The last font name converted for InitLookFromCell: cells nearly always share one font.
+  WideString lookFontName_;
+  AnsiString lookFontNameAnsi_;
   TAlignment graphicHorAlignment_ = taCenter;
   TAlignment alignment_ = taLeftJustify;
   TBiasDirection biasDirection_ = bdDown;

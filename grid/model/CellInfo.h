@@ -135,6 +135,10 @@ struct TCellRec {
   // The spin step, as the 80-bit extended value stored documents hold.
   TStoredExtended Increment;
   Variant FormulaValue;
+  // The recalculation pass that computed the formula last, and where the cell stood then.
+  std::uint32_t EvaluatedPass = 0;
+  std::int32_t EvaluatedRow = -1;
+  std::int32_t EvaluatedCol = -1;
   WideString LeftText;
   WideString RightText;
   WideString Name;  // in the letter case written
@@ -594,6 +598,14 @@ class TCellInfo {
   void SetIncrement(double Value);
   void SetItemIndex(int Value);
   void SetFormulaValue(const Variant& Value);
+  // Whether recalculation pass Pass computed the formula at the place the cell has now; a cell
+  // moved since is computed again. Passes are numbered across all grids, so that a record
+  // copied from another cell never counts.
+  bool EvaluatedIn(std::uint32_t Pass) const {
+    return rec_ && rec_->EvaluatedPass == Pass && rec_->EvaluatedRow == row_ &&
+           rec_->EvaluatedCol == col_;
+  }
+  void SetEvaluatedIn(std::uint32_t Pass);
   // Evaluates the formula text into FormulaValue.
   void EvaluateFormula();
 

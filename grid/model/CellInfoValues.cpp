@@ -62,6 +62,13 @@ void TCellInfo::SetFormulaValue(const Variant& Value) {
   rec_->FormulaValue = Value;
 }
 
+void TCellInfo::SetEvaluatedIn(std::uint32_t Pass) {
+  CheckNil();
+  rec_->EvaluatedPass = Pass;
+  rec_->EvaluatedRow = row_;
+  rec_->EvaluatedCol = col_;
+}
+
 void TCellInfo::EvaluateFormula() {
   if (CellType() == ctRichEdit || !IsFormulaText(text_)) return;
   grid_->EvaluateFormula(this);

@@ -86,6 +86,27 @@ TEST(FormulaDependencies, AutomaticPassFollowsOptionRefreshAlwaysRuns) {
   EXPECT_EQ(f.Value("B1"), QStringLiteral("6"));
 }
 
+// A full pass meets the formulas in the order they were made: a chain that reads cells made
+// before it is computed as it is met, one that reads cells made after it waits for them.
+TEST(FormulaDependencies, AFullPassComputesChainsReadingEitherWay) {
+  FormulaFixture f(6, 2);
+  f.grid->BeginUpdate();
+  f.Set({{"A1", u"1"}, {"B6", u"1"}});
+  for (int row = 2; row <= 6; ++row) {
+    f.grid->Cells(row - 1, 0)->SetText(QStringLiteral("=A%1+1").arg(row - 1));
+    f.grid->Cells(6 - row, 1)->SetText(QStringLiteral("=B%1+1").arg(8 - row));
+  }
+  f.grid->EndUpdate();
+  EXPECT_EQ(f.Value("A6"), QStringLiteral("6"));
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("6"));
+  f.grid->BeginUpdate();
+  f.Set({{"A1", u"10"}, {"B6", u"10"}});
+  f.grid->EndUpdate();
+  EXPECT_EQ(f.Value("A6"), QStringLiteral("15"));
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("15"));
+  EXPECT_EQ(f.Value("B3"), QStringLiteral("13"));
+}
+
 TEST(FormulaDependencies, NothingWhileUpdatesAreLocked) {
   FormulaFixture f;
   f.Set({{"A1", u"2"}, {"B1", u"=A1*3"}});
