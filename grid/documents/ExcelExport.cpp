@@ -326,7 +326,7 @@ void TExcelExport::GatherLook(TPosition& P) {
   if (grid_.OnDrawCellColor && grid_.RowRecord(P.Row).Kind == 0)
     grid_.OnDrawCellColor(&grid_, P.Row, P.Col, P.Back);
   // The sheet shows only part of the record; a handler or an adapter may read all of it.
-  if (grid_.OnGetCellDataEvent || cellData_->CellDataAdapter())
+  if (CellDataChanges())
     cellData_->InitFromCell(P.Cell, *grid_.Font());
   else
     cellData_->InitLookFromCell(P.Cell, *grid_.Font());
@@ -401,11 +401,20 @@ const std::string& TExcelExport::SheetFontName(const AnsiString& Name) {
   return fontNameUtf8_;
 }
 
+bool TExcelExport::CellDataChanges() const {
+  return grid_.OnGetCellDataEvent || cellData_->CellDataAdapter();
+}
+
 // A sheet uses a handful of number formats, each converted once.
-const std::string& TExcelExport::SheetNumberFormat(const WideString& Format) {
+const std::string& TExcelExport::SheetNumberFormat(const WideString& Format, int SheetCol) {
+  if (columnFormats_.size() <= size_t(SheetCol)) columnFormats_.resize(size_t(SheetCol) + 1);
+  auto& [last, utf8] = columnFormats_[size_t(SheetCol)];
+  if (last == Format && !last.isNull()) return utf8;
   auto found = numberFormats_.find(Format);
   if (found == numberFormats_.end()) found = numberFormats_.insert(Format, Utf8(Format));
-  return *found;
+  last = Format;
+  utf8 = *found;
+  return utf8;
 }
 
 // A merged area spans its positions in the sheet; the ones it covers keep its look.
@@ -421,7 +430,8 @@ void TExcelExport::WriteRange(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& 
 void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& Style) {
   const TCellData& cd = *cellData_;
   const int r = P.SheetRow, k = P.SheetCol;
-  WideString hint = P.Cell->Hint();
+  // The work record holds the cell's own hint unless it was changed after; the cell's own wins.
+  WideString hint = CellDataChanges() ? P.Cell->Hint() : WideString();
   if (hint.isEmpty()) hint = cd.Hint();
   if (!hint.isEmpty()) Sheet.WriteHiddenComment(r, k, hint);
   WideString text = grid_.GetCellText(P.Row, P.Col);
@@ -444,7 +454,7 @@ void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& 
     if (grid_.OnExportCell) grid_.OnExportCell(&grid_, P.Row, P.Col, isString);
     return isString;
   });
-  Style.NumberFormat = SheetNumberFormat(format);
+  Style.NumberFormat = SheetNumberFormat(format, P.SheetCol);
   SetEdges(Style);
   double number = 0;
   if (format == kExcelTextFormat) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 #include <string>
 #include <utility>
 
@@ -76,7 +77,10 @@ class TExcelExport {
   void DrawGraphicOf(TPosition& P);
   TXlsxLook RangeStyle(const TPosition& P);
   const std::string& SheetFontName(const AnsiString& Name);
-  const std::string& SheetNumberFormat(const WideString& Format);
+  const std::string& SheetNumberFormat(const WideString& Format, int SheetCol);
+  // Whether OnGetCellData or an adapter may change the work record after it is read from the
+  // cell.
+  bool CellDataChanges() const;
   void WriteRange(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& Style);
   void WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& Style);
   void WritePicture(TXlsxSheetWriter& Sheet, const TPosition& P) const;
@@ -103,6 +107,8 @@ class TExcelExport {
   AnsiString fontName_;
   std::string fontNameUtf8_;
   QHash<WideString, std::string> numberFormats_;
+  // The format each sheet column wrote last: a column mostly keeps one.
+  std::vector<std::pair<WideString, std::string>> columnFormats_;
 };
 
 }  // namespace qel

@@ -335,7 +335,7 @@ TEST(ExcelExport, AWorkbookWrittenRowByRowReadsBackAsOneKeptInMemory) {
 }
 
 // A handler of OnGetCellData reads the whole record of every position, and what it changes
-// reaches the sheet.
+// reaches the sheet; a cell's own hint stays before the one the handler gives.
 TEST(ExcelExport, OnGetCellDataSeesTheWholeRecordAndChangesTheLook) {
   SKIP_WITHOUT_WORKBOOK_FACTS();
   ExportedGrid g;
@@ -346,12 +346,16 @@ TEST(ExcelExport, OnGetCellDataSeesTheWholeRecordAndChangesTheLook) {
     for (int i = 0; i < CellDataAttrCount; ++i) all = all && Data->TestSet(i);
     whole += all ? 1 : 0;
     Data->SetFontItalic(true);
+    Data->SetHint(QStringLiteral("from the handler"));
   };
   ASSERT_TRUE(g.grid.ExportToExcel(g.path, nullptr));
   EXPECT_GT(positions, 0);
   EXPECT_EQ(whole, positions);
   const QJsonObject sheet = SheetFacts(WorkbookFacts(g.path), QStringLiteral("Sheet1"));
   EXPECT_TRUE(CellFacts(sheet, QStringLiteral("B1"))[u"font"].toArray()[4].toBool());
+  EXPECT_EQ(CellFacts(sheet, QStringLiteral("B1"))[u"comment"].toString(),
+            QStringLiteral("from the handler"));
+  EXPECT_EQ(CellFacts(sheet, QStringLiteral("A5"))[u"comment"].toString(), QStringLiteral("a note"));
 }
 
 TEST(ExcelExport, GridLinesGiveEverySideAThinLine) {
