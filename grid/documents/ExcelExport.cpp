@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
 #include "grid/documents/ExcelValueTyping.h"
 #include "grid/documents/XlsxReader.h"
@@ -76,6 +77,12 @@ void SetFill(TXlsxLook& Style, TColor Color) {
 // Rounds half to even, as the row heights always were.
 // Not rounded to whole points: the import turns the points back into the same pixels.
 double RowPoints(int Pixels) { return std::min(Pixels * kPointsPerPixel, kMaxRowPoints); }
+
+std::optional<double> NumberOf(const WideString& Text) {
+  double number = 0;
+  if (!TextToFloat(Text, number)) return std::nullopt;
+  return number;
+}
 
 QByteArray PngOf(TBitmap& Bitmap) {
   std::unique_ptr<TGraphic> png = TPicture::FindExtension(QStringLiteral("png"))->Create();
@@ -449,14 +456,17 @@ void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& 
   typing.ThousandSeparators = cd.ThousandSeparators();
   typing.TrimZero = cd.TrimZero();
   typing.CurrencySymbol = grid_.CurrencySymbol();
-  const WideString format = ExcelNumberFormat(typing, [&] {
-    bool isString = false;
-    if (grid_.OnExportCell) grid_.OnExportCell(&grid_, P.Row, P.Col, isString);
-    return isString;
-  });
+  std::optional<double> number;  // what the typing read the text as, when it did
+  const WideString format = ExcelNumberFormat(
+      typing,
+      [&] {
+        bool isString = false;
+        if (grid_.OnExportCell) grid_.OnExportCell(&grid_, P.Row, P.Col, isString);
+        return isString;
+      },
+      &number);
   Style.NumberFormat = SheetNumberFormat(format, P.SheetCol);
   SetEdges(Style);
-  double number = 0;
   if (format == kExcelTextFormat) {
     Sheet.WriteString(r, k, text, Style);
   } else if (typing.IsFormula) {
@@ -465,8 +475,8 @@ void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& 
       Sheet.WriteFormula(r, k, formula, value.ToString(), Style);
     else
       Sheet.WriteFormula(r, k, formula, value.IsNumeric() ? value.ToDouble() : 0.0, Style);
-  } else if (TextToFloat(text, number)) {
-    Sheet.WriteNumber(r, k, number, Style);
+  } else if (const std::optional<double> read = number ? number : NumberOf(text)) {
+    Sheet.WriteNumber(r, k, *read, Style);
   } else {
     // A number only the hexadecimal reading accepts stays the text it is, as a sheet keeps it.
     Sheet.WriteString(r, k, text, Style);

@@ -6,6 +6,7 @@
 #include <QVarLengthArray>
 #include <QStringBuilder>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -95,8 +96,6 @@ bool IsThousandsType(TValueType Type) {
   }
 }
 
-WideString Zeros(int Count) { return WideString(std::max(Count, 0), u'0'); }
-
 // Decimals shown for a float or currency cell; -1 when Digits hides them.
 int ShownDecimals(const TExcelTypingInput& In, const TAnsiView& Text) {
   if (In.Digits <= 0) return -1;
@@ -104,40 +103,64 @@ int ShownDecimals(const TExcelTypingInput& In, const TAnsiView& Text) {
   return SignificantDecimals(In.IsFormula ? TAnsiView(In.ValueText).View() : Text.View());
 }
 
-// The formats are joined in one allocation each (QStringBuilder's %): the export builds one
-// for every position.
-constexpr QLatin1StringView kSignRoom("_ ");
-
-WideString WithDecimals(const WideString& Base, int Decimals) {
-  return Decimals > 0 ? Base % QChar(u'.') % Zeros(Decimals) : Base;
+WideString MakeNumberFormat(bool Thousands, int Decimals, bool SignRoom) {
+  WideString format = Thousands ? QStringLiteral("#,##0") : QStringLiteral("0");
+  if (Decimals > 0) format += u'.' + WideString(Decimals, u'0');
+  if (SignRoom) format += QLatin1StringView("_ ");
+  return format;
 }
 
-WideString FloatFormat(const TExcelTypingInput& In, const TAnsiView& Text, const WideString& Base) {
+// A number with Decimals decimals (none below 1), thousands separated when asked, with room
+// for a minus sign when asked. The export asks one for nearly every position: the usual ones
+// are made once per thread.
+WideString NumberFormat(bool Thousands, int Decimals, bool SignRoom) {
+  constexpr int kMade = 32;
+  Decimals = std::max(Decimals, 0);
+  if (Decimals >= kMade) return MakeNumberFormat(Thousands, Decimals, SignRoom);
+  thread_local std::array<WideString, 4 * kMade> made;
+  WideString& format = made[size_t((Thousands * 2 + SignRoom) * kMade + Decimals)];
+  if (format.isNull()) format = MakeNumberFormat(Thousands, Decimals, SignRoom);
+  return format;
+}
+
+bool ThousandsShown(const TExcelTypingInput& In) {
+  return In.ThousandSeparators && IsThousandsType(In.ValueType);
+}
+
+WideString FloatFormat(const TExcelTypingInput& In, const TAnsiView& Text) {
   const int decimals = ShownDecimals(In, Text);
-  if (decimals < 0) return Base % kSignRoom;
   // A trimmed value without decimals has no room kept for a minus sign either.
-  if (In.TrimZero && decimals == 0) return Base;
-  return WithDecimals(Base, decimals) % kSignRoom;
+  return NumberFormat(ThousandsShown(In), decimals, !(In.TrimZero && decimals == 0));
 }
 
-WideString CurrencyFormat(const TExcelTypingInput& In, const TAnsiView& Text,
-                          const WideString& Base) {
-  const WideString format = WithDecimals(Base, ShownDecimals(In, Text));
+WideString CurrencyFormat(const TExcelTypingInput& In, const TAnsiView& Text) {
+  const WideString format = NumberFormat(ThousandsShown(In), ShownDecimals(In, Text), false);
   if (In.CurrencySymbol.isEmpty()) return format;
+  // The grid's one currency symbol makes the same few formats again and again.
+  thread_local WideString lastSymbol, lastFormat, lastResult;
+  if (lastSymbol == In.CurrencySymbol && lastFormat == format && !lastResult.isNull())
+    return lastResult;
   const WideString symbol = QLatin1StringView("[$") % In.CurrencySymbol % QChar(u']');
-  return symbol % format % QChar(u';') % symbol % QChar(u'-') % format;
+  lastSymbol = In.CurrencySymbol;
+  lastFormat = format;
+  lastResult = symbol % format % QChar(u';') % symbol % QChar(u'-') % format;
+  return lastResult;
 }
 
-WideString OtherFormat(QByteArrayView Text, const WideString& Base) {
-  if (IsCardinalText(Text) || IsIntegerText(Text)) return Base % kSignRoom;
-  return Base % QChar(u'.') % Zeros(DecimalCount(Text)) % kSignRoom;
+WideString OtherFormat(const TExcelTypingInput& In, QByteArrayView Text) {
+  const bool whole = IsCardinalText(Text) || IsIntegerText(Text);
+  return NumberFormat(ThousandsShown(In), whole ? 0 : DecimalCount(Text), true);
 }
 
 // Whether the shown text reads as a real number. An ASCII text reads the same after the code
-// page, so only other texts take the round trip through it.
-bool ReadsAsFloat(const WideString& Wide, const TAnsiView& Ansi) {
+// page, so only other texts take the round trip through it; Number receives what an ASCII
+// text reads as.
+bool ReadsAsFloat(const WideString& Wide, const TAnsiView& Ansi, std::optional<double>& Number) {
   double value = 0;
-  return Ansi.Ascii() ? TextToFloat(Wide, value) : IsFloatText(Ansi.Converted());
+  if (!Ansi.Ascii()) return IsFloatText(Ansi.Converted());
+  if (!TextToFloat(Wide, value)) return false;
+  Number = value;
+  return true;
 }
 
 }  // namespace
@@ -216,24 +239,25 @@ int SignificantDecimals(QByteArrayView Text) {
   return static_cast<int>(end - point - 1);
 }
 
-WideString ExcelNumberFormat(const TExcelTypingInput& In, const std::function<bool()>& KeepAsText) {
+WideString ExcelNumberFormat(const TExcelTypingInput& In, const std::function<bool()>& KeepAsText,
+                             std::optional<double>* Number) {
   const TAnsiView text(In.Text);
   if (!In.IsFormula) {
+    std::optional<double> read;
     const bool number =
-        ReadsAsFloat(In.Text, text) || IsCardinalText(text.View()) || IsIntegerText(text.View());
+        ReadsAsFloat(In.Text, text, read) || IsCardinalText(text.View()) || IsIntegerText(text.View());
+    if (Number) *Number = read;
     // A sheet keeps 15 digits of a number: longer ones stay text to keep them all.
     if (!number || TooManyDigits(text.View())) return kExcelTextFormat;
   }
   if (KeepAsText && KeepAsText()) return kExcelTextFormat;
-  const WideString base =
-      In.ThousandSeparators && IsThousandsType(In.ValueType) ? QStringLiteral("#,##0") : QStringLiteral("0");
   switch (In.ValueType) {
     case vtFloat: case vtPosFloat: case vtNegFloat:
-      return FloatFormat(In, text, base);
+      return FloatFormat(In, text);
     case vtCurrency:
-      return CurrencyFormat(In, text, base);
+      return CurrencyFormat(In, text);
     default:
-      return OtherFormat(text.View(), base);
+      return OtherFormat(In, text.View());
   }
 }
 

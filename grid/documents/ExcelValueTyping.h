@@ -29,9 +29,12 @@ struct TExcelTypingInput {
 
 // The number format of the position: "@" for a text, else a format that reads the text as a
 // number. KeepAsText (OnExportCell) is asked for formulas and for numbers short enough to keep
-// all their digits; answering true gives "@". It may be empty.
+// all their digits; answering true gives "@". It may be empty. Number, when given, receives the
+// value a text that is no formula was read as, where that reading is the one TextToFloat
+// makes of it, and nothing otherwise.
 WideString ExcelNumberFormat(const TExcelTypingInput& Input,
-                             const std::function<bool()>& KeepAsText);
+                             const std::function<bool()>& KeepAsText,
+                             std::optional<double>* Number = nullptr);
 inline const WideString kExcelTextFormat = QStringLiteral("@");
 
 // A number's look in the grid: what a sheet's number format says of it, the formats above read

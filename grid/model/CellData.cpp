@@ -16,6 +16,11 @@ void TCellData::Store(TCellDataAttr Attr, T& Field, const T& Value) {
   } else {
     mask2_ |= std::uint64_t{1} << (Attr - 64);
   }
+  // A text the field shares already is not assigned again: a record filled for position after
+  // position mostly receives the same font name and hint.
+  if constexpr (requires { Field.isSharedWith(Value); }) {
+    if (Field.isSharedWith(Value)) return;
+  }
   Field = Value;
 }
 
