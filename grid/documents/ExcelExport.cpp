@@ -441,7 +441,7 @@ void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& 
   WideString hint = CellDataChanges() ? P.Cell->Hint() : WideString();
   if (hint.isEmpty()) hint = cd.Hint();
   if (!hint.isEmpty()) Sheet.WriteHiddenComment(r, k, hint);
-  WideString text = grid_.GetCellText(P.Row, P.Col);
+  WideString text = P.StandIn ? grid_.GetCellText(P.Row, P.Col) : P.Cell->Text();
   // A position without a cell object had OnGetText asked already.
   if (!P.StandIn && grid_.OnGetTextEvent) grid_.OnGetTextEvent(&grid_, P.Row, P.Col, text);
   if (P.Cell->PasswordChar()) TCustomQelGrid::AddPassWord(P.Cell->PasswordChar(), text);

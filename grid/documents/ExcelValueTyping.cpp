@@ -244,8 +244,8 @@ WideString ExcelNumberFormat(const TExcelTypingInput& In, const std::function<bo
   const TAnsiView text(In.Text);
   if (!In.IsFormula) {
     std::optional<double> read;
-    const bool number =
-        ReadsAsFloat(In.Text, text, read) || IsCardinalText(text.View()) || IsIntegerText(text.View());
+    const bool number = ReadsAsFloat(In.Text, text, read) || IsCardinalText(text.View()) ||
+                        IsIntegerText(text.View());
     if (Number) *Number = read;
     // A sheet keeps 15 digits of a number: longer ones stay text to keep them all.
     if (!number || TooManyDigits(text.View())) return kExcelTextFormat;

@@ -4,7 +4,6 @@
 #include <xlsxwriter.h>
 
 #include <QFileInfo>
-#include <algorithm>
 
 #include "grid/documents/XlsxWorkbook.h"
 #include "platform/core/Exceptions.h"
@@ -123,28 +122,19 @@ void TXlsxBookWriter::Close() {
   Check(workbook_close(book), "close");
 }
 
-lxw_format* TXlsxBookWriter::Format(const TXlsxLook& Style) {
+lxw_format* TXlsxBookWriter::Format(const TXlsxLook& Style, int Col) {
   static const TXlsxLook kDefaultLook;
-  for (size_t i = 0; i < recentCount_; ++i) {
-    if (!(recent_[i]->first == Style)) continue;
-    const auto found = recent_[i];
-    Remember(found, i);
-    return found->second;
+  TFormats::const_iterator* last = nullptr;
+  if (Col >= 0) {
+    if (columnLooks_.size() <= size_t(Col)) columnLooks_.resize(size_t(Col) + 1, formats_.cend());
+    last = &columnLooks_[size_t(Col)];
+    if (*last != formats_.cend() && (*last)->first == Style) return (*last)->second;
   }
   if (Style == kDefaultLook) return nullptr;
   auto found = formats_.find(Style);
   if (found == formats_.end()) found = formats_.emplace(Style, NewFormat(Style)).first;
-  Remember(found, std::min(recentCount_, recent_.size() - 1));
+  if (last) *last = found;
   return found->second;
-}
-
-// Moves the look at position At of the recent ones (or a new one, with At past them) to the
-// front.
-void TXlsxBookWriter::Remember(TFormats::const_iterator Look, size_t At) {
-  recentCount_ = std::max(recentCount_, At + 1);
-  std::move_backward(recent_.begin(), recent_.begin() + static_cast<std::ptrdiff_t>(At),
-                     recent_.begin() + static_cast<std::ptrdiff_t>(At) + 1);
-  recent_[0] = Look;
 }
 
 lxw_format* TXlsxBookWriter::NewFormat(const TXlsxLook& Style) {
@@ -203,43 +193,45 @@ void TXlsxSheetWriter::SetRow(int Row, double Points, bool Hidden) {
 
 void TXlsxSheetWriter::WriteString(int Row, int Col, const QString& Text, const TXlsxLook& Style) {
   Check(worksheet_write_string(sheet_, SheetRow(Row), SheetCol(Col), Text.toUtf8().constData(),
-                               book_->Format(Style)),
+                               book_->Format(Style, Col)),
         "text");
 }
 
 void TXlsxSheetWriter::WriteNumber(int Row, int Col, double Value, const TXlsxLook& Style) {
-  Check(worksheet_write_number(sheet_, SheetRow(Row), SheetCol(Col), Value, book_->Format(Style)),
+  Check(worksheet_write_number(sheet_, SheetRow(Row), SheetCol(Col), Value,
+                               book_->Format(Style, Col)),
         "number");
 }
 
 void TXlsxSheetWriter::WriteBoolean(int Row, int Col, bool Value, const TXlsxLook& Style) {
-  Check(worksheet_write_boolean(sheet_, SheetRow(Row), SheetCol(Col), Value, book_->Format(Style)),
+  Check(worksheet_write_boolean(sheet_, SheetRow(Row), SheetCol(Col), Value,
+                                book_->Format(Style, Col)),
         "Boolean");
 }
 
 void TXlsxSheetWriter::WriteBlank(int Row, int Col, const TXlsxLook& Style) {
-  Check(worksheet_write_blank(sheet_, SheetRow(Row), SheetCol(Col), book_->Format(Style)),
+  Check(worksheet_write_blank(sheet_, SheetRow(Row), SheetCol(Col), book_->Format(Style, Col)),
         "blank cell");
 }
 
 void TXlsxSheetWriter::WriteFormula(int Row, int Col, const QString& Formula, double Value,
                               const TXlsxLook& Style) {
   Check(worksheet_write_formula_num(sheet_, SheetRow(Row), SheetCol(Col),
-                                    Formula.toUtf8().constData(), book_->Format(Style), Value),
+                                    Formula.toUtf8().constData(), book_->Format(Style, Col), Value),
         "formula");
 }
 
 void TXlsxSheetWriter::WriteFormula(int Row, int Col, const QString& Formula, const QString& Value,
                               const TXlsxLook& Style) {
   Check(worksheet_write_formula_str(sheet_, SheetRow(Row), SheetCol(Col),
-                                    Formula.toUtf8().constData(), book_->Format(Style),
+                                    Formula.toUtf8().constData(), book_->Format(Style, Col),
                                     Value.toUtf8().constData()),
         "formula");
 }
 
 void TXlsxSheetWriter::Merge(int Row1, int Col1, int Row2, int Col2, const TXlsxLook& Style) {
   Check(worksheet_merge_range(sheet_, SheetRow(Row1), SheetCol(Col1), SheetRow(Row2),
-                              SheetCol(Col2), "", book_->Format(Style)),
+                              SheetCol(Col2), "", book_->Format(Style, Col1)),
         "merged range");
 }
 

@@ -125,8 +125,10 @@ class TXlsxBookWriter {
 
   TXlsxSheetWriter AddSheet(const QString& Name);
   void Close();
-  // The format of a look; null (the workbook's own default) for the default look.
-  lxw_format* Format(const TXlsxLook& Style);
+  // The format of a look; null (the workbook's own default) for the default look. Col, when
+  // given, is the sheet column the look is for: a column mostly repeats the look of the cell
+  // above, which is then found by one comparison.
+  lxw_format* Format(const TXlsxLook& Style, int Col = -1);
 
  private:
   static constexpr size_t kRowBufferSize = size_t{1} << 20;
@@ -135,11 +137,8 @@ class TXlsxBookWriter {
   lxw_workbook* book_;
   using TFormats = std::map<TXlsxLook, lxw_format*>;
   TFormats formats_;
-  // The looks met last, latest first: a sheet's rows repeat a few looks, which are found here
-  // by one comparison each rather than by a walk down the map.
-  std::array<TFormats::const_iterator, 8> recent_{};
-  size_t recentCount_ = 0;
-  void Remember(TFormats::const_iterator Look, size_t At);
+  // The look each sheet column was given last; the end of formats_ where none was.
+  std::vector<TFormats::const_iterator> columnLooks_;
   lxw_format* NewFormat(const TXlsxLook& Style);
   // The buffers of the streamed sheets' files, which live until the book is freed.
   std::vector<std::unique_ptr<char[]>> rowBuffers_;
