@@ -438,15 +438,15 @@ void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& 
   const TCellData& cd = *cellData_;
   const int r = P.SheetRow, k = P.SheetCol;
   // The work record holds the cell's own hint unless it was changed after; the cell's own wins.
-  WideString hint = CellDataChanges() ? P.Cell->Hint() : WideString();
-  if (hint.isEmpty()) hint = cd.Hint();
+  const WideString ownHint = CellDataChanges() ? P.Cell->Hint() : WideString();
+  const WideString& hint = ownHint.isEmpty() ? cd.Hint() : ownHint;
   if (!hint.isEmpty()) Sheet.WriteHiddenComment(r, k, hint);
-  WideString text = P.StandIn ? grid_.GetCellText(P.Row, P.Col) : P.Cell->Text();
+  TExcelTypingInput typing;
+  WideString& text = typing.Text;
+  text = P.StandIn ? grid_.GetCellText(P.Row, P.Col) : P.Cell->Text();
   // A position without a cell object had OnGetText asked already.
   if (!P.StandIn && grid_.OnGetTextEvent) grid_.OnGetTextEvent(&grid_, P.Row, P.Col, text);
   if (P.Cell->PasswordChar()) TCustomQelGrid::AddPassWord(P.Cell->PasswordChar(), text);
-  TExcelTypingInput typing;
-  typing.Text = text;
   typing.IsFormula = TCustomQelGrid::IsFormulaText(text);
   const Variant value = typing.IsFormula ? P.Cell->FormulaValue() : Variant();
   typing.ValueText = value.ToString();
