@@ -3,8 +3,8 @@
 
 #include <QByteArrayView>
 #include <QLocale>
-#include <QVarLengthArray>
 #include <QStringBuilder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <cmath>
