@@ -4,6 +4,7 @@
 #include <xlsxwriter.h>
 
 #include <QFileInfo>
+#include <QStringEncoder>
 
 #include "grid/documents/XlsxWorkbook.h"
 #include "platform/core/Exceptions.h"
@@ -19,6 +20,16 @@ void Check(lxw_error Error, const char* What) {
 
 // The library reads colour 0 as "none given": black has a value of its own.
 lxw_color_t Color(std::uint32_t Rgb) { return Rgb == 0 ? static_cast<lxw_color_t>(LXW_COLOR_BLACK) : Rgb; }
+
+// The text as UTF-8 ending in a zero, in a buffer of this thread's that the next call reuses:
+// a sheet writes a text for a great many cells.
+const char* CellUtf8(const QString& Text) {
+  thread_local QByteArray buffer;
+  QStringEncoder encoder(QStringEncoder::Utf8);
+  buffer.resize(encoder.requiredSpace(Text.size()) + 1);
+  *encoder.appendToBuffer(buffer.data(), Text) = '\0';
+  return buffer.constData();
+}
 
 lxw_row_t SheetRow(int Row) { return static_cast<lxw_row_t>(Row); }
 lxw_col_t SheetCol(int Col) { return static_cast<lxw_col_t>(Col); }
@@ -192,7 +203,7 @@ void TXlsxSheetWriter::SetRow(int Row, double Points, bool Hidden) {
 }
 
 void TXlsxSheetWriter::WriteString(int Row, int Col, const QString& Text, const TXlsxLook& Style) {
-  Check(worksheet_write_string(sheet_, SheetRow(Row), SheetCol(Col), Text.toUtf8().constData(),
+  Check(worksheet_write_string(sheet_, SheetRow(Row), SheetCol(Col), CellUtf8(Text),
                                book_->Format(Style, Col)),
         "text");
 }
