@@ -71,7 +71,7 @@ struct ExportedGrid : GridFixture {
     formula.SetFormulaValue(Variant(25.0));
     grid.MergeCells(2, 0, MergeOneRow ? 2 : 3, 1);
     TCellInfo& merged = *grid.Cells(2, 0);
-    merged.SetText(QStringLiteral("merged"));
+    merged.SetText(QStringLiteral("合并 merged"));
     merged.SetAlignment(taCenter);
     merged.SetVerAlignment(vtaCenter);
     merged.SetBackColor(clYellow);
@@ -109,7 +109,7 @@ TEST(ExcelExport, ValuesKeepTheirTypesAndNumberFormats) {
       {"A2", QStringLiteral("1234567890123456"), "s", "@"},
       {"B2", QStringLiteral("***"), "s", "@"},
       {"D2", QStringLiteral("=A1*2"), "f", "0.00_ "},
-      {"A3", QStringLiteral("merged"), "s", "@"},
+      {"A3", QStringLiteral("合并 merged"), "s", "@"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Ref);
