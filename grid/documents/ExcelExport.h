@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <vector>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "grid/documents/XlsxWriter.h"
 #include "grid/model/GridTypes.h"
