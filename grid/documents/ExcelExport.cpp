@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -118,6 +119,26 @@ struct TExcelExport::TPosition {
   std::unique_ptr<TCellInfo> StandIn;  // for a position without a cell object
   TColor Back = clWhite;
   TRect Graphic;  // the picture drawn, relative to the cell's top left corner
+};
+
+// What decides a position's look in the sheet besides its font's name and its number format:
+// the work record as drawn and its colour.
+struct TExcelExport::TLookInputs {
+  TAlignment Alignment = taLeftJustify;
+  TVerAlignment VerAlignment = vtaTop;
+  bool Wrap = false, Shrink = false, Vertical = false;
+  bool Bold = false, Italic = false, StrikeOut = false, Underline = false;
+  int FontSize = 0;
+  TColor FontColor = 0, Back = 0;
+  std::array<TExcelEdgeLook, 4> Edges;  // left, top, right, bottom
+  bool operator==(const TLookInputs&) const = default;
+};
+
+struct TExcelExport::TMadeLook {
+  TLookInputs Inputs;
+  AnsiString FontName;
+  WideString NumberFormat;
+  lxw_format* Format = nullptr;
 };
 
 TExcelExport::TExcelExport(TCustomQelGrid& Grid, const TExcelExportOptions& Options)
@@ -305,15 +326,14 @@ void TExcelExport::WritePosition(TXlsxSheetWriter& Sheet, int Row, int Col, int 
   p.SheetCol = SheetCol;
   GatherLook(p);
   if (p.Cell->NeedDraw()) {
-    TXlsxLook style = RangeStyle(p);
-    WriteRange(Sheet, p, style);
-    WriteValue(Sheet, p, style);
+    WriteRange(Sheet, p);
+    WriteValue(Sheet, p);
     WritePicture(Sheet, p);
   } else {
     const auto found = covered_.find({SheetRow, SheetCol});
     TXlsxLook style = found != covered_.end() ? found->second : TXlsxLook();
     if (found != covered_.end()) covered_.erase(found);
-    SetEdges(style);
+    SetEdges(style, LookInputs(p));
     Sheet.WriteBlank(SheetRow, SheetCol, style);
   }
   Step();
@@ -380,22 +400,75 @@ bool TExcelExport::MayShowGraphic(const TPosition& P) const {
   return image >= 0 && image < images->Count();
 }
 
-TXlsxLook TExcelExport::RangeStyle(const TPosition& P) {
+TExcelExport::TLookInputs TExcelExport::LookInputs(const TPosition& P) const {
   const TCellData& cd = *cellData_;
+  TLookInputs in;
+  in.Alignment = cd.Alignment();
+  in.VerAlignment = cd.VerAlignment();
+  in.Wrap = cd.WordWrap() || P.Cell->AutoHeight();
+  in.Shrink = cd.ShrinkToFit();
+  in.Vertical = cd.VerticalText();
+  in.Bold = cd.FontBold();
+  in.Italic = cd.FontItalic();
+  in.StrikeOut = cd.FontStrikethrough();
+  in.Underline = cd.Underline();
+  in.FontSize = cd.FontSize();
+  in.FontColor = cd.FontColor();
+  in.Back = P.Back;
+  in.Edges = {
+      EdgeLook(cd.LeftLine(), cd.LeftFrame(), cd.LeftFrameWidth(), cd.LeftFrameStyle(),
+               cd.LeftFrameColor()),
+      EdgeLook(cd.TopLine(), cd.TopFrame(), cd.TopFrameWidth(), cd.TopFrameStyle(),
+               cd.TopFrameColor()),
+      EdgeLook(cd.RightLine(), cd.RightFrame(), cd.RightFrameWidth(), cd.RightFrameStyle(),
+               cd.RightFrameColor()),
+      EdgeLook(cd.BottomLine(), cd.BottomFrame(), cd.BottomFrameWidth(), cd.BottomFrameStyle(),
+               cd.BottomFrameColor()),
+  };
+  return in;
+}
+
+// The format of a position's look, made again only when what decides it differs from the
+// last few looks of its column: a column mostly repeats a look or alternates between a few.
+lxw_format* TExcelExport::PositionFormat(TXlsxSheetWriter& Sheet, const TPosition& P,
+                                         const WideString& NumberFormat) {
+  constexpr size_t kKept = 4;
+  const TLookInputs in = LookInputs(P);
+  const AnsiString& fontName = cellData_->FontName();
+  if (columnLooks_.size() <= size_t(P.SheetCol)) columnLooks_.resize(size_t(P.SheetCol) + 1);
+  std::vector<TMadeLook>& made = columnLooks_[size_t(P.SheetCol)];
+  auto found = std::find_if(made.begin(), made.end(), [&](const TMadeLook& Look) {
+    return Look.Inputs == in && Look.FontName == fontName && Look.NumberFormat == NumberFormat;
+  });
+  if (found == made.end()) {
+    TXlsxLook style = RangeStyle(in, fontName);
+    style.NumberFormat = SheetNumberFormat(NumberFormat);
+    SetEdges(style, in);
+    lxw_format* format = Sheet.Format(style, P.SheetCol);
+    if (made.size() == kKept) made.pop_back();
+    made.push_back({in, fontName, NumberFormat, format});
+    found = made.end() - 1;
+  }
+  // The latest look is tried first.
+  std::rotate(made.begin(), found, found + 1);
+  return made.front().Format;
+}
+
+TXlsxLook TExcelExport::RangeStyle(const TLookInputs& In, const AnsiString& FontName) {
   TXlsxLook style;
-  style.HorAlign = HorAlign(cd.Alignment());
-  style.VerAlign = VerAlign(cd.VerAlignment());
-  style.Wrap = cd.WordWrap() || P.Cell->AutoHeight();
-  style.FontName = SheetFontName(cd.FontName());
-  style.FontSize = cd.FontSize();
-  style.FontRgb = ExcelRgb(cd.FontColor());
-  style.Bold = cd.FontBold();
-  style.Italic = cd.FontItalic();
-  style.StrikeOut = cd.FontStrikethrough();
-  style.Underline = cd.Underline() ? xuSingle : xuNone;
-  style.Shrink = cd.ShrinkToFit();
-  if (cd.VerticalText()) style.Rotation = kStackedText;
-  SetFill(style, P.Back);
+  style.HorAlign = HorAlign(In.Alignment);
+  style.VerAlign = VerAlign(In.VerAlignment);
+  style.Wrap = In.Wrap;
+  style.FontName = SheetFontName(FontName);
+  style.FontSize = In.FontSize;
+  style.FontRgb = ExcelRgb(In.FontColor);
+  style.Bold = In.Bold;
+  style.Italic = In.Italic;
+  style.StrikeOut = In.StrikeOut;
+  style.Underline = In.Underline ? xuSingle : xuNone;
+  style.Shrink = In.Shrink;
+  if (In.Vertical) style.Rotation = kStackedText;
+  SetFill(style, In.Back);
   return style;
 }
 
@@ -413,28 +486,24 @@ bool TExcelExport::CellDataChanges() const {
 }
 
 // A sheet uses a handful of number formats, each converted once.
-const std::string& TExcelExport::SheetNumberFormat(const WideString& Format, int SheetCol) {
-  if (columnFormats_.size() <= size_t(SheetCol)) columnFormats_.resize(size_t(SheetCol) + 1);
-  auto& [last, utf8] = columnFormats_[size_t(SheetCol)];
-  if (last == Format && !last.isNull()) return utf8;
+const std::string& TExcelExport::SheetNumberFormat(const WideString& Format) {
   auto found = numberFormats_.find(Format);
   if (found == numberFormats_.end()) found = numberFormats_.insert(Format, Utf8(Format));
-  last = Format;
-  utf8 = *found;
-  return utf8;
+  return *found;
 }
 
 // A merged area spans its positions in the sheet; the ones it covers keep its look.
-void TExcelExport::WriteRange(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& Style) {
+void TExcelExport::WriteRange(TXlsxSheetWriter& Sheet, const TPosition& P) {
   const int lastRow = P.SheetRow + P.Cell->Rows() - 1, lastCol = P.SheetCol + P.Cell->Cols() - 1;
   if (lastRow == P.SheetRow && lastCol == P.SheetCol) return;
-  Sheet.Merge(P.SheetRow, P.SheetCol, lastRow, lastCol, Style);
+  const TXlsxLook style = RangeStyle(LookInputs(P), cellData_->FontName());
+  Sheet.Merge(P.SheetRow, P.SheetCol, lastRow, lastCol, style);
   for (int r = P.SheetRow; r <= lastRow; ++r)
     for (int c = P.SheetCol; c <= lastCol; ++c)
-      if (r != P.SheetRow || c != P.SheetCol) covered_[{r, c}] = Style;
+      if (r != P.SheetRow || c != P.SheetCol) covered_[{r, c}] = style;
 }
 
-void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& Style) {
+void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, const TPosition& P) {
   const TCellData& cd = *cellData_;
   const int r = P.SheetRow, k = P.SheetCol;
   // The work record holds the cell's own hint unless it was changed after; the cell's own wins.
@@ -465,21 +534,20 @@ void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& 
         return isString;
       },
       &number);
-  Style.NumberFormat = SheetNumberFormat(format, P.SheetCol);
-  SetEdges(Style);
+  lxw_format* look = PositionFormat(Sheet, P, format);
   if (format == kExcelTextFormat) {
-    Sheet.WriteString(r, k, text, Style);
+    Sheet.WriteString(r, k, text, look);
   } else if (typing.IsFormula) {
     const WideString formula = (rowOffset_ ? IncFormulaRow(text, rowOffset_) : text).mid(1);
     if (value.IsText())
-      Sheet.WriteFormula(r, k, formula, value.ToString(), Style);
+      Sheet.WriteFormula(r, k, formula, value.ToString(), look);
     else
-      Sheet.WriteFormula(r, k, formula, value.IsNumeric() ? value.ToDouble() : 0.0, Style);
+      Sheet.WriteFormula(r, k, formula, value.IsNumeric() ? value.ToDouble() : 0.0, look);
   } else if (const std::optional<double> read = number ? number : NumberOf(text)) {
-    Sheet.WriteNumber(r, k, *read, Style);
+    Sheet.WriteNumber(r, k, *read, look);
   } else {
     // A number only the hexadecimal reading accepts stays the text it is, as a sheet keeps it.
-    Sheet.WriteString(r, k, text, Style);
+    Sheet.WriteString(r, k, text, look);
   }
 }
 
@@ -512,22 +580,11 @@ TExcelEdgeLook TExcelExport::EdgeLook(bool Line, bool Frame, int Width, TPenStyl
 }
 
 // Sides with a frame keep it; with GridLines every side gets at least a thin line.
-void TExcelExport::SetEdges(TXlsxLook& Style) const {
-  const TCellData& cd = *cellData_;
-  const TExcelEdgeLook edges[4] = {
-      EdgeLook(cd.LeftLine(), cd.LeftFrame(), cd.LeftFrameWidth(), cd.LeftFrameStyle(),
-               cd.LeftFrameColor()),
-      EdgeLook(cd.TopLine(), cd.TopFrame(), cd.TopFrameWidth(), cd.TopFrameStyle(),
-               cd.TopFrameColor()),
-      EdgeLook(cd.RightLine(), cd.RightFrame(), cd.RightFrameWidth(), cd.RightFrameStyle(),
-               cd.RightFrameColor()),
-      EdgeLook(cd.BottomLine(), cd.BottomFrame(), cd.BottomFrameWidth(), cd.BottomFrameStyle(),
-               cd.BottomFrameColor()),
-  };
-  for (int i = 0; i < 4; ++i) {
-    const TXlsxLine line = ExcelLine(edges[i]);
-    const std::uint32_t rgb = line == xlNone ? kXlsxAutoColor : ExcelRgb(edges[i].Color);
-    Style.Edges[static_cast<size_t>(i)] = {line, rgb};
+void TExcelExport::SetEdges(TXlsxLook& Style, const TLookInputs& In) {
+  for (size_t i = 0; i < In.Edges.size(); ++i) {
+    const TXlsxLine line = ExcelLine(In.Edges[i]);
+    const std::uint32_t rgb = line == xlNone ? kXlsxAutoColor : ExcelRgb(In.Edges[i].Color);
+    Style.Edges[i] = {line, rgb};
   }
 }
 

@@ -44,6 +44,7 @@ struct TExcelEdgeLook {
   int Width = 0;
   TPenStyle Style = psSolid;
   TColor Color = 0;
+  bool operator==(const TExcelEdgeLook&) const = default;
 };
 // The sheet's line for an edge: none unless framed; dashes and dots by the pen style, weight
 // by the width (1 thin, 2 medium, 3 thick; others thin).
@@ -60,6 +61,8 @@ class TExcelExport {
 
  private:
   struct TPosition;
+  struct TLookInputs;
+  struct TMadeLook;
   void ReplaceFile(const QString& Written);
   void WriteWorkbook(const QString& Path);
   TXlsxBookWriter::TCellOrder CellOrder() const;
@@ -75,16 +78,19 @@ class TExcelExport {
   void GatherLook(TPosition& P);
   bool MayShowGraphic(const TPosition& P) const;
   void DrawGraphicOf(TPosition& P);
-  TXlsxLook RangeStyle(const TPosition& P);
+  TLookInputs LookInputs(const TPosition& P) const;
+  lxw_format* PositionFormat(TXlsxSheetWriter& Sheet, const TPosition& P,
+                             const WideString& NumberFormat);
+  TXlsxLook RangeStyle(const TLookInputs& In, const AnsiString& FontName);
   const std::string& SheetFontName(const AnsiString& Name);
-  const std::string& SheetNumberFormat(const WideString& Format, int SheetCol);
+  const std::string& SheetNumberFormat(const WideString& Format);
   // Whether OnGetCellData or an adapter may change the work record after it is read from the
   // cell.
   bool CellDataChanges() const;
-  void WriteRange(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& Style);
-  void WriteValue(TXlsxSheetWriter& Sheet, TPosition& P, TXlsxLook& Style);
+  void WriteRange(TXlsxSheetWriter& Sheet, const TPosition& P);
+  void WriteValue(TXlsxSheetWriter& Sheet, const TPosition& P);
   void WritePicture(TXlsxSheetWriter& Sheet, const TPosition& P) const;
-  void SetEdges(TXlsxLook& Style) const;
+  static void SetEdges(TXlsxLook& Style, const TLookInputs& In);
   TExcelEdgeLook EdgeLook(bool Line, bool Frame, int Width, TPenStyle Style, TColor Color) const;
   bool RowExported(int Row) const;
   bool ColExported(int Col) const;
@@ -107,8 +113,8 @@ class TExcelExport {
   AnsiString fontName_;
   std::string fontNameUtf8_;
   QHash<WideString, std::string> numberFormats_;
-  // The format each sheet column wrote last: a column mostly keeps one.
-  std::vector<std::pair<WideString, std::string>> columnFormats_;
+  // The looks each sheet column wrote last, latest first, with their formats.
+  std::vector<std::vector<TMadeLook>> columnLooks_;
 };
 
 }  // namespace qel

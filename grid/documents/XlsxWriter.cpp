@@ -202,40 +202,58 @@ void TXlsxSheetWriter::SetRow(int Row, double Points, bool Hidden) {
   Check(worksheet_set_row_opt(sheet_, SheetRow(Row), Points, nullptr, &options), "row height");
 }
 
+lxw_format* TXlsxSheetWriter::Format(const TXlsxLook& Style, int Col) {
+  return book_->Format(Style, Col);
+}
+
 void TXlsxSheetWriter::WriteString(int Row, int Col, const QString& Text, const TXlsxLook& Style) {
-  Check(worksheet_write_string(sheet_, SheetRow(Row), SheetCol(Col), CellUtf8(Text),
-                               book_->Format(Style, Col)),
+  WriteString(Row, Col, Text, Format(Style, Col));
+}
+
+void TXlsxSheetWriter::WriteString(int Row, int Col, const QString& Text, lxw_format* Format) {
+  Check(worksheet_write_string(sheet_, SheetRow(Row), SheetCol(Col), CellUtf8(Text), Format),
         "text");
 }
 
 void TXlsxSheetWriter::WriteNumber(int Row, int Col, double Value, const TXlsxLook& Style) {
-  Check(worksheet_write_number(sheet_, SheetRow(Row), SheetCol(Col), Value,
-                               book_->Format(Style, Col)),
-        "number");
+  WriteNumber(Row, Col, Value, Format(Style, Col));
+}
+
+void TXlsxSheetWriter::WriteNumber(int Row, int Col, double Value, lxw_format* Format) {
+  Check(worksheet_write_number(sheet_, SheetRow(Row), SheetCol(Col), Value, Format), "number");
 }
 
 void TXlsxSheetWriter::WriteBoolean(int Row, int Col, bool Value, const TXlsxLook& Style) {
-  Check(worksheet_write_boolean(sheet_, SheetRow(Row), SheetCol(Col), Value,
-                                book_->Format(Style, Col)),
+  Check(worksheet_write_boolean(sheet_, SheetRow(Row), SheetCol(Col), Value, Format(Style, Col)),
         "Boolean");
 }
 
 void TXlsxSheetWriter::WriteBlank(int Row, int Col, const TXlsxLook& Style) {
-  Check(worksheet_write_blank(sheet_, SheetRow(Row), SheetCol(Col), book_->Format(Style, Col)),
+  Check(worksheet_write_blank(sheet_, SheetRow(Row), SheetCol(Col), Format(Style, Col)),
         "blank cell");
 }
 
 void TXlsxSheetWriter::WriteFormula(int Row, int Col, const QString& Formula, double Value,
-                              const TXlsxLook& Style) {
+                                    const TXlsxLook& Style) {
+  WriteFormula(Row, Col, Formula, Value, Format(Style, Col));
+}
+
+void TXlsxSheetWriter::WriteFormula(int Row, int Col, const QString& Formula, double Value,
+                                    lxw_format* Format) {
   Check(worksheet_write_formula_num(sheet_, SheetRow(Row), SheetCol(Col),
-                                    Formula.toUtf8().constData(), book_->Format(Style, Col), Value),
+                                    Formula.toUtf8().constData(), Format, Value),
         "formula");
 }
 
 void TXlsxSheetWriter::WriteFormula(int Row, int Col, const QString& Formula, const QString& Value,
-                              const TXlsxLook& Style) {
+                                    const TXlsxLook& Style) {
+  WriteFormula(Row, Col, Formula, Value, Format(Style, Col));
+}
+
+void TXlsxSheetWriter::WriteFormula(int Row, int Col, const QString& Formula, const QString& Value,
+                                    lxw_format* Format) {
   Check(worksheet_write_formula_str(sheet_, SheetRow(Row), SheetCol(Col),
-                                    Formula.toUtf8().constData(), book_->Format(Style, Col),
+                                    Formula.toUtf8().constData(), Format,
                                     Value.toUtf8().constData()),
         "formula");
 }

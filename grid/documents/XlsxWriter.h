@@ -93,6 +93,14 @@ class TXlsxSheetWriter {
                     const TXlsxLook& Style);
   void WriteFormula(int Row, int Col, const QString& Formula, const QString& Value,
                     const TXlsxLook& Style);
+  // The book's format of a look (TXlsxBookWriter::Format), and the writes that take it: a
+  // caller that knows when its looks repeat finds each format once.
+  lxw_format* Format(const TXlsxLook& Style, int Col);
+  void WriteString(int Row, int Col, const QString& Text, lxw_format* Format);
+  void WriteNumber(int Row, int Col, double Value, lxw_format* Format);
+  void WriteFormula(int Row, int Col, const QString& Formula, double Value, lxw_format* Format);
+  void WriteFormula(int Row, int Col, const QString& Formula, const QString& Value,
+                    lxw_format* Format);
   // Merges a range of more than one position; its first position gets written afterwards.
   void Merge(int Row1, int Col1, int Row2, int Col2, const TXlsxLook& Style);
   // A comment that shows only while the mouse is over the cell.

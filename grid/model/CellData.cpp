@@ -2,6 +2,7 @@
 
 #include "grid/model/Adapters.h"
 #include "grid/model/CellInfo.h"
+#include "grid/model/CellLook.h"
 
 namespace qel {
 
@@ -56,6 +57,43 @@ void TCellData::ApplyFont(TFont& Font) const {
   if (TestSet(cdFontColor)) Font.SetColor(FontColor());
 }
 
+namespace {
+
+// The attributes a cell's own record and its column both answer, read from the one the cell
+// has: a cell without record would otherwise look its column up for each of them.
+template <typename TLook>
+void ReadSharedLook(TCellData& Data, const TLook& Look) {
+  Data.SetVerAlignment(Look.VerAlignment());
+  Data.SetBackColor(Look.BackColor());
+  Data.SetWordWrap(Look.WordWrap());
+  Data.SetLeftLine(Look.Line(csLeft));
+  Data.SetRightLine(Look.Line(csRight));
+  Data.SetDigits(Look.Digits());
+  Data.SetThousandSeparators(Look.ThousandSeparators());
+  Data.SetLeftFrame(Look.Frame(csLeft));
+  Data.SetTopFrame(Look.Frame(csTop));
+  Data.SetRightFrame(Look.Frame(csRight));
+  Data.SetBottomFrame(Look.Frame(csBottom));
+  Data.SetVerticalText(Look.VerticalText());
+  Data.SetLeftFrameWidth(Look.FrameWidth(csLeft));
+  Data.SetTopFrameWidth(Look.FrameWidth(csTop));
+  Data.SetRightFrameWidth(Look.FrameWidth(csRight));
+  Data.SetBottomFrameWidth(Look.FrameWidth(csBottom));
+  Data.SetLeftFrameColor(Look.FrameColor(csLeft));
+  Data.SetTopFrameColor(Look.FrameColor(csTop));
+  Data.SetRightFrameColor(Look.FrameColor(csRight));
+  Data.SetBottomFrameColor(Look.FrameColor(csBottom));
+  Data.SetLeftFrameStyle(Look.FrameStyle(csLeft));
+  Data.SetTopFrameStyle(Look.FrameStyle(csTop));
+  Data.SetRightFrameStyle(Look.FrameStyle(csRight));
+  Data.SetBottomFrameStyle(Look.FrameStyle(csBottom));
+  Data.SetHint(Look.Hint());
+  Data.SetTrimZero(Look.TrimZero());
+  Data.SetShrinkToFit(Look.ShrinkToFit());
+}
+
+}  // namespace
+
 void TCellData::InitLookFromCell(TCellInfo* Cell, const TFont& Font) {
   Init();
   if (!Cell) return;
@@ -76,35 +114,13 @@ void TCellData::InitLookFromCell(TCellInfo* Cell, const TFont& Font) {
   SetFontColor(font.Color());
 
   SetAlignment(c.Alignment());
-  SetVerAlignment(c.VerAlignment());
-  SetBackColor(c.BackColor());
-  SetWordWrap(c.WordWrap());
+  // Grouped rows hide some of the lines between groups: the cell answers those.
   SetTopLine(c.TopLine());
-  SetLeftLine(c.LeftLine());
-  SetRightLine(c.RightLine());
   SetBottomLine(c.BottomLine());
-  SetDigits(c.Digits());
-  SetThousandSeparators(c.ThousandSeparators());
-  SetLeftFrame(c.LeftFrame());
-  SetTopFrame(c.TopFrame());
-  SetRightFrame(c.RightFrame());
-  SetBottomFrame(c.BottomFrame());
-  SetVerticalText(c.VerticalText());
-  SetLeftFrameWidth(c.LeftFrameWidth());
-  SetTopFrameWidth(c.TopFrameWidth());
-  SetRightFrameWidth(c.RightFrameWidth());
-  SetBottomFrameWidth(c.BottomFrameWidth());
-  SetLeftFrameColor(c.LeftFrameColor());
-  SetTopFrameColor(c.TopFrameColor());
-  SetRightFrameColor(c.RightFrameColor());
-  SetBottomFrameColor(c.BottomFrameColor());
-  SetLeftFrameStyle(c.LeftFrameStyle());
-  SetTopFrameStyle(c.TopFrameStyle());
-  SetRightFrameStyle(c.RightFrameStyle());
-  SetBottomFrameStyle(c.BottomFrameStyle());
-  SetHint(c.Hint());
-  SetTrimZero(c.TrimZero());
-  SetShrinkToFit(c.ShrinkToFit());
+  if (const TCellRec* rec = c.Rec())
+    ReadSharedLook(*this, TOwnLook(*rec));
+  else
+    ReadSharedLook(*this, TColumnLook(c.Column()));
 }
 
 void TCellData::InitFromCell(TCellInfo* Cell, const TFont& Font) {

@@ -334,6 +334,48 @@ TEST(ExcelExport, AWorkbookWrittenRowByRowReadsBackAsOneKeptInMemory) {
   EXPECT_EQ(documents[0], documents[1]);
 }
 
+// A column whose looks come back after others, more of them than a column's recent looks, and
+// looks that differ only in font name, number format or one edge: each cell keeps its own.
+TEST(ExcelExport, EachCellOfAColumnOfRecurringLooksKeepsItsOwn) {
+  SKIP_WITHOUT_WORKBOOK_FACTS();
+  GridFixture fixture;
+  TQelGrid& grid = *fixture.grid;
+  constexpr int kLooks = 6;
+  grid.SetCols(1);
+  grid.SetRows(3 * kLooks);
+  for (int row = 0; row < grid.Rows(); ++row) {
+    TCellInfo& cell = *grid.Cells(row, 0);
+    cell.SetText(QStringLiteral("%1.5").arg(row));
+    switch (row % kLooks) {
+      case 1: cell.Font()->SetStyle(FontStyleBit(fsBold)); break;
+      case 2: cell.SetBackColor(clYellow); break;
+      case 3: cell.Font()->SetName(QStringLiteral("Courier New")); break;
+      case 4: cell.SetText(QStringLiteral("text %1").arg(row)); break;
+      case 5:
+        cell.SetFrame(csLeft, true);
+        cell.SetFrameWidth(csLeft, 2);
+        break;
+      default: break;
+    }
+  }
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("looks.xlsx"));
+  ASSERT_TRUE(grid.ExportToExcel(path, nullptr));
+  const QJsonObject sheet = SheetFacts(WorkbookFacts(path), QStringLiteral("Sheet1"));
+  for (int row = 0; row < grid.Rows(); ++row) {
+    SCOPED_TRACE(row);
+    const int look = row % kLooks;
+    const QJsonObject cell = CellFacts(sheet, QStringLiteral("A%1").arg(row + 1));
+    const QJsonArray font = cell[u"font"].toArray();
+    EXPECT_EQ(font[3].toBool(), look == 1);
+    EXPECT_EQ(cell[u"fill"], look == 2 ? QJsonValue(QStringLiteral("FFFF00")) : QJsonValue());
+    EXPECT_EQ(font[0].toString(),
+              look == 3 ? QStringLiteral("Courier New") : grid.Font()->Name());
+    EXPECT_EQ(cell[u"format"].toString(), look == 4 ? QStringLiteral("@") : QStringLiteral("0.00_ "));
+    EXPECT_EQ(Edges(cell)[0], look == 5 ? QStringLiteral("medium 000000") : QString());
+  }
+}
+
 // A handler of OnGetCellData reads the whole record of every position, and what it changes
 // reaches the sheet; a cell's own hint stays before the one the handler gives.
 TEST(ExcelExport, OnGetCellDataSeesTheWholeRecordAndChangesTheLook) {
