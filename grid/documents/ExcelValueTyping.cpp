@@ -261,21 +261,19 @@ WideString ExcelNumberFormat(const TExcelTypingInput& In, const std::function<bo
   }
 }
 
-std::optional<TExcelNumberLook> ExcelNumberLook(const WideString& Format, double Value) {
-  const std::optional<TXlsxNumberShape> shape = XlsxNumberShape(Format);
-  if (!shape) return std::nullopt;
+TExcelNumberLook ExcelNumberLook(const TXlsxNumberShape& Shape, double Value) {
   TExcelNumberLook look;
-  look.Digits = shape->Decimals;
-  look.ThousandSeparators = shape->Thousands;
+  look.Digits = Shape.Decimals;
+  look.ThousandSeparators = Shape.Thousands;
   const bool whole = std::nearbyint(Value) == Value &&
                      std::fabs(Value) <= std::numeric_limits<std::int32_t>::max();
-  if (shape->Percent) {
+  if (Shape.Percent) {
     look.ValueType = vtPercent;
     look.Digits += 2;  // the grid counts the decimals of the fraction, not of the percent
-  } else if (!shape->Prefix.isEmpty()) {
+  } else if (!Shape.Prefix.isEmpty()) {
     look.ValueType = vtCurrency;
-    look.CurrencySymbol = shape->Prefix;
-  } else if (shape->Decimals == 0 && whole) {
+    look.CurrencySymbol = Shape.Prefix;
+  } else if (Shape.Decimals == 0 && whole) {
     look.ValueType = vtInteger;
   }
   return look;

@@ -14,6 +14,8 @@
 
 namespace qel {
 
+struct TXlsxNumberShape;
+
 // What the decision reads of one exported position.
 struct TExcelTypingInput {
   WideString Text;       // the shown text, after OnGetText and password masking
@@ -46,9 +48,9 @@ struct TExcelNumberLook {
   bool ThousandSeparators = false;
   WideString CurrencySymbol;  // a currency's; empty otherwise
 };
-// None where the format has no such reading (General, text, dates, ...): the cell then keeps
-// the text the sheet shows.
-std::optional<TExcelNumberLook> ExcelNumberLook(const WideString& Format, double Value);
+// The look of a number its format shows by Shape (XlsxNumberShape; a format without a shape,
+// such as General, text or dates, leaves the cell the text the sheet shows).
+TExcelNumberLook ExcelNumberLook(const TXlsxNumberShape& Shape, double Value);
 // The number as a cell text: with the look's decimals where they hold it exactly, else in
 // full, so that formulas over it compute what the sheet computed.
 WideString ExcelNumberText(const TExcelNumberLook& Look, double Value);

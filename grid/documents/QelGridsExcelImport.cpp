@@ -11,6 +11,7 @@
 
 #include "grid/documents/ExcelImport.h"
 #include "grid/documents/ExcelValueTyping.h"
+#include "grid/documents/XlsxNumberFormat.h"
 #include "grid/documents/XlsxReader.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
@@ -74,6 +75,7 @@ class TExcelImport {
   void ReadCell(int Row, int Col);
   void ReadValue(TCellInfo* Cell, int SheetRow, int SheetCol, const TXlsxCell* Source);
   void ReadNumber(TCellInfo* Cell, const TXlsxCell& Source);
+  const TXlsxNumberShape* NumberShape(const TXlsxCell& Source);
   void ReadMerge(TCellInfo* Cell, int SheetRow, int SheetCol);
   void ReadLook(TCellInfo* Cell, const TXlsxStyle& Style);
   void ReadFont(TCellInfo* Cell, const TXlsxFont& Font);
@@ -92,6 +94,8 @@ class TExcelImport {
   WideString currencySymbol_;  // the first one the sheet's numbers show
   QHash<qint64, const TXlsxComment*> comments_;
   QHash<qint64, const TXlsxRange*> merges_;  // by their top left corner
+  // The number shape of each style's format, read once; none for a format without one.
+  std::vector<std::optional<std::optional<TXlsxNumberShape>>> shapes_;
 };
 
 TExcelImport::TExcelImport(TCustomQelGrid& Grid, TCustomQelGrid& Staging, const TXlsxWorkbook& Book,
@@ -182,10 +186,10 @@ void TExcelImport::ReadValue(TCellInfo* Cell, int SheetRow, int SheetCol, const 
 // shown: formulas, sorting and filters see a number. A format without such a reading leaves
 // the text the sheet shows.
 void TExcelImport::ReadNumber(TCellInfo* Cell, const TXlsxCell& Source) {
+  const TXlsxNumberShape* shape =
+      Source.Type == TXlsxValueType::Number ? NumberShape(Source) : nullptr;
   const std::optional<TExcelNumberLook> look =
-      Source.Type == TXlsxValueType::Number
-          ? ExcelNumberLook(book_.StyleOf(Source).NumberFormat, Source.Number)
-          : std::nullopt;
+      shape ? std::optional(ExcelNumberLook(*shape, Source.Number)) : std::nullopt;
   const bool formula = !Source.Formula.isEmpty();
   if (!look) {
     Cell->SetText(formula ? ExcelFormula(Source) : ExcelText(book_, Source));
@@ -199,6 +203,14 @@ void TExcelImport::ReadNumber(TCellInfo* Cell, const TXlsxCell& Source) {
     if (currencySymbol_.isEmpty()) currencySymbol_ = look->CurrencySymbol;
   }
   Cell->SetText(formula ? ExcelFormula(Source) : ExcelNumberText(*look, Source.Number));
+}
+
+const TXlsxNumberShape* TExcelImport::NumberShape(const TXlsxCell& Source) {
+  const TXlsxStyle& style = book_.StyleOf(Source);
+  if (shapes_.empty()) shapes_.resize(book_.Styles.size());
+  auto& shape = shapes_[static_cast<size_t>(&style - book_.Styles.data())];
+  if (!shape) shape = XlsxNumberShape(style.NumberFormat);
+  return *shape ? &**shape : nullptr;
 }
 
 // The merged area from this cell, cut at the rectangle's edges. A cell that is not covered is

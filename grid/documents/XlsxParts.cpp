@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "grid/documents/XlsxReader.h"
 
@@ -57,6 +59,7 @@ QByteArray TArchive::Read(const QString& part) {
   zip_file_t* file = zip_fopen_index(zip_, index, 0);
   if (!file) Fail(QStringLiteral("The part %1 cannot be opened").arg(part));
   QByteArray bytes;
+  bytes.reserve(static_cast<qsizetype>(stat.size));
   char chunk[65536];
   zip_int64_t got = 0;
   while ((got = zip_fread(file, chunk, sizeof chunk)) > 0) {
@@ -143,27 +146,33 @@ bool TXmlPart::NextToken(int depth) {
   return false;
 }
 
+// The list is walked through a constant copy: walking the reader's own would copy it whole.
+std::optional<QStringView> TXmlPart::AttrView(const char* localName) const {
+  const QXmlStreamAttributes attributes = xml_.attributes();
+  for (const QXmlStreamAttribute& a : attributes)
+    if (a.name() == QLatin1StringView(localName)) return a.value();
+  return std::nullopt;
+}
+
 QString TXmlPart::Attr(const char* localName) const {
-  for (const QXmlStreamAttribute& a : xml_.attributes())
-    if (a.name() == QLatin1StringView(localName)) return a.value().toString();
-  return {};
+  const std::optional<QStringView> value = AttrView(localName);
+  return value ? value->toString() : QString();
 }
 
 std::optional<double> TXmlPart::Number(const char* localName) const {
-  QString text = Attr(localName);
-  if (text.isNull()) return std::nullopt;
-  bool ok = false;
-  double value = text.toDouble(&ok);
-  if (!ok || !std::isfinite(value)) Malformed(QStringLiteral("%1=\"%2\"").arg(localName, text));
+  const std::optional<QStringView> text = AttrView(localName);
+  if (!text) return std::nullopt;
+  const std::optional<double> value = ParseXmlNumber(*text);
+  if (!value) Malformed(QStringLiteral("%1=\"%2\"").arg(localName, *text));
   return value;
 }
 
 int TXmlPart::Int(const char* localName, int absent) const {
-  QString text = Attr(localName);
-  if (text.isNull()) return absent;
+  const std::optional<QStringView> text = AttrView(localName);
+  if (!text) return absent;
   bool ok = false;
-  int value = text.toInt(&ok);
-  if (!ok) Malformed(QStringLiteral("%1=\"%2\"").arg(localName, text));
+  int value = text->toInt(&ok);
+  if (!ok) Malformed(QStringLiteral("%1=\"%2\"").arg(localName, *text));
   return value;
 }
 
@@ -192,6 +201,27 @@ void TXmlPart::Malformed(const QString& what) const {
 
 void TXmlPart::CheckError() const {
   if (xml_.hasError()) Malformed(xml_.errorString());
+}
+
+// Plain decimal numbers, nearly all a workbook holds, are read directly; the rest (blanks around
+// them, a leading "+", ...) as Qt reads them.
+std::optional<double> ParseXmlNumber(QStringView text) {
+  constexpr qsizetype kPlainLength = 32;
+  const auto plain = [](QChar c) {
+    return (c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' ||
+           c == u'E';
+  };
+  double value = 0;
+  if (text.size() <= kPlainLength && std::all_of(text.begin(), text.end(), plain)) {
+    char chars[kPlainLength];
+    std::transform(text.begin(), text.end(), chars, [](QChar c) { return char(c.unicode()); });
+    const auto [end, error] = std::from_chars(chars, chars + text.size(), value);
+    if (error == std::errc() && end == chars + text.size()) return value;
+  }
+  bool ok = false;
+  value = text.toDouble(&ok);
+  if (!ok || !std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 bool ParseCellRef(QStringView ref, int& row, int& col) {

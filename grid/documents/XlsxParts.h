@@ -70,6 +70,7 @@ class TXmlPart {
   bool NextIn(int depth);
   int Depth() const { return depth_; }
   QString Name() const { return xml_.name().toString(); }
+  QStringView NameView() const { return xml_.name(); }
   bool Is(const char* localName) const { return xml_.name() == QLatin1StringView(localName); }
   QString Attr(const char* localName) const;
   QXmlStreamAttributes Attributes() const { return xml_.attributes(); }
@@ -86,12 +87,17 @@ class TXmlPart {
  private:
   // The next token inside the element open at depth; false at its end.
   bool NextToken(int depth);
+  // An attribute's value as the reader holds it, valid until the walk goes on.
+  std::optional<QStringView> AttrView(const char* localName) const;
   void CheckError() const;
 
   QXmlStreamReader xml_;
   QString part_;
   int depth_ = 0;
 };
+
+// A number as a part writes it; none for anything else, infinities included.
+std::optional<double> ParseXmlNumber(QStringView text);
 
 // "AB12" -> row 11, column 27 (from 0); false for anything else or beyond the sheet's size.
 bool ParseCellRef(QStringView ref, int& row, int& col);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "foundation/FormulaLexer.h"
 #include "grid/documents/XlsxReader.h"
@@ -63,10 +64,14 @@ QString Described(const QString& Element) {
   return names.value(Element, QStringLiteral("<%1>").arg(Element));
 }
 
+// Kept names the attribute, or the attribute with its value ("name=value"), or "*" any.
 bool CarriedAttribute(const QStringList& Kept, const QXmlStreamAttribute& Attribute) {
-  const QString name = Attribute.name().toString();
-  return Kept.contains(u"*") || Kept.contains(name) ||
-         Kept.contains(name + u'=' + Attribute.value().toString());
+  const QStringView name = Attribute.name(), value = Attribute.value();
+  return std::any_of(Kept.begin(), Kept.end(), [&](const QString& kept) {
+    if (kept == u"*" || kept == name) return true;
+    return kept.size() == name.size() + 1 + value.size() && kept.startsWith(name) &&
+           kept[name.size()] == u'=' && kept.endsWith(value);
+  });
 }
 
 struct TSharedFormula {
@@ -87,6 +92,7 @@ class TSheetReader {
   // Names what the sheet holds beyond what is carried over; false for an element that is not
   // carried, which is then passed over whole.
   bool CheckCarried();
+  const QStringList* CarriedAttributes(QStringView element);
   void FormatDefaults();
   void Margins();
   void Column();
@@ -105,6 +111,8 @@ class TSheetReader {
   int row_ = -1;
   int col_ = -1;
   QHash<int, TSharedFormula> shared_;
+  // The carried elements met so far, with the attributes they keep: a sheet repeats a few.
+  std::vector<std::pair<QString, const QStringList*>> carried_;
 };
 
 void TSheetReader::Read() {
@@ -122,19 +130,30 @@ void TSheetReader::Read() {
 
 // An element that is not carried over is named once, with nothing inside it.
 bool TSheetReader::CheckCarried() {
-  const auto kept = CarriedElements().constFind(xml_.Name());
-  if (kept == CarriedElements().cend()) {
+  const QStringList* kept = CarriedAttributes(xml_.NameView());
+  if (!kept) {
     Unsupported(Described(xml_.Name()));
     const int depth = xml_.Depth();
     while (xml_.NextIn(depth)) {
     }
     return false;
   }
-  for (const QXmlStreamAttribute& attribute : xml_.Attributes())
+  const QXmlStreamAttributes attributes = xml_.Attributes();
+  for (const QXmlStreamAttribute& attribute : attributes)
     if (!CarriedAttribute(*kept, attribute))
       Unsupported(QStringLiteral("%1=\"%2\" of <%3>")
                       .arg(attribute.qualifiedName(), attribute.value(), xml_.Name()));
   return true;
+}
+
+// None for an element that is not carried over.
+const QStringList* TSheetReader::CarriedAttributes(QStringView element) {
+  for (const auto& [name, kept] : carried_)
+    if (name == element) return kept;
+  const auto found = CarriedElements().constFind(element.toString());
+  if (found == CarriedElements().cend()) return nullptr;
+  carried_.emplace_back(found.key(), &*found);
+  return &*found;
 }
 
 void TSheetReader::Margins() {
@@ -258,8 +277,9 @@ void TSheetReader::CellValue(TXlsxCell& cell, const QString& type, const QString
     cell.Number = serial.value_or(0);
     cell.Type = TXlsxValueType::Number;
   } else if (type.isEmpty() || type == QStringLiteral("n")) {
-    cell.Number = value.toDouble(&ok);
-    ok = ok && std::isfinite(cell.Number);
+    const std::optional<double> number = ParseXmlNumber(value);
+    ok = number.has_value();
+    cell.Number = number.value_or(0);
     cell.Type = TXlsxValueType::Number;
   } else {
     ok = false;

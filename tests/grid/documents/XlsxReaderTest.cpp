@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <optional>
 
 #include "XlsxTestSupport.h"
 #include "grid/documents/XlsxReader.h"
+#include "grid/documents/XlsxParts.h"
 #include "grid/documents/XlsxReading.h"
 
 namespace qel::testing {
@@ -263,6 +265,29 @@ TEST(XlsxReader, DeepNestingFromAFewKilobytesIsRefused) {
       if (QByteArray(name).contains("repacked"))
         EXPECT_TRUE(e.Message().contains(QStringLiteral("too large"))) << e.what();
     }
+  }
+}
+
+// Numbers as parts write them, read exactly as Qt reads them; anything else, infinities
+// included, is no number.
+TEST(XlsxNumber, ReadsWhatPartsWriteAndNothingElse) {
+  struct Case {
+    const char* Text;
+    std::optional<double> Number;
+  };
+  const Case cases[] = {
+      {"1.5", 1.5},        {"-0.25", -0.25},      {"1E+20", 1e20},     {"2.5e-3", 2.5e-3},
+      {".5", 0.5},         {"12345678901234567", 12345678901234567.0},
+      {"0.1", 0.1},        {" 3 ", 3},            {"+4", 4},           {"1e999", std::nullopt},
+      {"inf", std::nullopt}, {"nan", std::nullopt}, {"", std::nullopt}, {"1x", std::nullopt},
+      {"-", std::nullopt}, {"1,5", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const QString text = QString::fromLatin1(c.Text);
+    EXPECT_EQ(xlsx::ParseXmlNumber(text), c.Number);
+    bool ok = false;
+    if (c.Number) EXPECT_EQ(text.toDouble(&ok), *c.Number);
   }
 }
 
