@@ -59,10 +59,22 @@ void TCellData::ApplyFont(TFont& Font) const {
 
 namespace {
 
+// One side's frame, through the work record's setters of that side.
+template <void (TCellData::*SetFrame)(bool), void (TCellData::*SetWidth)(int),
+          void (TCellData::*SetColor)(TColor), void (TCellData::*SetStyle)(TPenStyle),
+          typename TLook>
+void ReadFrame(TCellData& Data, const TLook& Look, TCellSide Side) {
+  (Data.*SetFrame)(Look.Frame(Side));
+  (Data.*SetWidth)(Look.FrameWidth(Side));
+  (Data.*SetColor)(Look.FrameColor(Side));
+  (Data.*SetStyle)(Look.FrameStyle(Side));
+}
+
 // The attributes a cell's own record and its column both answer, read from the one the cell
 // has: a cell without record would otherwise look its column up for each of them.
 template <typename TLook>
 void ReadSharedLook(TCellData& Data, const TLook& Look) {
+  using D = TCellData;
   Data.SetVerAlignment(Look.VerAlignment());
   Data.SetBackColor(Look.BackColor());
   Data.SetWordWrap(Look.WordWrap());
@@ -70,23 +82,15 @@ void ReadSharedLook(TCellData& Data, const TLook& Look) {
   Data.SetRightLine(Look.Line(csRight));
   Data.SetDigits(Look.Digits());
   Data.SetThousandSeparators(Look.ThousandSeparators());
-  Data.SetLeftFrame(Look.Frame(csLeft));
-  Data.SetTopFrame(Look.Frame(csTop));
-  Data.SetRightFrame(Look.Frame(csRight));
-  Data.SetBottomFrame(Look.Frame(csBottom));
   Data.SetVerticalText(Look.VerticalText());
-  Data.SetLeftFrameWidth(Look.FrameWidth(csLeft));
-  Data.SetTopFrameWidth(Look.FrameWidth(csTop));
-  Data.SetRightFrameWidth(Look.FrameWidth(csRight));
-  Data.SetBottomFrameWidth(Look.FrameWidth(csBottom));
-  Data.SetLeftFrameColor(Look.FrameColor(csLeft));
-  Data.SetTopFrameColor(Look.FrameColor(csTop));
-  Data.SetRightFrameColor(Look.FrameColor(csRight));
-  Data.SetBottomFrameColor(Look.FrameColor(csBottom));
-  Data.SetLeftFrameStyle(Look.FrameStyle(csLeft));
-  Data.SetTopFrameStyle(Look.FrameStyle(csTop));
-  Data.SetRightFrameStyle(Look.FrameStyle(csRight));
-  Data.SetBottomFrameStyle(Look.FrameStyle(csBottom));
+  ReadFrame<&D::SetLeftFrame, &D::SetLeftFrameWidth, &D::SetLeftFrameColor,
+            &D::SetLeftFrameStyle>(Data, Look, csLeft);
+  ReadFrame<&D::SetTopFrame, &D::SetTopFrameWidth, &D::SetTopFrameColor,
+            &D::SetTopFrameStyle>(Data, Look, csTop);
+  ReadFrame<&D::SetRightFrame, &D::SetRightFrameWidth, &D::SetRightFrameColor,
+            &D::SetRightFrameStyle>(Data, Look, csRight);
+  ReadFrame<&D::SetBottomFrame, &D::SetBottomFrameWidth, &D::SetBottomFrameColor,
+            &D::SetBottomFrameStyle>(Data, Look, csBottom);
   Data.SetHint(Look.Hint());
   Data.SetTrimZero(Look.TrimZero());
   Data.SetShrinkToFit(Look.ShrinkToFit());
