@@ -287,6 +287,8 @@ void PlayEnhMetaFile(TCanvas& canvas, const TEnhMetafile& metafile, const TRect&
   TRegion clip;
   const bool clipped = canvas.GetClipRgn(clip) == 1;
   {
+    // The records share one painter: opening one costs more than most records draw.
+    const TCanvas::TPaintBatch batch(&canvas);
     emf::TEmfPlayer player(canvas, source, rect);
     DecodeEmf(metafile, player);
   }

@@ -221,8 +221,13 @@ void TEmfWriter::Polyline(const std::vector<TPoint>& points) { PointsRecord(EMR_
 
 TRect TEmfWriter::TextBounds(TPoint p, const QString& text, std::vector<int>& advances) const {
   const QFontMetrics metrics(LogFontToQFont(font_));
-  for (QChar c : text) advances.push_back(metrics.horizontalAdvance(c));
-  return Bounds(p.X, p.Y, metrics.horizontalAdvance(text), metrics.height());
+  int width = 0;
+  for (QChar c : text) {
+    advances.push_back(metrics.horizontalAdvance(c));
+    width += advances.back();
+  }
+  // The record places each character by its advance: the text is as wide as they are together.
+  return Bounds(p.X, p.Y, width, metrics.height());
 }
 
 void TEmfWriter::ExtTextOut(TPoint p, std::uint32_t options, const TRect* rect,

@@ -1,10 +1,12 @@
 // Enhanced metafiles: recording, the bytes written, reading back, playing at any scale, and
 // refusing malformed files.
 #include <QFile>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 #include "MetafileFixtures.h"
 #include "platform/drawing/Bitmap.h"
+#include "platform/drawing/QtBridge.h"
 #include "platform/drawing/Regions.h"
 #include "platform/metafile/EmfBytes.h"
 #include "platform/metafile/EmfCanvas.h"
@@ -145,6 +147,25 @@ TEST(EmfBytes, HeaderDescribesTheFile) {
   EXPECT_GE(metafile->Header().Handles, 2);
   for (const auto& record : metafile->Records()) EXPECT_EQ(record.Size % 4, 0);
   EXPECT_EQ(metafile->Records().back().Type, emf::EMR_EOF);
+}
+
+// A text record places each character by its own advance, so its bounds span those advances
+// together (a kerned pair such as "AV" is not drawn closer than its advances say).
+TEST(EmfBytes, TextBoundsSpanTheAdvancesTheRecordGives) {
+  const QString text = QStringLiteral("AVAWAY");
+  TLogFont font;
+  const auto drawing = [&](TCanvas& c) {
+    font = c.Font().LogFont();
+    c.Brush().SetStyle(bsClear);
+    c.TextOut(10, 10, text);
+  };
+  const HENHMETAFILE metafile = Record(drawing, 200, 50);
+  const QFontMetrics metrics(LogFontToQFont(font));
+  int width = 0;
+  for (QChar c : text) width += metrics.horizontalAdvance(c);
+  const QByteArray& bytes = metafile->Bytes();
+  EXPECT_EQ(I32At(bytes, 8), 10);                 // left of the bounds
+  EXPECT_EQ(I32At(bytes, 16), 10 + width - 1);    // right, inclusive
 }
 
 // A foreign reader converts what we write: each figure of the scene shows up in its output.
