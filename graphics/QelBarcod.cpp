@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/QelMetafile.h"
+#include "platform/metafile/EmfCanvas.h"
 #include "platform/metafile/EmfPlayer.h"
 #include "platform/core/Types.h"
 
@@ -298,18 +299,25 @@ void TQelBarcode::DrawBarcode(TCanvas& Canvas, const TRect& Rect, bool ShowText)
     if (horizontal && angle == 180) top_ = shift;
     if (!horizontal && angle == 270) left_ = shift;
   }
-  // On pixels the bars go straight where the stretched picture would put them; only the text,
-  // whose font scales with the picture, is recorded. Any other canvas (a recording, a printer)
-  // gets the whole picture.
-  const bool onPixels = Canvas.Surface() != nullptr;
-  if (onPixels) PlayLines(data, width, Canvas, Rect, Bounds(0, 0, metafileWidth, metafileHeight));
-  if (onPixels && !ShowText) return;
+  // On pixels the bars go straight where the stretched picture would put them, and the text,
+  // whose font scales with the picture, plays as it is recorded. Any other canvas (a
+  // recording, a printer) gets the whole picture.
+  if (Canvas.Surface()) {
+    const TRect frame = Bounds(0, 0, metafileWidth, metafileHeight);
+    PlayLines(data, width, Canvas, Rect, frame);
+    if (!ShowText) return;
+    emf::PlayOnto(Canvas, frame, Rect, [&](emf::TEmfSink& player) {
+      emf::TEmfCanvas recorder(player);
+      DrawText(recorder, width, metafileWidth, metafileHeight);
+    });
+    return;
+  }
   TMetafileEn metafile;
   metafile.SetWidth(metafileWidth);
   metafile.SetHeight(metafileHeight);
   {
     TMetafileCanvasEn recorder(metafile, nullptr);
-    if (!onPixels) DrawLines(data, width, recorder, nullptr);
+    DrawLines(data, width, recorder, nullptr);
     if (ShowText) DrawText(recorder, width, metafileWidth, metafileHeight);
   }
   Canvas.StretchDraw(Rect, &metafile);

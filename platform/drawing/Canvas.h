@@ -350,7 +350,7 @@ class TCanvas : public TPersistent {
   virtual void ExtTextOut(int x, int y, unsigned options, const TRect* rect,
                           const QString& text);
   TSize TextExtent(const QString& text) const;
-  int TextWidth(const QString& text) const { return TextExtent(text).cx; }
+  int TextWidth(const QString& text) const;
   int TextHeight(const QString& text) const { return TextExtent(text).cy; }
 
   // Clipping. ClipRect is the bounding box of where drawing lands now (the whole surface

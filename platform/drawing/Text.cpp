@@ -198,6 +198,10 @@ TSize TCanvas::TextExtent(const QString& text) const {
   return {widths.Width(text), widths.Metrics().height()};
 }
 
+int TCanvas::TextWidth(const QString& text) const {
+  return TextWidths(LogFontToQFont(CurrentLogFont())).Width(text);
+}
+
 namespace {
 // Where text placed by the painter's transformation can draw: the clipping rectangle, else its
 // line with a margin of a line height around it for overhanging glyphs, and the opaque box.
@@ -244,13 +248,19 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect, cons
     if (rect && (options & ETO_OPAQUE)) painter->fillRect(ToQRect(*rect), ToQColor(Brush().Color()));
     const QTransform placed = QTransform::fromTranslate(x, y).rotate(-logFont.Escapement / 10.0);
     const auto draw = [&](QPainter& p) {
-      p.setTransform(placed, true);
-      if (fillsBackground) {
-        p.fillRect(QRect(0, 0, background.width(), background.height()), ToQColor(Brush().Color()));
-      }
-      p.setPen(ToQColor(Font().Color()));
+      // Shaped text is upright and placed by its offset: a change of the painter's
+      // transformation would make the engine prepare its pen again for every text.
+      const QPoint at = shaped ? QPoint(x, y) : QPoint(0, 0);
+      if (!shaped) p.setTransform(placed, true);
+      if (fillsBackground) p.fillRect(QRect(at, background.size()), ToQColor(Brush().Color()));
+      // The painter may hold a plain pen of the text's colour already: setting it again would
+      // make the engine prepare the pen once more.
+      const QColor colour = ToQColor(Font().Color());
+      const QPen& pen = p.pen();
+      if (pen.style() != Qt::SolidLine || pen.brush().style() != Qt::SolidPattern || pen.color() != colour)
+        p.setPen(colour);
       if (shaped) {
-        for (const QGlyphRun& run : shaped->runs) p.drawGlyphRun(QPointF(0, metrics.ascent()), run);
+        for (const QGlyphRun& run : shaped->runs) p.drawGlyphRun(QPointF(at.x(), at.y() + metrics.ascent()), run);
       } else if (font.pixelSize() > MaxCachedGlyphPixels) {
         // Qt keeps every glyph it draws as an image in a cache; a glyph far taller than any
         // surface would take gigabytes there, so such text is filled from its outlines.

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <algorithm>
 
+#include "platform/core/Exceptions.h"
+
 namespace qel::emf {
 
 namespace {
@@ -31,10 +33,14 @@ TRegion Everything() { return TRegion(Rect(-(1 << 28), -(1 << 28), 1 << 28, 1 <<
 
 }  // namespace
 
-TEmfCanvas::TEmfCanvas(const TReferenceDevice& device) : device_(device) {}
+TEmfCanvas::TEmfCanvas(const TReferenceDevice& device)
+    : device_(device), writer_(std::make_unique<TEmfWriter>()), sink_(*writer_) {}
+
+TEmfCanvas::TEmfCanvas(TEmfSink& sink, const TReferenceDevice& device) : device_(device), sink_(sink) {}
 
 HENHMETAFILE TEmfCanvas::Finish(const TRect& frame, const QString& description) const {
-  return writer_.Finish(frame, device_, description);
+  if (!writer_) throw EInvalidOperation(QStringLiteral("This canvas keeps no metafile"));
+  return writer_->Finish(frame, device_, description);
 }
 
 template <typename T, typename Create>
@@ -53,118 +59,118 @@ void TEmfCanvas::Use(ObjectCache<T>& cache, const T& wanted, Create create) {
       // The least recently used object is never the selected one.
       index = objects.front().first;
       objects.erase(objects.begin());
-      writer_.DeleteObject(index);
+      sink_.DeleteObject(index);
     }
     create(index, wanted);
     objects.emplace_back(index, wanted);
   }
-  if (cache.selected != index) writer_.SelectObject(cache.selected = index);
+  if (cache.selected != index) sink_.SelectObject(cache.selected = index);
 }
 
 void TEmfCanvas::SyncPen() {
   const TLogPen wanted{PenStyleToPS(Pen().Style()), Pen().Width(), ColorToRGB(Pen().Color())};
   Use(pens_, wanted,
-      [this](std::uint32_t index, const TLogPen& pen) { writer_.CreatePen(index, pen); });
+      [this](std::uint32_t index, const TLogPen& pen) { sink_.CreatePen(index, pen); });
   const int rop2 = PenModeToRop2(Pen().Mode());
-  if (rop2_ != rop2) writer_.SetRop2(*(rop2_ = rop2));
+  if (rop2_ != rop2) sink_.SetRop2(*(rop2_ = rop2));
 }
 
 void TEmfCanvas::SyncBrush() {
   Use(brushes_, LogBrushOf(Brush()),
-      [this](std::uint32_t index, const TLogBrush& brush) { writer_.CreateBrush(index, brush); });
+      [this](std::uint32_t index, const TLogBrush& brush) { sink_.CreateBrush(index, brush); });
 }
 
 void TEmfCanvas::SyncFigure() {
   SyncPen();
   SyncBrush();
-  if (polyFillMode_ != PolyFillMode()) writer_.SetPolyFillMode(*(polyFillMode_ = PolyFillMode()));
+  if (polyFillMode_ != PolyFillMode()) sink_.SetPolyFillMode(*(polyFillMode_ = PolyFillMode()));
 }
 
 void TEmfCanvas::SyncText() {
-  Use(fonts_, CurrentLogFont(),
-      [this](std::uint32_t index, const TLogFont& font) { writer_.CreateFont(index, font); });
+  Use(fonts_, RecordedFont(CurrentLogFont()),
+      [this](std::uint32_t index, const TLogFont& font) { sink_.CreateFont(index, font); });
   const TColor textColor = ColorToRGB(Font().Color());
-  if (textColor_ != textColor) writer_.SetTextColor(*(textColor_ = textColor));
+  if (textColor_ != textColor) sink_.SetTextColor(*(textColor_ = textColor));
   // A solid brush makes text opaque in the brush colour, as on every canvas.
   const bool opaque = Brush().Style() == bsSolid;
   const int mode = opaque ? OPAQUE : TRANSPARENT;
-  if (bkMode_ != mode) writer_.SetBkMode(*(bkMode_ = mode));
+  if (bkMode_ != mode) sink_.SetBkMode(*(bkMode_ = mode));
   const TColor bkColor = ColorToRGB(Brush().Color());
-  if (bkColor_ != bkColor) writer_.SetBkColor(*(bkColor_ = bkColor));
+  if (bkColor_ != bkColor) sink_.SetBkColor(*(bkColor_ = bkColor));
 }
 
 void TEmfCanvas::MoveTo(int x, int y) {
   TCanvas::MoveTo(x, y);
-  writer_.MoveTo({x, y});
+  sink_.MoveTo({x, y});
 }
 
 void TEmfCanvas::LineTo(int x, int y) {
   SyncPen();
   TCanvas::LineTo(x, y);
-  writer_.LineTo({x, y});
+  sink_.LineTo({x, y});
 }
 
 void TEmfCanvas::FillRect(const TRect& rect) {
   if (IsRectEmpty(rect) || Brush().Style() == bsClear) return;
   SyncBrush();
-  writer_.PatBlt(rect, PATCOPY);
+  sink_.PatBlt(rect, PATCOPY);
 }
 
 void TEmfCanvas::FrameRect(const TRect& rect) {
   if (IsRectEmpty(rect)) return;
   SyncBrush();
   const TRect& r = rect;
-  writer_.PatBlt({r.Left, r.Top, r.Right, r.Top + 1}, PATCOPY);
-  if (r.Height() > 1) writer_.PatBlt({r.Left, r.Bottom - 1, r.Right, r.Bottom}, PATCOPY);
+  sink_.PatBlt({r.Left, r.Top, r.Right, r.Top + 1}, PATCOPY);
+  if (r.Height() > 1) sink_.PatBlt({r.Left, r.Bottom - 1, r.Right, r.Bottom}, PATCOPY);
   if (r.Height() > 2) {
-    writer_.PatBlt({r.Left, r.Top + 1, r.Left + 1, r.Bottom - 1}, PATCOPY);
-    if (r.Width() > 1) writer_.PatBlt({r.Right - 1, r.Top + 1, r.Right, r.Bottom - 1}, PATCOPY);
+    sink_.PatBlt({r.Left, r.Top + 1, r.Left + 1, r.Bottom - 1}, PATCOPY);
+    if (r.Width() > 1) sink_.PatBlt({r.Right - 1, r.Top + 1, r.Right, r.Bottom - 1}, PATCOPY);
   }
 }
 
 void TEmfCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   SyncFigure();
-  writer_.Rectangle({x1, y1, x2, y2});
+  sink_.Rectangle({x1, y1, x2, y2});
 }
 
 void TEmfCanvas::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) {
   SyncFigure();
-  writer_.RoundRect({x1, y1, x2, y2}, {x3, y3});
+  sink_.RoundRect({x1, y1, x2, y2}, {x3, y3});
 }
 
 void TEmfCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   SyncFigure();
-  writer_.Ellipse({x1, y1, x2, y2});
+  sink_.Ellipse({x1, y1, x2, y2});
 }
 
 void TEmfCanvas::Polygon(const std::vector<TPoint>& points) {
   SyncFigure();
-  writer_.Polygon(points);
+  sink_.Polygon(points);
 }
 
 TColor TEmfCanvas::Pixel(int, int) const { return CLR_INVALID; }
 
-void TEmfCanvas::SetPixel(int x, int y, TColor color) { writer_.SetPixel({x, y}, ColorToRGB(color)); }
+void TEmfCanvas::SetPixel(int x, int y, TColor color) { sink_.SetPixel({x, y}, ColorToRGB(color)); }
 
 void TEmfCanvas::DrawImage(const TRect& dest, const QImage& image, const TRect& source,
                            TCopyMode rop) {
   if (IsRectEmpty(dest)) return;
   if (rop == BLACKNESS || rop == WHITENESS || rop == DSTINVERT) {
-    writer_.PatBlt(dest, rop);
+    sink_.PatBlt(dest, rop);
   } else {
-    writer_.StretchDIBits(dest, source, image, rop);
+    sink_.StretchDIBits(dest, source, image, rop);
   }
 }
 
 void TEmfCanvas::AlphaBlendImage(const TRect& dest, const QImage& image, const TRect& source) {
   if (IsRectEmpty(dest)) return;
-  writer_.AlphaBlend(dest, source, image);
+  sink_.AlphaBlend(dest, source, image);
 }
 
 void TEmfCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect,
                             const QString& text) {
   SyncText();
-  writer_.ExtTextOut({x, y}, options, rect, text);
+  sink_.ExtTextOut({x, y}, options, rect, text);
 }
 
 int TEmfCanvas::ClipKind() const { return clip_ ? clip_->Kind() : SIMPLEREGION; }
@@ -175,10 +181,10 @@ int TEmfCanvas::SelectClipRgn(const TRegion* region) {
   TCanvas::SelectClipRgn(region);
   if (region) {
     const std::vector<TRect> rects = region->Rects();
-    writer_.SelectClipRects(&rects);
+    sink_.SelectClipRects(&rects);
     clip_ = *region;
   } else {
-    writer_.SelectClipRects(nullptr);
+    sink_.SelectClipRects(nullptr);
     clip_.reset();
   }
   return ClipKind();
@@ -186,7 +192,7 @@ int TEmfCanvas::SelectClipRgn(const TRegion* region) {
 
 int TEmfCanvas::IntersectClipRect(const TRect& rect) {
   TCanvas::IntersectClipRect(rect);
-  writer_.IntersectClipRect(rect);
+  sink_.IntersectClipRect(rect);
   TRegion clip = clip_ ? *clip_ : Everything();
   clip.Combine(TRegion(rect), RGN_AND);
   clip_ = clip;
@@ -195,7 +201,7 @@ int TEmfCanvas::IntersectClipRect(const TRect& rect) {
 
 int TEmfCanvas::ExcludeClipRect(const TRect& rect) {
   TCanvas::ExcludeClipRect(rect);
-  writer_.ExcludeClipRect(rect);
+  sink_.ExcludeClipRect(rect);
   TRegion clip = clip_ ? *clip_ : Everything();
   clip.Combine(TRegion(rect), RGN_DIFF);
   clip_ = clip;

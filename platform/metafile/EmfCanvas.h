@@ -1,7 +1,9 @@
 #pragma once
 // A canvas that records: every drawing call becomes EMF records (with the pen, brush, font and
 // modes it needs selected first) instead of pixels. It has no surface, so reading pixels
-// answers CLR_INVALID; text is measured in the fonts the records select.
+// answers CLR_INVALID; text is measured in the fonts the records select. The records either
+// go into a metafile of its own or straight to another sink, such as a player.
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -14,9 +16,11 @@ namespace qel::emf {
 class TEmfCanvas : public TCanvas {
  public:
   explicit TEmfCanvas(const TReferenceDevice& device = ScreenReference());
+  // Passes each record to sink as it is made; such a canvas keeps no metafile.
+  explicit TEmfCanvas(TEmfSink& sink, const TReferenceDevice& device = ScreenReference());
 
   // The drawing so far as a metafile with frame (0.01 mm) and description (author, NUL, title,
-  // NUL, NUL; empty for none).
+  // NUL, NUL; empty for none). Only a canvas that keeps its metafile has one.
   HENHMETAFILE Finish(const TRect& frame, const QString& description) const;
   const TReferenceDevice& Device() const { return device_; }
 
@@ -58,7 +62,8 @@ class TEmfCanvas : public TCanvas {
   int ClipKind() const;
 
   TReferenceDevice device_;
-  TEmfWriter writer_;
+  std::unique_ptr<TEmfWriter> writer_;  // none when the records go to another sink
+  TEmfSink& sink_;
   ObjectCache<TLogPen> pens_{1, {}};
   ObjectCache<TLogBrush> brushes_{1 + CachedObjects, {}};
   ObjectCache<TLogFont> fonts_{1 + 2 * CachedObjects, {}};

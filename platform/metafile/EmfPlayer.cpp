@@ -176,6 +176,7 @@ void TEmfPlayer::Polyline(const std::vector<TPoint>& points) {
 }
 
 TPoint TEmfPlayer::AlignedTextOrigin(TPoint p, const TLogFont& font, const QString& text) const {
+  if ((dc_.textAlign & (TA_CENTER | TA_BASELINE)) == 0) return p;  // left and top
   const QFontMetrics metrics(LogFontToQFont(font));
   const std::uint32_t horizontal = dc_.textAlign & TA_CENTER;
   if (horizontal == TA_CENTER) p.X -= metrics.horizontalAdvance(text) / 2;
@@ -272,10 +273,8 @@ void TEmfPlayer::RestoreDC(int relative) {
   ApplyClip();
 }
 
-}  // namespace emf
-
-void PlayEnhMetaFile(TCanvas& canvas, const TEnhMetafile& metafile, const TRect& rect) {
-  TRect source = FramePixels(metafile.Header());
+void PlayOnto(TCanvas& canvas, const TRect& source, const TRect& rect,
+              const std::function<void(TEmfSink&)>& play) {
   if (IsRectEmpty(source) || IsRectEmpty(rect)) return;
   TPen pen;
   pen.Assign(canvas.Pen());
@@ -289,14 +288,21 @@ void PlayEnhMetaFile(TCanvas& canvas, const TEnhMetafile& metafile, const TRect&
   {
     // The records share one painter: opening one costs more than most records draw.
     const TCanvas::TPaintBatch batch(&canvas);
-    emf::TEmfPlayer player(canvas, source, rect);
-    DecodeEmf(metafile, player);
+    TEmfPlayer player(canvas, source, rect);
+    play(player);
   }
   canvas.SetPen(pen);
   canvas.SetBrush(brush);
   canvas.SetFont(font);
   canvas.SetPolyFillMode(fillMode);
   canvas.SelectClipRgn(clipped ? &clip : nullptr);
+}
+
+}  // namespace emf
+
+void PlayEnhMetaFile(TCanvas& canvas, const TEnhMetafile& metafile, const TRect& rect) {
+  emf::PlayOnto(canvas, FramePixels(metafile.Header()), rect,
+                [&](emf::TEmfSink& player) { DecodeEmf(metafile, player); });
 }
 
 }  // namespace qel

@@ -1,6 +1,7 @@
 #pragma once
 // Plays an enhanced metafile onto any canvas at any scale: the frame of the metafile is mapped
 // onto the target rectangle and every record becomes the matching canvas call.
+#include <functional>
 #include <map>
 #include <optional>
 #include <variant>
@@ -15,6 +16,12 @@ namespace qel {
 void PlayEnhMetaFile(TCanvas& canvas, const TEnhMetafile& metafile, const TRect& rect);
 
 namespace emf {
+
+// Plays what play sends to the sink it is given onto rect of canvas, as a metafile whose frame
+// is source (in its logical units) plays there. The canvas's pen, brush, font, fill mode and
+// clip are as before afterwards.
+void PlayOnto(TCanvas& canvas, const TRect& source, const TRect& rect,
+              const std::function<void(TEmfSink&)>& play);
 
 // Where playing puts a point of a metafile: the frame (in the metafile's logical units) stretched
 // onto the destination rectangle, kept within the 16-bit range of device coordinates.

@@ -63,6 +63,13 @@ void WriteIdentityTransform(TByteWriter& out) {
 
 }  // namespace
 
+TLogFont RecordedFont(const TLogFont& font) {
+  TLogFont recorded = font;
+  const qsizetype nul = font.FaceName.indexOf(QChar(0));
+  recorded.FaceName.truncate(nul >= 0 ? std::min<qsizetype>(nul, 31) : 31);
+  return recorded;
+}
+
 TEmfWriter::TEmfWriter() { font_.FaceName = QStringLiteral("Default"); }
 
 void TEmfWriter::Record(std::uint32_t type) {

@@ -21,6 +21,9 @@ TReferenceDevice ScreenReference();
 // part is left. Writers store only that part, never a block of the record's own size.
 bool ClipSourceToImage(TSize imageSize, TRect& source, TRect& dest);
 
+// What a font record keeps of a font: its face name up to a NUL and within 31 characters.
+TLogFont RecordedFont(const TLogFont& font);
+
 class TEmfWriter : public TEmfSink {
  public:
   TEmfWriter();
