@@ -50,6 +50,31 @@ TEST(EmfRoundTrip, PlaysAtAnyScaleAndPlace) {
   }
 }
 
+// A canvas that passes its records straight to a player draws what the file of the same
+// records plays, at any scale: fonts go as a record keeps them (here a face name of 35
+// characters, whose first 31 name an installed family).
+TEST(EmfRoundTrip, PassingRecordsOnPlaysAsTheFileDoes) {
+  const auto scene = [](TCanvas& c) {
+    Scene(c);
+    c.Font().SetName(QStringLiteral("DejaVu Serif") + QString(19, QChar(' ')) + QStringLiteral("Bold"));
+    c.Font().SetSize(14);
+    c.Brush().SetStyle(bsClear);
+    c.TextOut(4, 60, QStringLiteral("Wg 39"));
+  };
+  const HENHMETAFILE metafile = Record(scene, SceneWidth, SceneHeight);
+  for (const TRect& target : {Rect(0, 0, SceneWidth, SceneHeight), Rect(7, 3, 247, 183), Rect(-5, 10, 75, 55)}) {
+    const QImage passed = Render(
+        [&](TCanvas& c) {
+          emf::PlayOnto(c, Rect(0, 0, SceneWidth, SceneHeight), target, [&](emf::TEmfSink& player) {
+            emf::TEmfCanvas canvas(player);
+            scene(canvas);
+          });
+        },
+        260, 200);
+    EXPECT_EQ(passed, Play(*metafile, 260, 200, target)) << target.Left << "," << target.Top;
+  }
+}
+
 // Coordinates far beyond any surface are cut to the device range instead of being walked.
 TEST(EmfRoundTrip, FarCoordinatesPlayCutToTheDeviceRange) {
   const auto farLine = [](TCanvas& c) {
