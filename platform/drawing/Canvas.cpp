@@ -551,7 +551,7 @@ void SetPlainHints(QPainter& painter) {
 }
 }  // namespace
 
-TCanvas::TPainter TCanvas::BeginPaint() const {
+TCanvas::TPainter TCanvas::BeginPaint(bool saveState) const {
   RequireState();
   if (!surface_ || surface_->isNull()) return {};
   const auto& clip = EffectiveClipRegion();
@@ -568,8 +568,15 @@ TCanvas::TPainter TCanvas::BeginPaint() const {
       painter->setClipping(false);
   }
   state_->batchClipStale = false;
-  painter->save();
-  return TPainter(painter, true);
+  TPainter shared(painter, true);
+  if (saveState) shared.Save();
+  return shared;
+}
+
+void TCanvas::TPainter::Save() {
+  if (!shared_ || saved_) return;
+  painter_->save();
+  saved_ = true;
 }
 
 std::unique_ptr<QPainter> TCanvas::OpenPainter(const std::optional<QRegion>& clip) const {
@@ -581,10 +588,10 @@ std::unique_ptr<QPainter> TCanvas::OpenPainter(const std::optional<QRegion>& cli
 
 TCanvas::TPainter::~TPainter() {
   if (!painter_) return;
-  if (shared_)
-    painter_->restore();
-  else
+  if (!shared_)
     delete painter_;
+  else if (saved_)
+    painter_->restore();
 }
 
 TCanvas::TPaintBatch::TPaintBatch(TCanvas* Canvas) : canvas_(Canvas) { ++canvas_->state_->batches; }

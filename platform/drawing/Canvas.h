@@ -390,25 +390,29 @@ class TCanvas : public TPersistent {
   // another form as well brings the surface up to date here.
   virtual void RequireState() const {}
   // A painter handed out for one drawing call: its own, or a batch's, whose state it puts
-  // back when it ends.
+  // back when it ends if it saved it.
   class TPainter {
    public:
     TPainter() = default;
     TPainter(QPainter* Painter, bool Shared) : painter_(Painter), shared_(Shared) {}
     TPainter(TPainter&& Other) noexcept
-        : painter_(std::exchange(Other.painter_, nullptr)), shared_(Other.shared_) {}
+        : painter_(std::exchange(Other.painter_, nullptr)), shared_(Other.shared_), saved_(Other.saved_) {}
     TPainter& operator=(TPainter&&) = delete;
     ~TPainter();
     QPainter* operator->() const { return painter_; }
     QPainter& operator*() const { return *painter_; }
     explicit operator bool() const { return painter_ != nullptr; }
+    // Saves a batch's painter state, to be put back at the end, once.
+    void Save();
 
    private:
     QPainter* painter_ = nullptr;
     bool shared_ = false;
+    bool saved_ = false;
   };
-  // A painter on the surface with the effective clip set; empty without a surface.
-  TPainter BeginPaint() const;
+  // A painter on the surface with the effective clip set; empty without a surface. A batch's
+  // painter has its state saved, unless the call says it changes none (or saves it itself).
+  TPainter BeginPaint(bool saveState = true) const;
   // The pen colour after the mode's forced colours (pmBlack, pmWhite).
   TColor EffectivePenColor() const;
 

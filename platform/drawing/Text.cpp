@@ -228,7 +228,7 @@ bool StaysInside(const ShapedText& shaped, const QRect& background, int x, int b
 
 void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect, const QString& text) {
   Changing();
-  if (auto painter = BeginPaint()) {
+  if (auto painter = BeginPaint(false)) {
     const TLogFont logFont = CurrentLogFont();
     const QFont font = LogFontToQFont(logFont);
     TextWidths widths(font);
@@ -245,6 +245,13 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect, cons
         Brush().Style() == bsSolid && !(options & ETO_OPAQUE) && !text.isEmpty();
     const QRect background =
         fillsBackground ? QRect(x, y, widths.Width(text), metrics.height()) : QRect();
+    const bool clipped = rect && (options & ETO_CLIPPED) &&
+                         !(shaped && StaysInside(*shaped, background, x, y + metrics.ascent(), ToQRect(*rect)));
+    // Shaped text drawn unclipped changes nothing of the painter but its pen, which it puts
+    // back: the state of a batch's painter is saved for anything else.
+    const bool plain = shaped && !clipped;
+    if (!plain) painter.Save();
+    const QPen penBefore = painter->pen();
     if (rect && (options & ETO_OPAQUE)) painter->fillRect(ToQRect(*rect), ToQColor(Brush().Color()));
     const QTransform placed = QTransform::fromTranslate(x, y).rotate(-logFont.Escapement / 10.0);
     const auto draw = [&](QPainter& p) {
@@ -272,8 +279,6 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect, cons
         p.drawText(0, metrics.ascent(), text);
       }
     };
-    const bool clipped = rect && (options & ETO_CLIPPED) &&
-                         !(shaped && StaysInside(*shaped, background, x, y + metrics.ascent(), ToQRect(*rect)));
     // Shaped text is upright on logical pixels: clipped, it is drawn on a copy of its rectangle.
     if (OnDrawn) Drawn(TextOutBounds(placed, widths, options, rect, text));
     if (!(clipped && shaped && DrawOnCopy(ToQRect(*rect), draw))) {
@@ -281,6 +286,7 @@ void TCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rect, cons
         painter->setClipRect(ToQRect(*rect), painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
       draw(*painter);
     }
+    if (plain) painter->setPen(penBefore);
   }
   Changed();
 }
