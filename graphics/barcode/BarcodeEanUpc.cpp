@@ -17,9 +17,13 @@ enum class DigitSet { A, B, C };
 void AppendEanDigit(QByteArray& modules, char digit, DigitSet set) {
   const char* widths = SetAWidths[DigitValue(digit)];
   const bool barFirst = set == DigitSet::C;
+  // Written in place: appending character by character costs more than the modules.
+  const qsizetype start = modules.size();
+  modules.resize(start + 4);
+  char* const out = modules.data() + start;
   for (int i = 0; i < 4; ++i) {
     const int width = DigitValue(widths[set == DigitSet::B ? 3 - i : i]);
-    modules += (i % 2 == 0) == barFirst ? Bar(width) : Gap(width);
+    out[i] = (i % 2 == 0) == barFirst ? Bar(width) : Gap(width);
   }
 }
 

@@ -23,9 +23,13 @@ namespace barcode {
 void Fail(const QString& message) { throw EBarcodeError(message); }
 
 void AppendWidthModules(QByteArray& modules, std::string_view widths) {
+  // Written in place: appending character by character costs more than the modules.
+  const qsizetype start = modules.size();
+  modules.resize(start + qsizetype(widths.size()));
+  char* const out = modules.data() + start;
   for (size_t i = 0; i < widths.size(); ++i) {
     const int width = DigitValue(widths[i]);
-    modules.append(i % 2 == 0 ? Bar(width) : Gap(width));
+    out[i] = i % 2 == 0 ? Bar(width) : Gap(width);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <array>
 #include <utility>
 #include <limits>
 #include <atomic>
@@ -476,15 +477,8 @@ class DirectPixels {
       // The first line is filled pixel by pixel and copied to the lines below, which moves
       // several pixels at a time.
       QRgb* first = Row(part.top()) + part.left();
-      const int width = part.width();
-      std::fill_n(first, width, 0xFF000000u | colour);
-      for (int y = part.top() + 1; y <= part.bottom(); ++y) {
-        QRgb* line = Row(y) + part.left();
-        if (width >= kCopiedWidth)
-          std::memcpy(line, first, size_t(width) * sizeof(QRgb));
-        else
-          CopyNarrow(line, first, width);
-      }
+      std::fill_n(first, part.width(), 0xFF000000u | colour);
+      CopyDown(first, part.width(), part.height());
     }
   }
 
@@ -495,25 +489,28 @@ class DirectPixels {
 
   QRgb* Row(int y) const { return reinterpret_cast<QRgb*>(bits_ + y * line_); }
 
-  // From this width on, the library's copy beats the fixed-size pieces of CopyNarrow.
+  // From this width on, the library's copy beats a copy of fixed size.
   static constexpr int kCopiedWidth = 16;
 
-  // Fewer than kCopiedWidth pixels in pieces of 8, 4, 2 and 1: each piece is a fixed-size copy
-  // the compiler turns into a few wide moves, where a call to the library's copy or a loop over
-  // single pixels would cost more than the pixels of a narrow bar.
-  static void CopyNarrow(QRgb* to, const QRgb* from, int count) {
-    static_assert(kCopiedWidth <= 16);
-    CopyPiece<8>(to, from, count);
-    CopyPiece<4>(to, from, count);
-    CopyPiece<2>(to, from, count);
-    CopyPiece<1>(to, from, count);
+  // Copies the first line of a block of width pixels to the rows below it. A narrow block (a
+  // bar) is copied by a fixed size chosen once for the block, which the compiler turns into a
+  // few wide moves, where a call to the library's copy would cost more than its pixels.
+  void CopyDown(QRgb* first, int width, int rows) const {
+    using NarrowCopy = void (*)(uchar*, qsizetype, int);
+    static constexpr auto narrow = []<size_t... Width>(std::index_sequence<Width...>) {
+      return std::array<NarrowCopy, sizeof...(Width)>{&CopyDownNarrow<int(Width)>...};
+    }(std::make_index_sequence<kCopiedWidth>{});
+    auto* const from = reinterpret_cast<uchar*>(first);
+    if (width < kCopiedWidth) return narrow[size_t(width)](from, line_, rows);
+    for (int y = 1; y < rows; ++y) std::memcpy(from + y * line_, from, size_t(width) * sizeof(QRgb));
   }
-  template <int Piece>
-  static void CopyPiece(QRgb*& to, const QRgb*& from, int count) {
-    if (!(count & Piece)) return;
-    std::memcpy(to, from, Piece * sizeof(QRgb));
-    to += Piece;
-    from += Piece;
+  template <int Width>
+  static void CopyDownNarrow(uchar* from, qsizetype line, int rows) {
+    uchar* to = from;
+    for (int y = 1; y < rows; ++y) {
+      to += line;
+      std::memcpy(to, from, Width * sizeof(QRgb));
+    }
   }
 
   uchar* bits_;  // taken once: each scanLine call would check whether to detach
