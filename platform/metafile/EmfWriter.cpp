@@ -154,7 +154,7 @@ void TEmfWriter::CreateFont(std::uint32_t index, const TLogFont& font) {
   out_.U8(0);  // CLIP_DEFAULT_PRECIS
   out_.U8(0);  // DEFAULT_QUALITY
   out_.U8(font.PitchAndFamily);
-  const QString face = font.FaceName.left(31);
+  const QString face = RecordedFont(font).FaceName;
   for (int i = 0; i < 32; ++i) out_.U16(i < face.size() ? face[i].unicode() : 0);
   EndRecord();
 }
