@@ -2,6 +2,7 @@
 // count and the mapping of rows to records.
 #include "grid/data/GridDataBinding.h"
 
+#include "foundation/QelConsts.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
 #include "grid/model/QelColumnTitle.h"

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "foundation/QelConsts.h"
+#include "grid/documents/DocumentReadAhead.h"
 #include "grid/documents/DocumentReading.h"
 #include "grid/documents/GridDocument.h"
 #include "grid/documents/GridPrintLink.h"
@@ -543,25 +544,39 @@ void TCustomQelGrid::ApplyRows(const TGridDocument& Doc) {
 
 // The cells in stored order, and the blocks kept to be written back; answers how many cells the
 // document stores. A cell's sides do not reach its neighbours while a document loads, so the
-// order of the cells does not matter.
+// order of the cells does not matter. The blocks are read ahead on a thread of their own.
 std::int64_t TCustomQelGrid::ApplyBlocks(const TGridDocument& Doc, TPlainDocumentStream& In) {
   keptBlocks_.clear();
   std::int64_t cells = 0;
-  Doc.ReadBlocks(In, [&](const TDocumentBlock& block) {
-    if (block.IsCell()) {
-      ++cells;
-      TCellInfo* cell = Cells(GetRowByIndex(block.Index), GetColByIndex(block.Index));
-      LoadFromBytes(block.Payload, [&](TStream* S) { cell->InternalLoadFromStream2(S, false); });
-      if (Doc.Version < TGridDocument::RowImageVersion) RenameOldCellFont(*cell);
-    } else if (block.HasTag("OleD")) {
-      LoadOleBlock(block.Payload);
-    } else if (block.HasTag("ChtD")) {
-      LoadChartBlock(block.Payload);
-    } else if (block.HasTag("PrnD")) {
-      keptBlocks_.push_back(block.Payload.toByteArray());
+  TDocumentReadAhead reader(Doc, In, unitType_);
+  while (std::unique_ptr<TDocumentReadAhead::TRun> run = reader.Next()) {
+    int laid = 0;
+    const auto layCells = [&](int UpTo) {
+      for (; laid < UpTo; ++laid, ++cells) {
+        const std::int32_t index = run->CellIndexes[static_cast<size_t>(laid)];
+        TCellInfo* cell = Cells(GetRowByIndex(index), GetColByIndex(index));
+        run->Cells.Load(laid, *cell);
+        if (Doc.Version < TGridDocument::RowImageVersion) RenameOldCellFont(*cell);
+      }
+    };
+    for (const TDocumentReadAhead::TOtherBlock& other : run->Others) {
+      layCells(other.CellsBefore);
+      ApplyOtherBlock(other.Payload);
     }
-  });
+    layCells(run->Cells.Count());
+    reader.GiveBack(std::move(run));
+  }
   return cells;
+}
+
+void TCustomQelGrid::ApplyOtherBlock(const QByteArray& Payload) {
+  const TDocumentBlock block{0, Payload};
+  if (block.HasTag("OleD"))
+    LoadOleBlock(block.Payload);
+  else if (block.HasTag("ChtD"))
+    LoadChartBlock(block.Payload);
+  else if (block.HasTag("PrnD"))
+    keptBlocks_.push_back(Payload);
 }
 
 void TCustomQelGrid::ApplySettings(const TGridSettings& S) {

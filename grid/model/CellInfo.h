@@ -12,11 +12,14 @@
 // Setters compare with the current value first and do nothing when it is equal, so that setting
 // a cell to its column's look allocates nothing. Those that change the look repaint the cell at
 // once (DrawSelf), except while the grid's update count is raised.
+#include <QByteArrayView>
 #include <QString>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "foundation/BlockPool.h"
 #include "grid/model/CellStream.h"
 #include "grid/model/GridServices.h"
 #include "grid/model/GridTypes.h"
@@ -101,7 +104,7 @@ inline constexpr TCellBits sbPrintCurrencyLine{18, 1};
 inline constexpr TCellBits sbShowCurrencyLine{19, 1};
 inline constexpr TCellBits sbCharCase{20, 2};
 
-struct TCellRec {
+struct TCellRec : TPooledBlocks<TCellRec> {
   std::uint32_t Flags = 0;
   std::uint32_t Kinds = 0;
   std::uint32_t Styles = 0;
@@ -229,7 +232,34 @@ class TReadCellRecord {
   std::unique_ptr<TCellRecordValues> values_;
 };
 
-class TCellInfo {
+// Cell records of a grid document read apart from the grid, on any thread, to be laid into
+// their cells later on the grid's thread. Each record is read and checked whole, as
+// TReadCellRecord reads one; a stored picture is decoded when its record is laid.
+class TCellRecordRun {
+ public:
+  // Records of a document of Version with sizes in Unit; room for Expected of them.
+  TCellRecordRun(int Version, TUnitType Unit, int Expected);
+  TCellRecordRun(const TCellRecordRun&) = delete;
+  TCellRecordRun& operator=(const TCellRecordRun&) = delete;
+  ~TCellRecordRun();
+
+  // Reads the record Bytes hold; what reading it raises is kept for Load.
+  void Read(QByteArrayView Bytes);
+  int Count() const;
+  // Forgets the records read, keeping the room they took.
+  void Clear();
+  // Lays record Index into Cell as InternalLoadFromStream2 lays a record without sizes, or
+  // raises what reading or decoding it raised, the cell unchanged.
+  void Load(int Index, TCellInfo& Cell);
+
+ private:
+  struct TEntry;
+  int version_;
+  TUnitType unit_;
+  std::vector<TEntry> entries_;
+};
+
+class TCellInfo : public TPooledBlocks<TCellInfo> {
  public:
   // Does not place the cell in the grid's store: the caller puts it there.
   TCellInfo(IGridServices* Grid, int Row, int Col);

@@ -8,7 +8,9 @@
 #include <QtEndian>
 #include <array>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <utility>
 #include <optional>
 
 #include "foundation/QelUtils.h"
@@ -192,6 +194,7 @@ struct TCellRecordValues {
   std::array<std::optional<WideString>, 6> Texts;
   WideString Items;
   std::unique_ptr<TPicture> Picture;  // none for an empty picture field
+  QByteArray PictureBytes;            // the field as stored, while its decoding is deferred
   WideString FontName;
   std::int32_t FontSize = 0, FontColor = 0;
   std::uint8_t FontCharset = 0;
@@ -234,12 +237,21 @@ struct TCellRecordValues {
 
 namespace {
 
+// The picture field's stored bytes, decoded into the record's picture; none for no bytes.
+void DecodePicture(TCellRecordValues& v, const QByteArray& bytes) {
+  if (bytes.isEmpty()) return;
+  v.Picture = std::make_unique<TPicture>();
+  LoadStoredPicture(*v.Picture, bytes);
+}
+
 // Reads one record into TCellRecordValues. A field that is not there whole ends the record;
 // a count or value that cannot be right raises EReadError.
 class TCellRecordParser {
  public:
-  TCellRecordParser(TRecordReader& in, const IGridServices& grid, TCellRecordValues& v)
-      : in_(in), unit_(grid.UnitType()), v_(v) {}
+  // A parser that defers its picture keeps the stored bytes for DecodePicture instead of
+  // decoding them: pictures are decoded on the grid's thread only.
+  TCellRecordParser(TRecordReader& in, TUnitType unit, TCellRecordValues& v, bool deferPicture = false)
+      : in_(in), unit_(unit), v_(v), deferPicture_(deferPicture) {}
 
   void Run() {
     ReadTag() && ReadTexts(CellField::Mask) && ReadItems() && ReadPicture() && ReadFont() &&
@@ -292,10 +304,10 @@ class TCellRecordParser {
   bool ReadPicture() {
     QByteArray bytes;
     if (!in_.TryBlob(bytes)) return false;
-    if (!bytes.isEmpty()) {
-      v_.Picture = std::make_unique<TPicture>();
-      LoadStoredPicture(*v_.Picture, bytes);
-    }
+    if (deferPicture_)
+      v_.PictureBytes = bytes;
+    else
+      DecodePicture(v_, bytes);
     return Next(CellField::Picture, true);
   }
 
@@ -388,6 +400,7 @@ class TCellRecordParser {
   TRecordReader& in_;
   TUnitType unit_;
   TCellRecordValues& v_;
+  bool deferPicture_;
 };
 
 enum class TReadMode {
@@ -856,7 +869,7 @@ void ParseRecord(TStream* Stream, const IGridServices& Grid, Parse&& Run) {
 
 TCellRecordValues ReadRecordValues(TStream* Stream, const IGridServices& Grid) {
   TCellRecordValues values;
-  ParseRecord(Stream, Grid, [&](TRecordReader& In) { TCellRecordParser(In, Grid, values).Run(); });
+  ParseRecord(Stream, Grid, [&](TRecordReader& In) { TCellRecordParser(In, Grid.UnitType(), values).Run(); });
   return values;
 }
 
@@ -876,6 +889,36 @@ void TCellInfo::InternalLoadFromStream2(TStream* Stream, bool ApplySizes) {
   TCellRecordReader(*this, ReadRecordValues(Stream, *grid_), ApplySizes, TReadMode::Document).Run();
 }
 
+struct TCellRecordRun::TEntry {
+  TCellRecordValues Values;
+  std::exception_ptr Error;
+};
+
+TCellRecordRun::TCellRecordRun(int Version, TUnitType Unit, int Expected) : version_(Version), unit_(Unit) {
+  entries_.reserve(static_cast<size_t>(Expected));
+}
+TCellRecordRun::~TCellRecordRun() = default;
+
+void TCellRecordRun::Read(QByteArrayView Bytes) {
+  TEntry& entry = entries_.emplace_back();
+  try {
+    TRecordReader in(Bytes, version_);
+    TCellRecordParser(in, unit_, entry.Values, true).Run();
+  } catch (...) {
+    entry.Error = std::current_exception();
+  }
+}
+
+int TCellRecordRun::Count() const { return static_cast<int>(entries_.size()); }
+void TCellRecordRun::Clear() { entries_.clear(); }
+
+void TCellRecordRun::Load(int Index, TCellInfo& Cell) {
+  TEntry& entry = entries_.at(static_cast<size_t>(Index));
+  if (entry.Error) std::rethrow_exception(entry.Error);
+  DecodePicture(entry.Values, std::exchange(entry.Values.PictureBytes, QByteArray()));
+  TCellRecordReader(Cell, entry.Values, false, TReadMode::Document).Run();
+}
+
 void TCellInfo::LoadFromRecord(const TReadCellRecord& Record, bool ApplySizes) {
   TCellRecordReader(*this, *Record.values_, ApplySizes, TReadMode::Paste).Run();
 }
@@ -884,7 +927,7 @@ void TCellInfo::LoadFromRecord(const TReadCellRecord& Record, bool ApplySizes) {
 void TCellInfo::CopyTextFromStream(TStream* Stream) {
   TCellRecordValues v;
   ParseRecord(Stream, *grid_,
-              [&](TRecordReader& In) { TCellRecordParser(In, *grid_, v).RunTexts(CellField::RightText); });
+              [&](TRecordReader& In) { TCellRecordParser(In, grid_->UnitType(), v).RunTexts(CellField::RightText); });
   CopyTexts(v);
 }
 

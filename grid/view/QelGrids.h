@@ -1996,6 +1996,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void CountDocumentCell();
   void ApplyRows(const TGridDocument& Doc);
   std::int64_t ApplyBlocks(const TGridDocument& Doc, TPlainDocumentStream& In);
+  // An embedded object, a chart or print settings read from a document.
+  void ApplyOtherBlock(const QByteArray& Payload);
   void ApplySettings(const TGridSettings& S);
   void ApplyFinish();
   // What documents of older versions store otherwise (GridDocumentOlder.cpp).

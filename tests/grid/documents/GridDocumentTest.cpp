@@ -726,6 +726,49 @@ TEST(GridDocument, LargeCompressedDocumentsLoadAsTheyInflate) {
   }
 }
 
+// Where block Number of a plain document begins: its index, then its length and payload.
+qsizetype BlockAt(const QByteArray& doc, int Number) {
+  qsizetype at = LayoutOf(doc).firstBlock;
+  for (int i = 0; i < Number; ++i) at += 8 + qFromLittleEndian<std::int32_t>(doc.constData() + at + 4);
+  return at;
+}
+
+// A document of many thousands of cells is read ahead of the grid, part by part: wherever a
+// block falls, the blocks count in stored order (a cell stored twice keeps its later record,
+// an object block among the cells loads), and damage in any record, early or late, raises with
+// the grid left as it was.
+TEST(GridDocument, LongDocumentsLoadInStoredOrderAndRefuseDamageAnywhere) {
+  TQelGrid source(nullptr);
+  source.SetRows(7000);
+  source.SetCols(3);
+  for (int row = 0; row < source.Rows(); ++row)
+    for (int col = 0; col < source.Cols(); ++col) source.Cells(row, col)->SetText(QStringLiteral("r%1c%2").arg(row).arg(col));
+  const QByteArray plain = Saved(source, false).chopped(7);
+  const qsizetype first = BlockAt(plain, 0);
+  const qsizetype second = BlockAt(plain, 1);
+  QByteArray again = plain.mid(first, second - first);
+  ASSERT_TRUE(again.contains(QByteArray(reinterpret_cast<const char*>(u"r0c0"), 8)));
+  again.replace(QByteArray(reinterpret_cast<const char*>(u"r0c0"), 8), QByteArray(reinterpret_cast<const char*>(u"late"), 8));
+  const qsizetype middle = BlockAt(plain, 10000);
+  const QByteArray object = ObjectBlock(0, OleStream(OleStreamSignature, 1, PictureStorage()));
+  const QByteArray reordered = plain.left(middle) + object + plain.mid(middle) + again + "Decrypt";
+
+  TQelGrid copy(nullptr);
+  Load(copy, reordered);
+  EXPECT_EQ(copy.Cells(0, 0)->Text(), QStringLiteral("late"));
+  EXPECT_EQ(copy.Cells(6999, 2)->Text(), QStringLiteral("r6999c2"));
+  EXPECT_EQ(copy.GetOleObjectCount(), 1);
+
+  for (const int damaged : {3, 9000, 20999}) {
+    SCOPED_TRACE(damaged);
+    FullGrid target;
+    const QByteArray before = Saved(target.grid, false);
+    const QByteArray bad = SetInt32(plain, BlockAt(plain, damaged) + 12, 0x10000000) + "Decrypt";
+    EXPECT_THROW(Load(target.grid, bad), EReadError);
+    EXPECT_EQ(Difference(Saved(target.grid, false), before).toStdString(), "");
+  }
+}
+
 TEST(GridDocument, BlocksOfUnknownKindsAreSkipped) {
   FullGrid source;
   QByteArray doc = Saved(source.grid, false).chopped(7);

@@ -1,0 +1,90 @@
+#pragma once
+// TDocumentReadAhead: the blocks of a grid document read ahead of the grid, on threads of their
+// own, while the grid's thread lays the ones read before into its cells. Reading a block means
+// inflating it and, for a cell, reading and checking its record, which is more than half of a
+// document's load; laying it needs the grid, which only its own thread may touch.
+//
+// One thread inflates the blocks and gathers them in runs; a few more read the runs' cell
+// records. The grid takes the runs in stored order. What ends the reading (damage found in a
+// block or a record) comes at its place: a damaged record when its cell is laid, damage between
+// blocks after the last run, so that the grid lays every block before it, as a reader of one
+// block at a time would.
+#include <QByteArray>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "grid/model/CellInfo.h"
+
+namespace qel {
+
+class TGridDocument;
+class TPlainDocumentStream;
+
+class TDocumentReadAhead {
+ public:
+  // A block other than a cell: an embedded object, a chart, print settings.
+  struct TOtherBlock {
+    int CellsBefore;  // how many of the run's cells come before it
+    QByteArray Payload;
+  };
+  struct TRun {
+    TRun(int Version, TUnitType Unit);
+    TCellRecordRun Cells;
+    std::vector<std::int32_t> CellIndexes;
+    std::vector<TOtherBlock> Others;
+
+   private:
+    friend class TDocumentReadAhead;
+    void AddCell(std::int32_t Index, QByteArrayView Payload);
+    void ReadCells();
+    int Blocks() const { return static_cast<int>(CellIndexes.size() + Others.size()); }
+
+    QByteArray cellBytes_;            // the cells' payloads, one after the other
+    std::vector<qsizetype> cellEnds_;  // where each ends in cellBytes_
+    bool read_ = false;               // the cell records are read
+  };
+
+  // Starts reading In's blocks; Doc and In must outlive the reader.
+  TDocumentReadAhead(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit);
+  // Stops the reading where it is.
+  ~TDocumentReadAhead();
+  TDocumentReadAhead(const TDocumentReadAhead&) = delete;
+  TDocumentReadAhead& operator=(const TDocumentReadAhead&) = delete;
+
+  // The next run, waiting for it; null after the last, or what ended the reading raised then.
+  std::unique_ptr<TRun> Next();
+  // A run laid: its memory serves the reading again, warm, instead of fresh pages.
+  void GiveBack(std::unique_ptr<TRun> Run);
+
+ private:
+  void Inflate();
+  void ReadRecords();
+  // Hands Run over to be read, waiting while enough runs wait already; false once the reading
+  // must stop.
+  bool Hand(std::unique_ptr<TRun> Run);
+  // A run given back, emptied, or a new one.
+  std::unique_ptr<TRun> EmptyRun();
+  void StopAll();
+
+  const TGridDocument& doc_;
+  TPlainDocumentStream& in_;
+  TUnitType unit_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::unique_ptr<TRun>> ready_;  // in stored order, read or being read
+  std::deque<TRun*> unread_;                 // runs of ready_ no thread reads yet
+  std::vector<std::unique_ptr<TRun>> laid_;
+  bool ended_ = false;    // the last run is handed over
+  std::exception_ptr error_;  // what ended the reading, if not the document's end
+  bool stopped_ = false;  // nobody takes runs any more
+  std::thread inflater_;
+  std::vector<std::thread> readers_;
+};
+
+}  // namespace qel
