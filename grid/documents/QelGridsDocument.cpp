@@ -544,7 +544,7 @@ void TCustomQelGrid::ApplyRows(const TGridDocument& Doc) {
 
 // The cells in stored order, and the blocks kept to be written back; answers how many cells the
 // document stores. A cell's sides do not reach its neighbours while a document loads, so the
-// order of the cells does not matter. The blocks are read ahead on a thread of their own.
+// order of the cells does not matter. The blocks are read ahead on threads of their own.
 std::int64_t TCustomQelGrid::ApplyBlocks(const TGridDocument& Doc, TPlainDocumentStream& In) {
   keptBlocks_.clear();
   std::int64_t cells = 0;

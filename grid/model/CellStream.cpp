@@ -10,8 +10,8 @@
 #include <cstring>
 #include <exception>
 #include <memory>
-#include <utility>
 #include <optional>
+#include <utility>
 
 #include "foundation/QelUtils.h"
 #include "grid/model/CellInfo.h"
