@@ -20,7 +20,8 @@ namespace qel {
 
 class TBlockPool {
  public:
-  // Blocks of Size bytes, aligned to Alignment (at most 64).
+  // Blocks of Size bytes, aligned to Alignment: at most that of any heap block (16), which is
+  // all the general allocator promises when the pool hands out its blocks under the sanitizer.
   TBlockPool(std::size_t Size, std::size_t Alignment);
   TBlockPool(const TBlockPool&) = delete;
   TBlockPool& operator=(const TBlockPool&) = delete;

@@ -83,10 +83,14 @@ struct TBiggerThing : TPooledThing {
   std::int64_t More[9] = {};
 };
 
+// A derived object carved from the base's smaller blocks would spill into its neighbours: its
+// extra fields, written once every object is made, must leave every object's values alone.
 TEST(BlockPool, PooledClassesAllocateThroughNewAndDelete) {
   std::vector<TPooledThing*> things;
   for (int i = 0; i < 1000; ++i) things.push_back(i % 3 ? new TPooledThing : new TBiggerThing);
+  for (int i = 0; i < 1000; i += 3) std::fill_n(static_cast<TBiggerThing*>(things[i])->More, 9, -1);
   for (int i = 0; i < 1000; ++i) {
+    EXPECT_EQ(things[i]->Values[0], 1);
     EXPECT_EQ(things[i]->Values[4], 5);
     if (i % 3)
       delete things[i];
