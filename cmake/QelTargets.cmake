@@ -111,13 +111,17 @@ function(qel_add_qtcore_header_check name)
   target_link_libraries(${name} PRIVATE Qt6::Core)
 endfunction()
 
-# qel_add_test(NAME [DEPS targets...] [PGSQL_SERVER] [TEST_FILTER gtest-filter])
+# qel_add_test(NAME [DEPS targets...] [PGSQL_SERVER] [TEST_FILTER gtest-filter]
+#              [X_SERVER_TESTS gtest-filter])
 # One GoogleTest program from every .cpp in the calling directory, registered with ctest.
 # PGSQL_SERVER: its tests run while the tests' PostgreSQL server runs, and the program finds the
 # server's address in the file QEL_PGSQL_SERVER_FILE names; a test that ends with 77 found no
 # server and counts as skipped. TEST_FILTER: only the tests it selects are registered.
+# X_SERVER_TESTS: the tests it selects run a second time, named X11.*, one after another on the
+# tests' X server with its window manager (the program's main finds the display in the file
+# that QEL_X_SERVER_FILE names, and ends with 77 where there is none).
 function(qel_add_test name)
-  cmake_parse_arguments(ARG "PGSQL_SERVER" "TEST_FILTER" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "PGSQL_SERVER" "TEST_FILTER;X_SERVER_TESTS" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   qel_precompile(${name} <gtest/gtest.h>)
@@ -144,6 +148,13 @@ function(qel_add_test name)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST ${discovery}
     PROPERTIES ${server} ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  if(ARG_X_SERVER_TESTS)
+    # One screen for all: the windows of two programs at once would cover each other.
+    gtest_discover_tests(${name}
+      DISCOVERY_MODE PRE_TEST TEST_PREFIX X11. TEST_FILTER ${ARG_X_SERVER_TESTS}
+      PROPERTIES FIXTURES_REQUIRED x_server RESOURCE_LOCK x_server SKIP_RETURN_CODE 77
+                 ENVIRONMENT QEL_X_SERVER_FILE=${QEL_X_SERVER_FILE})
+  endif()
 endfunction()
 
 # qel_add_bench(NAME [DEPS targets...]) from NAME.cpp in the calling directory.

@@ -39,6 +39,10 @@ groups[tests]+=" python3-olefile"
 # Printing writes PDF files; poppler's tools read them back (page sizes, words and their
 # places, pages as pixels, fonts). Qt Print Support comes with qt6-base-dev.
 groups[tests]+=" poppler-utils"
+# The journeys of top-level windows run a second time on a virtual X server under a window
+# manager, which the tests start for themselves (tests/x-server.sh); Qt's X platform comes with
+# Qt's GUI library.
+groups[tests]+=" xvfb openbox"
 
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=(build tests bench demo)

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything (benchmarks included) and runs every test.
+# Installs what is missing, builds everything (benchmarks included) and runs every test. The
+# tests start what they need for themselves: a PostgreSQL server, and an X server with a window
+# manager for the journeys of top-level windows (those are skipped, saying why, where it cannot
+# start); all others run on Qt's offscreen platform.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh" build tests bench
