@@ -14,11 +14,11 @@
 #include <chrono>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "grid/documents/GridDocument.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
+#include "platform/core/Processors.h"
 #include "platform/core/Streams.h"
 
 namespace {
@@ -112,7 +112,7 @@ const TCompress2& Compress2() {
   return result;
 }
 
-void Cores(benchmark::State& state) { state.counters["cores"] = std::thread::hardware_concurrency(); }
+void Cores(benchmark::State& state) { state.counters["cores"] = qel::UsableProcessors(); }
 
 void BM_SaveDocument(benchmark::State& state) {
   SourceGrid();

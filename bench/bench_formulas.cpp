@@ -8,17 +8,24 @@
 //   edit_sheet     one edit on a sheet of 1,000 or 10,000 rows of 100 columns that touches
 //                  1,000 dependants (B1..B1000 read A1); every row also holds a formula of its
 //                  own that the edit does not reach;
+//   formula_keys   100,000 formula cells of a chain put into and looked up in a hash by cell, as
+//                  a recalculation keys its plans, beside the same count of int keys
+//                  (int_keys): cells lie at a fixed stride in memory, which a hash of the
+//                  address must spread, or the table's probing runs through long clusters;
 //   range_sheet    a full recalculation of a sheet of 10,000 rows, each with ten numbers and a
 //                  formula summing them over a range (=Sum(A1:J1), ...): a formula over a range
 //                  is parsed once, like one of single references, so its cost is reading its
 //                  cells.
-// Goals: full_chain at most 70 ms (a desktop spreadsheet program's time for the same chain),
+// Goals: formula_keys at most 3x int_keys; full_chain at most 70 ms (a desktop spreadsheet program's time for the same chain),
 // edit_chain at most 200 ms; edit_sheet at most 5 ms on 1,000 rows and
 // at most 1.2x that on 10,000 rows, since the walk follows the dependants, not the sheet.
 #include <benchmark/benchmark.h>
 
+#include <QHash>
 #include <memory>
+#include <vector>
 
+#include "grid/data/GridFormulas.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 
@@ -90,6 +97,30 @@ void BM_EditChain(benchmark::State& state) {
   for (auto _ : state) grid->Cells(0, 0)->SetText(QString::number(++value));
 }
 
+template <typename Key>
+void HashAndFind(benchmark::State& state, const std::vector<Key>& Keys) {
+  for (auto _ : state) {
+    QHash<Key, int> table;
+    for (const Key& key : Keys) table.insert(key, 0);
+    int found = 0;
+    for (const Key& key : Keys) found += table.contains(key);
+    benchmark::DoNotOptimize(found);
+  }
+}
+
+void BM_FormulaKeys(benchmark::State& state) {
+  auto grid = MakeChain();
+  std::vector<qel::TFormulaCellKey> keys;
+  for (int row = 0; row < kChain; ++row) keys.push_back({grid->Cells(row, 0)});
+  HashAndFind(state, keys);
+}
+
+void BM_IntKeys(benchmark::State& state) {
+  std::vector<int> keys;
+  for (int i = 0; i < kChain; ++i) keys.push_back(i);
+  HashAndFind(state, keys);
+}
+
 void BM_RangeSheet(benchmark::State& state) {
   auto grid = MakeRangeSheet();
   for (auto _ : state) grid->RefreshFormula();
@@ -106,5 +137,7 @@ void BM_EditSheet(benchmark::State& state) {
 BENCHMARK(BM_FillChain)->Name("fill_chain")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullChain)->Name("full_chain")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditChain)->Name("edit_chain")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormulaKeys)->Name("formula_keys")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntKeys)->Name("int_keys")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RangeSheet)->Name("range_sheet")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditSheet)->Name("edit_sheet")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

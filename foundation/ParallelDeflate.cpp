@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/QelZLib.h"
+#include "platform/core/Processors.h"
 
 namespace qel {
 
@@ -22,6 +23,10 @@ struct TParallelDeflate::TChunk {
 };
 
 namespace {
+
+// Chunks deflated or waiting to be written at most, whatever the processors: a fixed budget of
+// 16 MiB of plain bytes (and their deflated pieces) held at once.
+constexpr int kChunksInFlight = 16;
 
 // Deflates one chunk into its raw piece: the chunk's window preset, then a sync flush, or the
 // final block for the last chunk. Answers false on any failure; raises nothing, since it runs
@@ -56,7 +61,7 @@ bool DeflateChunk(QByteArray& Packed, const QByteArray& Plain, const QByteArray&
 
 TParallelDeflate::TParallelDeflate(TStream* Dest, int Threads)
     : dest_(Dest),
-      threads_(Threads > 0 ? Threads : std::max(1, static_cast<int>(std::thread::hardware_concurrency()))),
+      threads_(std::min(Threads > 0 ? Threads : UsableProcessors(), kChunksInFlight)),
       filling_(std::make_shared<TChunk>()) {
   // Level 9 with a 32 KiB window, as zlib writes it.
   static constexpr unsigned char kHeader[2] = {0x78, 0xDA};
@@ -124,7 +129,7 @@ void TParallelDeflate::Submit(bool Last) {
     work_.notify_one();
   }
   // Enough chunks in flight to keep every worker busy, and no more held in memory.
-  while (chunks_.size() > static_cast<size_t>(2 * threads_)) WriteOldest();
+  while (chunks_.size() > static_cast<size_t>(std::min(2 * threads_, kChunksInFlight))) WriteOldest();
 }
 
 void TParallelDeflate::StartWorkers() {

@@ -23,7 +23,8 @@ class TParallelDeflate {
   static constexpr std::int64_t ChunkBytes = 1 << 20;
   static constexpr int WindowBytes = 1 << 15;
 
-  // Writes the zlib header to Dest at once; Threads 0 takes as many as the machine has cores.
+  // Writes the zlib header to Dest at once; Threads 0 takes as many as the process may use
+  // (UsableProcessors); one deflates on the caller's thread.
   explicit TParallelDeflate(TStream* Dest, int Threads = 0);
   // Stops the workers; what was not finished is dropped.
   ~TParallelDeflate();

@@ -20,16 +20,16 @@
 
 namespace qel {
 
-// A formula cell as a hash key. A recalculation meets the formula cells mostly in the order
-// they were made, or its reverse, and cells made one after the other lie one after the other
-// in memory: hashed by their address, neighbours fall into neighbouring buckets, so that the
-// walk reads its tables in order instead of missing the cache at every formula.
+// A formula cell as a hash key, hashed by its address mixed with the table's seed. Addresses
+// of cells made one after the other differ by the cell's size, so a hash of the address's
+// upper bits alone gives neighbours equal or adjacent values, which the table's linear probing
+// piles into one long cluster.
 struct TFormulaCellKey {
   const TCellInfo* Cell;
   friend bool operator==(TFormulaCellKey, TFormulaCellKey) = default;
 };
-inline size_t qHash(TFormulaCellKey Key, size_t) noexcept {
-  return static_cast<size_t>(reinterpret_cast<quintptr>(Key.Cell) >> 6);  // cells are 64 bytes
+inline size_t qHash(TFormulaCellKey Key, size_t Seed) noexcept {
+  return ::qHash(reinterpret_cast<quintptr>(Key.Cell), Seed);
 }
 
 class TGridFormulas : public IGridFormulas {

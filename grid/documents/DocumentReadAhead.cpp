@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "grid/documents/GridDocument.h"
+#include "platform/core/Processors.h"
 
 namespace qel {
 namespace {
@@ -12,10 +13,8 @@ namespace {
 constexpr int kRunBlocks = 4096;
 constexpr size_t kRunsAhead = 6;
 
-// Threads reading records: the grid's thread and the inflating one are busy already.
-int RecordReaders() {
-  return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) - 2, 1, 3);
-}
+// Threads beside the grid's: one inflating, up to three reading records.
+constexpr int kMostThreads = 4;
 
 // Raised inside the inflating thread when nobody takes its runs any more.
 struct TReadingStopped {};
@@ -42,10 +41,48 @@ void TDocumentReadAhead::TRun::ReadCells() {
   }
 }
 
-TDocumentReadAhead::TDocumentReadAhead(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit)
-    : doc_(Doc), in_(In), unit_(Unit) {
+void TDocumentReadAhead::TRun::Empty() {
+  CellIndexes.clear();
+  Others.clear();
+  cellBytes_.clear();
+  cellEnds_.clear();
+  read_ = false;
+}
+
+void TDocumentReadAhead::ForEachRun(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit,
+                                    const std::function<void(TRun&)>& Lay) {
+  const int threads = std::min(UsableProcessors() - 1, kMostThreads);
+  if (threads < 1) return ReadInline(Doc, In, Unit, Lay);
+  TDocumentReadAhead reader(Doc, In, Unit, threads);
+  while (std::unique_ptr<TRun> run = reader.Next()) {
+    Lay(*run);
+    reader.GiveBack(std::move(run));
+  }
+}
+
+void TDocumentReadAhead::ReadInline(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit,
+                                    const std::function<void(TRun&)>& Lay) {
+  TRun run(Doc.Version, Unit);
+  const auto layRun = [&] {
+    run.ReadCells();
+    Lay(run);
+    run.Empty();
+  };
+  Doc.ReadBlocks(In, [&](const TDocumentBlock& Block) {
+    if (Block.IsCell())
+      run.AddCell(Block.Index, Block.Payload);
+    else
+      run.Others.push_back({static_cast<int>(run.CellIndexes.size()), Block.Payload.toByteArray()});
+    if (run.Blocks() == kRunBlocks) layRun();
+  });
+  if (run.Blocks() > 0) layRun();
+}
+
+TDocumentReadAhead::TDocumentReadAhead(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit,
+                                       int Threads)
+    : doc_(Doc), in_(In), unit_(Unit), inflaterReads_(Threads == 1) {
   try {
-    for (int i = RecordReaders(); i > 0; --i) readers_.emplace_back([this] { ReadRecords(); });
+    for (int i = Threads - 1; i > 0; --i) readers_.emplace_back([this] { ReadRecords(); });
     inflater_ = std::thread([this] { Inflate(); });
   } catch (...) {
     StopAll();
@@ -92,11 +129,7 @@ std::unique_ptr<TDocumentReadAhead::TRun> TDocumentReadAhead::EmptyRun() {
     run = std::move(laid_.back());
     laid_.pop_back();
   }
-  run->CellIndexes.clear();
-  run->Others.clear();
-  run->cellBytes_.clear();
-  run->cellEnds_.clear();
-  run->read_ = false;
+  run->Empty();
   return run;
 }
 
@@ -127,10 +160,14 @@ void TDocumentReadAhead::Inflate() {
 }
 
 bool TDocumentReadAhead::Hand(std::unique_ptr<TRun> Run) {
+  if (inflaterReads_) {
+    Run->ReadCells();
+    Run->read_ = true;  // before another thread can see the run
+  }
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return ready_.size() < kRunsAhead || stopped_; });
   if (stopped_) return false;
-  unread_.push_back(Run.get());
+  if (!inflaterReads_) unread_.push_back(Run.get());
   ready_.push_back(std::move(Run));
   lock.unlock();
   changed_.notify_all();

@@ -5,7 +5,9 @@
 // document's load; laying it needs the grid, which only its own thread may touch.
 //
 // One thread inflates the blocks and gathers them in runs; a few more read the runs' cell
-// records. The grid takes the runs in stored order. What ends the reading (damage found in a
+// records. The grid takes the runs in stored order. The threads never outnumber the processors
+// the process may use: with two, the inflating thread reads the records too; with one, the
+// grid's own thread does it all, a run at a time. What ends the reading (damage found in a
 // block or a record) comes at its place: a damaged record when its cell is laid, damage between
 // blocks after the last run, so that the grid lays every block before it, as a reader of one
 // block at a time would.
@@ -14,6 +16,7 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -44,25 +47,35 @@ class TDocumentReadAhead {
     void AddCell(std::int32_t Index, QByteArrayView Payload);
     void ReadCells();
     int Blocks() const { return static_cast<int>(CellIndexes.size() + Others.size()); }
+    void Empty();
 
     QByteArray cellBytes_;            // the cells' payloads, one after the other
     std::vector<qsizetype> cellEnds_;  // where each ends in cellBytes_
     bool read_ = false;               // the cell records are read
   };
 
-  // Starts reading In's blocks; Doc and In must outlive the reader.
-  TDocumentReadAhead(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit);
+  // Hands Lay every run of In's blocks, read, in stored order; what ends the reading raises
+  // after the runs before it are laid.
+  static void ForEachRun(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit,
+                         const std::function<void(TRun&)>& Lay);
+
   // Stops the reading where it is.
   ~TDocumentReadAhead();
   TDocumentReadAhead(const TDocumentReadAhead&) = delete;
   TDocumentReadAhead& operator=(const TDocumentReadAhead&) = delete;
 
+ private:
+  // Starts reading In's blocks on Threads threads (at least one); Doc and In must outlive the
+  // reader.
+  TDocumentReadAhead(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit, int Threads);
+  // The grid's thread reads and lays every run itself.
+  static void ReadInline(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit,
+                         const std::function<void(TRun&)>& Lay);
+
   // The next run, waiting for it; null after the last, or what ended the reading raised then.
   std::unique_ptr<TRun> Next();
   // A run laid: its memory serves the reading again, warm, instead of fresh pages.
   void GiveBack(std::unique_ptr<TRun> Run);
-
- private:
   void Inflate();
   void ReadRecords();
   // Hands Run over to be read, waiting while enough runs wait already; false once the reading
@@ -83,6 +96,7 @@ class TDocumentReadAhead {
   bool ended_ = false;    // the last run is handed over
   std::exception_ptr error_;  // what ended the reading, if not the document's end
   bool stopped_ = false;  // nobody takes runs any more
+  bool inflaterReads_;    // no reader threads: the inflating thread reads the records
   std::thread inflater_;
   std::vector<std::thread> readers_;
 };

@@ -548,24 +548,22 @@ void TCustomQelGrid::ApplyRows(const TGridDocument& Doc) {
 std::int64_t TCustomQelGrid::ApplyBlocks(const TGridDocument& Doc, TPlainDocumentStream& In) {
   keptBlocks_.clear();
   std::int64_t cells = 0;
-  TDocumentReadAhead reader(Doc, In, unitType_);
-  while (std::unique_ptr<TDocumentReadAhead::TRun> run = reader.Next()) {
+  TDocumentReadAhead::ForEachRun(Doc, In, unitType_, [&](TDocumentReadAhead::TRun& Run) {
     int laid = 0;
     const auto layCells = [&](int UpTo) {
       for (; laid < UpTo; ++laid, ++cells) {
-        const std::int32_t index = run->CellIndexes[static_cast<size_t>(laid)];
+        const std::int32_t index = Run.CellIndexes[static_cast<size_t>(laid)];
         TCellInfo* cell = Cells(GetRowByIndex(index), GetColByIndex(index));
-        run->Cells.Load(laid, *cell);
+        Run.Cells.Load(laid, *cell);
         if (Doc.Version < TGridDocument::RowImageVersion) RenameOldCellFont(*cell);
       }
     };
-    for (const TDocumentReadAhead::TOtherBlock& other : run->Others) {
+    for (const TDocumentReadAhead::TOtherBlock& other : Run.Others) {
       layCells(other.CellsBefore);
       ApplyOtherBlock(other.Payload);
     }
-    layCells(run->Cells.Count());
-    reader.GiveBack(std::move(run));
-  }
+    layCells(Run.Cells.Count());
+  });
   return cells;
 }
 

@@ -18,6 +18,7 @@
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Picture.h"
 #include "platform/services/MessageBoxes.h"
+#include "platform/testing/ProcessorsLimit.h"
 
 namespace qel::testing {
 namespace {
@@ -733,10 +734,10 @@ qsizetype BlockAt(const QByteArray& doc, int Number) {
   return at;
 }
 
-// A document of many thousands of cells is read ahead of the grid, part by part: wherever a
-// block falls, the blocks count in stored order (a cell stored twice keeps its later record,
-// an object block among the cells loads), and damage in any record, early or late, raises with
-// the grid left as it was.
+// A document of many thousands of cells is read ahead of the grid, part by part, on as many
+// threads as the processors allow (none with one): wherever a block falls, the blocks count in
+// stored order (a cell stored twice keeps its later record, an object block among the cells
+// loads), and damage in any record, early or late, raises with the grid left as it was.
 TEST(GridDocument, LongDocumentsLoadInStoredOrderAndRefuseDamageAnywhere) {
   TQelGrid source(nullptr);
   source.SetRows(7000);
@@ -753,19 +754,23 @@ TEST(GridDocument, LongDocumentsLoadInStoredOrderAndRefuseDamageAnywhere) {
   const QByteArray object = ObjectBlock(0, OleStream(OleStreamSignature, 1, PictureStorage()));
   const QByteArray reordered = plain.left(middle) + object + plain.mid(middle) + again + "Decrypt";
 
-  TQelGrid copy(nullptr);
-  Load(copy, reordered);
-  EXPECT_EQ(copy.Cells(0, 0)->Text(), QStringLiteral("late"));
-  EXPECT_EQ(copy.Cells(6999, 2)->Text(), QStringLiteral("r6999c2"));
-  EXPECT_EQ(copy.GetOleObjectCount(), 1);
+  for (const int processors : {1, 2, CPU_SETSIZE}) {
+    SCOPED_TRACE(processors);
+    const ProcessorsLimit limit(processors);
+    TQelGrid copy(nullptr);
+    Load(copy, reordered);
+    EXPECT_EQ(copy.Cells(0, 0)->Text(), QStringLiteral("late"));
+    EXPECT_EQ(copy.Cells(6999, 2)->Text(), QStringLiteral("r6999c2"));
+    EXPECT_EQ(copy.GetOleObjectCount(), 1);
 
-  for (const int damaged : {3, 9000, 20999}) {
-    SCOPED_TRACE(damaged);
-    FullGrid target;
-    const QByteArray before = Saved(target.grid, false);
-    const QByteArray bad = SetInt32(plain, BlockAt(plain, damaged) + 12, 0x10000000) + "Decrypt";
-    EXPECT_THROW(Load(target.grid, bad), EReadError);
-    EXPECT_EQ(Difference(Saved(target.grid, false), before).toStdString(), "");
+    for (const int damaged : {3, 9000, 20999}) {
+      SCOPED_TRACE(damaged);
+      FullGrid target;
+      const QByteArray before = Saved(target.grid, false);
+      const QByteArray bad = SetInt32(plain, BlockAt(plain, damaged) + 12, 0x10000000) + "Decrypt";
+      EXPECT_THROW(Load(target.grid, bad), EReadError);
+      EXPECT_EQ(Difference(Saved(target.grid, false), before).toStdString(), "");
+    }
   }
 }
 
