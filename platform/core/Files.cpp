@@ -2,10 +2,14 @@
 
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QUuid>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -37,10 +41,73 @@ QString ResolvedTarget(const QString& FileName) {
   return info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
 }
 
-void WriteAndSync(const QString& tempName, const std::function<void(TStream&)>& Write) {
-  TFileStream stream(tempName, fmCreate);
-  Write(stream);
-  if (::fsync(stream.Handle()) != 0) throw EWriteError(QStringLiteral("Stream write error"));
+// A temporary file older than this was left by a process that has ended.
+const QDateTime kProcessStart = QDateTime::currentDateTimeUtc();
+
+constexpr qsizetype kTempTokenLength = 12;
+constexpr QLatin1StringView kTempSuffix(".tmp");
+
+QString TempFilePrefix(const QFileInfo& Target) {
+  return QStringLiteral(".") + Target.fileName() + QStringLiteral(".");
+}
+
+bool IsTempFileName(const QString& Name, const QString& Prefix) {
+  if (Name.size() != Prefix.size() + kTempTokenLength + kTempSuffix.size() ||
+      !Name.startsWith(Prefix) || !Name.endsWith(kTempSuffix))
+    return false;
+  const QStringView token = QStringView(Name).mid(Prefix.size(), kTempTokenLength);
+  return std::all_of(token.begin(), token.end(), [](QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+  });
+}
+
+// Best effort: a leftover that cannot be removed does not stop the save.
+void RemoveStaleTempFiles(const QFileInfo& Target) {
+  const QString prefix = TempFilePrefix(Target);
+  QDirIterator entries(Target.absolutePath(), QDir::Files | QDir::Hidden | QDir::System |
+                                                   QDir::NoSymLinks);
+  while (entries.hasNext()) {
+    const QFileInfo entry = entries.nextFileInfo();
+    if (IsTempFileName(entry.fileName(), prefix) &&
+        entry.lastModified() < kProcessStart)
+      QFile::remove(entry.absoluteFilePath());
+  }
+}
+
+QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// The caller asked for FileName: the error names that rather than our temporary file.
+[[noreturn]] void RaiseWriteFailure(const QString& FileName, const QString& Reason) {
+  throw EWriteError(QStringLiteral("Cannot write file \"%1\". %2").arg(FileName, Reason));
+}
+
+// The temporary file of a replacement, which keeps the system's reason for a write that failed
+// (a full disk, a file too large), so that the error can say why.
+class TReplacementFile : public TFileStream {
+ public:
+  explicit TReplacementFile(const QString& FileName) : TFileStream(FileName, fmCreate) {}
+  std::int64_t Write(const void* Buffer, std::int64_t Count) override {
+    errno = 0;
+    const std::int64_t written = TFileStream::Write(Buffer, Count);
+    if (written < Count && errno != 0) failure_ = SystemReason();
+    return written;
+  }
+  const QString& Failure() const { return failure_; }
+
+ private:
+  QString failure_;
+};
+
+void WriteAndSync(const QString& FileName, const QString& tempName,
+                  const std::function<void(TStream&)>& Write) {
+  TReplacementFile stream(tempName);
+  try {
+    Write(stream);
+  } catch (const EWriteError&) {
+    if (stream.Failure().isEmpty()) throw;
+    RaiseWriteFailure(FileName, stream.Failure());
+  }
+  if (::fsync(stream.Handle()) != 0) RaiseWriteFailure(FileName, SystemReason());
 }
 
 }  // namespace
@@ -55,24 +122,30 @@ QString NewGuidText() { return QUuid::createUuid().toString(QUuid::WithBraces).t
 
 QString GetTempFileName(const QString& Ext) { return GetTempDirectory() + NewGuidText() + Ext; }
 
+QString TempFileBeside(const QString& Target) {
+  const QFileInfo target(Target);
+  RemoveStaleTempFiles(target);
+  const quint64 token = QRandomGenerator::system()->generate64() >> (64 - 4 * kTempTokenLength);
+  return target.absolutePath() + u'/' + TempFilePrefix(target) +
+         QStringLiteral("%1").arg(token, kTempTokenLength, 16, QChar(u'0')) + kTempSuffix;
+}
+
 void AtomicReplaceFile(const QString& FileName,
                        const std::function<void(TStream& Stream)>& Write) {
   const QString target = ResolvedTarget(FileName);
-  // Same folder as the target, so the final rename never crosses file systems.
-  const QString tempName = QFileInfo(target).absolutePath() + u'/' + NewGuidText() + ".tmp";
+  const QString tempName = TempFileBeside(target);
   try {
     try {
-      WriteAndSync(tempName, Write);
+      WriteAndSync(FileName, tempName, Write);
     } catch (const EFCreateError& error) {
-      // The caller asked for FileName; name that rather than our temporary file.
       const QString reason = error.Message().section(QStringLiteral("\". "), 1);
       throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, reason));
     }
     if (QFile::exists(target)) QFile::setPermissions(tempName, QFile::permissions(target));
     if (std::rename(QFile::encodeName(tempName).constData(),
                     QFile::encodeName(target).constData()) != 0) {
-      throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2")
-                              .arg(FileName, QString::fromLocal8Bit(std::strerror(errno))));
+      throw EFCreateError(
+          QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, SystemReason()));
     }
   } catch (...) {
     QFile::remove(tempName);

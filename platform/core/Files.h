@@ -14,11 +14,20 @@ QString NewGuidText();
 // The temporary folder + a fresh GUID text + Ext (".tmp" by default). The file is not created.
 QString GetTempFileName(const QString& Ext = QStringLiteral(".tmp"));
 
+// A name for a temporary file beside Target (in Target's folder, so that renaming it over
+// Target never crosses file systems), recognisable as ours: ".<Target's name>.<12 random hex
+// digits>.tmp", for instance ".report.qld.3f09a1c2b7de.tmp". The file is not created.
+// Temporary files of Target that a process ended before this one started left behind (a save
+// the system killed) are removed first; fresh ones, of saves running now, are kept.
+QString TempFileBeside(const QString& Target);
+
 // Replaces FileName with what Write puts into the stream it is given. The bytes go to a
-// temporary file in the same folder, which is then renamed over FileName, so readers see
-// either the old file or the new one. When Write raises or the file cannot be written,
-// FileName is left as it was, the temporary file is removed and the error passes on.
-// An existing target's permissions are kept.
+// temporary file beside the target (TempFileBeside), which is then renamed over FileName, so
+// readers see either the old file or the new one. When Write raises or the file cannot be
+// written, FileName is left as it was, the temporary file is removed and the error passes on;
+// a write the system refuses (a full disk) raises EWriteError
+// "Cannot write file "<FileName>". <the system's reason>".
+// An existing target's permissions are kept; a symbolic link's target is replaced.
 void AtomicReplaceFile(const QString& FileName, const std::function<void(TStream& Stream)>& Write);
 
 bool FileExists(const QString& FileName);
