@@ -64,8 +64,9 @@ int FinishStep(z_stream& stream, int (*code)(z_streamp, int), int (*check)(int))
 
 // Runs deflate or inflate with Z_FINISH over the whole input into out. Once out is full, what
 // follows goes to a small probe first: output that fits the first guess exactly ends there
-// without growing it. Otherwise out grows by step or by half its size, whichever is more, so
-// that the bytes the growth moves stay a small multiple of the output.
+// without growing it. Otherwise out grows to hold the probe's bytes and then by step or by half
+// its size, whichever is more, so that the bytes the growth moves stay a small multiple of the
+// output. A step may be smaller than the probe.
 void FinishInto(z_stream& stream, int (*code)(z_streamp, int), QByteArray& out, qsizetype step,
                 int (*check)(int)) {
   Bytef probe[4096];
@@ -80,8 +81,8 @@ void FinishInto(z_stream& stream, int (*code)(z_streamp, int), QByteArray& out, 
     const bool ended = FinishStep(stream, code, check) == Z_STREAM_END;
     const auto probed = static_cast<qsizetype>(stream.total_out) - full;
     if (probed > 0) {
-      const qint64 grown = ended ? full + probed
-                                 : std::min<qint64>(INT_MAX, full + std::max(step, full / 2));
+      const qint64 room = ended ? 0 : std::max(step, full / 2);
+      const qint64 grown = std::min<qint64>(INT_MAX, qint64{full} + probed + room);
       if (grown < full + probed) check(Z_MEM_ERROR);
       // Reserved exactly: a byte array's own growth would round the block up to a power of two.
       out.reserve(static_cast<qsizetype>(grown));

@@ -2,8 +2,10 @@
 
 #include <zlib.h>
 
+#include <functional>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "QtPrinters.h"
 #include "foundation/QelZLib.h"
@@ -114,6 +116,99 @@ TEST(Compression, DecompressBufGrowsPastASmallEstimate) {
     DecompressBuf(packed.constData(), packedBytes, estimate, unpacked, unpackedBytes);
     EXPECT_EQ(unpacked, data) << estimate;
     EXPECT_EQ(unpackedBytes, 300000) << estimate;
+  }
+}
+
+// zlib's settings as another writer may choose them.
+struct TZlibSettings {
+  int level, windowBits, memLevel, strategy;
+};
+
+// What system zlib itself makes of data with the given settings.
+QByteArray SystemDeflated(const QByteArray& data, const TZlibSettings& settings) {
+  z_stream z{};
+  EXPECT_EQ(deflateInit2(&z, settings.level, Z_DEFLATED, settings.windowBits, settings.memLevel,
+                         settings.strategy),
+            Z_OK);
+  QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(data.size()))),
+                 Qt::Uninitialized);
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&z, Z_FINISH), Z_STREAM_END);
+  out.resize(static_cast<qsizetype>(z.total_out));
+  deflateEnd(&z);
+  return out;
+}
+
+// The output lengths at which DecompressBuf's block is full when it has no estimate, for a
+// stream of Packed bytes: its first guess, four times the packed bytes in whole 256-byte units;
+// then its 4 KiB probe; then each growth by the first guess or half the block, whichever is more.
+std::vector<qsizetype> FillPoints(qsizetype Packed, qsizetype UpTo) {
+  const qsizetype guess = std::max<qsizetype>((Packed * 4 + 255) & ~qsizetype{255}, 256);
+  std::vector<qsizetype> points;
+  for (qsizetype full = guess; full <= UpTo; full += 4096 + std::max(guess, full / 2)) {
+    points.push_back(full);
+    points.push_back(full + 4096);
+  }
+  return points;
+}
+
+// Data of the given kind whose length sits at the Point-th fill point of its own stream (the
+// packed length moves a little with the data's).
+QByteArray DataAtFillPoint(const std::function<QByteArray(qsizetype)>& Make,
+                           const TZlibSettings& Settings, size_t Point, qsizetype Near) {
+  qsizetype length = Near;
+  for (int settle = 0; settle < 4; ++settle) {
+    const auto points = FillPoints(SystemDeflated(Make(length), Settings).size(), 4 * Near);
+    if (Point >= points.size() || points[Point] == length) break;
+    length = points[Point];
+  }
+  return Make(length);
+}
+
+// Streams other writers make, without a size estimate: every level, several window, memory and
+// strategy settings, plain and text-like data, lengths at and beside each point where the block
+// fills and grows. DecompressBuf gives exactly what the stream of system zlib holds.
+TEST(Compression, DecompressBufReadsOtherWritersStreamsWithoutAnEstimate) {
+  std::vector<TZlibSettings> settings;
+  for (int level = 0; level <= 9; ++level) settings.push_back({level, 15, 8, Z_DEFAULT_STRATEGY});
+  settings.insert(settings.end(), {{9, 9, 1, Z_DEFAULT_STRATEGY},
+                                   {6, 12, 9, Z_FILTERED},
+                                   {1, 15, 8, Z_HUFFMAN_ONLY},
+                                   {6, 15, 8, Z_RLE},
+                                   {9, 15, 8, Z_FIXED}});
+  const std::function<QByteArray(qsizetype)> kinds[] = {
+      [](qsizetype n) {
+        QByteArray plain(n, Qt::Uninitialized);
+        for (qsizetype i = 0; i < n; ++i) plain[i] = static_cast<char>('a' + i % 23);
+        return plain;
+      },
+      [](qsizetype n) { return Bytes(n, true); },
+  };
+  constexpr qsizetype kLongest = 160000;
+  for (const TZlibSettings& s : settings) {
+    for (size_t kind = 0; kind < std::size(kinds); ++kind) {
+      std::vector<QByteArray> cases = {kinds[kind](0), kinds[kind](1), kinds[kind](99999)};
+      const auto points = FillPoints(SystemDeflated(kinds[kind](kLongest), s).size(), kLongest);
+      for (size_t point = 0; point < points.size(); ++point) {
+        const QByteArray at = DataAtFillPoint(kinds[kind], s, point, points[point]);
+        for (qsizetype beside : {-1, 0, 1})
+          cases.push_back(kinds[kind](at.size() + beside));
+      }
+      for (const QByteArray& data : cases) {
+        const QByteArray packed = SystemDeflated(data, s);
+        QByteArray unpacked;
+        int unpackedBytes = -1;
+        ASSERT_NO_THROW(DecompressBuf(packed.constData(), static_cast<int>(packed.size()), 0,
+                                      unpacked, unpackedBytes))
+            << "level " << s.level << " strategy " << s.strategy << " kind " << kind << ": "
+            << data.size() << " bytes packed into " << packed.size();
+        ASSERT_EQ(unpacked, data) << "level " << s.level << " kind " << kind << " " << data.size();
+        EXPECT_EQ(unpackedBytes, data.size());
+      }
+    }
   }
 }
 
