@@ -160,6 +160,75 @@ constexpr std::int64_t kMostInflation = 1032;
 // How much of a compressed document is inflated at a time: enough to keep zlib's calls few,
 // small enough to stay in the processor's cache while the records are taken from it.
 constexpr std::int64_t kInflateWindow = 1 << 18;
+// The most packed bytes N plain bytes may take: deflate's stored blocks, a sync flush for each
+// piece a writer deflates apart and the stream's frame cost far less than a quarter more.
+std::int64_t MostDeflated(std::int64_t Plain) { return Plain + Plain / 4 + (1 << 16); }
+// How much of a stored document is read to recognise it before the rest.
+constexpr std::int64_t kRecognisedBytes = 1 << 16;
+
+// Where the parts of a stored document lie, told by its trailer or, without one, by its first
+// int32. Start holds the document's first bytes (at least four, when it has that many), Trailer
+// its last ones, Size its length.
+struct TStoredLayout {
+  bool Packed = false;
+  // The plain bytes: the stored ones before the trailer, or as many as the packed ones give.
+  std::int64_t PlainSize = 0;
+  // The packed bytes behind the compressed length, before the trailer.
+  std::int64_t PackedSize = 0;
+};
+
+TStoredLayout LayoutOf(QByteArrayView Start, QByteArrayView Trailer, std::int64_t Size) {
+  const bool trailed = Trailer == kPlainTrailer || Trailer == kPackedTrailer;
+  const std::int64_t body = Size - (trailed ? kTrailerBytes : 0);
+  TStoredLayout layout;
+  layout.Packed = Trailer == kPackedTrailer;
+  if (!trailed) {
+    if (body < 4) Damaged(QStringLiteral("it holds only %1 bytes").arg(body));
+    layout.Packed = Int32At(Start, 0) > kLastUntrailedPlainVersion;
+  }
+  if (!layout.Packed) {
+    layout.PlainSize = body;
+    return layout;
+  }
+  if (body < 4) Damaged(QStringLiteral("it ends before its compressed length"));
+  layout.PlainSize = Int32At(Start, 0);
+  layout.PackedSize = body - 4;
+  if (layout.PlainSize < 0 || layout.PlainSize > kMostInflation * layout.PackedSize ||
+      layout.PackedSize > MostDeflated(layout.PlainSize))
+    Damaged(QStringLiteral("a compressed length of %1 for %2 bytes")
+                .arg(layout.PlainSize)
+                .arg(layout.PackedSize));
+  return layout;
+}
+
+QByteArrayView TrailerOf(QByteArrayView Stored) {
+  return Stored.last(std::min<qsizetype>(kTrailerBytes, Stored.size()));
+}
+
+QByteArray ReadAt(TStream& Stream, std::int64_t Position, std::int64_t Count) {
+  QByteArray bytes(static_cast<qsizetype>(Count), Qt::Uninitialized);
+  Stream.SetPosition(Position);
+  Stream.ReadBuffer(bytes.data(), Count);
+  return bytes;
+}
+
+// The first Count plain bytes of a packed document whose first packed bytes are Packed.
+QByteArray FirstInflated(QByteArrayView Packed, std::int64_t Count) {
+  TByteViewStream source(Packed);
+  TDecompressionStream inflater(&source);
+  QByteArray plain(static_cast<qsizetype>(Count), Qt::Uninitialized);
+  try {
+    plain.resize(static_cast<qsizetype>(inflater.ReadUpTo(plain.data(), Count)));
+  } catch (const EDecompressionError& e) {
+    Damaged(QStringLiteral("its compressed data does not start as such (%1)").arg(e.Message()));
+  }
+  return plain;
+}
+
+void CheckVersion(std::int32_t Version) {
+  if (Version < TGridDocument::FirstVersion || Version > TGridDocument::CurrentVersion)
+    throw EReadError(QStringLiteral("Grid documents of version %1 cannot be read").arg(Version));
+}
 
 }  // namespace
 
@@ -300,26 +369,14 @@ QByteArray TDocumentPacker::Finish() {
 // Reading
 
 TPlainDocumentStream::TPlainDocumentStream(QByteArrayView Stored) {
-  const QByteArrayView trailer = Stored.last(std::min<qsizetype>(kTrailerBytes, Stored.size()));
-  const bool trailed = trailer == kPlainTrailer || trailer == kPackedTrailer;
-  bool packed = trailer == kPackedTrailer;
-  QByteArrayView body = Stored;
-  if (trailed) body.chop(kTrailerBytes);
-  if (!trailed) {
-    if (body.size() < 4) Damaged(QStringLiteral("it holds only %1 bytes").arg(body.size()));
-    packed = Int32At(body, 0) > kLastUntrailedPlainVersion;
-  }
-  if (!packed) {
-    ahead_ = body;
-    size_ = body.size();
+  const TStoredLayout layout = LayoutOf(Stored, TrailerOf(Stored), Stored.size());
+  size_ = layout.PlainSize;
+  if (!layout.Packed) {
+    ahead_ = Stored.first(static_cast<qsizetype>(size_));
     return;
   }
-  if (body.size() < 4) Damaged(QStringLiteral("it ends before its compressed length"));
-  size_ = Int32At(body, 0);
-  body = body.sliced(4);
-  if (size_ < 0 || size_ > kMostInflation * body.size())
-    Damaged(QStringLiteral("a compressed length of %1 for %2 bytes").arg(size_).arg(body.size()));
-  packed_ = std::make_unique<TByteViewStream>(body);
+  packed_ = std::make_unique<TByteViewStream>(
+      Stored.sliced(4, static_cast<qsizetype>(layout.PackedSize)));
   inflater_ = std::make_unique<TDecompressionStream>(packed_.get());
   window_.resize(static_cast<qsizetype>(std::min(kInflateWindow, size_ + 1)));
 }
@@ -402,9 +459,19 @@ void TPlainDocumentStream::Refill() {
   Inflate(std::min<std::int64_t>(window_.size(), size_ + 1 - inflated_));
 }
 
-bool TGridDocument::HasMagic(TPlainDocumentStream& Plain) {
-  char head[8];
-  return Plain.Read(head, sizeof head) == sizeof head && std::memcmp(head + 4, kMagic, 4) == 0;
+bool TGridDocument::IsDocument(TStream& Stored) {
+  const std::int64_t size = Stored.Size();
+  const QByteArray start = ReadAt(Stored, 0, std::min(size, kRecognisedBytes));
+  const QByteArray trailer =
+      size > kRecognisedBytes ? ReadAt(Stored, size - kTrailerBytes, kTrailerBytes) : TrailerOf(start).toByteArray();
+  const TStoredLayout layout = LayoutOf(start, trailer, size);
+  constexpr int kHeadBytes = 8;
+  const QByteArray head =
+      layout.Packed ? FirstInflated(QByteArrayView(start).sliced(4), std::min<std::int64_t>(kHeadBytes, layout.PlainSize))
+                    : start.first(static_cast<qsizetype>(std::min<std::int64_t>(kHeadBytes, layout.PlainSize)));
+  if (head.size() < kHeadBytes || std::memcmp(head.constData() + 4, kMagic, 4) != 0) return false;
+  CheckVersion(Int32At(head, 0));
+  return true;
 }
 
 TGridDocument TGridDocument::ReadHead(TPlainDocumentStream& Plain) {
@@ -415,9 +482,7 @@ TGridDocument TGridDocument::ReadHead(TPlainDocumentStream& Plain) {
     TRecordTag magic;
     if (!first.TryTag(magic) || !magic.Is(kMagic)) Damaged(QStringLiteral("it has no document magic"));
   }
-  if (doc.Version < FirstVersion || doc.Version > CurrentVersion)
-    throw EReadError(
-        QStringLiteral("Grid documents of version %1 cannot be read").arg(doc.Version));
+  CheckVersion(doc.Version);
   TRecordReader in(&Plain, doc.Version);
   if (doc.Version < HeaderVersion) {
     // The oldest documents have no header of their own: the shape follows the magic.

@@ -292,8 +292,11 @@ class TGridDocument {
   void WriteHead(TStream* Out) const;
   // One block behind the head: its index, then its payload as int32 length and bytes.
   static void WriteBlock(TStream* Out, std::int32_t Index, const void* Payload, std::int64_t Size);
-  // Whether the plain bytes carry the document magic "QELG" behind their version.
-  static bool HasMagic(TPlainDocumentStream& Plain);
+  // Whether Stored holds a grid document: its plain bytes start with a version and the magic
+  // "QELG". Reads only Stored's first bytes and its trailer, so that whatever is no document,
+  // or is longer than its compressed length allows, is told before the whole is read. Raises
+  // EReadError for a damaged form or a version that cannot be read.
+  static bool IsDocument(TStream& Stored);
   // Reads the version, magic and header of a plain document of any version from the first to
   // the current one, leaving Plain at the first block. Anything malformed raises EReadError
   // naming the fault.

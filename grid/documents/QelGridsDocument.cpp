@@ -1,4 +1,5 @@
 // Saving and loading a whole grid as a document: the grid's side of TGridDocument.
+#include <QFileInfo>
 #include <QtEndian>
 #include <cstdlib>
 #include <cstring>
@@ -397,8 +398,10 @@ void TCustomQelGrid::CaptureSettings(TGridSettings& S) {
 // ---------------------------------------------------------------------------------------------
 // Loading
 
+// A missing file is passed over; anything else that is there and cannot be read (a folder)
+// raises with the system's reason.
 void TCustomQelGrid::LoadFromFile(const WideString& FileName) {
-  if (!FileExists(FileName)) return;
+  if (!QFileInfo::exists(FileName)) return;
   TFileStream file(FileName, fmOpenRead | fmShareDenyNone);
   LoadFromStream(&file);
 }
@@ -413,12 +416,11 @@ void TCustomQelGrid::LoadFromStream(TStream* Stream) {
 }
 
 void TCustomQelGrid::LoadDocument(TStream* Stream) {
-  const QByteArray stored = ReadWhole(Stream);
-  TPlainDocumentStream head(stored);
-  if (!TGridDocument::HasMagic(head)) {
+  if (!TGridDocument::IsDocument(*Stream)) {
     MessageBox(LoadResString(SInvalidDataType), LoadResString(SErrorCaption), MB_ICONINFORMATION);
     return;
   }
+  const QByteArray stored = ReadWhole(Stream);
   // The whole document goes into a grid of its own first: whatever it holds that the records'
   // readers refuse is found there, before this grid loses anything. This grid then reads the
   // head again and takes the cells over, so that no cell is read twice. Each grid reads the

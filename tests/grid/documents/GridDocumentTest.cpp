@@ -6,7 +6,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtEndian>
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <random>
 
 #include "DocumentTestSupport.h"
 #include "GridFixture.h"
@@ -18,6 +21,7 @@
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Picture.h"
 #include "platform/services/MessageBoxes.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ProcessorsLimit.h"
 
 namespace qel::testing {
@@ -791,6 +795,116 @@ TEST(GridDocument, BlocksOfUnknownKindsAreSkipped) {
   EXPECT_TRUE(resaved.contains(SetInt32(written, 4, static_cast<std::int32_t>(written.size() - 8 + 29))));
 }
 
+// The check value that closes compressed data is verified in a document of any size, with or
+// without its trailer: any of its bytes damaged, the document is refused and the grid kept.
+TEST(GridDocument, ADamagedCheckValueIsRefused) {
+  FullGrid source;
+  const QByteArray packed = Saved(source.grid, true);
+  const qsizetype checkValue = packed.size() - 7 - 4;
+  for (bool trailed : {true, false}) {
+    for (int byte = 0; byte < 4; ++byte) {
+      SCOPED_TRACE(::testing::Message() << "trailed " << trailed << " byte " << byte);
+      QByteArray bad = packed;
+      bad[checkValue + byte] = static_cast<char>(bad[checkValue + byte] ^ 0x40);
+      if (!trailed) bad.chop(7);
+      FullGrid target;
+      const QByteArray before = Saved(target.grid, false);
+      EXPECT_THROW(Load(target.grid, bad), EReadError);
+      EXPECT_EQ(Difference(Saved(target.grid, false), before).toStdString(), "");
+    }
+  }
+}
+
+// A stream of 2 GiB - 1 bytes that holds Start at its start, Trailer at its end and zeros
+// between, and counts the bytes read from it.
+class TVastStream : public TStream {
+ public:
+  TVastStream(QByteArray Start, QByteArray Trailer) : start_(std::move(Start)), trailer_(std::move(Trailer)) {}
+  std::int64_t Read(void* Buffer, std::int64_t Count) override {
+    Count = std::clamp<std::int64_t>(Count, 0, kSize - position_);
+    auto* out = static_cast<char*>(Buffer);
+    for (std::int64_t i = 0; i < Count; ++i, ++position_) out[i] = ByteAt(position_);
+    read += Count;
+    return Count;
+  }
+  std::int64_t Write(const void*, std::int64_t) override { return 0; }
+  std::int64_t Seek(std::int64_t Offset, TSeekOrigin Origin) override {
+    position_ = (Origin == soBeginning ? 0 : Origin == soCurrent ? position_ : kSize) + Offset;
+    return position_;
+  }
+  std::int64_t read = 0;
+
+ private:
+  static constexpr std::int64_t kSize = (std::int64_t{1} << 31) - 1;
+  char ByteAt(std::int64_t At) const {
+    if (At < start_.size()) return start_[At];
+    const std::int64_t fromEnd = kSize - At;
+    return fromEnd <= trailer_.size() ? trailer_[trailer_.size() - fromEnd] : '\0';
+  }
+  QByteArray start_, trailer_;
+  std::int64_t position_ = 0;
+};
+
+// A document of 2 GiB is told from its first bytes and its trailer, before the rest is read:
+// no document magic, a compressed length far too short for the stored bytes, compressed data
+// that is no such thing, a version that cannot be read. Each is refused as a whole document
+// would be, having read no more than a small piece.
+TEST(GridDocument, VastDocumentsAreRefusedFromTheirHeaderBeforeTheWholeIsRead) {
+  FullGrid source;
+  const QByteArray plain = Saved(source.grid, false);
+  const QByteArray packed = Saved(source.grid, true);
+  struct Case {
+    const char* name;
+    QByteArray start, trailer;
+    const char* message;  // the start of the error's, or nothing for the message box
+  } cases[] = {
+      {"not a grid document", SetInt32(plain, 4, 0x47474747), "Decrypt", nullptr},
+      {"compressed length too short", packed.chopped(7), "Encrypt",
+       "Damaged grid document: a compressed length of"},
+      {"no compressed data", Bytes().i32(1800000000).raw("not zlib").b, "Encrypt",
+       "Damaged grid document: its compressed data"},
+      {"untrailed, no compressed data", Bytes().i32(1800000000).raw("not zlib").b, "",
+       "Damaged grid document: its compressed data"},
+      {"version too new", SetInt32(plain, 0, 99), "Decrypt",
+       "Grid documents of version 99 cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FullGrid target;
+    const QByteArray before = Saved(target.grid, false);
+    MessageBoxService().Reset();
+    TVastStream vast(c.start, c.trailer);
+    if (c.message) {
+      try {
+        target.grid.LoadFromStream(&vast);
+        ADD_FAILURE() << "loaded";
+      } catch (const EReadError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QString::fromUtf8(c.message))) << e.what();
+      }
+    } else {
+      target.grid.LoadFromStream(&vast);
+      EXPECT_EQ(MessageBoxService().Log().size(), 1u);
+    }
+    EXPECT_LE(vast.read, 1 << 20);
+    EXPECT_EQ(Difference(Saved(target.grid, false), before).toStdString(), "");
+  }
+}
+
+// A folder is no document: loading one raises with the system's reason, where a missing file
+// is passed over.
+TEST(GridDocument, LoadingAFolderRaisesWhy) {
+  QTemporaryDir dir;
+  FullGrid target;
+  try {
+    target.grid.LoadFromFile(dir.path());
+    ADD_FAILURE() << "a folder loaded";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"%1\". %2")
+                               .arg(dir.path(), QString::fromLocal8Bit(std::strerror(EISDIR))));
+  }
+  EXPECT_EQ(target.grid.Cells(5, 2)->Text(), QStringLiteral("footer"));
+}
+
 TEST(GridDocument, FailingSaveToFileKeepsTheOldFile) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("grid.qld"));
@@ -807,13 +921,39 @@ TEST(GridDocument, FailingSaveToFileKeepsTheOldFile) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), old);
   file.close();
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("grid.qld")});
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("grid.qld")});
 
   TQelGrid copy(nullptr);
   copy.LoadFromFile(path);
   EXPECT_EQ(copy.Cells(5, 2)->Text(), QStringLiteral("footer"));
   copy.LoadFromFile(dir.filePath(QStringLiteral("missing.qld")));
   EXPECT_EQ(copy.Rows(), 6);
+}
+
+// A save onto a disk that fills up (a file-size limit in a child process) is raised naming
+// the document and the system's reason, and the old document stays as it was.
+TEST(GridDocument, SaveOntoAFullDiskSaysWhichFileAndWhy) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("grid.qld"));
+  FullGrid source;
+  source.grid.SaveToFile(path, true);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray old = file.readAll();
+  file.close();
+  // Text that packs poorly, so that the new document outgrows the old one.
+  std::mt19937 random(5);
+  QString noise;
+  for (int i = 0; i < 60000; ++i) noise += QChar(u'a' + static_cast<char16_t>(random() % 26));
+  source.grid.Cells(3, 1)->SetText(noise);
+  const std::string failure = qel::testing::FailureUnderFileSizeLimit(old.size(), [&] {
+    source.grid.SaveToFile(path, true);
+  });
+  EXPECT_EQ(QString::fromStdString(failure), QStringLiteral("Cannot write file \"%1\". %2")
+                                                 .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), old);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("grid.qld")});
 }
 
 }  // namespace
