@@ -25,7 +25,9 @@ namespace qel {
 namespace {
 
 constexpr int MaxControlWordLength = 32;
-constexpr int MaxParameterDigits = 10;
+// Numbers of control words are held to this magnitude; none means more (the largest
+// picture, binary run or Unicode unit is far below), and ten times it still is an int.
+constexpr int MaxParameter = 100'000'000;
 constexpr int MaxTabStops = 64;
 constexpr int DefaultCodePage = 936;
 constexpr int DefaultHalfPoints = 24;
@@ -33,6 +35,11 @@ constexpr int DefaultHalfPoints = 24;
 constexpr int MaxTwips = 31680;
 
 int Twips(int value) { return std::clamp(value, -MaxTwips, MaxTwips); }
+
+// A font size word's half-points: the default without a positive number, at most 1638 points.
+int HalfPoints(bool hasParameter, int parameter) {
+  return hasParameter && parameter > 0 ? std::min(parameter, 3276) : DefaultHalfPoints;
+}
 
 enum class Destination { Text, FontTable, ColorTable, Picture, FieldInstruction, Numbering, NumberText, Skip };
 
@@ -52,6 +59,11 @@ struct CharProps {
   int color = 0;  // colour table index; 0: automatic
   int back = 0;
   QTextCharFormat::VerticalAlignment vertical = QTextCharFormat::AlignNormal;
+  // After \dbch the text is double-byte (Chinese) text, whose size and boldness writers may
+  // give as associated properties (\afs, \ab) said in that state; 0 and -1: not given.
+  bool doubleByte = false;
+  int doubleByteHalfPoints = 0;
+  int doubleByteBold = -1;
   bool operator==(const CharProps&) const = default;
 };
 
@@ -275,16 +287,18 @@ void Reader::ControlSequence() {
     negative = true;
     ++pos_;
   }
-  long long value = 0;
-  int digits = 0;
+  // The number is held to MaxParameter while its digits are read, so no control word's
+  // arithmetic on it (half-points to twips and the like) can leave the range of int.
+  int value = 0;
+  bool hasDigits = false;
   while (pos_ < in_.size() && in_[pos_] >= '0' && in_[pos_] <= '9') {
-    if (digits < MaxParameterDigits) value = value * 10 + (in_[pos_] - '0');
-    ++digits;
+    const int digit = in_[pos_] - '0';
+    value = value > (MaxParameter - digit) / 10 ? MaxParameter : value * 10 + digit;
+    hasDigits = true;
     ++pos_;
   }
   if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
-  value = std::clamp(negative ? -value : value, -2147483647LL, 2147483647LL);
-  if (!groups_.empty()) ControlWord(word, digits > 0, int(value));
+  if (!groups_.empty()) ControlWord(word, hasDigits, negative ? -value : value);
 }
 
 void Reader::ControlSymbol(char symbol) {
@@ -460,8 +474,15 @@ bool Reader::CharacterWord(const QByteArray& word, bool hasParameter, int parame
   // \plain resets the format; being a field's result is no format and stays.
   if (word == "plain") changed = CharProps{.link = chars.link};
   else if (word == "f") changed.font = parameter;
-  else if (word == "fs") changed.halfPoints = hasParameter && parameter > 0 ? std::min(parameter, 3276) : DefaultHalfPoints;
+  else if (word == "fs") changed.halfPoints = HalfPoints(hasParameter, parameter);
   else if (word == "b") changed.bold = on;
+  else if (word == "loch" || word == "hich") changed.doubleByte = false;
+  else if (word == "dbch") changed.doubleByte = true;
+  else if (word == "afs") {
+    if (chars.doubleByte) changed.doubleByteHalfPoints = HalfPoints(hasParameter, parameter);
+  } else if (word == "ab") {
+    if (chars.doubleByte) changed.doubleByteBold = on;
+  }
   else if (word == "i") changed.italic = on;
   else if (const std::uint8_t* type = UnderlineWord(word)) changed.underline = on ? *type : CFU_UNDERLINENONE;
   else if (word == "ulnone") changed.underline = CFU_UNDERLINENONE;
@@ -763,8 +784,10 @@ QTextCharFormat Reader::CharFormat(const CharProps& chars) const {
     format.setProperty(CharsetProperty, font->second.charset);
     if (font->second.pitch != DEFAULT_PITCH) SetPitch(format, std::uint8_t(font->second.pitch));
   }
-  format.setFontPointSize(chars.halfPoints / 2.0);
-  format.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
+  const bool doubleByteSize = chars.doubleByte && chars.doubleByteHalfPoints > 0;
+  const bool doubleByteBold = chars.doubleByte && chars.doubleByteBold >= 0;
+  format.setFontPointSize((doubleByteSize ? chars.doubleByteHalfPoints : chars.halfPoints) / 2.0);
+  format.setFontWeight((doubleByteBold ? chars.doubleByteBold == 1 : chars.bold) ? QFont::Bold : QFont::Normal);
   format.setFontItalic(chars.italic);
   if (chars.underline != CFU_UNDERLINENONE) SetUnderlineType(format, std::uint8_t(chars.underline));
   if (chars.offset != 0) format.setProperty(OffsetProperty, chars.offset);

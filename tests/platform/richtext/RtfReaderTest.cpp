@@ -90,6 +90,29 @@ TEST(RtfReader, ChineseAsUnicodeAndAsGbkBytes) {
             QString::fromUtf8("café"));
 }
 
+// Writers give the size and boldness of Chinese runs as associated properties said after \dbch;
+// said elsewhere (for right-to-left text), or for Latin text after \loch, they change nothing.
+TEST(RtfReader, ChineseRunsTakeTheirAssociatedSizeAndBold) {
+  const struct {
+    QByteArray run;
+    double points;
+    bool bold;
+  } cases[] = {
+      {"\\loch\\cf2\\dbch\\afs36\\ab\\dbch \\u20013?\\u25991?", 18, true},
+      {"\\b\\fs36\\dbch\\afs20\\ab0 \\u20013?\\u25991?", 10, false},
+      {"\\rtlch\\afs20\\ab0\\ltrch\\b\\fs36\\dbch \\u20013?\\u25991?", 18, true},
+      {"\\dbch\\afs36\\ab\\loch ab", 12, false},
+      {"\\dbch\\afs36\\ab\\plain\\dbch \\u20013?\\u25991?", 12, false},
+  };
+  for (const auto& c : cases) {
+    const auto document = Read("{\\rtf1{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}{" + c.run + "}}");
+    ASSERT_EQ(document->toPlainText().size(), 2) << c.run.constData();
+    const QTextCharFormat format = FormatAt(*document, 1);
+    EXPECT_EQ(format.fontPointSize(), c.points) << c.run.constData();
+    EXPECT_EQ(format.fontWeight() == QFont::Bold, c.bold) << c.run.constData();
+  }
+}
+
 TEST(RtfReader, ParagraphFormats) {
   const auto document = Read(
       "{\\rtf1 \\pard\\qc\\li720\\ri360\\fi-180\\sb120\\sa240 centred\\par"
@@ -258,6 +281,26 @@ TEST(RtfReader, MalformedInputGivesTheTextReadSoFar) {
     QTextDocument document;
     ReadRichText(c.rtf, document);
     EXPECT_EQ(document.toPlainText(), c.text) << c.rtf.left(60).constData();
+  }
+}
+
+// Raising and lowering by a number beyond any range raises or lowers as far as text goes, in
+// the direction the word says: the number never wraps around.
+TEST(RtfReader, RaisedAndLoweredTextKeepsItsDirectionForAnyNumber) {
+  const struct {
+    const char* word;
+    int twips;
+  } cases[] = {
+      {"\\up2147483647", 31680},          {"\\dn2147483647", -31680},
+      {"\\up99999999999999999999", 31680}, {"\\dn4294967296", -31680},
+      {"\\up-2147483648", -31680},        {"\\dn-2147483648", 31680},
+      {"\\up214748365", 31680},           {"\\up6", 60},
+      {"\\dn-3", 30},                     {"\\up", 60},
+  };
+  for (const auto& c : cases) {
+    const auto document = Read(QByteArray("{\\rtf1 a{") + c.word + " b}}");
+    ASSERT_EQ(document->toPlainText(), "ab") << c.word;
+    EXPECT_EQ(FormatAt(*document, 1).intProperty(OffsetProperty), c.twips) << c.word;
   }
 }
 
