@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QStringList>
 #include <QUrl>
+#include <algorithm>
+#include <utility>
 
 #include "platform/core/AnsiText.h"
 #include "platform/core/Exceptions.h"
@@ -34,8 +36,29 @@ QString MimeType(TClipboardFormat format) {
   return QStringLiteral("application/x-qel-format-%1").arg(format);
 }
 
+// Formats that desktop programs exchange under a MIME type of their own: such a format is put
+// under both types and read from either.
+constexpr std::pair<const char*, const char*> DesktopFormats[] = {{"Rich Text Format", "text/rtf"}};
+
+QString DesktopMimeType(TClipboardFormat format) {
+  const QString name = ClipboardFormatName(format);
+  for (const auto& [formatName, mime] : DesktopFormats)
+    if (!name.isEmpty() && name.compare(QLatin1String(formatName), Qt::CaseInsensitive) == 0) return QString::fromLatin1(mime);
+  return {};
+}
+
+// The MIME type the clipboard holds the format under: its own, else its desktop one; empty when
+// it holds neither.
+QString HeldMimeType(const QMimeData& data, TClipboardFormat format) {
+  for (const QString& mime : {MimeType(format), DesktopMimeType(format)})
+    if (!mime.isEmpty() && data.hasFormat(mime)) return mime;
+  return {};
+}
+
 TClipboardFormat FormatOfMime(const QString& mime) {
   if (mime == QLatin1String(TextMime)) return CF_UNICODETEXT;
+  for (const auto& [formatName, desktopMime] : DesktopFormats)
+    if (mime == QLatin1String(desktopMime)) return RegisterClipboardFormat(QString::fromLatin1(formatName));
   const QString prefix = QStringLiteral("application/x-qel-");
   if (!mime.startsWith(prefix)) return 0;
   const QString rest = mime.mid(prefix.size());
@@ -128,14 +151,16 @@ void TClipboard::Clear() {
 
 bool TClipboard::HasFormat(TClipboardFormat format) const {
   const QMimeData* data = Current();
-  return data && data->hasFormat(MimeType(format));
+  if (data && IsTextFormat(format)) return data->hasFormat(MimeType(format));
+  return data && !HeldMimeType(*data, format).isEmpty();
 }
 
 std::vector<TClipboardFormat> TClipboard::Formats() const {
   std::vector<TClipboardFormat> formats;
   if (const QMimeData* data = Current()) {
     for (const QString& mime : data->formats()) {
-      if (const TClipboardFormat f = FormatOfMime(mime)) formats.push_back(f);
+      const TClipboardFormat f = FormatOfMime(mime);
+      if (f && std::find(formats.begin(), formats.end(), f) == formats.end()) formats.push_back(f);
     }
   }
   if (HasFormat(CF_UNICODETEXT)) formats.push_back(CF_TEXT);
@@ -157,13 +182,15 @@ QByteArray TClipboard::GetBuffer(TClipboardFormat format) const {
   const QMimeData* data = Current();
   if (!data) return {};
   if (IsTextFormat(format)) return data->hasText() ? TextFormatBytes(format, data->text()) : QByteArray();
-  return data->data(MimeType(format));
+  const QString mime = HeldMimeType(*data, format);
+  return mime.isEmpty() ? QByteArray() : data->data(mime);
 }
 
 void TClipboard::SetBuffer(TClipboardFormat format, const QByteArray& data) {
   if (IsTextFormat(format)) return SetAsText(TextOfFormatBytes(format, data));
   Open();
   Writable()->setData(MimeType(format), data);
+  if (const QString desktop = DesktopMimeType(format); !desktop.isEmpty()) Writable()->setData(desktop, data);
   Close();
 }
 
