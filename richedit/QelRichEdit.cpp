@@ -1,7 +1,9 @@
 #include "richedit/QelRichEdit.h"
 
+#include <QFileInfo>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "foundation/QelConsts.h"
@@ -10,6 +12,7 @@
 #include "graphics/QelDialogs.h"
 #include "platform/core/Exceptions.h"
 #include "platform/drawing/Bitmap.h"
+#include "platform/drawing/Picture.h"
 #include "platform/printing/Printers.h"
 #include "platform/services/Clipboard.h"
 #include "platform/windows/ExtCtrls.h"
@@ -304,11 +307,32 @@ TQelCustomRichEdit::TQelCustomRichEdit(TComponent* AOwner)
   SetLangOptions({rlAutoFont});
 }
 
-// A copy on the clipboard outlives the control unless OnSaveClipboard declines.
-TQelCustomRichEdit::~TQelCustomRichEdit() {
+TQelCustomRichEdit::~TQelCustomRichEdit() = default;
+
+// A copy on the clipboard outlives the window unless OnSaveClipboard declines. The owner is
+// asked when the window goes while the control lives (it leaves its parent, its window is made
+// anew); a control being freed runs no application code and leaves the copy where it is.
+void TQelCustomRichEdit::DestroyWnd() {
+  if (!BeingFreed()) AskToKeepClipboardCopy();
+  TCustomRichEdit::DestroyWnd();
+}
+
+bool TQelCustomRichEdit::BeingFreed() const {
+  for (const TControl* control = this; control; control = control->Parent())
+    if (control->ComponentState().Contains(csDestroying)) return true;
+  return false;
+}
+
+// The window is going in the middle of its parent's bookkeeping: a handler's failure goes to
+// the application and the copy stays.
+void TQelCustomRichEdit::AskToKeepClipboardCopy() {
   ENSAVECLIPBOARD copy;
   if (!ClipboardHoldsCopy(copy.cObjectCount, copy.cch)) return;
-  if (Perform(CN_NOTIFY, EN_SAVECLIPBOARD, reinterpret_cast<LPARAM>(&copy)) != 0) Clipboard()->Clear();
+  try {
+    if (Perform(CN_NOTIFY, EN_SAVECLIPBOARD, reinterpret_cast<LPARAM>(&copy)) != 0) Clipboard()->Clear();
+  } catch (...) {
+    ApplicationHandleException(this);
+  }
 }
 
 QString TQelCustomRichEdit::WordAtCursor() {
@@ -505,7 +529,86 @@ bool TQelCustomRichEdit::InsertObjectDialog() {
 void TQelCustomRichEdit::InsertObjectFromFile(const QString& FileName) {
   const std::unique_ptr<TOleObject> object = TOleObject::PackageFile(FileName);
   const std::unique_ptr<TBitmap> icon = ObjectIconPicture(nullptr, object->IconLabel());
-  InsertObject(object->ProgId(), EmbeddedObjectData(object->ProgId(), object->Storage()), *icon);
+  PutObject(object->ProgId(), *object, *icon);
+}
+
+void TQelCustomRichEdit::PutObject(const QString& ClassName, const TOleObject& Object, TBitmap& Picture) {
+  InsertObject(ClassName, EmbeddedObjectData(ClassName, Object.Storage()), Picture);
+}
+
+bool TQelCustomRichEdit::PasteSpecialDialog() {
+  if (ReadOnly()) return false;
+  std::vector<TPasteOffer> offers;
+  if (Clipboard()->HasFormat(RegisterClipboardFormat(QStringLiteral("Rich Text Format"))) ||
+      Clipboard()->HasFormat(RegisterClipboardFormat(QStringLiteral("Rich Text Format Without Objects"))))
+    offers.push_back({pkRichText, QStringLiteral("Rich text (RTF)")});
+  if (Clipboard()->HasFormat(CF_UNICODETEXT)) offers.push_back({pkPlainText, QStringLiteral("Unformatted text")});
+  if (ClipboardHasPicture()) offers.push_back({pkPicture, QStringLiteral("Picture")});
+  if (const QStringList files = Clipboard()->Files(); !files.isEmpty() && allowObjects_) {
+    const QString names = files.size() == 1 ? QFileInfo(files.first()).fileName()
+                                            : QStringLiteral("%1 files").arg(files.size());
+    offers.push_back({pkPackage, QStringLiteral("Package: %1").arg(names)});
+  }
+  if (offers.empty()) return false;
+  TfrmPasteSpecial dialog(nullptr, offers, [this](TPasteKind Kind, bool) { PasteSpecial(Kind); });
+  return dialog.ShowModal() == mrOk;
+}
+
+// Files go in one after the other, each a packaged object shown as its icon.
+void TQelCustomRichEdit::PasteSpecial(TPasteKind Kind) {
+  switch (Kind) {
+    case pkRichText:
+      Perform(EM_PASTESPECIAL, RegisterClipboardFormat(QStringLiteral("Rich Text Format")), 0);
+      return;
+    case pkPlainText:
+      Perform(EM_PASTESPECIAL, CF_UNICODETEXT, 0);
+      return;
+    case pkPicture:
+      for (const TClipboardFormat format : Clipboard()->Formats())
+        if (TPicture::SupportsClipboardFormat(format)) {
+          Perform(EM_PASTESPECIAL, format, 0);
+          return;
+        }
+      throw EOleError(QStringLiteral("The clipboard no longer holds a picture"));
+    case pkPackage: {
+      const QStringList files = Clipboard()->Files();
+      if (files.isEmpty()) throw EOleError(QStringLiteral("The clipboard no longer names a file"));
+      for (const QString& file : files) {
+        InsertObjectFromFile(file);
+        SetSelStart(SelStart() + SelLength());
+      }
+      return;
+    }
+    case pkEmbeddedObject:
+      break;
+  }
+  throw EOleError(QStringLiteral("Unknown form of the clipboard's content"));
+}
+
+bool TQelCustomRichEdit::ObjectPropertiesDialog() {
+  QString className;
+  const std::unique_ptr<TOleObject> object = EmbeddedObject(SelectedObject(), className);
+  if (!object) return false;
+  // What the text shows of an object: a package its icon, others their content.
+  const bool iconic = object->IsPackage();
+  const auto apply = [&](bool Iconic, TBitmap* Icon) {
+    if (Icon) {
+      PutObject(className, *object->WithIcon(*Icon), *Icon);
+      return;
+    }
+    if (Iconic == iconic) return;
+    const std::uint32_t aspect = Iconic ? DVASPECT_ICON : DVASPECT_CONTENT;
+    const TSize extent = object->Extent(aspect);
+    TBitmap picture;
+    const auto pixels = [](int himetric) { return std::clamp(int(std::lround(himetric * 96 / 2540.0)), 1, 4096); };
+    picture.SetSize(pixels(extent.cx), pixels(extent.cy));
+    picture.Canvas()->Brush().SetColor(clWhite);
+    picture.Canvas()->FillRect(TRect{0, 0, picture.Width(), picture.Height()});
+    object->Draw(*picture.Canvas(), TRect{0, 0, picture.Width(), picture.Height()}, aspect);
+    PutObject(className, *object, picture);
+  };
+  TfrmObjectProperties dialog(nullptr, *object, object->IconLabel(), int(object->Storage().size()), iconic, apply);
+  return dialog.ShowModal() == mrOk;
 }
 
 void TQelCustomRichEdit::SetWordSelection(bool Value) {

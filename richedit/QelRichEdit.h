@@ -8,11 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/ObjectDialogs.h"
 #include "platform/richtext/RichEdit.h"
 #include "platform/windows/Menus.h"
 
 namespace qel {
 
+class TOleObject;
 class TQelCustomRichEdit;
 class TQelFindDialog;
 class TQelOpenDialog;
@@ -244,10 +246,15 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   bool InsertObjectDialog();
   // The same for a file named by the program.
   void InsertObjectFromFile(const QString& FileName);
-  // No object server runs here: objects cannot be pasted specially or shown in their
-  // properties dialog; these answer false.
-  bool PasteSpecialDialog() { return false; }
-  bool ObjectPropertiesDialog() { return false; }
+  // The paste special dialog: the clipboard's content as rich text, as plain text, as a
+  // picture in the text, or its files as packaged objects (each shown as its icon). False when
+  // the clipboard offers none of these, the control is read-only, or the dialog was cancelled.
+  bool PasteSpecialDialog();
+  // The properties dialog of the one object selected: its type, size and label, whether it
+  // shows as its icon or its content, and the icon and label it shows (Change Icon); OK puts
+  // the object so shown in its place as one step. False when no object is selected or the
+  // dialog was cancelled.
+  bool ObjectPropertiesDialog();
   // Objects are activated by their one verb, open: a copy of the object goes to the desktop's
   // application for its kind (a program or a script raises EOleError and is not opened; any
   // other is opened once a message box agreed). While the object is open, a change of the copy
@@ -271,13 +278,16 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   TRichEditFindCloseEvent OnCloseFindDialog;
   // The height all of the text needs, whenever it changes.
   TRichEditResizeEvent OnResizeRequest;
-  // Asked when the control goes while its last copy is on the clipboard; false empties it.
+  // Asked when the control's window goes while the control lives (it leaves its parent, its
+  // window is made anew) and its last copy is on the clipboard; false empties it. A control
+  // being freed asks nothing and leaves the copy.
   TRichEditSaveClipboard OnSaveClipboard;
 
   void Dispatch(TMessage& Message) override;
 
  protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DestroyWnd() override;
   virtual bool ProtectChange(const TMessage& Message, int StartPos, int EndPos);
   virtual void URLClick(const QString& URLText, TMouseButton Button);
   virtual void RequestSize(const TRect& Rect);
@@ -286,10 +296,16 @@ class TQelCustomRichEdit : public TCustomRichEdit {
  private:
   struct TOpenObject;
   void LinkNotify(const ENPROTECTED& Link);
+  // Whether this control, or a parent of it, is being freed.
+  bool BeingFreed() const;
+  void AskToKeepClipboardCopy();
   // Embeds what changed in the copies of the open objects; drops those no longer in the text.
   void UpdateOpenObjects();
   // Runs a verb the user chose from the menu; a failure goes to the application's handler.
   void UserVerb();
+  void PasteSpecial(TPasteKind Kind);
+  // Puts Object (of ClassName) in place of the selection, shown as Picture.
+  void PutObject(const QString& ClassName, const TOleObject& Object, TBitmap& Picture);
   TQelFindDialog* OpenFindDialog(bool Replace, const QString& SearchStr, const QString& ReplaceStr);
   bool FindFromDialog(TQelFindDialog* Dialog);
   void ReplaceFromDialog(TQelFindDialog* Dialog);

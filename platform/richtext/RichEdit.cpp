@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,9 +19,12 @@
 #include "platform/core/Streams.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Fonts.h"
+#include "platform/drawing/Picture.h"
 #include "platform/drawing/QtBridge.h"
 #include "platform/richtext/CharEffects.h"
+#include "platform/richtext/RichLineStarts.h"
 #include "platform/richtext/RichText.h"
+#include "platform/richtext/RichUndoHistory.h"
 #include "platform/richtext/RtfReader.h"
 #include "platform/richtext/RtfWriter.h"
 #include "platform/services/Clipboard.h"
@@ -124,8 +128,11 @@ void ApplyCharFormat2(QTextCharFormat& format, const CHARFORMAT2& change) {
   if ((mask & CFM_WEIGHT) && change.wWeight > 0) format.setFontWeight(std::clamp<int>(change.wWeight, 1, 1000));
   if (mask & CFM_ITALIC) format.setFontItalic(effects & CFE_ITALIC);
   if (mask & CFM_UNDERLINE) {
+    // Underlining on keeps a kind of underline the text has and else underlines plainly; an
+    // earlier "no underline" kind must not hide it.
     format.setFontUnderline(effects & CFE_UNDERLINE);
-    if (!(effects & CFE_UNDERLINE)) format.clearProperty(UnderlineTypeProperty);
+    if (!(effects & CFE_UNDERLINE) || UnderlineTypeOf(format) == CFU_UNDERLINENONE)
+      format.clearProperty(UnderlineTypeProperty);
   }
   if (mask & CFM_UNDERLINETYPE) SetUnderlineType(format, change.bUnderlineType);
   for (const DWORD bit : {CFE_PROTECTED, CFE_LINK, CFE_HIDDEN, CFE_DISABLED})
@@ -666,7 +673,9 @@ TCustomRichEdit::TCustomRichEdit(TComponent* AOwner)
       lines_(std::make_unique<TRichEditStrings>(*this)),
       selAttributes_(std::make_unique<TTextAttributes>(*this, atSelected)),
       defAttributes_(std::make_unique<TTextAttributes>(*this, atDefaultText)),
-      paragraph_(std::make_unique<TParaAttributes>(*this)) {
+      paragraph_(std::make_unique<TParaAttributes>(*this)),
+      history_(std::make_unique<TRichUndoHistory>(*document_)),
+      lineStarts_(std::make_unique<TRichLineStarts>(*document_)) {
   PrepareRichDocument(*document_);
   cursor_ = std::make_unique<QTextCursor>(document_.get());
   // The caption is no part of the content.
@@ -682,48 +691,21 @@ TCustomRichEdit::TCustomRichEdit(TComponent* AOwner)
 TCustomRichEdit::~TCustomRichEdit() = default;
 
 void TCustomRichEdit::Edit(const std::function<void()>& change, int Action) {
-  const int before = document_->availableUndoSteps();
-  change();
-  RecordSteps(Action, before);
+  history_->Record(change, Action);
   ContentChanged();
 }
 
-// The document keeps the steps; the names of the steps it added or dropped follow here.
-void TCustomRichEdit::RecordSteps(int Action, int Before) {
-  const int after = document_->availableUndoSteps();
-  // Steps made outside Edit (formats of an empty document) have no name.
-  if (undoNames_.size() < std::size_t(Before)) undoNames_.insert(undoNames_.begin(), Before - undoNames_.size(), UID_UNKNOWN);
-  if (after > Before) {
-    undoNames_.insert(undoNames_.end(), std::size_t(after - Before), Action);
-    redoNames_.clear();
-  }
-  undoNames_.resize(std::size_t(after), UID_UNKNOWN);
-  redoNames_.resize(std::size_t(document_->availableRedoSteps()), UID_UNKNOWN);
-  DropStepsBeyondLimit();
-}
-
-// The document keeps every step; those beyond the limit, the oldest, are no longer undone.
-void TCustomRichEdit::DropStepsBeyondLimit() {
-  droppedSteps_ = std::max(droppedSteps_, document_->availableUndoSteps() - undoLimit_);
-}
-
 void TCustomRichEdit::ResetHistory() {
-  document_->clearUndoRedoStacks();
-  undoNames_.clear();
-  redoNames_.clear();
-  droppedSteps_ = 0;
+  history_->Clear();
   modified_ = false;
 }
 
-bool TCustomRichEdit::CanUndo() const { return document_->availableUndoSteps() > droppedSteps_; }
-bool TCustomRichEdit::CanRedo() const { return document_->isRedoAvailable(); }
+bool TCustomRichEdit::CanUndo() const { return history_->CanUndo(); }
+bool TCustomRichEdit::CanRedo() const { return history_->CanRedo(); }
 
 void TCustomRichEdit::Undo() {
   if (!CanUndo()) return;
-  const int name = undoNames_.empty() ? UID_UNKNOWN : undoNames_.back();
-  document_->undo(cursor_.get());
-  if (!undoNames_.empty()) undoNames_.pop_back();
-  redoNames_.push_back(name);
+  history_->Undo(*cursor_);
   StopGroupTyping();
   ContentChanged();
   SelectionChange();
@@ -731,10 +713,7 @@ void TCustomRichEdit::Undo() {
 
 void TCustomRichEdit::Redo() {
   if (!CanRedo()) return;
-  const int name = redoNames_.empty() ? UID_UNKNOWN : redoNames_.back();
-  document_->redo(cursor_.get());
-  if (!redoNames_.empty()) redoNames_.pop_back();
-  undoNames_.push_back(name);
+  history_->Redo(*cursor_);
   StopGroupTyping();
   ContentChanged();
   SelectionChange();
@@ -750,18 +729,12 @@ void TCustomRichEdit::ClearUndo() {
 // clearing its own flag (not the control's) closes the step.
 void TCustomRichEdit::StopGroupTyping() { document_->setModified(false); }
 
-int TCustomRichEdit::UndoName() const { return CanUndo() && !undoNames_.empty() ? undoNames_.back() : UID_UNKNOWN; }
-int TCustomRichEdit::RedoName() const { return CanRedo() && !redoNames_.empty() ? redoNames_.back() : UID_UNKNOWN; }
+int TCustomRichEdit::UndoName() const { return history_->UndoName(UID_UNKNOWN); }
+int TCustomRichEdit::RedoName() const { return history_->RedoName(UID_UNKNOWN); }
 
 int TCustomRichEdit::SetUndoLimit(int Value) {
   undoLimit_ = std::max(Value, 0);
-  document_->setUndoRedoEnabled(undoLimit_ > 0);
-  if (undoLimit_ == 0) {
-    undoNames_.clear();
-    redoNames_.clear();
-    droppedSteps_ = 0;
-  }
-  DropStepsBeyondLimit();
+  history_->SetLimit(undoLimit_);
   return undoLimit_;
 }
 
@@ -1118,6 +1091,7 @@ bool TCustomRichEdit::ReplaceSelection(const QString& Text, UINT Msg, int Action
   const QStringList paragraphs = Paragraphs(Text);
   if (Action == UID_TYPING && !cursor_->hasSelection() && paragraphs.size() == 1) {
     // Outside an edit block the document joins typed characters into one undo step.
+    LeaveLinkEnd();
     Edit([&] { cursor_->insertText(Text); }, Action);
     SelectionChange();
     return true;
@@ -1125,6 +1099,7 @@ bool TCustomRichEdit::ReplaceSelection(const QString& Text, UINT Msg, int Action
   Edit([&] {
     cursor_->beginEditBlock();
     cursor_->removeSelectedText();
+    LeaveLinkEnd();
     for (qsizetype i = 0; i < paragraphs.size(); ++i) {
       if (i > 0) cursor_->insertBlock();
       cursor_->insertText(paragraphs[i]);
@@ -1133,6 +1108,25 @@ bool TCustomRichEdit::ReplaceSelection(const QString& Text, UINT Msg, int Action
   }, Action);
   SelectionChange();
   return true;
+}
+
+// A link ends at its last character: text put right after it takes the format of the text the
+// link stands in (before the link in its paragraph, or the control's default format).
+void TCustomRichEdit::LeaveLinkEnd() {
+  if (!(ExtraEffectsOf(cursor_->charFormat()) & CFE_LINK)) return;
+  const int at = cursor_->position();
+  const QTextBlock block = document_->findBlock(at);
+  for (const auto& [from, to] : EffectRuns(block, CFE_LINK)) {
+    if (to != at) continue;
+    if (from == block.position()) {
+      cursor_->setCharFormat(*defaultFormat_);
+      return;
+    }
+    QTextCursor before(document_.get());
+    before.setPosition(from);
+    cursor_->setCharFormat(before.charFormat());
+    return;
+  }
 }
 
 void TCustomRichEdit::InsertDocument(const QTextDocument& Inserted, int Action) {
@@ -1199,21 +1193,33 @@ QByteArray TCustomRichEdit::SelectedObject() const {
 
 void TCustomRichEdit::PasteFromClipboard() {
   if (!AllowChange(WM_PASTE, cursor_->selectionStart(), cursor_->selectionEnd())) return;
+  if (const TClipboardFormat richFormat = ClipboardRichFormat(); richFormat && PasteAs(richFormat)) return;
+  if (Clipboard()->HasFormat(CF_UNICODETEXT) || Clipboard()->HasFormat(CF_TEXT)) PasteAs(CF_UNICODETEXT);
+}
+
+// Rich text that cannot be read, or that holds nothing, pastes nothing.
+bool TCustomRichEdit::PasteAs(TClipboardFormat Format) {
   TClipboard* clipboard = Clipboard();
-  if (const TClipboardFormat richFormat = ClipboardRichFormat()) {
-    QTextDocument pasted;
+  if (Format == CF_TEXT || Format == CF_UNICODETEXT) return ReplaceSelection(clipboard->AsText(), WM_PASTE, UID_PASTE);
+  QTextDocument pasted;
+  if (Format == RegisterClipboardFormat(RichTextClipboardName) ||
+      Format == RegisterClipboardFormat(RichTextWithoutObjectsClipboardName)) {
     try {
-      ReadRichText(clipboard->GetBuffer(richFormat), pasted);
+      ReadRichText(clipboard->GetBuffer(clipboard->HasFormat(Format) ? Format : ClipboardRichFormat()), pasted);
     } catch (const ERichTextError&) {
-      pasted.clear();
+      return false;
     }
-    if (!pasted.isEmpty()) {
-      InsertDocument(pasted, UID_PASTE);
-      return;
-    }
+  } else {
+    TPicture picture;
+    if (!TPicture::SupportsClipboardFormat(Format) || !clipboard->GetPicture(picture) || !picture.Graphic()) return false;
+    TBitmap bitmap;
+    bitmap.Assign(picture.Graphic());
+    const QImage image = bitmap.ToImage();
+    ReadRichText("{\\rtf1" + PictureGroup(image, image.width(), image.height()) + "}", pasted);
   }
-  if (clipboard->HasFormat(CF_UNICODETEXT) || clipboard->HasFormat(CF_TEXT))
-    ReplaceSelection(clipboard->AsText(), WM_PASTE, UID_PASTE);
+  if (pasted.isEmpty()) return false;
+  InsertDocument(pasted, UID_PASTE);
+  return true;
 }
 
 // The characters a selection format message works on: the selection, or with SCF_WORD and no
@@ -1333,21 +1339,14 @@ TRect TCustomRichEdit::TextArea() const {
 
 void TCustomRichEdit::LayoutForWindow() { LayoutRichDocument(*document_, TextArea().Width(), wordWrap_); }
 
-std::vector<int> TCustomRichEdit::LineStarts() {
+const std::vector<int>& TCustomRichEdit::LineStarts() {
   LayoutForWindow();
-  document_->documentLayout()->documentSize();
-  std::vector<int> starts;
-  for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
-    const QTextLayout* layout = block.layout();
-    starts.push_back(block.position());
-    for (int i = 1; i < layout->lineCount(); ++i) starts.push_back(block.position() + layout->lineAt(i).textStart());
-  }
-  return starts;
+  return lineStarts_->Starts();
 }
 
 int TCustomRichEdit::LineFromChar(int Position) {
-  const std::vector<int> starts = LineStarts();
-  return int(std::upper_bound(starts.begin(), starts.end(), std::max(Position, 0)) - starts.begin()) - 1;
+  LayoutForWindow();
+  return lineStarts_->LineOf(Position);
 }
 
 // The length of the line holding Position, its paragraph end left out.
@@ -1449,6 +1448,18 @@ int TCustomRichEdit::CharFromPoint(int X, int Y) {
   return position < 0 ? GetTextLen() : position;
 }
 
+// A search by height, so that painting a long text does not walk its paragraphs.
+QTextBlock TCustomRichEdit::BlockAtHeight(double Y) const {
+  QAbstractTextDocumentLayout* layout = document_->documentLayout();
+  int low = 0, high = document_->blockCount() - 1;
+  while (low < high) {
+    const int middle = (low + high + 1) / 2;
+    if (layout->blockBoundingRect(document_->findBlockByNumber(middle)).top() <= Y) low = middle;
+    else high = middle - 1;
+  }
+  return document_->findBlockByNumber(low);
+}
+
 void TCustomRichEdit::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   Params.Style &= ~(WS_VSCROLL | WS_HSCROLL);
@@ -1480,7 +1491,8 @@ void TCustomRichEdit::Paint() {
   if (!Focused() && hideSelection_) view.selEnd = view.selStart;
   const TRect area = TextArea();
   LayoutForWindow();
-  const int first = CharFromPoint(area.Left, area.Top), last = CharFromPoint(area.Right, area.Bottom);
+  const QTextBlock top = BlockAtHeight(view.scrollY), bottom = BlockAtHeight(view.scrollY + area.Height());
+  const int first = top.position(), last = bottom.position() + bottom.length() - 1;
   view.links = LinkRanges(first, last);
   view.hidden = HiddenRanges(first, last);
   DrawRichView(*document_, *canvas, area, wordWrap_, view);
@@ -1488,6 +1500,13 @@ void TCustomRichEdit::Paint() {
 
 void TCustomRichEdit::KeyDown(WORD& Key, TShiftState Shift) {
   TCustomControl::KeyDown(Key, Shift);
+  swallowTab_ = false;
+  if (Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt) && FormatKey(Key)) {
+    // Ctrl+I comes as a tab character too; that one is no tab.
+    swallowTab_ = Key == 'I';
+    Key = 0;
+    return;
+  }
   const auto mode = Shift.Contains(ssShift) ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
   auto move = [&](QTextCursor::MoveOperation operation) {
     LayoutForWindow();
@@ -1529,8 +1548,38 @@ void TCustomRichEdit::KeyDown(WORD& Key, TShiftState Shift) {
   }
 }
 
+// Ctrl+B, I and U turn bold, italic and underline on for the selection, or off where all of it
+// has them already; Ctrl+L, E and R align the selected paragraphs left, centred and right.
+bool TCustomRichEdit::FormatKey(WORD Key) {
+  static constexpr std::pair<WORD, DWORD> effects[] = {{'B', CFE_BOLD}, {'I', CFE_ITALIC}, {'U', CFE_UNDERLINE}};
+  static constexpr std::pair<WORD, std::uint16_t> alignments[] = {{'L', PFA_LEFT}, {'E', PFA_CENTER}, {'R', PFA_RIGHT}};
+  for (const auto& [key, effect] : effects) {
+    if (Key != key) continue;
+    if (readOnly_) return true;
+    CHARFORMAT2 format;
+    GetCharFormat(SCF_SELECTION, format);
+    const bool allHaveIt = (format.dwMask & effect) && (format.dwEffects & effect);  // the masks equal the effects
+    CHARFORMAT2 change;
+    change.dwMask = effect;
+    change.dwEffects = allHaveIt ? 0 : effect;
+    SetCharFormat(SCF_SELECTION, change);
+    return true;
+  }
+  for (const auto& [key, alignment] : alignments) {
+    if (Key != key) continue;
+    if (readOnly_) return true;
+    PARAFORMAT2 change;
+    change.dwMask = PFM_ALIGNMENT;
+    change.wAlignment = alignment;
+    SetParaFormat(change);
+    return true;
+  }
+  return false;
+}
+
 void TCustomRichEdit::KeyPress(char16_t& Key) {
   TCustomControl::KeyPress(Key);
+  if (Key == u'\t' && std::exchange(swallowTab_, false)) return;
   switch (Key) {
     case 0x03: Perform(WM_COPY, 0, 0); return;   // Ctrl+C
     case 0x16: Perform(WM_PASTE, 0, 0); return;  // Ctrl+V
@@ -1582,7 +1631,7 @@ void TCustomRichEdit::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   const int position = CharFromPoint(std::max(X, TextArea().Left), Y);
   if (X < TextArea().Left && (options_ & ECO_SELECTIONBAR)) {
     // A click in the selection bar selects the line beside it.
-    const std::vector<int> starts = LineStarts();
+    const std::vector<int>& starts = LineStarts();
     const int line = LineFromChar(position);
     const int start = starts[std::size_t(line)];
     pressPosition_ = start;
@@ -1664,6 +1713,10 @@ void TCustomRichEdit::Dispatch(TMessage& Message) {
     case EM_GETAUTOURLDETECT:
       Message.Result = autoURLDetect_;
       return;
+    case EM_PASTESPECIAL:
+      if (!readOnly_ && AllowChange(WM_PASTE, cursor_->selectionStart(), cursor_->selectionEnd()))
+        Message.Result = PasteAs(TClipboardFormat(Message.WParam));
+      return;
     case EM_CANPASTE:
       Message.Result = ClipboardRichFormat() != 0 ||
                        Clipboard()->HasFormat(CF_UNICODETEXT) || Clipboard()->HasFormat(CF_TEXT);
@@ -1698,7 +1751,7 @@ void TCustomRichEdit::Dispatch(TMessage& Message) {
       Message.Result = LineFromChar(int(Message.Msg == EM_LINEFROMCHAR ? Message.WParam : Message.LParam));
       return;
     case EM_LINEINDEX: {
-      const std::vector<int> starts = LineStarts();
+      const std::vector<int>& starts = LineStarts();
       const int line = int(std::intptr_t(Message.WParam)) < 0 ? LineFromChar(cursor_->position()) : int(Message.WParam);
       Message.Result = std::size_t(line) < starts.size() ? starts[std::size_t(line)] : -1;
       return;

@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "platform/core/Lists.h"
+#include "platform/drawing/Graphics.h"
 #include "platform/richtext/Conversion.h"
 #include "platform/richtext/RichEditMessages.h"
 #include "platform/richtext/RichRender.h"
 #include "platform/windows/Controls.h"
 
+class QTextBlock;
 class QTextDocument;
 class QTextCursor;
 class QTextCharFormat;
@@ -29,6 +31,8 @@ namespace qel {
 
 class TBitmap;
 class TCustomRichEdit;
+class TRichLineStarts;
+class TRichUndoHistory;
 
 // How streams of the lines go: the selection only, rich text without words of particular
 // languages (the only rich text written here), without objects (a space in each one's place),
@@ -220,6 +224,7 @@ class TCustomRichEdit : public TCustomControl {
   TPoint PosFromChar(int Position);
 
   // Inserts the clipboard's rich text, or else its text, in place of the selection.
+  // EM_PASTESPECIAL pastes one form: rich text, text, or a picture as a picture in the text.
   void PasteFromClipboard();
   void CopyToClipboard() { Perform(WM_COPY, 0, 0); }
   void CutToClipboard() { Perform(WM_CUT, 0, 0); }
@@ -242,8 +247,8 @@ class TCustomRichEdit : public TCustomControl {
   // What the next undo or redo takes back (UID_*).
   int UndoName() const;
   int RedoName() const;
-  // The most steps kept; 0 keeps none, and the oldest steps beyond the limit are dropped.
-  // Answers the limit kept.
+  // The most steps undone; 0 keeps none. The oldest steps beyond the limit are dropped, and
+  // the document keeps at most twice as many. Answers the limit kept.
   int SetUndoLimit(int Value);
   int UndoLimit() const { return undoLimit_; }
 
@@ -308,9 +313,12 @@ class TCustomRichEdit : public TCustomControl {
   // (asked with CN_NOTIFY / EN_PROTECTED naming Msg); Action names the undo step.
   bool ReplaceSelection(const QString& Text, UINT Msg = EM_REPLACESEL, int Action = UID_UNKNOWN);
   bool AllowChange(UINT Msg, int Start, int End);
+  // Pastes the clipboard's content in the form Format names; false when it gave nothing.
+  bool PasteAs(TClipboardFormat Format);
+  // Gives the caret the format text takes after a link, when it stands at a link's end.
+  void LeaveLinkEnd();
   bool IsProtected(int Start, int End) const;
   void ResetHistory();
-  void RecordSteps(int Action, int Before);
   int FindTextMessage(WPARAM Flags, FINDTEXTEX& Find) const;
   std::pair<int, int> FormatRangeOf(WPARAM Which) const;
   void NotifyLink(UINT Msg, int X, int Y);
@@ -323,10 +331,15 @@ class TCustomRichEdit : public TCustomControl {
   // The selection with its pictures, into an empty document.
   void CopySelection(QTextDocument& Into) const;
   int CharFromPoint(int X, int Y);
+  // The paragraph shown at document height Y (pixels from the text's top), the first or the
+  // last one above or below the text.
+  QTextBlock BlockAtHeight(double Y) const;
   // The first position of every line as laid out in the window.
-  std::vector<int> LineStarts();
+  const std::vector<int>& LineStarts();
   int LineFromChar(int Position);
   int FindWordBreak(WPARAM Code, int Position) const;
+  // The formatting keys with Ctrl; false for any other key.
+  bool FormatKey(WORD Key);
   int SelectionTypeOf() const;
   LRESULT SetOptions(WPARAM Operation, LPARAM Options);
   // The links of the paragraphs from From to To: runs with the link effect and, while
@@ -337,7 +350,6 @@ class TCustomRichEdit : public TCustomControl {
   // Tells the control the height all of the text needs (EN_REQUESTRESIZE), as it does
   // whenever that height changes.
   void RequestResize(int Height);
-  void DropStepsBeyondLimit();
   // Extends a selection made by dragging to whole words once it leaves the word it began in.
   std::pair<int, int> WordSelection(int Anchor, int Position) const;
   // Where the text is laid out: the formatting rectangle once one was set, else the client area.
@@ -380,16 +392,16 @@ class TCustomRichEdit : public TCustomControl {
   bool modified_ = false;
   bool autoURLDetect_ = true;
   int undoLimit_ = 100;
-  int droppedSteps_ = 0;  // the oldest steps of the document, beyond the limit, no longer undone
   LPARAM options_ = 0;    // ECO_*
   LPARAM langOptions_ = IMF_AUTOFONT;
   int requestedHeight_ = -1;
   int pressPosition_ = 0;  // where the left button went down
+  bool swallowTab_ = false;  // the tab character of a Ctrl+I just taken
   QByteArray clipboardCopy_;  // the rich text of the last copy
   int clipboardObjects_ = 0;
   int clipboardChars_ = 0;
-  std::vector<int> undoNames_;  // one per undo step of the document, the latest last
-  std::vector<int> redoNames_;
+  std::unique_ptr<TRichUndoHistory> history_;
+  std::unique_ptr<TRichLineStarts> lineStarts_;
 };
 
 class TRichEdit : public TCustomRichEdit {

@@ -20,6 +20,8 @@ constexpr UINT EM_SETCHARFORMAT = WM_USER + 68;  // WParam: SCF_*; LParam: const
 constexpr UINT EM_SETPARAFORMAT = WM_USER + 71;  // LParam: const PARAFORMAT2*
 constexpr UINT EM_GETTEXTLENGTHEX = WM_USER + 95;
 constexpr UINT EM_CANPASTE = WM_USER + 50;
+// WParam: the clipboard format to paste: rich text, text or a picture format.
+constexpr UINT EM_PASTESPECIAL = WM_USER + 64;
 constexpr UINT EM_SCROLLCARET = WM_USER + 49;  // scrolls the caret's line into view
 constexpr UINT EM_FINDTEXTEX = WM_USER + 79;  // WParam: FR_*; LParam: FINDTEXTEX*
 constexpr UINT EM_REDO = WM_USER + 84;

@@ -83,6 +83,30 @@ LineSpan TakeLines(const QTextDocument& document, int start, int end, double hei
   return span;
 }
 
+// All lines of the text, as TakeLines takes them from the start without a limit: from the first
+// line to the last one that starts before the text's end (an empty last paragraph has none).
+// Only the two ends are looked at, so measuring a long text costs no walk over its lines.
+LineSpan WholeText(const QTextDocument& document) {
+  document.documentLayout()->documentSize();  // lays out what is not laid out yet
+  const int end = std::max(RichTextLength(document), 1);
+  LineSpan span;
+  span.next = end;
+  QTextBlock first = document.begin();
+  while (first.isValid() && first.layout()->lineCount() == 0) first = first.next();
+  if (!first.isValid()) return span;
+  span.top = LineTop(first, first.layout()->lineAt(0));
+  for (QTextBlock block = document.lastBlock(); block.isValid(); block = block.previous()) {
+    const QTextLayout* layout = block.layout();
+    for (int i = layout->lineCount() - 1; i >= 0; --i) {
+      const QTextLine line = layout->lineAt(i);
+      if (block.position() + line.textStart() >= end) continue;
+      span.bottom = layout->position().y() + line.y() + LineAdvance(block.blockFormat(), line);
+      return span;
+    }
+  }
+  return span;
+}
+
 // Where a document pixel lands on the device.
 struct DeviceMap {
   QRect device;
@@ -272,7 +296,7 @@ int FormatRange(QTextDocument& document, const FORMATRANGE& range, bool render, 
 
 int MeasureRichHeight(QTextDocument& document, int width, bool wrap) {
   LayoutRichDocument(document, width, wrap);
-  const LineSpan span = TakeLines(document, 0, std::max(RichTextLength(document), 1), 1e9);
+  const LineSpan span = WholeText(document);
   return int(std::min(std::ceil(span.bottom - span.top - FitTolerance), double(INT_MAX)));
 }
 

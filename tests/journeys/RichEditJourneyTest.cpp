@@ -22,6 +22,7 @@
 #include "platform/windows/Clock.h"
 #include "platform/windows/QelHostWidget.h"
 #include "richedit/QelRichEdit.h"
+#include "tests/journeys/ScreenInput.h"
 #include "tests/platform/richtext/RichTestSupport.h"
 
 namespace qel::journeys {
@@ -302,6 +303,59 @@ TEST(RichEditJourney, SelectWordsAndLinesAndInsertAFileAsAnObject) {
   edit.CloseObjects();
   LinkService().Reset();
   MessageBoxService().Reset();
+}
+
+// A person formats with the keyboard alone, clicking into the text where it shows on the screen:
+// Ctrl+B, I and U turn bold, italic and underline on and off for the selection, Ctrl+E, R and L
+// move the line to the middle, the right and back.
+TEST(RichEditJourney, FormattingKeysToggleEffectsAndAlignTheParagraph) {
+  RichEditWindow app;
+  TQelRichEdit& edit = *app.edit;
+  screen::TypeAt(screen::PointOf(&edit, {20, 5}), "plain words here");
+  ASSERT_EQ(edit.Text(), "plain words here");
+  screen::Key(Qt::Key_Home);
+  for (int i = 0; i < 5; ++i) screen::Key(Qt::Key_Right, Qt::ShiftModifier);
+  ASSERT_EQ(edit.SelText(), "plain");
+  const struct {
+    Qt::Key key;
+    TFontStyle style;
+  } effects[] = {{Qt::Key_B, fsBold}, {Qt::Key_I, fsItalic}, {Qt::Key_U, fsUnderline}};
+  TFontStyles expected = 0;
+  for (const auto& e : effects) {
+    SCOPED_TRACE(int(e.key));
+    screen::Key(e.key, Qt::ControlModifier);
+    expected |= FontStyleBit(e.style);
+    EXPECT_EQ(edit.SelAttributes()->Style(), expected);
+    EXPECT_EQ(edit.Text(), "plain words here");
+    EXPECT_EQ(edit.SelText(), "plain");
+  }
+  // Over a selection only partly bold, Ctrl+B makes all of it bold; then all of it plain.
+  screen::Key(Qt::Key_Right, Qt::ShiftModifier);
+  screen::Key(Qt::Key_Right, Qt::ShiftModifier);
+  screen::Key(Qt::Key_B, Qt::ControlModifier);
+  EXPECT_TRUE(app.charactersAt(0, 7).Style() & FontStyleBit(fsBold));
+  screen::Key(Qt::Key_B, Qt::ControlModifier);
+  EXPECT_FALSE(app.charactersAt(0, 7).Style() & FontStyleBit(fsBold));
+  EXPECT_EQ(app.charactersAt(0, 5).Style(), FontStyleBit(fsItalic) | FontStyleBit(fsUnderline));
+
+  // The line's first character moves to the middle, to the right and back to the left.
+  screen::Click(screen::PointOf(&edit, {edit.GetCharPos(3).X, edit.GetCharPos(3).Y + 5}));
+  const int left = edit.GetCharPos(0).X;
+  screen::Key(Qt::Key_E, Qt::ControlModifier);
+  const int centred = edit.GetCharPos(0).X;
+  EXPECT_EQ(edit.Paragraph()->Alignment(), paCenter);
+  screen::Key(Qt::Key_R, Qt::ControlModifier);
+  const int right = edit.GetCharPos(0).X;
+  EXPECT_EQ(edit.Paragraph()->Alignment(), paRightJustify);
+  screen::Key(Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(edit.Paragraph()->Alignment(), paLeftJustify);
+  EXPECT_LT(left, centred);
+  EXPECT_LT(centred, right);
+  EXPECT_EQ(edit.GetCharPos(0).X, left);
+  // Each is a step of its own: undo takes the alignments back one by one.
+  screen::Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edit.Paragraph()->Alignment(), paRightJustify);
+  EXPECT_EQ(edit.Text(), "plain words here");
 }
 
 // A person writes more lines than the window shows: the caret stays in view while typing and

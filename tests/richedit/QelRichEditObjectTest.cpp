@@ -11,14 +11,20 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <functional>
 #include <QtEndian>
 
+#include "graphics/ObjectDialogs.h"
 #include "graphics/OleObject.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Streams.h"
+#include "platform/drawing/Bitmap.h"
 #include "platform/services/Clipboard.h"
 #include "platform/services/Links.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/testing/Harness.h"
+#include "platform/windows/Forms.h"
 #include "platform/windows/Menus.h"
 #include "richedit/QelRichEdit.h"
 #include "tests/platform/richtext/RichTestSupport.h"
@@ -192,12 +198,138 @@ TEST(QelRichEditObjects, ClipboardFormatsAndDialogsWithoutAServer) {
   edit.CopyToClipboard();
   EXPECT_TRUE(Clipboard()->GetBuffer(RegisterClipboardFormat("Rich Text Format")).contains(ObjectWithPicture()));
   EXPECT_FALSE(Clipboard()->GetBuffer(RegisterClipboardFormat("Rich Text Format Without Objects")).contains("\\object"));
-  EXPECT_FALSE(edit.PasteSpecialDialog());
-  edit.SetSelStart(1);
-  edit.SetSelLength(1);
-  EXPECT_FALSE(edit.ObjectPropertiesDialog());
   edit.CloseObjects();
   EXPECT_EQ(edit.GetTextLen(), 3);
+}
+
+// Paste special lists every form the clipboard's content can take and puts the one chosen, as
+// one step: rich text with its formats, the text alone, the picture in the text, the file as a
+// packaged object. Cancel, an empty clipboard or a read-only control put nothing.
+TEST(QelRichEditObjects, PasteSpecialPutsTheFormChosen) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("notes.txt");
+  TStringStream("some notes").SaveToFile(file);
+  const auto fill = [&] {
+    TBitmap red;
+    red.SetSize(4, 4);
+    red.Canvas()->Brush().SetColor(clRed);
+    red.Canvas()->FillRect(TRect{0, 0, 4, 4});
+    Clipboard()->Open();
+    Clipboard()->SetAsText("plain text");
+    Clipboard()->SetBuffer(RegisterClipboardFormat("Rich Text Format"), "{\\rtf1 {\\b rich}}");
+    Clipboard()->Assign(&red);
+    Clipboard()->SetFiles({file});
+    Clipboard()->Close();
+  };
+  const QStringList offered = {"Rich text (RTF)", "Unformatted text", "Picture", "Package: notes.txt"};
+  const std::function<void(TQelRichEdit&)> checks[] = {
+      [](TQelRichEdit& edit) {
+        EXPECT_EQ(edit.Text(), "rich");
+        edit.SelectAll();
+        EXPECT_EQ(edit.SelAttributes()->Style(), FontStyleBit(fsBold));
+      },
+      [](TQelRichEdit& edit) {
+        EXPECT_EQ(edit.Text(), "plain text");
+        edit.SelectAll();
+        EXPECT_EQ(edit.SelAttributes()->Style(), 0);
+      },
+      [](TQelRichEdit& edit) {
+        EXPECT_EQ(edit.Text(), QString(QChar::ObjectReplacementCharacter));
+        edit.SelectAll();
+        EXPECT_TRUE(edit.SelectedObject().isEmpty());
+        EXPECT_TRUE(Saved(edit).contains("\\pict"));
+      },
+      [](TQelRichEdit& edit) {
+        EXPECT_EQ(edit.Text(), QString(QChar::ObjectReplacementCharacter));
+        edit.SelectAll();
+        EXPECT_TRUE(edit.SelectedObject().startsWith("{\\object\\objemb{\\*\\objclass Package}"));
+      },
+  };
+  for (int choice = 0; choice < int(std::size(checks)); ++choice) {
+    SCOPED_TRACE(choice);
+    ShownEdit shown;
+    TQelRichEdit& edit = *shown.edit;
+    fill();
+    ModalFormService().Reset();
+    ModalFormService().Handler = [&](TCustomForm* form) {
+      auto* dialog = dynamic_cast<TfrmPasteSpecial*>(form);
+      ASSERT_NE(dialog, nullptr);
+      QStringList texts;
+      for (TRadioButton* radio : dialog->rbForms()) texts << radio->Caption();
+      EXPECT_EQ(texts, offered);
+      dialog->rbForms()[std::size_t(choice)]->SetChecked(true);
+      dialog->btnOK()->Click();
+    };
+    EXPECT_TRUE(edit.PasteSpecialDialog());
+    checks[choice](edit);
+    edit.Undo();
+    EXPECT_EQ(edit.Text(), "");
+  }
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  fill();
+  ModalFormService().Handler = [](TCustomForm* form) { dynamic_cast<TfrmPasteSpecial*>(form)->btnCancel()->Click(); };
+  EXPECT_FALSE(edit.PasteSpecialDialog());
+  edit.SetReadOnly(true);
+  ModalFormService().Reset();
+  EXPECT_FALSE(edit.PasteSpecialDialog());
+  edit.SetReadOnly(false);
+  Clipboard()->Clear();
+  EXPECT_FALSE(edit.PasteSpecialDialog());
+  EXPECT_TRUE(ModalFormService().Log().empty());
+  EXPECT_EQ(edit.Text(), "");
+  ModalFormService().Reset();
+}
+
+// The object menu's properties item shows the selected object's type, size and label; a new
+// icon and label chosen through Change Icon show in the text after OK, as one step that undo
+// takes back, and Cancel changes nothing.
+TEST(QelRichEditObjects, ObjectPropertiesShowAndChangeTheIconAndLabel) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("notes.txt");
+  TStringStream("some notes").SaveToFile(file);
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  EXPECT_FALSE(edit.ObjectPropertiesDialog());  // nothing selected
+  edit.SetText("ab");
+  edit.SetSelStart(1);
+  edit.InsertObjectFromFile(file);
+  const QByteArray before = edit.SelectedObject();
+  ASSERT_FALSE(before.isEmpty());
+  bool ok = false;
+  ModalFormService().Reset();
+  ModalFormService().Handler = [&](TCustomForm* form) {
+    if (auto* icon = dynamic_cast<TfrmChangeIcon*>(form)) {
+      EXPECT_EQ(icon->edtLabel()->Text(), "notes.txt");
+      icon->edtLabel()->SetText("my notes");
+      icon->btnOK()->Click();
+      return;
+    }
+    auto* properties = dynamic_cast<TfrmObjectProperties*>(form);
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties->lblType()->Caption(), "Package (notes.txt)");
+    EXPECT_EQ(properties->lblName()->Caption(), "notes.txt");
+    EXPECT_TRUE(properties->rbIcon()->Checked());
+    properties->btnChangeIcon()->Click();
+    (ok ? properties->btnOK() : properties->btnCancel())->Click();
+  };
+  TPopupMenu* menu = edit.GetPopupMenu();
+  ASSERT_NE(menu, nullptr);
+  TMenuItem* item = menu->Items()->Items(0);
+  EXPECT_EQ(item->Caption(), "Package Properties");
+  item->Click();
+  EXPECT_EQ(edit.SelectedObject(), before);
+  ok = true;
+  item->Click();
+  const QByteArray after = edit.SelectedObject();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(ObjectData(after).size() > 0, true);
+  EXPECT_EQ(edit.Text(), "a\uFFFCb");
+  ASSERT_EQ(ModalFormService().Log().size(), 4u);
+  edit.Undo();
+  edit.SetSelection(1, 2, false);
+  EXPECT_EQ(edit.SelectedObject(), before);
+  ModalFormService().Reset();
 }
 
 // With one object selected, the context menu is the object's: its properties item and its one

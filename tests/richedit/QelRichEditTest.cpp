@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTextDocument>
 #include <cstring>
 #include <functional>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "foundation/QelConsts.h"
 #include "platform/controls/CommonDialogs.h"
 #include "platform/core/Streams.h"
+#include "platform/richtext/RtfReader.h"
 #include "platform/services/Clipboard.h"
 #include "platform/testing/Harness.h"
 #include "platform/windows/Forms.h"
@@ -89,6 +95,36 @@ TEST(QelRichEditAttributes, EffectsOffsetsAndUnderlineKindsReadBackAsSet) {
   for (TSubscriptStyle style : {ssSuperscript, ssSubscript, TSubscriptStyle::ssNone}) {
     attributes.SetSubscriptStyle(style);
     EXPECT_EQ(attributes.SubscriptStyle(), style);
+  }
+}
+
+// Style sets all four effects at once: underlining text that took a format without underline
+// (the default text's, or the one new text is given) underlines it, on screen and in rich text.
+TEST(QelRichEditAttributes, StyleUnderlinesWhateverFormatCameBefore) {
+  const std::function<void(TQelRichEdit&)> before[] = {
+      [](TQelRichEdit& edit) { edit.SetSelText("inserted"); },
+      [](TQelRichEdit& edit) { edit.SelAttributes()->Assign(edit.DefAttributes()); },
+      [](TQelRichEdit& edit) { edit.SelAttributes()->SetUnderlineType(utNone); },
+  };
+  for (std::size_t i = 0; i < std::size(before); ++i) {
+    SCOPED_TRACE(i);
+    ShownEdit shown;
+    TQelRichEdit& edit = *shown.edit;
+    edit.SetText("some text");
+    edit.SelectAll();
+    before[i](edit);
+    edit.SelectAll();
+    edit.SelAttributes()->SetStyle(FontStyleBit(fsUnderline) | FontStyleBit(fsItalic));
+    EXPECT_EQ(edit.SelAttributes()->Style(), FontStyleBit(fsUnderline) | FontStyleBit(fsItalic));
+    EXPECT_EQ(edit.SelAttributes()->UnderlineType(), utSolid);
+    TStringStream saved("");
+    edit.Lines()->SaveToStream(&saved);
+    const QString rtf = QString::fromLatin1(saved.DataString());
+    EXPECT_TRUE(rtf.contains(QRegularExpression(QStringLiteral("\\\\ul(?![a-z])")))) << rtf.toStdString();
+    // Underline off, then on again: still a plain underline.
+    edit.SelAttributes()->SetStyle(0);
+    edit.SelAttributes()->SetStyle(FontStyleBit(fsUnderline));
+    EXPECT_EQ(edit.SelAttributes()->UnderlineType(), utSolid);
   }
 }
 
@@ -743,6 +779,36 @@ TEST(QelRichEdit, RichTextGoesThroughBothClipboardFormats) {
   edit.SetSelStart(10);
   edit.SetSelLength(4);
   EXPECT_EQ(edit.SelAttributes()->Style(), FontStyleBit(fsBold));
+}
+
+// Rich text travels under text/rtf too, the type other desktop programs use: a copy offers it
+// beside text/plain and the control's own formats, and rich text other programs put there alone
+// pastes with its formatting.
+TEST(QelRichEdit, RichTextTravelsAsTextRtfBetweenPrograms) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("bold words");
+  edit.SetSelection(0, 4, false);
+  edit.SelAttributes()->SetStyle(FontStyleBit(fsBold));
+  edit.CopyToClipboard();
+  const QMimeData* offered = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(offered, nullptr);
+  EXPECT_EQ(offered->text(), "bold");
+  EXPECT_EQ(offered->data("text/rtf"), Clipboard()->GetBuffer(RegisterClipboardFormat("Rich Text Format")));
+  QTextDocument read;
+  ReadRichText(offered->data("text/rtf"), read);
+  EXPECT_EQ(read.toPlainText(), "bold");
+
+  auto* foreign = new QMimeData;
+  foreign->setData("text/rtf", "{\\rtf1\\ansi {\\fonttbl{\\f0 Arial;}}\\f0 plain {\\i slanted}}");
+  foreign->setText("plain slanted");
+  QGuiApplication::clipboard()->setMimeData(foreign);
+  EXPECT_TRUE(edit.CanPaste());
+  edit.SetText("");
+  edit.PasteFromClipboard();
+  EXPECT_EQ(edit.Text(), "plain slanted");
+  edit.SetSelection(6, 13, false);
+  EXPECT_EQ(edit.SelAttributes()->Style(), FontStyleBit(fsItalic));
 }
 
 }  // namespace

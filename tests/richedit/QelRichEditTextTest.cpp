@@ -4,9 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/richtext/RtfWriter.h"
 #include "platform/services/Clipboard.h"
 #include "platform/testing/Harness.h"
 #include "richedit/QelRichEdit.h"
@@ -68,6 +75,55 @@ TEST(QelRichEditText, LinesWordsAndPositions) {
 }
 
 // The pitch is set on its own: the faces of the range stay as they are.
+// The line messages keep the lines' starts between calls: after every kind of change they
+// answer what the layout shows, line by line.
+TEST(QelRichEditText, LineMessagesFollowEveryChange) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  const auto expected = [&] {
+    std::vector<int> starts;
+    for (QTextBlock block = edit.Document().begin(); block.isValid(); block = block.next()) {
+      starts.push_back(block.position());
+      for (int i = 1; i < block.layout()->lineCount(); ++i) starts.push_back(block.position() + block.layout()->lineAt(i).textStart());
+    }
+    return starts;
+  };
+  const auto answered = [&] {
+    std::vector<int> starts;
+    const int count = int(edit.Perform(EM_GETLINECOUNT, 0, 0));
+    for (int line = 0; line < count; ++line) starts.push_back(int(edit.Perform(EM_LINEINDEX, line, 0)));
+    return starts;
+  };
+  const QString words = "some words that wrap at the window's width when there are enough of them";
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } changes[] = {
+      {"text", [&] { edit.SetText(words + "\r\nshort\r\n" + words); }},
+      {"typed at the end", [&] { edit.SetSelStart(edit.GetTextLen()); edit.Perform(WM_CHAR, 'x', 0); }},
+      {"typed in the middle", [&] { edit.SetSelStart(3); for (char c : std::string("longer words ")) edit.Perform(WM_CHAR, c, 0); }},
+      {"paragraphs pasted", [&] { Clipboard()->SetAsText("one\r\ntwo\r\n" + words); edit.SetSelStart(80); edit.PasteFromClipboard(); }},
+      {"deleted across paragraphs", [&] { edit.SetSelection(10, 95, false); edit.ClearSelection(); }},
+      {"made larger", [&] { edit.SetSelection(0, 30, false); edit.SelAttributes()->SetSize(24); }},
+      {"undone", [&] { edit.Undo(); }},
+      {"redone", [&] { edit.Redo(); }},
+      {"narrower", [&] { edit.SetBounds(0, 0, 150, 200); }},
+      {"unwrapped", [&] { edit.SetWordWrap(false); }},
+      {"wrapped", [&] { edit.SetWordWrap(true); }},
+      {"lines deleted", [&] { edit.Lines()->Delete(0); }},
+      {"emptied", [&] { edit.Clear(); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    answered();  // the starts are kept from here on
+    c.change();
+    const std::vector<int> lines = answered();
+    EXPECT_EQ(lines, expected());
+    for (std::size_t line = 0; line < lines.size(); ++line)
+      EXPECT_EQ(edit.LineFromChar(lines[line]), int(line)) << line;
+  }
+}
+
 TEST(QelRichEditText, PitchLeavesTheFaces) {
   ShownEdit shown;
   TQelRichEdit& edit = *shown.edit;
@@ -182,8 +238,8 @@ TEST(QelRichEditText, ResizeRequestsFollowTheTextsHeight) {
   EXPECT_EQ(requests.size(), 2u);
 }
 
-// A copy that is still on the clipboard when its control goes is kept unless the control's
-// owner declines.
+// A copy that is still on the clipboard when its control's window goes is kept unless the
+// control's owner declines.
 TEST(QelRichEditText, SaveClipboardAsksAboutTheCopyLeftBehind) {
   const TClipboardFormat rich = RegisterClipboardFormat("Rich Text Format");
   struct Case {
@@ -211,9 +267,89 @@ TEST(QelRichEditText, SaveClipboardAsksAboutTheCopyLeftBehind) {
       Clipboard()->SetBuffer(rich, "{\\rtf1 other}");
       Clipboard()->Close();
     }
-    delete edit;
+    edit->SetParent(nullptr);  // its window goes with its parent
     EXPECT_EQ(asked, (c.asked ? std::vector<std::pair<int, int>>{{0, 4}} : std::vector<std::pair<int, int>>{}));
     EXPECT_EQ(Clipboard()->HasFormat(rich), c.kept);
+    delete edit;
+  }
+}
+
+// Freeing the control, alone or with its form, runs no handler: the copy stays. A handler that
+// fails while the window goes reaches the application's handler, and the control stays usable.
+TEST(QelRichEditText, FreeingTheControlAsksNothingAndAFailingHandlerStaysInside) {
+  const TClipboardFormat rich = RegisterClipboardFormat("Rich Text Format");
+  for (const bool withForm : {false, true}) {
+    SCOPED_TRACE(withForm);
+    int asked = 0;
+    auto* form = new TForm(nullptr);
+    auto* edit = new TQelRichEdit(form);
+    edit->SetParent(form);
+    form->Show();
+    edit->SetText("copy me");
+    edit->SelectAll();
+    edit->CopyToClipboard();
+    edit->OnSaveClipboard = [&](TObject*, int, int, bool& save) {
+      ++asked;
+      save = false;
+      throw EQelError("handler failed");
+    };
+    if (withForm) {
+      delete form;
+    } else {
+      delete edit;
+      delete form;
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(Clipboard()->HasFormat(rich));
+  }
+  ShownEdit shown;
+  int failures = 0;
+  SetApplicationHandleException([&](TObject* Sender) { failures += Sender == shown.edit; });
+  shown.edit->SetText("copy me");
+  shown.edit->SelectAll();
+  shown.edit->CopyToClipboard();
+  shown.edit->OnSaveClipboard = [](TObject*, int, int, bool&) { throw EQelError("handler failed"); };
+  shown.edit->SetParent(nullptr);
+  SetApplicationHandleException(nullptr);
+  EXPECT_EQ(failures, 1);
+  EXPECT_TRUE(Clipboard()->HasFormat(rich));
+  shown.edit->SetParent(&shown.form);
+  shown.edit->SelectAll();
+  shown.edit->SetSelText("more");
+  EXPECT_EQ(shown.edit->Text(), "more");
+}
+
+// The limit counts the steps a person takes, whatever the document makes of them: exactly that
+// many of a long session are undone, each back to what the text was, and the document holds
+// no more than twice as many however long the session runs.
+TEST(QelRichEditText, UndoLimitCountsStepsAndBoundsWhatTheDocumentHolds) {
+  for (const int limit : {1, 3, 40}) {
+    SCOPED_TRACE(limit);
+    ShownEdit shown;
+    TQelRichEdit& edit = *shown.edit;
+    edit.SetUndoLimit(limit);
+    edit.SetText("The quick brown fox\r\njumps over\r\nthe lazy dog");
+    const std::function<void(int)> steps[] = {
+        [&](int n) { edit.SetSelection(4, 9, false); edit.SetSelText(QString("w%1").arg(n)); },
+        [&](int n) { edit.SetSelection(2, 12, false); edit.SelAttributes()->SetStyle(n % 2 ? TFontStyles{fsBold} : TFontStyles{}); },
+        [&](int n) { edit.SetSelection(1, 1, false); edit.Paragraph()->SetAlignment(n % 2 ? paCenter : paRightJustify); },
+        [&](int n) { edit.SetSelection(edit.GetTextLen(), -1, false); edit.SetSelText(QString("\r\nline %1").arg(n)); },
+        [&](int) { edit.SetSelection(0, 2, false); edit.ClearSelection(); },
+    };
+    std::vector<QByteArray> states{WriteRichText(edit.Document())};
+    for (int n = 0; n < limit * 20 + 7; ++n) {
+      steps[n % std::size(steps)](n);
+      states.push_back(WriteRichText(edit.Document()));
+      ASSERT_LE(edit.Document().availableUndoSteps(), 2 * limit * 16) << n;
+    }
+    for (int undone = 1; undone <= limit; ++undone) {
+      ASSERT_TRUE(edit.CanUndo()) << undone;
+      edit.Undo();
+      EXPECT_EQ(WriteRichText(edit.Document()), states[states.size() - 1 - undone]) << undone;
+    }
+    EXPECT_FALSE(edit.CanUndo());
+    while (edit.CanRedo()) edit.Redo();
+    EXPECT_EQ(WriteRichText(edit.Document()), states.back());
   }
 }
 
@@ -352,6 +488,63 @@ TEST(QelRichEditText, HiddenTextOffsetsAndLinksAsDrawn) {
   edit.SelAttributes()->SetLink(true);
   edit.SetSelStart(0);
   EXPECT_GT(blue(Surface(edit)), 20);
+}
+
+// A link ends at its last character: what is typed, pasted or put there after it is no part of
+// it and looks like the text around the link; typed inside the link, it still belongs to it.
+TEST(QelRichEditText, TextAfterALinkDoesNotJoinIt) {
+  const struct {
+    const char* name;
+    bool linkStartsParagraph;
+    std::function<void(TQelRichEdit&)> put;
+  } cases[] = {
+      {"typed", false, [](TQelRichEdit& edit) { for (char16_t key : std::u16string_view(u" next")) edit.Perform(WM_CHAR, key, 0); }},
+      {"typed after a link that starts the line", true,
+       [](TQelRichEdit& edit) { for (char16_t key : std::u16string_view(u" next")) edit.Perform(WM_CHAR, key, 0); }},
+      {"pasted", false, [](TQelRichEdit& edit) {
+         Clipboard()->SetAsText(" next");
+         edit.PasteFromClipboard();
+       }},
+      {"set", false, [](TQelRichEdit& edit) { edit.SetSelText(" next"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShownEdit shown;
+    TQelRichEdit& edit = *shown.edit;
+    edit.SetAutoURLDetect(false);
+    edit.SetText(c.linkStartsParagraph ? "site" : "see site");
+    const int link = c.linkStartsParagraph ? 0 : 4;
+    if (!c.linkStartsParagraph) {
+      edit.SetSelection(0, 4, false);
+      edit.SelAttributes()->SetColor(clGreen);
+    }
+    edit.SetSelection(link, link + 4, false);
+    edit.SelAttributes()->SetLink(true);
+    edit.SelAttributes()->SetColor(clBlue);
+    edit.SelAttributes()->SetUnderlineType(utSolid);
+    edit.SetSelStart(link + 4);
+    c.put(edit);
+    ASSERT_EQ(edit.Text(), edit.GetTextRange(0, link) + "site next");
+    const CHARRANGE found = edit.LinkAt(link + 6);
+    EXPECT_EQ(found.cpMin, found.cpMax);
+    const CHARRANGE site = edit.LinkAt(link + 1);
+    EXPECT_EQ(std::pair(site.cpMin, site.cpMax), std::pair(link, link + 4));
+    edit.SetSelection(link + 4, link + 9, false);
+    EXPECT_FALSE(edit.SelAttributes()->Link());
+    EXPECT_EQ(edit.SelAttributes()->Color(), c.linkStartsParagraph ? edit.DefAttributes()->Color() : clGreen);
+    EXPECT_EQ(edit.SelAttributes()->UnderlineType(), utNone);
+  }
+  // Typed inside a link, text is part of it.
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetAutoURLDetect(false);
+  edit.SetText("site");
+  edit.SelectAll();
+  edit.SelAttributes()->SetLink(true);
+  edit.SetSelStart(2);
+  edit.Perform(WM_CHAR, 'x', 0);
+  const CHARRANGE grown = edit.LinkAt(0);
+  EXPECT_EQ(std::pair(grown.cpMin, grown.cpMax), std::pair(0, 5));
 }
 
 // A paragraph's end takes the format given to a selection that holds it, so the paragraphs typed
