@@ -383,7 +383,9 @@ void TfrmDesign::menPrintSettingClick() {
   Modified = true;
 }
 
-void TfrmDesign::menPrintClick() { DesignPrint->PrintReport(); }
+void TfrmDesign::menPrintClick() {
+  RunPrintCommand(Handle(), [this] { DesignPrint->PrintReport(); });
+}
 
 // ---------------------------------------------------------------------------------------------
 // Edit commands

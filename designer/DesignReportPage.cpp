@@ -107,6 +107,20 @@ TReportProperty Part(const char* Name, B& (TQelPrint::*Object)(), T O::*Member, 
           [Object, Member, Count](TQelPrint& p, const Variant& v) { (p.*Object)().*Member = RowValueAs<T>(v, Count); }};
 }
 
+// A whole-number setting kept as a plain field, or as a field of the page margins: the row
+// refuses a value outside the setting's range, which the saved settings could not be read back
+// with.
+TReportProperty Ranged(const char* Name, int TQelPrint::*Member, TSettingRange Range) {
+  return {QString::fromLatin1(Name), [Member](TQelPrint& p) { return Variant(p.*Member); },
+          [Member, Range](TQelPrint& p, const Variant& v) { p.*Member = IntegerIn(v, Range.First, Range.Last); }};
+}
+
+TReportProperty Margin(const char* Name, int TPageMargins::*Member) {
+  const TSettingRange range = TQelPrint::MarginRange;
+  return {QString::fromLatin1(Name), [Member](TQelPrint& p) { return Variant(p.PageMargins().*Member); },
+          [Member, range](TQelPrint& p, const Variant& v) { p.PageMargins().*Member = IntegerIn(v, range.First, range.Last); }};
+}
+
 // The rows in the order the push writes them; every one of them is also a key of the dispatch.
 const std::vector<TReportProperty>& ReportProperties() {
   using P = TQelPrint;
@@ -114,21 +128,21 @@ const std::vector<TReportProperty>& ReportProperties() {
       Field("ColorPrinter", &P::ColorPrinter),
       Accessor("DisablePrint", &P::DisablePrint, &P::SetDisablePrint),
       Field("DocumentName", &P::DocumentName),
-      Field("FooterColumns", &P::FooterColumns),
-      Field("FooterRows", &P::FooterRows),
+      Ranged("FooterColumns", &P::FooterColumns, P::RepeatedLinesRange),
+      Ranged("FooterRows", &P::FooterRows, P::RepeatedLinesRange),
       Field("HorzAutoCenter", &P::HorzAutoCenter),
-      Field("HorzSpaceToBreak", &P::HorzSpaceToBreak),
+      Ranged("HorzSpaceToBreak", &P::HorzSpaceToBreak, P::SpaceToBreakRange),
       Field("ModalPreview", &P::ModalPreview),
       Accessor("Orientation", &P::Orientation, &P::SetOrientation, 2),
-      Field("PageColumns", &P::PageColumns),
+      Ranged("PageColumns", &P::PageColumns, P::PageColumnsRange),
       Accessor("PageHeight", &P::PageHeight, &P::SetPageHeight),
       Accessor("PageSize", &P::PageSize, &P::SetPageSize),
       Accessor("PageWidth", &P::PageWidth, &P::SetPageWidth),
       Field("ShowProgress", &P::ShowProgress),
-      Field("TitleColumns", &P::TitleColumns),
-      Field("TitleRows", &P::TitleRows),
+      Ranged("TitleColumns", &P::TitleColumns, P::RepeatedLinesRange),
+      Ranged("TitleRows", &P::TitleRows, P::RepeatedLinesRange),
       Field("VertAutoCenter", &P::VertAutoCenter),
-      Field("VertSpaceToBreak", &P::VertSpaceToBreak),
+      Ranged("VertSpaceToBreak", &P::VertSpaceToBreak, P::SpaceToBreakRange),
       Part("Footer_RightText", &P::Footer, &TFooterParams::RightText),
       Part("Footer_MiddleText", &P::Footer, &TFooterParams::MiddleText),
       Part("Footer_LeftText", &P::Footer, &TFooterParams::LeftText),
@@ -143,10 +157,10 @@ const std::vector<TReportProperty>& ReportProperties() {
       Part("PageHeader_Color", &P::PageHeader, &TPageHeaderParams::Color),
       Part("PageHeader_Text", &P::PageHeader, &TPageHeaderParams::Text),
       Part("PageHeader_Align", &P::PageHeader, &TPageHeaderParams::Align, 3),
-      Part("PageMargins_Top", &P::PageMargins, &TPageMargins::Top),
-      Part("PageMargins_Right", &P::PageMargins, &TPageMargins::Right),
-      Part("PageMargins_Left", &P::PageMargins, &TPageMargins::Left),
-      Part("PageMargins_Bottom", &P::PageMargins, &TPageMargins::Bottom),
+      Margin("PageMargins_Top", &TPageMargins::Top),
+      Margin("PageMargins_Right", &TPageMargins::Right),
+      Margin("PageMargins_Left", &TPageMargins::Left),
+      Margin("PageMargins_Bottom", &TPageMargins::Bottom),
       Part("ReportTitle_Text", &P::ReportTitle, &TTitleParams::Text),
       Part("ReportTitle_Color", &P::ReportTitle, &TTitleParams::Color),
       Part("ReportTitle_Align", &P::ReportTitle, &TTitleParams::Align, 3),
@@ -155,9 +169,7 @@ const std::vector<TReportProperty>& ReportProperties() {
       Part("Summary_LeftText", &P::Summary, &TFooterParams::LeftText),
       Part("Summary_Color", &P::Summary, &TFooterParams::Color),
       Accessor("DirectToPrinter", &P::DirectToPrinter, &P::SetDirectToPrinter),
-      // A zoom the settings block would refuse to read back is refused here.
-      {QStringLiteral("PrintZoom"), [](P& p) { return Variant(p.PrintZoom()); },
-       [](P& p, const Variant& v) { p.SetPrintZoom(IntegerIn(v, 1, P::MaxPrintZoom)); }},
+      Accessor("PrintZoom", &P::PrintZoom, &P::SetPrintZoom),
       Field("PrintGridLine", &P::PrintGridLine),
   };
   return rows;

@@ -2,6 +2,7 @@
 #include "designer/QelGridReg.h"
 
 #include <algorithm>
+#include <climits>
 #include <type_traits>
 
 #include "designer/AboutForm.h"
@@ -48,19 +49,20 @@ TPublishedProperty Row(const char* Name, TPropertyKind Kind, V (C::*Get)() const
   return p;
 }
 
-// A plain field of the print component.
+// A plain field of the print component; a whole number outside Range is refused.
 template <typename V>
-TPublishedProperty Field(const char* Name, TPropertyKind Kind, V TQelPrint::* Member) {
+TPublishedProperty Field(const char* Name, TPropertyKind Kind, V TQelPrint::* Member,
+                         TSettingRange Range = {INT_MIN, INT_MAX}) {
   TPublishedProperty p;
   p.Name = QString::fromLatin1(Name);
   p.Kind = Kind;
   p.Get = [Member](TComponent& c) { return Variant(dynamic_cast<TQelPrint&>(c).*Member); };
-  p.Set = [Member](TComponent& c, const Variant& v) {
+  p.Set = [Member, Range, Name](TComponent& c, const Variant& v) {
     auto& print = dynamic_cast<TQelPrint&>(c);
     if constexpr (std::is_same_v<V, bool>)
       print.*Member = v.ToBoolean();
     else if constexpr (std::is_integral_v<V>)
-      print.*Member = V(v.ToInteger());
+      print.*Member = V(Range.Checked(v.ToInteger(), Name));
     else
       print.*Member = v.ToString();
     print.Changed = true;
@@ -107,7 +109,7 @@ std::vector<TPublishedProperty> PrintProperties() {
   std::vector<TPublishedProperty> rows{
       Field("ColorPrinter", pkBoolean, &TQelPrint::ColorPrinter),
       Field("DocumentName", pkString, &TQelPrint::DocumentName),
-      Field("FooterRows", pkInteger, &TQelPrint::FooterRows),
+      Field("FooterRows", pkInteger, &TQelPrint::FooterRows, TQelPrint::RepeatedLinesRange),
       Field("HorzAutoCenter", pkBoolean, &TQelPrint::HorzAutoCenter),
       Field("ModalPreview", pkBoolean, &TQelPrint::ModalPreview),
       NameRow(),
@@ -120,7 +122,7 @@ std::vector<TPublishedProperty> PrintProperties() {
       Field("PrintGridLine", pkBoolean, &TQelPrint::PrintGridLine),
       Row<TQelPrint, int>("PrintZoom", pkInteger, &TQelPrint::PrintZoom, &TQelPrint::SetPrintZoom),
       Field("ShowProgress", pkBoolean, &TQelPrint::ShowProgress),
-      Field("TitleRows", pkInteger, &TQelPrint::TitleRows),
+      Field("TitleRows", pkInteger, &TQelPrint::TitleRows, TQelPrint::RepeatedLinesRange),
       Field("VertAutoCenter", pkBoolean, &TQelPrint::VertAutoCenter),
   };
   TQelPrint fresh(nullptr);

@@ -56,7 +56,10 @@ HWND ReleaseWindow() {
     if (Message.Msg != CM_RELEASE) return;
     const std::vector<TfrmQelPreview*> list = std::move(PendingReleases());
     PendingReleases().clear();
-    for (TfrmQelPreview* form : list) delete form;
+    for (TfrmQelPreview* form : list) {
+      RunGuarded([form] { form->EndPreview(); });
+      delete form;
+    }
   });
   return window;
 }
@@ -285,15 +288,18 @@ TfrmQelPreview::~TfrmQelPreview() {
       DestroyCursor(Screen()->Cursors(id));
       Screen()->SetCursors(id, nullptr);
     }
-  // Every report hears that its preview ended (also when nothing printed) and gets its print
-  // zoom back; a report being freed is not touched.
-  for (const Saved& saved : savedZooms_) {
-    TQelPrint* report = saved.Report;
-    if (report->ComponentState().Contains(csDestroying)) continue;
-    if (report->OnPrintFinish) report->OnPrintFinish(report);
-    report->SetPrintZoom(saved.Zoom);
-  }
+  // Every report gets its print zoom back; a report being freed is not touched.
+  for (const Saved& saved : savedZooms_)
+    if (!saved.Report->ComponentState().Contains(csDestroying)) saved.Report->SetPrintZoom(saved.Zoom);
   Detach();
+}
+
+void TfrmQelPreview::EndPreview() {
+  // A report freed meanwhile has left the list.
+  for (const Saved& saved : std::vector<Saved>(savedZooms_)) {
+    TQelPrint* report = saved.Report;
+    if (report->OnPrintFinish) report->OnPrintFinish(report);
+  }
 }
 
 void TfrmQelPreview::BuildScaleMenu() {
@@ -724,14 +730,19 @@ void TfrmQelPreview::PrintClick() {
     report->Collate = dialog.CollateCB->Checked();
     report->Copies = ok ? copies : 1;
     report->PrintPages = static_cast<TPrintPages>(std::max(0, dialog.CB2->ItemIndex()));
-    report->PageRange = dialog.RB1->Checked()   ? QString()
-                        : dialog.RB2->Checked() ? QString::number(PagePaint->PageNo())
-                                                : dialog.E2->Text();
+    if (!dialog.RB2->Checked()) report->PageRange = dialog.RB1->Checked() ? QString() : dialog.E2->Text();
   }
-  if (composite_)
-    composite_->PrintReport();
-  else
-    report_->PrintReport();
+  // The current page is a page of one report: that report prints it, as its own page number.
+  const bool currentPage = dialog.RB2->Checked();
+  int reportPage = PagePaint->PageNo();
+  if (composite_) composite_->GetQelPrints(PagePaint->PageNo(), &reportPage);
+  if (currentPage) current->PageRange = QString::number(reportPage);
+  RunPrintCommand(Handle(), [this, current, currentPage] {
+    if (composite_ && !currentPage)
+      composite_->PrintReport();
+    else
+      current->PrintReport();
+  });
   SetReportScales(scale_);
   pageCount_ = GetPageCount();
 }
@@ -793,6 +804,7 @@ void ShowPreview(TQelPrint* Report, TQelCompositePrint* Composite) {
   std::unique_ptr<TfrmQelPreview> owned(form);
   form->ShowModal();
   if (Composite) Composite->SetTerminated(false);
+  form->EndPreview();
 }
 
 }  // namespace qel

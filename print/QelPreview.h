@@ -94,6 +94,9 @@ class TfrmQelPreview : public TForm {
   // Closes: the reports are told to stop; a modal form ends its loop, a modeless one is freed
   // once the current message is handled.
   void Close();
+  // Tells every report that its preview ended (also when nothing printed): OnPrintFinish.
+  // Called once the preview has closed, before it is freed.
+  void EndPreview();
   // Gives every child control, recursively, the form's font.
   void InitFont(TWinControl* Control);
 

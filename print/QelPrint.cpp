@@ -87,6 +87,17 @@ void WritePaper(int PaperCode, int Bin, int Orientation, double HeightMm, double
   Printer()->ResetDC();
 }
 
+// Names the job: by the document's name, or by a fresh GUID in the print queue while a PDF
+// takes its file's name.
+void TitleJob(const WideString& DocumentName) {
+  if (!DocumentName.isEmpty()) {
+    Printer()->SetTitle(DocumentName);
+    return;
+  }
+  Printer()->SetTitle(NewGuidText());
+  Printer()->SetDocumentTitle(QString());
+}
+
 TPrintRegionRenderer& RegionRenderer() {
   static TPrintRegionRenderer renderer = DrawPrn;
   return renderer;
@@ -101,6 +112,14 @@ bool ReadBool(TStream* Stream) { return ReadU8(Stream) != 0; }
 void WriteU8(TStream* Stream, std::uint8_t Value) { Stream->WriteBuffer(&Value, 1); }
 
 }  // namespace
+
+void RunPrintCommand(HWND Owner, const std::function<void()>& Command) {
+  try {
+    Command();
+  } catch (const EQelError& e) {
+    Application()->MessageBox(Owner, e.Message(), LoadResString(SErrorCaption), MB_OK | MB_ICONSTOP);
+  }
+}
 
 void SetPrintRegionRenderer(TPrintRegionRenderer Renderer) {
   RegionRenderer() = Renderer ? std::move(Renderer) : TPrintRegionRenderer(DrawPrn);
@@ -156,15 +175,40 @@ void TQelPrint::Notification(TComponent* AComponent, TOperation Operation) {
   }
 }
 
-void TQelPrint::SetPageMargins(const TPageMargins& Value) { margins_.Assign(&Value); Changed = true; }
+void TQelPrint::SetPageMargins(const TPageMargins& Value) {
+  for (int margin : {Value.Left, Value.Top, Value.Right, Value.Bottom}) MarginRange.Checked(margin, "Page margin");
+  margins_.Assign(&Value);
+  Changed = true;
+}
 void TQelPrint::SetTitle(const TTitleParams& Value) { title_.Assign(&Value); Changed = true; }
 void TQelPrint::SetPageHeader(const TPageHeaderParams& Value) { pageHeader_.Assign(&Value); Changed = true; }
 void TQelPrint::SetPageFooter(const TFooterParams& Value) { pageFooter_.Assign(&Value); Changed = true; }
 void TQelPrint::SetFooter(const TFooterParams& Value) { footer_.Assign(&Value); Changed = true; }
 void TQelPrint::SetSummary(const TFooterParams& Value) { summary_.Assign(&Value); Changed = true; }
 
+int TSettingRange::Checked(int Value, const char* What) const {
+  if (!Contains(Value))
+    throw EConvertError(QStringLiteral("%1 %2 is out of range (%3 to %4)").arg(QLatin1String(What)).arg(Value).arg(First).arg(Last));
+  return Value;
+}
+
+void TQelPrint::SetPageSize(int Value) {
+  pageSize_ = PaperCodeRange.Checked(Value, "Paper code");
+  Changed = true;
+}
+
+void TQelPrint::SetPageWidth(int Value) {
+  pageWidth_ = PaperExtentRange.Checked(Value, "Paper width");
+  Changed = true;
+}
+
+void TQelPrint::SetPageHeight(int Value) {
+  pageHeight_ = PaperExtentRange.Checked(Value, "Paper height");
+  Changed = true;
+}
+
 void TQelPrint::SetPrintZoom(int Value) {
-  printZoom_ = Value;
+  printZoom_ = PrintZoomRange.Checked(Value, "Print zoom");
   if (grid_) grid_->SetPrintZoom(Value);
   Changed = true;
 }
@@ -304,10 +348,16 @@ struct SplitRule {
   int Grow = 0;
 };
 
+[[noreturn]] void RaiseTooManyPages() {
+  throw EQelError(QStringLiteral("The report would print more than %1 pages; enlarge the paper or lower the print zoom")
+                      .arg(TQelPrint::MaxPrintPages));
+}
+
 std::vector<int> SplitAxis(const std::vector<int>& Edges, const std::vector<bool>& Breaks, SplitRule Rule) {
   std::vector<int> bounds{0};
   int page = Rule.Page;
   const auto push = [&](int b) {
+    if (static_cast<int>(bounds.size()) > TQelPrint::MaxPrintPages) RaiseTooManyPages();
     bounds.push_back(b);
     if (Rule.TitleExtent > 0 && bounds.size() == 2) page -= Rule.TitleExtent;
     if (static_cast<int>(bounds.size()) == Rule.GrowAt) page += Rule.Grow;
@@ -376,6 +426,12 @@ int TQelPrint::GetQelGridPages(std::vector<TRect>& List, const TRect& Area) {
   if (Area.Width() < 1 || Area.Height() < 1) throw EQelError(LoadResString(SPrintableAreaSmall));
   const int rows = grid_->Rows(), cols = grid_->Cols();
   const int totalW = grid_->GetInnerPrintWidth(), totalH = grid_->GetInnerPrintHeight();
+  // A grid without a row or column to print (a record that brought no rows) makes no page.
+  if (totalW <= 0 || totalH <= 0) {
+    List.clear();
+    pagesAcross_ = pagesDown_ = 0;
+    return 0;
+  }
   int pw = std::min(Area.Width(), totalW);
   int ph = std::min(Area.Height(), totalH);
   const auto rowTop = [&](int r) { return grid_->GetCellPrintRect(r, 0).Top; };
@@ -423,6 +479,8 @@ int TQelPrint::GetQelGridPages(std::vector<TRect>& List, const TRect& Area) {
       SplitAxis(colEdges, std::vector<bool>(colEdges.size(), false), {pw, HorzSpaceToBreak, tw});
   const std::vector<int> down = SplitAxis(rowEdges, rowBreaks,
                                           {ph, VertSpaceToBreak, th, std::max(1, PageColumns) + 1, ReportTitleHeight()});
+  // Each axis holds its first bound 0 and at most MaxPrintPages more.
+  if ((across.size() - 1) * (down.size() - 1) > size_t{TQelPrint::MaxPrintPages}) RaiseTooManyPages();
   List.clear();
   const int right = totalW - fw, bottom = totalH - fh;
   for (size_t k = 0; k + 1 < down.size(); ++k)
@@ -486,7 +544,7 @@ void TQelPrint::Paginate() {
 
 int TQelPrint::GetPageCount() {
   if (!Changed) return pageCount_;
-  PageColumns = std::max(1, PageColumns);
+  PageColumns = std::clamp(PageColumns, 1, PageColumnsRange.Last);
   Changed = false;
   SettingPrinter();
   if (grid_) ClampCounts();
@@ -501,6 +559,7 @@ int TQelPrint::GetPageCount() {
     Paginate();
     const int n = (static_cast<int>(pageList_.size()) + PageColumns - 1) / PageColumns;
     total += n;
+    if (total > MaxPrintPages) RaiseTooManyPages();
     for (int p = 1; p <= n; ++p) pageMap_.push_back({r, p, n});
     if (recordMode) currentRecord_ = r;
   }
@@ -766,10 +825,11 @@ void TQelPrint::DrawPage(int PageNo, TCanvas* Canvas, const TRect& Rect) {
 
 std::unique_ptr<TQelGrid> TQelPrint::MakeFiller(int FreeHeight) {
   const int rowHeight = RoundHalfAwayToInt(grid_->DefaultRowHeight() * printZoom_ / 100.0);
-  const int outputRow = RoundHalfAwayToInt(rowHeight * ScaleY);
-  if (rowHeight < 1 || FreeHeight <= outputRow) return nullptr;
+  // A small view scale draws a row in less than a pixel: the rows are counted unrounded.
+  const double outputRow = rowHeight * ScaleY;
+  if (rowHeight < 1 || outputRow <= 0 || FreeHeight <= RoundHalfAwayToInt(outputRow)) return nullptr;
   // The rows reserve exactly the height they are drawn with.
-  int rows = FreeHeight / outputRow;
+  int rows = static_cast<int>(FreeHeight / outputRow);
   while (rows > 0 && RoundHalfAwayToInt(rows * rowHeight * ScaleY) > FreeHeight) --rows;
   if (rows < 1) return nullptr;
   const int cols = grid_->Cols();
@@ -844,8 +904,12 @@ std::vector<int> TQelPrint::PageRangeParser(const WideString& Range, int PageCou
       const int value = StrToInt(number);
       if (rangeStart < 0) {
         pages.push_back(value);
-      } else {
-        for (int p = rangeStart; p <= value; ++p) pages.push_back(p);
+      } else if (rangeStart <= value) {
+        // Only the report's pages are listed; a range past them keeps its start, which
+        // selects nothing but keeps the list from meaning every page.
+        const int last = std::max(rangeStart, std::min(value, PageCount));
+        pages.push_back(rangeStart);
+        for (int p = rangeStart; p < last;) pages.push_back(++p);
       }
       rangeStart = -1;
       number.clear();
@@ -931,20 +995,34 @@ void TQelPrint::PrintReport() {
   Changed = true;
   Copies = std::max(1, Copies);
   SettingPrinter();
-  Printer()->SetTitle(DocumentName.isEmpty() ? NewGuidText() : DocumentName);
+  TitleJob(DocumentName);
   Terminated = false;
   lastError_.clear();
-  Printer()->BeginDoc();
-  if (ShowProgress) {
-    PrintInProgressWindow();
-  } else {
-    const bool printed = InternalPrint(true);
-    if (!printed || Terminated)
-      Printer()->Abort();
-    else
-      Printer()->EndDoc();
+  try {
+    Printer()->BeginDoc();
+  } catch (const EQelError& e) {
+    lastError_ = e.Message();
+    throw;
   }
+  if (ShowProgress)
+    PrintInProgressWindow();
+  else
+    EndDocument(InternalPrint(true));
   Terminated = false;
+  if (!lastError_.isEmpty()) throw EPrinter(lastError_);
+}
+
+void TQelPrint::EndDocument(bool Printed) {
+  if (!Printed || Terminated) {
+    Printer()->Abort();
+    return;
+  }
+  // The file is written whole only now: a full disk shows here.
+  try {
+    Printer()->EndDoc();
+  } catch (const EQelError& e) {
+    lastError_ = e.Message();
+  }
 }
 
 void TQelPrint::PrintInProgressWindow() {
@@ -954,9 +1032,10 @@ void TQelPrint::PrintInProgressWindow() {
   Printing = true;
   try {
     pageCount = GetPageCount();
-  } catch (...) {
+  } catch (const EQelError& e) {
     Printing = false;
     Printer()->Abort();
+    lastError_ = e.Message();
     throw;
   }
   RunProgressWindow(this, nullptr, pageCount, [this] { BeforeModal(); });
@@ -966,11 +1045,7 @@ void TQelPrint::PrintInProgressWindow() {
 }
 
 void TQelPrint::BeforeModal() {
-  const bool printed = InternalPrint(false);
-  if (!printed || Terminated)
-    Printer()->Abort();
-  else
-    Printer()->EndDoc();
+  EndDocument(InternalPrint(false));
   if (PrnProgress() && PrnProgress()->Owner() == this) PrnProgress()->SetModalResult(Terminated ? mrCancel : mrOk);
 }
 
@@ -990,7 +1065,7 @@ void TQelPrint::PrintPdf(const WideString&) {}
 
 void TQelPrint::WndProc(TMessage& Message) {
   if (Message.Msg == WM_USER + 1)
-    PrintReport();
+    RunPrintCommand(nullptr, [this] { PrintReport(); });
   else if (Message.Msg == WM_USER + 2)
     ShowReport();
 }
@@ -1033,16 +1108,28 @@ void TQelPrint::SaveToStream(TStream* Stream) {
   WriteU8(Stream, AutoFillPageFooter);
 }
 
+namespace {
+
+// A whole-number setting of the block, refused when it lies outside Range.
+int ReadSetting(TStream* Stream, TSettingRange Range, const char* What) {
+  const int value = ReadInt32LE(Stream);
+  try {
+    return Range.Checked(value, What);
+  } catch (const EConvertError& e) {
+    throw EReadError(e.Message());
+  }
+}
+
+}  // namespace
+
 // Reads the fields after the tag straight into this component.
 void TQelPrint::ReadBlock(TStream* Stream) {
   const int version = documentVersion_;
-  pageSize_ = ReadInt32LE(Stream);
-  pageWidth_ = ReadInt32LE(Stream);
-  pageHeight_ = ReadInt32LE(Stream);
-  margins_.Left = ReadInt32LE(Stream);
-  margins_.Top = ReadInt32LE(Stream);
-  margins_.Right = ReadInt32LE(Stream);
-  margins_.Bottom = ReadInt32LE(Stream);
+  pageSize_ = ReadSetting(Stream, PaperCodeRange, "Paper code");
+  pageWidth_ = ReadSetting(Stream, PaperExtentRange, "Paper width");
+  pageHeight_ = ReadSetting(Stream, PaperExtentRange, "Paper height");
+  for (int* margin : {&margins_.Left, &margins_.Top, &margins_.Right, &margins_.Bottom})
+    *margin = ReadSetting(Stream, MarginRange, "Page margin");
   const std::uint8_t orientation = ReadU8(Stream);
   if (orientation > poPrintLandscape) throw EReadError(QStringLiteral("Print orientation %1 out of range").arg(orientation));
   orientation_ = static_cast<TPrintOrientation>(orientation);
@@ -1053,8 +1140,8 @@ void TQelPrint::ReadBlock(TStream* Stream) {
   pageFooter_.LoadFromStream(Stream, bandVersion);
   footer_.LoadFromStream(Stream, bandVersion);
   summary_.LoadFromStream(Stream, bandVersion);
-  TitleRows = ReadInt32LE(Stream);
-  FooterRows = ReadInt32LE(Stream);
+  TitleRows = ReadSetting(Stream, RepeatedLinesRange, "Title rows");
+  FooterRows = ReadSetting(Stream, RepeatedLinesRange, "Footer rows");
   HorzAutoCenter = ReadBool(Stream);
   VertAutoCenter = ReadBool(Stream);
   ColorPrinter = ReadBool(Stream);
@@ -1062,17 +1149,13 @@ void TQelPrint::ReadBlock(TStream* Stream) {
   ShowProgress = ReadBool(Stream);
   ModalPreview = ReadBool(Stream);
   disablePrint_ = ReadBool(Stream);
-  HorzSpaceToBreak = ReadInt32LE(Stream);
-  VertSpaceToBreak = ReadInt32LE(Stream);
-  PageColumns = ReadInt32LE(Stream);
-  TitleColumns = ReadInt32LE(Stream);
-  FooterColumns = ReadInt32LE(Stream);
+  HorzSpaceToBreak = ReadSetting(Stream, SpaceToBreakRange, "Horizontal space to break");
+  VertSpaceToBreak = ReadSetting(Stream, SpaceToBreakRange, "Vertical space to break");
+  PageColumns = ReadSetting(Stream, PageColumnsRange, "Page columns");
+  TitleColumns = ReadSetting(Stream, RepeatedLinesRange, "Title columns");
+  FooterColumns = ReadSetting(Stream, RepeatedLinesRange, "Footer columns");
   directToPrinter_ = ReadBool(Stream) && version >= DirectToPrinterVersion;
-  printZoom_ = ReadInt32LE(Stream);
-  // The zoom sizes every row and column of a linked grid: one that would make them vanish or
-  // overflow is damage.
-  if (printZoom_ < 1 || printZoom_ > MaxPrintZoom)
-    throw EReadError(QStringLiteral("Print zoom %1 out of range").arg(printZoom_));
+  printZoom_ = ReadSetting(Stream, PrintZoomRange, "Print zoom");
   PrintGridLine = ReadBool(Stream);
   AutoFillPageFooter = ReadBool(Stream);
 }
@@ -1108,15 +1191,21 @@ void TQelPrint::AssignSettings(const TQelPrint& Source) {
   SetPrintZoom(Source.printZoom_);
 }
 
-void TQelPrint::LoadFromStream(TStream* Stream) {
+void TQelPrint::LoadFromStream(TStream* Stream) { ReadSettings(Stream, false); }
+
+void TQelPrint::ReadSettings(TStream* Stream, bool Whole) {
   char tag[4];
   Stream->ReadBuffer(tag, 4);
   if (std::memcmp(tag, "PrnD", 4) != 0) return;
   // The block goes into a scratch component (no grid, so no printer is asked) and is taken
-  // over only when it is whole.
+  // over only when it is whole. The scratch starts from these settings, so that what the block
+  // leaves out (a font record without a name) stays as it is.
   TQelPrint scratch(nullptr, false);
+  scratch.AssignSettings(*this);
   scratch.SetVersion(documentVersion_);
   scratch.ReadBlock(Stream);
+  if (Whole && Stream->Position() != Stream->Size())
+    throw EReadError(QStringLiteral("%1 bytes follow the print settings").arg(Stream->Size() - Stream->Position()));
   const bool changed = Changed;
   AssignSettings(scratch);
   Changed = changed;
@@ -1127,7 +1216,7 @@ void TQelPrint::LoadPrintSettings(QByteArrayView Block, int Version) {
   stream.WriteBuffer(Block.data(), Block.size());
   stream.SetPosition(0);
   SetVersion(Version);
-  LoadFromStream(&stream);
+  ReadSettings(&stream, true);
 }
 
 void TQelPrint::SaveToFile(const WideString& FileName) {
@@ -1140,7 +1229,7 @@ void TQelPrint::LoadFromFile(const WideString& FileName) {
   const int version = documentVersion_;
   documentVersion_ = DocumentVersionOfFiles;
   try {
-    LoadFromStream(&stream);
+    ReadSettings(&stream, true);
   } catch (...) {
     documentVersion_ = version;
     throw;
@@ -1285,21 +1374,33 @@ bool TQelCompositePrint::PrintReports(bool Recalc) {
   return true;
 }
 
+WideString TQelCompositePrint::RunReports(bool Recalc) {
+  try {
+    if (!PrintReports(Recalc)) return currentReport_ ? currentReport_->LastError() : WideString();
+    CloseDocument();
+  } catch (const EQelError& e) {
+    if (Printer()->Printing()) Printer()->Abort();
+    return e.Message();
+  }
+  return {};
+}
+
 void TQelCompositePrint::PrintReport() {
   if (reports_.empty()) return;
   const bool busy = std::any_of(reports_.begin(), reports_.end(), [](TQelPrint* r) { return r->Printing; });
   if (busy || Printer()->Printing() || PrnProgress())
     throw EPrinter(QStringLiteral("A print job is running already; wait for it to end"));
-  Printer()->SetTitle(DocumentName.isEmpty() ? NewGuidText() : DocumentName);
+  TitleJob(DocumentName);
   terminated_ = false;
+  WideString error;
   try {
     if (ShowProgress) {
-      RunProgressWindow(this, this, GetPageCount(), [this] {
-        PrintReports(false);
+      RunProgressWindow(this, this, GetPageCount(), [this, &error] {
+        error = RunReports(false);
         if (PrnProgress()) PrnProgress()->SetModalResult(terminated_ ? mrCancel : mrOk);
       });
     } else {
-      PrintReports(true);
+      error = RunReports(true);
     }
   } catch (...) {
     if (Printer()->Printing()) Printer()->Abort();
@@ -1307,16 +1408,16 @@ void TQelCompositePrint::PrintReport() {
     terminated_ = false;
     throw;
   }
-  CloseDocument();
   currentReport_ = nullptr;
   terminated_ = false;
+  if (!error.isEmpty()) throw EPrinter(error);
 }
 
 void TQelCompositePrint::ShowReport() { ShowPreview(nullptr, this); }
 
 void TQelCompositePrint::WndProc(TMessage& Message) {
   if (Message.Msg == WM_USER + 1)
-    PrintReport();
+    RunPrintCommand(nullptr, [this] { PrintReport(); });
   else if (Message.Msg == WM_USER + 2)
     ShowReport();
 }

@@ -67,12 +67,25 @@ using TPrintRegionRenderer = std::function<void(TQelPrint& Report, TCanvas* Canv
 // The renderer every print component uses; an empty one restores the library's own.
 void SetPrintRegionRenderer(TPrintRegionRenderer Renderer);
 
+// Runs a print command a person gave (a button, a menu item, a deferred job): a job that
+// fails shows its error in a message box over Owner rather than raising.
+void RunPrintCommand(HWND Owner, const std::function<void()>& Command);
+
 // The current printer's page in its pixels, and its pixels per screen pixel; fixed values
 // (793 x 1122, 1.0) without a printer.
 int PrinterWidth();
 int PrinterHeight();
 double ScalX();
 double ScalY();
+
+// The values a whole-number print setting may hold. The settings block refuses a stored value
+// outside its range, and the setters and the designer's rows refuse what it would refuse.
+struct TSettingRange {
+  int First, Last;
+  constexpr bool Contains(int Value) const { return Value >= First && Value <= Last; }
+  // Value itself; EConvertError naming the setting (What) when it lies outside.
+  int Checked(int Value, const char* What) const;
+};
 
 // The record and page a job page belongs to.
 struct TPageMapEntry {
@@ -103,11 +116,11 @@ class TQelPrint : public TComponent, public IGridPrintLink, public TPrintResolve
 
   // ---- paper ----
   int PageSize() const { return pageSize_; }  // paper code; 256: PageWidth x PageHeight
-  void SetPageSize(int Value) { pageSize_ = Value; Changed = true; }
+  void SetPageSize(int Value);
   int PageWidth() const { return pageWidth_; }  // millimetres
   int PageHeight() const { return pageHeight_; }
-  void SetPageWidth(int Value) { pageWidth_ = Value; Changed = true; }
-  void SetPageHeight(int Value) { pageHeight_ = Value; Changed = true; }
+  void SetPageWidth(int Value);
+  void SetPageHeight(int Value);
   TPrintOrientation Orientation() const { return orientation_; }
   void SetOrientation(TPrintOrientation Value) { orientation_ = Value; Changed = true; }
   int PaperBin() const { return paperBin_; }  // 65535 leaves the printer's source
@@ -142,8 +155,25 @@ class TQelPrint : public TComponent, public IGridPrintLink, public TPrintResolve
   void SetDirectToPrinter(bool Value) { directToPrinter_ = Value; }
   int PrintZoom() const { return printZoom_; }
   void SetPrintZoom(int Value);
-  // The largest zoom the settings block takes back.
-  static constexpr int MaxPrintZoom = 10000;
+
+  // ---- the ranges of the settings ----
+  // The zoom sizes every row and column of the linked grid: one that would make them vanish or
+  // overflow is refused.
+  static constexpr TSettingRange PrintZoomRange{1, 10000};
+  // A paper code and a paper's width or height in millimetres: a device mode holds both in 16
+  // bits, the sizes in tenths of a millimetre (up to 3,276.7 mm).
+  static constexpr TSettingRange PaperCodeRange{1, 32767};
+  static constexpr TSettingRange PaperExtentRange{0, 3276};
+  // A margin in millimetres, no wider than the widest paper.
+  static constexpr TSettingRange MarginRange{0, 3276};
+  // HorzSpaceToBreak and VertSpaceToBreak, in grid print units.
+  static constexpr TSettingRange SpaceToBreakRange{0, 2147483647};
+  // PageColumns (below 1 pages as 1).
+  static constexpr TSettingRange PageColumnsRange{0, 100};
+  // TitleRows, FooterRows, TitleColumns and FooterColumns (cut to the grid's size).
+  static constexpr TSettingRange RepeatedLinesRange{0, 2147483647};
+  // The most sheets a job makes: pagination beyond it raises rather than running out of memory.
+  static constexpr int MaxPrintPages = 100000;
 
   // ---- the job's own settings ----
   int Copies = 1;
@@ -179,7 +209,8 @@ class TQelPrint : public TComponent, public IGridPrintLink, public TPrintResolve
 
   // ---- operations ----
   // Prints at once: with ShowProgress inside the progress window's modal loop. Refused while a
-  // job runs.
+  // job runs. A job that fails (a page range that is no range, a pagination error, a PDF that
+  // cannot be written) is aborted, keeps its message in LastError and raises EPrinter with it.
   virtual void PrintReport();
   // Prints once the current input has been handled (through the hidden window's queue).
   virtual void AsyncPrintReport();
@@ -227,12 +258,12 @@ class TQelPrint : public TComponent, public IGridPrintLink, public TPrintResolve
 
   // ---- the "PrnD" block ----
   void SaveToStream(TStream* Stream) override;
-  // Reads a block into a scratch component first: a malformed block raises EReadError and
-  // changes nothing.
+  // Reads a block into a scratch component first: a malformed block, or one holding a value
+  // outside its setting's range, raises EReadError and changes nothing.
   void LoadFromStream(TStream* Stream);
   void SaveToFile(const WideString& FileName);
   // Reads as the current document version, so a file keeps DirectToPrinter; nothing when the
-  // file is missing.
+  // file is missing. The file holds the block alone: bytes after it are refused.
   void LoadFromFile(const WideString& FileName);
   void SetVersion(int Version) { documentVersion_ = Version; }
   void LoadPrintSettings(QByteArrayView Block, int Version) override;
@@ -245,6 +276,8 @@ class TQelPrint : public TComponent, public IGridPrintLink, public TPrintResolve
   // A component that asks no printer: the scratch that reads a block.
   TQelPrint(TComponent* AOwner, bool FromPrinter);
   void ReadBlock(TStream* Stream);
+  // Reads a block from Stream; Whole refuses bytes after it (the stream holds the block alone).
+  void ReadSettings(TStream* Stream, bool Whole);
   void AssignSettings(const TQelPrint& Source);
   // Title and footer counts within the grid's rows and columns.
   void ClampCounts();
@@ -263,6 +296,8 @@ class TQelPrint : public TComponent, public IGridPrintLink, public TPrintResolve
   // Moves the progress window on by a page and lets it answer the user.
   void AdvanceProgress();
   bool InternalPrint(bool Recalc);
+  // Ends the document when the page loop Printed it whole, else aborts it.
+  void EndDocument(bool Printed);
   void PrintPage(int PageNo, bool NewPage);
   void CopyRect(TCanvas* Canvas, const TRect& Dest, const TRect& Src, int PageIndex, bool ExtendBottom);
   int DrawBandText(TCanvas* Canvas, TBandType Type, WideString Text, TFont& Font, TRect Rect,
@@ -322,7 +357,8 @@ class TQelCompositePrint : public TComponent {
   void SetTerminated(bool Value);
   TQelPrint* CurrentReport() const { return currentReport_; }
 
-  // Refused while a job runs.
+  // Refused while a job runs. A job that fails is aborted and raises EPrinter with the
+  // failing report's message.
   void PrintReport();
   void ShowReport();
 
@@ -336,6 +372,8 @@ class TQelCompositePrint : public TComponent {
   void WndProc(TMessage& Message);
   // Runs the reports in order, each in the open document or a new one; false when one failed.
   bool PrintReports(bool Recalc);
+  // Prints the reports and closes the document; answers what failed, empty when all printed.
+  WideString RunReports(bool Recalc);
   // Ends (or, when terminated, aborts) the open document.
   void CloseDocument();
   std::vector<TQelPrint*> reports_;

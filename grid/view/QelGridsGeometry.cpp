@@ -433,15 +433,17 @@ void TCustomQelGrid::SetZoom(int Value) {
   const auto zoomed = [Value](int size) { return RoundToInt(double(size) * Value / 100.0); };
   zoomedRows_.assign(size_t(rowRecords_.Count()), {0, 0});
   int bottom = 0;
+  // A hidden row or column keeps the size it comes back with, but prints as nothing.
   for (int r = 0; r < rows_; ++r) {
-    const int h = zoomed(rowRecords_.Get(r).BaseHeight);
+    const TRowRecord& record = rowRecords_.Get(r);
+    const int h = record.Visible ? zoomed(record.BaseHeight) : 0;
     bottom += h;
     zoomedRows_[static_cast<size_t>(r)] = {h, bottom};
   }
   zoomedCols_.assign(static_cast<size_t>(cols_), {0, 0});
   int right = 0;
   for (int c = 0; c < cols_; ++c) {
-    const int w = zoomed(Columns(c)->BaseWidth());
+    const int w = Columns(c)->Visible() ? zoomed(Columns(c)->BaseWidth()) : 0;
     right += w;
     zoomedCols_[static_cast<size_t>(c)] = {w, right};
   }

@@ -98,6 +98,14 @@ class TReplacementFile : public TFileStream {
   QString failure_;
 };
 
+// Puts the finished temporary file in the place of Target (what FileName resolves to), with
+// the permissions Target has.
+void PutInPlace(const QString& TempName, const QString& Target, const QString& FileName) {
+  if (QFile::exists(Target)) QFile::setPermissions(TempName, QFile::permissions(Target));
+  if (std::rename(QFile::encodeName(TempName).constData(), QFile::encodeName(Target).constData()) != 0)
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, SystemReason()));
+}
+
 void WriteAndSync(const QString& FileName, const QString& tempName,
                   const std::function<void(TStream&)>& Write) {
   TReplacementFile stream(tempName);
@@ -141,16 +149,67 @@ void AtomicReplaceFile(const QString& FileName,
       const QString reason = error.Message().section(QStringLiteral("\". "), 1);
       throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, reason));
     }
-    if (QFile::exists(target)) QFile::setPermissions(tempName, QFile::permissions(target));
-    if (std::rename(QFile::encodeName(tempName).constData(),
-                    QFile::encodeName(target).constData()) != 0) {
-      throw EFCreateError(
-          QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, SystemReason()));
-    }
+    PutInPlace(tempName, target, FileName);
   } catch (...) {
     QFile::remove(tempName);
     throw;
   }
+}
+
+// The temporary file, which remembers the system's reason for the first write that failed: a
+// later write that succeeds would clear the device's own error, while the bytes lost before it
+// stay lost.
+class TFileReplacement::Output : public QFile {
+ public:
+  using QFile::QFile;
+  const QString& Failure() const { return failure_; }
+
+ protected:
+  qint64 writeData(const char* Data, qint64 Length) override {
+    errno = 0;
+    const qint64 written = QFile::writeData(Data, Length);
+    if (written != Length && failure_.isEmpty()) failure_ = errno != 0 ? SystemReason() : errorString();
+    return written;
+  }
+
+ private:
+  QString failure_;
+};
+
+TFileReplacement::TFileReplacement(const QString& FileName)
+    : fileName_(FileName),
+      target_(ResolvedTarget(FileName)),
+      tempName_(TempFileBeside(target_)),
+      file_(std::make_unique<Output>(tempName_)) {
+  if (!file_->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    throw EFCreateError(
+        QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file_->errorString()));
+  }
+}
+
+TFileReplacement::~TFileReplacement() {
+  if (committed_) return;
+  file_->close();
+  QFile::remove(tempName_);
+}
+
+QIODevice* TFileReplacement::Device() const { return file_.get(); }
+
+void TFileReplacement::Flush() {
+  errno = 0;
+  const bool flushed = file_->flush();
+  // The device reports a short write without the system's reason: errno has it.
+  const QString reason = errno != 0 ? SystemReason() : file_->errorString();
+  if (!file_->Failure().isEmpty()) RaiseWriteFailure(fileName_, file_->Failure());
+  if (!flushed) RaiseWriteFailure(fileName_, reason);
+}
+
+void TFileReplacement::Commit() {
+  Flush();
+  if (::fsync(file_->handle()) != 0) RaiseWriteFailure(fileName_, SystemReason());
+  file_->close();
+  PutInPlace(tempName_, target_, fileName_);
+  committed_ = true;
 }
 
 bool FileExists(const QString& FileName) {

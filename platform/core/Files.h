@@ -2,6 +2,9 @@
 // File names, temporary files and the atomic replacement of a file.
 #include <QString>
 #include <functional>
+#include <memory>
+
+class QIODevice;
 
 namespace qel {
 
@@ -29,6 +32,35 @@ QString TempFileBeside(const QString& Target);
 // "Cannot write file "<FileName>". <the system's reason>".
 // An existing target's permissions are kept; a symbolic link's target is replaced.
 void AtomicReplaceFile(const QString& FileName, const std::function<void(TStream& Stream)>& Write);
+
+// The same replacement for a writer that produces the content piece by piece (a print job
+// writing its pages): the bytes go to a temporary file beside FileName (TempFileBeside), and
+// Commit puts it in FileName's place. Opening raises EFCreateError and a failed write
+// EWriteError, each naming FileName and the system's reason. A replacement never committed
+// (also one whose Flush or Commit raised) removes its temporary file when it is freed and
+// leaves FileName as it was.
+class TFileReplacement {
+ public:
+  explicit TFileReplacement(const QString& FileName);
+  ~TFileReplacement();
+  TFileReplacement(const TFileReplacement&) = delete;
+  TFileReplacement& operator=(const TFileReplacement&) = delete;
+
+  // Where the content is written.
+  QIODevice* Device() const;
+  // Hands the buffered bytes to the system; raises when they, or any earlier write, failed.
+  void Flush();
+  // Flushes, syncs to the disk, closes and renames over FileName with its permissions.
+  void Commit();
+
+ private:
+  class Output;
+  QString fileName_;
+  QString target_;
+  QString tempName_;
+  std::unique_ptr<Output> file_;
+  bool committed_ = false;
+};
 
 bool FileExists(const QString& FileName);
 // Answers whether the file was deleted.

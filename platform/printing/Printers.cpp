@@ -123,17 +123,30 @@ TPrinterInfo PdfPrinterInfo(const QString& Name, int Dpi) {
   return info;
 }
 
-// The open document: the device it draws on and the painter of its current page.
+// The open document: the device it draws on and the painter of its current page. A PDF goes
+// into a replacement of its target file, which becomes the target only when the document
+// ends whole.
 struct TPrinter::Job {
+  std::unique_ptr<TFileReplacement> output;  // outlives the writer that writes into it
   std::unique_ptr<QPdfWriter> pdf;
   std::unique_ptr<QPrinter> system;
   QPainter painter;
-  QString target;     // the PDF file the document becomes at EndDoc
-  QString temporary;  // where it is written until then
+  QString target;  // the PDF file the document becomes at EndDoc
   QPagedPaintDevice* Device() const {
     return pdf ? static_cast<QPagedPaintDevice*>(pdf.get()) : system.get();
   }
+  // Hands the pages written so far to the file; raises EPrinter when a write failed.
+  void CheckOutput() const;
 };
+
+void TPrinter::Job::CheckOutput() const {
+  if (!output) return;
+  try {
+    output->Flush();
+  } catch (const EStreamError& error) {
+    throw EPrinter(error.Message());
+  }
+}
 
 TPrinter::TPrinter() : canvas_(std::make_unique<TPrinterCanvas>()) {
   list_ = SystemPrinters();
@@ -142,10 +155,7 @@ TPrinter::TPrinter() : canvas_(std::make_unique<TPrinterCanvas>()) {
 }
 
 TPrinter::~TPrinter() {
-  if (job_) {
-    job_->painter.end();
-    if (!job_->temporary.isEmpty()) QFile::remove(job_->temporary);
-  }
+  if (job_) job_->painter.end();
 }
 
 const TPrinterInfo* TPrinter::Current() const {
@@ -260,10 +270,14 @@ void TPrinter::BeginDoc() {
   if (info->Kind == pkPdf) {
     job->target = NextFileName();
     if (!job->target.isEmpty()) {
-      job->temporary = job->target + QStringLiteral(".") + NewGuidText() + QStringLiteral(".tmp");
-      job->pdf = std::make_unique<QPdfWriter>(job->temporary);
+      try {
+        job->output = std::make_unique<TFileReplacement>(job->target);
+      } catch (const EStreamError& error) {
+        throw EPrinter(QStringLiteral("Cannot start printing on %1. %2").arg(info->Name, error.Message()));
+      }
+      job->pdf = std::make_unique<QPdfWriter>(job->output->Device());
       job->pdf->setResolution(info->Dpi);
-      job->pdf->setTitle(title_);
+      job->pdf->setTitle(documentTitle_.isEmpty() ? QFileInfo(job->target).fileName() : documentTitle_);
       job->pdf->setCreator(QStringLiteral("QelLib"));
     }
   } else {
@@ -275,10 +289,8 @@ void TPrinter::BeginDoc() {
   }
   if (QPagedPaintDevice* device = job->Device()) {
     device->setPageLayout(SheetLayout(applied_));
-    if (!job->painter.begin(device)) {
-      if (!job->temporary.isEmpty()) QFile::remove(job->temporary);
+    if (!job->painter.begin(device))
       throw EPrinter(QStringLiteral("Cannot start printing on %1").arg(info->Name));
-    }
   }
   job_ = std::move(job);
   printing_ = true;
@@ -299,6 +311,7 @@ void TPrinter::NewPage() {
     // A new page starts with the painter's defaults, as a fresh device context does.
     job_->painter.resetTransform();
     job_->painter.setClipping(false);
+    job_->CheckOutput();
   }
   canvas_->SetPainter(job_->Device() ? &job_->painter : nullptr);
   ++pageNumber_;
@@ -318,13 +331,13 @@ void TPrinter::EndDoc() {
     DropJob(pjAbort);
     return;
   }
-  if (!job_->temporary.isEmpty()) {
-    QFile::remove(job_->target);
-    if (!QFile::rename(job_->temporary, job_->target)) {
-      const QString target = job_->target;
+  if (job_->output) {
+    try {
+      job_->output->Commit();
+    } catch (const EStreamError& error) {
       aborted_ = true;
       DropJob(pjAbort);
-      throw EPrinter(QStringLiteral("Cannot write %1").arg(target));
+      throw EPrinter(error.Message());
     }
     lastFileName_ = job_->target;
   }
@@ -333,7 +346,6 @@ void TPrinter::EndDoc() {
 }
 
 void TPrinter::DropJob(TPrintJobEvent Event) {
-  if (!job_->temporary.isEmpty()) QFile::remove(job_->temporary);
   Log(Event);
   job_.reset();
 }

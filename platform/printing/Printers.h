@@ -117,9 +117,13 @@ class TPrinter {
   TPrinterOrientation Orientation() const;
   void SetOrientation(TPrinterOrientation Value);
 
-  // The job's title, as the print queue or the PDF shows it.
+  // The job's title, as the print queue shows it; setting it names the document too.
   const QString& Title() const { return title_; }
-  void SetTitle(const QString& Value) { title_ = Value; }
+  void SetTitle(const QString& Value) { title_ = documentTitle_ = Value; }
+  // The title a PDF file carries; empty gives it the file's name (for a job whose title
+  // names nothing, such as a generated one).
+  const QString& DocumentTitle() const { return documentTitle_; }
+  void SetDocumentTitle(const QString& Value) { documentTitle_ = Value; }
   // Where a PDF printer writes; later documents under one name get "-2", "-3"... before the
   // extension. Empty: the save dialog asks at BeginDoc (cancel aborts the document).
   const QString& OutputFileName() const { return outputFileName_; }
@@ -127,9 +131,12 @@ class TPrinter {
   // The file the last document of a PDF printer went to (empty after an abort).
   const QString& LastFileName() const { return lastFileName_; }
 
-  // The job. BeginDoc raises EPrinter without a printer or while printing; NewPage and EndDoc
-  // raise EPrinter when no document is open. Abort drops the document: a PDF printer leaves
-  // no file and an existing one untouched.
+  // The job. BeginDoc raises EPrinter without a printer or while printing, and for a PDF file
+  // that cannot be created (naming the file and the reason); NewPage and EndDoc raise EPrinter
+  // when no document is open. A PDF is written beside its file and replaces it only at EndDoc:
+  // a write that fails (a full disk) raises EPrinter from the NewPage or EndDoc that finds it,
+  // the document is dropped and an existing file stays as it was. Abort drops the document: a
+  // PDF printer leaves no file and an existing one untouched.
   void BeginDoc();
   void NewPage();
   void EndDoc();
@@ -175,6 +182,7 @@ class TPrinter {
   TDeviceMode mode_;
   TDeviceMode applied_;
   QString title_;
+  QString documentTitle_;
   QString outputFileName_;
   QString lastFileName_;
   int fileCount_ = 0;

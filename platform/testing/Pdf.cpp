@@ -31,6 +31,9 @@ TPdfInfo PdfInfo(const QString& FileName) {
   const QRegularExpressionMatch size =
       QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+) x ([\\d.]+) pts")).match(out);
   if (size.hasMatch()) info.PageSize = QSizeF(size.captured(1).toDouble(), size.captured(2).toDouble());
+  const QRegularExpressionMatch title =
+      QRegularExpression(QStringLiteral("^Title:\\s+(.*)$"), QRegularExpression::MultilineOption).match(out);
+  if (title.hasMatch()) info.Title = title.captured(1).trimmed();
   return info;
 }
 

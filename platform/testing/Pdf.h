@@ -15,6 +15,7 @@ namespace qel::testing {
 struct TPdfInfo {
   int Pages = 0;
   QSizeF PageSize;  // of the first page, in points
+  QString Title;    // the document's title
 };
 TPdfInfo PdfInfo(const QString& FileName);
 

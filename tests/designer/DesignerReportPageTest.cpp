@@ -11,7 +11,10 @@
 #include "grid/view/QelGrids.h"
 #include "platform/core/Colors.h"
 #include "platform/core/Lists.h"
+#include "platform/core/Streams.h"
 #include "platform/printing/Printers.h"
+#include "platform/services/MessageBoxes.h"
+#include "platform/windows/Menus.h"
 #include "print/QelPrint.h"
 #include "print/ReportObj.h"
 #include "tests/designer/DesignerRun.h"
@@ -150,10 +153,50 @@ TEST_F(ReportPage, BandTextsShowAfterALoadAndThePageCountFollowsAnEdit) {
     // with, is refused and changes nothing.
     EXPECT_THROW(d.DispatchReportKey("reporttitle_align", Variant(5)), EConvertError);
     EXPECT_EQ(d.DesignPrint->ReportTitle().Align, taCenter);
-    for (int zoom : {0, -5, TQelPrint::MaxPrintZoom + 1}) {
+    for (int zoom : {0, -5, TQelPrint::PrintZoomRange.Last + 1}) {
       EXPECT_THROW(d.DispatchReportKey("printzoom", Variant(zoom)), EConvertError) << zoom;
       EXPECT_EQ(d.DesignPrint->PrintZoom(), 100);
     }
+  });
+}
+
+TEST_F(ReportPage, RowsRefuseWhatTheSavedSettingsCouldNotBeReadBackWith) {
+  Open([&](TfrmDesign& d) {
+    const QByteArray before = [&] {
+      TMemoryStream stream;
+      d.DesignPrint->SaveToStream(&stream);
+      return stream.ToByteArray();
+    }();
+    const struct {
+      const char* key;
+      int value;
+    } cases[] = {
+        {"pagemargins_left", -1},  {"pagemargins_bottom", 3277}, {"pagewidth", 3277},    {"pageheight", -5},
+        {"pagesize", 0},           {"pagecolumns", 101},         {"horzspacetobreak", -1}, {"vertspacetobreak", -1},
+        {"titlerows", -1},         {"footercolumns", -2},        {"printzoom", 10001},
+    };
+    for (const auto& c : cases)
+      EXPECT_THROW(d.DispatchReportKey(QString::fromLatin1(c.key), Variant(c.value)), EConvertError) << c.key;
+    TMemoryStream after;
+    d.DesignPrint->SaveToStream(&after);
+    EXPECT_EQ(after.ToByteArray(), before);
+    EXPECT_TRUE(d.DispatchReportKey(QStringLiteral("pagecolumns"), Variant(2)));
+    EXPECT_EQ(d.DesignPrint->PageColumns, 2);
+  });
+}
+
+TEST_F(ReportPage, APrintThatFailsSaysWhyInAMessageBox) {
+  UsePapers({DMPAPER_A4});
+  const QString missing = folder.filePath(QStringLiteral("gone/design.pdf"));
+  Printer()->SetOutputFileName(missing);
+  print->ShowProgress = false;
+  Open([&](TfrmDesign& d) {
+    d.DesignPrint->ShowProgress = false;
+    d.menPrint->Click();
+    ASSERT_FALSE(MessageBoxService().Log().empty());
+    EXPECT_TRUE(MessageBoxService().Log().back().Text.contains(missing));
+    EXPECT_EQ(MessageBoxService().Log().back().Text, d.DesignPrint->LastError());
+    EXPECT_FALSE(Printer()->Printing());
   });
 }
 

@@ -21,6 +21,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/printing/PrintDialogs.h"
 #include "platform/printing/Printers.h"
+#include "platform/services/MessageBoxes.h"
 #include "platform/testing/Pdf.h"
 #include "print/PrintSetting.h"
 #include "print/QelPreview.h"
@@ -204,6 +205,71 @@ TEST(PreviewJourney, PrintSettingsChangedByKeyboard) {
 
   ClickMiddle(*f, f->btnExit);
   print.SetQelGrid(nullptr);
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
+}
+
+// A print that cannot be written says why: the person prints into a folder that is gone and
+// sees a message box naming the file and the reason; an old PDF in the same place stays. Then
+// the person prints the current page of a composite's second report and gets that page.
+TEST(PreviewJourney, AFailedPrintSaysWhyAndTheCurrentPageIsItsReportsPage) {
+  QTemporaryDir dir;
+  const QString missing = dir.filePath(QStringLiteral("gone/report.pdf"));
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Journey PDF"), 96)});
+  Printer()->SetOutputFileName(missing);
+  MessageBoxService().Reset();
+  PreviewWindow w(3);
+  TfrmQelPreview* f = w.form;
+  ASSERT_NE(f, nullptr);
+  ModalFormService().Handler = [&](TCustomForm* Form) {
+    auto* d = dynamic_cast<TfrmPrintSetting*>(Form);
+    ASSERT_NE(d, nullptr);
+    ClickMiddle(*d, d->Button1);
+  };
+  ClickMiddle(*f, f->btnPrint);
+  ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+  EXPECT_TRUE(MessageBoxService().Log()[0].Text.contains(missing));
+  EXPECT_TRUE(MessageBoxService().Log()[0].Text.endsWith(QStringLiteral("No such file or directory")));
+  EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 1/3 ")) << "the preview stays as it was";
+  ClickMiddle(*f, f->btnExit);
+  w.form = nullptr;
+
+  // A composite of this report and a second one of two pages, on the second report's last page.
+  const QString file = dir.filePath(QStringLiteral("current.pdf"));
+  Printer()->SetOutputFileName(file);
+  TQelGrid other(nullptr);
+  other.SetCols(2);
+  other.SetRows(2);
+  other.SetRowHeight(0, 900);
+  other.SetRowHeight(1, 900);
+  other.Cells(1, 0)->SetText(QStringLiteral("Second"));
+  TQelPrint second(nullptr);
+  second.SetQelGrid(&other);
+  second.ShowProgress = false;
+  TQelCompositePrint composite(nullptr);
+  composite.ModalPreview = false;
+  composite.AddReport(&w.print);
+  composite.AddReport(&second);
+  composite.ShowReport();
+  TfrmQelPreview* c = nullptr;
+  for (int i = 0; i < composite.ComponentCount() && !c; ++i) c = dynamic_cast<TfrmQelPreview*>(composite.Components(i));
+  ASSERT_NE(c, nullptr);
+  w.pause();
+  ClickMiddle(*c, c->btnLast);
+  EXPECT_EQ(c->lblPage->Caption(), QStringLiteral("页 5/5 "));
+  ModalFormService().Handler = [&](TCustomForm* Form) {
+    auto* d = dynamic_cast<TfrmPrintSetting*>(Form);
+    ASSERT_NE(d, nullptr);
+    ClickMiddle(*d, d->RB2);
+    ClickMiddle(*d, d->Button1);
+  };
+  ClickMiddle(*c, c->btnPrint);
+  ModalFormService().Reset();
+  EXPECT_EQ(MessageBoxService().Log().size(), 1u) << "no second box";
+  ASSERT_EQ(testing::PdfInfo(file).Pages, 1);
+  EXPECT_EQ(testing::PdfPageText(file, 1), QStringLiteral("Second"));
+  ClickMiddle(*c, c->btnExit);
+  second.SetQelGrid(nullptr);
+  MessageBoxService().Reset();
   Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
 }
 

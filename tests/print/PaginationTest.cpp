@@ -107,6 +107,45 @@ TEST_F(PaginationTest, ZeroSizesNeverBreakOnTheirOwn) {
   EXPECT_EQ(print_.PageList()[0], TRect(0, 0, 600, 1000));
 }
 
+TEST_F(PaginationTest, HiddenColumnsTakeNoRoomOnThePage) {
+  Shape({250, 250, 250, 250}, {200});
+  grid_.SetColWidth(1, 0);
+  print_.Init();
+  print_.GetPageCount();
+  const std::vector<TRect> zeroWidth = print_.PageList();
+  ASSERT_EQ(zeroWidth, (std::vector<TRect>{TRect(0, 0, 500, 200), TRect(500, 0, 750, 200)}));
+  grid_.SetColWidth(1, 250);
+  grid_.SetColVisible(1, false);
+  print_.Init();
+  print_.GetPageCount();
+  EXPECT_EQ(print_.PageList(), zeroWidth);
+  EXPECT_EQ(grid_.GetCellPrintRect(0, 1).Width(), 0);
+  grid_.SetColVisible(1, true);
+  print_.Init();
+  EXPECT_EQ(print_.GetPageCount(), 2);
+  EXPECT_EQ(print_.PageList()[0], TRect(0, 0, 500, 200));
+  EXPECT_EQ(print_.PageList()[1], TRect(500, 0, 1000, 200));
+}
+
+TEST_F(PaginationTest, AJobMakesABoundedNumberOfPages) {
+  Shape(std::vector<int>(200, 64), std::vector<int>(200, 20));
+  print_.SetPrintZoom(TQelPrint::PrintZoomRange.Last);
+  try {
+    print_.GetPageCount();
+    FAIL() << "paginated into " << print_.PageList().size() << " pages";
+  } catch (const EQelError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The report would print more than 100000 pages; enlarge the paper or "
+                                          "lower the print zoom"));
+  }
+  // One row taller than a million pages stops as early.
+  Shape({100}, {20});
+  grid_.SetRowHeight(0, 2000000);
+  print_.SetPrintZoom(5000);
+  EXPECT_THROW(print_.GetPageCount(), EQelError);
+  std::vector<TRect> pages;
+  EXPECT_FALSE(print_.GetPagesRect(pages)) << "the grid shows no page lines for it";
+}
+
 TEST_F(PaginationTest, SheetsHoldPageColumnsPagesSideBySide) {
   Shape({100}, std::vector<int>(50, 100));
   print_.PageColumns = 2;

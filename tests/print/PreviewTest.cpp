@@ -340,6 +340,92 @@ TEST_F(PreviewTest, TheCompositePagesThroughEveryReport) {
   EXPECT_EQ(f->GetPrint(4), &print_);
 }
 
+TEST_F(PreviewTest, TheCurrentPageOfACompositePrintsItsReportsPage) {
+  print_.ShowProgress = false;
+  TQelGrid other(nullptr);
+  other.SetCols(2);
+  other.SetRows(2);
+  other.SetRowHeight(0, 900);
+  other.SetRowHeight(1, 900);
+  other.Cells(1, 0)->SetText(QStringLiteral("Second"));
+  TQelPrint second(nullptr);
+  second.SetQelGrid(&other);
+  second.ShowProgress = false;
+  TQelCompositePrint composite(nullptr);
+  composite.ModalPreview = false;
+  composite.ShowProgress = false;
+  composite.AddReport(&print_);
+  composite.AddReport(&second);
+  composite.ShowReport();
+  TfrmQelPreview* f = PreviewOf(composite);
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(f->PageCount(), 6);
+  f->SetPageNo(6);  // the second report's page 2
+  ModalFormService().Handler = [&](TCustomForm* Form) {
+    auto* d = dynamic_cast<TfrmPrintSetting*>(Form);
+    driver_.click(d->RB2, 5, 5);
+    driver_.click(d->Button1, 5, 5);
+  };
+  driver_.click(f->btnPrint, 5, 5);
+  EXPECT_TRUE(MessageBoxService().Log().empty());
+  const QString file = Printer()->LastFileName();
+  ASSERT_FALSE(file.isEmpty());
+  ASSERT_EQ(testing::PdfInfo(file).Pages, 1);
+  EXPECT_EQ(testing::PdfPageText(file, 1), QStringLiteral("Second"));
+}
+
+TEST_F(PreviewTest, AFailedPrintSaysWhyInAMessageBox) {
+  TfrmQelPreview* f = Open();
+  const struct {
+    QString range, file, said;
+  } cases[] = {
+      {QStringLiteral("2-x"), dir_.filePath(QStringLiteral("job.pdf")), QStringLiteral("'x'")},
+      {QString(), dir_.filePath(QStringLiteral("missing/job.pdf")), dir_.filePath(QStringLiteral("missing/job.pdf"))},
+  };
+  for (const auto& c : cases) {
+    print_.ShowProgress = !c.range.isEmpty();  // in the progress window and without it
+    Printer()->SetOutputFileName(c.file);
+    MessageBoxService().Reset();
+    ModalFormService().Handler = [&](TCustomForm* Form) {
+      auto* d = dynamic_cast<TfrmPrintSetting*>(Form);
+      if (!d) {  // the progress window runs its job
+        driver_.pump();
+        return;
+      }
+      driver_.focus(d->E2);
+      driver_.type(c.range);
+      if (c.range.isEmpty()) driver_.click(d->RB1, 5, 5);
+      driver_.click(d->Button1, 5, 5);
+    };
+    driver_.click(f->btnPrint, 5, 5);
+    ASSERT_EQ(MessageBoxService().Log().size(), 1u) << c.range.toStdString();
+    const TMessageBoxRecord& box = MessageBoxService().Log().back();
+    EXPECT_TRUE(box.Text.contains(c.said)) << box.Text.toStdString();
+    EXPECT_EQ(box.Text, print_.LastError());
+    EXPECT_EQ(box.Flags & MB_ICONMASK, MB_ICONSTOP);
+    EXPECT_FALSE(Printer()->Printing());
+  }
+}
+
+TEST_F(PreviewTest, AFinishHandlerThatRaisesEndsInAMessageBox) {
+  print_.OnPrintFinish = [](TObject*) { throw EQelError(QStringLiteral("finish failed")); };
+  TfrmQelPreview* f = Open();
+  driver_.click(f->btnExit, 5, 5);
+  driver_.pump();
+  EXPECT_EQ(PreviewOf(print_), nullptr);
+  ASSERT_FALSE(MessageBoxService().Log().empty());
+  EXPECT_EQ(MessageBoxService().Log().back().Text, QStringLiteral("finish failed"));
+  // A report freed with its preview open hears nothing: no handler runs while it goes.
+  auto own = std::make_unique<TQelPrint>(nullptr);
+  own->SetQelGrid(&grid_);
+  own->ModalPreview = false;
+  own->OnPrintFinish = [](TObject*) { throw EQelError(QStringLiteral("from a destructor")); };
+  own->ShowReport();
+  own.reset();
+  driver_.pump();
+  EXPECT_EQ(MessageBoxService().Log().back().Text, QStringLiteral("finish failed"));
+}
+
 TEST_F(PreviewTest, APaginationErrorShowsItsTextAndAnEmptyDesk) {
   print_.TitleRows = 2;  // higher than the page
   TfrmQelPreview* f = Open();

@@ -1,12 +1,17 @@
 // Print jobs on a PDF printer: which pages print for page ranges, copies, collation and odd or
-// even pages (read from the job log and the page events), the order of the events, failed jobs,
-// and what the sheets show (page macros, the report title, bands a handler draws itself).
+// even pages (read from the job log and the page events), the order of the events, failed jobs
+// (among them a PDF that the disk cannot hold, in a child process with a file-size limit), and
+// what the sheets show (page macros, the report title, bands a handler draws itself).
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/printing/Printers.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/Pdf.h"
 #include "print/QelPrint.h"
 
@@ -34,6 +39,11 @@ class PrintJobTest : public ::testing::Test {
     for (int r = 0; r < Pages; ++r) grid_.SetRowHeight(r, 900);
     print_.Init();
   }
+  QByteArray Bytes(const QString& FileName) const {
+    QFile file(FileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+  }
+  QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden); }
   int NewPages() const {
     int count = 0;
     for (const TPrintJobRecord& record : Printer()->JobLog()) count += record.Event == pjNewPage;
@@ -84,6 +94,9 @@ TEST_F(PrintJobTest, PageRangesChooseThePages) {
   const Case cases[] = {
       {"1,3,5-7", 7, {1, 3, 5, 6, 7}}, {"4-", 6, {4, 5, 6}}, {" 3-1 ", 3, {1, 2, 3}},
       {"2,9", 3, {2}},                 {"", 2, {1, 2}},
+      // Ranges are cut to the report's pages; one wholly past them prints nothing.
+      {"2-20000000", 3, {2, 3}},       {"1-2147483647", 3, {1, 2, 3}},
+      {"5-7", 3, {}},                  {"2147483647-2147483647", 3, {}},
   };
   for (const Case& c : cases) {
     MakePages(c.pages);
@@ -94,6 +107,11 @@ TEST_F(PrintJobTest, PageRangesChooseThePages) {
     EXPECT_TRUE(print_.LastError().isEmpty()) << c.range;
     EXPECT_EQ(Printer()->JobLog().back().Event, pjEndDoc) << c.range;
   }
+}
+
+TEST_F(PrintJobTest, RangesAreCutToThePageCountBeforeTheyAreListed) {
+  EXPECT_EQ(TQelPrint::PageRangeParser(QStringLiteral("1-2147483647"), 3), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(TQelPrint::PageRangeParser(QStringLiteral("2-20000000,7"), 3), (std::vector<int>{2, 3, 7}));
 }
 
 TEST_F(PrintJobTest, CopiesAndCollation) {
@@ -137,7 +155,7 @@ TEST_F(PrintJobTest, AFailedJobIsAbortedAndSaysWhy) {
   int finished = 0;
   print_.OnPrintFinish = [&](TObject*) { ++finished; };
   print_.PageRange = QStringLiteral("a");
-  print_.PrintReport();
+  EXPECT_THROW(print_.PrintReport(), EPrinter);
   EXPECT_FALSE(print_.LastError().isEmpty());
   EXPECT_TRUE(printed_.empty());
   EXPECT_EQ(finished, 1);
@@ -147,7 +165,12 @@ TEST_F(PrintJobTest, AFailedJobIsAbortedAndSaysWhy) {
   // A pagination error after the document began: aborted, the run flags cleared.
   print_.PageRange.clear();
   print_.TitleRows = 3;
-  print_.PrintReport();
+  try {
+    print_.PrintReport();
+    ADD_FAILURE() << "a failed job returned normally";
+  } catch (const EPrinter& e) {
+    EXPECT_EQ(e.Message(), print_.LastError());
+  }
   EXPECT_EQ(print_.LastError(),
             QStringLiteral("The total row height specified by the \"TitleRows\" property is too High"));
   EXPECT_FALSE(print_.Printing);
@@ -183,9 +206,69 @@ TEST_F(PrintJobTest, UnnamedJobsGetTheirOwnTitles) {
   const QString first = log.front().Title, second = log.back().Title;
   EXPECT_EQ(first.size(), 38);  // {xxxxxxxx-xxxx-xxxx-xxxx-xxxxxxxxxxxx}
   EXPECT_NE(first, second);
+  // The PDF names the file rather than the generated job title.
+  EXPECT_EQ(testing::PdfInfo(Printer()->LastFileName()).Title, QStringLiteral("job-2.pdf"));
   print_.DocumentName = QStringLiteral("Named");
   print_.PrintReport();
   EXPECT_EQ(Printer()->JobLog().back().Title, QStringLiteral("Named"));
+  EXPECT_EQ(testing::PdfInfo(Printer()->LastFileName()).Title, QStringLiteral("Named"));
+}
+
+TEST_F(PrintJobTest, APdfTheDiskCannotHoldFailsTheJobAndKeepsTheOldFile) {
+  MakePages(40);
+  for (int r = 0; r < 40; ++r) grid_.Cells(r, 0)->SetText(QStringLiteral("Row %1 of the report").arg(r));
+  print_.PrintReport();
+  const qint64 whole = QFileInfo(Printer()->LastFileName()).size();
+  const QString target = dir_.filePath(QStringLiteral("kept.pdf"));
+  {
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("the old PDF");
+  }
+  const QString reason = QString::fromLocal8Bit(std::strerror(EFBIG));
+  // The disk fills while the pages are written, or only at the document's last bytes.
+  for (const qint64 limit : {whole / 4, whole - 1}) {
+    Printer()->SetOutputFileName(target);
+    const std::string failure = testing::FailureUnderFileSizeLimit(limit, [&] {
+      try {
+        print_.PrintReport();
+      } catch (const EPrinter& e) {
+        if (e.Message() != print_.LastError()) throw EPrinter(QStringLiteral("LastError: ") + print_.LastError());
+        throw;
+      }
+    });
+    EXPECT_EQ(QString::fromStdString(failure), QStringLiteral("Cannot write file \"%1\". %2").arg(target, reason))
+        << limit;
+    EXPECT_EQ(Bytes(target), QByteArray("the old PDF")) << limit;
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("job.pdf"), QStringLiteral("kept.pdf")})) << limit;
+  }
+}
+
+TEST_F(PrintJobTest, APdfThatCannotBeCreatedNamesTheFileAndWhy) {
+  MakePages(1);
+  QFile plain(dir_.filePath(QStringLiteral("plain")));
+  ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+  plain.close();
+  const struct {
+    QString file;
+    int error;
+  } cases[] = {
+      {dir_.filePath(QStringLiteral("missing/report.pdf")), ENOENT},
+      {dir_.filePath(QStringLiteral("plain/report.pdf")), ENOTDIR},
+  };
+  for (const auto& c : cases) {
+    Printer()->SetOutputFileName(c.file);
+    try {
+      print_.PrintReport();
+      ADD_FAILURE() << c.file.toStdString();
+    } catch (const EPrinter& e) {
+      EXPECT_EQ(e.Message(), print_.LastError());
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot start printing on Test PDF")));
+      EXPECT_TRUE(e.Message().contains(QStringLiteral("\"%1\"").arg(c.file))) << e.what();
+      EXPECT_TRUE(e.Message().endsWith(QString::fromLocal8Bit(std::strerror(c.error)))) << e.what();
+    }
+    EXPECT_FALSE(Printer()->Printing());
+  }
 }
 
 TEST_F(PrintJobTest, SheetsShowBandsAndPageMacros) {

@@ -1,6 +1,8 @@
 // The print-settings block: exact bytes of the default block, a round trip of every field, a
 // reader that refuses a cut block without changing anything, and the version rules.
+#include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -113,6 +115,93 @@ TEST_F(PrnDBlockTest, ACutBlockRaisesAndChangesNothing) {
   qToLittleEndian<qint32>(0x7FFFFFFF, reinterpret_cast<uchar*>(damaged.data()) + 59 + 1);
   EXPECT_THROW(Read(target, damaged), EReadError);
   EXPECT_EQ(Block(target), before);
+}
+
+TEST_F(PrnDBlockTest, StoredValuesOutsideTheirRangesAreRefused) {
+  TQelPrint source(nullptr);
+  const QByteArray bytes = Block(source);
+  // Offsets in the default block (empty texts, "Arial" fonts).
+  const struct {
+    int offset;
+    qint32 value;
+  } cases[] = {
+      {4, 0},       {4, 40000},    // paper code
+      {8, 3277},    {12, -1},      // custom paper past what 16 bits hold in tenths of a mm
+      {16, -1},     {28, 3277},    // margins
+      {243, -1},    {247, -1},     // title and footer rows
+      {261, -1},    {265, -200},   // spaces to break
+      {269, 101},   {269, -1},     // page columns
+      {273, -1},    {277, -1},     // title and footer columns
+      {282, 0},     {282, 20000},  // print zoom
+  };
+  TQelPrint target(nullptr);
+  target.DocumentName = QStringLiteral("kept");
+  const QByteArray before = Block(target);
+  for (const auto& c : cases) {
+    QByteArray damaged = bytes;
+    qToLittleEndian<qint32>(c.value, reinterpret_cast<uchar*>(damaged.data()) + c.offset);
+    EXPECT_THROW(target.LoadPrintSettings(damaged, 15), EReadError) << c.offset << " " << c.value;
+    EXPECT_EQ(Block(target), before) << c.offset;
+  }
+  // The largest values the ranges hold are read and written back as they are.
+  QByteArray largest = bytes;
+  for (const auto& [offset, value] : {std::pair{4, 32767}, {8, 3276}, {16, 3276}, {269, 100}, {282, 10000}})
+    qToLittleEndian<qint32>(value, reinterpret_cast<uchar*>(largest.data()) + offset);
+  target.LoadPrintSettings(largest, 15);
+  EXPECT_EQ(Block(target), largest);
+}
+
+TEST_F(PrnDBlockTest, SettersRefuseWhatTheBlockRefuses) {
+  TQelPrint print(nullptr);
+  const QByteArray before = Block(print);
+  TPageMargins wide;
+  wide.Left = 3277;
+  const std::function<void()> refused[] = {
+      [&] { print.SetPrintZoom(0); },     [&] { print.SetPrintZoom(20000); }, [&] { print.SetPageSize(0); },
+      [&] { print.SetPageWidth(3277); },  [&] { print.SetPageHeight(-1); },   [&] { print.SetPageMargins(wide); },
+  };
+  for (const auto& set : refused) EXPECT_THROW(set(), EConvertError);
+  EXPECT_EQ(Block(print), before);
+  // The widest custom paper reaches the device mode without wrapping.
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Test PDF"))});
+  print.SetPageSize(DMPAPER_USER);
+  print.SetPageWidth(3276);
+  print.SetPageHeight(3276);
+  print.SettingPrinter();
+  EXPECT_EQ(Printer()->DeviceMode()->dmPaperWidth, 32760);
+  EXPECT_EQ(Printer()->DeviceMode()->dmPaperLength, 32760);
+}
+
+TEST_F(PrnDBlockTest, ABlockIsReadWholeOrRefused) {
+  TQelPrint source(nullptr);
+  source.ReportTitle().Text = QStringLiteral("Title");
+  const QByteArray bytes = Block(source);
+  TQelPrint target(nullptr);
+  const QByteArray before = Block(target);
+  EXPECT_THROW(target.LoadPrintSettings(bytes + QByteArray("tail"), 15), EReadError);
+  EXPECT_EQ(Block(target), before);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("settings.prn"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(bytes + QByteArray(1, '\0'));
+  out.close();
+  EXPECT_THROW(target.LoadFromFile(file), EReadError);
+  EXPECT_EQ(Block(target), before);
+  target.LoadPrintSettings(bytes, 15);
+  EXPECT_EQ(target.ReportTitle().Text, QStringLiteral("Title"));
+}
+
+TEST_F(PrnDBlockTest, AnEmptyStoredFontNameKeepsTheComponentsFont) {
+  TQelPrint source(nullptr);
+  QByteArray bytes = Block(source);
+  ASSERT_EQ(bytes.mid(37, 9), QByteArray("\x05\0\0\0Arial", 9));
+  bytes.replace(37, 9, QByteArray(4, '\0'));  // the report title's font without a name
+  TQelPrint target(nullptr);
+  target.ReportTitle().Font().SetName(QStringLiteral("Courier New"));
+  target.LoadPrintSettings(bytes, 15);
+  EXPECT_EQ(target.ReportTitle().Font().Name(), QStringLiteral("Courier New"));
+  EXPECT_EQ(target.PageHeader().Font().Name(), QStringLiteral("Arial"));
 }
 
 TEST_F(PrnDBlockTest, AnotherTagChangesNoSetting) {

@@ -237,7 +237,13 @@ TEST_F(CompositeTest, AFailingReportAbortsTheJob) {
   bool thirdPrinted = false;
   c.print.OnBeforePrintPage = [&](TObject*, int, int) { thirdPrinted = true; };
   for (Report* r : {&a, &b, &c}) composite_.AddReport(&r->print);
-  composite_.PrintReport();
+  try {
+    composite_.PrintReport();
+    ADD_FAILURE() << "a failed job returned normally";
+  } catch (const EPrinter& e) {
+    EXPECT_EQ(e.Message(), b.print.LastError());
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("TitleRows")));
+  }
   EXPECT_FALSE(thirdPrinted);
   EXPECT_EQ(Printer()->JobLog().back().Event, pjAbort);
   EXPECT_FALSE(QFile::exists(file_));
@@ -311,6 +317,39 @@ TEST(FillerRows, FillTheLastSheetDownToTheFooter) {
   const int footerTop = rect.Bottom - print.PageFooterHeight();
   EXPECT_LE(filler.Dest.Y + filler.Size.cy, footerTop);
   EXPECT_GT(filler.Dest.Y + filler.Size.cy, footerTop - row);
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
+}
+
+// A row drawn in less than half a pixel (a small print zoom on a small view scale) still
+// counts as a row of its own height: the filler fills without dividing by a rounded zero.
+TEST(FillerRows, RowsBelowAPixelFillBySheetHeight) {
+  Printer()->SetPrinterList({});
+  TQelGrid grid(nullptr);
+  grid.SetCols(2);
+  grid.SetRows(3);
+  TQelPrint print(nullptr);
+  print.SetQelGrid(&grid);
+  print.AutoFillPageFooter = true;
+  std::vector<TPrintRegion> regions;
+  SetPrintRegionRenderer([&](TQelPrint&, TCanvas*, const TPrintRegion& Region) { regions.push_back(Region); });
+  const struct {
+    int zoom;
+    double scale;
+  } cases[] = {{20, 0.1}, {100, 0.02}};
+  for (const auto& c : cases) {
+    print.SetPrintZoom(c.zoom);
+    print.ScaleX = print.ScaleY = c.scale;
+    TBitmap sheet;
+    sheet.SetSize(80, 112);
+    regions.clear();
+    print.DrawPage(1, sheet.Canvas(), TRect(6, 6, 74, 106));
+    ASSERT_EQ(regions.size(), 2u) << c.zoom;
+    const int row = RoundHalfAwayToInt(grid.DefaultRowHeight() * c.zoom / 100.0);
+    EXPECT_EQ(regions[1].Size.cy % row, 0) << c.zoom;
+    EXPECT_GT(regions[1].Size.cy / row, 3) << c.zoom;
+    EXPECT_LE(regions[1].Dest.Y + regions[1].Size.cy * c.scale, 106.5) << c.zoom;
+  }
+  SetPrintRegionRenderer(nullptr);
   Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
 }
 

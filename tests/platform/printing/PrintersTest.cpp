@@ -2,6 +2,7 @@
 // files, read back with poppler's tools.
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -200,6 +201,28 @@ TEST_F(PrintersTest, AbortLeavesNoFileAndKeepsAnOldOne) {
   EXPECT_EQ(old.readAll(), QByteArray("old bytes"));
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{QStringLiteral("kept.pdf")});
   EXPECT_EQ(printer.JobLog().back().Event, pjAbort);
+}
+
+TEST_F(PrintersTest, APdfReplacesTheFileALinkNamesAndKeepsItsPermissions) {
+  TPrinter& printer = *Printer();
+  const QString file = Path(QStringLiteral("real.pdf")), link = Path(QStringLiteral("link.pdf"));
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old bytes");
+  }
+  ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+  const QFile::Permissions permissions = QFile::permissions(file);
+  ASSERT_TRUE(QFile::link(file, link));
+  printer.SetOutputFileName(link);
+  printer.BeginDoc();
+  printer.Canvas()->TextOut(10, 10, QStringLiteral("new"));
+  printer.EndDoc();
+  EXPECT_TRUE(QFileInfo(link).isSymLink());
+  EXPECT_EQ(testing::PdfPageText(file, 1), QStringLiteral("new"));
+  EXPECT_EQ(QFile::permissions(file), permissions);
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::System | QDir::Hidden),
+            (QStringList{QStringLiteral("link.pdf"), QStringLiteral("real.pdf")}));
 }
 
 TEST_F(PrintersTest, JobCallsOutOfOrderRaise) {
