@@ -458,10 +458,11 @@ bool TCustomOleContainer::ConfirmOpen(const TOleObjectCopy& Copy) {
   return open;
 }
 
+// Runs from a timer: whatever the copy's reading raises goes to the application.
 void TCustomOleContainer::WatchCopy() {
   try {
     UpdateObject();
-  } catch (const EQelError&) {
+  } catch (...) {
     ApplicationHandleException(this);
   }
 }

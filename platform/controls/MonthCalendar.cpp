@@ -13,6 +13,7 @@
 
 #include "platform/controls/ComCtrls.h"
 #include "platform/drawing/QtBridge.h"
+#include "platform/windows/Forms.h"
 #include "platform/windows/ScrollBars.h"
 
 namespace qel {
@@ -74,11 +75,16 @@ class TMonthCalendar::TFace {
     }
     view_ = widget_.findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
     widget_.show();
-    QObject::connect(&widget_, &QCalendarWidget::selectionChanged, &widget_,
-                     [this, Calendar] { Calendar->SelectionChanged(widget_.selectedDate()); });
-    QObject::connect(&widget_, &QCalendarWidget::clicked, &widget_, [Calendar] { Calendar->NotifySelection(MCN_SELECT); });
-    QObject::connect(&widget_, &QCalendarWidget::activated, &widget_, [Calendar] { Calendar->NotifySelection(MCN_SELECT); });
-    QObject::connect(&widget_, &QCalendarWidget::currentPageChanged, &widget_, [Calendar] { Calendar->RequestDayStates(); });
+    // The notices run the application's handlers from Qt's signals: guarded, so that nothing
+    // they raise unwinds through Qt.
+    QObject::connect(&widget_, &QCalendarWidget::selectionChanged, &widget_, [this, Calendar] {
+      RunGuarded([&] { Calendar->SelectionChanged(widget_.selectedDate()); });
+    });
+    const auto select = [Calendar] { RunGuarded([Calendar] { Calendar->NotifySelection(MCN_SELECT); }); };
+    QObject::connect(&widget_, &QCalendarWidget::clicked, &widget_, select);
+    QObject::connect(&widget_, &QCalendarWidget::activated, &widget_, select);
+    QObject::connect(&widget_, &QCalendarWidget::currentPageChanged, &widget_,
+                     [Calendar] { RunGuarded([Calendar] { Calendar->RequestDayStates(); }); });
   }
 
   QCalendarWidget& Widget() { return widget_; }

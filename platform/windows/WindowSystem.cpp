@@ -19,7 +19,6 @@ constexpr UINT MinimumTimerInterval = 10;
 
 void GuardedPump() {
   RunGuarded([] { WindowSystem().Pump(); });
-  // A handler that raised left the rest of the queue for the next pump.
   if (!WindowSystem().Posted().empty()) WindowSystem().WorkArrived();
 }
 
@@ -248,7 +247,7 @@ bool TWindowSystem::DeliverPosted() {
   while (!posted_.empty()) {
     const TPostedMessage m = posted_.front();
     posted_.pop_front();
-    Send(m.Wnd, m.Msg, m.WParam, m.LParam);
+    RunGuarded([&] { Send(m.Wnd, m.Msg, m.WParam, m.LParam); });
     delivered = true;
   }
   return delivered;
@@ -265,8 +264,10 @@ bool TWindowSystem::DeliverDueTimers() {
     if (it == timers_.end()) continue;  // killed by an earlier timer's handler
     it->Info.Due = now + it->Info.Interval;
     const TIMERPROC proc = it->Proc;
-    if (proc) proc(due.Wnd, WM_TIMER, due.Id, GetTickCount());
-    else Send(due.Wnd, WM_TIMER, due.Id, 0);
+    RunGuarded([&] {
+      if (proc) proc(due.Wnd, WM_TIMER, due.Id, GetTickCount());
+      else Send(due.Wnd, WM_TIMER, due.Id, 0);
+    });
     delivered = true;
   }
   return delivered;
@@ -276,7 +277,10 @@ bool TWindowSystem::DeliverPaints(std::vector<HWND>* Declined) {
   bool painted = false;
   for (HWND wnd : Windows()) {
     if (Declined && std::find(Declined->begin(), Declined->end(), wnd) != Declined->end()) continue;
-    if (!PaintNow(wnd)) continue;
+    // A paint that raised counts as asked, so that a region it left is not asked for again.
+    bool asked = true;
+    RunGuarded([&] { asked = PaintNow(wnd); });
+    if (!asked) continue;
     painted = true;
     if (Declined && !UpdateRegion(wnd).isEmpty()) Declined->push_back(wnd);
   }

@@ -74,7 +74,9 @@ class TWindowSystem {
   // whether it did.
   bool PaintNow(HWND Wnd);
 
-  // One message loop pass at a time: each answers whether it delivered anything.
+  // One message loop pass at a time: each answers whether it delivered anything. As a message
+  // loop does, each delivers every message, timer and paint on its own: whatever a handler
+  // raises goes to the application (RunGuarded) and the others are still delivered.
   bool DeliverPosted();
   bool DeliverDueTimers();
   // Asks every window with an update region to paint. A window that declines keeps its region;
