@@ -1,6 +1,7 @@
 #include "graphics/OleObject.h"
 
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QtEndian>
 #include <algorithm>
 #include <limits>
@@ -29,6 +30,11 @@ constexpr int IconWidth = 72, IconHeight = 56, GlyphSize = 32;
 const QString CompObjName = QStringLiteral("\1CompObj");
 const QString NativeName = QStringLiteral("\1Ole10Native");
 const QString PresentationPrefix = QStringLiteral("\2OlePres");
+const QString OleName = QStringLiteral("\1Ole");
+constexpr std::uint32_t OleStreamVersion = 0x02000001, LinkedObjectFlag = 1;
+// The class of file monikers, {00000303-0000-0000-C000-000000000046}.
+const TClassId CLSID_FileMoniker = {0x03, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+                                    0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46};
 
 // Reads little-endian fields, each checked against the bytes left; a failed read leaves the
 // reader stopped, so that a parse can read on and test once.
@@ -198,8 +204,50 @@ QByteArray PackageNative(const QString& Name, const QByteArray& Data) {
 // The "\1Ole" stream of an embedded (not linked) object.
 QByteArray EmbeddingStream() {
   TFieldWriter w;
-  w.UInt32(0x02000001);
+  w.UInt32(OleStreamVersion);
   for (int i = 0; i < 4; ++i) w.UInt32(0);
+  return w.Bytes();
+}
+
+QByteArray ClassIdBytes(const TClassId& ClassId) {
+  return QByteArray(reinterpret_cast<const char*>(ClassId.data()), 16);
+}
+
+// A file moniker: no steps up, the path as ANSI text, and again as UTF-16.
+QByteArray FileMoniker(const QString& Path) {
+  TFieldWriter w;
+  w.Raw(ClassIdBytes(CLSID_FileMoniker));
+  w.UInt16(0);
+  w.AnsiText(Path);
+  w.UInt16(0xFFFF);  // end of the server part
+  w.UInt16(0xDEAD);  // version
+  w.Raw(QByteArray(20, '\0'));
+  const QByteArray wide = WideToUtf16Le(Path);
+  w.UInt32(static_cast<std::uint32_t>(wide.size() + 6));
+  w.UInt32(static_cast<std::uint32_t>(wide.size()));
+  w.UInt16(3);  // key value
+  w.Raw(wide);
+  return w.Bytes();
+}
+
+// The "\1Ole" stream of a link: updated automatically, its source an absolute file moniker,
+// the source's class unknown, no display name, no update times.
+QByteArray LinkStream(const QString& Path) {
+  TFieldWriter w;
+  w.UInt32(OleStreamVersion);
+  w.UInt32(LinkedObjectFlag);
+  w.UInt32(1);
+  w.UInt32(0);
+  w.UInt32(0);  // no reserved moniker
+  w.UInt32(0);  // no relative moniker
+  const QByteArray moniker = FileMoniker(Path);
+  w.UInt32(static_cast<std::uint32_t>(moniker.size()));
+  w.Raw(moniker);
+  w.UInt32(0xFFFFFFFF);
+  w.Raw(QByteArray(16, '\0'));
+  w.UInt32(0);
+  w.UInt32(0);
+  w.Raw(QByteArray(24, '\0'));
   return w.Bytes();
 }
 
@@ -276,6 +324,7 @@ TOleObject::TOleObject(QByteArray Storage)
   if (const QByteArray* native = contents_.Find(NativeName); native && ClassId() == CLSID_Package) {
     ReadPackage(*native);
   }
+  if (const QByteArray* ole = contents_.Find(OleName)) ReadLink(*ole);
 }
 
 TOleObject::~TOleObject() = default;
@@ -284,7 +333,7 @@ std::unique_ptr<TOleObject> TOleObject::Package(const QString& FileName, const Q
   const QString name = QFileInfo(FileName).fileName();
   const QString package = QStringLiteral("Package");
   return std::make_unique<TOleObject>(WriteCompoundFile(
-      CLSID_Package, {{QStringLiteral("\1Ole"), EmbeddingStream()},
+      CLSID_Package, {{OleName, EmbeddingStream()},
                       {CompObjName, CompObjStream(CLSID_Package, package, package, package)},
                       {NativeName, PackageNative(name, Data)}}));
 }
@@ -300,6 +349,14 @@ std::unique_ptr<TOleObject> TOleObject::PackageFile(const QString& FileName) {
   return Package(FileName, data);
 }
 
+std::unique_ptr<TOleObject> TOleObject::Link(const QString& FileName) {
+  const QString path = QFileInfo(FileName).absoluteFilePath();
+  const QString type = QMimeDatabase().mimeTypeForFile(path).comment();
+  return std::make_unique<TOleObject>(
+      WriteCompoundFile(TClassId{}, {{OleName, LinkStream(path)},
+                                     {CompObjName, CompObjStream(TClassId{}, type, QString(), QString())}}));
+}
+
 std::unique_ptr<TOleObject> TOleObject::StaticPicture(TGraphic& Picture) {
   if (Picture.Empty() || Picture.Width() <= 0 || Picture.Height() <= 0)
     throw EOleError(QStringLiteral("The picture is empty: there is nothing to embed"));
@@ -311,7 +368,7 @@ std::unique_ptr<TOleObject> TOleObject::StaticPicture(TGraphic& Picture) {
   bitmap.Canvas()->Draw(0, 0, &Picture);
   return std::make_unique<TOleObject>(WriteCompoundFile(
       CLSID_StaticDib,
-      {{QStringLiteral("\1Ole"), EmbeddingStream()},
+      {{OleName, EmbeddingStream()},
        {CompObjName, CompObjStream(CLSID_StaticDib, QStringLiteral("Picture (Device Independent Bitmap)"),
                                    QString(), QString())},
        {PresentationPrefix + QStringLiteral("000"),
@@ -390,6 +447,31 @@ void TOleObject::ReadPackage(const QByteArray& Stream) {
   r.WideText();
   const QString wideLabel = r.WideText();
   if (r.Ok() && !wideLabel.isEmpty()) packageName_ = wideLabel;
+}
+
+// A link's source, when the stream says the object is linked and names its source by a file
+// moniker; any other stream leaves the object embedded.
+void TOleObject::ReadLink(const QByteArray& Stream) {
+  TFieldReader r(Stream);
+  if (r.UInt32() != OleStreamVersion || !(r.UInt32() & LinkedObjectFlag)) return;
+  r.Bytes(8);  // update option, reserved
+  if (const std::uint32_t reserved = r.UInt32(); reserved != 0) r.Bytes(std::max<std::uint32_t>(reserved, 4) - 4);
+  r.Bytes(r.UInt32());  // the relative moniker
+  const QByteArray absolute = r.Bytes(r.UInt32());
+  if (!r.Ok()) return;
+  TFieldReader m(absolute);
+  if (m.Bytes(16) != ClassIdBytes(CLSID_FileMoniker)) return;
+  m.UInt16();
+  QString path = m.AnsiText();
+  m.Bytes(24);  // end of the server part, version, reserved
+  if (!m.Ok()) return;
+  if (m.UInt32() != 0) {
+    const std::uint32_t size = m.UInt32();
+    m.UInt16();
+    const QByteArray wide = m.Bytes(size);
+    if (m.Ok() && size % 2 == 0) path = Utf16LeToWide(wide);
+  }
+  linkPath_ = path;
 }
 
 const TOleObject::TPresentation* TOleObject::Presentation(std::uint32_t Aspect) const {

@@ -1,8 +1,9 @@
 #pragma once
 // An embedded object as the container holds it: the bytes of its storage (a compound file),
 // kept exactly as they came, and what is read from them to describe and draw the object: its
-// class and user type ("\1CompObj"), its stored presentation pictures ("\2OlePres000" on) and,
-// for a packaged file, the file's name and bytes ("\1Ole10Native").
+// class and user type ("\1CompObj"), its stored presentation pictures ("\2OlePres000" on),
+// for a packaged file the file's name and bytes ("\1Ole10Native"), and for a link the path of
+// its source ("\1Ole").
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -56,6 +57,10 @@ class TOleObject {
   // The file of that name as a packaged file. A file that cannot be read, or that is too large
   // for a stored object's 32-bit sizes, raises.
   static std::unique_ptr<TOleObject> PackageFile(const QString& FileName);
+  // A link to the file of that name: its absolute path in a file moniker in the object's own
+  // stream, where a link keeps its source, and the file's type as the user type. Nothing of the
+  // file is stored: the holder draws and opens the file itself.
+  static std::unique_ptr<TOleObject> Link(const QString& FileName);
   // A static picture: Picture as a device-independent bitmap, which is both what the object
   // holds and how it is drawn, at its size at 96 dpi. An empty picture raises EOleError.
   static std::unique_ptr<TOleObject> StaticPicture(TGraphic& Picture);
@@ -75,6 +80,9 @@ class TOleObject {
   const QString& ProgId() const { return progId_; }
 
   bool IsPackage() const { return isPackage_; }
+  // A link: the path of its source file.
+  bool IsLink() const { return !linkPath_.isEmpty(); }
+  const QString& LinkPath() const { return linkPath_; }
   // The packaged file's name (without folders) and bytes.
   const QString& PackageFileName() const { return packageName_; }
   const QByteArray& PackageData() const { return packageData_; }
@@ -84,6 +92,8 @@ class TOleObject {
   TSize Extent(std::uint32_t Aspect) const;
   void SetExtent(TSize Himetric) { extent_ = Himetric; }
 
+  // Whether a picture of the aspect is stored with the object.
+  bool HasPicture(std::uint32_t Aspect) const { return Presentation(Aspect) != nullptr; }
   // Draws the stored picture of the aspect into Rect, else the icon with the user type name.
   void Draw(TCanvas& Canvas, const TRect& Rect, std::uint32_t Aspect) const;
 
@@ -96,6 +106,7 @@ class TOleObject {
   void ReadDescription();
   void ReadPresentation(const QByteArray& Stream);
   void ReadPackage(const QByteArray& Stream);
+  void ReadLink(const QByteArray& Stream);
   const TPresentation* Presentation(std::uint32_t Aspect) const;
 
   QByteArray storage_;
@@ -105,6 +116,7 @@ class TOleObject {
   bool isPackage_ = false;
   QString packageName_;
   QByteArray packageData_;
+  QString linkPath_;
   std::vector<TPresentation> presentations_;
   TSize extent_;
 };

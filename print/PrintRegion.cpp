@@ -124,7 +124,8 @@ void TPrintRenderer::DrawControls() {
 
 // The control is recorded into a metafile at its own size and replayed at its place on the
 // page. A chart records its shapes: at the page's detail (device pixels per grid pixel, the
-// print zoom included), so that its lines and letters keep their form on paper.
+// print zoom included), so that its lines and letters keep their form on paper. Its background
+// goes straight onto the page, under the recording, so that a gradient stays a gradient.
 void TPrintRenderer::DrawControl(TWinControl* Control, TQelChart* Chart, int OffsetX, int OffsetY) {
   const TRect bounds = Control->BoundsRect();
   const int width = bounds.Width(), height = bounds.Height();
@@ -141,7 +142,7 @@ void TPrintRenderer::DrawControl(TWinControl* Control, TQelChart* Chart, int Off
   {
     TMetafileCanvasEn recorder(metafile, nullptr);
     if (Chart)
-      Chart->Chart()->PaintTo(recorder, TRect(0, 0, width * detail, height * detail), detail);
+      Chart->Chart()->PaintTo(recorder, TRect(0, 0, width * detail, height * detail), detail, false);
     else
       PaintControlTo(*Control, recorder, 0, 0);
   }
@@ -160,6 +161,7 @@ void TPrintRenderer::DrawControl(TWinControl* Control, TQelChart* Chart, int Off
     b.Right = b.Left + report_.ZoomValue(width);
     b.Bottom = b.Top + report_.ZoomValue(height);
   }
+  if (Chart) Chart->Chart()->PaintBackgroundTo(*canvas_, MapRelative(b));
   canvas_->StretchDraw(MapRelative(b), &metafile);
 }
 

@@ -19,8 +19,8 @@ void TNewChart::Paint() {
   DrawBorder(*Canvas(), ClientRect());
 }
 
-void TNewChart::PaintTo(TCanvas& Canvas, const TRect& Rect, double Scale) {
-  TChart::PaintTo(Canvas, Rect, Scale);
+void TNewChart::PaintTo(TCanvas& Canvas, const TRect& Rect, double Scale, bool WithBackground) {
+  TChart::PaintTo(Canvas, Rect, Scale, WithBackground);
   DrawBorder(Canvas, Rect);
 }
 

@@ -28,7 +28,8 @@ class TNewChart : public TChart {
   explicit TNewChart(TComponent* AOwner);
   bool BorderVisible() const { return borderVisible_; }
   void SetBorderVisible(bool Value);
-  void PaintTo(TCanvas& Canvas, const TRect& Rect, double Scale = 1.0) override;
+  void PaintTo(TCanvas& Canvas, const TRect& Rect, double Scale = 1.0,
+               bool WithBackground = true) override;
 
  protected:
   void Paint() override;

@@ -1,5 +1,9 @@
 #include "grid/documents/QelOleCtnrs.h"
 
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QMimeDatabase>
+#include <QTimer>
 #include <QtEndian>
 #include <algorithm>
 #include <limits>
@@ -15,8 +19,12 @@
 #include "platform/core/Streams.h"
 #include "platform/core/Types.h"
 #include "platform/drawing/Canvas.h"
+#include "platform/drawing/Picture.h"
 #include "platform/drawing/Regions.h"
 #include "platform/services/Clipboard.h"
+#include "platform/services/Links.h"
+#include "platform/services/MessageBoxes.h"
+#include "platform/windows/DesktopIcons.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Menus.h"
@@ -29,8 +37,33 @@ const QString SInvalidStreamFormat = QStringLiteral("Invalid stream format");
 const QString SInvalidVerb = QStringLiteral("Invalid object verb");
 const QString SNoObjectServer =
     QStringLiteral("Objects can only be embedded from files here: there is no object server");
+const QString SNoLinkSource = QStringLiteral("Cannot link to \"%1\": there is no such file");
+const QString SBrokenLink = QStringLiteral("The link is broken: its file \"%1\" is missing");
+const QString SConfirmOpenLink = QStringLiteral(
+    "Open the linked file \"%1\" (%2) in the desktop's application for it?\n\n"
+    "The document names this file: open it only if you trust where the document came from.");
+const QString SConfirmOpenLinkCaption = QStringLiteral("Open linked file");
+constexpr int LinkIconSize = 32;
+constexpr int LinkSettleTime = 200;  // milliseconds
 constexpr int HatchSpacing = 4;
 constexpr unsigned WatchInterval = 500;
+
+// The linked file's picture; nullptr for a file that is no picture, or is gone (it is then
+// shown as its icon). A document may name any path: only a plain file of a picture's size is
+// read, never a device or a pipe.
+std::unique_ptr<TPicture> LinkedPicture(const QString& Path) {
+  constexpr qint64 MaxLinkedPicture = qint64{256} << 20;
+  const QFileInfo file(Path);
+  if (!file.isFile() || file.size() > MaxLinkedPicture) return nullptr;
+  auto picture = std::make_unique<TPicture>();
+  try {
+    picture->LoadFromFile(Path);
+  } catch (const EQelError&) {
+    return nullptr;
+  }
+  if (!picture->Graphic() || picture->Graphic()->Empty()) return nullptr;
+  return picture;
+}
 
 [[noreturn]] void EmptyContainer() { throw EOleError(LoadResString(SEmptyContainer)); }
 
@@ -174,7 +207,54 @@ void TCustomOleContainer::SetObject(std::unique_ptr<TOleObject> Object, std::uin
   object_ = std::move(Object);
   drawAspect_ = Aspect;
   InitObject();
+  FollowLink();
   UpdateView();
+}
+
+void TCustomOleContainer::FollowLink() {
+  linkWatch_.reset();
+  linkPicture_.reset();
+  if (!object_ || !object_->IsLink()) return;
+  const QString path = object_->LinkPath();
+  linkWatch_ = std::make_unique<QFileSystemWatcher>();
+  // The folder too: a file saved by writing a new one in its place leaves the file's watch.
+  linkWatch_->addPath(QFileInfo(path).path());
+  if (QFileInfo::exists(path)) linkWatch_->addPath(path);
+  // A change is told as it starts: the file is read again once the writer has had time to end.
+  const auto changed = [this] {
+    QTimer::singleShot(LinkSettleTime, linkWatch_.get(), [this] { LinkedFileChanged(); });
+  };
+  QObject::connect(linkWatch_.get(), &QFileSystemWatcher::fileChanged, changed);
+  QObject::connect(linkWatch_.get(), &QFileSystemWatcher::directoryChanged, changed);
+  linkPicture_ = LinkedPicture(path);
+}
+
+void TCustomOleContainer::LinkedFileChanged() {
+  try {
+    const QString path = object_->LinkPath();
+    if (QFileInfo::exists(path) && !linkWatch_->files().contains(path)) linkWatch_->addPath(path);
+    linkPicture_ = LinkedPicture(path);
+    UpdateView();
+  } catch (const EQelError&) {
+    ApplicationHandleException(this);
+  }
+}
+
+TSize TCustomOleContainer::LinkExtentPixels() const {
+  if (linkPicture_) return TSize{linkPicture_->Width(), linkPicture_->Height()};
+  return ToPixels(ObjectIconExtent());
+}
+
+// A link shows its file: its picture, else its icon, unless an icon of its own was stored.
+void TCustomOleContainer::DrawObject(TCanvas& Canvas, const TRect& Rect, std::uint32_t Aspect) const {
+  if (!object_->IsLink() || (Aspect == DVASPECT_ICON && object_->HasPicture(Aspect))) {
+    object_->Draw(Canvas, Rect, Aspect);
+  } else if (linkPicture_ && Aspect == DVASPECT_CONTENT) {
+    Canvas.StretchDraw(Rect, linkPicture_->Graphic());
+  } else {
+    const std::unique_ptr<TBitmap> icon = DesktopFileIcon(object_->LinkPath(), LinkIconSize);
+    DrawObjectIcon(Canvas, Rect, QFileInfo(object_->LinkPath()).fileName(), icon.get());
+  }
 }
 
 void TCustomOleContainer::InitObject() {
@@ -186,6 +266,8 @@ void TCustomOleContainer::InitObject() {
 void TCustomOleContainer::DestroyObject() {
   RemoveCopy();
   verbs_.clear();
+  linkWatch_.reset();
+  linkPicture_.reset();
   if (object_) {
     object_.reset();
     open_ = false;
@@ -196,7 +278,8 @@ void TCustomOleContainer::DestroyObject() {
 }
 
 void TCustomOleContainer::UpdateView() {
-  extentPixels_ = ToPixels(object_->Extent(drawAspect_));
+  extentPixels_ = object_->IsLink() && drawAspect_ == DVASPECT_CONTENT ? LinkExtentPixels()
+                                                                      : ToPixels(object_->Extent(drawAspect_));
   AdjustBounds();
   Invalidate();
   Changed();
@@ -289,7 +372,7 @@ void TCustomOleContainer::Paint() {
     TRegion clip;
     const bool clipped = canvas.GetClipRgn(clip) == 1;
     if (aspect == drawAspect_ && sizeMode_ == smClip) canvas.IntersectClipRect(inner);
-    object_->Draw(canvas, rect, aspect);
+    DrawObject(canvas, rect, aspect);
     if (open_) DrawOpenHatching(canvas, rect);
     canvas.SelectClipRgn(clipped ? &clip : nullptr);
   }
@@ -354,7 +437,10 @@ void TCustomOleContainer::Paste() {
 
 void TCustomOleContainer::CreateObject(const QString&, bool) { throw EOleError(SNoObjectServer); }
 
-void TCustomOleContainer::CreateLinkToFile(const QString&, bool) { throw EOleError(SNoObjectServer); }
+void TCustomOleContainer::CreateLinkToFile(const QString& FileName, bool Iconic) {
+  if (!QFileInfo(FileName).isFile()) throw EOleError(SNoLinkSource.arg(FileName));
+  Embed(TOleObject::Link(FileName), Iconic);
+}
 
 bool TCustomOleContainer::InsertObjectDialog() {
   TQelOpenDialog dialog(this);
@@ -427,7 +513,26 @@ void TCustomOleContainer::DoVerb(int Verb) {
   if (Verb > 0 && Verb >= static_cast<int>(ObjectVerbs().size())) throw EOleError(SInvalidVerb);
   // Index 0 is the open verb, number 0, as is ovPrimary; show and open do the same here.
   if (Verb != ovPrimary && Verb != ovShow && Verb != ovOpen && Verb < 0) throw EOleError(SInvalidVerb);
-  OpenCopy();
+  if (object_->IsLink()) {
+    OpenLinkedFile();
+  } else {
+    OpenCopy();
+  }
+}
+
+void TCustomOleContainer::OpenLinkedFile() {
+  const QFileInfo file(object_->LinkPath());
+  if (!file.isFile()) throw EOleError(SBrokenLink.arg(file.filePath()));
+  if (TLinkService::IsRunnable(file.filePath()))
+    throw EOleError(QStringLiteral("The linked file \"%1\" is a program or a script: it is not opened, since "
+                                   "the desktop would run it").arg(file.fileName()));
+  const QString type = QMimeDatabase().mimeTypeForFile(file).comment();
+  if (!ConfirmOpen(file.fileName(), type, SConfirmOpenLink.arg(file.fileName(), type))) return;
+  try {
+    LinkService().OpenLinkedFile(file.filePath());
+  } catch (const ELinkError& e) {
+    throw EOleError(e.Message());
+  }
 }
 
 void TCustomOleContainer::OpenCopy() {
@@ -455,6 +560,14 @@ bool TCustomOleContainer::ConfirmOpen(const TOleObjectCopy& Copy) {
   if (!OnConfirmOpen) return Copy.AskToOpen(Handle());
   bool open = false;
   OnConfirmOpen(this, Copy.FileName(), Copy.FileType(), open);
+  return open;
+}
+
+bool TCustomOleContainer::ConfirmOpen(const QString& FileName, const QString& FileType, const QString& Question) {
+  if (!OnConfirmOpen)
+    return MessageBox(Handle(), Question, SConfirmOpenLinkCaption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+  bool open = false;
+  OnConfirmOpen(this, FileName, FileType, open);
   return open;
 }
 

@@ -2,7 +2,8 @@
 // The OLE container control, TCustomOleContainer: a window holding one embedded object. The
 // object is its storage, a compound file kept in memory and never rewritten unless the user
 // changes the object, so a loaded object saves back byte for byte. It is drawn from the
-// picture stored with it, or as an icon with its type name.
+// picture stored with it, or as an icon with its type name. A linked object stores its file's
+// path instead, and shows the file itself.
 //
 // No object server runs here: an object is never active in place or as a document, and it is
 // opened by handing a copy to the desktop's application for its kind of file.
@@ -17,9 +18,12 @@
 #include "graphics/OleObject.h"
 #include "platform/windows/Controls.h"
 
+class QFileSystemWatcher;
+
 namespace qel {
 
 class TBitmap;
+class TPicture;
 class TCustomOleContainer;
 class TMenuItem;
 class TOleObjectCopy;
@@ -118,8 +122,12 @@ class TCustomOleContainer : public TCustomControl {
   // Embeds a copy of the file as a packaged file, shown as its content or as an icon. A file
   // that cannot be read raises and keeps the present object.
   void CreateObjectFromFile(const QString& FileName, bool Iconic);
-  // New objects of a class and links need an object server: they raise EOleError.
+  // New objects of a class need an object server: they raise EOleError.
   void CreateObject(const QString& ProgID, bool Iconic);
+  // Links to the file: the object stores the file's path, not its bytes, and shows the file as
+  // it is now: a picture file as its picture, any other as the desktop's icon for its type with
+  // its name. A change of the file on disk is shown at once; open opens the file itself. A
+  // missing file raises EOleError and keeps the present object.
   void CreateLinkToFile(const QString& FileName, bool Iconic);
   // Asks for a file through the open dialog and embeds it; true when an object was made.
   bool InsertObjectDialog();
@@ -142,7 +150,9 @@ class TCustomOleContainer : public TCustomControl {
   // object whose storage cannot be written back whole raises EOleError and stays as it was.
   void SetIcon(TBitmap& Icon);
 
-  // The one verb, open (number 0): a copy of the object (the packaged file under its own
+  // The one verb, open (number 0). A link opens its file in the desktop's application for it,
+  // after OnConfirmOpen or a message box agreed, unless the desktop would run it; a link whose
+  // file is gone raises EOleError naming it a broken link. Otherwise a copy of the object (the packaged file under its own
   // name, else the storage) is written into the library's temporary folder and opened in the
   // desktop's application for it. The object is then open, hatched, until Close; while it is,
   // a change of the copy on disk is embedded in its place. The name and the bytes come from a
@@ -175,7 +185,7 @@ class TCustomOleContainer : public TCustomControl {
   int ObjectDataSize() const;
   // The ProgID of the object's class.
   QString OleClassName() const;
-  bool Linked() const { return false; }
+  bool Linked() const { return object_ && object_->IsLink(); }
   bool Modified() const { return modified_; }
   void SetModified(bool Value) { modified_ = Value; }
 
@@ -250,6 +260,13 @@ class TCustomOleContainer : public TCustomControl {
   void RemoveCopy();
   void ReEmbed(std::unique_ptr<TOleObject> Object);
   void Embed(std::unique_ptr<TOleObject> Object, bool Iconic);
+  bool ConfirmOpen(const QString& FileName, const QString& FileType, const QString& Question);
+  void OpenLinkedFile();
+  // A link's file as it is now: watched for changes, its picture read when it is one.
+  void FollowLink();
+  void LinkedFileChanged();
+  TSize LinkExtentPixels() const;
+  void DrawObject(TCanvas& Canvas, const TRect& Rect, std::uint32_t Aspect) const;
 
   std::unique_ptr<TOleObject> object_;
   std::unique_ptr<TNewOleForm> frame_;
@@ -270,6 +287,9 @@ class TCustomOleContainer : public TCustomControl {
   std::unique_ptr<TOleObjectCopy> copy_;
   TTimer* watch_ = nullptr;
   TPopupMenu* verbMenu_ = nullptr;
+  // A link's file: its watcher and, for a picture file, its picture.
+  std::unique_ptr<QFileSystemWatcher> linkWatch_;
+  std::unique_ptr<TPicture> linkPicture_;
 };
 
 }  // namespace qel

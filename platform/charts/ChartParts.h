@@ -181,9 +181,22 @@ struct TSeriesMarkPosition {
   friend bool operator==(const TSeriesMarkPosition&, const TSeriesMarkPosition&) = default;
 };
 
+// What a mark shows, in stored order.
+enum TSeriesMarkStyle : std::uint8_t {
+  smsValue,
+  smsPercent,
+  smsLabel,
+  smsLabelPercent,
+  smsLabelValue,
+  smsLegend,
+  smsPercentTotal,
+  smsLabelPercentTotal,
+  smsXValue
+};
+
 struct TSeriesMarks {
   bool Visible = false;
-  std::uint8_t Style = 2;  // label
+  std::uint8_t Style = smsLabel;
   std::int32_t ArrowLength = 8;
   TChartPen Arrow = ChartPen(clWhite);
   TColor BackColor = 0x80FFFF;

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/charts/Chart.h"
+#include "platform/core/SysUtils.h"
 
 namespace qel {
 
@@ -124,6 +125,39 @@ void TChartSeries::FillSampleValues(int NumValues) {
 TColor TChartSeries::ValueColor(int Index) const {
   const TColor own = PointColor(Index);
   return own == clDefault ? seriesColor_ : own;
+}
+
+QString TChartSeries::MarkText(int Index) const {
+  const TChartValueList& values = HorizontalValues() ? XValues() : YValues();
+  const double value = values.Value(Index), total = values.Total();
+  const QString valueText = FormatFloat(ValueFormat, value);
+  const QString percent = FormatFloat(PercentFormat, total != 0 ? value * 100 / total : 0);
+  const QString ofTotal =
+      QStringLiteral("%1 of %2").arg(percent, FormatFloat(ValueFormat, total));
+  const QString& label = Label(Index);
+  const auto labelled = [&](const QString& Text) {
+    return label.isEmpty() ? Text : label + QLatin1Char(' ') + Text;
+  };
+  switch (marks_.Style) {
+    case smsValue:
+      return valueText;
+    case smsPercent:
+      return percent;
+    case smsLabelPercent:
+      return labelled(percent);
+    case smsLabelValue:
+      return labelled(valueText);
+    case smsPercentTotal:
+      return ofTotal;
+    case smsLabelPercentTotal:
+      return labelled(ofTotal);
+    case smsXValue:
+      return FormatFloat(ValueFormat, XValues().Value(Index));
+    case smsLegend:
+      return label.isEmpty() ? title_ : label;
+    default:  // a label, or the value where the point has none
+      return label.isEmpty() ? valueText : label;
+  }
 }
 
 void TChartSeries::SetSeriesColor(TColor Value) {

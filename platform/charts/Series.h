@@ -149,6 +149,9 @@ class TChartSeries : public TObject {
 
   TSeriesMarks& Marks() { return marks_; }
   const TSeriesMarks& Marks() const { return marks_; }
+  // The text the point's mark shows by the marks' style: its value, its percent of the series'
+  // total, its label, both, or its X value (values by ValueFormat, percents by PercentFormat).
+  QString MarkText(int Index) const;
   // Settings changed in place: the chart is drawn again.
   void Changed();
 

@@ -87,6 +87,11 @@ void TPrinterCanvas::FillRect(const TRect& rect) {
   Paint([&](QPainter& p) { p.fillRect(ToQRect(rect), brush); });
 }
 
+void TPrinterCanvas::FillGradient(const TRect& rect, const QGradient& gradient) {
+  if (IsRectEmpty(rect)) return;
+  Paint([&](QPainter& p) { p.fillRect(ToQRect(rect), QBrush(gradient)); });
+}
+
 void TPrinterCanvas::FrameRect(const TRect& rect) {
   if (rect.Width() <= 0 || rect.Height() <= 0) return;
   const QBrush brush(ToQColor(Brush().Color()));

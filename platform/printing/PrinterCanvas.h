@@ -9,6 +9,7 @@
 
 #include "platform/drawing/Canvas.h"
 
+class QGradient;
 class QPainter;
 
 namespace qel {
@@ -33,6 +34,9 @@ class TPrinterCanvas : public TCanvas {
   void DrawImage(const TRect& dest, const QImage& image, const TRect& source,
                  TCopyMode rop) override;
   void AlphaBlendImage(const TRect& dest, const QImage& image, const TRect& source) override;
+  // Fills rect with a gradient given in printer pixels: drawn as a gradient (in a PDF, a
+  // shading), not as a picture of one.
+  void FillGradient(const TRect& rect, const QGradient& gradient);
   void DrawMaskedImage(const TRect& dest, const QImage& image, const TRect& source,
                        const QImage& mask) override;
   void ExtTextOut(int x, int y, unsigned options, const TRect* rect, const QString& text) override;

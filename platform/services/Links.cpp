@@ -98,6 +98,16 @@ void TLinkService::OpenTempFile(const QString& path) {
     throw ELinkError(
         QStringLiteral("Cannot open \"%1\": only files the library wrote are opened").arg(path));
   }
+  OpenFile(path);
+}
+
+void TLinkService::OpenLinkedFile(const QString& path) {
+  if (!QFileInfo(path).isFile())
+    throw ELinkError(QStringLiteral("Cannot open \"%1\": there is no such file").arg(path));
+  OpenFile(path);
+}
+
+void TLinkService::OpenFile(const QString& path) {
   if (IsRunnable(path))
     throw ELinkError(QStringLiteral("Cannot open \"%1\": the desktop would run it").arg(path));
   const QUrl url = QUrl::fromLocalFile(QFileInfo(path).canonicalFilePath());

@@ -4,7 +4,8 @@
 // a program or open a local file, and is refused with ELinkError. Its second entry opens a file
 // in the desktop's application for its kind, and only a file the library wrote itself into its
 // own temporary folder (a copy of an embedded object), never one a document names, and never
-// one that the desktop would run.
+// one that the desktop would run; its third entry opens a linked object's source file once the
+// user agreed, never one that the desktop would run.
 #include <QString>
 #include <functional>
 #include <vector>
@@ -29,6 +30,10 @@ class TLinkService {
   // "<path>"" when the desktop fails to open it.
   void OpenTempFile(const QString& path);
   static bool IsTempFile(const QString& path);
+  // The third entry opens the source file of a linked object, which the user has agreed to
+  // open. Raises ELinkError "Cannot open "<path>": there is no such file" for a missing file or
+  // a folder, the runnable and the failed-open errors of OpenTempFile otherwise.
+  void OpenLinkedFile(const QString& path);
   // Whether the desktop would run the file rather than open it: a program, a script or a
   // launcher by its name or by its first bytes, or a file with an executable bit.
   static bool IsRunnable(const QString& path);
@@ -42,6 +47,7 @@ class TLinkService {
   std::function<bool(const QUrl& url)> Opener;
 
  private:
+  void OpenFile(const QString& path);
   std::vector<QString> opened_;
 };
 

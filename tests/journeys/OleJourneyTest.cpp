@@ -1,7 +1,9 @@
 // Embedded objects and BLOB fields as a person reaches them from a grid in a main window:
-// paste special from the application's tool bar onto an object of the grid, and the BLOB
+// paste special from the application's tool bar onto an object of the grid, a link to a
+// picture file that shows the file and opens it on a double click, and the BLOB
 // viewer of a bound grid, dragged by its title bar into the main window and out again.
 #include <QDockWidget>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -18,6 +20,8 @@
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
 #include "platform/services/Clipboard.h"
+#include "platform/services/Links.h"
+#include "platform/services/MessageBoxes.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Host.h"
 
@@ -87,6 +91,41 @@ TEST(OleJourney, PasteSpecialFromTheToolBarPutsThePictureChosenOnTheGridsObject)
   const QPoint corner = w.hostPoint(TPoint{ole->Left(), ole->Top()});
   const QRect area(corner, QSize(ole->Width(), ole->Height()));
   EXPECT_GT(CountColor(w.shot(), area, QColor(0, 0, 255)), 50 * 30);
+}
+
+TEST(OleJourney, ALinkedPictureShowsItsFileAndOpensItOnADoubleClick) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("plan.bmp"));
+  const auto paint = [&](const QColor& Color) {
+    QImage image(60, 40, QImage::Format_RGB32);
+    image.fill(Color);
+    ASSERT_TRUE(image.save(path, "BMP"));
+  };
+  paint(QColor(0, 0, 255));
+  JourneyWindow w(1, 480, 320);
+  TQelOleContainer* ole = w.grid().InsertOleObject(1, 1, QStringLiteral("Plan"), false);
+  ASSERT_NE(ole, nullptr);
+  ole->CreateLinkToFile(path, false);
+  JourneyWindow::pause();
+  ole->Repaint();
+  const QPoint corner = w.hostPoint(TPoint{ole->Left(), ole->Top()});
+  const QRect area(corner, QSize(ole->Width(), ole->Height()));
+  EXPECT_GT(CountColor(w.shot(), area, QColor(0, 0, 255)), 50 * 30);
+
+  // A double click asks, then opens the file itself.
+  std::vector<QString> opened;
+  LinkService().Opener = [&](const QUrl& Url) {
+    opened.push_back(Url.toLocalFile());
+    return true;
+  };
+  MessageBoxService().ScriptAnswers({IDYES});
+  w.doubleClick(area.center());
+  ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+  EXPECT_TRUE(MessageBoxService().Log()[0].Text.contains(QStringLiteral("plan.bmp")));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QFileInfo(path).canonicalFilePath());
+  LinkService().Reset();
+  MessageBoxService().Reset();
 }
 
 // A table of two records whose BLOB holds a picture: blue, then green.

@@ -3,6 +3,7 @@
 // OnPrintUserControl, placed in their cell at other zooms).
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -138,19 +139,39 @@ TEST(PrintRegion, OleObjectAtZoom150KeepsItsPlaceInItsCell) {
   EXPECT_EQ(canvas.Pictures[0].Height(), s.print.ZoomValue(ole->Height()));
 }
 
-// A chart reaches the PDF as drawing, not as a picture.
+// A chart reaches the PDF as drawing, not as a picture; its gradient background as a shading.
 TEST(PrintRegion, AChartPrintsAsVectorDrawing) {
-  QTemporaryDir dir;
-  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Test PDF"), 600)});
-  Printer()->SetOutputFileName(dir.filePath(QStringLiteral("chart.pdf")));
-  ShownGrid s;
-  ASSERT_NE(s.grid->InsertChart(QStringLiteral("sales"), 3, 2, true), nullptr);
-  s.print.ShowProgress = false;
-  s.print.SetPrintZoom(150);
-  s.print.PrintReport();
-  EXPECT_TRUE(s.print.LastError().isEmpty()) << s.print.LastError().toStdString();
-  const QString file = Printer()->LastFileName();
-  EXPECT_EQ(PdfImageCount(file), 0);
+  struct Case {
+    const char* name;
+    bool gradient;
+    TQelGradientDirection direction;
+  } const cases[] = {
+      {"plain", false, qgdTopBottom},
+      {"linear gradient", true, qgdLeftRight},
+      {"radial gradient", true, qgdRadial},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Test PDF"), 600)});
+    Printer()->SetOutputFileName(dir.filePath(QStringLiteral("chart.pdf")));
+    ShownGrid s;
+    TQelChart* chart = s.grid->InsertChart(QStringLiteral("sales"), 3, 2, true);
+    ASSERT_NE(chart, nullptr);
+    chart->SetGradientStartColor(clBlue);
+    chart->SetGradientEndColor(clYellow);
+    chart->SetGradientDirection(c.direction);
+    chart->SetGradientVisible(c.gradient);
+    s.print.ShowProgress = false;
+    s.print.SetPrintZoom(150);
+    s.print.PrintReport();
+    EXPECT_TRUE(s.print.LastError().isEmpty()) << s.print.LastError().toStdString();
+    const QString file = Printer()->LastFileName();
+    EXPECT_EQ(PdfImageCount(file), 0);
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_EQ(pdf.readAll().contains("/ShadingType"), c.gradient);
+  }
   Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
 }
 

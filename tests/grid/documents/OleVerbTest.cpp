@@ -106,7 +106,7 @@ TEST(OleVerb, AFileThatCannotBeReadKeepsThePresentObject) {
   EXPECT_EQ(f.container->Object().PackageFileName(), QStringLiteral("报告 1.txt"));
   EXPECT_EQ(f.container->Object().PackageData(), f.data);
   EXPECT_THROW(f.container->CreateObject(QStringLiteral("Word.Document"), false), EOleError);
-  EXPECT_THROW(f.container->CreateLinkToFile(f.file, false), EOleError);
+  EXPECT_THROW(f.container->CreateLinkToFile(f.folder.filePath(QStringLiteral("missing")), false), EOleError);
   EXPECT_FALSE(f.container->PasteSpecialDialog());
   EXPECT_EQ(f.container->State(), osLoaded);
 }

@@ -168,8 +168,10 @@ TEST(QelChart, TheBorderIsABlackLineRoundTheChartUnlessAFrameTakesItsPlace) {
   EXPECT_NE(PixelColor(Drawn(chart), w / 2, 0), clBlack);
 }
 
+// Flat, the line lies where the axes are (in 3D it is set back in its row of the depth).
 TEST(QelChart, ScreenPositionsMapToValuesOnTheAxes) {
   TQelChart chart;
+  chart.SetView3D(false);
   chart.SetLegendVisible(false);
   TQelSeries* line = chart.AddSeries(stLine);
   line->SetTitle(QStringLiteral("line"));

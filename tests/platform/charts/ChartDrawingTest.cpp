@@ -1,9 +1,12 @@
 // Drawing charts: each kind of series by pixel rules.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <cstdlib>
 #include <functional>
+#include <set>
 
 #include "platform/charts/Chart.h"
 #include "platform/drawing/Bitmap.h"
@@ -21,6 +24,7 @@ namespace {
 using testing::BoundingBox;
 using testing::CountColor;
 using testing::PixelColor;
+using testing::SameImage;
 
 constexpr int W = 240, H = 180;
 
@@ -37,11 +41,12 @@ QImage Drawn(TChart& chart, double scale = 1.0) {
   return bitmap.ToImage();
 }
 
-// A white chart without legend and title; its series are red.
+// A flat white chart without legend and title; its series are red.
 struct Plain {
   TChart chart{nullptr};
   Plain() {
     chart.SetColor(clWhite);
+    chart.Settings().View3D = false;
     chart.Settings().Legend.Visible = false;
     chart.Settings().Frame.Visible = false;
   }
@@ -347,6 +352,269 @@ TEST(ChartDrawing, TheControlDrawsOnItsSurfaceInsideItsBevels) {
   const TRect red = BoundingBox(surface, clRed);
   EXPECT_FALSE(IsRectEmpty(red));
   EXPECT_GT(red.Height(), H / 2);
+}
+
+// ---- 3D
+
+// The darker shades of red that a block's top and side faces take.
+bool DarkerRed(TColor Color) {
+  const int r = Color & 0xFF, g = (Color >> 8) & 0xFF, b = (Color >> 16) & 0xFF;
+  return g == 0 && b == 0 && r > 60 && r < 250;
+}
+
+int CountWhere(const QImage& Image, const TRect& Area, const std::function<bool(TColor)>& Rule) {
+  int n = 0;
+  for (int y = std::max(0, Area.Top); y < std::min(Image.height(), Area.Bottom); ++y)
+    for (int x = std::max(0, Area.Left); x < std::min(Image.width(), Area.Right); ++x)
+      n += Rule(PixelColor(Image, x, y));
+  return n;
+}
+
+// A 3D chart of two red bars (1 and 3 on an axis up to 4) whose walls are outlined in colours
+// of their own: the back wall green, the left and bottom walls blue.
+struct Box {
+  TChart chart{nullptr};
+  explicit Box(int Percent = 20) {
+    chart.SetColor(clWhite);
+    TChartSettings& s = chart.Settings();
+    s.Legend.Visible = false;
+    s.Frame.Visible = false;
+    s.Chart3DPercent = Percent;
+    s.BackWall.Pen = ChartPen(clLime);
+    s.LeftWall.Pen = ChartPen(clBlue);
+    s.BottomWall.Pen = ChartPen(clBlue);
+    s.LeftAxis.Automatic = s.LeftAxis.AutomaticMaximum = false;
+    s.LeftAxis.Maximum.SetValue(4);
+    s.LeftAxis.Grid.Visible = s.BottomAxis.Grid.Visible = false;
+    auto* bars = static_cast<TBarSeries*>(chart.AddSeries(std::make_unique<TBarSeries>()));
+    bars->SetSeriesColor(clRed);
+    bars->Add(1);
+    bars->Add(3);
+  }
+};
+
+TEST(ChartDrawing3D, AnOrthogonalViewSetsTheBackWallOffAndGivesBarsDepth) {
+  for (int percent : {15, 30}) {
+    SCOPED_TRACE(percent);
+    Box box(percent);
+    const QImage image = Drawn(box.chart);
+    const TRect back = BoundingBox(image, clLime), walls = BoundingBox(image, clBlue);
+    ASSERT_FALSE(IsRectEmpty(back));
+    // The front is as large as the back wall and lies down and to the left of it by the depth,
+    // Chart3DPercent of the plot's size.
+    const int dx = back.Left - walls.Left, dy = walls.Bottom - back.Bottom;
+    const int depth = percent * std::min(back.Width(), back.Height()) / 100;
+    EXPECT_NEAR(dx, depth, 2);
+    EXPECT_NEAR(dy, depth, 2);
+    // The back wall is a rectangle: its top row is green almost all along.
+    EXPECT_GT(CountColor(image, TRect(back.Left, back.Top, back.Right, back.Top + 1), clLime),
+              back.Width() * 8 / 10);
+    // The bars' fronts stand on the front's bottom; the taller one (on the right) has a darker
+    // top above it and a darker side to its right, as deep as the box.
+    const TRect red = BoundingBox(image, clRed);
+    EXPECT_NEAR(red.Bottom, walls.Bottom, 2);
+    const int middle = red.Top + red.Height() / 2;
+    EXPECT_NEAR(CountWhere(image, TRect(red.Right, middle, red.Right + 2 * dx + 5, middle + 1), DarkerRed), dx, 2);
+    EXPECT_NEAR(CountWhere(image, TRect(red.Right - 3, red.Top - 2 * dy - 5, red.Right - 2, red.Top), DarkerRed),
+                dy, 2);
+  }
+}
+
+TEST(ChartDrawing3D, ATurnedViewProjectsTheBox) {
+  // Turned by nothing, the box is seen straight from the front: no side of a bar shows.
+  Box straight;
+  straight.chart.Settings().View3DOptions = {.Elevation = 0, .Orthogonal = false, .Rotation = 0};
+  const QImage front = Drawn(straight.chart);
+  EXPECT_GT(CountColor(front, clRed), 0);
+  EXPECT_EQ(CountWhere(front, TRect(0, 0, W, H), DarkerRed), 0);
+  // Turned and raised, the sides show and the back wall's edges slant.
+  Box turned;
+  turned.chart.Settings().View3DOptions = {.Elevation = 340, .Orthogonal = false, .Rotation = 330};
+  const QImage image = Drawn(turned.chart);
+  EXPECT_GT(CountWhere(image, TRect(0, 0, W, H), DarkerRed), 50);
+  const TRect back = BoundingBox(image, clLime);
+  ASSERT_FALSE(IsRectEmpty(back));
+  EXPECT_LT(CountColor(image, TRect(back.Left, back.Top, back.Right, back.Top + 1), clLime),
+            back.Width() / 2);
+}
+
+TEST(ChartDrawing3D, ZoomAndOffsetsScaleAndMoveTheBox) {
+  const auto red = [](int zoom, int offset) {
+    Box box;
+    box.chart.Settings().View3DOptions.Zoom = zoom;
+    box.chart.Settings().View3DOptions.HorizOffset = offset;
+    return BoundingBox(Drawn(box.chart), clRed);
+  };
+  const TRect whole = red(100, 0), half = red(50, 0), moved = red(100, 20);
+  EXPECT_NEAR(half.Height(), whole.Height() / 2, 2);
+  EXPECT_EQ(moved.Left, whole.Left + 20);
+  EXPECT_EQ(moved.Top, whole.Top);
+}
+
+TEST(ChartDrawing3D, WithoutWallsOnlyTheSeriesAndAxesShow) {
+  Box box;
+  box.chart.Settings().View3DWalls = false;
+  const QImage image = Drawn(box.chart);
+  EXPECT_EQ(CountColor(image, clLime), 0);
+  EXPECT_EQ(CountColor(image, clBlue), 0);
+  EXPECT_GT(CountColor(image, clRed), 100);
+}
+
+// ---- Monochrome and marks
+
+TEST(ChartDrawing, AMonochromePieIsHatchedInBlackWithItsPercentMarks) {
+  const auto pie = [](bool Marks, TSeriesMarkStyle Style = smsPercent) {
+    Plain p;
+    p.chart.Settings().View3D = true;
+    p.chart.Settings().Monochrome = true;
+    auto& slices = p.Add<TPieSeries>();
+    slices.Add(1, QStringLiteral("north"));
+    slices.Add(3, QStringLiteral("south"));
+    slices.Marks().Visible = Marks;
+    slices.Marks().Style = Style;
+    return Drawn(p.chart);
+  };
+  const QImage image = pie(true);
+  // Black and white only.
+  EXPECT_EQ(CountWhere(image, TRect(0, 0, W, H), [](TColor c) { return c != clBlack && c != clWhite; }),
+            0);
+  // Inside the pie both slices are hatched: black lines over white, in each half.
+  const QImage bare = pie(false);
+  const TRect disc = BoundingBox(bare, clBlack);
+  const int cx = (disc.Left + disc.Right) / 2, cy = (disc.Top + disc.Bottom) / 2, r = disc.Width() / 5;
+  for (const TRect& part : {TRect(cx - r, cy - r, cx, cy), TRect(cx, cy, cx + r, cy + r)}) {
+    EXPECT_GT(CountColor(bare, part, clBlack), r * r / 10);
+    EXPECT_GT(CountColor(bare, part, clWhite), r * r / 4);
+  }
+  // The marks show, and show the percents: values would read otherwise.
+  EXPECT_FALSE(SameImage(bare, image));
+  EXPECT_FALSE(SameImage(pie(true, smsValue), image));
+}
+
+TEST(ChartDrawing, MarksShowTheTextTheirStyleNames) {
+  TBarSeries series;
+  series.SetTitle(QStringLiteral("sales"));
+  series.AddXY(1, 1, QStringLiteral("north"));
+  series.AddXY(2, 3);
+  struct Case {
+    TSeriesMarkStyle style;
+    const char* first;
+    const char* second;
+  } const cases[] = {
+      {smsValue, "1", "3"},
+      {smsPercent, "25 %", "75 %"},
+      {smsLabel, "north", "3"},
+      {smsLabelPercent, "north 25 %", "75 %"},
+      {smsLabelValue, "north 1", "3"},
+      {smsLegend, "north", "sales"},
+      {smsPercentTotal, "25 % of 4", "75 % of 4"},
+      {smsLabelPercentTotal, "north 25 % of 4", "75 % of 4"},
+      {smsXValue, "1", "2"},
+  };
+  for (const Case& c : cases) {
+    series.Marks().Style = c.style;
+    EXPECT_EQ(series.MarkText(0), QString::fromUtf8(c.first)) << int(c.style);
+    EXPECT_EQ(series.MarkText(1), QString::fromUtf8(c.second)) << int(c.style);
+  }
+}
+
+TEST(ChartDrawing, ABarsMarkStandsAboveItInItsBackColour) {
+  Plain p;
+  auto& bars = p.Add<TBarSeries>();
+  bars.Add(3);
+  bars.Marks().Visible = true;
+  bars.Marks().BackColor = clLime;
+  const QImage image = Drawn(p.chart);
+  const TRect bar = BoundingBox(image, clRed), mark = BoundingBox(image, clLime);
+  ASSERT_FALSE(IsRectEmpty(mark));
+  EXPECT_LT(mark.Bottom, bar.Top);
+  EXPECT_GT(mark.Right, (bar.Left + bar.Right) / 2);
+  EXPECT_LT(mark.Left, (bar.Left + bar.Right) / 2);
+  // Placed by hand, it keeps its place.
+  TSeriesMarkPosition placed;
+  placed.Custom = 1;
+  placed.LeftTop = {10, 20};
+  placed.Width = 30;
+  placed.Height = 12;
+  bars.Marks().Positions = {placed};
+  const TRect at = BoundingBox(Drawn(p.chart), clLime);
+  EXPECT_NEAR(at.Left, 10, 1);
+  EXPECT_NEAR(at.Top, 20, 1);
+  EXPECT_NEAR(at.Right, 40, 1);
+  EXPECT_NEAR(at.Bottom, 32, 1);
+}
+
+// ---- Paging
+
+struct Paged {
+  Plain plain;
+  explicit Paged(int Points, int Page, bool ScaleLastPage = true) {
+    auto& line = plain.Add<TLineSeries>();
+    for (int i = 0; i < Points; ++i) line.AddXY(i, i % 2);
+    plain.chart.Settings().MaxPointsPerPage = 4;
+    plain.chart.Settings().Page = Page;
+    plain.chart.Settings().ScaleLastPage = ScaleLastPage;
+  }
+  QImage Image() { return Drawn(plain.chart); }
+};
+
+TEST(ChartDrawing, APageShowsItsPointsOnly) {
+  Paged paged(10, 2);
+  EXPECT_EQ(paged.plain.chart.NumPages(), 3);
+  // Page 2 draws what a chart of points 4 to 7 alone draws.
+  Plain alone;
+  auto& line = alone.Add<TLineSeries>();
+  for (int i = 4; i < 8; ++i) line.AddXY(i, i % 2);
+  EXPECT_TRUE(SameImage(Drawn(alone.chart), Drawn(paged.plain.chart)));
+  // A page beyond the last shows the last.
+  EXPECT_TRUE(SameImage(Paged(10, 3).Image(), Paged(10, 9).Image()));
+}
+
+TEST(ChartDrawing, AShortLastPageKeepsTheScaleOfAWholePageUnlessScaledToItsOwn) {
+  const int whole = BoundingBox(Paged(10, 1).Image(), clRed).Width();
+  const int own = BoundingBox(Paged(10, 3, true).Image(), clRed).Width();
+  const int kept = BoundingBox(Paged(10, 3, false).Image(), clRed).Width();
+  EXPECT_NEAR(own, whole, 3);
+  // Two points of a page of four span one of its three steps.
+  EXPECT_NEAR(kept, whole / 3, 3);
+}
+
+// ---- Animated zoom
+
+TEST(ChartDrawing3D, AnAnimatedZoomStepsOnScreenWhilePicturesTakeItsEnd) {
+  testing::Driver driver;
+  TForm form(nullptr);
+  form.SetBounds(100, 50, 400, 300);
+  auto* chart = new TChart(&form);
+  chart->SetParent(&form);
+  chart->SetBounds(0, 0, W, H);
+  chart->Settings().AnimatedZoom = true;
+  chart->Settings().AnimatedZoomSteps = 4;
+  chart->AddSeries(std::make_unique<TBarSeries>())->Add(2);
+  form.Show();
+  driver.pump();
+  TChartSettings zoomed = chart->Settings();
+  zoomed.View3DOptions.Zoom = 50;
+  chart->SetSettings(zoomed);
+  EXPECT_EQ(chart->ShownZoom(), 100);
+  // A picture is the last frame at once.
+  TChart still(nullptr);
+  still.SetSettings(zoomed);
+  still.Settings().AnimatedZoom = false;
+  still.AddSeries(std::make_unique<TBarSeries>())->Add(2);
+  EXPECT_TRUE(SameImage(Drawn(still), Drawn(*chart)));
+  // The screen passes through the steps to the end.
+  std::set<int> frames;
+  QElapsedTimer clock;
+  clock.start();
+  while (chart->ShownZoom() != 50 || frames.empty()) {
+    ASSERT_LT(clock.elapsed(), 5000);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    frames.insert(chart->ShownZoom());
+  }
+  for (int frame : frames)
+    EXPECT_TRUE(frame == 100 || frame == 88 || frame == 75 || frame == 63 || frame == 50) << frame;
+  EXPECT_TRUE(frames.contains(88) || frames.contains(75) || frames.contains(63));
 }
 
 }  // namespace
