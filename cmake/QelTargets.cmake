@@ -125,6 +125,11 @@ function(qel_add_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${sources})
   qel_precompile(${name} <gtest/gtest.h>)
+  # Test programs are batched like the large libraries: most of a test unit's time goes into
+  # parsing the headers that its neighbours parse again.
+  if(QEL_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_compile_options(${name} PRIVATE ${QEL_WARNINGS})
   target_compile_definitions(${name} PRIVATE QEL_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest)

@@ -14,12 +14,10 @@
 namespace qel::testing {
 namespace {
 
-constexpr TColor kRed = 0x0000FF, kBlue = 0xFF0000, kGreen = 0x00FF00, kYellow = 0x00FFFF, kGray = 0xC0C0C0;
-
 // A picture of 30 x 20 in four quarters: red, blue above; green, yellow below.
 TColor Quarter(int X, int Y) {
-  if (Y < 10) return X < 15 ? kRed : kBlue;
-  return X < 15 ? kGreen : kYellow;
+  if (Y < 10) return X < 15 ? clRed : clBlue;
+  return X < 15 ? clLime : clYellow;
 }
 
 void SetPicture(TQelGrid& Grid) {
@@ -39,7 +37,7 @@ void SetPicture(TQelGrid& Grid) {
 // Three columns of 40 and two rows of 20, grey cells, the picture behind them.
 void SetUpGrid(PrintFixture& f) {
   for (int r = 0; r < 2; ++r)
-    for (int c = 0; c < 3; ++c) f.Cell(r, c)->SetBackColor(kGray);
+    for (int c = 0; c < 3; ++c) f.Cell(r, c)->SetBackColor(clSilver);
   SetPicture(f.grid);
   f.print.HorzAutoCenter = false;
 }
@@ -58,7 +56,7 @@ struct Case {
 };
 
 TColor Tiled(TPoint P) { return Quarter(P.X % 30, P.Y % 20); }
-TColor Once(TPoint P) { return P.X < 30 && P.Y < 20 ? Quarter(P.X, P.Y) : kGray; }
+TColor Once(TPoint P) { return P.X < 30 && P.Y < 20 ? Quarter(P.X, P.Y) : clSilver; }
 TColor NoPicture(TPoint) { return clWhite; }
 // Locked, each cell gets the part of the picture under its own rectangle.
 TColor CellParts(TPoint P) { return Once(P); }
@@ -110,7 +108,7 @@ TEST(PrintBackground, TilesGrowWithThePrintersScale) {
   f.print.PrintReport();
   EXPECT_TRUE(f.print.LastError().isEmpty()) << f.print.LastError().toStdString();
   const QImage page = PdfPageImage(Printer()->LastFileName(), 1, 96);
-  const TRect red = BoxNear(page, kRed);
+  const TRect red = BoxNear(page, clRed);
   ASSERT_FALSE(IsRectEmpty(red));
   for (const TPoint p : kPoints) {
     const TColor shown = PixelColor(page, red.Left + p.X, red.Top + p.Y);

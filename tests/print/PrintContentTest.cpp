@@ -18,8 +18,6 @@
 namespace qel::testing {
 namespace {
 
-constexpr TColor kGreen = 0x00FF00, kYellow = 0x00FFFF, kRed = 0x0000FF, kGray = 0xC0C0C0;
-
 // Draws the contents of cell (Row, Col) on a fresh canvas, its background Back.
 struct ContentDraw {
   ContentDraw(PrintFixture& f, int Row, int Col, TColor Back = clWhite, bool Mono = false)
@@ -39,34 +37,34 @@ struct ContentDraw {
 
 TEST(PrintContent, FillsPatternsAnd3DFaces) {
   PrintFixture f(1, 4);
-  f.Cell(0, 0)->SetBackColor(kGreen);
+  f.Cell(0, 0)->SetBackColor(clLime);
   f.Cell(0, 0)->SetBrushStyle(bsClear);
-  EXPECT_EQ(ContentDraw(f, 0, 0).canvas.At(20, 10), kGreen);  // a clear brush prints solid
-  EXPECT_EQ(ContentDraw(f, 0, 0, kGray, true).canvas.At(20, 10), kGray);  // no fills in black and white
+  EXPECT_EQ(ContentDraw(f, 0, 0).canvas.At(20, 10), clLime);  // a clear brush prints solid
+  EXPECT_EQ(ContentDraw(f, 0, 0, clSilver, true).canvas.At(20, 10), clSilver);  // no fills in black and white
   f.Cell(0, 1)->SetBackColor(clWhite);
-  EXPECT_EQ(ContentDraw(f, 0, 1, kGray).canvas.At(60, 10), kGray);  // white solid prints nothing
+  EXPECT_EQ(ContentDraw(f, 0, 1, clSilver).canvas.At(60, 10), clSilver);  // white solid prints nothing
   TCellInfo* pattern = f.Cell(0, 2);
-  pattern->SetBackColor(kYellow);
+  pattern->SetBackColor(clYellow);
   pattern->SetBrushStyle(bsDiagCross);
-  pattern->SetBiasColor(kRed);
+  pattern->SetBiasColor(clRed);
   const ContentDraw hatched(f, 0, 2);
   int yellow = 0, red = 0;
   for (int x = 82; x < 118; ++x)
     for (int y = 2; y < 18; ++y) {
-      yellow += hatched.canvas.At(x, y) == kYellow;
-      red += hatched.canvas.At(x, y) == kRed;
+      yellow += hatched.canvas.At(x, y) == clYellow;
+      red += hatched.canvas.At(x, y) == clRed;
     }
   EXPECT_GT(yellow, 100);
   EXPECT_GT(red, 30);
   TCellInfo* raised = f.Cell(0, 3);
-  raised->SetBackColor(kGray);
+  raised->SetBackColor(clSilver);
   raised->SetCtl3D(true);
   const ContentDraw face(f, 0, 3);
   EXPECT_EQ(face.canvas.At(120, 10), clWhite);   // left edge
   EXPECT_EQ(face.canvas.At(140, 0), clWhite);    // top edge
   EXPECT_EQ(face.canvas.At(159, 10), TColor(0x808080));  // right edge
   EXPECT_EQ(face.canvas.At(140, 19), TColor(0x808080));  // bottom edge
-  EXPECT_EQ(face.canvas.At(140, 10), kGray);
+  EXPECT_EQ(face.canvas.At(140, 10), clSilver);
 }
 
 TEST(PrintContent, TextForms) {
@@ -207,13 +205,13 @@ TEST_F(PrintContentPdf, CellFacesAndTextsOnThePage) {
   PrintFixture f(1, 7);
   f.grid.SetRowHeight(0, 30);
   for (int c = 0; c < 7; ++c) f.grid.SetColWidth(c, 60);
-  f.Cell(0, 0)->SetBackColor(kGreen);
+  f.Cell(0, 0)->SetBackColor(clLime);
   f.Cell(0, 0)->SetBrushStyle(bsClear);
   TCellInfo* pattern = f.Cell(0, 1);
-  pattern->SetBackColor(kYellow);
+  pattern->SetBackColor(clYellow);
   pattern->SetBrushStyle(bsDiagCross);
-  pattern->SetBiasColor(kRed);
-  f.Cell(0, 2)->SetBackColor(kGray);
+  pattern->SetBiasColor(clRed);
+  f.Cell(0, 2)->SetBackColor(clSilver);
   f.Cell(0, 2)->SetCtl3D(true);
   f.Cell(0, 3)->SetText(QStringLiteral("=1+2"));
   f.grid.UpdateFormula(true);
@@ -225,7 +223,7 @@ TEST_F(PrintContentPdf, CellFacesAndTextsOnThePage) {
   f.Cell(0, 6)->SetText(QStringLiteral("x"));
   f.Cell(0, 6)->SetTextLMargin(30);  // a text box of no width
   f.Cell(0, 6)->SetTextRMargin(30);
-  constexpr TColor kBlue = 0xFF0000, kShadow = 0x808080;
+  constexpr TColor kShadow = 0x808080;
   for (const bool color : {true, false}) {
     SCOPED_TRACE(color ? "colour" : "black and white");
     f.print.ColorPrinter = color;
@@ -235,8 +233,8 @@ TEST_F(PrintContentPdf, CellFacesAndTextsOnThePage) {
     words.sort();
     EXPECT_EQ(words.join(u' '), QStringLiteral("3 L R site"));
     const QImage page = PdfPageImage(file, 1, 96);
-    EXPECT_EQ(CountColor(page, kGreen) > 40 * 20, color);
-    EXPECT_EQ(CountColor(page, kYellow) > 100, color);
+    EXPECT_EQ(CountColor(page, clLime) > 40 * 20, color);
+    EXPECT_EQ(CountColor(page, clYellow) > 100, color);
     // The red hatch is finer than the page's pixels at 96 dpi: it tints the yellow towards red.
     int tinted = 0;
     for (int y = 0; y < page.height(); ++y)
@@ -247,7 +245,7 @@ TEST_F(PrintContentPdf, CellFacesAndTextsOnThePage) {
       }
     EXPECT_EQ(tinted > 300, color);
     EXPECT_EQ(CountColor(page, kShadow) > 40, color);
-    EXPECT_EQ(CountColor(page, kBlue) >= 5, color);  // the hyperlink's letters
+    EXPECT_EQ(CountColor(page, clBlue) >= 5, color);  // the hyperlink's letters
     if (HasFailure()) page.save(QStringLiteral("/tmp/print-faces-%1.png").arg(color));
   }
 }

@@ -14,7 +14,6 @@ namespace qel {
 namespace {
 
 constexpr double PixelsPerPoint = 96.0 / 72.0;
-constexpr TColor Yellow = 0x00FFFF;
 
 std::unique_ptr<TPicture> RedPicture(int Width, int Height) {
   auto picture = std::make_unique<TPicture>();
@@ -39,12 +38,12 @@ class PrintEmptyCellTest : public PrintPageTest {
 };
 
 TEST_F(PrintEmptyCellTest, EmptyPositionsPrintTheirColumnsDefaults) {
-  grid_.Columns(0)->SetBackColor(Yellow);
+  grid_.Columns(0)->SetBackColor(clYellow);
   grid_.Columns(1)->SetCellType(ctCheckBox);
   const auto picture = RedPicture(20, 10);
   grid_.Columns(2)->SetGraphic(picture.get());
   const QImage page = testing::PdfPageImage(Print(), 1, 96);
-  const TRect yellow = testing::BoundingBox(page, Yellow);
+  const TRect yellow = testing::BoundingBox(page, clYellow);
   EXPECT_NEAR(yellow.Width(), 100, 2);
   EXPECT_NEAR(yellow.Height(), 40, 2);
   const TRect red = BoxNear(page, clRed);

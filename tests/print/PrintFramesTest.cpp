@@ -11,8 +11,6 @@
 namespace qel::testing {
 namespace {
 
-constexpr TColor kRed = 0x0000FF, kGreen = 0x00FF00, kGray = 0x808080;
-
 TEST(PrintLines, SquareEndsAreKeptWithinTheSegment) {
   struct Case {
     double Scale;
@@ -68,15 +66,15 @@ TEST(PrintFrames, MergedAreaDrawsItsOuterSidesPiecewiseAndNoInnerLines) {
 
 TEST(PrintFrames, FramesHiddenSidesTitlesAndBlackAndWhite) {
   PrintFixture f(3, 3);
-  f.grid.SetLineColor(kGray);
+  f.grid.SetLineColor(clGray);
   TCellInfo* framed = f.Cell(1, 1);
   framed->SetFrame(csTop, true);
   framed->SetFrameWidth(csTop, 2);
-  framed->SetFrameColor(csTop, kRed);
+  framed->SetFrameColor(csTop, clRed);
   framed->SetFrame(csBottom, true);
   framed->SetFrameStyle(csBottom, psClear);
-  framed->SetFrameColor(csBottom, kRed);
-  f.Cell(1, 0)->SetBackColor(kGreen);
+  framed->SetFrameColor(csBottom, clRed);
+  f.Cell(1, 0)->SetBackColor(clLime);
   framed->SetLine(csLeft, false);
   const auto sides = [&](bool Mono) {
     RecordingCanvas canvas(200, 80);
@@ -91,14 +89,14 @@ TEST(PrintFrames, FramesHiddenSidesTitlesAndBlackAndWhite) {
     return RecordingCanvas::Line{};
   };
   const auto color = sides(false);
-  EXPECT_EQ(find(color, false, 20).Color, kRed);    // the frame in its colour and width
+  EXPECT_EQ(find(color, false, 20).Color, clRed);    // the frame in its colour and width
   EXPECT_EQ(find(color, false, 20).Width, 2);
-  EXPECT_EQ(find(color, false, 40).Color, kGray);   // a clear frame prints solid in the line colour
-  EXPECT_EQ(find(color, true, 40).Color, kGreen);   // a hidden side in the neighbour's colour
+  EXPECT_EQ(find(color, false, 40).Color, clGray);   // a clear frame prints solid in the line colour
+  EXPECT_EQ(find(color, true, 40).Color, clLime);   // a hidden side in the neighbour's colour
   EXPECT_EQ(find(color, true, 40).Width, 1);
   const auto mono = sides(true);
   EXPECT_EQ(find(mono, false, 20).Color, clBlack);
-  EXPECT_EQ(find(mono, true, 40).Color, kGreen);    // hidden sides keep their background
+  EXPECT_EQ(find(mono, true, 40).Color, clLime);    // hidden sides keep their background
 
   f.print.PrintGridLine = false;
   EXPECT_TRUE(sides(false).empty());

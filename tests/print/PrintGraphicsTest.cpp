@@ -21,7 +21,6 @@
 namespace qel {
 namespace {
 
-constexpr TColor Blue = 0xFF0000, Green = 0x00FF00;
 
 // The themed look for as long as it lives.
 struct ThemedLook {
@@ -36,7 +35,7 @@ std::unique_ptr<TPicture> MarkedPicture(int Width, int Height, TColor Fill) {
   bitmap.SetSize(Width, Height);
   bitmap.Canvas()->Brush().SetColor(Fill);
   bitmap.Canvas()->FillRect(Rect(0, 0, Width, Height));
-  bitmap.Canvas()->SetPixel(0, 0, Blue);
+  bitmap.Canvas()->SetPixel(0, 0, clBlue);
   picture->SetGraphic(&bitmap);
   return picture;
 }
@@ -200,7 +199,7 @@ TEST_F(PrintGraphicsTest, FineFittingAWidePictureFillsTheWidthAndKeepsTheRatio) 
 TEST_F(PrintGraphicsTest, TilesCoverTheBoxRoundedUp) {
   TCellInfo* cell = Cell(0, 35, 25);
   const auto picture = MarkedPicture(10, 10, clRed);
-  picture->Bitmap()->Canvas()->Brush().SetColor(Green);
+  picture->Bitmap()->Canvas()->Brush().SetColor(clLime);
   picture->Bitmap()->Canvas()->FillRect(Rect(0, 0, 5, 5));
   cell->SetGraphic(picture.get());
   cell->SetTileGraphic(true);
@@ -210,8 +209,8 @@ TEST_F(PrintGraphicsTest, TilesCoverTheBoxRoundedUp) {
   EXPECT_NEAR(red.Width(), 35, 1);
   EXPECT_NEAR(red.Height(), 25, 1);
   // Each tile shows its green corner: 4 across by 3 down.
-  EXPECT_EQ(Runs(page, Green, true, red.Top + 2), 4);
-  EXPECT_EQ(Runs(page, Green, false, red.Left + 2), 3);
+  EXPECT_EQ(Runs(page, clLime, true, red.Top + 2), 4);
+  EXPECT_EQ(Runs(page, clLime, false, red.Left + 2), 3);
 }
 
 // Pictures not stretched are as large on paper as the print zoom makes everything else.
@@ -270,14 +269,14 @@ TEST_F(PrintGraphicsTest, ABoundPictureTakesThePlaceOfItsText) {
 
 TEST_F(PrintGraphicsTest, TheTransparentColourIsLeftOut) {
   TCellInfo* cell = Cell(0, 60, 30);
-  const auto picture = MarkedPicture(20, 10, Green);
+  const auto picture = MarkedPicture(20, 10, clLime);
   picture->Bitmap()->Canvas()->Brush().SetColor(clRed);
   picture->Bitmap()->Canvas()->FillRect(Rect(0, 0, 10, 10));
   cell->SetGraphic(picture.get());
   cell->SetTransparent(true);
-  cell->SetTransparentColor(Green);
+  cell->SetTransparentColor(clLime);
   const QImage page = Page();
-  EXPECT_EQ(CountNear(page, Green), 0);
+  EXPECT_EQ(CountNear(page, clLime), 0);
   EXPECT_GT(CountNear(page, clRed), 0);
 }
 

@@ -12,7 +12,6 @@ namespace qel {
 namespace {
 
 constexpr double PointsPerPixel = 72.0 / 96.0;
-constexpr TColor Red = 0x0000FF, Green = 0x008000, Grey = 0xC0C0C0;
 
 class PrintLedgerTest : public PrintPageTest {
  protected:
@@ -43,14 +42,14 @@ class PrintLedgerTest : public PrintPageTest {
   }
   // The x of every pixel column of the rule colours along the row through the first red pixel.
   std::vector<std::pair<int, TColor>> Rules(const QImage& Page) {
-    const TRect red = testing::BoundingBox(Page, Red);
+    const TRect red = testing::BoundingBox(Page, clRed);
     std::vector<std::pair<int, TColor>> rules;
     if (red.Right <= red.Left) return rules;
     const int y = red.Bottom - 2;
     TColor previous = clWhite;
     for (int x = 0; x < Page.width(); ++x) {
       const TColor c = testing::PixelColor(Page, x, y);
-      const bool rule = c == Red || c == Green || c == Grey;
+      const bool rule = c == clRed || c == clGreen || c == clSilver;
       // A rule may cover two pixel columns: one entry per run.
       if (rule && c != previous) rules.emplace_back(x, c);
       previous = rule ? c : clWhite;
@@ -79,7 +78,7 @@ TEST_F(PrintLedgerTest, RulesTakeTheCurrencyColours) {
   // From the right: grey, red after the two decimals, then grey, grey, green every third.
   std::vector<TColor> fromRight;
   for (auto it = rules.rbegin(); it != rules.rend(); ++it) fromRight.push_back(it->second);
-  const std::vector<TColor> expected = {Grey, Red, Grey, Grey, Green, Grey, Grey, Green};
+  const std::vector<TColor> expected = {clSilver, clRed, clSilver, clSilver, clGreen, clSilver, clSilver, clGreen};
   EXPECT_TRUE(std::equal(expected.begin(), expected.end(), fromRight.begin()));
   for (size_t i = 1; i < rules.size(); ++i) EXPECT_EQ(rules[i].first - rules[i - 1].first, 12) << i;
   // The rules fill the cell to its left edge.
@@ -113,7 +112,7 @@ TEST_F(PrintLedgerTest, WithoutRulesThePointStandsLeftOfTheDecimals) {
   small.SetSize(6);
   cell_->SetFont(&small);
   const QString file = Print();
-  EXPECT_EQ(testing::CountColor(testing::PdfPageImage(file, 1, 96), Red), 0);
+  EXPECT_EQ(testing::CountColor(testing::PdfPageImage(file, 1, 96), clRed), 0);
   std::vector<testing::TPdfWord> words = testing::PdfWords(file);
   std::sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.Box.left() < b.Box.left(); });
   ASSERT_EQ(Joined(words), QStringLiteral("1234.50"));

@@ -11,7 +11,6 @@ namespace qel {
 namespace {
 
 constexpr double PixelsPerPoint = 96.0 / 72.0;
-constexpr TColor Blue = 0xFF0000, Yellow = 0x00FFFF;
 
 class PrintTitlesTest : public PrintPageTest {
  protected:
@@ -20,12 +19,12 @@ class PrintTitlesTest : public PrintPageTest {
     print_.PrintGridLine = false;
     grid_.SetGridType(gtGrid);
     grid_.SetTitleHeight(24);
-    grid_.SetTitleLineColor(Blue);
+    grid_.SetTitleLineColor(clBlue);
     grid_.SetRows(1);
     grid_.SetCols(2);
     for (int c = 0; c < 2; ++c) {
       grid_.SetColWidth(c, 100);
-      Title(c)->SetColor(Yellow);
+      Title(c)->SetColor(clYellow);
     }
     Title(0)->SetCaption(QStringLiteral("Left"));
     Title(0)->SetAlignment(taLeftJustify);
@@ -43,8 +42,8 @@ class PrintTitlesTest : public PrintPageTest {
 TEST_F(PrintTitlesTest, TitlesAreFilledOutlinedAndCaptionedTwoPixelsIn) {
   const QString file = Print();
   const QImage page = testing::PdfPageImage(file, 1, 96);
-  EXPECT_GT(testing::CountColor(page, Yellow), 180 * 20);
-  const TRect outline = testing::BoundingBox(page, Blue);
+  EXPECT_GT(testing::CountColor(page, clYellow), 180 * 20);
+  const TRect outline = testing::BoundingBox(page, clBlue);
   EXPECT_NEAR(outline.Width(), 201, 1);
   EXPECT_NEAR(outline.Height(), 25, 1);
   auto boxes = Boxes(file);
@@ -62,8 +61,8 @@ TEST_F(PrintTitlesTest, BlackAndWhiteLeavesTheFillOutAndDrawsInBlack) {
   print_.ColorPrinter = false;
   const QString file = Print();
   const QImage page = testing::PdfPageImage(file, 1, 96);
-  EXPECT_EQ(testing::CountColor(page, Yellow), 0);
-  EXPECT_EQ(testing::CountColor(page, Blue), 0);
+  EXPECT_EQ(testing::CountColor(page, clYellow), 0);
+  EXPECT_EQ(testing::CountColor(page, clBlue), 0);
   EXPECT_EQ(testing::CountColor(page, clRed), 0);
   EXPECT_GT(testing::CountColor(page, clBlack), 400);
   EXPECT_EQ(Boxes(file).size(), 2u);
@@ -75,8 +74,8 @@ TEST_F(PrintTitlesTest, AnEmptyCaptionKeepsItsFillAndOutline) {
   const QString file = Print();
   EXPECT_TRUE(testing::PdfWords(file).empty());
   const QImage page = testing::PdfPageImage(file, 1, 96);
-  EXPECT_GT(testing::CountColor(page, Yellow), 180 * 20);
-  EXPECT_NEAR(testing::BoundingBox(page, Blue).Width(), 201, 1);
+  EXPECT_GT(testing::CountColor(page, clYellow), 180 * 20);
+  EXPECT_NEAR(testing::BoundingBox(page, clBlue).Width(), 201, 1);
 }
 
 // Pages across with a repeated title column: each page shows the titles of exactly the columns

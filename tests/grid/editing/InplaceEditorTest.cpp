@@ -14,11 +14,11 @@ namespace qel::testing {
 namespace {
 
 // A shown grid of 5 x 5 positions, 60 x 20 pixels each, with the editor open over (1, 1).
-struct EditorFixture : SizedGridFixture {
+struct LineEditorFixture : SizedGridFixture {
   TInplaceEditor* editor;
   QStringList editorKeys;  // the keys whose handling reached the editor's own
 
-  EditorFixture() : SizedGridFixture(5, 5, 60, 20) {
+  LineEditorFixture() : SizedGridFixture(5, 5, 60, 20) {
     editor = new TInplaceEditor(grid);
     editor->SetParent(grid);
     editor->SetGrid(grid);
@@ -79,7 +79,7 @@ TEST(InplaceEditor, KeyTableHandsNavigationToTheGridAndKeepsTheRest) {
       {VK_F2, {}, false, false, false, 0, 3, false, 3, 0},  // F2 only takes the selection away
   };
   for (const Row& r : rows) {
-    EditorFixture f;
+    LineEditorFixture f;
     f.grid->SetOptions(r.Forward ? f.grid->Options() | (1u << qgoAlwaysShowEditor)
                                  : f.grid->Options() & ~(1u << qgoAlwaysShowEditor));
     f.grid->SetTypedEntry(r.Typed);
@@ -94,7 +94,7 @@ TEST(InplaceEditor, KeyTableHandsNavigationToTheGridAndKeepsTheRest) {
 }
 
 TEST(InplaceEditor, AClickIntoTheEditorEndsTypedEntrySoLeftMovesTheCaret) {
-  EditorFixture f;
+  LineEditorFixture f;
   f.grid->SetTypedEntry(true);
   f.open(QStringLiteral("abc"), 3, 3);
   f.driver.click(f.editor, 50, 5);
@@ -105,7 +105,7 @@ TEST(InplaceEditor, AClickIntoTheEditorEndsTypedEntrySoLeftMovesTheCaret) {
 }
 
 TEST(InplaceEditor, TheValueTypeFiltersTypingAndPasteIsAllOrNothing) {
-  EditorFixture f;
+  LineEditorFixture f;
   f.cell()->SetValueType(vtInteger);
   f.open(QString(), 0, 0);
   f.driver.type(QStringLiteral("1a2"));
@@ -136,7 +136,7 @@ TEST(InplaceEditor, AReadOnlyCellRefusesEveryWayOfChangingTheText) {
     TShiftState Shift;
   } ways[] = {{VK_BACK, {}}, {VK_DELETE, {}}, {VK_INSERT, {ssShift}}, {'X', {ssCtrl}}, {'V', {ssCtrl}}, {'Q', {}}};
   for (const Way& w : ways) {
-    EditorFixture f;
+    LineEditorFixture f;
     f.cell();
     f.side.ReadOnlyCells = true;
     Clipboard()->SetAsText(QStringLiteral("clip"));
@@ -149,7 +149,7 @@ TEST(InplaceEditor, AReadOnlyCellRefusesEveryWayOfChangingTheText) {
 }
 
 TEST(InplaceEditor, EnterTogglesTheWholeSelectionAndTabAndEscNeverReachTheText) {
-  EditorFixture f;
+  LineEditorFixture f;
   f.open(QStringLiteral("abc"), 1, 2);
   f.driver.type(QStringLiteral("\r"));
   EXPECT_EQ(f.editor->SelLength(), 3);
@@ -161,7 +161,7 @@ TEST(InplaceEditor, EnterTogglesTheWholeSelectionAndTabAndEscNeverReachTheText) 
 }
 
 TEST(InplaceEditor, APressSoonAfterTheGridsOwnPressIsADoubleClick) {
-  EditorFixture f;
+  LineEditorFixture f;
   int doubleClicks = 0;
   f.grid->OnDblClick = [&](TObject*) { ++doubleClicks; };
   // No press recorded: a press stays a press, however early the clock reads.
@@ -187,7 +187,7 @@ TEST(InplaceEditor, APressSoonAfterTheGridsOwnPressIsADoubleClick) {
 }
 
 TEST(InplaceEditor, TheTextRectangleFollowsTheMarginsAndAnEmptyPlaceHides) {
-  EditorFixture f;
+  LineEditorFixture f;
   f.editor->SetLeftMargin(3);
   f.editor->SetRightMargin(4);
   f.editor->Move(Rect(60, 20, 160, 50));
@@ -213,7 +213,7 @@ TEST(InplaceEditor, RightToLeftTheAlignmentIsMirrored) {
       {bdRightToLeft, taCenter, ES_CENTER},           {bdRightToLeft, taLeftJustify, ES_RIGHT},
       {bdRightToLeftNoAlign, taLeftJustify, ES_LEFT},
   };
-  EditorFixture f;
+  LineEditorFixture f;
   f.open(QStringLiteral("text"), 1, 1);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Mode * 10 + c.Alignment);

@@ -281,7 +281,6 @@ TEST(GridBorders, ResetCellFrameCarriesSidesToNewNeighbours) {
 // ---------------------------------------------------------------------------------------------
 // Drawing
 
-constexpr TColor kLineColor = 0xC0C0C0;
 
 // The pixels a line of Width covers across its coordinate: x - lo .. x + hi.
 int Lo(int width) { return -(width / 2); }

@@ -16,7 +16,6 @@
 namespace qel::testing {
 namespace {
 
-constexpr TColor kLine = 0xC0C0C0;
 
 struct CellPaintFixture : SizedGridFixture {
   CellPaintFixture() : SizedGridFixture(4, 4, 80, 40) {}
@@ -73,7 +72,7 @@ TEST(GridCellPaint, OwnerDrawingGetsTheInsideOfTheGridLinesAndHandledLeavesOutTh
   EXPECT_EQ(CountColor(f.driver.surface(f.grid), f.Inside(1, 2), clBlue), 0);
   EXPECT_EQ(f.Count(1, 1, clBlue), inside.Width() * 4);
   EXPECT_GT(f.Count(1, 1, clYellow), 0);
-  EXPECT_EQ(PixelColor(f.driver.surface(f.grid), inside.Left - 1, inside.Top + 10), kLine);
+  EXPECT_EQ(PixelColor(f.driver.surface(f.grid), inside.Left - 1, inside.Top + 10), kLineColor);
   handled = false;
   EXPECT_GT(f.Count(1, 1, clRed), 0);
 }
@@ -271,9 +270,9 @@ TEST(GridCellPaint, OffScreenDrawingStartsAtTheMarginsAndBlackAndWhitePaintsNoBa
     bitmap.Canvas()->FillRect(TRect(0, 0, w, h));
     f.grid->DrawPrn(bitmap.Canvas(), w, h, 0, 0, blackWhite);
     const QImage& s = *bitmap.Canvas()->Surface();
-    EXPECT_EQ(PixelColor(s, 0, 10), blackWhite ? clBlack : kLine);  // the first cell's left line
-    EXPECT_EQ(PixelColor(s, 10, 0), blackWhite ? clBlack : kLine);
-    EXPECT_EQ(PixelColor(s, 80, 10), blackWhite ? clBlack : kLine);
+    EXPECT_EQ(PixelColor(s, 0, 10), blackWhite ? clBlack : kLineColor);  // the first cell's left line
+    EXPECT_EQ(PixelColor(s, 10, 0), blackWhite ? clBlack : kLineColor);
+    EXPECT_EQ(PixelColor(s, 80, 10), blackWhite ? clBlack : kLineColor);
     EXPECT_EQ(PixelColor(s, 70, 35), blackWhite ? clFuchsia : clYellow);
     // The text is black too.
     EXPECT_EQ(CountColor(s, TRect(1, 1, 80, 40), clRed) > 0, !blackWhite);

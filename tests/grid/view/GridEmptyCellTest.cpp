@@ -12,7 +12,6 @@
 namespace qel::testing {
 namespace {
 
-constexpr TColor kLine = 0xC0C0C0;
 
 struct EmptyCellFixture : SizedGridFixture {
   EmptyCellFixture() : SizedGridFixture(3, 4, 100, 30) {}
@@ -42,7 +41,7 @@ TEST(GridEmptyCell, PositionsShowTheirColumnsDefaults) {
   EXPECT_GT(CountColor(s, in, clBlue), 0);  // the bound text in the grid's font
   EXPECT_GT(CountColor(s, f.Inside(1, 2), clBlack), 20);
   EXPECT_EQ(CountColor(s, f.Inside(1, 2), clRed), 0);
-  EXPECT_EQ(PixelColor(s, in.Left - 1, in.Top + 5), kLine);
+  EXPECT_EQ(PixelColor(s, in.Left - 1, in.Top + 5), kLineColor);
 
   // OnGetCellData gives the hatch its colour.
   f.grid->OnGetCellDataEvent = [](TObject*, int, int col, TCellData* data) {

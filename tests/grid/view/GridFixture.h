@@ -10,6 +10,9 @@
 
 namespace qel::testing {
 
+// The colour of a new grid's lines.
+constexpr TColor kLineColor = 0xC0C0C0;
+
 struct RecordingNeighbours : IGridNeighbours, IGridFormulas {
   QStringList Log;
   bool Bound = false;

@@ -434,7 +434,6 @@ TEST(GridGraphic, BoundPositionsReadTheirRecordAndShowTheFieldPicture) {
 // ---------------------------------------------------------------------------------------------
 // Through the painters
 
-constexpr TColor kLine = 0xC0C0C0;
 
 // A painted grid whose text is blue; column 1 is the one under test.
 struct PaintedGraphicFixture : SizedGridFixture {
@@ -468,8 +467,8 @@ TEST(GridGraphic, PaintersDrawPicturesUnderTheGridLinesAndTheText) {
     const TRect r = f.grid->GetCellRect(1, 1), in = f.Inside(1, 1);
     EXPECT_GT(CountColor(s, in, clYellow), in.Width() * in.Height() / 2);
     EXPECT_GT(CountColor(s, in, clBlue), 0);
-    EXPECT_EQ(PixelColor(s, r.Left, (r.Top + r.Bottom) / 2), kLine);
-    EXPECT_EQ(PixelColor(s, (r.Left + r.Right) / 2, r.Top), kLine);
+    EXPECT_EQ(PixelColor(s, r.Left, (r.Top + r.Bottom) / 2), kLineColor);
+    EXPECT_EQ(PixelColor(s, (r.Left + r.Right) / 2, r.Top), kLineColor);
     f.grid->OnDrawCell = [](TObject*, int, int, TCanvas*, const TRect&, bool& Handled) {
       Handled = true;
     };
