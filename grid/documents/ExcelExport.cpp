@@ -2,6 +2,7 @@
 #include "grid/documents/ExcelExport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -168,7 +169,10 @@ void TExcelExport::Run() {
     progressWasVisible_ = bar->Visible();
     bar->Show();
   }
-  const QString scratch = GetTempFileName(QStringLiteral(".xlsx"));
+  // Written beside the target, as the library's own temporary files are: the system's
+  // temporary folder may be far smaller than the target's.
+  const QString scratch =
+      QFileInfo(options_.FileName).absolutePath() + u'/' + NewGuidText() + QStringLiteral(".xlsx");
   struct TScratch {
     QString Path;
     ~TScratch() { QFile::remove(Path); }
