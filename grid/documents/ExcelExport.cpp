@@ -2,7 +2,6 @@
 #include "grid/documents/ExcelExport.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -171,8 +170,7 @@ void TExcelExport::Run() {
   }
   // Written beside the target, as the library's own temporary files are: the system's
   // temporary folder may be far smaller than the target's.
-  const QString scratch =
-      QFileInfo(options_.FileName).absolutePath() + u'/' + NewGuidText() + QStringLiteral(".xlsx");
+  const QString scratch = TempFileBeside(options_.FileName);
   struct TScratch {
     QString Path;
     ~TScratch() { QFile::remove(Path); }

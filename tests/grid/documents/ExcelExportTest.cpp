@@ -1,17 +1,16 @@
 // The grid exported as an .xlsx workbook, read back by openpyxl (python3-openpyxl).
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -30,6 +29,7 @@
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Icons.h"
 #include "platform/drawing/Picture.h"
+#include "platform/testing/FileSizeLimit.h"
 
 namespace qel::testing {
 namespace {
@@ -510,24 +510,16 @@ TEST(ExcelExport, AFailedExportLeavesTheFileAsItWas) {
 }
 
 // Runs Export in a child process whose temporary folder is TempDir and whose files cannot grow
-// past Limit bytes (a write beyond fails as on a full disk); answers what Export returned, or
-// nothing when the child ended otherwise.
-std::optional<bool> ExportInChild(const std::function<bool()>& Export, rlim_t Limit,
+// past Limit bytes; answers what Export returned, or nothing when the child ended otherwise.
+std::optional<bool> ExportInChild(const std::function<bool()>& Export, std::int64_t Limit,
                                   const QByteArray& TempDir) {
-  const pid_t child = fork();
-  if (child == 0) {
-    alarm(50);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = Limit;
-    setrlimit(RLIMIT_FSIZE, &limit);
+  const std::string failure = FailureUnderFileSizeLimit(Limit, [&] {
     setenv("TMPDIR", TempDir.constData(), 1);
-    _exit(Export() ? 1 : 0);
-  }
-  int status = 0;
-  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return std::nullopt;
-  return WEXITSTATUS(status) == 1;
+    if (!Export()) throw std::runtime_error("false");
+  });
+  if (failure.empty()) return true;
+  if (failure == "false") return false;
+  return std::nullopt;
 }
 
 QByteArray FileBytes(const QString& Path) {
@@ -551,7 +543,7 @@ TEST(ExcelExport, AFileSizeLimitFailsTheExportAndKeepsTheOldFile) {
       {"whole", true, false},
       {"over an existing workbook", false, true},
   };
-  constexpr rlim_t kLimit = 256 * 1024;
+  constexpr std::int64_t kLimit = 256 * 1024;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     ExportedGrid g(!c.MergeOverRows);
@@ -570,7 +562,8 @@ TEST(ExcelExport, AFileSizeLimitFailsTheExportAndKeepsTheOldFile) {
     EXPECT_EQ(QFile::exists(g.path), c.Existing);
     EXPECT_EQ(FileBytes(g.path), old);
     EXPECT_EQ(QDir(g.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), c.Existing ? 1 : 0);
-    EXPECT_EQ(ExportInChild(exportGrid, RLIM_INFINITY, noFolder), std::optional<bool>(true));
+    EXPECT_EQ(ExportInChild(exportGrid, std::numeric_limits<std::int64_t>::max(), noFolder),
+              std::optional<bool>(true));
     EXPECT_EQ(XlsxReader::ReadFile(g.path).Sheets[0].Cells.back().Row, 3999);
   }
 }
