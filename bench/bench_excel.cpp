@@ -15,6 +15,7 @@
 #include <array>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
@@ -177,5 +178,32 @@ void BM_ImportFromExcel(benchmark::State& State) {
   State.counters["vs_openpyxl"] = peer / (ours / double(State.iterations()));
 }
 BENCHMARK(BM_ImportFromExcel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A sheet as wide as a sheet goes (6 rows by 16,384 columns, each column its own width):
+// sizing its columns lays their edges once, so it imports in about the time of its cells.
+void BM_ImportWideSheet(benchmark::State& State) {
+  constexpr int kWideRows = 6, kWideCols = 16384;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("wide.xlsx"));
+  {
+    TQelGrid wide(nullptr);
+    wide.SetCols(kWideCols);
+    wide.SetRows(kWideRows);
+    std::vector<int> widths(kWideCols);
+    for (int col = 0; col < kWideCols; ++col) widths[size_t(col)] = 40 + col % 50;
+    wide.SetColWidths(0, widths);
+    for (int col = 0; col < kWideCols; ++col) wide.Cells(col % kWideRows, col)->SetText(QString::number(col));
+    if (!wide.ExportToExcel(path, nullptr)) {
+      State.SkipWithError("the export failed");
+      return;
+    }
+  }
+  for (auto _ : State) {
+    TQelGrid grid(nullptr);
+    if (!grid.ImportFromExcel(path, nullptr)) State.SkipWithError("the import failed");
+  }
+  State.counters["cols"] = kWideCols;
+}
+BENCHMARK(BM_ImportWideSheet)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -78,21 +78,36 @@ qsizetype LiteralEnd(QStringView Text, qsizetype Open) {
   return close < 0 ? Text.size() - 1 : close;
 }
 
+// Whether the text just before At (a word or a quoted name) is followed by "!" and a word: it is
+// then a sheet's name.
+bool NamesSheet(QStringView Text, qsizetype At) {
+  return At + 1 < Text.size() && Text[At] == u'!' && IsWordChar(Text[At + 1]);
+}
+
 void FindFormulaReferences(QStringView Text, std::vector<TFormulaReference>& Refs) {
   size_t chain = Refs.size();  // where the chain of joined words under way begins
   qsizetype joinAt = -1;       // where a word joins the chain: just after a ":" that ends one
+  qsizetype sheetAt = -1;      // where a word follows a sheet's name and its "!"
   for (qsizetype i = 0; i < Text.size();) {
     const QChar c = Text[i];
     if (!IsWordChar(c)) {
       i = c == u'"' || c == u'\'' ? LiteralEnd(Text, i) + 1 : i + 1;
+      if (c == u'\'' && NamesSheet(Text, i)) sheetAt = i + 1;
       continue;
     }
     qsizetype end = i;
     while (end < Text.size() && IsWordChar(Text[end])) ++end;
     const qsizetype next = SkipBlanks(Text, end);
+    if (NamesSheet(Text, end)) {
+      sheetAt = end + 1;
+      joinAt = -1;
+      i = end;
+      continue;
+    }
     TFormulaReference ref;
     const bool isReference = (next == Text.size() || Text[next] != u'(') && ReadWord(Text, i, end, ref);
     ref.JoinsPrevious = isReference && i == joinAt;
+    ref.OtherSheet = i == sheetAt || (ref.JoinsPrevious && Refs.back().OtherSheet);
     if (!ref.JoinsPrevious) {
       SettleChain(Refs, chain);
       chain = Refs.size();

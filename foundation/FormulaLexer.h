@@ -15,9 +15,15 @@
 // - References joined by ":" form a range (A1:C4, or A1:A3:C2; a blank beside the ":" parts
 //   them). A range may also join whole columns (A:C, letters only) or whole rows (2:5, digits
 //   only); such a word alone is no reference.
+// - A word or a quoted name followed by "!" and a reference is a sheet's name, never a
+//   reference itself: Q1!B2, 'Year 2024'!A1:A3. The reference after it (and the range it
+//   begins) is another sheet's; moving it never touches the sheet's name.
 // - Every reference is read, whatever its numbers: row 0 (A0) reads as the row before the
-//   first, and a row or column past the largest table reads as ReferenceLimit. Either names no
-//   cell.
+//   first, and a row or column past the largest table reads as ReferenceLimit. A reference
+//   outside the largest table (A0, A134217728, COCPOP76: 76 rows of that many columns hold too
+//   many cells) names no cell of the table, nor does another sheet's reference (InTable):
+//   every reader of formulas takes such a reference as an invalid one (#REF!), no table change
+//   rewrites it, and one that a change would move out of the largest table becomes #REF!.
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -28,6 +34,14 @@ namespace qel {
 
 // The first row and column index past the largest table.
 inline constexpr int ReferenceLimit = 0x7FFFFFF;
+
+// Whether the place at Row and Col (from 0) lies in the largest table a grid may hold: a table
+// of at most ReferenceLimit cells, however its rows and columns share them. A whole column is
+// read at row 0, a whole row at column 0.
+inline bool InLargestTable(qint64 Row, qint64 Col) {
+  return Row >= 0 && Col >= 0 && Row < ReferenceLimit && Col < ReferenceLimit &&
+         (Row + 1) * (Col + 1) <= ReferenceLimit;
+}
 
 struct TFormulaReference {
   enum TKind : std::uint8_t { frCell, frColumns, frRows };
@@ -43,11 +57,12 @@ struct TFormulaReference {
   bool FixedCol = false;
   // Joined to the reference before it by ":": both belong to one range.
   bool JoinsPrevious = false;
+  // Written after a sheet's name and "!" (the name is not part of Start and Length), or joined
+  // to such a reference: a place of another sheet.
+  bool OtherSheet = false;
 
   // Whether the reference names a place of the table (its row and its column, as it has them).
-  bool InTable() const {
-    return Row >= 0 && Row < ReferenceLimit && Col >= 0 && Col < ReferenceLimit;
-  }
+  bool InTable() const { return !OtherSheet && InLargestTable(Row, Col); }
 };
 
 // Appends the references of Text, in the order they are written, to Refs.

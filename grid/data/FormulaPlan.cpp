@@ -155,6 +155,11 @@ TFormulaPlan PlanFormula(const WideString& Source, const TFormulaContext& Contex
   if (text != Source) readsGrid();
   std::vector<TFormulaReference> refs;
   FindFormulaReferences(text, refs);
+  // A reference that names no cell of the table is invalid, as the table changes leave it.
+  if (!std::all_of(refs.begin(), refs.end(), [](const TFormulaReference& R) { return R.InTable(); })) {
+    plan.State = TFormulaPlan::fpsInvalidReference;
+    return plan;
+  }
   qsizetype planned = 0;  // the text before it is in the plan
   for (size_t end = 0; end < refs.size();) {
     const size_t begin = end++;

@@ -3,8 +3,9 @@
 // as written, the single cell references and the cell ranges, each of which the evaluation
 // replaces by cell values. Planning reads no cell.
 //
-// References and ranges are read by the formula lexer (foundation/FormulaLexer.h): "A0" and
-// references past the largest table name no cell. A range (two or more references joined by
+// References and ranges are read by the formula lexer (foundation/FormulaLexer.h): "A0",
+// references past the largest table and other sheets' references name no cell of the table,
+// and a formula holding one is an invalid reference (#REF!). A range (two or more references joined by
 // ":", or whole columns or rows) is read only where it stands alone between the argument
 // delimiters "(", ")" and ","; any other ":" makes the formula unreadable. The words Above and
 // Below stand for the part of the formula cell's column above or below it. Quoted literals are

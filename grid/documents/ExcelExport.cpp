@@ -168,7 +168,9 @@ void TExcelExport::Run() {
     progressWasVisible_ = bar->Visible();
     bar->Show();
   }
-  const QString scratch = GetTempFileName(QStringLiteral(".xlsx"));
+  // Written beside the target, as the library's own temporary files are: the system's
+  // temporary folder may be far smaller than the target's.
+  const QString scratch = TempFileBeside(options_.FileName);
   struct TScratch {
     QString Path;
     ~TScratch() { QFile::remove(Path); }

@@ -270,9 +270,9 @@ TExcelNumberLook ExcelNumberLook(const TXlsxNumberShape& Shape, double Value) {
   if (Shape.Percent) {
     look.ValueType = vtPercent;
     look.Digits += 2;  // the grid counts the decimals of the fraction, not of the percent
-  } else if (!Shape.Prefix.isEmpty()) {
+  } else if (!Shape.Prefix.isEmpty() || !Shape.Suffix.isEmpty()) {
     look.ValueType = vtCurrency;
-    look.CurrencySymbol = Shape.Prefix;
+    look.CurrencySymbol = Shape.Prefix.isEmpty() ? Shape.Suffix : Shape.Prefix;
   } else if (Shape.Decimals == 0 && whole) {
     look.ValueType = vtInteger;
   }

@@ -303,8 +303,8 @@ void TCustomQelGrid::TakeImport(TCustomQelGrid& Staging, const std::vector<int>&
   SetRows(Staging.Rows());
   SetCols(Staging.Cols());
   TakeCells(Staging);
-  for (int col = 0; col < cols_; ++col) SetColWidth(col, Widths[static_cast<size_t>(col)]);
-  for (int row = 0; row < rows_; ++row) SetRowHeight(row, Heights[static_cast<size_t>(row)]);
+  SetColWidths(0, Widths);
+  SetRowHeights(0, Heights);
   CalMergeCell();
   if (!Currency.isEmpty()) SetCurrencySymbol(Currency);
   lock.End();

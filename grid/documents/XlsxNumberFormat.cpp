@@ -15,6 +15,7 @@ enum class TKind { Literal, Digit, Point, Comma, Percent, Exponent, Date, Elapse
 struct TToken {
   TKind Kind;
   QString Text;  // the literal, the digit placeholder, the date code ("mm"), the exponent sign
+  bool Currency = false;  // a literal that a bracket names a currency symbol: [$€-407]
 };
 
 using TTokens = std::vector<TToken>;
@@ -42,7 +43,7 @@ QStringList SplitSections(const QString& code) {
 // conditions show nothing.
 void BracketToken(const QString& inside, TTokens& tokens) {
   if (inside.startsWith(u'$')) {
-    tokens.push_back({TKind::Literal, inside.mid(1).section(u'-', 0, 0)});
+    tokens.push_back({TKind::Literal, inside.mid(1).section(u'-', 0, 0), true});
     return;
   }
   QString lower = inside.toLower();
@@ -395,6 +396,16 @@ QString XlsxGeneralNumber(double value) {
 
 namespace {
 
+// Whether a literal written after the digits is a currency's: named so by a bracket, or made
+// of currency signs only (€, $, ¥, ...), quoted, escaped or as they stand.
+bool IsCurrencyLiteral(const TToken& token) {
+  const QString text = token.Text.trimmed();
+  return !text.isEmpty() &&
+         (token.Currency || std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c.category() == QChar::Symbol_Currency;
+          }));
+}
+
 // One token of a plain number section taken into its shape; false for what no plain number has.
 bool TakeShapeToken(const TToken& token, bool& digits, bool& point, TXlsxNumberShape& shape) {
   switch (token.Kind) {
@@ -408,8 +419,14 @@ bool TakeShapeToken(const TToken& token, bool& digits, bool& point, TXlsxNumberS
     case TKind::Percent: shape.Percent = true; return true;
     case TKind::Literal:
       if (token.Text.trimmed().isEmpty()) return true;
-      shape.Prefix += token.Text;
-      return !digits;
+      if (!digits) {
+        shape.Prefix += token.Text;
+        return true;
+      }
+      // One currency after the number, nothing else.
+      if (!shape.Suffix.isEmpty() || !IsCurrencyLiteral(token)) return false;
+      shape.Suffix = token.Text.trimmed();
+      return true;
     default: return false;
   }
 }
@@ -422,6 +439,8 @@ std::optional<TXlsxNumberShape> XlsxNumberShape(const QString& code) {
   const TTokens tokens = Tokenize(SplitSections(code).first());
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     if (!TakeShapeToken(tokens[i], digits, point, shape)) return std::nullopt;
+    // Nothing of the number comes after its currency.
+    if (!shape.Suffix.isEmpty() && tokens[i].Kind != TKind::Literal) return std::nullopt;
     // A comma that ends the digits scales the number by a thousand.
     if (tokens[i].Kind == TKind::Comma && (i + 1 == tokens.size() || tokens[i + 1].Kind != TKind::Digit))
       return std::nullopt;

@@ -18,14 +18,16 @@ QString XlsxGeneralNumber(double value);
 QString FormatXlsxNumber(double value, const QString& code, bool date1904);
 
 // How the first section of a format shows a number when it writes plain digits: decimals,
-// thousands separators, percent, and the text it writes before them (a currency symbol;
-// padding and fills left out). None for the General format, dates and times, exponents,
-// fractions, text, scaling commas and text after the digits.
+// thousands separators, percent, the text it writes before them (a currency symbol; padding
+// and fills left out) and the currency symbol it writes after them ([$€-407], "€", \€ or €).
+// None for the General format, dates and times, exponents, fractions, text, scaling commas
+// and any other text after the digits.
 struct TXlsxNumberShape {
   int Decimals = 0;
   bool Thousands = false;
   bool Percent = false;
   QString Prefix;
+  QString Suffix;
 };
 std::optional<TXlsxNumberShape> XlsxNumberShape(const QString& code);
 

@@ -205,6 +205,15 @@ void TXmlPart::CheckError() const {
 
 // Plain decimal numbers, nearly all a workbook holds, are read directly; the rest (blanks around
 // them, a leading "+", ...) as Qt reads them.
+bool CarriedAttribute(const QStringList& Kept, const QXmlStreamAttribute& Attribute) {
+  const QStringView name = Attribute.name(), value = Attribute.value();
+  return std::any_of(Kept.begin(), Kept.end(), [&](const QString& kept) {
+    if (kept == u"*" || kept == name) return true;
+    return kept.size() == name.size() + 1 + value.size() && kept.startsWith(name) &&
+           kept[name.size()] == u'=' && kept.endsWith(value);
+  });
+}
+
 std::optional<double> ParseXmlNumber(QStringView text) {
   constexpr qsizetype kPlainLength = 32;
   const auto plain = [](QChar c) {

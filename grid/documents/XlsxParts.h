@@ -96,6 +96,10 @@ class TXmlPart {
   int depth_ = 0;
 };
 
+// Whether an attribute is carried over by the list Kept of what an element keeps: its name,
+// the name with the one value kept ("name=value"), or "*" for any attribute.
+bool CarriedAttribute(const QStringList& Kept, const QXmlStreamAttribute& Attribute);
+
 // A number as a part writes it; none for anything else, infinities included.
 std::optional<double> ParseXmlNumber(QStringView text);
 

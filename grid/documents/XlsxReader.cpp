@@ -85,7 +85,8 @@ void ReadWorkbookParts(TArchive& archive, const TRelations& relations, TXlsxWork
   }
   book.ThemeColors = theme.isEmpty() ? DefaultThemeColors()
                                      : ReadThemeColors(archive.Read(theme), theme);
-  if (!styles.isEmpty()) book.Styles = ReadStyles(archive.Read(styles), styles, book.ThemeColors);
+  if (!styles.isEmpty())
+    book.Styles = ReadStyles(archive.Read(styles), styles, book.ThemeColors, book.Unsupported);
   if (book.Styles.empty()) book.Styles.emplace_back();
   if (!strings.isEmpty())
     sharedStrings = ReadSharedStrings(archive.Read(strings), strings, book.Unsupported, budget);

@@ -14,9 +14,11 @@ namespace qel::xlsx {
 std::vector<std::uint32_t> ReadThemeColors(const QByteArray& bytes, const QString& part);
 std::vector<std::uint32_t> DefaultThemeColors();
 
-// The cell styles (cellXfs), every colour resolved through the theme colours.
+// The cell styles (cellXfs), every colour resolved through the theme colours; names in
+// unsupported what the styles hold beyond what they carry over.
 std::vector<TXlsxStyle> ReadStyles(const QByteArray& bytes, const QString& part,
-                                   const std::vector<std::uint32_t>& themeColors);
+                                   const std::vector<std::uint32_t>& themeColors,
+                                   QStringList& unsupported);
 
 // The shared strings, rich runs joined; notes rich text in unsupported.
 QStringList ReadSharedStrings(const QByteArray& bytes, const QString& part,

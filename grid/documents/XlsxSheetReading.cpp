@@ -64,16 +64,6 @@ QString Described(const QString& Element) {
   return names.value(Element, QStringLiteral("<%1>").arg(Element));
 }
 
-// Kept names the attribute, or the attribute with its value ("name=value"), or "*" any.
-bool CarriedAttribute(const QStringList& Kept, const QXmlStreamAttribute& Attribute) {
-  const QStringView name = Attribute.name(), value = Attribute.value();
-  return std::any_of(Kept.begin(), Kept.end(), [&](const QString& kept) {
-    if (kept == u"*" || kept == name) return true;
-    return kept.size() == name.size() + 1 + value.size() && kept.startsWith(name) &&
-           kept[name.size()] == u'=' && kept.endsWith(value);
-  });
-}
-
 struct TSharedFormula {
   QString Text;
   int Row = 0;
@@ -339,8 +329,8 @@ bool OnSheet(qint64 Row, qint64 Col) {
 }
 
 // The text of the range Refs[First, Last) of Formula moved by (Rows, Cols); "#REF!" when an
-// end leaves the sheet. A range naming a place off the sheet (a sheet name such as Sheet1
-// before "!") is kept as written.
+// end leaves the sheet. A range naming a place off the sheet (A0, XFE1) is kept as written.
+// Another sheet's range moves as well; its sheet's name stays as written.
 QString ShiftedRange(const QString& Formula, const TFormulaReference* First,
                      const TFormulaReference* Last, int Rows, int Cols) {
   const qsizetype start = First->Start, end = Last[-1].Start + Last[-1].Length;

@@ -71,6 +71,116 @@ std::uint32_t ApplyTint(std::uint32_t rgb, double tint) {
          channel(hue(p, q, h - 1.0 / 3));
 }
 
+// What the writer carries over of the styles, by element, with the attributes it keeps (as the
+// sheet's list says them). The sections under kSkipped style nothing a kept cell shows: named
+// styles (whose looks each cell style holds itself), conditional formats' and tables' styles
+// (such sheets are not carried over at all) and extensions.
+const QHash<QString, QStringList>& CarriedStyleElements() {
+  static const QStringList colour = {"rgb", "theme", "indexed", "tint", "auto"};
+  static const QStringList edge = {"style"};
+  static const QStringList value = {"val"};
+  static const QHash<QString, QStringList> elements = {
+      {"styleSheet", {"*"}},
+      {"numFmts", {"count"}},
+      {"numFmt", {"numFmtId", "formatCode"}},
+      {"fonts", {"count", "knownFonts"}},
+      {"font", {}},
+      {"name", value},
+      {"sz", value},
+      {"color", colour},
+      {"b", value},
+      {"i", value},
+      {"strike", value},
+      {"u", value},
+      {"family", value},
+      {"scheme", value},
+      {"charset", value},
+      {"vertAlign", value},
+      {"outline", value},
+      {"shadow", value},
+      {"fills", {"count"}},
+      {"fill", {}},
+      {"patternFill", {"patternType"}},
+      {"fgColor", colour},
+      {"bgColor", colour},
+      {"borders", {"count"}},
+      {"border", {"diagonalUp", "diagonalDown"}},
+      {"left", edge},
+      {"start", edge},
+      {"right", edge},
+      {"end", edge},
+      {"top", edge},
+      {"bottom", edge},
+      {"diagonal", edge},
+      {"vertical", {}},
+      {"horizontal", {}},
+      {"cellXfs", {"count"}},
+      {"xf", {"numFmtId", "fontId", "fillId", "borderId", "xfId", "applyNumberFormat",
+              "applyFont", "applyFill", "applyBorder", "applyAlignment", "applyProtection",
+              "quotePrefix=0", "quotePrefix=false", "pivotButton=0", "pivotButton=false"}},
+      {"alignment", {"horizontal", "vertical", "wrapText", "shrinkToFit", "textRotation",
+                     "indent", "readingOrder=0", "justifyLastLine=0", "justifyLastLine=false",
+                     "relativeIndent=0"}},
+      {"protection", {"locked", "hidden"}},
+      {"colors", {}},
+  };
+  return elements;
+}
+
+const QStringList kSkipped = {"cellStyleXfs", "cellStyles", "dxfs", "tableStyles", "extLst",
+                              "mruColors"};
+
+// Whether the palette of indexed colours the styles hold is the usual one, which the colours
+// were resolved through (many writers write it as it is).
+bool UsualPalette(TXmlPart& xml) {
+  std::size_t count = 0;
+  bool usual = true;
+  const int depth = xml.Depth();
+  while (xml.NextIn(depth)) {
+    if (!xml.Is("rgbColor")) {
+      usual = false;
+      continue;
+    }
+    bool ok = false;
+    const std::uint32_t rgb = xml.Attr("rgb").right(6).toUInt(&ok, 16);
+    usual = usual && ok && count < IndexedPalette.size() && rgb == IndexedPalette[count];
+    ++count;
+  }
+  return usual && count == IndexedPalette.size();
+}
+
+// Names in Unsupported what the styles hold beyond what the writer carries over.
+void CheckStylesCarried(const QByteArray& bytes, const QString& part, QStringList& unsupported) {
+  TXmlPart xml(bytes, part);
+  const auto skip = [&xml] {
+    const int depth = xml.Depth();
+    while (xml.NextIn(depth)) {
+    }
+  };
+  while (xml.Next()) {
+    const QString name = xml.Name();
+    if (name == u"indexedColors") {
+      if (!UsualPalette(xml)) unsupported << QStringLiteral("a palette of its own in the cell styles");
+      continue;
+    }
+    if (kSkipped.contains(name)) {
+      skip();
+      continue;
+    }
+    const auto kept = CarriedStyleElements().constFind(name);
+    if (kept == CarriedStyleElements().cend()) {
+      unsupported << QStringLiteral("<%1> of the cell styles").arg(name);
+      skip();
+      continue;
+    }
+    const QXmlStreamAttributes attributes = xml.Attributes();
+    for (const QXmlStreamAttribute& attribute : attributes)
+      if (!CarriedAttribute(*kept, attribute))
+        unsupported << QStringLiteral("%1=\"%2\" of <%3> of the cell styles")
+                           .arg(attribute.qualifiedName(), attribute.value(), name);
+  }
+}
+
 class TStyleReader {
  public:
   TStyleReader(const QByteArray& bytes, const QString& part, const std::vector<std::uint32_t>& theme)
@@ -157,6 +267,7 @@ TXlsxColor TStyleReader::Color() const {
 TXlsxFont TStyleReader::Font() {
   static const QStringList underlines = {"none", "single", "double", "singleAccounting",
                                          "doubleAccounting"};
+  static const QStringList scripts = {"baseline", "superscript", "subscript"};
   TXlsxFont font;
   int depth = xml_.Depth();
   while (xml_.NextIn(depth)) {
@@ -168,6 +279,10 @@ TXlsxFont TStyleReader::Font() {
     else if (xml_.Is("strike")) font.StrikeOut = xml_.Flag("val", true);
     else if (xml_.Is("u"))
       font.Underline = TXlsxUnderline(std::max<qsizetype>(0, underlines.indexOf(xml_.Has("val") ? xml_.Attr("val") : "single")));
+    else if (xml_.Is("vertAlign"))
+      font.Script = TXlsxScript(std::max<qsizetype>(0, scripts.indexOf(xml_.Attr("val"))));
+    else if (xml_.Is("outline")) font.Outline = xml_.Flag("val", true);
+    else if (xml_.Is("shadow")) font.Shadow = xml_.Flag("val", true);
   }
   return font;
 }
@@ -195,6 +310,8 @@ TXlsxBorder TStyleReader::Border() {
       "hair",   "mediumDashed", "dashDot",  "mediumDashDot", "dashDotDot", "mediumDashDotDot",
       "slantDashDot"};
   TXlsxBorder border;
+  border.DiagonalUp = xml_.Flag("diagonalUp", false);
+  border.DiagonalDown = xml_.Flag("diagonalDown", false);
   TXlsxBorderEdge* edge = nullptr;
   int depth = xml_.Depth();
   while (xml_.NextIn(depth)) {
@@ -206,6 +323,7 @@ TXlsxBorder TStyleReader::Border() {
            : xml_.Is("right") || xml_.Is("end") ? &border.Right
            : xml_.Is("top")                     ? &border.Top
            : xml_.Is("bottom")                  ? &border.Bottom
+           : xml_.Is("diagonal")                ? &border.Diagonal
                                                 : nullptr;
     if (edge) edge->Style = TXlsxBorderStyle(std::max<qsizetype>(0, styles.indexOf(xml_.Attr("style"))));
   }
@@ -235,6 +353,10 @@ void TStyleReader::CellFormat(std::vector<TXlsxStyle>& styles) {
   style.Border = Item(borders_, "borderId");
   int depth = xml_.Depth();
   while (xml_.NextIn(depth)) {
+    if (xml_.Is("protection")) {
+      style.Locked = xml_.Flag("locked", true);
+      style.FormulaHidden = xml_.Flag("hidden", false);
+    }
     if (!xml_.Is("alignment")) continue;
     TXlsxAlignment& a = style.Alignment;
     a.Horizontal = TXlsxHorizontal(std::max<qsizetype>(0, horizontals.indexOf(xml_.Attr("horizontal"))));
@@ -249,7 +371,9 @@ void TStyleReader::CellFormat(std::vector<TXlsxStyle>& styles) {
 }  // namespace
 
 std::vector<TXlsxStyle> ReadStyles(const QByteArray& bytes, const QString& part,
-                                   const std::vector<std::uint32_t>& themeColors) {
+                                   const std::vector<std::uint32_t>& themeColors,
+                                   QStringList& unsupported) {
+  CheckStylesCarried(bytes, part, unsupported);
   return TStyleReader(bytes, part, themeColors).Read();
 }
 

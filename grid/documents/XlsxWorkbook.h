@@ -27,6 +27,7 @@ struct TXlsxColor {
 };
 
 enum class TXlsxUnderline : std::uint8_t { None, Single, Double, SingleAccounting, DoubleAccounting };
+enum class TXlsxScript : std::uint8_t { Baseline, Superscript, Subscript };
 
 struct TXlsxFont {
   QString Name = QStringLiteral("Calibri");
@@ -36,6 +37,9 @@ struct TXlsxFont {
   bool Italic = false;
   bool StrikeOut = false;
   TXlsxUnderline Underline = TXlsxUnderline::None;
+  TXlsxScript Script = TXlsxScript::Baseline;
+  bool Outline = false;
+  bool Shadow = false;
   friend bool operator==(const TXlsxFont&, const TXlsxFont&) = default;
 };
 
@@ -69,6 +73,11 @@ struct TXlsxBorderEdge {
 
 struct TXlsxBorder {
   TXlsxBorderEdge Left, Top, Right, Bottom;
+  // The diagonal line, drawn from bottom left to top right (up), top left to bottom right
+  // (down) or both.
+  TXlsxBorderEdge Diagonal;
+  bool DiagonalUp = false;
+  bool DiagonalDown = false;
   friend bool operator==(const TXlsxBorder&, const TXlsxBorder&) = default;
 };
 
@@ -96,6 +105,9 @@ struct TXlsxStyle {
   TXlsxFill Fill;
   TXlsxBorder Border;
   TXlsxAlignment Alignment;
+  // Protection, which applies once the sheet is protected.
+  bool Locked = true;
+  bool FormulaHidden = false;
   friend bool operator==(const TXlsxStyle&, const TXlsxStyle&) = default;
 };
 

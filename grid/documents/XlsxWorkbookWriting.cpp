@@ -59,8 +59,16 @@ TXlsxLook LookOf(const TXlsxStyle& S) {
     look.FillRgb = RgbOf(S.Fill.Foreground);
     look.BackRgb = RgbOf(S.Fill.Background);
   }
+  look.Script = static_cast<TXlsxScriptKind>(S.Font.Script);
+  look.Outline = S.Font.Outline;
+  look.Shadow = S.Font.Shadow;
   look.Edges = {EdgeOf(S.Border.Left), EdgeOf(S.Border.Top), EdgeOf(S.Border.Right),
                 EdgeOf(S.Border.Bottom)};
+  look.DiagonalKind = static_cast<TXlsxDiagonal>((S.Border.DiagonalUp ? xdUp : 0) |
+                                                 (S.Border.DiagonalDown ? xdDown : 0));
+  if (look.DiagonalKind != xdNone) look.Diagonal = EdgeOf(S.Border.Diagonal);
+  look.Unlocked = !S.Locked;
+  look.FormulaHidden = S.FormulaHidden;
   return look;
 }
 

@@ -2,9 +2,14 @@
 #include "grid/documents/XlsxWriter.h"
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringEncoder>
+#include <algorithm>
+#include <array>
+#include <cctype>
 
 #include "grid/documents/XlsxWorkbook.h"
 #include "platform/core/Exceptions.h"
@@ -56,6 +61,10 @@ void SetFont(lxw_format* F, const TXlsxLook& S) {
   if (S.Italic) format_set_italic(F);
   if (S.StrikeOut) format_set_font_strikeout(F);
   if (S.Underline != xuNone) format_set_underline(F, S.Underline);
+  // The script kinds are numbered as the library numbers them.
+  if (S.Script != xsBaseline) format_set_font_script(F, S.Script);
+  if (S.Outline) format_set_font_outline(F);
+  if (S.Shadow) format_set_font_shadow(F);
 }
 
 void SetAlignment(lxw_format* F, const TXlsxLook& S) {
@@ -88,22 +97,104 @@ void SetEdges(lxw_format* F, const TXlsxLook& S) {
     kLines[edge](F, e.Line);
     SetColor(F, kColors[edge], e.Rgb);
   }
+  if (S.DiagonalKind == xdNone) return;
+  format_set_diag_type(F, S.DiagonalKind);
+  format_set_diag_border(F, S.Diagonal.Line);
+  SetColor(F, format_set_diag_color, S.Diagonal.Rgb);
 }
 
-// The streamed rows go to a temporary file beside the workbook's.
+void SetProtection(lxw_format* F, const TXlsxLook& S) {
+  if (S.Unlocked) format_set_unlocked(F);
+  if (S.FormulaHidden) format_set_hidden(F);
+}
+
+// The library's temporary files (the streamed rows, each part before it is packed) go beside
+// the workbook's file, not into the system's temporary folder.
 lxw_workbook* NewWorkbook(const QString& FileName, TXlsxBookWriter::TCellOrder Order) {
-  if (Order == TXlsxBookWriter::InMemory) return workbook_new(FileName.toUtf8().constData());
   QByteArray folder = QFileInfo(FileName).absolutePath().toUtf8();
   lxw_workbook_options options{};
-  options.constant_memory = LXW_TRUE;
+  options.constant_memory = Order == TXlsxBookWriter::RowByRow ? LXW_TRUE : LXW_FALSE;
   options.tmpdir = folder.data();
   return workbook_new_opt(FileName.toUtf8().constData(), &options);
+}
+
+[[noreturn]] void PackageFault(const QString& FileName, const QString& What) {
+  throw EWriteError(QStringLiteral("Cannot write the workbook %1 (%2)").arg(FileName, What));
+}
+
+// The first element's name of an XML text, or "" when it has none.
+QByteArray RootName(const QByteArray& Head) {
+  for (qsizetype at = Head.indexOf('<'); at >= 0; at = Head.indexOf('<', at + 1)) {
+    const char next = at + 1 < Head.size() ? Head[at + 1] : '?';
+    if (next == '?' || next == '!') continue;
+    qsizetype end = at + 1;
+    while (end < Head.size() && !std::isspace(static_cast<unsigned char>(Head[end])) &&
+           Head[end] != '>' && Head[end] != '/')
+      ++end;
+    return Head.mid(at + 1, end - at - 1);
+  }
+  return {};
+}
+
+// Whether an inflated XML part ends with the end tag of its first element.
+bool EndsWhole(const QByteArray& Head, QByteArray Tail) {
+  const QByteArray root = RootName(Head);
+  return !root.isEmpty() && Tail.trimmed().endsWith("</" + root + '>');
+}
+
+bool IsXmlPart(const char* Name) {
+  const QByteArray name(Name);
+  return name.endsWith(".xml") || name.endsWith(".rels") || name.endsWith(".vml");
+}
+
+// Reads one XML part of the written package through, keeping its head and its tail.
+bool PartWhole(zip_t* Package, zip_uint64_t Index) {
+  constexpr qsizetype kKept = 512;
+  zip_file_t* part = zip_fopen_index(Package, Index, 0);
+  if (!part) return false;
+  std::array<char, 1 << 16> block;
+  QByteArray head, tail;
+  zip_int64_t read = 0;
+  while ((read = zip_fread(part, block.data(), block.size())) > 0) {
+    if (head.size() < kKept) head.append(block.data(), std::min<qsizetype>(read, kKept - head.size()));
+    tail.append(block.data(), static_cast<qsizetype>(read));
+    if (tail.size() > kKept) tail.remove(0, tail.size() - kKept);
+  }
+  zip_fclose(part);
+  return read == 0 && EndsWhole(head, tail);
+}
+
+// The library writes each part into a temporary file of its own before packing it and does not
+// check those writes: a part cut short by a full disk or a file-size limit would be packed as it
+// is. Every XML part of the written package must therefore read through to its end tag.
+void CheckPackage(const QString& FileName) {
+  int error = 0;
+  zip_t* package = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS,
+                            &error);
+  if (!package) PackageFault(FileName, QStringLiteral("the written file is no whole package"));
+  const zip_int64_t count = zip_get_num_entries(package, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(package, static_cast<zip_uint64_t>(i), 0);
+    if (name && IsXmlPart(name) && !PartWhole(package, static_cast<zip_uint64_t>(i))) {
+      const QString part = QString::fromUtf8(name);
+      zip_discard(package);
+      PackageFault(FileName, QStringLiteral("the part %1 was cut short").arg(part));
+    }
+  }
+  zip_discard(package);
+}
+
+// A failed write to a sheet's streamed rows; the error stays marked on the file.
+void CheckRows(lxw_worksheet* Sheet, const QString& FileName) {
+  std::FILE* rows = Sheet->optimize_tmpfile;
+  if (rows && (std::fflush(rows) != 0 || std::ferror(rows)))
+    PackageFault(FileName, QStringLiteral("the rows of a sheet could not be written beside it"));
 }
 
 }  // namespace
 
 TXlsxBookWriter::TXlsxBookWriter(const QString& FileName, TCellOrder Order)
-    : book_(NewWorkbook(FileName, Order)) {
+    : fileName_(FileName), book_(NewWorkbook(FileName, Order)) {
   if (!book_) throw EWriteError(QStringLiteral("Cannot create the workbook %1").arg(FileName));
 }
 
@@ -116,6 +207,7 @@ TXlsxSheetWriter TXlsxBookWriter::AddSheet(const QString& Name) {
       workbook_add_worksheet(book_, Name.isEmpty() ? nullptr : Name.toUtf8().constData());
   if (!sheet) throw EWriteError(QStringLiteral("Cannot add the sheet \"%1\"").arg(Name));
   if (sheet->optimize_tmpfile) BufferRows(sheet->optimize_tmpfile);
+  sheets_.push_back(sheet);
   return TXlsxSheetWriter(*this, sheet);
 }
 
@@ -128,9 +220,11 @@ void TXlsxBookWriter::BufferRows(FILE* Rows) {
 }
 
 void TXlsxBookWriter::Close() {
+  for (lxw_worksheet* sheet : sheets_) CheckRows(sheet, fileName_);
   lxw_workbook* book = book_;
   book_ = nullptr;
   Check(workbook_close(book), "close");
+  CheckPackage(fileName_);
 }
 
 lxw_format* TXlsxBookWriter::Format(const TXlsxLook& Style, int Col) {
@@ -156,6 +250,7 @@ lxw_format* TXlsxBookWriter::NewFormat(const TXlsxLook& Style) {
   SetAlignment(f, Style);
   SetFill(f, Style);
   SetEdges(f, Style);
+  SetProtection(f, Style);
   return f;
 }
 

@@ -34,6 +34,9 @@ enum TXlsxVerAlign : std::uint8_t { xvBottom, xvTop, xvCenter, xvJustify, xvDist
 enum TXlsxUnderlineKind : std::uint8_t {
   xuNone, xuSingle, xuDouble, xuSingleAccounting, xuDoubleAccounting,
 };
+enum TXlsxScriptKind : std::uint8_t { xsBaseline, xsSuperscript, xsSubscript };
+// Which diagonals a cell is crossed by, numbered as the library numbers them.
+enum TXlsxDiagonal : std::uint8_t { xdNone, xdUp, xdDown, xdUpDown };
 inline constexpr std::uint8_t kXlsxSolidPattern = 1;
 // Edges in the order of the cell's sides as a sheet lists them.
 enum TXlsxEdgeIndex : std::uint8_t { xeLeft, xeTop, xeRight, xeBottom };
@@ -55,6 +58,8 @@ struct TXlsxLook {
   std::uint32_t FontRgb = kXlsxAutoColor;
   bool Bold = false, Italic = false, StrikeOut = false;
   TXlsxUnderlineKind Underline = xuNone;
+  TXlsxScriptKind Script = xsBaseline;
+  bool Outline = false, Shadow = false;
   TXlsxHorAlign HorAlign = xhGeneral;
   TXlsxVerAlign VerAlign = xvBottom;
   bool Wrap = false, Shrink = false;
@@ -65,6 +70,9 @@ struct TXlsxLook {
   std::uint32_t FillRgb = kXlsxAutoColor;  // the pattern's colour; a solid fill's only one
   std::uint32_t BackRgb = kXlsxAutoColor;
   std::array<TXlsxEdge, 4> Edges{};
+  TXlsxDiagonal DiagonalKind = xdNone;
+  TXlsxEdge Diagonal;
+  bool Unlocked = false, FormulaHidden = false;
   auto operator<=>(const TXlsxLook&) const = default;
 };
 
@@ -124,7 +132,8 @@ class TXlsxBookWriter {
   // sheets; rows must then come in ascending order, a row's height and cells together, and a
   // merged range may not span rows. Texts are then stored in their cells, not shared.
   enum TCellOrder { InMemory, RowByRow };
-  // Starts a workbook that Close writes to FileName.
+  // Starts a workbook that Close writes to FileName. The library's temporary files go into
+  // FileName's folder.
   explicit TXlsxBookWriter(const QString& FileName, TCellOrder Order = InMemory);
   // Without Close nothing is written.
   ~TXlsxBookWriter();
@@ -132,6 +141,7 @@ class TXlsxBookWriter {
   TXlsxBookWriter& operator=(const TXlsxBookWriter&) = delete;
 
   TXlsxSheetWriter AddSheet(const QString& Name);
+  // Writes the workbook; raises when any of its writes failed, the temporary ones included.
   void Close();
   // The format of a look; null (the workbook's own default) for the default look. Col, when
   // given, is the sheet column the look is for: a column mostly repeats the look of the cell
@@ -142,7 +152,9 @@ class TXlsxBookWriter {
   static constexpr size_t kRowBufferSize = size_t{1} << 20;
   void BufferRows(std::FILE* Rows);
 
+  QString fileName_;
   lxw_workbook* book_;
+  std::vector<lxw_worksheet*> sheets_;
   using TFormats = std::map<TXlsxLook, lxw_format*>;
   TFormats formats_;
   // The look each sheet column was given last; the end of formats_ where none was.

@@ -126,6 +126,9 @@ class IGridServices {
   virtual void CalTotalWH(int Which, int From) = 0;
   // True when a row height changed.
   virtual bool CalAutoHeight_Col(int Col) = 0;
+  // Whether column Col's new width waits for the batch of widths under way (SetColWidths),
+  // which lays the edges out and reports the widths once at its end; Col is noted for it.
+  virtual bool DeferColumnWidth(int Col) = 0;
   virtual int GetShadowWidth() = 0;
   virtual void UpdateScrollRange() = 0;
   virtual void CalViewRegion() = 0;

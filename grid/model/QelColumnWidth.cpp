@@ -161,6 +161,10 @@ void TQelColumn::InternalSetWidth(int Value) {
   if (Value > 0) visible_ = true;
   baseWidth_ = std::max(0, Value);
   width_ = ScaledWidth(baseWidth_);
+  if (grid_->DeferColumnWidth(index_)) {
+    if (wasHidden != (width_ == 0)) UpdateFormulasOfColumn();
+    return;
+  }
 
   grid_->CalTotalWH(2, index_);
   const bool rowHeightChanged = width_ == 0 && grid_->CalAutoHeight_Col(index_);

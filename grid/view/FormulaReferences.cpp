@@ -39,9 +39,15 @@ void RewriteRange(const TFormulaReference* First, const TFormulaReference* Last,
   for (const TFormulaReference* ref = First; ref != Last; ++ref)
     if (!fixed(*ref)) Indexes.push_back(IndexOf(*ref, Rows));
   if (Indexes.empty()) return;
-  const bool onTable = Map(Indexes) && std::all_of(Indexes.begin(), Indexes.end(), [](int v) {
-    return v >= 0 && v < ReferenceLimit;
-  });
+  const auto movedInTable = [&] {
+    size_t at = 0;
+    return std::all_of(First, Last, [&](const TFormulaReference& Ref) {
+      if (fixed(Ref)) return true;
+      const int index = Indexes[at++];
+      return InLargestTable(Rows ? index : Ref.Row, Rows ? Ref.Col : index);
+    });
+  };
+  const bool onTable = Map(Indexes) && movedInTable();
   if (!onTable) {
     const qsizetype start = First->Start;
     Result.replace(start, Last[-1].Start + Last[-1].Length - start, InvalidReference);

@@ -781,6 +781,11 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int GetRowHeight(int Row) override;
   void SetRowHeight(int Row, int Value) override;
   void SetRowHeight2(int Row, int Value);
+  // Set the widths (heights) of the columns (rows) from First on, one after the other, as
+  // SetColWidth (SetRowHeight) does, and lay the edges out once at the end: a sheet of
+  // thousands of columns is sized in one pass.
+  void SetColWidths(int First, const std::vector<int>& Widths);
+  void SetRowHeights(int First, const std::vector<int>& Heights);
   double GetPhyColWidth(int Col) override;
   double GetPhyRowHeight(int Row) override;
   void SetPhyColWidth(int Col, double Value) override;
@@ -1278,6 +1283,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // Fits every shown row to its auto-height position in Col, the other columns unasked; true
   // when a height changed. The caller repaints.
   bool CalAutoHeight_Col(int Col) override;
+  bool DeferColumnWidth(int Col) override;
   // Fits every shown row and repaints.
   void CalAutoHeight();
   // The column of Row whose position needs the greatest height, the leftmost of equals; -1
@@ -2041,6 +2047,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void InternalSetRowHeight(int Row, int Height);
   void InternalSetRowHeight2(int Row, int Height);
   void RowHeightApplied(int Row, bool WasHidden);
+  void LayRowsFrom(int Row);
+  void LayColumnsOf(const std::vector<int>& Changed, bool Report);
   void RecalculateRow(int Row);
   void SetMargin(int& Margin, double& Phy, int Value, bool Horizontal, bool PlaceTitles);
   void SetPhyMargin(int& Margin, double& Phy, double Value, bool Horizontal, bool PlaceTitles);
@@ -2435,6 +2443,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   std::vector<std::pair<int, int>> zoomedCols_;  // width, cumulative right edge
   bool layoutChanging_ = false;
   bool rowHeightsChanged_ = false;
+  // The columns (rows) sized during SetColWidths (the first row sized during SetRowHeights),
+  // laid out at its end; none outside them.
+  std::optional<std::vector<int>> widthBatch_;
+  std::optional<int> heightBatchFrom_;
   bool inAutoHeight_ = false;
   bool silentSizing_ = false;
   bool inScrollRangeUpdate_ = false;

@@ -1,7 +1,9 @@
 // TCustomQelGrid: sizes at 100 %, displayed at the view scale and physical in the grid's unit;
 // margins, spaces, the page, zoom, the looks and the title strips.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <utility>
 
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
@@ -143,6 +145,84 @@ int TCustomQelGrid::GetPrintTitleHeight() const {
 // ---------------------------------------------------------------------------------------------
 // Edges and the page
 
+// The rows from Row on are laid out after their heights changed, and shown again.
+void TCustomQelGrid::LayRowsFrom(int Row) {
+  CalTotalWH(1, Row);
+  UpdatePageHeight();
+  CalViewRegion();
+  GetPages();
+  if (!Visible()) return;
+  UpdateTitlePanelSize();
+  const TRect client = ClientRect();
+  const TRect changed(0, GetMinRowsH(Row) + topMargin_ + pageOriginY_, client.Right,
+                      client.Bottom);
+  UpdatePanelRect(1, changed);
+  SetRedraw(true);
+  InvalidateRect(changed, false);
+}
+
+void TCustomQelGrid::SetColWidths(int First, const std::vector<int>& Widths) {
+  if (widthBatch_) {  // within a batch, part of it
+    for (size_t k = 0; k < Widths.size(); ++k) SetColWidth(First + int(k), Widths[k]);
+    return;
+  }
+  widthBatch_.emplace();
+  try {
+    for (size_t k = 0; k < Widths.size(); ++k) SetColWidth(First + int(k), Widths[k]);
+  } catch (...) {
+    LayColumnsOf(*std::exchange(widthBatch_, std::nullopt), false);
+    throw;
+  }
+  LayColumnsOf(*std::exchange(widthBatch_, std::nullopt), true);
+}
+
+bool TCustomQelGrid::DeferColumnWidth(int Col) {
+  if (!widthBatch_) return false;
+  widthBatch_->push_back(Col);
+  return true;
+}
+
+// What a column's width change does, once for the columns a batch changed: the edges from the
+// first of them, the rows of the hidden ones, the page, the picture and, with Report, the
+// application's event for each.
+void TCustomQelGrid::LayColumnsOf(const std::vector<int>& Changed, bool Report) {
+  if (Changed.empty()) return;
+  const int first = *std::min_element(Changed.begin(), Changed.end());
+  CalTotalWH(2, first);
+  bool rowHeightChanged = false;
+  for (int col : Changed)
+    if (Columns(col)->Width() == 0) rowHeightChanged = CalAutoHeight_Col(col) || rowHeightChanged;
+  CalWidth(first);
+  if (updateCount_ == 0 && Visible()) {
+    const TRect client = ClientRect();
+    UpdatePanelRect(2, client);
+    if (rowHeightChanged) UpdatePanelRect(1, client);
+    SetRedraw(true);
+    InvalidateRect(client, false);
+  }
+  if (!Report || IsLoading() || !OnColWidthChangedEvent) return;
+  for (int col : Changed) OnColWidthChangedEvent(this, col);
+}
+
+void TCustomQelGrid::SetRowHeights(int First, const std::vector<int>& Heights) {
+  if (heightBatchFrom_) {  // within a batch, part of it
+    for (size_t k = 0; k < Heights.size(); ++k) SetRowHeight(First + int(k), Heights[k]);
+    return;
+  }
+  heightBatchFrom_ = INT_MAX;
+  const auto lay = [this] {
+    const int from = *std::exchange(heightBatchFrom_, std::nullopt);
+    if (from != INT_MAX) LayRowsFrom(from);
+  };
+  try {
+    for (size_t k = 0; k < Heights.size(); ++k) SetRowHeight(First + int(k), Heights[k]);
+  } catch (...) {
+    lay();
+    throw;
+  }
+  lay();
+}
+
 void TCustomQelGrid::CalTotalWH(int Which, int From) {
   From = std::max(From, 0);
   if (Which != 2 && From < rows_) rowRecords_.SumBottoms(From);
@@ -242,20 +322,10 @@ void TCustomQelGrid::ApplyRowHeight(int Row, int Height, int BaseHeight) {
 void TCustomQelGrid::RowHeightApplied(int Row, bool WasHidden) {
   if (inAutoHeight_ || updateCount_ > 0) {
     if (updateCount_ > 0) rowHeightsChanged_ = true;
+  } else if (heightBatchFrom_) {
+    heightBatchFrom_ = std::min(*heightBatchFrom_, Row);
   } else {
-    CalTotalWH(1, Row);
-    UpdatePageHeight();
-    CalViewRegion();
-    GetPages();
-    if (Visible()) {
-      UpdateTitlePanelSize();
-      const TRect client = ClientRect();
-      const TRect changed(0, GetMinRowsH(Row) + topMargin_ + pageOriginY_, client.Right,
-                          client.Bottom);
-      UpdatePanelRect(1, changed);
-      SetRedraw(true);
-      InvalidateRect(changed, false);
-    }
+    LayRowsFrom(Row);
   }
   UpdateControlPos();
   if (WasHidden != (rowRecords_.Height(Row) == 0)) RecalculateRow(Row);

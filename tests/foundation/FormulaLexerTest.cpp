@@ -16,6 +16,7 @@ struct Expected {
   int Row;
   int Col;
   bool Joins = false;
+  bool OtherSheet = false;
 };
 
 constexpr auto Cell = TFormulaReference::frCell;
@@ -41,13 +42,23 @@ const LexCase kCases[] = {
      {{u"2", Rows, 1, 0}, {u"3", Rows, 2, 0, true}, {u"$4", Rows, 3, 0}, {u"$4", Rows, 3, 0, true}}},
     {"LoneColumnRowAndMixedChain", u"=A+5+A:B1+2:C", {{u"B1", Cell, 0, 1}}},
     {"FunctionNamesWithDigits", u"=LOG10(A1)+ATAN2 (B2,1)+X9(C3)", {{u"A1", Cell, 0, 0}, {u"B2", Cell, 1, 1}, {u"C3", Cell, 2, 2}}},
-    {"LiteralsAndQuotedNames", u"=\"A1:B2\"&'C3'!D4", {{u"D4", Cell, 3, 3}}},
+    {"LiteralsAndQuotedNames", u"=\"A1:B2\"&'C3'!D4", {{u"D4", Cell, 3, 3, false, true}}},
     {"UnclosedLiteral", u"=A1&\"B2", {{u"A1", Cell, 0, 0}}},
     {"WordsThatAreNoReference", u"=1.5E3+A1B+_A1+A1.5+1A+$$A1+A$+A1$+合A1", {}},
     {"RowZeroAndPastTheTable", u"=A0+A134217728+A99999999999+XFDXFDXFD1",
      {{u"A0", Cell, -1, 0}, {u"A134217728", Cell, Far, 0}, {u"A99999999999", Cell, Far, 0},
       {u"XFDXFDXFD1", Cell, 0, Far}}},
     {"LastRowOfTheTable", u"=A134217727", {{u"A134217727", Cell, Far - 1, 0}}},
+    {"OutsideTheLargestTable", u"=COCPOP76+B67108863+B67108864",
+     {{u"COCPOP76", Cell, 75, 42562717}, {u"B67108863", Cell, 67108862, 1},
+      {u"B67108864", Cell, 67108863, 1}}},
+    {"SheetNamesThatLookLikeCells", u"=Q1!B2+FY2024!A1:A3+Jan1!$C3+'Q 1'!D4:E4:F5+A1!+B1",
+     {{u"B2", Cell, 1, 1, false, true}, {u"A1", Cell, 0, 0, false, true},
+      {u"A3", Cell, 2, 0, true, true}, {u"$C3", Cell, 2, 2, false, true},
+      {u"D4", Cell, 3, 3, false, true}, {u"E4", Cell, 3, 4, true, true},
+      {u"F5", Cell, 4, 5, true, true}, {u"A1", Cell, 0, 0}, {u"B1", Cell, 0, 1}}},
+    {"SheetNameEndsARange", u"=Sum(A1:Sheet2!A3)",
+     {{u"A1", Cell, 0, 0}, {u"A3", Cell, 2, 0, false, true}}},
 };
 
 class FormulaLexer : public ::testing::TestWithParam<LexCase> {};
@@ -66,6 +77,8 @@ TEST_P(FormulaLexer, FindsTheReferences) {
     EXPECT_EQ(r.Row, e.Row) << k;
     EXPECT_EQ(r.Col, e.Col) << k;
     EXPECT_EQ(r.JoinsPrevious, e.Joins) << k;
+    EXPECT_EQ(r.OtherSheet, e.OtherSheet) << k;
+    EXPECT_EQ(r.InTable(), !e.OtherSheet && InLargestTable(e.Row, e.Col)) << k;
   }
 }
 

@@ -71,7 +71,8 @@ QStringList CellTexts(qel::TCustomQelGrid& Grid) {
 
 bool SamePlace(const qel::TFormulaReference& A, const qel::TFormulaReference& B) {
   return A.Kind == B.Kind && A.Row == B.Row && A.Col == B.Col && A.FixedRow == B.FixedRow &&
-         A.FixedCol == B.FixedCol && A.JoinsPrevious == B.JoinsPrevious;
+         A.FixedCol == B.FixedCol && A.JoinsPrevious == B.JoinsPrevious &&
+         A.OtherSheet == B.OtherSheet;
 }
 
 // Whether two cell texts say the same: the references name the same places, however they are

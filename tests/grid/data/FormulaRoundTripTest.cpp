@@ -95,12 +95,12 @@ TEST(FormulaRoundTrip, ColumnInsertedAndDeletedLeavesTheDocument) {
 TEST(FormulaRoundTrip, ReferenceMovedOffTheTableIsInvalid) {
   FormulaFixture f;
   f.Set({{"A1", u"=A134217727+1"}, {"B1", u"=A134217728+A0+1"}});
-  EXPECT_EQ(f.Value("B1"), QStringLiteral("1"));  // past the table and row 0 read empty
+  EXPECT_EQ(f.Value("B1"), QStringLiteral("#REF!"));  // past the table and row 0 name no cell
   f.grid->InsertRow(0, 1, false);
   EXPECT_EQ(f.Text("A2"), QStringLiteral("=#REF!+1"));
   EXPECT_EQ(f.Value("A2"), QStringLiteral("#REF!"));
   EXPECT_EQ(f.Text("B2"), QStringLiteral("=A134217728+A0+1"));
-  EXPECT_EQ(f.Value("B2"), QStringLiteral("1"));
+  EXPECT_EQ(f.Value("B2"), QStringLiteral("#REF!"));
 }
 
 }  // namespace

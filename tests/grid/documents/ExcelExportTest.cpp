@@ -4,8 +4,14 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
+#include <limits>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -23,6 +29,7 @@
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Icons.h"
 #include "platform/drawing/Picture.h"
+#include "platform/testing/FileSizeLimit.h"
 
 namespace qel::testing {
 namespace {
@@ -502,6 +509,65 @@ TEST(ExcelExport, AFailedExportLeavesTheFileAsItWas) {
   }
 }
 
+// Runs Export in a child process whose temporary folder is TempDir and whose files cannot grow
+// past Limit bytes; answers what Export returned, or nothing when the child ended otherwise.
+std::optional<bool> ExportInChild(const std::function<bool()>& Export, std::int64_t Limit,
+                                  const QByteArray& TempDir) {
+  const std::string failure = FailureUnderFileSizeLimit(Limit, [&] {
+    setenv("TMPDIR", TempDir.constData(), 1);
+    if (!Export()) throw std::runtime_error("false");
+  });
+  if (failure.empty()) return true;
+  if (failure == "false") return false;
+  return std::nullopt;
+}
+
+QByteArray FileBytes(const QString& Path) {
+  QFile file(Path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A sheet larger than the limit on file sizes fails the export, whether its rows stream
+// through a temporary file or the sheet is packed whole at the end, and whether the workbook
+// is new or replaces one: false, the old file byte for byte and nothing else in its folder.
+// Within the limit the same export succeeds, its temporary files beside the target even when
+// the system's temporary folder does not exist.
+TEST(ExcelExport, AFileSizeLimitFailsTheExportAndKeepsTheOldFile) {
+  struct Case {
+    const char* Name;
+    bool MergeOverRows;  // the sheet is then kept whole and packed at the end
+    bool Existing;
+  };
+  const Case cases[] = {
+      {"row by row", false, false},
+      {"whole", true, false},
+      {"over an existing workbook", false, true},
+  };
+  constexpr std::int64_t kLimit = 256 * 1024;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ExportedGrid g(!c.MergeOverRows);
+    QByteArray old;
+    if (c.Existing) {
+      ASSERT_TRUE(g.grid.ExportToExcel(g.path, nullptr));
+      old = FileBytes(g.path);
+    }
+    g.grid.SetRows(4000);
+    for (int r = 6; r < g.grid.Rows(); ++r)
+      for (int k = 0; k < g.grid.Cols(); ++k)
+        g.grid.Cells(r, k)->SetText(QString::number(r * 7.25 + k));
+    const auto exportGrid = [&] { return g.grid.ExportToExcel(g.path, nullptr); };
+    const QByteArray noFolder = g.dir.filePath(QStringLiteral("none")).toUtf8();
+    EXPECT_EQ(ExportInChild(exportGrid, kLimit, noFolder), std::optional<bool>(false));
+    EXPECT_EQ(QFile::exists(g.path), c.Existing);
+    EXPECT_EQ(FileBytes(g.path), old);
+    EXPECT_EQ(QDir(g.dir.path()).entryList(QDir::Files | QDir::Hidden).size(), c.Existing ? 1 : 0);
+    EXPECT_EQ(ExportInChild(exportGrid, std::numeric_limits<std::int64_t>::max(), noFolder),
+              std::optional<bool>(true));
+    EXPECT_EQ(XlsxReader::ReadFile(g.path).Sheets[0].Cells.back().Row, 3999);
+  }
+}
+
 // An application's progress handler that raises ends the export with false, whether it
 // raises half way or at the last report, and the file is left as it was.
 TEST(ExcelExport, ARaisingProgressHandlerFailsTheExport) {
@@ -641,6 +707,56 @@ TEST(ExcelExport, AnotherSheetsPanesPageSetupAndHeadersAreNotLost) {
     }
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
+  }
+}
+
+// Another sheet's cell styles come over whole (a raised or lowered font, outlined and shadowed
+// letters, diagonal lines, protection), or, where the writer cannot make them (a gradient fill,
+// a condensed font, a palette of its own), the workbook is left as it was.
+TEST(ExcelExport, AnotherSheetsCellStylesComeOverWholeOrTheWorkbookIsLeftAlone) {
+  QEL_REQUIRE_OPENPYXL();
+  struct Case {
+    const char* Change;
+    bool Written;
+  };
+  const Case cases[] = {
+      {"ws['A1'].font = Font(vertAlign='superscript', outline=True, shadow=True)", true},
+      {"ws['A1'].font = Font(vertAlign='subscript')", true},
+      {"ws['A1'].border = Border(diagonal=Side(style='dashed', color='FF0000'), "
+       "diagonalUp=True, diagonalDown=True)", true},
+      {"ws['A1'].border = Border(diagonal=Side(style='thin'), diagonalDown=True)", true},
+      {"ws['A1'].protection = Protection(locked=False, hidden=True)", true},
+      {"ws['A1'].fill = GradientFill(stop=('FF0000', '0000FF'))", false},
+      {"ws['A1'].font = Font(condense=True)", false},
+      {"from openpyxl.styles.colors import COLOR_INDEX\n"
+       "wb._colors = list(COLOR_INDEX); wb._colors[10] = '00123456'", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Change);
+    ExportedGrid g;
+    ASSERT_EQ(WriteWorkbook(g.dir,
+                            QStringLiteral("ws['A1'] = 1\n%1\nwb.create_sheet('Grid')\n")
+                                .arg(QString::fromLatin1(c.Change)),
+                            QStringLiteral("grid.xlsx")),
+              g.path);
+    const QByteArray before = FileBytes(g.path);
+    const TXlsxWorkbook was = XlsxReader::ReadFile(g.path);
+    EXPECT_EQ(g.grid.ExportToExcel(g.path, {}, nullptr, false, nullptr, true, 1, {}), c.Written);
+    if (!c.Written) {
+      EXPECT_EQ(FileBytes(g.path), before);
+      continue;
+    }
+    const TXlsxWorkbook book = XlsxReader::ReadFile(g.path);
+    EXPECT_TRUE(book.Unsupported.isEmpty()) << book.Unsupported.join(u',').toStdString();
+    const auto changed = [](const TXlsxWorkbook& Book) {
+      const TXlsxStyle& s = Book.StyleOf(*Book.Sheets[0].Cell(0, 0));
+      return std::tuple(s.Font.Script, s.Font.Outline, s.Font.Shadow, s.Border, s.Locked,
+                        s.FormulaHidden);
+    };
+    const TXlsxStyle plain;
+    EXPECT_NE(changed(was), std::tuple(plain.Font.Script, plain.Font.Outline, plain.Font.Shadow,
+                                       plain.Border, plain.Locked, plain.FormulaHidden));
+    EXPECT_EQ(changed(book), changed(was));
   }
 }
 

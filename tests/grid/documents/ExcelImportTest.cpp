@@ -158,10 +158,22 @@ TEST(ExcelImport, NumbersKeepTheirValuesAndTheLookTheirFormatsGiveThem) {
 }
 
 // Every formula the workbook cached a value for computes that value in the grid it is imported
-// into, and shows it as the sheet shows it: the demo's invoice, and a workbook that another
+// into, and shows it as the sheet shows it: the demo's invoice, and workbooks that another
 // spreadsheet program computed and saved (its formats written in its own way).
 TEST(ExcelImport, EveryFormulaComputesWhatTheWorkbookCached) {
-  for (const char* name : {"invoice.xlsx", "prices-other-program.xlsx"}) {
+  struct Case {
+    const char* Name;
+    // The grid has one currency symbol: a sheet of several shows the first one for all of them.
+    bool SeveralCurrencies;
+  };
+  const Case cases[] = {{"invoice.xlsx", false},
+                        {"prices-other-program.xlsx", false},
+                        {"prices-libreoffice.xlsx", true}};
+  const auto withoutCurrency = [](QString Text) {
+    Text.removeIf([](QChar c) { return c.category() == QChar::Symbol_Currency || c.isSpace(); });
+    return Text;
+  };
+  for (const auto& [name, severalCurrencies] : cases) {
     SCOPED_TRACE(name);
     const QString path = QStringLiteral(QEL_TEST_DATA "/xlsx/") + QString::fromLatin1(name);
     ImportGrid g;
@@ -178,12 +190,61 @@ TEST(ExcelImport, EveryFormulaComputesWhatTheWorkbookCached) {
         EXPECT_NEAR(value.ToDouble(), cell.Number, 1e-9 * std::max(1.0, std::fabs(cell.Number)));
       else
         EXPECT_EQ(value.ToString().toStdString(), cell.Text.toStdString());
-      // A format's room kept for a closing bracket ("_ ") is no text of the cell.
-      EXPECT_EQ(g.grid.PrepareCellText(imported, TCustomQelGrid::ctuPaint).toStdString(),
-                ExcelText(book, cell).trimmed().toStdString());
+      // A format's room kept for a closing bracket ("_ ") is no text of the cell, and the grid
+      // shows its currency symbol before the number.
+      QString shown = ExcelText(book, cell).trimmed();
+      QString painted = g.grid.PrepareCellText(imported, TCustomQelGrid::ctuPaint);
+      const QString symbol = g.grid.CurrencySymbol();
+      if (imported->ValueType() == vtCurrency && shown.endsWith(symbol))
+        shown = symbol + shown.chopped(symbol.size()).trimmed();
+      if (severalCurrencies && imported->ValueType() == vtCurrency) {
+        shown = withoutCurrency(shown);
+        painted = withoutCurrency(painted);
+      }
+      EXPECT_EQ(painted.toStdString(), shown.toStdString());
     }
     EXPECT_GE(formulas, 5);
   }
+}
+
+// Prices formatted in currencies the way LibreOffice writes them (a symbol in brackets with its
+// locale, quoted or escaped, before or after the number), percents and thousands come in as the
+// grid's currency, percent and separated numbers, so formulas over them compute. The workbook is
+// tests/data/excel/prices_libreoffice.fods converted by
+//   soffice --headless --convert-to xlsx --outdir out prices_libreoffice.fods
+TEST(ExcelImport, CurrencyPercentAndThousandsFormatsOfAnotherProgramTypeTheirNumbers) {
+  ImportGrid g;
+  ASSERT_TRUE(g.grid.ImportFromExcel(QStringLiteral(QEL_TEST_DATA "/xlsx/prices-libreoffice.xlsx"),
+                                     nullptr));
+  struct Case {
+    const char* Format;  // as the workbook holds it, for the trace
+    int Row;
+    int Digits;
+  };
+  const Case prices[] = {
+      {"#,##0.00\\ [$\u20ac-407]", 1, 2}, {"[$$-409]#,##0.00", 2, 2}, {"[$\u00a5-411]#,##0", 3, 0},
+      {"#,##0.00[$$-409]", 4, 2},         {"#,##0.00\" \u20ac\"", 5, 2}, {"#,##0.0\\\u00a5", 6, 1},
+      {"\\\u00a5#,##0.00", 7, 2},
+  };
+  for (const Case& c : prices) {
+    SCOPED_TRACE(c.Format);
+    for (int col : {2, 4}) {
+      TCellInfo* cell = g.Cell(c.Row, col);
+      EXPECT_EQ(cell->ValueType(), vtCurrency) << col;
+      EXPECT_EQ(cell->Digits(), c.Digits) << col;
+      EXPECT_TRUE(cell->ThousandSeparators()) << col;
+    }
+    EXPECT_EQ(g.Cell(c.Row, 3)->ValueType(), vtPercent);
+    EXPECT_EQ(g.Cell(c.Row, 3)->Digits(), 3);
+  }
+  EXPECT_EQ(g.grid.CurrencySymbol(), QString::fromUtf8("\u20ac"));
+  EXPECT_DOUBLE_EQ(g.Cell(1, 4)->FormulaValue().ToDouble(), 101.46);
+  EXPECT_EQ(g.Cell(8, 3)->ValueType(), vtPercent);
+  for (int col : {2, 4}) {
+    EXPECT_EQ(g.Cell(8, col)->ValueType(), vtFloat);
+    EXPECT_TRUE(g.Cell(8, col)->ThousandSeparators());
+  }
+  EXPECT_EQ(g.grid.CellDisplayText(8, 4), QStringLiteral("2,866.69"));
 }
 
 // A grid exported, imported and exported again gives the sheet it gave the first time: the same

@@ -292,7 +292,8 @@ TEST(XlsxNumber, ReadsWhatPartsWriteAndNothingElse) {
 }
 
 // A shared formula copied from its master to another cell: every relative part moves by the
-// same rule, whole columns and rows too; function names, literals and sheet names stay.
+// same rule, whole columns and rows too, other sheets' references as well; function names,
+// literals and sheet names (even those that look like cells) stay.
 TEST(XlsxSharedFormula, CopiesMoveEveryRelativePart) {
   struct Case {
     const char* Formula;
@@ -307,6 +308,8 @@ TEST(XlsxSharedFormula, CopiesMoveEveryRelativePart) {
       {"\"A1\"&'Sheet 2'!A1&Sheet2!B1", 0, 1, "\"A1\"&'Sheet 2'!B1&Sheet2!C1"},
       {"A1+SUM(A1:A3)", -1, 0, "#REF!+SUM(#REF!)"},
       {"XFD1+A1048576", 1, 1, "#REF!+#REF!"},
+      {"Q1!B2+FY2024!A1:A3+Jan1!C3", 1, 1, "Q1!C3+FY2024!B2:B4+Jan1!D4"},
+      {"'Q1'!$B2+'FY 2024'!A$1:A3+SUM(Sheet2!A:A)", 1, 1, "'Q1'!$B3+'FY 2024'!B$1:B4+SUM(Sheet2!B:B)"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(xlsx::ShiftFormula(QString::fromUtf8(c.Formula), c.Rows, c.Cols), QString::fromUtf8(c.Expected))

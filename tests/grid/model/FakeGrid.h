@@ -162,6 +162,7 @@ class FakeGrid : public TObject, public IGridServices {
   int ViewScale() const override { return 100; }
   void CalTotalWH(int Which, int From) override;
   bool CalAutoHeight_Col(int Col) override;
+  bool DeferColumnWidth(int) override { return false; }
   int GetShadowWidth() override { return 0; }
   void UpdateScrollRange() override { Note("UpdateScrollRange"); }
   void CalViewRegion() override { Note("CalViewRegion"); }

@@ -2,6 +2,8 @@
 // pages and the title strips.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "GridFixture.h"
 
 namespace qel::testing {
@@ -177,6 +179,32 @@ TEST(GridGeometry, UpdateLockingDefersRowLayout) {
   EXPECT_EQ(f.grid->PageHeight(), 72 + 22 + 60);
   f.grid->EndUpdate();  // unmatched: the count stays at 0
   EXPECT_EQ(f.grid->UpdateCount(), 0);
+}
+
+// Many widths and heights set at once end as set one by one, laid out once: each column's
+// width event, after the last width, sees the whole layout already; a width of 0 hides.
+TEST(GridGeometry, ManyWidthsAndHeightsAreLaidOutOnce) {
+  GridFixture f;
+  TCustomQelGrid& g = *f.grid;
+  g.SetCols(30);
+  g.SetRows(30);
+  std::vector<int> widths(28), heights(29);
+  for (size_t k = 0; k < widths.size(); ++k) widths[k] = k == 5 ? 0 : 20 + int(k);
+  for (size_t k = 0; k < heights.size(); ++k) heights[k] = k == 7 ? 0 : 15 + int(k % 4);
+  std::vector<int> reported;
+  std::vector<int> gridWidths;
+  g.OnColWidthChangedEvent = [&](TObject*, int Col) {
+    reported.push_back(Col);
+    gridWidths.push_back(g.GetGridWidth());
+  };
+  g.SetColWidths(2, widths);
+  g.SetRowHeights(1, heights);
+  ExpectConsistentLayout(g);
+  for (size_t k = 0; k < widths.size(); ++k) EXPECT_EQ(g.GetColWidth(2 + int(k)), widths[k]);
+  for (size_t k = 0; k < heights.size(); ++k) EXPECT_EQ(g.GetRowHeight(1 + int(k)), heights[k]);
+  ASSERT_EQ(reported.size(), widths.size());
+  EXPECT_EQ(reported.front(), 2);
+  EXPECT_EQ(gridWidths, std::vector<int>(reported.size(), g.GetGridWidth()));
 }
 
 // A batch that raises gives its lock back without running the end of the update (formulas,
