@@ -106,7 +106,7 @@ TEST(PreviewJourney, PagingZoomingPrintingAndPageSetup) {
 
   // A print zoom typed into its box.
   ClickMiddle(*f, f->ZoomBox);
-  ClickMiddle(*f, f->ZoomBox);  // the list closes again
+  ClickMiddle(*f, f->ZoomBox);
   for (int i = 0; i < 4; ++i) w.key(Qt::Key_Backspace);
   w.type(QStringLiteral("50"));
   w.key(Qt::Key_Return);
@@ -223,6 +223,70 @@ TEST(PreviewJourney, TheViewScaleMenuLeavesThePrintZoomBox) {
   EXPECT_EQ(f->ZoomBox->Text(), QStringLiteral("100%"));
   EXPECT_EQ(w.print.PrintZoom(), 100);
   EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 1/4 "));
+}
+
+// The print-zoom box by mouse and keys: a zoom picked from its list closes the list and takes
+// effect; a zoom typed and confirmed with Enter takes effect; Down Down Enter in the dropped list
+// takes the zoom it shows. The box's list closes when the view-scale menu opens.
+TEST(PreviewJourney, ThePrintZoomBoxByMouseAndKeys) {
+  Popups popups;
+  PreviewWindow w(4);
+  TfrmQelPreview* f = w.form;
+  ASSERT_NE(f, nullptr);
+  TQelFlatComboBox* box = f->ZoomBox;
+  const TPoint button{box->Width() - 6, box->Height() / 2};
+  const auto pick = [&](const QString& Item) {
+    ClickOnForm(*f, box, button);
+    TComboListWindow* list = box->ListWindow();
+    ASSERT_NE(list, nullptr) << "the list did not drop";
+    const int index = box->Items()->IndexOf(Item);
+    ClickOnForm(*list, list, {20, 2 + (index - box->TopIndex()) * box->ItemHeight() + box->ItemHeight() / 2});
+  };
+  const auto shows = [&](int Zoom) {
+    const QString text = QString::number(Zoom) + QStringLiteral("%");
+    EXPECT_EQ(box->Text(), text);
+    EXPECT_EQ(box->EditPart()->Text(), text);
+    EXPECT_EQ(w.print.PrintZoom(), Zoom);
+    EXPECT_FALSE(box->DroppedDown());
+  };
+
+  pick(QStringLiteral("70%"));
+  shows(70);
+  EXPECT_EQ(box->ItemIndex(), box->Items()->IndexOf(QStringLiteral("70%")));
+
+  // Typed over the shown zoom, then Enter.
+  ClickMiddle(*f, box);
+  w.key(Qt::Key_End);
+  w.key(Qt::Key_Home, Qt::ShiftModifier);
+  w.type(QStringLiteral("150"));
+  EXPECT_EQ(w.print.PrintZoom(), 70);  // nothing before Enter
+  w.key(Qt::Key_Return);
+  shows(150);
+
+  // Down Down Enter in the dropped list: 150 % is followed by 100 % and 90 %.
+  ClickOnForm(*f, box, button);
+  ASSERT_TRUE(box->DroppedDown());
+  w.key(Qt::Key_Down);
+  w.key(Qt::Key_Down);
+  EXPECT_EQ(w.print.PrintZoom(), 150);
+  w.key(Qt::Key_Return);
+  shows(90);
+
+  // The list and the view-scale menu never show together.
+  ClickOnForm(*f, box, button);
+  ASSERT_TRUE(box->DroppedDown());
+  bool droppedWithMenu = true;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QApplication::activePopupWidget()) droppedWithMenu = box->DroppedDown();
+  });
+  watch.start();
+  PickFromMenu(QStringLiteral("全页"), [&] { ClickMiddle(*f, f->btnZoom); });
+  watch.stop();
+  EXPECT_FALSE(droppedWithMenu);
+  EXPECT_FALSE(box->DroppedDown());
+  shows(90);
 }
 
 // Qt's page set-up dialog, worked by the person: the unit and the paper picked in their lists
