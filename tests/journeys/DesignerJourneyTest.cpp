@@ -4,12 +4,12 @@
 // unchanged; on the inspector's Grid and Report tabs a person types a column count and a
 // report setting.
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "JourneyWindow.h"
+#include "ScreenInput.h"
 #include "designer/DesignGrid.h"
 #include "graphics/QelFlatCombo.h"
 #include "designer/InspForm.h"
@@ -227,19 +227,14 @@ TEST(DesignerJourney, TheFontBoxesShowTheCellsFontAndTakeTypedValues) {
     // B2:C2 selected, then the name and the size typed over the boxes' texts.
     DesignerJourney::clickCell(d, window, 1, 1);
     DesignerJourney::clickCell(d, window, 1, 2, Qt::ShiftModifier);
-    const auto typeOver = [&](TQelFlatCustomComboBox* Box, const std::function<void()>& Type) {
-      DesignerJourney::clickMiddle(d, window, Box);
-      QTest::keyClick(&window, Qt::Key_End);
-      QTest::keyClick(&window, Qt::Key_Home, Qt::ShiftModifier);
-      Type();
-      JourneyWindow::settle();
+    const auto typeOver = [&](TQelFlatCustomComboBox* Box, const QString& Text) {
+      screen::Click(screen::MiddleOf(Box));
+      screen::Key(Qt::Key_End);
+      screen::Key(Qt::Key_Home, Qt::ShiftModifier);
+      screen::Type(Text);
     };
-    typeOver(d.edtFont, [&] {
-      QInputMethodEvent event;
-      event.setCommitString(QStringLiteral("宋体"));
-      QApplication::sendEvent(&window, &event);
-    });
-    typeOver(d.cbbFontSize, [&] { QTest::keyClicks(&window, "14"); });
+    typeOver(d.edtFont, QStringLiteral("宋体"));
+    typeOver(d.cbbFontSize, QStringLiteral("14"));
     EXPECT_EQ(d.edtFont->Text(), QStringLiteral("宋体"));
     EXPECT_EQ(d.cbbFontSize->ItemIndex(), d.cbbFontSize->Items()->IndexOf(QStringLiteral("14")));
     for (int col : {1, 2}) {

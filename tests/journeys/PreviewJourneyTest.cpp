@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "JourneyWindow.h"
+#include "ScreenInput.h"
 #include "graphics/QelFlatCombo.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/CommonDialogs.h"
@@ -234,13 +235,13 @@ TEST(PreviewJourney, ThePrintZoomBoxByMouseAndKeys) {
   TfrmQelPreview* f = w.form;
   ASSERT_NE(f, nullptr);
   TQelFlatComboBox* box = f->ZoomBox;
-  const TPoint button{box->Width() - 6, box->Height() / 2};
+  const QPoint button = screen::PointOf(box, {box->Width() - 6, box->Height() / 2});
   const auto pick = [&](const QString& Item) {
-    ClickOnForm(*f, box, button);
+    screen::Click(button);
     TComboListWindow* list = box->ListWindow();
     ASSERT_NE(list, nullptr) << "the list did not drop";
     const int index = box->Items()->IndexOf(Item);
-    ClickOnForm(*list, list, {20, 2 + (index - box->TopIndex()) * box->ItemHeight() + box->ItemHeight() / 2});
+    screen::Click(screen::PointOf(list, {20, 2 + (index - box->TopIndex()) * box->ItemHeight() + box->ItemHeight() / 2}));
   };
   const auto shows = [&](int Zoom) {
     const QString text = QString::number(Zoom) + QStringLiteral("%");
@@ -255,25 +256,25 @@ TEST(PreviewJourney, ThePrintZoomBoxByMouseAndKeys) {
   EXPECT_EQ(box->ItemIndex(), box->Items()->IndexOf(QStringLiteral("70%")));
 
   // Typed over the shown zoom, then Enter.
-  ClickMiddle(*f, box);
-  w.key(Qt::Key_End);
-  w.key(Qt::Key_Home, Qt::ShiftModifier);
-  w.type(QStringLiteral("150"));
+  screen::Click(screen::MiddleOf(box));
+  screen::Key(Qt::Key_End);
+  screen::Key(Qt::Key_Home, Qt::ShiftModifier);
+  screen::Type(QStringLiteral("150"));
   EXPECT_EQ(w.print.PrintZoom(), 70);  // nothing before Enter
-  w.key(Qt::Key_Return);
+  screen::Key(Qt::Key_Return);
   shows(150);
 
   // Down Down Enter in the dropped list: 150 % is followed by 100 % and 90 %.
-  ClickOnForm(*f, box, button);
+  screen::Click(button);
   ASSERT_TRUE(box->DroppedDown());
-  w.key(Qt::Key_Down);
-  w.key(Qt::Key_Down);
+  screen::Key(Qt::Key_Down);
+  screen::Key(Qt::Key_Down);
   EXPECT_EQ(w.print.PrintZoom(), 150);
-  w.key(Qt::Key_Return);
+  screen::Key(Qt::Key_Return);
   shows(90);
 
   // The list and the view-scale menu never show together.
-  ClickOnForm(*f, box, button);
+  screen::Click(button);
   ASSERT_TRUE(box->DroppedDown());
   bool droppedWithMenu = true;
   QTimer watch;
@@ -282,7 +283,7 @@ TEST(PreviewJourney, ThePrintZoomBoxByMouseAndKeys) {
     if (QApplication::activePopupWidget()) droppedWithMenu = box->DroppedDown();
   });
   watch.start();
-  PickFromMenu(QStringLiteral("全页"), [&] { ClickMiddle(*f, f->btnZoom); });
+  PickFromMenu(QStringLiteral("全页"), [&] { screen::Click(screen::MiddleOf(f->btnZoom)); });
   watch.stop();
   EXPECT_FALSE(droppedWithMenu);
   EXPECT_FALSE(box->DroppedDown());
