@@ -48,14 +48,16 @@ void TfrmDesign::CreateFormattingPanel() {
   Panel3->SetAlign(alTop);
   Panel3->SetBevelOuter(bvNone);
   edtFont = AddControl<TQelFlatFontComboBox>(*Panel3, 3, 2, 133, 21);
+  edtFont->SetReadOnly(false);  // a name may be typed as well as picked
   edtFont->SetText(QelGrid1->Font()->Name());
   edtFont->OnChange = [this](TObject*) { edtFontChange(); };
   cbbFontSize = AddControl<TQelFlatComboBox>(*Panel3, 139, 2, 45, 21);
   FillItems(*cbbFontSize->Items(), QStringLiteral("6;8;9;10;11;12;14;16;18;20;22;24;26;28;36;48;72"));
   cbbFontSize->SetText(QString::number(QelGrid1->Font()->Size()));
   cbbFontSize->OnChange = [this](TObject*) { cbbFontSizeChange(); };
-  cbbFontSize->OnKeyPress = [](TObject*, char16_t& Key) {
-    if (Key != u'\r') MxFormatKeyPress(QString(), 0, 0, Key, vtWord, 2, false);
+  cbbFontSize->OnKeyPress = [this](TObject*, char16_t& Key) {
+    const TCustomEdit* typed = cbbFontSize->EditPart();
+    if (Key != u'\r') MxFormatKeyPress(typed->Text(), typed->SelStart(), typed->SelLength(), Key, vtWord, 2, false);
   };
   btnBold = StyleButton(Panel3, 190, "DesignBold", 1);
   btnItalic = StyleButton(Panel3, 213, "DesignItalic", 2);

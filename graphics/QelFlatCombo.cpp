@@ -159,6 +159,13 @@ void TQelFlatCustomComboBox::PaintHot(bool Solid, int ButtonState) {
   PaintButton(Canvas(), ButtonState);
 }
 
+// The border turns solid while the edit part has the focus.
+void TQelFlatCustomComboBox::ComboWndProc(TMessage& Message) {
+  TCustomComboBox::ComboWndProc(Message);
+  if (Message.Msg == WM_SETFOCUS) PaintHot(true, 1);
+  else if (Message.Msg == WM_KILLFOCUS) PaintHot(false, 0);
+}
+
 void TQelFlatCustomComboBox::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case CM_MOUSEENTER:
@@ -169,20 +176,14 @@ void TQelFlatCustomComboBox::Dispatch(TMessage& Message) {
       if (Enabled() && !Focused() && !DroppedDown()) PaintHot(enter, enter ? 1 : 0);
       return;
     }
-    case WM_SETFOCUS:
-      TCustomComboBox::Dispatch(Message);
-      PaintHot(true, 1);
-      return;
-    case WM_KILLFOCUS:
-      TCustomComboBox::Dispatch(Message);
-      PaintHot(false, 0);
-      return;
     case CN_COMMAND:
       TCustomComboBox::Dispatch(Message);
       if (HIWORD(Message.WParam) == CBN_CLOSEUP && HandleAllocated()) PaintButton(Canvas(), 1);
       return;
     case CM_ENABLEDCHANGED:
+      // A disabled combo shows its face without the text.
       TCustomComboBox::Dispatch(Message);
+      EditPart()->SetVisible(Enabled());
       Invalidate();
       return;
     case CM_FONTCHANGED:
@@ -286,8 +287,8 @@ void TQelFlatFontComboBox::DrawImage(TCanvas* Canvas, int Index, const TRect& R)
   Canvas->Draw(R.Left, (R.Top + R.Bottom - mark_->Height()) / 2, mark_.get());
 }
 
-void TQelFlatFontComboBox::Change() {
-  TQelFlatCustomComboBox::Change();
+void TQelFlatFontComboBox::Click() {
+  TQelFlatCustomComboBox::Click();
   if (!ComponentState().Contains(csReading) && !updating_ && OnClick) OnClick(this);
 }
 

@@ -22,6 +22,7 @@ class TQelFlatCustomComboBox : public TCustomComboBox {
  protected:
   void Paint() override;
   void Dispatch(TMessage& Message) override;
+  void ComboWndProc(TMessage& Message) override;
   // Room left of the edit part for an image; filled with the window colour here.
   virtual void DrawImage(TCanvas* Canvas, int Index, const TRect& R);
   void SetImageWidth(int Value);
@@ -66,6 +67,8 @@ class TQelFlatFontComboBox : public TQelFlatCustomComboBox {
   // The type bits of item Index.
   std::uintptr_t FontType(int Index) const;
   TBitmap* TrueTypeMark() const { return mark_.get(); }
+  // A choice of an item raises this OnClick, unless the list is being refilled or read.
+  void Click() override;
 
   TNotifyEvent OnClick;
 
@@ -74,7 +77,6 @@ class TQelFlatFontComboBox : public TQelFlatCustomComboBox {
   void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State) override;
   void DrawImage(TCanvas* Canvas, int Index, const TRect& R) override;
   void Dispatch(TMessage& Message) override;
-  void Change() override;
 
  private:
   void Reset();

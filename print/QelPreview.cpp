@@ -82,38 +82,6 @@ TSpeedButton* AddButton(TWinControl& Parent, int Left, int Width, const QString&
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
-// The zoom box
-
-void TPrintZoomBox::Paint() {
-  TQelFlatComboBox::Paint();
-  if (!Enabled()) return;
-  TCanvas* canvas = Canvas();
-  TRect r = EditRect();
-  canvas->Brush().SetStyle(bsSolid);
-  canvas->Brush().SetColor(Color());
-  canvas->FillRect(r);
-  canvas->Brush().SetStyle(bsClear);
-  canvas->SetFont(Font());
-  r.Left += 2;
-  DrawText(canvas, Text(), r, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-}
-
-void TPrintZoomBox::KeyPress(char16_t& Key) {
-  TQelFlatComboBox::KeyPress(Key);
-  QString text = Text();
-  if (Key == VK_BACK)
-    text.chop(1);
-  else if (Key >= u' ')
-    text += QChar(Key);
-  else
-    return;
-  Key = 0;
-  SetItemIndex(-1);
-  SetText(text);
-  Invalidate();
-}
-
-// ---------------------------------------------------------------------------------------------
 // The page panel
 
 TPagePaint::TPagePaint(TComponent* AOwner) : TPanel(AOwner) {
@@ -344,13 +312,12 @@ void TfrmQelPreview::BuildToolbar() {
                            [this] { PageSetupClick(); });
   auto* separator = AddControl<TBevel>(*TopPanel, 148, 3, 2, 24);
   separator->SetShape(bsLeftLine);
-  ZoomBox = AddControl<TPrintZoomBox>(*TopPanel, separator->Left() + separator->Width() + 4, 5, 64, 20);
+  ZoomBox = AddControl<TQelFlatComboBox>(*TopPanel, separator->Left() + separator->Width() + 4, 5, 64, 20);
   ZoomBox->SetHint(LoadResString(SPrintZoomHint));
   ZoomBox->SetShowHint(true);
   FillItems(*ZoomBox->Items(), QStringLiteral("500%;200%;150%;100%;90%;80%;70%;60%;50%;25%;10%"));
-  ZoomBox->OnChange = [this](TObject*) {
-    if (ZoomBox->ItemIndex() >= 0) ApplyPrintZoom();
-  };
+  // A zoom picked from the list or typed and confirmed with Enter.
+  ZoomBox->OnClick = [this](TObject*) { ApplyPrintZoom(); };
   ZoomBox->OnKeyDown = [this](TObject*, WORD& Key, TShiftState) {
     if (Key == VK_RETURN) ApplyPrintZoom();
   };

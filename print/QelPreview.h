@@ -23,17 +23,6 @@ class TfrmQelPreview;
 // Cursors of the magnifier: zoom in and zoom out.
 constexpr TCursor crZoomIn = 100, crZoomOut = 101;
 
-// The print-zoom box: a flat combo whose text the user also types (digits and "%" at its end,
-// Backspace removing the last character); the text shows whether or not it names an item.
-class TPrintZoomBox : public TQelFlatComboBox {
- public:
-  using TQelFlatComboBox::TQelFlatComboBox;
-
- protected:
-  void Paint() override;
-  void KeyPress(char16_t& Key) override;
-};
-
 // The page panel: draws the page through the report's DrawPage into a metafile of its size at
 // the view scale and plays it onto itself.
 class TPagePaint : public TPanel {
@@ -105,7 +94,7 @@ class TfrmQelPreview : public TForm {
   TSpeedButton *btnZoom = nullptr, *btnZoomFlag = nullptr, *btnPrint = nullptr, *btnPageSetup = nullptr,
                *btnFirst = nullptr, *btnPrior = nullptr, *btnNext = nullptr, *btnLast = nullptr, *btnGo = nullptr,
                *btnExit = nullptr, *PgUp = nullptr, *PgDown = nullptr;
-  TPrintZoomBox* ZoomBox = nullptr;
+  TQelFlatComboBox* ZoomBox = nullptr;
   TQelFlatEdit* PageBox = nullptr;
   TLabel* lblPage = nullptr;
   TScrollBar *VScrollBar = nullptr, *HScrollBar = nullptr;

@@ -999,6 +999,11 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // Draws the Width x Height part of the page whose corner lies (X, Y) from the margin
   // origin onto Canvas at (0, 0).
   void DrawPrn(TCanvas* Canvas, int Width, int Height, int X, int Y, bool BlackWhite);
+  // The graphic part of a position (check box, radio items or picture) as it paints at the view
+  // scale, cut to what was drawn, into Bitmap; XRatio and YRatio get where it starts in the
+  // cell as fractions of the cell's width and height. A position without a graphic (or outside
+  // the table) answers false and leaves Bitmap and the ratios as they are.
+  bool GetDrawBmpOfCell(int RowNo, int ColNo, TBitmap* Bitmap, double& XRatio, double& YRatio);
   // Paint one position; true when painting changed a row height (the walk then stops).
   virtual bool DrawCell(TCanvas* Canvas, TCellInfo* Cell, int X, int Y, bool BlackWhite,
                         bool Further);

@@ -545,4 +545,30 @@ void TCustomQelGrid::DrawPrn(TCanvas* Canvas, int Width, int Height, int X, int 
   }
 }
 
+bool TCustomQelGrid::GetDrawBmpOfCell(int RowNo, int ColNo, TBitmap* Bitmap, double& XRatio, double& YRatio) {
+  if (!Bitmap || ErrorRowCol(RowNo, ColNo)) return false;
+  TBitmap work;
+  TRect cellRect;
+  TRect drawn;
+  FetchPaintCellData(RowNo, ColNo);
+  if (PeekCell(RowNo, ColNo)) {
+    TCellInfo* cell = Cells(RowNo, ColNo);
+    cellRect = InternalCellRect(RowNo, ColNo);
+    cell->GetRect(cellRect);
+    work.SetSize(cellRect.Width(), cellRect.Height());
+    DrawGraphic(work.Canvas(), cell, TRect(0, 0, work.Width(), work.Height()), drawn, 0);
+  } else {
+    cellRect = GetCellRect(RowNo, ColNo);
+    work.SetSize(cellRect.Width(), cellRect.Height());
+    bool fieldPicture = false;
+    DrawEmptyCellGraphic(work.Canvas(), RowNo, ColNo, TRect(0, 0, work.Width(), work.Height()), fieldPicture, drawn, 0);
+  }
+  if (drawn.Width() <= 0 || cellRect.Width() <= 0 || cellRect.Height() <= 0) return false;
+  XRatio = double(drawn.Left) / cellRect.Width();
+  YRatio = double(drawn.Top) / cellRect.Height();
+  Bitmap->SetSize(drawn.Width(), drawn.Height());
+  Bitmap->Canvas()->CopyRect(TRect(0, 0, drawn.Width(), drawn.Height()), *work.Canvas(), drawn);
+  return true;
+}
+
 }  // namespace qel

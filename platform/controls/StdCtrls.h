@@ -193,18 +193,38 @@ using TDrawItemEvent = std::function<void(TWinControl* Control, int Index, TRect
 
 // Combo notifications, sent to the combo as CN_COMMAND with the code in WParam's high word.
 constexpr WORD CBN_SELCHANGE = 1;
+constexpr WORD CBN_EDITCHANGE = 5;
 constexpr WORD CBN_DROPDOWN = 7;
 constexpr WORD CBN_CLOSEUP = 8;
 constexpr WORD CBN_SELENDOK = 9;
+constexpr WORD CBN_SELENDCANCEL = 10;
 
-// A drop-down combo box with owner-drawn items of one height. The edit part shows the
-// selected item. Its drop-down state is kept here; the items draw through DrawItem on
-// ItemCanvas().
+// How a combo shows its text (the ordinals are the ones forms store): csDropDown has an edit
+// part the user types into; csDropDownList shows the selected item and only the list picks one.
+enum TComboBoxStyle { csDropDown = 0, csDropDownList = 2 };
+
+// A drop-down combo box with owner-drawn items of one height. The drop-down state is kept
+// here; the items draw through DrawItem on ItemCanvas().
+//
+// Of style csDropDown it has an edit part, a TCustomEdit child placed at EditRect, that holds
+// the text: the caret, the selection, typing, ReadOnly (EM_SETREADONLY) and MaxLength are the
+// edit's. The combo sees the edit's messages first (ComboWndProc), so its key events and
+// handlers come before the edit's own handling, and it holds the form's focus for it. Text set
+// by code selects the item of the same text (ignoring case) or, with none, stays as free text
+// with ItemIndex -1; typed text does the same and raises Change (CBN_EDITCHANGE).
+//
+// Up and Down select the neighbouring item, and a selection by the user raises Click, then
+// Change (CBN_SELCHANGE). While the list is dropped they only move through it: Enter closes
+// it and raises Click and Change when the item differs from the one at the drop, Esc closes it
+// and puts that item back. F4 and Alt+Up/Down open and close the list; a press on another
+// control of the form (CM_CANCELMODE) or the focus going elsewhere closes it as Enter does.
 class TCustomComboBox : public TCustomControl {
  public:
   explicit TCustomComboBox(TComponent* AOwner);
   ~TCustomComboBox() override;
 
+  TComboBoxStyle Style() const { return style_; }
+  void SetStyle(TComboBoxStyle Value);
   TStrings* Items() const { return items_.get(); }
   void SetItems(const TStrings* Value) { items_->Assign(Value); }
   // -1 for none; an index outside the items raises EListError.
@@ -216,13 +236,18 @@ class TCustomComboBox : public TCustomControl {
   void SetDropDownCount(int Value) { dropDownCount_ = Value; }
   bool Sorted() const;
   void SetSorted(bool Value);
+  // The longest text the edit part takes; 0 for no limit.
   int MaxLength() const { return maxLength_; }
-  void SetMaxLength(int Value) { maxLength_ = Value; }
+  void SetMaxLength(int Value);
   // Opening and closing the list notifies the combo (CBN_DROPDOWN, CBN_CLOSEUP).
   bool DroppedDown() const { return droppedDown_; }
   void SetDroppedDown(bool Value);
   // The edit part's read-only state (EM_SETREADONLY).
-  bool EditReadOnly() const { return editReadOnly_; }
+  bool EditReadOnly() const { return edit_ && edit_->ReadOnly(); }
+  // The edit part; nullptr for a drop-down list.
+  TCustomEdit* EditPart() const { return edit_; }
+  // Whether the combo or its edit part has the focus.
+  bool Focused() const override;
 
   // The canvas items are drawn on: the list's while it paints, else the combo's own.
   TCanvas* ItemCanvas() { return listCanvas_ ? listCanvas_ : Canvas(); }
@@ -245,6 +270,9 @@ class TCustomComboBox : public TCustomControl {
   void Dispatch(TMessage& Message) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyDown(WORD& Key, TShiftState Shift) override;
+  void KeyPress(char16_t& Key) override;
+  // Every message of the edit part before the edit handles it.
+  virtual void ComboWndProc(TMessage& Message);
   virtual void DrawItem(int Index, const TRect& Rect, TOwnerDrawState State);
   virtual void Change();
   // Paints the list's items on Canvas; then the frame of the list (the list's window size).
@@ -256,19 +284,31 @@ class TCustomComboBox : public TCustomControl {
  private:
   friend class TComboListWindow;
   void Notify(WORD Code);
+  void FreeEditPart();
   void ShowList();
+  // Closes the list: Accept keeps the item the list moved to, else the one at the drop returns.
+  void CloseList(bool Accept);
   void ListClicked(int Y);
   void SelectByUser(int Index);
+  void ShowItem(int Index);
+  int MatchingItem(const QString& Value) const;
+  void TextChanged();
+  void EditChanged();
+  bool PassEditKey(TMessage& Message);
   TComboListWindow* list_ = nullptr;
+  TCustomEdit* edit_ = nullptr;
   TCanvas* listCanvas_ = nullptr;
   int topIndex_ = 0;
   std::unique_ptr<TStringList> items_;
+  TComboBoxStyle style_ = csDropDown;
   int itemIndex_ = -1;
   int itemHeight_ = 16;
   int dropDownCount_ = 8;
   int maxLength_ = 0;
   bool droppedDown_ = false;
-  bool editReadOnly_ = false;
+  int dropIndex_ = -1;   // the item selected when the list dropped
+  QString dropText_;     // and the text
+  bool syncingText_ = false;
   TRect editRect_;
 };
 

@@ -383,7 +383,7 @@ class TWinControl : public TControl {
   void SetTabOrder(int Value);
   virtual bool CanFocus() const;
   virtual void SetFocus();
-  bool Focused() const;
+  virtual bool Focused() const;
   // The next control in tab order after CurControl inside this container, or nullptr.
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop) const;
   void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);

@@ -494,6 +494,9 @@ bool TInputState::DialogNavigation(HWND Target, WORD VirtKey) {
   TWinControl* control = FindControl(Target);
   TCustomForm* form = GetParentForm(control);
   if (!control || !form || control == form) return false;
+  // A part of a control (a combo's edit part) moves on as the control the form holds focused.
+  if (TWinControl* active = form->ActiveControl(); active && active != control && active->ContainsControl(control))
+    control = active;
   const LRESULT code = WindowSystem().Send(Target, WM_GETDLGCODE, VirtKey, 0);
   if (code & DLGC_WANTALLKEYS) return false;
   if (VirtKey == VK_TAB) {

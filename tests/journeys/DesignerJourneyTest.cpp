@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "JourneyWindow.h"
+#include "ScreenInput.h"
 #include "designer/DesignGrid.h"
+#include "graphics/QelFlatCombo.h"
 #include "designer/InspForm.h"
 #include "designer/PropertyList.h"
 #include "platform/controls/PageControls.h"
@@ -206,6 +208,47 @@ TEST(DesignerJourney, GridAndReportTabsChangeTheGridAndItsPrintSettings) {
   EXPECT_EQ(j.w.grid().Cols(), 7);
   EXPECT_EQ(print.FooterRows, 1);
   EXPECT_EQ(j.w.grid().FooterRows(), 0);
+}
+
+// The formatting toolbar's font boxes show the font of the cell a person clicks; a name typed
+// into the name box (committed as an input method commits Chinese) and a size typed into the
+// size box go to the selected cells at once, and the grid has them after OK.
+TEST(DesignerJourney, TheFontBoxesShowTheCellsFontAndTakeTypedValues) {
+  DesignerJourney j;
+  TFont* font = j.w.grid().Cells(3, 3)->Font();
+  font->SetName(QStringLiteral("Arial"));
+  font->SetSize(16);
+  const bool ok = j.design([&](TfrmDesign& d, QWidget& window) {
+    DesignerJourney::clickCell(d, window, 3, 3);
+    EXPECT_EQ(d.edtFont->EditPart()->Text(), QStringLiteral("Arial"));
+    EXPECT_EQ(d.cbbFontSize->EditPart()->Text(), QStringLiteral("16"));
+    EXPECT_EQ(d.cbbFontSize->ItemIndex(), d.cbbFontSize->Items()->IndexOf(QStringLiteral("16")));
+
+    // B2:C2 selected, then the name and the size typed over the boxes' texts.
+    DesignerJourney::clickCell(d, window, 1, 1);
+    DesignerJourney::clickCell(d, window, 1, 2, Qt::ShiftModifier);
+    const auto typeOver = [&](TQelFlatCustomComboBox* Box, const QString& Text) {
+      screen::Click(screen::MiddleOf(Box));
+      screen::Key(Qt::Key_End);
+      screen::Key(Qt::Key_Home, Qt::ShiftModifier);
+      screen::Type(Text);
+    };
+    typeOver(d.edtFont, QStringLiteral("宋体"));
+    typeOver(d.cbbFontSize, QStringLiteral("14"));
+    EXPECT_EQ(d.edtFont->Text(), QStringLiteral("宋体"));
+    EXPECT_EQ(d.cbbFontSize->ItemIndex(), d.cbbFontSize->Items()->IndexOf(QStringLiteral("14")));
+    for (int col : {1, 2}) {
+      EXPECT_EQ(d.QelGrid1->Cells(1, col)->Font()->Name(), QStringLiteral("宋体")) << col;
+      EXPECT_EQ(d.QelGrid1->Cells(1, col)->Font()->Size(), 14) << col;
+    }
+    DesignerJourney::clickMiddle(d, window, d.btnOK);
+  });
+  EXPECT_TRUE(ok);
+  for (int col : {1, 2}) {
+    EXPECT_EQ(j.w.grid().Cells(1, col)->Font()->Name(), QStringLiteral("宋体")) << col;
+    EXPECT_EQ(j.w.grid().Cells(1, col)->Font()->Size(), 14) << col;
+  }
+  EXPECT_EQ(j.w.grid().Cells(3, 3)->Font()->Name(), QStringLiteral("Arial"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "JourneyWindow.h"
+#include "ScreenInput.h"
 #include "graphics/QelFlatCombo.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/CommonDialogs.h"
@@ -107,7 +108,7 @@ TEST(PreviewJourney, PagingZoomingPrintingAndPageSetup) {
 
   // A print zoom typed into its box.
   ClickMiddle(*f, f->ZoomBox);
-  ClickMiddle(*f, f->ZoomBox);  // the list closes again
+  ClickMiddle(*f, f->ZoomBox);
   for (int i = 0; i < 4; ++i) w.key(Qt::Key_Backspace);
   w.type(QStringLiteral("50"));
   w.key(Qt::Key_Return);
@@ -289,6 +290,70 @@ TEST(PreviewJourney, TheViewScaleMenuLeavesThePrintZoomBox) {
   EXPECT_EQ(f->ZoomBox->Text(), QStringLiteral("100%"));
   EXPECT_EQ(w.print.PrintZoom(), 100);
   EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 1/4 "));
+}
+
+// The print-zoom box by mouse and keys: a zoom picked from its list closes the list and takes
+// effect; a zoom typed and confirmed with Enter takes effect; Down Down Enter in the dropped list
+// takes the zoom it shows. The box's list closes when the view-scale menu opens.
+TEST(PreviewJourney, ThePrintZoomBoxByMouseAndKeys) {
+  Popups popups;
+  PreviewWindow w(4);
+  TfrmQelPreview* f = w.form;
+  ASSERT_NE(f, nullptr);
+  TQelFlatComboBox* box = f->ZoomBox;
+  const QPoint button = screen::PointOf(box, {box->Width() - 6, box->Height() / 2});
+  const auto pick = [&](const QString& Item) {
+    screen::Click(button);
+    TComboListWindow* list = box->ListWindow();
+    ASSERT_NE(list, nullptr) << "the list did not drop";
+    const int index = box->Items()->IndexOf(Item);
+    screen::Click(screen::PointOf(list, {20, 2 + (index - box->TopIndex()) * box->ItemHeight() + box->ItemHeight() / 2}));
+  };
+  const auto shows = [&](int Zoom) {
+    const QString text = QString::number(Zoom) + QStringLiteral("%");
+    EXPECT_EQ(box->Text(), text);
+    EXPECT_EQ(box->EditPart()->Text(), text);
+    EXPECT_EQ(w.print.PrintZoom(), Zoom);
+    EXPECT_FALSE(box->DroppedDown());
+  };
+
+  pick(QStringLiteral("70%"));
+  shows(70);
+  EXPECT_EQ(box->ItemIndex(), box->Items()->IndexOf(QStringLiteral("70%")));
+
+  // Typed over the shown zoom, then Enter.
+  screen::Click(screen::MiddleOf(box));
+  screen::Key(Qt::Key_End);
+  screen::Key(Qt::Key_Home, Qt::ShiftModifier);
+  screen::Type(QStringLiteral("150"));
+  EXPECT_EQ(w.print.PrintZoom(), 70);  // nothing before Enter
+  screen::Key(Qt::Key_Return);
+  shows(150);
+
+  // Down Down Enter in the dropped list: 150 % is followed by 100 % and 90 %.
+  screen::Click(button);
+  ASSERT_TRUE(box->DroppedDown());
+  screen::Key(Qt::Key_Down);
+  screen::Key(Qt::Key_Down);
+  EXPECT_EQ(w.print.PrintZoom(), 150);
+  screen::Key(Qt::Key_Return);
+  shows(90);
+
+  // The list and the view-scale menu never show together.
+  screen::Click(button);
+  ASSERT_TRUE(box->DroppedDown());
+  bool droppedWithMenu = true;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (QApplication::activePopupWidget()) droppedWithMenu = box->DroppedDown();
+  });
+  watch.start();
+  PickFromMenu(QStringLiteral("全页"), [&] { screen::Click(screen::MiddleOf(f->btnZoom)); });
+  watch.stop();
+  EXPECT_FALSE(droppedWithMenu);
+  EXPECT_FALSE(box->DroppedDown());
+  shows(90);
 }
 
 // Qt's page set-up dialog, worked by the person: the unit and the paper picked in their lists

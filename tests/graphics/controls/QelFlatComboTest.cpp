@@ -78,26 +78,24 @@ TEST_F(QelFlatComboTest, DisabledComboShowsAFaceWithAWindowFrameAndTheArrow) {
   EXPECT_EQ(PixelColor(s, glyph.X, glyph.Y), clBlack);
 }
 
-TEST_F(QelFlatComboTest, SelectedItemIsDrawnInTheEditPartBesideTheButton) {
+TEST_F(QelFlatComboTest, TheEditPartLiesBesideTheButtonAndShowsTheSelectedItem) {
   combo->Items()->Add(QStringLiteral("one"));
-  std::vector<std::pair<int, TRect>> drawn;
-  TOwnerDrawState lastState;
-  combo->OnDrawItem = [&](TWinControl*, int index, TRect r, TOwnerDrawState state) {
-    drawn.emplace_back(index, r);
-    lastState = state;
-  };
   combo->SetItemIndex(0);
-  shown();
-  ASSERT_FALSE(drawn.empty());
-  EXPECT_EQ(drawn.back(), std::make_pair(0, Bounds(3, 3, 100 - 11 - 7, 21 - 6)));
-  EXPECT_TRUE(lastState.Contains(odComboBoxEdit));
+  TCustomEdit* part = combo->EditPart();
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->BoundsRect(), Bounds(3, 3, 100 - 11 - 7, 21 - 6));
+  EXPECT_EQ(part->Text(), QStringLiteral("one"));
+  driver.pump();
+  EXPECT_GT(CountColor(driver.surface(part), part->ClientRect(), clBlack), 0);
+  combo->SetBounds(20, 20, 120, 25);
+  EXPECT_EQ(part->BoundsRect(), Bounds(3, 3, 120 - 11 - 7, 25 - 6));
 }
 
 TEST_F(QelFlatComboTest, TheDroppedListShowsTheItemsAndPicksOneOnAClick) {
   for (const char* item : {"red", "green", "blue"}) combo->Items()->Add(QString::fromLatin1(item));
   QStringList changes;
   combo->OnChange = [&](TObject*) { changes << combo->Text(); };
-  driver.click(combo, 50, 10);
+  driver.click(combo, 100 - 6, 10);  // the button
   TComboListWindow* list = combo->ListWindow();
   ASSERT_NE(list, nullptr);
   EXPECT_TRUE(list->Visible());
@@ -141,14 +139,16 @@ TEST_F(QelFlatComboTest, FontListHoldsEachFamilyOnceSortedAndMarksTrueType) {
   ASSERT_GE(trueType, 0);
   EXPECT_TRUE(fonts->FontType(trueType) & NotSymbolFont);
 
-  // Item drawing: the mark at the left, vertically centred, the name after it.
+  // Item drawing in the list: the mark at the left, vertically centred, the name after it.
   fonts->SetItemIndex(trueType);
+  fonts->SetFocus();
+  fonts->SetDroppedDown(true);
   driver.pump();
-  const QImage& s = driver.surface(fonts);
-  const TRect edit = fonts->EditRect();
-  const TRect mark = BoundingBox(s.copy(edit.Left, edit.Top, 16, edit.Height()), clBlack);
-  EXPECT_FALSE(IsRectEmpty(mark));
-  EXPECT_GT(CountColor(s, Rect(edit.Left + 17, edit.Top, edit.Right, edit.Bottom), clBlack), 0);
+  const QImage& s = driver.surface(fonts->ListWindow());
+  const int top = 2 + (trueType - fonts->TopIndex()) * fonts->ItemHeight();
+  const TRect item = Rect(2, top, fonts->ListWindow()->Width() - 2, top + fonts->ItemHeight());
+  EXPECT_FALSE(IsRectEmpty(BoundingBox(s.copy(item.Left, item.Top, 16, item.Height()), clBlack)));
+  EXPECT_GT(CountColor(s, Rect(item.Left + 17, item.Top, item.Right, item.Bottom), ColorToRGB(clHighlightText)), 0);
 }
 
 TEST_F(QelFlatComboTest, LoadingWithAnUnknownFontSelectsTheFirst) {

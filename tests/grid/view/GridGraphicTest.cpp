@@ -534,5 +534,58 @@ TEST(GridGraphic, ABoundFieldsPictureIsThePositionsWholeContent) {
   }
 }
 
+// The graphic of one position cut out as it paints: a cell's own picture, a column's picture
+// under an empty position; a barcode (drawn as the cell's text) and plain text have none.
+TEST(GridGraphic, GetDrawBmpOfCellCutsOutWhatTheGraphicPartDraws) {
+  GraphicFixture f;
+  const auto picture = MarkedPicture(20, 10);
+  TCellInfo* pictured = f.grid->Cells(0, 0);
+  pictured->SetGraphic(picture.get());
+  pictured->SetGraphicLMargin(0);
+  pictured->SetGraphicTMargin(0);
+  pictured->SetGraphicRMargin(0);
+  pictured->SetGraphicBMargin(0);
+  pictured->SetGraphicHorAlignment(taRightJustify);
+  pictured->SetGraphicVerAlignment(vtaBottom);
+  f.grid->Columns(1)->SetGraphic(picture.get());
+  TCellInfo* barcode = f.grid->Cells(1, 0);
+  barcode->SetText(QStringLiteral("QEL-7"));
+  barcode->SetValueType(vtBarCode);
+  barcode->SetBarCode_Typ(bcCode128);
+  f.grid->Cells(2, 0)->SetText(QStringLiteral("text"));
+
+  TBitmap bitmap;
+  double x = -1, y = -1;
+  ASSERT_TRUE(f.grid->GetDrawBmpOfCell(0, 0, &bitmap, x, y));
+  const TRect cell = f.grid->GetCellRect(0, 0);
+  EXPECT_EQ(bitmap.Width(), 20);
+  EXPECT_EQ(bitmap.Height(), 10);
+  EXPECT_DOUBLE_EQ(x, double(cell.Width() - 20) / cell.Width());
+  EXPECT_DOUBLE_EQ(y, double(cell.Height() - 10) / cell.Height());
+  EXPECT_EQ(PixelColor(bitmap.ToImage(), 0, 0), clRed);
+  EXPECT_EQ(CountColor(bitmap.ToImage(), clBlack), 20 * 10 - 1);
+
+  // The column's picture under an empty position, by the column's placement.
+  ASSERT_FALSE(f.grid->PeekCell(0, 1));
+  TBitmap columnBitmap;
+  ASSERT_TRUE(f.grid->GetDrawBmpOfCell(0, 1, &columnBitmap, x, y));
+  EXPECT_EQ(PixelColor(columnBitmap.ToImage(), 0, 0), clRed);
+  EXPECT_EQ(columnBitmap.Width(), 20);
+
+  // Without a graphic: false, and the bitmap and the ratios as they were.
+  const QImage before = bitmap.ToImage();
+  struct Case {
+    const char* name;
+    int row, col;
+  };
+  for (const Case& c : {Case{"barcode", 1, 0}, Case{"text", 2, 0}, Case{"empty", 2, 2}, Case{"outside", 5, 0}}) {
+    double cx = 0.25, cy = 0.75;
+    EXPECT_FALSE(f.grid->GetDrawBmpOfCell(c.row, c.col, &bitmap, cx, cy)) << c.name;
+    EXPECT_EQ(cx, 0.25) << c.name;
+    EXPECT_EQ(cy, 0.75) << c.name;
+    EXPECT_TRUE(SameImage(bitmap.ToImage(), before)) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace qel::testing
