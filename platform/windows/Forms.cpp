@@ -23,12 +23,6 @@
 
 namespace qel {
 
-namespace {
-// Screen size in test mode, so that placement near the screen's edges is reproducible.
-constexpr int TestScreenWidth = 1280;
-constexpr int TestScreenHeight = 1024;
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // TCustomForm
 
