@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/windows/Clock.h"
+#include "platform/windows/TestScreen.h"
 
 namespace {
 

@@ -12,9 +12,6 @@ namespace qel {
 // SetTestMode(true). It also fixes screen metrics to known values.
 bool IsTestMode();
 void SetTestMode(bool on);
-// The screen's size in test mode, so that placement near the screen's edges is reproducible.
-constexpr int TestScreenWidth = 1280;
-constexpr int TestScreenHeight = 1024;
 
 namespace VirtualClock {
 // Milliseconds since the clock started.

@@ -18,6 +18,7 @@
 #include "platform/windows/HintWindow.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Menus.h"
+#include "platform/windows/TestScreen.h"
 #include "platform/windows/WinApi.h"
 #include "platform/windows/WindowSystem.h"
 

@@ -1,6 +1,7 @@
 #include "platform/windows/Host.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <map>
@@ -38,7 +39,10 @@ class HostWidget : public TWindowWidget {
     // Tool windows with a caption float above the application in a frame of their own; those
     // without one (hints) float without a frame and never take the focus from the form.
     const bool captioned = (window->WindowStyle() & WS_CAPTION) == WS_CAPTION;
-    if ((window->WindowExStyle() & WS_EX_TOOLWINDOW) && captioned) {
+    auto* form = dynamic_cast<TCustomForm*>(window);
+    if (form && form->DropsDown()) {
+      setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    } else if ((window->WindowExStyle() & WS_EX_TOOLWINDOW) && captioned) {
       setWindowFlags(Qt::Tool);
     } else if (window->WindowExStyle() & WS_EX_TOOLWINDOW) {
       setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
@@ -47,9 +51,9 @@ class HostWidget : public TWindowWidget {
     } else {
       setWindowFlags((window->WindowExStyle() & WS_EX_DLGMODALFRAME) ? Qt::Dialog : Qt::Window);
     }
-    if (window->WindowExStyle() & WS_EX_TOPMOST) setWindowFlag(Qt::WindowStaysOnTopHint);
+    if ((window->WindowExStyle() & WS_EX_TOPMOST) && windowType() != Qt::Popup) setWindowFlag(Qt::WindowStaysOnTopHint);
     // A modal form keeps the input of the application's other windows while it shows.
-    if (auto* form = dynamic_cast<TCustomForm*>(window); form && form->Modal()) setWindowModality(Qt::ApplicationModal);
+    if (form && form->Modal()) setWindowModality(Qt::ApplicationModal);
     Retitle();
   }
 
@@ -104,6 +108,12 @@ class HostWidget : public TWindowWidget {
     QPainter p(this);
     for (const QRect& bare : e->region() - window_->WindowArea()) p.fillRect(bare, Qt::white);
     RunGuarded([&] { window_->PaintTo(p, 0, 0); });
+  }
+
+  // A popup closes at a press outside it, and the press goes no further.
+  void mousePressEvent(QMouseEvent* e) override {
+    if (windowType() == Qt::Popup && !rect().contains(e->position().toPoint())) close();
+    else TWindowWidget::mousePressEvent(e);
   }
 
   // The user or the window manager moved or sized the window: the form takes its new place, so

@@ -10,12 +10,17 @@
 
 #include "JourneyWindow.h"
 #include "ScreenInput.h"
+#include "designer/ColorForm.h"
 #include "designer/DesignGrid.h"
+#include "designer/DropDownButton.h"
 #include "designer/InspForm.h"
+#include "designer/PopupLb.h"
 #include "designer/PropertyList.h"
+#include "grid/editing/EntityStyleTables.h"
 #include "platform/controls/PageControls.h"
 #include "platform/controls/SpeedButtons.h"
 #include "platform/controls/ToolBar.h"
+#include "platform/printing/Printers.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Host.h"
@@ -69,18 +74,37 @@ struct DesignerJourney {
     screen::Key(Key, Keys);
     JourneyWindow::settle();
   }
-  // Picks a tab of the inspector, then a row of its page by name, and types Text and Enter (or
-  // the key Finish).
-  static void typeIntoRow(TfrmDesign& D, int Tab, TInspector* Page, const QString& Row, const char* Text,
-                          Qt::Key Finish = Qt::Key_Return) {
+  // Picks a tab of the inspector, then a row of its page by name, at X in the row.
+  static void clickRow(TfrmDesign& D, int Tab, TInspector* Page, const QString& Row, int X = 30) {
     const TRect tab = D.frmInspForm->PageControl1->TabRect(Tab);
     click(D.frmInspForm->PageControl1, {(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2});
     int index = 0;
     while (index < Page->GetCount() && Page->PropName(index) != Row) ++index;
     ASSERT_LT(index, Page->GetCount()) << "no row " << Row.toStdString();
-    click(Page, {30, Page->ScrollOffset() + index * Page->RowHeight() + 8});
+    click(Page, {X, Page->ScrollOffset() + index * Page->RowHeight() + 8});
+  }
+  // Types Text into a row and takes it with Enter (or the key Finish).
+  static void typeIntoRow(TfrmDesign& D, int Tab, TInspector* Page, const QString& Row, const char* Text,
+                          Qt::Key Finish = Qt::Key_Return) {
+    clickRow(D, Tab, Page, Row);
     screen::Type(QString::fromUtf8(Text));
     key(Finish);
+  }
+  // Drops a row's list of choices with its button and clicks Item in it; an empty Item picks
+  // the one below the current choice. Returns the item picked.
+  static QString pickFromRow(TfrmDesign& D, int Tab, TInspector* Page, const QString& Row, const QString& Item) {
+    clickRow(D, Tab, Page, Row, Page->NameWidth() + 30);
+    EXPECT_EQ(Page->PropName(Page->ItemIndex()), Row) << "the click missed the row";
+    EXPECT_TRUE(Page->DropDownPanel->Visible()) << Row.toStdString() << " has no list";
+    clickMiddle(Page->DropDownPanel);
+    TPopupListBox& list = *Page->DropList;
+    EXPECT_TRUE(list.Visible()) << "the list of " << Row.toStdString() << " did not drop";
+    const int index = Item.isEmpty() ? list.ItemIndex() + 1 : list.Items()->IndexOf(Item);
+    EXPECT_GE(index, list.TopIndex()) << Item.toStdString() << " is not in the list's view";
+    const TRect r = list.ItemRect(index);
+    click(&list, {10, (r.Top + r.Bottom) / 2});
+    EXPECT_FALSE(list.Visible());
+    return list.Items()->Strings(index);
   }
 
   QTemporaryDir folder;
@@ -194,6 +218,59 @@ TEST(DesignerJourney, GridAndReportTabsChangeTheGridAndItsPrintSettings) {
   EXPECT_EQ(j.w.grid().Cols(), 7);
   EXPECT_EQ(print.FooterRows, 1);
   EXPECT_EQ(j.w.grid().FooterRows(), 0);
+}
+
+// The demo's invoice in the designer, under a window manager as a person sees it: column B
+// takes a colour from the inspector's list, its item lines another from the tool bar's
+// palette, and the page A3 from the Report page; the palette closes with the click on a swatch
+// and with Esc, after which the next click reaches the designer. OK gives the grid and its
+// print settings all of it.
+TEST(DesignerJourney, TheInvoiceTakesColoursFromTheInspectorAndThePaletteAndAnA3Page) {
+  DesignerJourney j;
+  j.w.grid().LoadFromFile(QStringLiteral(QEL_TEST_DATA "/qld/invoice.qld"));
+  TQelPrint print(nullptr);
+  print.SetQelGrid(&j.w.grid());
+  constexpr int FirstLine = 3;
+  TColor listColor = 0;
+  TColor swatchColor = 0;
+  const bool ok = j.design([&](TfrmDesign& d) {
+    DesignerJourney::clickCell(d, FirstLine, 1);
+    // Column B's BackColor: the Column tab, the row's list dropped, a colour clicked.
+    const QString name = DesignerJourney::pickFromRow(d, 1, d.ColumnPage(), "BackColor", QString());
+    ASSERT_TRUE(ColorOfName(name, listColor)) << name.toStdString();
+    EXPECT_EQ(d.QelGrid1->Columns(1)->BackColor(), listColor);
+    // The first two item lines of column B: selected, the palette dropped from the tool bar's
+    // fill-colour button, a swatch clicked.
+    DesignerJourney::clickCell(d, FirstLine, 1);
+    DesignerJourney::clickCell(d, FirstLine + 1, 1, Qt::ShiftModifier);
+    TColorButton& fill = *d.BackColorButton;
+    TfrmColor& palette = *fill.Popup();
+    DesignerJourney::click(&fill, {fill.Width() - 4, fill.Height() / 2});
+    ASSERT_TRUE(palette.Visible()) << "the palette did not drop";
+    swatchColor = PresetColors()[9];
+    ASSERT_NE(swatchColor, listColor);
+    DesignerJourney::clickMiddle(palette.Swatches[9]);
+    EXPECT_FALSE(palette.Visible()) << "the palette stays open after the click on a swatch";
+    EXPECT_EQ(d.QelGrid1->Cells(FirstLine + 1, 1)->BackColor(), swatchColor);
+    // Dropped again and closed with Esc: the next click lands on the designer's grid.
+    DesignerJourney::click(&fill, {fill.Width() - 4, fill.Height() / 2});
+    ASSERT_TRUE(palette.Visible());
+    DesignerJourney::key(Qt::Key_Escape);
+    EXPECT_FALSE(palette.Visible()) << "Esc leaves the palette open";
+    DesignerJourney::clickCell(d, FirstLine + 2, 2);
+    EXPECT_EQ(d.QelGrid1->Row(), FirstLine + 2) << "the click after Esc went nowhere";
+    EXPECT_EQ(d.QelGrid1->Col(), 2);
+    // The paper: the Report tab, the PageSize row's list, A3.
+    EXPECT_EQ(DesignerJourney::pickFromRow(d, 3, d.ReportPage(), "PageSize", "A3"), QStringLiteral("A3"));
+    DesignerJourney::clickMiddle(d.btnOK);
+  });
+  EXPECT_TRUE(ok);
+  TQelGrid& g = j.w.grid();
+  EXPECT_EQ(g.Columns(1)->BackColor(), listColor);
+  EXPECT_EQ(g.Cells(FirstLine, 1)->BackColor(), swatchColor);
+  EXPECT_EQ(g.Cells(FirstLine + 1, 1)->BackColor(), swatchColor);
+  EXPECT_EQ(print.PageSize(), DMPAPER_A3);
+  print.SetQelGrid(nullptr);
 }
 
 }  // namespace
