@@ -24,6 +24,7 @@ TSpeedButton* AddFlatButton(TfrmColor& Form, int Left, int Top, int Width, int H
 
 TfrmColor::TfrmColor(TComponent* AOwner) : TForm(AOwner) {
   SetBorderStyle(bsNone);
+  SetDropsDown(true);
   SetClientWidth(160);
   SetClientHeight(135);
   SetVisible(false);

@@ -107,23 +107,31 @@ std::vector<TPublishedProperty> PublishedGridProperties() {
 
 std::vector<TPublishedProperty> PrintProperties() {
   std::vector<TPublishedProperty> rows{
+      Field("AutoFillPageFooter", pkBoolean, &TQelPrint::AutoFillPageFooter),
       Field("ColorPrinter", pkBoolean, &TQelPrint::ColorPrinter),
+      Row<TQelPrint, bool>("DirectToPrinter", pkBoolean, &TQelPrint::DirectToPrinter, &TQelPrint::SetDirectToPrinter),
+      Row<TQelPrint, bool>("DisablePrint", pkBoolean, &TQelPrint::DisablePrint, &TQelPrint::SetDisablePrint),
       Field("DocumentName", pkString, &TQelPrint::DocumentName),
+      Field("FooterColumns", pkInteger, &TQelPrint::FooterColumns),
       Field("FooterRows", pkInteger, &TQelPrint::FooterRows, TQelPrint::RepeatedLinesRange),
       Field("HorzAutoCenter", pkBoolean, &TQelPrint::HorzAutoCenter),
+      Field("HorzSpaceToBreak", pkInteger, &TQelPrint::HorzSpaceToBreak),
       Field("ModalPreview", pkBoolean, &TQelPrint::ModalPreview),
       NameRow(),
       Row<TQelPrint, TPrintOrientation>("Orientation", pkEnumeration, &TQelPrint::Orientation,
                                         &TQelPrint::SetOrientation,
                                         {QStringLiteral("poPrintPortrait"), QStringLiteral("poPrintLandscape")}),
+      Field("PageColumns", pkInteger, &TQelPrint::PageColumns),
       Row<TQelPrint, int>("PageHeight", pkInteger, &TQelPrint::PageHeight, &TQelPrint::SetPageHeight),
       Row<TQelPrint, int>("PageSize", pkInteger, &TQelPrint::PageSize, &TQelPrint::SetPageSize),
       Row<TQelPrint, int>("PageWidth", pkInteger, &TQelPrint::PageWidth, &TQelPrint::SetPageWidth),
       Field("PrintGridLine", pkBoolean, &TQelPrint::PrintGridLine),
       Row<TQelPrint, int>("PrintZoom", pkInteger, &TQelPrint::PrintZoom, &TQelPrint::SetPrintZoom),
       Field("ShowProgress", pkBoolean, &TQelPrint::ShowProgress),
+      Field("TitleColumns", pkInteger, &TQelPrint::TitleColumns),
       Field("TitleRows", pkInteger, &TQelPrint::TitleRows, TQelPrint::RepeatedLinesRange),
       Field("VertAutoCenter", pkBoolean, &TQelPrint::VertAutoCenter),
+      Field("VertSpaceToBreak", pkInteger, &TQelPrint::VertSpaceToBreak),
   };
   TQelPrint fresh(nullptr);
   for (TPublishedProperty& row : rows) row.Default = row.Get(fresh);

@@ -18,16 +18,11 @@
 #include "platform/windows/HintWindow.h"
 #include "platform/windows/Input.h"
 #include "platform/windows/Menus.h"
+#include "platform/windows/TestScreen.h"
 #include "platform/windows/WinApi.h"
 #include "platform/windows/WindowSystem.h"
 
 namespace qel {
-
-namespace {
-// Screen size in test mode, so that placement near the screen's edges is reproducible.
-constexpr int TestScreenWidth = 1280;
-constexpr int TestScreenHeight = 1024;
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // TCustomForm

@@ -68,6 +68,11 @@ class TCustomForm : public TCustomControl {
   // Set before the window exists.
   TFormStyle FormStyle() const { return formStyle_; }
   void SetFormStyle(TFormStyle Value) { formStyle_ = Value; }
+  // A form that drops down from a control (a palette) shows as a popup: it takes every click
+  // and key while it shows, and a click outside it closes it, the click going no further.
+  // Set before the form shows.
+  bool DropsDown() const { return dropsDown_; }
+  void SetDropsDown(bool Value) { dropsDown_ = Value; }
   // The topic of the application's help that tells of the form.
   int HelpContext() const { return helpContext_; }
   void SetHelpContext(int Value) { helpContext_ = Value; }
@@ -133,6 +138,7 @@ class TCustomForm : public TCustomControl {
   TPosition position_ = poDesigned;
   TWindowState windowState_ = wsNormal;
   TFormStyle formStyle_ = fsNormal;
+  bool dropsDown_ = false;
   int helpContext_ = 0;
   TDragKind dragKind_ = dkDrag;
   TFormDock* dock_ = nullptr;

@@ -1,6 +1,7 @@
 #include "platform/windows/Host.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <map>
@@ -14,14 +15,34 @@ namespace qel {
 
 namespace {
 
-// A Qt top-level window showing one of our top-level windows.
+class HostWidget;
+std::map<TWinControl*, HostWidget*>& Hosts();
+
+// The Qt window of the window that owns Window: its ParentWindow's; else, for a window that
+// shows while a modal form runs (a drop-down list, a palette, a hint), the modal form's, as a
+// window that comes after the modal form stays enabled beside it. Null for none.
+QWidget* OwnerWidgetOf(const TWinControl* Window) {
+  if (Window->ParentWindow()) {
+    QWidget* owner = HostWidgetOf(Window->ParentWindow());
+    return owner ? owner->window() : nullptr;
+  }
+  const auto* form = dynamic_cast<const TCustomForm*>(Window);
+  return form && form->Modal() ? nullptr : QApplication::activeModalWidget();
+}
+
+// A Qt top-level window showing one of our top-level windows. A window with an owner is a Qt
+// child of the owner's Qt window: it stays above the owner, and a modal owner lets it take the
+// mouse and the keys.
 class HostWidget : public TWindowWidget {
  public:
-  explicit HostWidget(TWinControl* window) : window_(window) {
+  explicit HostWidget(TWinControl* window) : TWindowWidget(OwnerWidgetOf(window)), window_(window) {
     // Tool windows with a caption float above the application in a frame of their own; those
     // without one (hints) float without a frame and never take the focus from the form.
     const bool captioned = (window->WindowStyle() & WS_CAPTION) == WS_CAPTION;
-    if ((window->WindowExStyle() & WS_EX_TOOLWINDOW) && captioned) {
+    auto* form = dynamic_cast<TCustomForm*>(window);
+    if (form && form->DropsDown()) {
+      setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+    } else if ((window->WindowExStyle() & WS_EX_TOOLWINDOW) && captioned) {
       setWindowFlags(Qt::Tool);
     } else if (window->WindowExStyle() & WS_EX_TOOLWINDOW) {
       setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
@@ -30,10 +51,16 @@ class HostWidget : public TWindowWidget {
     } else {
       setWindowFlags((window->WindowExStyle() & WS_EX_DLGMODALFRAME) ? Qt::Dialog : Qt::Window);
     }
-    if (window->WindowExStyle() & WS_EX_TOPMOST) setWindowFlag(Qt::WindowStaysOnTopHint);
+    if ((window->WindowExStyle() & WS_EX_TOPMOST) && windowType() != Qt::Popup) setWindowFlag(Qt::WindowStaysOnTopHint);
     // A modal form keeps the input of the application's other windows while it shows.
-    if (auto* form = dynamic_cast<TCustomForm*>(window); form && form->Modal()) setWindowModality(Qt::ApplicationModal);
+    if (form && form->Modal()) setWindowModality(Qt::ApplicationModal);
     Retitle();
+  }
+
+  // An owned window's Qt window goes with its owner's.
+  ~HostWidget() override {
+    auto& hosts = Hosts();
+    for (auto it = hosts.begin(); it != hosts.end();) it = it->second == this ? hosts.erase(it) : std::next(it);
   }
 
   void Retitle() {
@@ -81,6 +108,12 @@ class HostWidget : public TWindowWidget {
     QPainter p(this);
     for (const QRect& bare : e->region() - window_->WindowArea()) p.fillRect(bare, Qt::white);
     RunGuarded([&] { window_->PaintTo(p, 0, 0); });
+  }
+
+  // A popup closes at a press outside it, and the press goes no further.
+  void mousePressEvent(QMouseEvent* e) override {
+    if (windowType() == Qt::Popup && !rect().contains(e->position().toPoint())) close();
+    else TWindowWidget::mousePressEvent(e);
   }
 
   // The user or the window manager moved or sized the window: the form takes its new place, so

@@ -174,5 +174,27 @@ TEST_F(Registration, PublishedPropertiesReadAndWriteAsText) {
   EXPECT_TRUE(PublishedProperties("TQelRichEdit").empty());
 }
 
+// Every published setting of the print component that is a plain value has its row, and the
+// row shows the component's value.
+TEST_F(Registration, PrintComponentRowsAreItsPublishedSettings) {
+  QStringList rows;
+  for (const TPublishedProperty& row : PublishedProperties("TQelPrint")) rows << row.Name;
+  for (const char* name :
+       {"PageSize", "PageWidth", "PageHeight", "Orientation", "TitleRows", "FooterRows", "TitleColumns",
+        "FooterColumns", "HorzAutoCenter", "VertAutoCenter", "ColorPrinter", "DocumentName", "ShowProgress",
+        "ModalPreview", "DisablePrint", "HorzSpaceToBreak", "VertSpaceToBreak", "PageColumns", "DirectToPrinter",
+        "PrintZoom", "PrintGridLine", "AutoFillPageFooter", "Name"})
+    EXPECT_TRUE(rows.contains(QString::fromLatin1(name))) << name << " has no row";
+  TQelPrint print(nullptr);
+  print.HorzSpaceToBreak = 150;
+  print.SetDirectToPrinter(true);
+  EXPECT_EQ(Editor(print, "HorzSpaceToBreak")->GetValue(), QStringLiteral("150"));
+  Editor(print, "PageColumns")->SetValue("2");
+  EXPECT_EQ(print.PageColumns, 2);
+  Editor(print, "AutoFillPageFooter")->SetValue("True");
+  EXPECT_TRUE(print.AutoFillPageFooter);
+  EXPECT_EQ(Editor(print, "DirectToPrinter")->GetValue(), QStringLiteral("True"));
+}
+
 }  // namespace
 }  // namespace qel::testing

@@ -10,13 +10,18 @@
 
 #include "JourneyWindow.h"
 #include "ScreenInput.h"
+#include "designer/ColorForm.h"
 #include "designer/DesignGrid.h"
+#include "designer/DropDownButton.h"
 #include "graphics/QelFlatCombo.h"
 #include "designer/InspForm.h"
+#include "designer/PopupLb.h"
 #include "designer/PropertyList.h"
+#include "grid/editing/EntityStyleTables.h"
 #include "platform/controls/PageControls.h"
 #include "platform/controls/SpeedButtons.h"
 #include "platform/controls/ToolBar.h"
+#include "platform/printing/Printers.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Host.h"
@@ -24,13 +29,6 @@
 
 namespace qel::journeys {
 namespace {
-
-// A point of a control of the designer as a point of the designer's own window. Keys go to that
-// window, where the person clicked last; the inspector window floats beside it.
-QPoint OnDesigner(TfrmDesign& D, TControl* Control, TPoint At) {
-  const TPoint screen = Control->ClientToScreen(At);
-  return QPoint(screen.X - D.Left(), screen.Y - D.Top());
-}
 
 struct DesignerJourney {
   DesignerJourney() : w(1, 360, 240) {
@@ -51,51 +49,63 @@ struct DesignerJourney {
     MessageBoxService().Reset();
   }
   // Opens the designer and lets Work use it while it shows.
-  bool design(const std::function<void(TfrmDesign&, QWidget&)>& Work) {
+  bool design(const std::function<void(TfrmDesign&)>& Work) {
     // The designer's own dialogs, were any to open, close as cancelled.
     ModalFormService().Handler = [&](TCustomForm* form) {
       auto* designer = dynamic_cast<TfrmDesign*>(form);
       if (!designer) return;
       JourneyWindow::pause();
-      QWidget* window = HostWidgetOf(designer->Handle());
-      ASSERT_NE(window, nullptr) << "the designer shows no window";
-      Work(*designer, *window);
+      ASSERT_NE(HostWidgetOf(designer->Handle()), nullptr) << "the designer shows no window";
+      Work(*designer);
     };
     return w.grid().DesignCells(true, QString());
   }
-  static void click(TfrmDesign& D, QWidget& Window, TControl* Control, TPoint At, Qt::KeyboardModifiers Keys = {}) {
-    QTest::mouseClick(&Window, Qt::LeftButton, Keys, OnDesigner(D, Control, At));
+  // Clicks at points of the screen: the window on top there takes them, be it the designer
+  // or the inspector floating above it. Keys go to the window the person clicked last.
+  static void click(TControl* Control, TPoint At, Qt::KeyboardModifiers Keys = {}) {
+    screen::Click(screen::PointOf(Control, At), Keys);
     JourneyWindow::pause();
   }
-  static void clickCell(TfrmDesign& D, QWidget& Window, int Row, int Col, Qt::KeyboardModifiers Keys = {}) {
+  static void clickCell(TfrmDesign& D, int Row, int Col, Qt::KeyboardModifiers Keys = {}) {
     const TRect r = D.QelGrid1->GetCellRect(Row, Col);
-    click(D, Window, D.QelGrid1, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, Keys);
+    click(D.QelGrid1, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}, Keys);
   }
-  static void clickMiddle(TfrmDesign& D, QWidget& Window, TControl* Control) {
-    click(D, Window, Control, {Control->Width() / 2 - 3, Control->Height() / 2});
+  static void clickMiddle(TControl* Control) { click(Control, {Control->Width() / 2 - 3, Control->Height() / 2}); }
+  static void key(Qt::Key Key, Qt::KeyboardModifiers Keys = {}) {
+    screen::Key(Key, Keys);
+    JourneyWindow::settle();
   }
-  // A click on the floating inspector window, at a client point of one of its controls.
-  static void clickInspector(TfrmDesign& D, TControl* Control, TPoint At) {
-    QWidget* window = HostWidgetOf(D.frmInspForm->Handle());
-    ASSERT_NE(window, nullptr) << "the inspector shows no window";
-    const TPoint screen = Control->ClientToScreen(At);
-    QTest::mouseClick(window, Qt::LeftButton, {}, window->mapFromGlobal(QPoint(screen.X, screen.Y)));
-    JourneyWindow::pause();
-  }
-  // Picks a tab of the inspector, then a row of its page by name, and types Text and Enter (or
-  // the key Finish).
-  static void typeIntoRow(TfrmDesign& D, int Tab, TInspector* Page, const QString& Row, const char* Text,
-                          Qt::Key Finish = Qt::Key_Return) {
+  // Picks a tab of the inspector, then a row of its page by name, at X in the row.
+  static void clickRow(TfrmDesign& D, int Tab, TInspector* Page, const QString& Row, int X = 30) {
     const TRect tab = D.frmInspForm->PageControl1->TabRect(Tab);
-    clickInspector(D, D.frmInspForm->PageControl1, {(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2});
+    click(D.frmInspForm->PageControl1, {(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2});
     int index = 0;
     while (index < Page->GetCount() && Page->PropName(index) != Row) ++index;
     ASSERT_LT(index, Page->GetCount()) << "no row " << Row.toStdString();
-    clickInspector(D, Page, {30, Page->ScrollOffset() + index * Page->RowHeight() + 8});
-    QWidget* window = HostWidgetOf(D.frmInspForm->Handle());
-    QTest::keyClicks(window, Text);
-    QTest::keyClick(window, Finish);
-    JourneyWindow::settle();
+    click(Page, {X, Page->ScrollOffset() + index * Page->RowHeight() + 8});
+  }
+  // Types Text into a row and takes it with Enter (or the key Finish).
+  static void typeIntoRow(TfrmDesign& D, int Tab, TInspector* Page, const QString& Row, const char* Text,
+                          Qt::Key Finish = Qt::Key_Return) {
+    clickRow(D, Tab, Page, Row);
+    screen::Type(QString::fromUtf8(Text));
+    key(Finish);
+  }
+  // Drops a row's list of choices with its button and clicks Item in it; an empty Item picks
+  // the one below the current choice. Returns the item picked.
+  static QString pickFromRow(TfrmDesign& D, int Tab, TInspector* Page, const QString& Row, const QString& Item) {
+    clickRow(D, Tab, Page, Row, Page->NameWidth() + 30);
+    EXPECT_EQ(Page->PropName(Page->ItemIndex()), Row) << "the click missed the row";
+    EXPECT_TRUE(Page->DropDownPanel->Visible()) << Row.toStdString() << " has no list";
+    clickMiddle(Page->DropDownPanel);
+    TPopupListBox& list = *Page->DropList;
+    EXPECT_TRUE(list.Visible()) << "the list of " << Row.toStdString() << " did not drop";
+    const int index = Item.isEmpty() ? list.ItemIndex() + 1 : list.Items()->IndexOf(Item);
+    EXPECT_GE(index, list.TopIndex()) << Item.toStdString() << " is not in the list's view";
+    const TRect r = list.ItemRect(index);
+    click(&list, {10, (r.Top + r.Bottom) / 2});
+    EXPECT_FALSE(list.Visible());
+    return list.Items()->Strings(index);
   }
 
   QTemporaryDir folder;
@@ -105,24 +115,22 @@ struct DesignerJourney {
 
 TEST(DesignerJourney, FrameBoldMergeTypeAndOkChangeTheGrid) {
   DesignerJourney j;
-  const bool ok = j.design([&](TfrmDesign& d, QWidget& window) {
+  const bool ok = j.design([&](TfrmDesign& d) {
     // Select B2:C3 with the mouse: a click, then a shift-click. The first click on the window
     // makes it the active one.
-    DesignerJourney::clickCell(d, window, 3, 3);
-    DesignerJourney::clickCell(d, window, 1, 1);
-    DesignerJourney::clickCell(d, window, 2, 2, Qt::ShiftModifier);
+    DesignerJourney::clickCell(d, 3, 3);
+    DesignerJourney::clickCell(d, 1, 1);
+    DesignerJourney::clickCell(d, 2, 2, Qt::ShiftModifier);
     EXPECT_EQ(d.QelGrid1->GetSelectionArea(), TRect(1, 1, 2, 2));
-    DesignerJourney::clickMiddle(d, window, d.btnAllFrame);
-    DesignerJourney::clickMiddle(d, window, d.btnBold);
-    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
-    JourneyWindow::settle();
+    DesignerJourney::clickMiddle(d.btnAllFrame);
+    DesignerJourney::clickMiddle(d.btnBold);
+    DesignerJourney::key(Qt::Key_M, Qt::ControlModifier);
     EXPECT_EQ(d.QelGrid1->Cells(1, 1)->Rows(), 2);
     // Type into the first cell and take it with Enter.
-    DesignerJourney::clickCell(d, window, 0, 3);
-    QTest::keyClicks(&window, "sum");
-    QTest::keyClick(&window, Qt::Key_Return);
-    JourneyWindow::settle();
-    DesignerJourney::clickMiddle(d, window, d.btnOK);
+    DesignerJourney::clickCell(d, 0, 3);
+    screen::Type("sum");
+    DesignerJourney::key(Qt::Key_Return);
+    DesignerJourney::clickMiddle(d.btnOK);
   });
   EXPECT_TRUE(ok);
   TQelGrid& g = j.w.grid();
@@ -137,11 +145,11 @@ TEST(DesignerJourney, FrameBoldMergeTypeAndOkChangeTheGrid) {
 
 TEST(DesignerJourney, CancelAndNoLeaveTheGridAsItWas) {
   DesignerJourney j;
-  const bool ok = j.design([&](TfrmDesign& d, QWidget& window) {
-    DesignerJourney::clickCell(d, window, 0, 0);
-    DesignerJourney::clickMiddle(d, window, d.btnFrame);
+  const bool ok = j.design([&](TfrmDesign& d) {
+    DesignerJourney::clickCell(d, 0, 0);
+    DesignerJourney::clickMiddle(d.btnFrame);
     MessageBoxService().ScriptAnswers({IDNO});
-    DesignerJourney::clickMiddle(d, window, d.btnCancel);
+    DesignerJourney::clickMiddle(d.btnCancel);
   });
   EXPECT_FALSE(ok);
   ASSERT_EQ(MessageBoxService().Log().size(), 1u);
@@ -154,32 +162,30 @@ TEST(DesignerJourney, CancelAndNoLeaveTheGridAsItWas) {
 TEST(DesignerJourney, AMergeAndATypedTextAreTakenBack) {
   DesignerJourney j;
   Popups popups;
-  const bool ok = j.design([&](TfrmDesign& d, QWidget& window) {
-    DesignerJourney::clickCell(d, window, 3, 3);
-    DesignerJourney::clickCell(d, window, 1, 1);
-    DesignerJourney::clickCell(d, window, 2, 2, Qt::ShiftModifier);
-    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
-    JourneyWindow::settle();
+  const bool ok = j.design([&](TfrmDesign& d) {
+    DesignerJourney::clickCell(d, 3, 3);
+    DesignerJourney::clickCell(d, 1, 1);
+    DesignerJourney::clickCell(d, 2, 2, Qt::ShiftModifier);
+    DesignerJourney::key(Qt::Key_M, Qt::ControlModifier);
     ASSERT_EQ(d.QelGrid1->Cells(1, 1)->Rows(), 2);
-    DesignerJourney::clickCell(d, window, 1, 1);
+    DesignerJourney::clickCell(d, 1, 1);
     PickFromMenu(QStringLiteral("取消合并(&U)"), [&] {
-      QTest::keyClick(&window, Qt::Key_E, Qt::AltModifier);
+      screen::Key(Qt::Key_E, Qt::AltModifier);
       JourneyWindow::pause();
     });
     EXPECT_EQ(d.QelGrid1->Cells(1, 1)->Rows(), 1);
     // Merged again, and taken back from the grid's own menu, opened by a right click.
-    DesignerJourney::clickCell(d, window, 2, 2, Qt::ShiftModifier);
-    QTest::keyClick(&window, Qt::Key_M, Qt::ControlModifier);
-    JourneyWindow::settle();
+    DesignerJourney::clickCell(d, 2, 2, Qt::ShiftModifier);
+    DesignerJourney::key(Qt::Key_M, Qt::ControlModifier);
     ASSERT_EQ(d.QelGrid1->Cells(1, 1)->Rows(), 2);
     PickFromMenu(QStringLiteral("取消合并(&U)"), [&] {
       const TRect r = d.QelGrid1->GetCellRect(1, 1);
-      QTest::mouseClick(&window, Qt::RightButton, {}, OnDesigner(d, d.QelGrid1, {r.Left + 5, r.Top + 5}));
+      screen::Click(screen::PointOf(d.QelGrid1, {r.Left + 5, r.Top + 5}), {}, Qt::RightButton);
       JourneyWindow::pause();
     });
     EXPECT_EQ(d.QelGrid1->Cells(1, 1)->Rows(), 1);
     DesignerJourney::typeIntoRow(d, 0, d.CellPage(), "Text", "typed", Qt::Key_Escape);
-    DesignerJourney::clickMiddle(d, window, d.btnOK);
+    DesignerJourney::clickMiddle(d.btnOK);
   });
   EXPECT_TRUE(ok);
   TQelGrid& g = j.w.grid();
@@ -192,15 +198,20 @@ TEST(DesignerJourney, GridAndReportTabsChangeTheGridAndItsPrintSettings) {
   DesignerJourney j;
   TQelPrint print(nullptr);
   print.SetQelGrid(&j.w.grid());
-  const bool ok = j.design([&](TfrmDesign& d, QWidget& window) {
-    // The first click on the designer starts it: the inspector window shows.
-    DesignerJourney::clickCell(d, window, 1, 1);
+  const bool ok = j.design([&](TfrmDesign& d) {
+    // The first click on the designer starts it: the inspector window shows above it, and
+    // stays above it when the designer takes a click.
+    DesignerJourney::clickCell(d, 1, 1);
+    QWindow* inspector = HostWidgetOf(d.frmInspForm->Handle())->windowHandle();
+    EXPECT_EQ(screen::WindowAt(screen::MiddleOf(d.frmInspForm)), inspector) << "the inspector is behind the designer";
     MessageBoxService().ScriptAnswers({IDYES});
     DesignerJourney::typeIntoRow(d, 2, d.GridPage(), "Cols", "7");
     EXPECT_EQ(d.QelGrid1->Cols(), 7);
     DesignerJourney::typeIntoRow(d, 3, d.ReportPage(), "FooterRows", "1");
     EXPECT_EQ(d.DesignPrint->FooterRows, 1);
-    DesignerJourney::clickMiddle(d, window, d.btnOK);
+    DesignerJourney::clickCell(d, 2, 0);
+    EXPECT_EQ(screen::WindowAt(screen::MiddleOf(d.frmInspForm)), inspector) << "the inspector is behind the designer";
+    DesignerJourney::clickMiddle(d.btnOK);
   });
   EXPECT_TRUE(ok);
   ASSERT_EQ(MessageBoxService().Log().size(), 1u);
@@ -249,6 +260,57 @@ TEST(DesignerJourney, TheFontBoxesShowTheCellsFontAndTakeTypedValues) {
     EXPECT_EQ(j.w.grid().Cells(1, col)->Font()->Size(), 14) << col;
   }
   EXPECT_EQ(j.w.grid().Cells(3, 3)->Font()->Name(), QStringLiteral("Arial"));
+// The demo's invoice in the designer, under a window manager as a person sees it: column B
+// takes a colour from the inspector's list, its item lines another from the tool bar's
+// palette, and the page A3 from the Report page; the palette closes with the click on a swatch
+// and with Esc, after which the next click reaches the designer. OK gives the grid and its
+// print settings all of it.
+TEST(DesignerJourney, TheInvoiceTakesColoursFromTheInspectorAndThePaletteAndAnA3Page) {
+  DesignerJourney j;
+  j.w.grid().LoadFromFile(QStringLiteral(QEL_TEST_DATA "/qld/invoice.qld"));
+  TQelPrint print(nullptr);
+  print.SetQelGrid(&j.w.grid());
+  constexpr int FirstLine = 3;
+  TColor listColor = 0;
+  TColor swatchColor = 0;
+  const bool ok = j.design([&](TfrmDesign& d) {
+    DesignerJourney::clickCell(d, FirstLine, 1);
+    // Column B's BackColor: the Column tab, the row's list dropped, a colour clicked.
+    const QString name = DesignerJourney::pickFromRow(d, 1, d.ColumnPage(), "BackColor", QString());
+    ASSERT_TRUE(ColorOfName(name, listColor)) << name.toStdString();
+    EXPECT_EQ(d.QelGrid1->Columns(1)->BackColor(), listColor);
+    // The first two item lines of column B: selected, the palette dropped from the tool bar's
+    // fill-colour button, a swatch clicked.
+    DesignerJourney::clickCell(d, FirstLine, 1);
+    DesignerJourney::clickCell(d, FirstLine + 1, 1, Qt::ShiftModifier);
+    TColorButton& fill = *d.BackColorButton;
+    TfrmColor& palette = *fill.Popup();
+    DesignerJourney::click(&fill, {fill.Width() - 4, fill.Height() / 2});
+    ASSERT_TRUE(palette.Visible()) << "the palette did not drop";
+    swatchColor = PresetColors()[9];
+    ASSERT_NE(swatchColor, listColor);
+    DesignerJourney::clickMiddle(palette.Swatches[9]);
+    EXPECT_FALSE(palette.Visible()) << "the palette stays open after the click on a swatch";
+    EXPECT_EQ(d.QelGrid1->Cells(FirstLine + 1, 1)->BackColor(), swatchColor);
+    // Dropped again and closed with Esc: the next click lands on the designer's grid.
+    DesignerJourney::click(&fill, {fill.Width() - 4, fill.Height() / 2});
+    ASSERT_TRUE(palette.Visible());
+    DesignerJourney::key(Qt::Key_Escape);
+    EXPECT_FALSE(palette.Visible()) << "Esc leaves the palette open";
+    DesignerJourney::clickCell(d, FirstLine + 2, 2);
+    EXPECT_EQ(d.QelGrid1->Row(), FirstLine + 2) << "the click after Esc went nowhere";
+    EXPECT_EQ(d.QelGrid1->Col(), 2);
+    // The paper: the Report tab, the PageSize row's list, A3.
+    EXPECT_EQ(DesignerJourney::pickFromRow(d, 3, d.ReportPage(), "PageSize", "A3"), QStringLiteral("A3"));
+    DesignerJourney::clickMiddle(d.btnOK);
+  });
+  EXPECT_TRUE(ok);
+  TQelGrid& g = j.w.grid();
+  EXPECT_EQ(g.Columns(1)->BackColor(), listColor);
+  EXPECT_EQ(g.Cells(FirstLine, 1)->BackColor(), swatchColor);
+  EXPECT_EQ(g.Cells(FirstLine + 1, 1)->BackColor(), swatchColor);
+  EXPECT_EQ(print.PageSize(), DMPAPER_A3);
+  print.SetQelGrid(nullptr);
 }
 
 }  // namespace

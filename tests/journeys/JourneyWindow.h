@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "ScreenInput.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/windows/Clock.h"
@@ -143,12 +144,16 @@ class JourneyWindow {
 };
 
 // A click of the mouse on a point of a control of a form (or of another top-level window, a
-// drop-down list) that shows in a Qt window of its own.
+// drop-down list) that shows in a Qt window of its own. The click lands at that point of the
+// screen: the form must show on top there.
 inline void ClickOnForm(TWinControl& Form, TControl* Control, TPoint At) {
   QWidget* window = HostWidgetOf(Form.Handle());
   ASSERT_NE(window, nullptr) << "the window shows in no Qt window";
-  const TPoint screen = Control->ClientToScreen(At);
-  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(screen.X - Form.Left(), screen.Y - Form.Top()));
+  // A person waits for the window to show where the window manager placed it.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return screen::WindowAt(screen::PointOf(Control, At)) == window->windowHandle(); }, 2000))
+      << "another window covers the form there";
+  screen::Click(screen::PointOf(Control, At));
   JourneyWindow::pause();
 }
 inline void ClickMiddle(TWinControl& Form, TControl* Control) {

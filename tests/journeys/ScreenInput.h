@@ -25,9 +25,15 @@ inline QPoint PointOf(const TControl* Control, TPoint Client) {
 inline QPoint MiddleOf(const TControl* Control) { return PointOf(Control, {Control->Width() / 2, Control->Height() / 2}); }
 
 // The top-level window on top at a point of the screen, or nullptr where none of ours shows.
-inline QWindow* WindowAt(QPoint At) { return QGuiApplication::topLevelAt(At); }
-// The widget a person sees at a point of the screen, or nullptr.
-inline QWidget* WidgetAt(QPoint At) { return QApplication::widgetAt(At); }
+// The offscreen platform's screen is smaller than the one the platform's test mode reports, and
+// it stacks the windows in the order they were made: there they are searched in that order.
+inline QWindow* WindowAt(QPoint At) {
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) return QGuiApplication::topLevelAt(At);
+  const QWindowList windows = QGuiApplication::topLevelWindows();
+  for (auto it = windows.crbegin(); it != windows.crend(); ++it)
+    if ((*it)->isVisible() && (*it)->geometry().contains(At)) return *it;
+  return nullptr;
+}
 
 // Runs what the input caused; on a real window system the server's answers too.
 inline void Settle() {
