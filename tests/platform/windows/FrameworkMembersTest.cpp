@@ -14,36 +14,38 @@
 namespace qel::testing {
 namespace {
 
-// Two probes side by side on a shown form, each logging the drag events that reach it.
+// Two controls side by side on a shown form, each logging the drag events that reach it.
 class DragTest : public ::testing::Test {
  protected:
   DragTest() {
-    shown.probe->SetName(QStringLiteral("source"));
-    target = new Probe(shown.form.get());
-    target->SetName(QStringLiteral("target"));
-    target->SetParent(shown.form.get());
-    target->SetBounds(150, 10, 100, 80);
-    Hook(shown.probe);
-    Hook(target);
+    form->SetBounds(100, 50, 300, 200);
+    source = Add(QStringLiteral("source"), 10);
+    target = Add(QStringLiteral("target"), 150);
+    form->Show();
     driver.pump();
   }
 
-  void Hook(Probe* p) {
-    const QString name = p->Name();
-    p->OnStartDrag = [this, name](TObject*, TDragObject*&) { log << name + " start"; };
-    p->OnEndDrag = [this, name](TObject*, TObject* to, int x, int y) {
+  TCustomControl* Add(const QString& name, int left) {
+    auto* c = new TCustomControl(form.get());
+    c->SetName(name);
+    c->SetParent(form.get());
+    c->SetBounds(left, 10, 100, 80);
+    c->OnStartDrag = [this, name](TObject*, TDragObject*&) { log << name + " start"; };
+    c->OnEndDrag = [this, name](TObject*, TObject* to, int x, int y) {
       log << QStringLiteral("%1 end %2 %3,%4").arg(name, NameOf(to)).arg(x).arg(y);
     };
-    p->OnClick = [this, name](TObject*) { log << name + " click"; };
+    c->OnClick = [this, name](TObject*) { log << name + " click"; };
+    c->OnMouseDown = [this, name](TObject*, TMouseButton, TShiftState, int, int) { log << name + " down"; };
+    return c;
   }
-  void Accepting(Probe* p, bool accept = true) {
-    const QString name = p->Name();
-    p->OnDragOver = [this, name, accept](TObject*, TObject* from, int x, int y, TDragState state, bool& ok) {
+  void Accepting(TControl* c, bool accept = true) {
+    const QString name = c->Name();
+    c->OnDragOver = [this, name, accept](TObject*, TObject* from, int x, int y, TDragState state, bool& ok) {
       static const char* states[] = {"enter", "leave", "move"};
       log << QStringLiteral("%1 over %2 %3 %4,%5").arg(name, NameOf(from), QLatin1String(states[state])).arg(x).arg(y);
       ok = accept;
     };
-    p->OnDragDrop = [this, name](TObject*, TObject* from, int x, int y) {
+    c->OnDragDrop = [this, name](TObject*, TObject* from, int x, int y) {
       log << QStringLiteral("%1 drop %2 %3,%4").arg(name, NameOf(from)).arg(x).arg(y);
     };
   }
@@ -54,24 +56,24 @@ class DragTest : public ::testing::Test {
   TCursor Cursor() const { return StandardCursorId(driver.cursor()); }
 
   Driver driver;
-  ShownForm shown;
-  Probe* target;
+  std::unique_ptr<TForm> form = std::make_unique<TForm>(nullptr);
+  TCustomControl* source;
+  TCustomControl* target;
   QStringList log;
 };
 
 TEST_F(DragTest, AnAutomaticDragCrossesTheControlsAndDropsWhereItIsAccepted) {
-  Probe* source = shown.probe;
   source->SetDragMode(dmAutomatic);
   Accepting(target);
   driver.press(source, 20, 20);
   EXPECT_TRUE(source->Dragging());
-  EXPECT_TRUE(source->events.isEmpty()) << "the drag takes the press";
   EXPECT_EQ(Cursor(), crNoDrop) << "the source itself has no OnDragOver";
   driver.moveScreen(target->ClientToScreen({5, 6}));
   EXPECT_EQ(Cursor(), crDrag);
   driver.moveScreen(target->ClientToScreen({30, 40}));
   driver.releaseScreen(target->ClientToScreen({30, 40}));
   EXPECT_FALSE(source->Dragging());
+  // The drag takes the press: the source never sees it.
   EXPECT_EQ(log, (QStringList{"source start", "target over source enter 5,6", "target over source move 30,40",
                               "target over source leave 30,40", "target drop source 30,40",
                               "source end target 30,40"}));
@@ -80,7 +82,6 @@ TEST_F(DragTest, AnAutomaticDragCrossesTheControlsAndDropsWhereItIsAccepted) {
 }
 
 TEST_F(DragTest, EscOrARefusingTargetEndsTheDragWithNoTarget) {
-  Probe* source = shown.probe;
   source->SetDragMode(dmAutomatic);
   for (const bool accept : {true, false}) {
     SCOPED_TRACE(accept);
@@ -99,25 +100,24 @@ TEST_F(DragTest, EscOrARefusingTargetEndsTheDragWithNoTarget) {
 }
 
 TEST_F(DragTest, AManualDragWaitsForTheThresholdAndAPlainClickStaysAClick) {
-  Probe* source = shown.probe;
   Accepting(target);
-  source->OnMouseDown = [source](TObject*, TMouseButton, TShiftState, int, int) { source->BeginDrag(false, 8); };
+  source->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) { source->BeginDrag(false, 8); };
+  // The press ends (a click) before the drag starts.
   driver.press(source, 20, 20);
   driver.move(source, 27, 27);  // under the threshold
-  EXPECT_EQ(log, (QStringList{"source start", "source click"}));
+  EXPECT_EQ(log, (QStringList{"source click", "source start"}));
   driver.release(source, 27, 27);
-  EXPECT_EQ(log, (QStringList{"source start", "source click", "source end nil 0,0"}));
+  EXPECT_EQ(log, (QStringList{"source click", "source start", "source end nil 0,0"}));
 
   log.clear();
   driver.press(source, 20, 20);
   driver.moveScreen(target->ClientToScreen({1, 2}));
   driver.releaseScreen(target->ClientToScreen({1, 2}));
-  EXPECT_EQ(log, (QStringList{"source start", "source click", "target over source enter 1,2",
+  EXPECT_EQ(log, (QStringList{"source click", "source start", "target over source enter 1,2",
                               "target over source leave 1,2", "target drop source 1,2", "source end target 1,2"}));
 }
 
 TEST_F(DragTest, ADragObjectOfTheApplicationsOwnIsTheSourceTheTargetsSee) {
-  Probe* source = shown.probe;
   TDragControlObject mine(source);
   source->OnStartDrag = [&mine](TObject*, TDragObject*& object) { object = &mine; };
   source->SetDragCursor(crHandPoint);
@@ -132,7 +132,6 @@ TEST_F(DragTest, ADragObjectOfTheApplicationsOwnIsTheSourceTheTargetsSee) {
 }
 
 TEST_F(DragTest, ASourceFreedWhileDraggingEndsTheDragQuietly) {
-  Probe* source = shown.probe;
   Accepting(target);
   source->BeginDrag(true);
   driver.moveScreen(target->ClientToScreen({3, 3}));
@@ -142,11 +141,10 @@ TEST_F(DragTest, ASourceFreedWhileDraggingEndsTheDragQuietly) {
   driver.moveScreen(target->ClientToScreen({9, 9}));
   driver.releaseScreen(target->ClientToScreen({9, 9}));
   EXPECT_TRUE(log.isEmpty()) << log.join(" | ").toStdString();
-  EXPECT_THROW(shown.form->BeginDrag(true), EInvalidOperation) << "a form drags only to a dock";
+  EXPECT_THROW(form->BeginDrag(true), EInvalidOperation) << "a form drags only to a dock";
 }
 
 TEST_F(DragTest, ADockDragStartsAndEndsTheDockEvents) {
-  Probe* source = shown.probe;
   source->SetDragKind(dkDock);
   source->OnStartDock = [this](TObject*, TDragDockObject*&) { log << "start dock"; };
   source->OnEndDock = [this](TObject*, TObject* to, int, int) { log << "end dock " + NameOf(to); };
