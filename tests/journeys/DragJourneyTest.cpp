@@ -1,12 +1,20 @@
 // A person drags a cell's text from one grid to another in the same window, and thinks better
 // of a second drag with Esc.
-#include <QTest>
 #include <gtest/gtest.h>
 
 #include "JourneyWindow.h"
+#include "ScreenInput.h"
 
 namespace qel::journeys {
 namespace {
+
+namespace screen = qel::journeys::screen;
+
+// The middle of a grid's cell on the screen.
+QPoint CellOnScreen(TQelGrid& Grid, int Row, int Col) {
+  const TRect r = Grid.GetCellRect(Row, Col);
+  return screen::PointOf(&Grid, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+}
 
 // The pixels of a grid's cell as the window shows it.
 QImage CellShot(JourneyWindow& w, int Grid, int Row, int Col) {
@@ -37,37 +45,31 @@ TEST(DragJourney, ACellsTextDraggedToTheOtherGridLandsInTheCellDroppedOn) {
   JourneyWindow::settle();
   const QImage emptyCell = CellShot(w, 1, 2, 3);
 
-  // The press on the first grid's cell and the moves over the second one all go to the widget
-  // pressed, as Qt delivers them while the button is held.
-  QWidget* pressed = w.host(0);
-  const QPoint start = w.cellPoint(1, 1, 0);
-  const QPoint over = pressed->mapFromGlobal(w.host(1)->mapToGlobal(w.cellPoint(2, 3, 1)));
-  QTest::mousePress(pressed, Qt::LeftButton, Qt::NoModifier, start);
-  for (int i = 1; i <= 4; ++i) {
-    const QPoint p = start + (over - start) * i / 4;
-    QMouseEvent move(QEvent::MouseMove, p, pressed->mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(pressed, &move);
-    JourneyWindow::settle();
-  }
-  EXPECT_EQ(pressed->cursor().shape(), Qt::DragCopyCursor) << "the second grid accepts the drag";
-  QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, over);
+  // Pressed on the first grid's cell, the mouse moves over the second grid's cell; the first
+  // grid's widget keeps the mouse while the button is down, and shows the drag cursor.
+  const QPoint start = CellOnScreen(from, 1, 1);
+  const QPoint over = CellOnScreen(to, 2, 3);
+  screen::MoveTo(start);
+  screen::Press(start);
+  for (int i = 1; i <= 4; ++i) screen::MoveTo(start + (over - start) * i / 4);
+  EXPECT_EQ(w.host(0)->cursor().shape(), Qt::DragCopyCursor) << "the second grid accepts the drag";
+  screen::Release(over);
   JourneyWindow::pause();
   EXPECT_EQ(to.GetCellText(2, 3), QStringLiteral("苹果"));
   EXPECT_NE(CellShot(w, 1, 2, 3), emptyCell) << "the cell shows the text dropped";
   EXPECT_EQ(ends, std::vector<bool>{true});
 
   // A second drag, cancelled with Esc over the second grid's next cell, changes nothing.
-  const QPoint next = pressed->mapFromGlobal(w.host(1)->mapToGlobal(w.cellPoint(3, 3, 1)));
-  QTest::mousePress(pressed, Qt::LeftButton, Qt::NoModifier, start);
-  QMouseEvent move(QEvent::MouseMove, next, pressed->mapToGlobal(next), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(pressed, &move);
-  JourneyWindow::settle();
-  w.key(Qt::Key_Escape);
-  QTest::mouseRelease(pressed, Qt::LeftButton, Qt::NoModifier, next);
+  const QPoint next = CellOnScreen(to, 3, 3);
+  screen::Press(start);
+  screen::MoveTo((start + next) / 2);
+  screen::MoveTo(next);
+  screen::Key(Qt::Key_Escape);
+  screen::Release(next);
   JourneyWindow::pause();
   EXPECT_EQ(to.GetCellText(3, 3), QString());
   EXPECT_EQ(ends, (std::vector<bool>{true, false}));
-  EXPECT_NE(pressed->cursor().shape(), Qt::ForbiddenCursor);
+  EXPECT_NE(w.host(0)->cursor().shape(), Qt::DragCopyCursor);
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ TEST_F(DragTest, AManualDragWaitsForTheThresholdAndAPlainClickStaysAClick) {
   EXPECT_EQ(log, (QStringList{"source click", "source start", "source end nil 0,0"}));
 
   log.clear();
+  driver.advance(1000);  // no double click
   driver.press(source, 20, 20);
   driver.moveScreen(target->ClientToScreen({1, 2}));
   driver.releaseScreen(target->ClientToScreen({1, 2}));
@@ -255,9 +256,10 @@ TEST(ContextPopupTest, TheEventComesFirstAndMayKeepTheMenuShut) {
   EXPECT_EQ(menu.PopupComponent(), probe);
   // The menu key asks from the keyboard: no mouse position, the menu at the top-left corner.
   driver.focus(probe);
+  OpenedPopups().clear();
   driver.key(VK_APPS);
   EXPECT_EQ(seen, (QStringList{"30,20", "30,20", "-1,-1"}));
-  ASSERT_EQ(OpenedPopups().size(), 2u);
+  ASSERT_EQ(OpenedPopups().size(), 1u);
   EXPECT_EQ(menu.PopupPoint(), probe->ClientToScreen({0, 0}));
   OpenedPopups().clear();
 }
