@@ -79,6 +79,62 @@ TPublishedProperty NameRow() {
   return p;
 }
 
+// The standard cursors by name, as the inspector lists them.
+const std::pair<const char*, TCursor> CursorNames[] = {
+    {"crDefault", crDefault},     {"crNone", crNone},         {"crArrow", crArrow},       {"crCross", crCross},
+    {"crIBeam", crIBeam},         {"crSizeNESW", crSizeNESW}, {"crSizeNS", crSizeNS},     {"crSizeNWSE", crSizeNWSE},
+    {"crSizeWE", crSizeWE},       {"crUpArrow", crUpArrow},   {"crHourGlass", crHourGlass}, {"crDrag", crDrag},
+    {"crNoDrop", crNoDrop},       {"crHSplit", crHSplit},     {"crVSplit", crVSplit},     {"crNo", crNo},
+    {"crAppStart", crAppStart},   {"crHandPoint", crHandPoint}, {"crSizeAll", crSizeAll}};
+
+// DragCursor as an enumeration of the cursor names; a cursor of the application's own shows
+// no name.
+TPublishedProperty DragCursorRow() {
+  TPublishedProperty p;
+  p.Name = QStringLiteral("DragCursor");
+  p.Kind = pkEnumeration;
+  for (const auto& [name, id] : CursorNames) p.Values << QString::fromLatin1(name);
+  p.Get = [](TComponent& c) {
+    const TCursor cursor = dynamic_cast<TControl&>(c).DragCursor();
+    const auto* at = std::find_if(std::begin(CursorNames), std::end(CursorNames),
+                                  [cursor](const auto& entry) { return entry.second == cursor; });
+    return Variant(at == std::end(CursorNames) ? -1 : int(at - std::begin(CursorNames)));
+  };
+  p.Set = [](TComponent& c, const Variant& v) {
+    dynamic_cast<TControl&>(c).SetDragCursor(CursorNames[v.ToInteger()].second);
+  };
+  return p;
+}
+
+TPublishedProperty AnchorsRow() {
+  TPublishedProperty p;
+  p.Name = QStringLiteral("Anchors");
+  p.Kind = pkSet;
+  p.Values = {QStringLiteral("akLeft"), QStringLiteral("akTop"), QStringLiteral("akRight"), QStringLiteral("akBottom")};
+  p.Get = [](TComponent& c) { return Variant(int(dynamic_cast<TControl&>(c).Anchors().Bits())); };
+  p.Set = [](TComponent& c, const Variant& v) {
+    dynamic_cast<TControl&>(c).SetAnchors(TAnchors::FromBits(std::uint32_t(v.ToInteger())));
+  };
+  return p;
+}
+
+// Constraints shows as its four bounds, each a row of its own.
+TPublishedProperty ConstraintRow(const char* Name, int (TSizeConstraints::*Get)() const,
+                                 void (TSizeConstraints::*Set)(int)) {
+  TPublishedProperty p;
+  p.Name = QStringLiteral("Constraints.") + QLatin1String(Name);
+  p.Kind = pkInteger;
+  p.Get = [Get](TComponent& c) { return Variant((dynamic_cast<TControl&>(c).Constraints().*Get)()); };
+  p.Set = [Set](TComponent& c, const Variant& v) {
+    try {
+      (dynamic_cast<TControl&>(c).Constraints().*Set)(v.ToInteger());
+    } catch (const EInvalidOperation&) {
+      InvalidValue();
+    }
+  };
+  return p;
+}
+
 std::vector<TPublishedProperty> PublishedGridProperties() {
   TPublishedProperty about;
   about.Name = QStringLiteral("About");
@@ -86,12 +142,22 @@ std::vector<TPublishedProperty> PublishedGridProperties() {
   about.Get = [](TComponent&) { return Variant(QString()); };
   std::vector<TPublishedProperty> rows{
       about,
+      AnchorsRow(),
       Row<TControl, TColor>("Color", pkColor, &TControl::Color, &TControl::SetColor),
       Row<TCustomQelGrid, int>("Cols", pkInteger, &TCustomQelGrid::Cols, &TCustomQelGrid::SetCols),
+      ConstraintRow("MaxHeight", &TSizeConstraints::MaxHeight, &TSizeConstraints::SetMaxHeight),
+      ConstraintRow("MaxWidth", &TSizeConstraints::MaxWidth, &TSizeConstraints::SetMaxWidth),
+      ConstraintRow("MinHeight", &TSizeConstraints::MinHeight, &TSizeConstraints::SetMinHeight),
+      ConstraintRow("MinWidth", &TSizeConstraints::MinWidth, &TSizeConstraints::SetMinWidth),
       Row<TCustomQelGrid, int>("DefaultColWidth", pkInteger, &TCustomQelGrid::DefaultColWidth,
                                &TCustomQelGrid::SetDefaultColWidth),
       Row<TCustomQelGrid, int>("DefaultRowHeight", pkInteger, &TCustomQelGrid::DefaultRowHeight,
                                &TCustomQelGrid::SetDefaultRowHeight),
+      DragCursorRow(),
+      Row<TControl, TDragKind>("DragKind", pkEnumeration, &TControl::DragKind, &TControl::SetDragKind,
+                               {QStringLiteral("dkDrag"), QStringLiteral("dkDock")}),
+      Row<TControl, TDragMode>("DragMode", pkEnumeration, &TControl::DragMode, &TControl::SetDragMode,
+                               {QStringLiteral("dmManual"), QStringLiteral("dmAutomatic")}),
       Row<TCustomQelGrid, TGridType>("GridType", pkEnumeration, &TCustomQelGrid::GridType, &TCustomQelGrid::SetGridType,
                                      {QStringLiteral("gtExcel"), QStringLiteral("gtInvoice"), QStringLiteral("gtGrid")}),
       Row<TCustomQelGrid, TColor>("LineColor", pkColor, &TCustomQelGrid::LineColor, &TCustomQelGrid::SetLineColor),
@@ -170,6 +236,12 @@ QString TPropertyEditor::TextOf(const Variant& Value) const {
     case pkBoolean: return Value.ToBoolean() ? QStringLiteral("True") : QStringLiteral("False");
     case pkEnumeration: return property_.Values.value(Value.ToInteger());
     case pkColor: return ColorToString(TColor(Value.ToInteger()));
+    case pkSet: {
+      QStringList members;
+      for (int i = 0; i < property_.Values.size(); ++i)
+        if (Value.ToInteger() & (1 << i)) members << property_.Values[i];
+      return QLatin1Char('[') + members.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
     case pkInteger:
     case pkString: break;
   }
@@ -206,11 +278,25 @@ void TPropertyEditor::SetValue(const QString& Text) {
         value = Variant(ordinal);
         break;
       }
+      case pkSet: value = Variant(SetBits(Text)); break;
     }
   } catch (const EConvertError&) {
     InvalidValue();
   }
   property_.Set(component_, value);
+}
+
+// "[a,b]": the members named, in any order; the brackets may be left out.
+int TPropertyEditor::SetBits(const QString& Text) const {
+  QString inner = Text.trimmed();
+  if (inner.startsWith(QLatin1Char('[')) && inner.endsWith(QLatin1Char(']'))) inner = inner.mid(1, inner.size() - 2);
+  int bits = 0;
+  for (const QString& member : inner.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const int ordinal = int(property_.Values.indexOf(member.trimmed()));
+    if (ordinal < 0) InvalidValue();
+    bits |= 1 << ordinal;
+  }
+  return bits;
 }
 
 int TPropertyEditor::GetOrdValue() const { return property_.Get(component_).ToInteger(); }

@@ -34,7 +34,8 @@ class IFormDesigner {
 
 // ---- published properties ----
 
-enum TPropertyKind { pkInteger, pkBoolean, pkString, pkEnumeration, pkColor };
+// A set's value holds bit n for its member Values[n] and shows as "[akLeft,akTop]".
+enum TPropertyKind { pkInteger, pkBoolean, pkString, pkEnumeration, pkColor, pkSet };
 
 struct TPublishedProperty {
   QString Name;
@@ -80,6 +81,8 @@ class TPropertyEditor {
   // A value of the property as text.
   virtual QString TextOf(const Variant& Value) const;
   int GetOrdValue() const;
+  // The bits of a set written as text; EPropertyError for a member the set does not have.
+  int SetBits(const QString& Text) const;
   void SetOrdValue(int Value);
 
  private:

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/controls/StdCtrls.h"
+#include "platform/core/AnsiText.h"
 #include "platform/services/Clipboard.h"
 #include "platform/windows/FormatRect.h"
 #include "platform/windows/WinApi.h"
@@ -46,6 +47,7 @@ TCustomEdit::TCustomEdit(TComponent* AOwner) : TCustomControl(AOwner) {
 void TCustomEdit::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   Params.Style |= ES_AUTOHSCROLL;
+  if (oemConvert_) Params.Style |= ES_OEMCONVERT;
   if (borderStyle_ == bsSingle) {
     if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
     else Params.Style |= WS_BORDER;
@@ -310,12 +312,13 @@ void TCustomEdit::Scrolled(int Bar, int Code) {
 // ---------------------------------------------------------------------------------------------
 // Editing
 
-// Replaces the text from Start to End by Insert as the user's edit: the case applies, what
-// goes past MaxLength is cut (never half a surrogate pair), and a single-line edit that does
-// not scroll takes nothing it cannot show.
+// Replaces the text from Start to End by Insert as the user's edit: the case and the OEM code
+// page apply, what goes past MaxLength is cut (never half a surrogate pair), and a single-line
+// edit that does not scroll takes nothing it cannot show.
 void TCustomEdit::Replace(int Start, int End, QString Insert) {
   if (readOnly_) return;
   Insert = Cased(Insert, charCase_);
+  if (oemConvert_) Insert = AnsiToWide(WideToAnsi(Insert));
   const QString& text = Text();
   if (maxLength_ > 0) {
     int room = std::max(0, maxLength_ - int(text.size()) + (End - Start));

@@ -49,6 +49,11 @@ class TCustomEdit : public TCustomControl {
   // Typed and pasted letters change to this case.
   TEditCharCase CharCase() const { return charCase_; }
   void SetCharCase(TEditCharCase Value);
+  // Typed and pasted text passes through the OEM code page and back, so the edit holds only
+  // what that page can hold (any other character becomes '?'). The OEM code page is the ANSI
+  // one here, CP936 (GBK).
+  bool OEMConvert() const { return oemConvert_; }
+  void SetOEMConvert(bool Value) { oemConvert_ = Value; }
   // Whether the selection disappears while the edit does not have the focus.
   bool HideSelection() const { return hideSelection_; }
   void SetHideSelection(bool Value);
@@ -124,6 +129,7 @@ class TCustomEdit : public TCustomControl {
   TBorderStyle borderStyle_ = bsSingle;
   QChar passwordChar_;
   TEditCharCase charCase_ = ecNormal;
+  bool oemConvert_ = false;
   bool hideSelection_ = true;
   bool modified_ = false;
   bool editing_ = false;  // the text changes by the user's hand, not by SetText

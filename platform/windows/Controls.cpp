@@ -7,7 +7,9 @@
 #include <cstdlib>
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Types.h"
 #include "platform/drawing/QtBridge.h"
+#include "platform/windows/Dragging.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Host.h"
 #include "platform/windows/Input.h"
@@ -28,11 +30,14 @@ bool IsMouseMessage(UINT Msg) { return Msg >= WM_MOUSEFIRST && Msg <= WM_MOUSELA
 // TControl
 
 TControl::TControl(TComponent* AOwner)
-    : TComponent(AOwner), windowProc_([this](TMessage& Message) { WndProc(Message); }) {
+    : TComponent(AOwner),
+      constraints_(std::make_unique<TSizeConstraints>(this)),
+      windowProc_([this](TMessage& Message) { WndProc(Message); }) {
   font_.OnChange = [this](void*) { FontChanged(); };
 }
 
 TControl::~TControl() {
+  DragControlDestroyed(this);
   Input().ControlDestroyed(this);
   if (parent_) parent_->RemoveControl(this);
 }
@@ -47,17 +52,20 @@ void TControl::SetParent(TWinControl* AParent) {
     if (parentFont_) ParentFontChanged();
     if (parentColor_) ParentColorChanged();
     if (parentShowHint_) ParentShowHintChanged();
+    UpdateAnchorRules();
   }
   BiDiModeChangedFrom(biDiMode);
 }
 
 void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  constraints_->Constrain(AWidth, AHeight);
   if (ALeft == left_ && ATop == top_ && AWidth == width_ && AHeight == height_) return;
   const TRect old = BoundsRect();
   left_ = ALeft;
   top_ = ATop;
   width_ = AWidth;
   height_ = AHeight;
+  UpdateAnchorRules();
   InvalidateControl(old);
   InvalidateControl(BoundsRect());
   Perform(WM_WINDOWPOSCHANGED, 0, 0);
@@ -227,6 +235,22 @@ void TControl::WndProc(TMessage& Message) {
   // A window class without double clicks sees a second press as a plain press.
   if (Message.Msg == WM_LBUTTONDBLCLK && !controlStyle_.Contains(csDoubleClicks))
     Message.Msg = WM_LBUTTONDOWN;
+  switch (Message.Msg) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // An automatic drag takes the press: the control does not see it.
+      if (dragMode_ == dmAutomatic && !ComponentState().Contains(csDesigning)) {
+        BeginDrag(true);
+        return;
+      }
+      controlState_.Include(csLButtonDown);
+      break;
+    case WM_LBUTTONUP:
+      controlState_.Exclude(csLButtonDown);
+      break;
+    default:
+      break;
+  }
   Dispatch(Message);
 }
 
@@ -247,6 +271,9 @@ void TControl::Dispatch(TMessage& Message) {
       return;
     case CM_PARENTBIDIMODECHANGED:
       if (parentBiDiMode_) Perform(CM_BIDIMODECHANGED, 0, 0);
+      return;
+    case WM_CONTEXTMENU:
+      ContextMenu(Message);
       return;
     case CM_FONTCHANGED:
     case CM_COLORCHANGED:
@@ -297,14 +324,12 @@ void TControl::HandleMouseMessage(TMessage& Message) {
       if (Message.Msg == WM_RBUTTONDBLCLK) shift.Include(ssDouble);
       if (stdEvents) MouseDown(mbRight, shift, x, y);
       break;
-    case WM_RBUTTONUP:
+    case WM_RBUTTONUP: {
       if (stdEvents) MouseUp(mbRight, shift, x, y);
-      if (TPopupMenu* menu = GetPopupMenu(); menu && menu->AutoPopup()) {
-        const TPoint screen = ClientToScreen({x, y});
-        menu->SetPopupComponent(this);
-        menu->Popup(screen.X, screen.Y);
-      }
+      const TPoint screen = ClientToScreen({x, y});
+      Perform(WM_CONTEXTMENU, 0, MAKELPARAM(screen.X, screen.Y));
       break;
+    }
     case WM_MBUTTONDOWN:
     case WM_MBUTTONDBLCLK:
       if (Message.Msg == WM_MBUTTONDBLCLK) shift.Include(ssDouble);
@@ -316,6 +341,28 @@ void TControl::HandleMouseMessage(TMessage& Message) {
     default:
       break;
   }
+}
+
+// LParam holds the screen point of the click, or (-1, -1) when the keyboard asked; the menu
+// then opens at the control's top-left corner. Result 1: the menu was handled.
+void TControl::ContextMenu(TMessage& Message) {
+  if (Message.Result != 0) return;
+  TPoint screen{GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)};
+  const bool byKeyboard = screen.X == -1 && screen.Y == -1;
+  bool handled = false;
+  DoContextPopup(byKeyboard ? screen : ScreenToClient(screen), handled);
+  Message.Result = handled;
+  if (handled) return;
+  TPopupMenu* menu = GetPopupMenu();
+  if (!menu || !menu->AutoPopup()) return;
+  if (byKeyboard) screen = ClientToScreen({0, 0});
+  menu->SetPopupComponent(this);
+  menu->Popup(screen.X, screen.Y);
+  Message.Result = 1;
+}
+
+void TControl::DoContextPopup(TPoint MousePos, bool& Handled) {
+  if (OnContextPopup) OnContextPopup(this, MousePos, Handled);
 }
 
 void TControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -366,6 +413,91 @@ bool TControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   bool handled = false;
   if (OnMouseWheelUp) OnMouseWheelUp(this, Shift, MousePos, handled);
   return handled;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Anchors and constraints
+
+namespace {
+
+// What the anchors of one axis keep: the size when both sides are anchored, the near side when
+// only the far one is (it moves with that side), else the centre.
+int AnchorRule(bool Near, bool Far, int Pos, int Size) {
+  if (Far) return Near ? Size : Pos;
+  return Pos + Size / 2;
+}
+
+// The position and size on one axis after the parent's extent went from Original to Extent.
+void FollowAxis(bool Near, bool Far, int Rule, int Original, int Extent, int& Pos, int& Size) {
+  if (Far && Near) Size = std::max(0, Extent - (Original - Rule));
+  else if (Far) Pos = Rule + (Extent - Original);
+  else if (!Near && Original > 0) Pos = MulDiv(Rule, Extent, Original) - Size / 2;
+}
+
+}  // namespace
+
+void TControl::SetAnchors(TAnchors Value) {
+  if (anchors_ == Value) return;
+  anchors_ = Value;
+  UpdateAnchorRules();
+}
+
+// Rules taken while the parent lays its children out would forget the distances kept.
+void TControl::UpdateAnchorRules() {
+  if (!parent_ || parent_->Aligning()) return;
+  anchorRules_ = {AnchorRule(anchors_.Contains(akLeft), anchors_.Contains(akRight), left_, width_),
+                  AnchorRule(anchors_.Contains(akTop), anchors_.Contains(akBottom), top_, height_)};
+  const TRect client = parent_->ClientRect();
+  originalParentSize_ = {client.Width(), client.Height()};
+}
+
+void TControl::FollowParentSize(int Width, int Height) {
+  if (align_ != alNone || anchors_ == TAnchors{akLeft, akTop}) return;
+  int left = left_, top = top_, width = width_, height = height_;
+  FollowAxis(anchors_.Contains(akLeft), anchors_.Contains(akRight), anchorRules_.X, originalParentSize_.X, Width,
+             left, width);
+  FollowAxis(anchors_.Contains(akTop), anchors_.Contains(akBottom), anchorRules_.Y, originalParentSize_.Y, Height,
+             top, height);
+  SetBounds(left, top, width, height);
+}
+
+void TControl::ConstraintsChanged() {
+  int width = width_, height = height_;
+  constraints_->Constrain(width, height);
+  SetBounds(left_, top_, width, height);
+}
+
+void TSizeConstraints::SetBound(int& Bound, int Value, int& Opposite, bool IsMaximum) {
+  if (Value < 0) throw EInvalidOperation(QStringLiteral("A size constraint cannot be negative"));
+  if (Bound == Value) return;
+  Bound = Value;
+  if (IsMaximum ? Value > 0 && Value < Opposite : Opposite > 0 && Value > Opposite) Opposite = Value;
+  Change();
+}
+
+void TSizeConstraints::Assign(const TPersistent* Source) {
+  const auto* other = dynamic_cast<const TSizeConstraints*>(Source);
+  if (!other) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  maxHeight_ = other->maxHeight_;
+  maxWidth_ = other->maxWidth_;
+  minHeight_ = other->minHeight_;
+  minWidth_ = other->minWidth_;
+  Change();
+}
+
+void TSizeConstraints::Constrain(int& Width, int& Height) const {
+  if (maxWidth_ > 0) Width = std::min(Width, maxWidth_);
+  if (maxHeight_ > 0) Height = std::min(Height, maxHeight_);
+  if (minWidth_ > 0) Width = std::max(Width, minWidth_);
+  if (minHeight_ > 0) Height = std::max(Height, minHeight_);
+}
+
+void TSizeConstraints::Change() {
+  if (control_) control_->ConstraintsChanged();
+  if (OnChange) OnChange(this);
 }
 
 void TControl::InvalidateControl(const TRect& Area) {

@@ -35,6 +35,7 @@ class TControl;
 class TWinControl;
 class TCustomForm;
 class TPopupMenu;
+class TDragSession;
 
 // A small bit set over an enumeration whose values are bit positions.
 template <typename Item>
@@ -133,6 +134,118 @@ using TKeyPressEvent = std::function<void(TObject* Sender, char16_t& Key)>;
 using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 
+// Dragging. A drag starts by the control's own hand (dmManual: BeginDrag) or at a left press
+// (dmAutomatic). DragKind says whether it drags the control's data to other controls (dkDrag)
+// or the control itself to a dock (dkDock).
+enum TDragMode { dmManual, dmAutomatic };
+enum TDragKind { dkDrag, dkDock };
+// What a drag does over a control: it came over it, moves over it, or leaves it (also when it
+// is dropped or cancelled there).
+enum TDragState { dsDragEnter, dsDragLeave, dsDragMove };
+
+// What is being dragged. The framework makes a TDragControlObject for a drag that OnStartDrag
+// leaves without one, and frees it; one that OnStartDrag gives stays its maker's.
+class TDragObject : public TObject {
+ public:
+  // The cursor while the drag is over a control that accepts it, or refuses it.
+  virtual TCursor GetDragCursor(bool Accepted, int X, int Y);
+  // The drag ended: at Target (nullptr when cancelled or dropped where nobody accepts it),
+  // X and Y in Target's client coordinates.
+  virtual void Finished(TObject* /*Target*/, int /*X*/, int /*Y*/, bool /*Accepted*/) {}
+  TPoint DragPos() const { return dragPos_; }
+  TControl* DragTarget() const { return dragTarget_; }
+  bool Dropped() const { return dropped_; }
+
+ private:
+  friend class TDragSession;
+  TPoint dragPos_;
+  TControl* dragTarget_ = nullptr;
+  bool dropped_ = false;
+};
+
+// The drag of a control's data: the control is the Source the targets see.
+class TDragControlObject : public TDragObject {
+ public:
+  explicit TDragControlObject(TControl* AControl) : control_(AControl) {}
+  TControl* Control() const { return control_; }
+  TCursor GetDragCursor(bool Accepted, int X, int Y) override;
+  void Finished(TObject* Target, int X, int Y, bool Accepted) override;
+
+ private:
+  TControl* control_;
+};
+
+// The drag of a control to a dock.
+class TDragDockObject : public TDragControlObject {
+ public:
+  using TDragControlObject::TDragControlObject;
+  void Finished(TObject* Target, int X, int Y, bool Accepted) override;
+};
+
+using TStartDragEvent = std::function<void(TObject* Sender, TDragObject*& DragObject)>;
+using TStartDockEvent = std::function<void(TObject* Sender, TDragDockObject*& DragObject)>;
+// Accept starts true when the handler is called; a control without OnDragOver refuses.
+using TDragOverEvent =
+    std::function<void(TObject* Sender, TObject* Source, int X, int Y, TDragState State, bool& Accept)>;
+using TDragDropEvent = std::function<void(TObject* Sender, TObject* Source, int X, int Y)>;
+// After a drag or a dock: Target is where it was dropped, nullptr when it was cancelled or
+// dropped where nobody accepted it; X and Y in Target's client coordinates (0, 0 for none).
+using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
+// Before the control's popup menu opens: MousePos in client coordinates, (-1, -1) when the
+// keyboard asked for the menu; Handled true keeps the menu shut.
+using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
+
+// The sides of its parent a control keeps its distance to when the parent is resized.
+enum TAnchorKind { akLeft, akTop, akRight, akBottom };
+using TAnchors = TSmallSet<TAnchorKind>;
+
+// Bounds on a control's size, 0 for none. A maximum below the minimum pulls the minimum down
+// to it, and a minimum above the maximum pushes the maximum up.
+class TSizeConstraints : public TPersistent {
+ public:
+  explicit TSizeConstraints(TControl* AControl) : control_(AControl) {}
+  int MaxHeight() const { return maxHeight_; }
+  int MaxWidth() const { return maxWidth_; }
+  int MinHeight() const { return minHeight_; }
+  int MinWidth() const { return minWidth_; }
+  // A negative value raises EInvalidOperation and changes nothing.
+  void SetMaxHeight(int Value) { SetBound(maxHeight_, Value, minHeight_, true); }
+  void SetMaxWidth(int Value) { SetBound(maxWidth_, Value, minWidth_, true); }
+  void SetMinHeight(int Value) { SetBound(minHeight_, Value, maxHeight_, false); }
+  void SetMinWidth(int Value) { SetBound(minWidth_, Value, maxWidth_, false); }
+  void Assign(const TPersistent* Source) override;
+  // Width and Height within the bounds.
+  void Constrain(int& Width, int& Height) const;
+  TNotifyEvent OnChange;
+
+ private:
+  // Sets one bound of an axis; the axis's other bound gives way where they would cross.
+  void SetBound(int& Bound, int Value, int& Opposite, bool IsMaximum);
+  void Change();
+  TControl* control_;
+  int maxHeight_ = 0;
+  int maxWidth_ = 0;
+  int minHeight_ = 0;
+  int minWidth_ = 0;
+};
+
+// How the input method serves a window: off (imDisable), closed for Latin input (imClose,
+// imSAlpha, imAlpha), open (imOpen and the language modes), or as the user left it.
+enum TImeMode {
+  imDisable,
+  imClose,
+  imOpen,
+  imDontCare,
+  imSAlpha,
+  imAlpha,
+  imHira,
+  imSKata,
+  imKata,
+  imChinese,
+  imSHanguel,
+  imHanguel
+};
+
 // What CM_HINTSHOW carries (LParam points to it): the control may change the text, the
 // position, or refuse the hint by answering a non-zero Result.
 struct THintInfo {
@@ -225,6 +338,44 @@ class TControl : public TComponent {
   // The menu a right click pops up: the control's own, unless a control offers another.
   virtual TPopupMenu* GetPopupMenu() { return popupMenu_; }
 
+  // Dragging (see TDragMode). A form drags only to a dock (EInvalidOperation otherwise).
+  TDragMode DragMode() const { return dragMode_; }
+  void SetDragMode(TDragMode Value) { dragMode_ = Value; }
+  TDragKind DragKind() const { return dragKind_; }
+  void SetDragKind(TDragKind Value) { dragKind_ = Value; }
+  // The cursor while a drag of this control is over a control that accepts it; crNoDrop shows
+  // over one that refuses it.
+  TCursor DragCursor() const { return dragCursor_; }
+  void SetDragCursor(TCursor Value) { dragCursor_ = Value; }
+  // Starts a drag of this control: at once with Immediate, else once the mouse has moved
+  // Threshold pixels from here (a negative Threshold takes the system's, 5). A press that is
+  // still down is released first. Until the drag ends the mouse and the keys belong to it:
+  // moving drags over the controls under the mouse, a release drops, Esc cancels. Nothing
+  // happens while another drag runs.
+  void BeginDrag(bool Immediate, int Threshold = -1);
+  // Ends this control's drag: Drop drops it where the mouse is, else it is cancelled.
+  void EndDrag(bool Drop);
+  bool Dragging() const;
+  TStartDragEvent OnStartDrag;
+  TDragOverEvent OnDragOver;
+  TDragDropEvent OnDragDrop;
+  TEndDragEvent OnEndDrag;
+  TStartDockEvent OnStartDock;
+  TEndDragEvent OnEndDock;
+  // Fires OnDragDrop: Source was dropped on this control at X, Y.
+  virtual void DragDrop(TObject* Source, int X, int Y);
+
+  // The parent's sides this control keeps its distances to when the parent's client area
+  // changes size: both sides of an axis stretch it, one side moves it with that side, none
+  // keeps its centre at the same proportion. Align other than alNone overrides them.
+  TAnchors Anchors() const { return anchors_; }
+  void SetAnchors(TAnchors Value);
+  // Bounds every size the control takes, by code, by Align, by anchors and by the user.
+  TSizeConstraints& Constraints() { return *constraints_; }
+  void SetConstraints(const TSizeConstraints& Value) { constraints_->Assign(&Value); }
+
+  TContextPopupEvent OnContextPopup;
+
   // While set, mouse messages go to this control wherever the mouse is.
   bool MouseCapture() const;
   void SetMouseCapture(bool Value);
@@ -276,6 +427,14 @@ class TControl : public TComponent {
   virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
   virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
   virtual void Resize();
+  virtual void DoStartDrag(TDragObject*& DragObject);
+  // Fires OnDragOver with Accept true; without a handler the control refuses (Accept false).
+  virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  virtual void DoEndDrag(TObject* Target, int X, int Y);
+  virtual void DoStartDock(TDragDockObject*& DragObject);
+  virtual void DoEndDock(TObject* Target, int X, int Y);
+  // Fires OnContextPopup; Handled keeps the popup menu shut.
+  virtual void DoContextPopup(TPoint MousePos, bool& Handled);
   // The parent's surface area this control covers changed: repaint it there.
   void InvalidateControl(const TRect& Area);
 
@@ -283,7 +442,18 @@ class TControl : public TComponent {
 
  private:
   friend class TWinControl;
+  friend class TDragSession;
+  friend class TDragControlObject;
+  friend class TDragDockObject;
+  friend class TSizeConstraints;
   void HandleMouseMessage(TMessage& Message);
+  // WM_CONTEXTMENU: OnContextPopup, then the popup menu unless the event handled it.
+  void ContextMenu(TMessage& Message);
+  // Remembers the distances to the parent's sides that the anchors keep.
+  void UpdateAnchorRules();
+  // The parent's client area is Width x Height now: follows it by the anchors.
+  void FollowParentSize(int Width, int Height);
+  void ConstraintsChanged();
   void FontChanged();
   void ParentFontChanged();
   void ParentColorChanged();
@@ -315,6 +485,13 @@ class TControl : public TComponent {
   bool parentBiDiMode_ = true;
   TPopupMenu* popupMenu_ = nullptr;
   bool fontChanging_ = false;
+  TDragMode dragMode_ = dmManual;
+  TDragKind dragKind_ = dkDrag;
+  TCursor dragCursor_ = crDrag;
+  TAnchors anchors_{akLeft, akTop};
+  TPoint anchorRules_;         // per axis: the size, the near side or the centre, as anchored
+  TPoint originalParentSize_;  // the parent's client size when the rules were taken
+  std::unique_ptr<TSizeConstraints> constraints_;
   TWndMethod windowProc_;
 };
 
@@ -387,6 +564,15 @@ class TWinControl : public TControl {
   // The next control in tab order after CurControl inside this container, or nullptr.
   TWinControl* FindNextControl(TWinControl* CurControl, bool GoForward, bool CheckTabStop) const;
   void SelectNext(TWinControl* CurControl, bool GoForward, bool CheckTabStop);
+
+  // How the input method serves this window while it has the focus: Qt's input-method hints
+  // of the widget that shows it follow (imDisable turns the input method off, the closed and
+  // alphanumeric modes prefer Latin input). ImeName names the input method to use; Qt leaves
+  // that choice to the desktop's own settings, so it is kept for the form and not applied.
+  TImeMode ImeMode() const { return imeMode_; }
+  void SetImeMode(TImeMode Value);
+  const QString& ImeName() const { return imeName_; }
+  void SetImeName(const QString& Value) { imeName_ = Value; }
 
   TBrush& Brush() { return brush_; }
   // The sunken 3-D look (WS_EX_CLIENTEDGE) rather than a flat border, taken from the parent
@@ -478,6 +664,8 @@ class TWinControl : public TControl {
   struct WindowData;
   void InsertControl(TControl* AControl);
   void RemoveControl(TControl* AControl);
+  // Whether the window is laying its children out (Align and anchors) now.
+  bool Aligning() const;
   void UpdateShowing();
   void RecreateShowingChildren();
   bool ForwardToGraphicControl(TMessage& Message);
@@ -514,6 +702,8 @@ class TWinControl : public TControl {
   TBrush brush_;
   TCanvas* windowCanvas_ = nullptr;
   HWND parentWindow_ = nullptr;
+  TImeMode imeMode_ = imDontCare;
+  QString imeName_;
   bool tabStop_ = false;
   bool ctl3D_ = true;
   bool parentCtl3D_ = true;

@@ -1,5 +1,6 @@
 #include "platform/windows/Docking.h"
 
+#include <QApplication>
 #include <QDockWidget>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -93,18 +94,64 @@ class TFormDock : public QDockWidget {
     QDockWidget::showEvent(e);
   }
 
+  // A drag by the title bar (the bar leaves the mouse to the dock) starts once the mouse has
+  // moved Qt's drag distance, and ends at the release, when the dock has docked or floated.
+  bool event(QEvent* e) override {
+    const bool result = QDockWidget::event(e);
+    switch (e->type()) {
+      case QEvent::MouseButtonPress: {
+        auto* press = static_cast<QMouseEvent*>(e);
+        const QWidget* bar = titleBarWidget();
+        pressed_ = press->button() == Qt::LeftButton && bar && bar->geometry().contains(press->position().toPoint());
+        pressPos_ = press->globalPosition().toPoint();
+        break;
+      }
+      case QEvent::MouseMove: {
+        const QPoint pos = static_cast<QMouseEvent*>(e)->globalPosition().toPoint();
+        if (pressed_ && !dragging_ && (pos - pressPos_).manhattanLength() >= QApplication::startDragDistance())
+          StartDock();
+        break;
+      }
+      case QEvent::MouseButtonRelease:
+        pressed_ = false;
+        if (dragging_) EndDock();
+        break;
+      default:
+        break;
+    }
+    return result;
+  }
+
  private:
+  // Docked or floated by the float button or a double click on the title bar: a dock of its
+  // own; during a drag by the title bar the release ends it.
   void Moved() {
+    if (dragging_) return;
+    StartDock();
+    EndDock();
+  }
+  void StartDock() {
+    dragging_ = true;
     RunGuarded([this] {
-      if (!form_ || !form_->OnEndDock) return;
+      TDragDockObject* object = nullptr;
+      if (form_) form_->DoStartDock(object);
+    });
+  }
+  void EndDock() {
+    dragging_ = false;
+    RunGuarded([this] {
+      if (!form_) return;
       const QPoint corner = host_->mapToGlobal(QPoint(0, 0));
-      form_->OnEndDock(form_, isFloating() ? nullptr : FindControl(owner_), corner.x(), corner.y());
+      form_->DoEndDock(isFloating() ? nullptr : FindControl(owner_), corner.x(), corner.y());
     });
   }
 
   TCustomForm* form_;
   HWND owner_;
   TQelHostWidget* host_;
+  bool pressed_ = false;
+  bool dragging_ = false;
+  QPoint pressPos_;
 };
 
 TFormDock* NewFormDock(TCustomForm* Form, HWND Owner) {

@@ -77,7 +77,7 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
 }
 
 void TCustomForm::SetVisible(bool Value) {
-  if (Value && !Visible() && dragKind_ == dkDock && !dock_ && !Parent()) {
+  if (Value && !Visible() && DragKind() == dkDock && !dock_ && !Parent()) {
     TCreateParams params;
     CreateParams(params);
     dock_ = NewFormDock(this, params.WndParent);

@@ -31,12 +31,6 @@ enum TWindowState { wsNormal = 0, wsMaximized = 2 };
 // fsStayOnTop keeps a form's window above the application's other windows.
 enum TFormStyle { fsNormal = 0, fsStayOnTop = 3 };
 
-// Whether dragging a form moves it (dkDrag) or docks it (dkDock).
-enum TDragKind { dkDrag, dkDock };
-// After a form docked or floated again: Target is what it docked beside (nullptr once it
-// floats), X and Y its top-left corner on the screen.
-using TEndDragEvent = std::function<void(TObject* Sender, TObject* Target, int X, int Y)>;
-
 class TFormDock;
 
 class TCustomForm : public TCustomControl {
@@ -96,13 +90,12 @@ class TCustomForm : public TCustomControl {
   // main window: floating where its bounds put it, until the user drags it by the dock's title
   // bar to a side of the main window, and out again (a double click on the title bar or its
   // float button does the same). Closing the dock hides the form; showing the form shows the
-  // dock. Elsewhere the form stays a window of its own. Set before the form first shows.
-  TDragKind DragKind() const { return dragKind_; }
-  void SetDragKind(TDragKind Value) { dragKind_ = Value; }
+  // dock. Elsewhere the form stays a window of its own. Set DragKind before the form first
+  // shows. OnStartDock fires when the user starts dragging the dock, OnEndDock when the drag
+  // ends and each time the form docked or floated again: Target is the window it docked
+  // beside, nullptr while it floats; X and Y its top-left corner on the screen.
   // Whether the form is a window of its own or floats in its dock; false while docked.
   bool Floating() const;
-  // Fires each time the user docked the form or floated it again.
-  TEndDragEvent OnEndDock;
 
   void SetVisible(bool Value) override;
 
@@ -140,7 +133,6 @@ class TCustomForm : public TCustomControl {
   TFormStyle formStyle_ = fsNormal;
   bool dropsDown_ = false;
   int helpContext_ = 0;
-  TDragKind dragKind_ = dkDrag;
   TFormDock* dock_ = nullptr;
   bool modal_ = false;
   int modalResult_ = mrNone;

@@ -1,6 +1,7 @@
 #include "platform/windows/Host.h"
 
 #include <QApplication>
+#include <QInputMethod>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -220,6 +221,11 @@ void AppendPlacement(std::vector<qint64>& Key, const TWinControl* Window) {
 void HostUpdateAll() {
   for (auto& [window, host] : Hosts()) host->Refresh();
   for (auto& [wnd, widget] : ParentWindows()) widget->Refresh();
+}
+
+void HostInputMethodChanged() {
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    QGuiApplication::inputMethod()->update(Qt::ImEnabled | Qt::ImHints);
 }
 
 }  // namespace qel

@@ -30,6 +30,9 @@ void HostUpdateAll();
 // The Qt widget that shows the top-level window of Wnd (its own Qt window, or the application's
 // widget it is hosted in); nullptr for no window or one that does not show.
 QWidget* HostWidgetOf(HWND Wnd);
+// The focus or the input-method settings of the focused window changed: Qt asks the widget
+// with the keyboard focus for its input-method hints again.
+void HostInputMethodChanged();
 // Appends which window Window is and where (its bounds) to Key, a record that tells when the
 // windows a host shows move.
 void AppendPlacement(std::vector<qint64>& Key, const TWinControl* Window);

@@ -7,6 +7,7 @@
 #include "platform/windows/Clock.h"
 #include "platform/windows/Cursors.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/Host.h"
 #include "platform/windows/WinApi.h"
 #include "platform/windows/WindowSystem.h"
 
@@ -134,21 +135,29 @@ HWND TInputState::SetFocus(HWND Wnd) {
   focus_ = Wnd;
   if (previous) WindowSystem().Send(previous, WM_KILLFOCUS, reinterpret_cast<WPARAM>(Wnd), 0);
   if (Wnd && focus_ == Wnd) WindowSystem().Send(Wnd, WM_SETFOCUS, reinterpret_cast<WPARAM>(previous), 0);
+  HostInputMethodChanged();
   return previous;
 }
 
 HWND TInputState::SetCapture(HWND Wnd) {
   const HWND previous = capture_;
   capture_ = Wnd;
+  dragCapture_ = nullptr;
   captureControl_ = FindControl(Wnd);
   if (previous && previous != Wnd)
     WindowSystem().Send(previous, WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(Wnd));
   return previous;
 }
 
+void TInputState::SetDragCapture(HWND Wnd) {
+  SetCapture(Wnd);
+  dragCapture_ = Wnd;
+}
+
 void TInputState::ReleaseCapture() {
   const HWND previous = capture_;
   capture_ = nullptr;
+  dragCapture_ = nullptr;
   captureControl_ = nullptr;
   if (previous) WindowSystem().Send(previous, WM_CAPTURECHANGED, 0, 0);
 }
@@ -224,6 +233,7 @@ void TInputState::WindowDestroyed(HWND Wnd) {
   if (focus_ == Wnd) focus_ = nullptr;
   if (capture_ == Wnd) {
     capture_ = nullptr;
+    dragCapture_ = nullptr;
     captureControl_ = nullptr;
   }
   if (cursorWindow_ == Wnd) cursorWindow_ = nullptr;
@@ -456,6 +466,10 @@ void TInputState::TrackScrollBar(TPoint ScreenPos, bool Released) {
 
 void TInputState::Key(WORD VirtKey, bool Down, const QString& Text, bool UseText) {
   SetKeyState(VirtKey, Down);
+  if (dragCapture_) {
+    WindowSystem().Send(dragCapture_, Down ? WM_KEYDOWN : WM_KEYUP, VirtKey, Down ? 1 : 1 | KeyUpFlags);
+    return;
+  }
   const HWND target = focus_;
   if (!target) return;
   const bool alt = KeyDown(VK_MENU);

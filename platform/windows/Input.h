@@ -45,6 +45,9 @@ class TInputState {
   void ReleaseCapture();
   TControl* CaptureControl() const { return captureControl_; }
   void SetCaptureControl(TControl* Control);
+  // A drag's window takes the capture, and the keys with it, until the capture is released
+  // (Esc reaches the drag, wherever the focus is).
+  void SetDragCapture(HWND Wnd);
 
   HCURSOR Cursor() const { return cursor_; }
   HCURSOR SetCursor(HCURSOR Cursor);
@@ -96,6 +99,7 @@ class TInputState {
   std::map<int, bool> toggled_;
   HWND focus_ = nullptr;
   HWND capture_ = nullptr;
+  HWND dragCapture_ = nullptr;
   TControl* captureControl_ = nullptr;
   HCURSOR cursor_ = nullptr;
   std::map<HWND, HCURSOR> windowCursors_;

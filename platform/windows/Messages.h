@@ -268,6 +268,7 @@ constexpr DWORD ES_CENTER = 0x0001;
 constexpr DWORD ES_RIGHT = 0x0002;
 constexpr DWORD ES_MULTILINE = 0x0004;
 constexpr DWORD ES_AUTOHSCROLL = 0x0080;
+constexpr DWORD ES_OEMCONVERT = 0x0400;
 
 // Window styles, extended styles and class styles.
 constexpr DWORD WS_POPUP = 0x80000000u;

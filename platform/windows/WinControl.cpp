@@ -353,11 +353,13 @@ TPoint TWinControl::ClientOrigin() const {
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  Constraints().Constrain(AWidth, AHeight);
   if (ALeft == Left() && ATop == Top() && AWidth == Width() && AHeight == Height()) return;
   left_ = ALeft;
   top_ = ATop;
   width_ = std::max(0, AWidth);
   height_ = std::max(0, AHeight);
+  UpdateAnchorRules();
   if (window_->handle) {
     Perform(WM_WINDOWPOSCHANGED, 0, 0);
     UpdateClientArea(true);
@@ -416,12 +418,16 @@ void TWinControl::ResizeSurface() {
   }
 }
 
+bool TWinControl::Aligning() const { return window_->aligning; }
+
 void TWinControl::Realign() {
   WindowData& w = *window_;
   if (w.aligning) return;
   w.aligning = true;
   TRect area = ClientRect();
   AlignControls(nullptr, area);
+  const TRect client = ClientRect();
+  for (TControl* c : std::vector<TControl*>(controls_)) c->FollowParentSize(client.Width(), client.Height());
   w.aligning = false;
 }
 
@@ -513,6 +519,12 @@ bool TWinControl::CanFocus() const {
 void TWinControl::SetFocus() {
   if (TCustomForm* form = GetParentForm(this)) form->FocusControl(this);
   else qel::SetFocus(Handle());
+}
+
+void TWinControl::SetImeMode(TImeMode Value) {
+  if (imeMode_ == Value) return;
+  imeMode_ = Value;
+  if (Focused()) HostInputMethodChanged();
 }
 
 bool TWinControl::Focused() const { return window_->handle && Input().Focus() == window_->handle; }
@@ -690,6 +702,13 @@ void TWinControl::DefaultHandler(TMessage& Message) {
     }
     case WM_CANCELMODE:
       if (window_->handle && GetCapture() == window_->handle) ReleaseCapture();
+      return;
+    // The keyboard's menu key and Shift+F10 ask for the context menu.
+    case WM_KEYUP:
+      if (Message.WParam == VK_APPS) Perform(WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1));
+      return;
+    case WM_SYSKEYDOWN:
+      if (Message.WParam == VK_F10 && GetKeyState(VK_SHIFT) < 0) Perform(WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1));
       return;
     case WM_NCLBUTTONDOWN:
       if (Message.WParam == WPARAM(HTVSCROLL) || Message.WParam == WPARAM(HTHSCROLL))

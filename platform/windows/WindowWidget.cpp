@@ -36,7 +36,7 @@ WORD VirtualKeyFromQt(int key, Qt::KeyboardModifiers modifiers) {
       {Qt::Key_Slash, VK_OEM_2},       {Qt::Key_Semicolon, VK_OEM_1},    {Qt::Key_Equal, VK_OEM_PLUS},
       {Qt::Key_BracketLeft, VK_OEM_4}, {Qt::Key_Backslash, VK_OEM_5},    {Qt::Key_BracketRight, VK_OEM_6},
       {Qt::Key_Apostrophe, VK_OEM_7},  {Qt::Key_QuoteLeft, VK_OEM_3},    {Qt::Key_Asterisk, VK_MULTIPLY},
-      {Qt::Key_Plus, VK_ADD},
+      {Qt::Key_Plus, VK_ADD},          {Qt::Key_Menu, VK_APPS},
   };
   auto it = keys.find(key);
   return it == keys.end() ? 0 : it->second;
@@ -62,6 +62,15 @@ Qt::CursorShape ShapeOf(TCursor id) {
     case crHandPoint: return Qt::PointingHandCursor;
     case crSizeAll: return Qt::SizeAllCursor;
     default: return Qt::ArrowCursor;
+  }
+}
+
+Qt::InputMethodHints HintsOf(TImeMode mode) {
+  switch (mode) {
+    case imClose:
+    case imSAlpha:
+    case imAlpha: return Qt::ImhPreferLatin;
+    default: return Qt::ImhNone;
   }
 }
 
@@ -105,6 +114,13 @@ void TWindowWidget::inputMethodEvent(QInputMethodEvent* e) {
   Deliver([&] {
     if (!e->commitString().isEmpty()) Input().Commit(e->commitString());
   });
+}
+
+QVariant TWindowWidget::inputMethodQuery(Qt::InputMethodQuery Query) const {
+  const TWinControl* focused = FindControl(Input().Focus());
+  if (focused && Query == Qt::ImEnabled) return focused->ImeMode() != imDisable;
+  if (focused && Query == Qt::ImHints) return int(HintsOf(focused->ImeMode()));
+  return QWidget::inputMethodQuery(Query);
 }
 
 void TWindowWidget::Button(QMouseEvent* e, bool Down) {

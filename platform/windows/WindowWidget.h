@@ -3,7 +3,9 @@
 // own Qt window, a widget of the application's that hosts a control): Qt's input goes to the
 // window system as input at screen points, the message loop runs after each event, and the
 // widget shows the cursor the windows set. Internal to platform/windows.
+#include <QContextMenuEvent>
 #include <QPointF>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 
@@ -17,6 +19,8 @@ class TWindowWidget : public QWidget {
   // Schedules a repaint of what changed in the windows shown here since the last call; the
   // rest of the widget keeps the pixels it shows.
   virtual void Refresh() = 0;
+  // The focused window's input-method settings (TWinControl::ImeMode).
+  QVariant inputMethodQuery(Qt::InputMethodQuery Query) const override;
 
  protected:
   // Where a point of this widget is on the screen of the window system.
@@ -30,6 +34,8 @@ class TWindowWidget : public QWidget {
   void keyPressEvent(QKeyEvent* e) override;
   void keyReleaseEvent(QKeyEvent* e) override;
   void inputMethodEvent(QInputMethodEvent* e) override;
+  // The right button and the menu key reach our windows as input, which open their menus.
+  void contextMenuEvent(QContextMenuEvent* e) override { e->accept(); }
   bool focusNextPrevChild(bool) override { return false; }  // Tab belongs to our windows
 
   // After input: runs the message loop, shows the cursor and repaints what changed.

@@ -159,7 +159,10 @@ TEST_F(Registration, PublishedPropertiesReadAndWriteAsText) {
     const char* Bad;
   } cases[] = {{&grid, "Cols", "7", "seven"},          {&grid, "GridType", "gtGrid", "gtNone"},
                {&grid, "LineColor", "clRed", "reddish"}, {&print, "ColorPrinter", "False", "no"},
-               {&print, "Orientation", "poPrintLandscape", "sideways"}, {&print, "PrintZoom", "80", ""}};
+               {&print, "Orientation", "poPrintLandscape", "sideways"}, {&print, "PrintZoom", "80", ""},
+               {&grid, "DragMode", "dmAutomatic", "dmSometimes"},   {&grid, "DragCursor", "crHandPoint", "crHand"},
+               {&grid, "Anchors", "[akLeft,akRight]", "[akLeft,akMiddle]"},
+               {&grid, "Constraints.MaxWidth", "300", "-1"}};
   for (const auto& c : cases) {
     std::unique_ptr<TPropertyEditor> editor = Editor(*c.Component, c.Name);
     EXPECT_NE(editor->GetValue(), QString::fromLatin1(c.Good)) << c.Name;
@@ -170,6 +173,12 @@ TEST_F(Registration, PublishedPropertiesReadAndWriteAsText) {
   }
   EXPECT_EQ(grid.Cols(), 7);
   EXPECT_EQ(print.PrintZoom(), 80);
+  EXPECT_EQ(grid.DragMode(), dmAutomatic);
+  EXPECT_EQ(grid.DragCursor(), crHandPoint);
+  EXPECT_EQ(grid.Anchors(), (TAnchors{akLeft, akRight}));
+  EXPECT_EQ(grid.Constraints().MaxWidth(), 300);
+  EXPECT_EQ(Editor(grid, "Anchors")->DefaultText(), QStringLiteral("[akLeft,akTop]"));
+  EXPECT_EQ(Editor(grid, "DragCursor")->DefaultText(), QStringLiteral("crDrag"));
   EXPECT_EQ(Editor(grid, "Cols")->DefaultText(), QString::number(TQelGrid(nullptr).Cols()));
   EXPECT_TRUE(PublishedProperties("TQelRichEdit").empty());
 }

@@ -190,6 +190,8 @@ TEST(OleJourney, TheBlobViewerOfABoundGridDocksInTheMainWindowAndFloatsAgain) {
   TfrmViewBlob* viewer = ViewBlobForm();
   ASSERT_NE(viewer, nullptr);
   std::vector<bool> docked;
+  int starts = 0;
+  viewer->OnStartDock = [&](TObject*, TDragDockObject*&) { ++starts; };
   viewer->OnEndDock = [&](TObject*, TObject* Target, int, int) { docked.push_back(Target == &grid); };
   auto* dock = w.window.findChild<QDockWidget*>();
   ASSERT_NE(dock, nullptr);
@@ -204,6 +206,7 @@ TEST(OleJourney, TheBlobViewerOfABoundGridDocksInTheMainWindowAndFloatsAgain) {
   EXPECT_EQ(w.window.dockWidgetArea(dock), Qt::RightDockWidgetArea);
   EXPECT_FALSE(viewer->Floating());
   EXPECT_EQ(docked, std::vector<bool>{true});
+  EXPECT_EQ(starts, 1);
   // The window shows the grid and, beside it, the blue picture.
   const QImage window = w.window.grab().toImage();
   const QRect dockArea = dock->geometry();
@@ -221,6 +224,7 @@ TEST(OleJourney, TheBlobViewerOfABoundGridDocksInTheMainWindowAndFloatsAgain) {
   EXPECT_TRUE(dock->isFloating());
   EXPECT_TRUE(viewer->Floating());
   EXPECT_EQ(docked, (std::vector<bool>{true, false}));
+  EXPECT_EQ(starts, 2);
   EXPECT_TRUE(viewer->Visible());
 
   // Its close button hides the viewer; the next BLOB cell brings it back.

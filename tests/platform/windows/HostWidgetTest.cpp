@@ -122,6 +122,25 @@ TEST_F(HostWidgetTest, TheFocusLeavesAndComesBackWithTheWidget) {
   EXPECT_EQ(probe->events, QStringList({"WM_SETFOCUS", "WM_KILLFOCUS", "WM_SETFOCUS"}));
 }
 
+TEST_F(HostWidgetTest, TheFocusedWindowsImeModeGivesTheWidgetsInputMethodHints) {
+  sendFocus(QEvent::FocusIn);
+  struct Case {
+    TImeMode mode;
+    bool enabled;
+    Qt::InputMethodHints hints;
+  };
+  const Case cases[] = {{imDontCare, true, Qt::ImhNone},
+                        {imClose, true, Qt::ImhPreferLatin},
+                        {imAlpha, true, Qt::ImhPreferLatin},
+                        {imChinese, true, Qt::ImhNone},
+                        {imDisable, false, Qt::ImhNone}};
+  for (const Case& c : cases) {
+    probe->SetImeMode(c.mode);
+    EXPECT_EQ(host->inputMethodQuery(Qt::ImEnabled).toBool(), c.enabled) << c.mode;
+    EXPECT_EQ(Qt::InputMethodHints(host->inputMethodQuery(Qt::ImHints).toInt()), c.hints) << c.mode;
+  }
+}
+
 // Without a form, the hosted control and the children it shows can take the focus back from
 // code (an editor that closes hands it to its grid); hidden or disabled they cannot.
 TEST_F(HostWidgetTest, TheHostedControlAndItsChildrenCanTakeTheFocus) {
