@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QToolButton>
 
 #include "platform/windows/Controls.h"
@@ -95,7 +96,9 @@ class TFormDock : public QDockWidget {
   }
 
   // A drag by the title bar (the bar leaves the mouse to the dock) starts once the mouse has
-  // moved Qt's drag distance, and ends at the release, when the dock has docked or floated.
+  // moved Qt's drag distance, or when the dock leaves its place under the mouse, and ends when
+  // the dock has docked or floated: at the release, or once the main window has moved it into
+  // its place.
   bool event(QEvent* e) override {
     const bool result = QDockWidget::event(e);
     switch (e->type()) {
@@ -114,7 +117,7 @@ class TFormDock : public QDockWidget {
       }
       case QEvent::MouseButtonRelease:
         pressed_ = false;
-        if (dragging_) EndDock();
+        if (dragging_) EndDockWhenPlaced();
         break;
       default:
         break;
@@ -128,6 +131,16 @@ class TFormDock : public QDockWidget {
   void Moved() {
     if (dragging_) return;
     StartDock();
+    if (!pressed_) EndDock();
+  }
+  // A dock released over a dock area is still gliding into its place: the animation that moves
+  // it is its child.
+  void EndDockWhenPlaced() {
+    for (QPropertyAnimation* glide : findChildren<QPropertyAnimation*>(Qt::FindDirectChildrenOnly)) {
+      if (glide->state() != QAbstractAnimation::Running) continue;
+      connect(glide, &QAbstractAnimation::finished, this, [this] { if (dragging_) EndDock(); }, Qt::SingleShotConnection);
+      return;
+    }
     EndDock();
   }
   void StartDock() {

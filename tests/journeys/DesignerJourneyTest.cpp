@@ -229,15 +229,15 @@ TEST(DesignerJourney, TheFontBoxesShowTheCellsFontAndTakeTypedValues) {
   TFont* font = j.w.grid().Cells(3, 3)->Font();
   font->SetName(QStringLiteral("Arial"));
   font->SetSize(16);
-  const bool ok = j.design([&](TfrmDesign& d, QWidget& window) {
-    DesignerJourney::clickCell(d, window, 3, 3);
+  const bool ok = j.design([&](TfrmDesign& d) {
+    DesignerJourney::clickCell(d, 3, 3);
     EXPECT_EQ(d.edtFont->EditPart()->Text(), QStringLiteral("Arial"));
     EXPECT_EQ(d.cbbFontSize->EditPart()->Text(), QStringLiteral("16"));
     EXPECT_EQ(d.cbbFontSize->ItemIndex(), d.cbbFontSize->Items()->IndexOf(QStringLiteral("16")));
 
     // B2:C2 selected, then the name and the size typed over the boxes' texts.
-    DesignerJourney::clickCell(d, window, 1, 1);
-    DesignerJourney::clickCell(d, window, 1, 2, Qt::ShiftModifier);
+    DesignerJourney::clickCell(d, 1, 1);
+    DesignerJourney::clickCell(d, 1, 2, Qt::ShiftModifier);
     const auto typeOver = [&](TQelFlatCustomComboBox* Box, const QString& Text) {
       screen::Click(screen::MiddleOf(Box));
       screen::Key(Qt::Key_End);
@@ -252,7 +252,7 @@ TEST(DesignerJourney, TheFontBoxesShowTheCellsFontAndTakeTypedValues) {
       EXPECT_EQ(d.QelGrid1->Cells(1, col)->Font()->Name(), QStringLiteral("宋体")) << col;
       EXPECT_EQ(d.QelGrid1->Cells(1, col)->Font()->Size(), 14) << col;
     }
-    DesignerJourney::clickMiddle(d, window, d.btnOK);
+    DesignerJourney::clickMiddle(d.btnOK);
   });
   EXPECT_TRUE(ok);
   for (int col : {1, 2}) {
@@ -260,6 +260,8 @@ TEST(DesignerJourney, TheFontBoxesShowTheCellsFontAndTakeTypedValues) {
     EXPECT_EQ(j.w.grid().Cells(1, col)->Font()->Size(), 14) << col;
   }
   EXPECT_EQ(j.w.grid().Cells(3, 3)->Font()->Name(), QStringLiteral("Arial"));
+}
+
 // The demo's invoice in the designer, under a window manager as a person sees it: column B
 // takes a colour from the inspector's list, its item lines another from the tool bar's
 // palette, and the page A3 from the Report page; the palette closes with the click on a swatch
