@@ -12,6 +12,7 @@
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
+#include <QtCharts/QPieLegendMarker>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
 #include <QtCharts/QScatterSeries>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 
 #include "platform/charts/Chart.h"
@@ -156,7 +158,6 @@ class TChartScene {
     if (WithBackground)
       Painter.fillRect(QRectF(0, 0, width_, height_),
                        Background(source_, QRectF(0, 0, width_, height_)));
-    if (pies_ && depthShown_) DrawPieDepth(Painter);
     Painter.restore();
     Painter.save();
     if (view_) {
@@ -172,6 +173,8 @@ class TChartScene {
     Painter.scale(Scale, Scale);
     if (view_) {
       DrawBox(Painter);
+    } else if (TiltedPies()) {
+      DrawTiltedPies(Painter);
     } else {
       Painter.save();
       Painter.setClipRect(chart_->plotArea());
@@ -193,6 +196,8 @@ class TChartScene {
 
  private:
   const TChartSettings& Settings() const { return source_.Settings(); }
+
+  bool TiltedPies() const { return pies_ && depthShown_; }
 
   // The points of the page shown.
   int First() const { return page_.First; }
@@ -230,6 +235,7 @@ class TChartScene {
     scene_.setSceneRect(0, 0, width_, height_);
     chart_->layout()->activate();
     if (depthShown_) MakeRoomForDepth();
+    if (TiltedPies()) LeaveFacesToUs();
     SizeBubbles();
   }
 
@@ -588,7 +594,7 @@ class TChartScene {
         slice->setLabelBrush(Ink(marks.Font.Color));
         slice->setLabelVisible(true);
       }
-      slices_.push_back({slice, SliceColor(Series, p)});
+      slices_.push_back({slice, SliceColor(Series, p), p});
     }
     return pie;
   }
@@ -1040,25 +1046,121 @@ class TChartScene {
     FillFace(Painter, front, Index, color, 100, outline);
   }
 
-  // A pie in 3D has a thickness: its slices darkened, stacked below it.
-  void DrawPieDepth(QPainter& Painter) {
+  // ---- A pie in 3D: a disc lying flat with its thickness below, seen from above.
+
+  // The discs the chart lays out for its pies, each once (the scene leaves them to us).
+  std::vector<std::pair<QPieSeries*, QRectF>> PieDiscs() const {
     const QRectF plot = chart_->plotArea();
-    Painter.save();
-    for (const auto& [slice, color] : slices_) {
-      auto* pie = slice->series();
+    std::vector<std::pair<QPieSeries*, QRectF>> discs;
+    for (const TSlice& entry : slices_) {
+      QPieSeries* pie = entry.slice->series();
+      if (!discs.empty() && discs.back().first == pie) continue;
       const double diameter = std::min(plot.width(), plot.height()) * pie->pieSize();
       QRectF disc(0, 0, diameter, diameter);
       disc.moveCenter(QPointF(plot.left() + plot.width() * pie->horizontalPosition(),
                               plot.top() + plot.height() * pie->verticalPosition()));
-      // Monochrome: white, its lowest edge outlined.
-      Painter.setBrush(mono_ ? QColor(Qt::white) : Color(color).darker(150));
-      const int start = qRound((90 - slice->startAngle()) * 16), span = -qRound(slice->angleSpan() * 16);
-      for (int down = depth_; down >= 1; --down) {
-        Painter.setPen(mono_ && down == depth_ ? QPen(Qt::black) : QPen(Qt::NoPen));
-        Painter.drawPie(disc.translated(0, down), start, span);
+      discs.emplace_back(pie, disc);
+    }
+    return discs;
+  }
+
+  // Where the pie's rim lies: at Angle (degrees clockwise from twelve o'clock, twelve being the
+  // back) on its top face (Down 0) or its bottom face (Down 1).
+  struct TPieView {
+    QPointF centre;
+    double radius, above, thickness, turn;
+    QTransform place;
+    QPointF Rim(double Angle, double Down) const {
+      const double a = (Angle + turn) * std::numbers::pi / 180;
+      return place.map(centre + QPointF(radius * std::sin(a),
+                                        -radius * std::cos(a) * std::sin(above) +
+                                            Down * thickness * std::cos(above)));
+    }
+  };
+
+  // An orthogonal view looks down on the pie at 45 degrees; another from its elevation (0 level
+  // with the pie, 270 straight above it), turned by its rotation and tilt. Zoom and offsets
+  // scale and move it as they do a box.
+  TPieView PieView(const QRectF& Disc) const {
+    const TView3DOptions& view = Settings().View3DOptions;
+    TPieView pie{Disc.center(), Disc.width() / 2, std::numbers::pi / 4, double(depth_), 0, {}};
+    double tilt = 0;
+    if (!view.Orthogonal) {
+      const int fromAbove = ((-view.Elevation) % 360 + 360) % 360;
+      pie.above = std::clamp(fromAbove > 180 ? 0 : fromAbove, 0, 90) * std::numbers::pi / 180;
+      pie.turn = view.Rotation % 360;
+      tilt = view.Tilt % 360;
+    }
+    const double zoom = Bounded(view.Zoom, 1, 1000) / 100.0;
+    pie.place.translate(pie.centre.x() + Bounded(view.HorizOffset, -10000, 10000),
+                        pie.centre.y() + Bounded(view.VertOffset, -10000, 10000));
+    pie.place.rotate(tilt);
+    pie.place.scale(zoom, zoom);
+    pie.place.translate(-pie.centre.x(), -pie.centre.y());
+    return pie;
+  }
+
+  // The rim from From to To (degrees) on the face Down, in steps of at most two degrees.
+  static QPolygonF Arc(const TPieView& View, double From, double To, double Down) {
+    QPolygonF arc;
+    const int steps = std::max(1, qCeil(std::abs(To - From) / 2));
+    for (int i = 0; i <= steps; ++i) arc << View.Rim(From + (To - From) * i / steps, Down);
+    return arc;
+  }
+
+  void DrawTiltedPies(QPainter& Painter) {
+    Painter.save();
+    const QPen outline(Qt::black);
+    for (const auto& [pie, disc] : PieDiscs()) {
+      const TPieView view = PieView(disc);
+      std::vector<const TSlice*> own;
+      for (const TSlice& slice : slices_)
+        if (slice.slice->series() == pie) own.push_back(&slice);
+      // The wall first, then the top over it.
+      for (const TSlice* slice : own) {
+        const double from = slice->slice->startAngle(), to = from + slice->slice->angleSpan();
+        if (view.thickness > 0)
+          for (const QPolygonF& wall : PieWall(view, from, to))
+            FillFace(Painter, wall, slice->point, Color(slice->color), 150, outline);
+      }
+      for (const TSlice* slice : own) {
+        const double from = slice->slice->startAngle(), to = from + slice->slice->angleSpan();
+        QPolygonF top = Arc(view, from, to, 0);
+        top.prepend(view.place.map(view.centre));
+        FillFace(Painter, top, slice->point, Color(slice->color), 100, outline);
       }
     }
     Painter.restore();
+  }
+
+  // The chart lays the tilted pies out and draws their marks and legend; their faces are ours.
+  void LeaveFacesToUs() {
+    for (const TSlice& entry : slices_) {
+      for (QLegendMarker* marker : chart_->legend()->markers(entry.slice->series())) {
+        auto* own = qobject_cast<QPieLegendMarker*>(marker);
+        if (!own || own->slice() != entry.slice) continue;
+        own->setBrush(entry.slice->brush());
+        own->setPen(entry.slice->pen());
+      }
+      entry.slice->setBrush(Qt::NoBrush);
+      entry.slice->setPen(Qt::NoPen);
+    }
+  }
+
+  // The pieces of a slice's wall that face the viewer (the rim from 90 to 270 degrees as the
+  // view turns it): along the top face, back along the bottom face.
+  static std::vector<QPolygonF> PieWall(const TPieView& View, double From, double To) {
+    std::vector<QPolygonF> pieces;
+    const int first = qFloor((From + View.turn - 270) / 360), last = qCeil((To + View.turn - 90) / 360);
+    for (int k = first; k <= last; ++k) {
+      const double low = std::max(From, 90 - View.turn + 360 * k), high = std::min(To, 270 - View.turn + 360 * k);
+      if (high <= low) continue;
+      QPolygonF wall = Arc(View, low, high, 0);
+      const QPolygonF bottom = Arc(View, low, high, 1);
+      std::copy(bottom.crbegin(), bottom.crend(), std::back_inserter(wall));
+      pieces.push_back(wall);
+    }
+    return pieces;
   }
 
   TCustomChart& source_;
@@ -1080,7 +1182,12 @@ class TChartScene {
   QAbstractAxis* rightAxis_ = nullptr;
   QLineSeries* reference_ = nullptr;  // empty, on the value axes: maps values to pixels
   std::vector<std::pair<QScatterSeries*, TChartSeries*>> bubbles_;
-  std::vector<std::pair<QPieSlice*, TColor>> slices_;
+  struct TSlice {
+    QPieSlice* slice;
+    TColor color;
+    int point;
+  };
+  std::vector<TSlice> slices_;
 };
 
 // The chart from (0, 0) of Painter, on its background or over what is there.

@@ -460,6 +460,56 @@ TEST(ChartDrawing3D, WithoutWallsOnlyTheSeriesAndAxesShow) {
   EXPECT_GT(CountColor(image, clRed), 100);
 }
 
+// A red pie in 3D seen from a view: its top face is an ellipse as wide as the disc and as
+// high as the view looks down on it; its wall (darker red) shows below the front of the rim.
+TEST(ChartDrawing3D, APieIsATiltedDiscWithItsWallBelow) {
+  struct Case {
+    bool orthogonal;
+    int elevation, percent;
+    double heightPerWidth;  // the sine of the angle the pie is seen from above
+    bool wall;
+  };
+  const Case cases[] = {{false, 270, 20, 1.0, false},   // straight from above: a flat disc
+                        {false, 315, 20, 0.707, true},  // from 45 degrees above
+                        {false, 345, 20, 0.259, true},  // from 15 degrees above
+                        {true, 345, 20, 0.707, true},   // orthogonal: from 45 degrees above
+                        {true, 345, 0, 0.707, false}};  // no depth, no wall
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.orthogonal << ' ' << c.elevation << ' ' << c.percent);
+    Plain p;
+    p.chart.Settings().View3D = true;
+    p.chart.Settings().Chart3DPercent = c.percent;
+    p.chart.Settings().View3DOptions = {.Elevation = c.elevation, .Orthogonal = c.orthogonal, .Rotation = 0};
+    p.Add<TPieSeries>().Add(1, {}, clRed);
+    const QImage image = Drawn(p.chart);
+    const TRect top = BoundingBox(image, clRed);
+    ASSERT_FALSE(IsRectEmpty(top));
+    EXPECT_NEAR(top.Height(), top.Width() * c.heightPerWidth, 3);
+    const int centre = (top.Left + top.Right) / 2;
+    const int wall = CountWhere(image, TRect(centre, top.Bottom - 1, centre + 1, H), DarkerRed);
+    if (c.wall) {
+      EXPECT_GT(wall, 4);
+      EXPECT_EQ(CountWhere(image, TRect(centre, 0, centre + 1, top.Top + 1), DarkerRed), 0);  // none at the back
+    } else {
+      EXPECT_EQ(wall, 0);
+    }
+  }
+}
+
+TEST(ChartDrawing3D, APiesWallGrowsWithTheDepth) {
+  const auto wall = [](int percent) {
+    Plain p;
+    p.chart.Settings().View3D = true;
+    p.chart.Settings().Chart3DPercent = percent;
+    p.Add<TPieSeries>().Add(1, {}, clRed);
+    const QImage image = Drawn(p.chart);
+    const TRect top = BoundingBox(image, clRed);
+    const int centre = (top.Left + top.Right) / 2;
+    return CountWhere(image, TRect(centre, 0, centre + 1, H), DarkerRed);
+  };
+  EXPECT_GT(wall(40), wall(15) + 4);
+}
+
 // ---- Monochrome and marks
 
 TEST(ChartDrawing, AMonochromePieIsHatchedInBlackWithItsPercentMarks) {
