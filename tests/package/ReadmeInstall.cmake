@@ -10,7 +10,9 @@
 #   WORK_DIR/root/opt/qellib;
 # - a toolchain file (CMAKE_TOOLCHAIN_FILE in the environment) hides the test packages, and
 #   gives the copy the calling build's compiler, launcher and flags, so that ccache serves the
-#   units that build compiled wherever the two folders' layouts agree.
+#   units that build compiled wherever the two folders' layouts agree;
+# - the copy builds only what the package installs: the demo and the examples, which the test
+#   build has built and run already, stay off.
 
 include(${CMAKE_CURRENT_LIST_DIR}/RunCommand.cmake)
 
@@ -51,6 +53,8 @@ set(CMAKE_DISABLE_FIND_PACKAGE_ZXing ON)
 set(CMAKE_DISABLE_FIND_PACKAGE_benchmark ON)
 set(CMAKE_CXX_FLAGS_RELEASE \"${CXX_FLAGS_OF_TYPE}\" CACHE STRING \"\")
 set(QEL_PCH ${PCH} CACHE BOOL \"\")
+set(QEL_BUILD_DEMO OFF CACHE BOOL \"\")
+set(QEL_BUILD_EXAMPLES OFF CACHE BOOL \"\")
 ")
 if(LAUNCHER)
   file(APPEND ${toolchain} "set(CMAKE_CXX_COMPILER_LAUNCHER \"${LAUNCHER}\" CACHE STRING \"\")\n")
