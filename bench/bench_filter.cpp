@@ -1,16 +1,24 @@
 // The auto-filter over large columns. Goals, on one core: a custom numeric filter over 1,000,000
-// rows at least twice as fast as Qt's filter proxy keeping the same rows of the same texts,
-// measured in the same run (counter "vs_proxy": the proxy's processor time over ours, which a
-// busy machine distorts less than the time on the clock); collecting the
+// rows at least twice as fast as Qt's filter proxy keeping the same rows of a model of numeric
+// items, measured in the same run (counter "vs_item_proxy": the proxy's processor time over
+// ours, which a busy machine distorts less than the time on the clock; "vs_proxy" is the same
+// against a proxy that reads the numbers from texts, "vs_number_list_proxy" against one over a
+// bare list of numbers). The first run of each, on a grid and a proxy that have filtered
+// nothing yet, takes the memory the later runs reuse (the records of the rows it hides, the
+// proxy's row mappings): it is measured apart ("first_vs_item_proxy"). Collecting the
 // texts a filter by text offers and filtering by them over 100,000 rows holding 10,000
 // distinct texts within 0.3 s.
 #include <benchmark/benchmark.h>
 
+#include <QAbstractListModel>
 #include <QSortFilterProxyModel>
+#include <QStandardItemModel>
 #include <QStringListModel>
 #include <ctime>
 #include <memory>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "grid/data/FilterTexts.h"
 #include "grid/model/CellInfo.h"
@@ -40,23 +48,63 @@ double ThreadSeconds() {
   return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// The peer: Qt's proxy over a list model of the texts, keeping the rows whose text reads as a
-// number above 250 and at most 750.5, as the custom filter below does.
+// The peers: Qt's proxy keeping the rows whose value is a number above 250 and at most 750.5, as
+// the custom filter below does; ReadNumber reads a row's number from its source model's value.
+template <typename ReadNumber>
 class NumericRangeProxy : public QSortFilterProxyModel {
  public:
-  // Filters every row again, as a changed condition would.
-  int Refilter() {
+  explicit NumericRangeProxy(QAbstractItemModel* Source) {
+    setSourceModel(Source);
+    rowCount();
+  }
+  // The processor time of filtering every row again, as a changed condition would.
+  double RefilterSeconds() {
+    const double start = ThreadSeconds();
     invalidateFilter();
-    return rowCount();
+    benchmark::DoNotOptimize(rowCount());
+    return ThreadSeconds() - start;
   }
 
  protected:
   bool filterAcceptsRow(int Row, const QModelIndex& Parent) const override {
     bool number = false;
-    const double value = sourceModel()->data(sourceModel()->index(Row, 0, Parent)).toString().toDouble(&number);
+    const double value = ReadNumber()(sourceModel()->data(sourceModel()->index(Row, 0, Parent)), number);
     return number && value > 250 && value <= 750.5;
   }
 };
+
+struct NumberOfText {
+  double operator()(const QVariant& Value, bool& Number) const { return Value.toString().toDouble(&Number); }
+};
+
+struct NumberOfItem {
+  double operator()(const QVariant& Value, bool& Number) const { return Value.toDouble(&Number); }
+};
+
+// A list model whose entries are bare numbers.
+class NumberListModel : public QAbstractListModel {
+ public:
+  explicit NumberListModel(std::vector<double> Numbers) : numbers_(std::move(Numbers)) {}
+  int rowCount(const QModelIndex& Parent) const override { return Parent.isValid() ? 0 : int(numbers_.size()); }
+  QVariant data(const QModelIndex& Index, int Role) const override {
+    if (Role != Qt::DisplayRole && Role != Qt::EditRole) return {};
+    return numbers_[size_t(Index.row())];
+  }
+
+ private:
+  std::vector<double> numbers_;
+};
+
+// A model of one column of items, each holding its number.
+std::unique_ptr<QStandardItemModel> NumericItems(const std::vector<double>& Numbers) {
+  auto model = std::make_unique<QStandardItemModel>(int(Numbers.size()), 1);
+  for (size_t row = 0; row < Numbers.size(); ++row) {
+    auto* item = new QStandardItem;
+    item->setData(Numbers[row], Qt::DisplayRole);
+    model->setItem(int(row), 0, item);
+  }
+  return model;
+}
 
 void BM_CustomNumericFilter(benchmark::State& state) {
   std::mt19937 random(11);
@@ -68,29 +116,45 @@ void BM_CustomNumericFilter(benchmark::State& state) {
                          QStringLiteral("750.5"), true);
   column.SetFilterType(ftCustom);
   QStringList texts;
-  for (int row = 0; row < grid->Rows(); ++row) texts << grid->Cells(row, 0)->Text();
-  QStringListModel model(texts);
-  NumericRangeProxy proxy;
-  proxy.setSourceModel(&model);
-  proxy.rowCount();
-  double ours = 0, peer = 0;
+  std::vector<double> numbers;
+  for (int row = 0; row < grid->Rows(); ++row) {
+    texts << grid->Cells(row, 0)->Text();
+    numbers.push_back(texts.back().toDouble());
+  }
+  QStringListModel textModel(texts);
+  NumericRangeProxy<NumberOfText> textProxy(&textModel);
+  const std::unique_ptr<QStandardItemModel> itemModel = NumericItems(numbers);
+  double start = ThreadSeconds();
+  NumericRangeProxy<NumberOfItem> itemProxy(itemModel.get());
+  const double itemFirst = ThreadSeconds() - start;
+  start = ThreadSeconds();
+  grid->DoFilter();
+  const double oursFirst = ThreadSeconds() - start;
+  NumberListModel numberModel(std::move(numbers));
+  NumericRangeProxy<NumberOfItem> numberProxy(&numberModel);
+  double ours = 0, textPeer = 0, itemPeer = 0, numberPeer = 0;
   for (auto _ : state) {
-    const double start = ThreadSeconds();
+    start = ThreadSeconds();
     grid->DoFilter();
     ours += ThreadSeconds() - start;
     state.PauseTiming();
-    const double peerStart = ThreadSeconds();
-    benchmark::DoNotOptimize(proxy.Refilter());
-    peer += ThreadSeconds() - peerStart;
+    textPeer += textProxy.RefilterSeconds();
+    itemPeer += itemProxy.RefilterSeconds();
+    numberPeer += numberProxy.RefilterSeconds();
     state.ResumeTiming();
   }
   int shown = 0;
   for (int row = 0; row < grid->Rows(); ++row) shown += grid->RowVisible(row);
   state.counters["rows_kept"] = shown;
-  state.counters["proxy_rows_kept"] = proxy.rowCount();
+  state.counters["proxy_rows_kept"] = itemProxy.rowCount();
   state.counters["ours_ms"] = ours * 1000 / double(state.iterations());
-  state.counters["proxy_ms"] = peer * 1000 / double(state.iterations());
-  state.counters["vs_proxy"] = peer / ours;
+  state.counters["item_proxy_ms"] = itemPeer * 1000 / double(state.iterations());
+  state.counters["vs_item_proxy"] = itemPeer / ours;
+  state.counters["vs_proxy"] = textPeer / ours;
+  state.counters["vs_number_list_proxy"] = numberPeer / ours;
+  state.counters["first_ours_ms"] = oursFirst * 1000;
+  state.counters["first_item_proxy_ms"] = itemFirst * 1000;
+  state.counters["first_vs_item_proxy"] = itemFirst / oursFirst;
 }
 
 // Texts of mixed Chinese and Latin letters, 10,000 of them, each in ten rows.

@@ -1,10 +1,12 @@
 // The auto-filter: hiding the rows of the filter range whose texts fail a column's filter.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "grid/data/SortEngine.h"
 #include "grid/model/CellInfo.h"
+#include "platform/core/SysUtils.h"
 #include "platform/windows/Forms.h"
 
 namespace qel {
@@ -112,20 +114,31 @@ void TCustomQelGrid::PrepareTop10(TQelColumn& Column, int RangeRows) {
   Column.SetTop10Threshold(TQelColumn::TTop10Threshold{threshold.Text, threshold.Value}, numeric);
 }
 
+// One column of a filter run: whether its plain cells read as their stored texts
+// (StoredTextsRead), and its filter as a test of numbers when the filter looks at nothing else.
+struct TCustomQelGrid::TFilterPass {
+  TQelColumn* Column;
+  int Col;
+  bool StoredTexts;
+  std::optional<TQelColumn::TNumberTest> Numbers;
+};
+
+bool TCustomQelGrid::RowPassesFilters(int Row, const std::vector<TFilterPass>& Passes) {
+  return std::all_of(Passes.begin(), Passes.end(), [&](const TFilterPass& pass) { return PassesFilter(Row, pass); });
+}
+
 // A drawn cell without attributes of its own in a column whose plain cells read as their stored
 // texts is tested on its stored text in place: a run over a million rows would otherwise copy
 // every text and ask the grid the same questions for each.
-bool TCustomQelGrid::RowPassesFilters(int Row, const std::vector<TQelColumn*>& Active,
-                                      const std::vector<char>& StoredTexts) {
-  for (size_t i = 0; i < Active.size(); ++i) {
-    const TQelColumn& column = *Active[i];
-    const TCellInfo* cell = cellStore_.Get(Row * cols_ + column.Index());
-    const bool inPlace = StoredTexts[i] && cell && !cell->Rec() && !HoldsFormula(*cell) && cell->NeedDraw();
-    const bool pass = inPlace ? column.Filter(cell->StoredText(), column.Top10Numeric(), Row)
-                              : column.Filter(FilterText(Row, column.Index()), column.Top10Numeric(), Row);
-    if (!pass) return false;
-  }
-  return true;
+bool TCustomQelGrid::PassesFilter(int Row, const TFilterPass& Pass) {
+  const auto passes = [&Pass](const WideString& Text) {
+    if (Pass.Numbers) return Pass.Numbers->Passes(StrToFloatDef(Text, Pass.Numbers->NoNumber));
+    return Pass.Column->Filter(Text, Pass.Column->Top10Numeric());
+  };
+  const TCellInfo* cell = cellStore_.Get(Row * cols_ + Pass.Col);
+  if (Pass.StoredTexts && cell && !cell->Rec() && !HoldsFormula(*cell) && cell->NeedDraw())
+    return passes(cell->StoredText());
+  return passes(FilterText(Row, Pass.Col));
 }
 
 void TCustomQelGrid::DoFilter() {
@@ -141,18 +154,17 @@ void TCustomQelGrid::DoFilter() {
   const TOnExit endRun([&] { EndFilterRun(active); });
   int first = 0, last = 0;
   FilterRange(first, last);
-  std::vector<char> storedTexts;
-  for (int col = 0; col < cols_; ++col) {
-    if (Columns(col)->FilterType() == ftAll) continue;
-    active.push_back(Columns(col));
-    storedTexts.push_back(StoredTextsRead(col));
-  }
+  for (int col = 0; col < cols_; ++col)
+    if (Columns(col)->FilterType() != ftAll) active.push_back(Columns(col));
   for (TQelColumn* column : active)
     if (column->FilterType() == ftTop10) PrepareTop10(*column, last - first + 1);
+  std::vector<TFilterPass> passes;
+  for (TQelColumn* column : active)
+    passes.push_back({column, column->Index(), StoredTextsRead(column->Index()), column->NumberTest(column->Top10Numeric())});
   for (int row = first; row <= last; ++row) {
-    const TRowRecord record = rowRecords_.Get(row);
+    const TRowRecord& record = rowRecords_.Peek(row);
     if (record.Kind > 0) continue;
-    const bool pass = RowPassesFilters(row, active, storedTexts);
+    const bool pass = RowPassesFilters(row, passes);
     if (record.Visible == pass) continue;
     if (pass)
       ShowGroupRow(row);

@@ -82,7 +82,7 @@ bool TCustomQelGrid::Sort(int Col, bool Asc) {
 }
 
 bool HoldsFormula(const TCellInfo& Cell) {
-  return Cell.CellType() != ctRichEdit && IsFormulaText(Cell.StoredText());
+  return IsFormulaText(Cell.StoredText()) && Cell.CellType() != ctRichEdit;
 }
 
 namespace {

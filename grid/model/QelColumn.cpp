@@ -433,11 +433,6 @@ void TQelColumn::PictureChange(TObject*) {
 // ---------------------------------------------------------------------------------------------
 // Filter state
 
-void TQelColumn::SetFilterType(TFilterType Value) {
-  filterType_ = Value;
-  if (Value == ftAll) rowNumbers_ = {};
-}
-
 void TQelColumn::SetCustomFilter(TFilterCondition Condition1, const WideString& Value1,
                                  bool JoinAnd, TFilterCondition Condition2,
                                  const WideString& Value2, bool Numeric) {

@@ -344,8 +344,7 @@ class TQelColumn : public TObject {
 
   // ---- filter state (kept for the grid's filtering) ----
   TFilterType FilterType() const { return filterType_; }
-  // Setting ftAll lets go of the numbers the filter kept for the column's texts.
-  void SetFilterType(TFilterType Value);
+  void SetFilterType(TFilterType Value) { filterType_ = Value; }
   void SetCustomFilter(TFilterCondition Condition1, const WideString& Value1, bool JoinAnd,
                        TFilterCondition Condition2, const WideString& Value2, bool Numeric);
   void SetCustomFilter(TFilterCondition Condition, const WideString& Value, bool Numeric);
@@ -369,9 +368,20 @@ class TQelColumn : public TObject {
   // ---- the filter test ----
   // Whether a cell text passes the column's filter. Numeric: the top-10 entries were all
   // numbers; it matters only to a top-10 filter.
-  // Row: the row the text stands in; the number read from it is kept for the next run while
-  // the row holds the same text (-1: read every time).
-  bool Filter(const WideString& Text, bool Numeric, int Row = -1) const;
+  bool Filter(const WideString& Text, bool Numeric) const;
+  // A filter whose answer hangs on nothing but the number a text reads as (numeric comparisons,
+  // a top-10 filter of numbers), made ready once for a run over many rows: each row then costs
+  // the reading of its number and two comparisons.
+  struct TNumberTest {
+    TFilterCondition Conditions[2] = {fcNone, fcNone};  // fcNone: a condition that passes
+    double Values[2] = {0, 0};
+    bool JoinAnd = true;
+    double NoNumber = 0;  // what a text that is no number reads as
+    bool Passes(double Number) const;
+  };
+  // The column's filter as such a test, for Numeric as Filter takes it; nullopt when the filter
+  // looks at texts.
+  std::optional<TNumberTest> NumberTest(bool Numeric) const;
   // The entry up to which a top-10 filter keeps rows: set by the grid's filtering for the
   // length of a run and cleared after it; without one a top-10 filter keeps every row.
   struct TTop10Threshold {
@@ -422,22 +432,9 @@ class TQelColumn : public TObject {
   int PhysicalToPixels(double value) const;
   double PixelsToPhysical(int pixels) const;
   int AutoWidthOfRow(int row, TCanvas& canvas, TCellData& data);
-  // A text's number as the filter reads it, kept with the text it was read from. Texts whose
-  // characters lie at the same place are the same text: holding the text keeps its characters
-  // from being changed or their memory from being reused.
-  struct TKeptNumber {
-    WideString Text;
-    double Value = 0;
-    bool IsNumber = false;
-  };
-  // The number of Text (Default when it is no number), read again only when Kept holds
-  // another text.
-  static double KeptNumber(TKeptNumber& Kept, const WideString& Text, double Default);
-  double RowNumber(const WideString& Text, int Row, double Default) const;
-  bool PassesCondition(TFilterCondition Condition, int Slot, const WideString& Text,
-                       int Row) const;
-  bool PassesCustom(const WideString& Text, int Row) const;
-  bool PassesTop10(const WideString& Text, bool Numeric, int Row) const;
+  bool PassesCondition(TFilterCondition Condition, int Slot, const WideString& Text) const;
+  bool PassesCustom(const WideString& Text) const;
+  bool PassesTop10(const WideString& Text, bool Numeric) const;
   bool PassesByText(const WideString& Text) const;
   int TitleWidth(TCanvas& canvas) const;
 
@@ -464,10 +461,6 @@ class TQelColumn : public TObject {
   TFilterCondition filterCondition2_ = fcNone;
   WideString filterValue2_;
   bool filterNumeric_ = false;
-  // The numbers of the filter values and of the texts of the rows filtered, by row: a filter
-  // run again reads no text that has not changed.
-  mutable TKeptNumber valueNumbers_[2];
-  mutable std::vector<TKeptNumber> rowNumbers_;
   std::unique_ptr<TStringList> textFilterList_;
   // The text entries of textFilterList_ by their folded texts; rebuilt after the list changed.
   mutable TFoldedTextIndex textFilterIndex_;

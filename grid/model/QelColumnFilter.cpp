@@ -75,6 +75,9 @@ bool Contains(const WideString& Text, const WideString& Value) {
 
 bool Blank(const WideString& Text) { return Trim(Text).isEmpty(); }
 
+// Whether a custom filter's condition is one of the known ones; any other passes every text.
+bool KnownCondition(TFilterCondition Condition) { return Condition > fcNone && Condition <= fcDoesNotContain; }
+
 int EntryState(const TStringList& List, int Index) {
   return static_cast<int>(reinterpret_cast<std::intptr_t>(List.Objects(Index)));
 }
@@ -83,10 +86,10 @@ constexpr int ShownState = 2;
 
 }  // namespace
 
-bool TQelColumn::Filter(const WideString& Text, bool Numeric, int Row) const {
+bool TQelColumn::Filter(const WideString& Text, bool Numeric) const {
   switch (filterType_) {
-    case ftTop10: return PassesTop10(Text, Numeric, Row);
-    case ftCustom: return PassesCustom(Text, Row);
+    case ftTop10: return PassesTop10(Text, Numeric);
+    case ftCustom: return PassesCustom(Text);
     case ftBlanks: return Blank(Text);
     case ftNonBlanks: return !Blank(Text);
     case ftByText: return PassesByText(Text);
@@ -99,30 +102,9 @@ void TQelColumn::SetTop10Threshold(const std::optional<TTop10Threshold>& Value, 
   top10Numeric_ = Numeric;
 }
 
-double TQelColumn::KeptNumber(TKeptNumber& Kept, const WideString& Text, double Default) {
-  if (Kept.Text.constData() != Text.constData() || Kept.Text.size() != Text.size()) {
-    Kept.Text = Text;
-    Kept.IsNumber = TryStrToFloat(Text, Kept.Value);
-  }
-  return Kept.IsNumber ? Kept.Value : Default;
-}
-
-double TQelColumn::RowNumber(const WideString& Text, int Row, double Default) const {
-  if (Row < 0) return Number(Text, Default);
-  if (static_cast<size_t>(Row) >= rowNumbers_.size()) {
-    // Room for every row of the table at once: a run over a million rows would otherwise move
-    // the numbers kept so far each time the list grew.
-    if (static_cast<size_t>(Row) >= rowNumbers_.capacity())
-      rowNumbers_.reserve(static_cast<size_t>(std::max(Row + 1, grid_ ? grid_->Rows() : 0)));
-    rowNumbers_.resize(static_cast<size_t>(Row) + 1);
-  }
-  return KeptNumber(rowNumbers_[static_cast<size_t>(Row)], Text, Default);
-}
-
 // A condition outside the known ones counts as none. Slot: the first condition (0) or the
 // second (1).
-bool TQelColumn::PassesCondition(TFilterCondition Condition, int Slot, const WideString& Text,
-                                 int Row) const {
+bool TQelColumn::PassesCondition(TFilterCondition Condition, int Slot, const WideString& Text) const {
   const WideString& Value = Slot == 0 ? filterValue1_ : filterValue2_;
   switch (Condition) {
     case fcEquals:
@@ -131,9 +113,7 @@ bool TQelColumn::PassesCondition(TFilterCondition Condition, int Slot, const Wid
     case fcIsGreaterThanOrEqual:
     case fcIsLessThan:
     case fcIsLessThanOrEqual:
-      if (filterNumeric_)
-        return NumericTest(Condition, RowNumber(Text, Row, 0.0),
-                           KeptNumber(valueNumbers_[Slot], Value, ValueDefault(Condition)));
+      if (filterNumeric_) return NumericTest(Condition, Number(Text, 0.0), Number(Value, ValueDefault(Condition)));
       return TextTest(Condition, Text, Value);
     case fcBeginsWith: return BeginsWith(Text, Value);
     case fcDoesNotBeginWith: return !BeginsWith(Text, Value);
@@ -145,22 +125,54 @@ bool TQelColumn::PassesCondition(TFilterCondition Condition, int Slot, const Wid
   }
 }
 
-bool TQelColumn::PassesCustom(const WideString& Text, int Row) const {
-  const bool first = filterCondition1_ > fcNone && filterCondition1_ <= fcDoesNotContain;
-  const bool second = filterCondition2_ > fcNone && filterCondition2_ <= fcDoesNotContain;
-  const bool r1 = PassesCondition(filterCondition1_, 0, Text, Row);
-  const bool r2 = PassesCondition(filterCondition2_, 1, Text, Row);
+bool TQelColumn::PassesCustom(const WideString& Text) const {
+  const bool first = KnownCondition(filterCondition1_);
+  const bool second = KnownCondition(filterCondition2_);
+  const bool r1 = PassesCondition(filterCondition1_, 0, Text);
+  const bool r2 = PassesCondition(filterCondition2_, 1, Text);
   if (first && second) return filterJoinAnd_ ? r1 && r2 : r1 || r2;
   return r1 && r2;  // a condition that is not set passes
 }
 
 // Ties with the threshold entry pass too, so more rows than the count may stay.
-bool TQelColumn::PassesTop10(const WideString& Text, bool Numeric, int Row) const {
+bool TQelColumn::PassesTop10(const WideString& Text, bool Numeric) const {
   if (!top10Threshold_) return true;
   const TTop10Threshold& t = *top10Threshold_;
-  if (top10Largest_)
-    return Numeric ? RowNumber(Text, Row, -1.0) >= t.Value : Text.compare(t.Text) >= 0;
-  return Numeric ? RowNumber(Text, Row, 1.0) <= t.Value : Text.compare(t.Text) <= 0;
+  if (top10Largest_) return Numeric ? Number(Text, -1.0) >= t.Value : Text.compare(t.Text) >= 0;
+  return Numeric ? Number(Text, 1.0) <= t.Value : Text.compare(t.Text) <= 0;
+}
+
+// The same answers as PassesCustom and PassesTop10 give the texts of the numbers.
+std::optional<TQelColumn::TNumberTest> TQelColumn::NumberTest(bool Numeric) const {
+  TNumberTest test;
+  if (filterType_ == ftTop10) {
+    if (!Numeric && top10Threshold_) return std::nullopt;
+    if (top10Threshold_) {
+      test.Conditions[0] = top10Largest_ ? fcIsGreaterThanOrEqual : fcIsLessThanOrEqual;
+      test.Values[0] = top10Threshold_->Value;
+    }
+    test.NoNumber = top10Largest_ ? -1.0 : 1.0;
+    return test;
+  }
+  if (filterType_ != ftCustom || !filterNumeric_) return std::nullopt;
+  const TFilterCondition conditions[2] = {filterCondition1_, filterCondition2_};
+  const WideString* values[2] = {&filterValue1_, &filterValue2_};
+  for (int slot = 0; slot < 2; ++slot) {
+    const TFilterCondition condition = conditions[slot];
+    if (condition >= fcBeginsWith && condition <= fcDoesNotContain) return std::nullopt;
+    if (condition < fcEquals || condition > fcIsLessThanOrEqual) continue;
+    test.Conditions[slot] = condition;
+    test.Values[slot] = Number(*values[slot], ValueDefault(condition));
+  }
+  test.JoinAnd = filterJoinAnd_ || !KnownCondition(conditions[0]) || !KnownCondition(conditions[1]);
+  test.NoNumber = 0.0;
+  return test;
+}
+
+bool TQelColumn::TNumberTest::Passes(double Number) const {
+  const bool r1 = Conditions[0] == fcNone || NumericTest(Conditions[0], Number, Values[0]);
+  const bool r2 = Conditions[1] == fcNone || NumericTest(Conditions[1], Number, Values[1]);
+  return JoinAnd ? r1 && r2 : r1 || r2;
 }
 
 // The first and last entries stand for every text and for blank cells by their places alone:

@@ -2338,9 +2338,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void HideGroupRow(int Row);
   // filtering
   void PrepareTop10(TQelColumn& Column, int RangeRows);
-  // StoredTexts: for each active column, whether its plain cells read as their stored texts
-  // (StoredTextsRead).
-  bool RowPassesFilters(int Row, const std::vector<TQelColumn*>& Active, const std::vector<char>& StoredTexts);
+  struct TFilterPass;  // one column of a filter run
+  bool RowPassesFilters(int Row, const std::vector<TFilterPass>& Passes);
+  bool PassesFilter(int Row, const TFilterPass& Pass);
   void EndFilterRun(const std::vector<TQelColumn*>& Active);
   void ShowGroupRow(int Row);
   void SetGroupPicture(int Row, bool Expand);

@@ -37,6 +37,9 @@ class TRowRecords {
 
   // The record of Row, 0 <= Row < Count().
   TRowRecord Get(int Row) const;
+  // The record of Row for its kind, visibility and group marks, without working out its bottom
+  // edge: a row not held answers the common record.
+  const TRowRecord& Peek(int Row) const { return Row < Held() ? held_[std::size_t(Row)] : common_; }
   int Height(int Row) const { return Row < Held() ? held_[std::size_t(Row)].Height : common_.Height; }
   int Bottom(int Row) const;
   // The record of Row for changing; the rows up to it are held from now on.

@@ -21,6 +21,15 @@ struct ConditionCase {
   bool passes;
 };
 
+// Whether a grid run keeps the one row of a one-cell grid that holds Text: a run reads the
+// numbers of the rows itself when the filter compares numbers alone, and must answer as the
+// column's test of the text does.
+bool RowKept(SortFixture& F, const QString& Text) {
+  F.grid->Cells(0, 0)->SetText(Text);
+  F.grid->DoFilter();
+  return F.grid->RowVisible(0);
+}
+
 // Texts that are no numbers read as the cell text 0 and the value -1, 0 or 1 by condition, so
 // they fail every numeric test but "does not equal" against a number.
 TEST(FilterCondition, EveryConditionInNumericAndTextMode) {
@@ -64,6 +73,8 @@ TEST(FilterCondition, EveryConditionInNumericAndTextMode) {
     EXPECT_EQ(column.Filter(QString::fromUtf8(c.text), false), c.passes)
         << "condition " << c.condition << " value " << c.value << " numeric " << c.numeric
         << " text " << c.text;
+    EXPECT_EQ(RowKept(f, QString::fromUtf8(c.text)), c.passes)
+        << "grid run: condition " << c.condition << " value " << c.value << " text " << c.text;
   }
 }
 
@@ -89,12 +100,17 @@ TEST(FilterCondition, BothJoinsAndConditionsLeftUnset) {
       {false, fcNone, fcIsLessThan, "19", true},
       {true, fcIsGreaterThan, fcNone, "9", false},
       {true, fcNone, fcNone, "abc", true},
+      // A condition beyond the known ones passes, and the other decides alone.
+      {false, fcDoesNotContain + 1, fcIsLessThan, "25", false},
+      {false, fcIsGreaterThan, fcDoesNotContain + 1, "5", false},
   };
   for (const JoinCase& c : cases) {
     column.SetCustomFilter(static_cast<TFilterCondition>(c.first), u"10"_s, c.joinAnd,
                            static_cast<TFilterCondition>(c.second), u"20"_s, true);
     EXPECT_EQ(column.Filter(QString::fromUtf8(c.text), false), c.passes)
         << "and " << c.joinAnd << " " << c.first << "/" << c.second << " text " << c.text;
+    EXPECT_EQ(RowKept(f, QString::fromUtf8(c.text)), c.passes)
+        << "grid run: and " << c.joinAnd << " " << c.first << "/" << c.second << " text " << c.text;
   }
 }
 
