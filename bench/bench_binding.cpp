@@ -9,11 +9,16 @@
 // "vs_peer" is its time over that of Qt's QSqlTableModel and QTableView showing the same table
 // in the same run, which a busy machine distorts less); the data set moved to its last record,
 // the grid following it there and painted, within 100 ms (BM_MoveToLastRecordPainted).
+//
+// A query over the table read from its first record to its last with Next, each record's
+// fields read (BM_ReadQueryToTheEnd): "vs_qsqlquery" is Qt's forward-only QSqlQuery reading the
+// same rows and values in the same run, its time over ours.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlTableModel>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -214,5 +219,51 @@ void BM_MoveToLastRecordPainted(benchmark::State& state) {
   state.counters["last_row"] = lastRow;
 }
 BENCHMARK(BM_MoveToLastRecordPainted)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+const QString kQuery = QStringLiteral("SELECT id, name, quantity, note FROM items WHERE quantity >= 0");
+
+// The peer: Qt's forward-only query reading every row's values.
+double QSqlQuerySeconds() {
+  const QString name = QStringLiteral("bench_binding_query_peer");
+  double seconds = 0;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(Connection().DatabaseName());
+    db.open();
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    seconds = Seconds([&] {
+      query.exec(kQuery);
+      while (query.next())
+        for (int field = 0; field < 4; ++field) benchmark::DoNotOptimize(query.value(field).toString());
+    });
+  }
+  QSqlDatabase::removeDatabase(name);
+  return seconds;
+}
+
+void BM_ReadQueryToTheEnd(benchmark::State& state) {
+  Connection();
+  double ours = 0, peer = 0;
+  int records = 0;
+  for (auto _ : state) {
+    ours += Seconds([&] {
+      TSqlDataSet dataSet(nullptr);
+      dataSet.SetSQLConnection(&Connection());
+      dataSet.SetCommandType(ctQuery);
+      dataSet.SetCommandText(kQuery);
+      dataSet.Open();
+      for (records = 0; !dataSet.Eof(); dataSet.Next(), ++records)
+        for (int field = 0; field < dataSet.FieldCount(); ++field) benchmark::DoNotOptimize(dataSet.Fields(field)->AsString());
+    });
+    state.PauseTiming();
+    peer += QSqlQuerySeconds();
+    state.ResumeTiming();
+  }
+  state.counters["records"] = records;
+  state.counters["qsqlquery_ms"] = peer * 1000 / double(state.iterations());
+  state.counters["vs_qsqlquery"] = peer / ours;
+}
+BENCHMARK(BM_ReadQueryToTheEnd)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

@@ -422,7 +422,8 @@ class TSqlDataSet::TCursor {
   void ReadAllKeys();
   void FetchPage(int StoredIndex);
   void FetchTablePage(const std::vector<int64_t>& Keys);
-  void FetchQueryPage(int First, int Count);
+  int ReadQueryRows(int First, int Count);
+  void OpenReader(int Row);
   void Keep(int64_t Key, std::vector<QVariant> Row);
   // The column a data field reads; null for fields of other kinds.
   const Column* ColumnOf(const TField* Field) const;
@@ -453,6 +454,12 @@ class TSqlDataSet::TCursor {
   bool counted_ = false;   // whether they are all
   std::unordered_map<int64_t, std::vector<QVariant>> rows_;
   std::deque<int64_t> fetchOrder_;
+  // The statement that reads a query's rows on, standing before row readerRow_: reading every
+  // row takes one pass, where a statement for each page would step again over all the rows
+  // before it. Reading on from further back than ReaderSkip rows opens it afresh there.
+  static constexpr int ReaderSkip = KeyBlockSize;
+  std::optional<QSqlQuery> reader_;
+  int readerRow_ = 0;
   // The one BLOB or memo value read last: painting asks for it again and again.
   struct LazyValue {
     int64_t Key = 0;
@@ -639,9 +646,10 @@ TSqlDataSet::TCursor::TKnownRecords TSqlDataSet::TCursor::FindRecords(int Wanted
 // Counts the records after the known ones, up to Limit: past the last known key of a table, past
 // as many rows as are known of a query.
 int TSqlDataSet::TCursor::CountFollowing(int Limit) {
+  if (!table_) return ReadQueryRows(count_, Limit);
   QString rows = QStringLiteral("SELECT 1 FROM ") + source_;
   QVariantList values;
-  if (table_ && count_ > 0) {
+  if (count_ > 0) {
     const int64_t last = KeyOf(count_ - 1);
     if (last == NoKey) return 0;
     rows += QStringLiteral(" WHERE %1 > ?").arg(keyColumn_);
@@ -649,10 +657,6 @@ int TSqlDataSet::TCursor::CountFollowing(int Limit) {
   }
   rows += QStringLiteral(" LIMIT ?");
   values << Limit;
-  if (!table_) {
-    rows += QStringLiteral(" OFFSET ?");
-    values << count_;
-  }
   QSqlQuery query = Run(head_ + QStringLiteral("SELECT COUNT(*) FROM (%1) AS qel_known").arg(rows), values);
   return query.next() ? query.value(0).toInt() : 0;
 }
@@ -726,6 +730,7 @@ int TSqlDataSet::TCursor::FetchedIndexOf(int64_t Key) const {
 TSqlDataSet::TCursor::TKnownRecords TSqlDataSet::TCursor::Refresh(int Wanted) { return ReadKeys(Wanted); }
 
 void TSqlDataSet::TCursor::ForgetValues() {
+  reader_.reset();
   rows_.clear();
   fetchOrder_.clear();
   lazy_.reset();
@@ -771,7 +776,7 @@ void TSqlDataSet::TCursor::FetchPage(int StoredIndex) {
   const int first = StoredIndex / PageSize * PageSize;
   const int end = std::min(first + PageSize, count_);
   if (!table_) {
-    FetchQueryPage(first, end - first);
+    ReadQueryRows(first, end - first);
     return;
   }
   std::vector<int64_t> wanted;
@@ -798,14 +803,48 @@ void TSqlDataSet::TCursor::FetchTablePage(const std::vector<int64_t>& Keys) {
   }
 }
 
-void TSqlDataSet::TCursor::FetchQueryPage(int First, int Count) {
-  QSqlQuery query = Run(Select(CachedColumnList()) + QStringLiteral(" LIMIT ? OFFSET ?"),
-                        {QVariant(Count), QVariant(First)});
-  for (int64_t key = First; query.next(); ++key) {
+// Reads the rows of the query from First on, Count of them or up to its last, into the cache
+// (and the rows the reader steps over on its way there); answers how many there were. The
+// reader is opened afresh at First when it stands after it or far before it, and at the row it
+// stands before when it was lost: PostgreSQL drops the rows a statement has not given yet when
+// its connection runs another one. After the last row it lets go of its statement.
+int TSqlDataSet::TCursor::ReadQueryRows(int First, int Count) {
+  if (!reader_ || !reader_->isActive() || readerRow_ > First || First - readerRow_ > ReaderSkip) OpenReader(First);
+  const long long end = static_cast<long long>(First) + Count;
+  int read = 0;
+  bool reopened = false;
+  while (readerRow_ < end) {
+    if (!reader_->next()) {
+      if (!reader_->lastError().isValid()) {
+        reader_.reset();
+        break;
+      }
+      if (reopened) Fail(*reader_);
+      reopened = true;
+      OpenReader(readerRow_);
+      continue;
+    }
     std::vector<QVariant> row;
-    for (int i = 0; i < cachedColumns_; ++i) row.push_back(query.value(i));
-    Keep(key, std::move(row));
+    row.reserve(static_cast<size_t>(cachedColumns_));
+    for (int i = 0; i < cachedColumns_; ++i) row.push_back(reader_->value(i));
+    Keep(readerRow_, std::move(row));
+    read += readerRow_ >= First ? 1 : 0;
+    ++readerRow_;
   }
+  return read;
+}
+
+void TSqlDataSet::TCursor::OpenReader(int Row) {
+  reader_.reset();  // PostgreSQL answers one statement of a connection at a time
+  QString rows = Select(CachedColumnList());
+  QVariantList values;
+  if (Row > 0) {
+    // SQLite takes an offset only after a limit, and PostgreSQL no negative limit.
+    rows += IsSqlite(Database()) ? QStringLiteral(" LIMIT -1 OFFSET ?") : QStringLiteral(" OFFSET ?");
+    values << Row;
+  }
+  reader_ = Run(rows, values);
+  readerRow_ = Row;
 }
 
 // Keeps a row, dropping the rows read longest ago beyond the cache's bound.

@@ -18,7 +18,10 @@
 // come in key order a block at a time as positions are read, and all at once when the data set
 // first inserts or deletes a record, or changes a key. The other values come when read, a page
 // of neighbouring records at a time, kept in a cache of bounded size; BLOB and memo values come
-// one at a time, only when read. Changing the active record only changes which record reads
+// one at a time, only when read. A query's rows are found and read by one statement that reads
+// on, so that reading all of them takes one pass: it stays open from the first row read until
+// the last one has been read or the data set closes or refreshes (on SQLite it holds the
+// database's read lock meanwhile), and is opened afresh at a row before the one it stands at. Changing the active record only changes which record reads
 // address. Records another connection adds or deletes after opening may shift, by their
 // number, the records whose keys are read after the change; past the records known there is
 // nothing (empty records at the end when records went away). Refresh reads afresh, knowing as

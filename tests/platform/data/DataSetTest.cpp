@@ -396,6 +396,32 @@ TEST_F(DataSetTest, OpeningKnowsTheFirstRecordsAndAskingForMoreFindsThem) {
   }
 }
 
+// A query's rows are read on by one statement: to the end and back to the first, at a row far
+// ahead, after the database was closed under it and after another statement ran on its
+// connection (which drops PostgreSQL's rows not yet given), each record reads its own values.
+TEST_F(DataSetTest, AQueryReadsOnToItsEndAndFromAnyRowAgain) {
+  Exec({"CREATE TABLE long (id INTEGER PRIMARY KEY, name TEXT)",
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 9999) "
+        "INSERT INTO long SELECT i + 1, 'n' || i FROM n"});
+  TSqlDataSet* rows = OpenDataSet(u"SELECT id, name FROM long ORDER BY id"_qs, true);
+  int records = 0;
+  for (; !rows->Eof(); rows->Next(), ++records)
+    if (records % 997 == 0) ASSERT_EQ(rows->FieldByName(u"name"_qs)->AsString(), u"n%1"_qs.arg(records));
+  EXPECT_EQ(records, 10000);
+  EXPECT_TRUE(rows->AllRecordsKnown());
+  const auto nameAt = [rows](int RecNo) {
+    rows->SetRecNo(RecNo);
+    return rows->FieldByName(u"name"_qs)->AsString();
+  };
+  EXPECT_EQ(nameAt(1), u"n0"_qs);
+  EXPECT_EQ(nameAt(5000), u"n4999"_qs);
+  QSqlDatabase::database(connection->ConnectionName(), false).close();
+  EXPECT_EQ(nameAt(5200), u"n5199"_qs);
+  EXPECT_EQ(Column(u"SELECT name FROM long WHERE id = 2"_qs), std::vector<QString>{u"n1"_qs});
+  EXPECT_EQ(nameAt(5300), u"n5299"_qs);
+  EXPECT_EQ(nameAt(10000), u"n9999"_qs);
+}
+
 // A refresh knows as many records as were known; an appended record goes after the last one, not
 // after the last one known.
 TEST_F(DataSetTest, RefreshKeepsTheRecordsKnownAndAppendGoesToTheRealEnd) {
