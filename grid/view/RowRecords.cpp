@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <tuple>
 
+#include "platform/core/HugePages.h"
+
 namespace qel {
 
 void TRowRecords::Assign(int Count, const TRowRecord& Record) {
@@ -30,8 +32,11 @@ TRowRecord& TRowRecords::Hold(int Row) {
   if (Row >= Held()) {
     // Room for every row at once: rows are mostly held one after another down the table (a
     // filter hiding rows), and a list that grew as they came would move itself each time. Rows
-    // never held take no memory until written.
-    if (std::size_t(Row) >= held_.capacity()) held_.reserve(std::size_t(std::max(Row + 1, count_)));
+    // never held take no memory until written, and are then written a huge page at a time.
+    if (std::size_t(Row) >= held_.capacity()) {
+      held_.reserve(std::size_t(std::max(Row + 1, count_)));
+      AdviseHugePages(held_.data());
+    }
     while (Held() <= Row) {
       TRowRecord record = common_;
       record.Bottom = Bottom(Held());

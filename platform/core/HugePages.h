@@ -13,5 +13,8 @@ namespace qel {
 // mapping: advice on part of a mapping splits it, and a split mapping can no longer be grown in
 // place, so that every later growth of the array would copy it into fresh memory.
 void AdviseHugePages(QByteArray& Block);
+// The same for a block as the allocator gave it (malloc, or operator new over it), before it is
+// filled.
+void AdviseHugePages(void* Block);
 
 }  // namespace qel

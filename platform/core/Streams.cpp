@@ -102,10 +102,13 @@ void AdviseHugePageRange(std::uintptr_t Start, std::uintptr_t End) {
 
 void AdviseHugePages(QByteArray& Block) {
   // The allocator's block: the array's header, then its bytes.
-  void* header = Block.data_ptr().d_ptr();
-  if (!header || Block.capacity() < static_cast<qsizetype>(kHugePage)) return;
-  const auto start = reinterpret_cast<std::uintptr_t>(header);
-  const std::uintptr_t end = start + malloc_usable_size(header);
+  if (Block.capacity() >= static_cast<qsizetype>(kHugePage)) AdviseHugePages(Block.data_ptr().d_ptr());
+}
+
+void AdviseHugePages(void* Block) {
+  if (!Block || malloc_usable_size(Block) < kHugePage) return;
+  const auto start = reinterpret_cast<std::uintptr_t>(Block);
+  const std::uintptr_t end = start + malloc_usable_size(Block);
   // A block with a mapping of its own starts two words (the allocator's chunk head) into its
   // first page and ends where the mapping ends, on a page boundary.
   const std::uintptr_t mapping = start & ~(kSmallPage - 1);
