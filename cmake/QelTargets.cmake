@@ -84,11 +84,14 @@ function(qel_add_library name)
 endfunction()
 
 # qel_add_qtcore_header_check(NAME DIRS...)
-# Compiles every header below the given directories on its own, with QtCore as the only Qt
-# module on the include path, and fails when one of them reaches QtGui or QtWidgets (also when
-# named through the module path, as <QtGui/QImage>), or when one of them warns: public headers
-# stay clean for users who build with stricter warnings. Headers that code outside the platform
-# includes must need only QtCore; the platform keeps its QtGui headers to itself.
+# Compiles every header below the given directories with QtCore as the only Qt module on the
+# include path, and fails when one of them reaches QtGui or QtWidgets (also when named through
+# the module path, as <QtGui/QImage>), or when one of them warns: public headers stay clean for
+# users who build with stricter warnings. Headers that code outside the platform includes must
+# need only QtCore; the platform keeps its QtGui headers to itself. The headers compile eight to
+# a compiler run, as the large libraries do (`QEL_UNITY`): one run each parsed their shared
+# includes again and again, a large share of a clean build. Each header is checked right after
+# it is included, so the first header of a run that reaches QtGui is the one named.
 function(qel_add_qtcore_header_check name)
   cmake_parse_arguments(ARG "" "" "DIRS" ${ARGN})
   set(sources)
@@ -106,6 +109,9 @@ function(qel_add_qtcore_header_check name)
     endforeach()
   endforeach()
   add_library(${name} OBJECT ${sources})
+  if(QEL_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
   target_compile_options(${name} PRIVATE ${QEL_WARNINGS} -Werror)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE Qt6::Core)

@@ -22,8 +22,12 @@ inline constexpr char16_t sTargetBufferTooSmall[] = u"ZLib error: target buffer 
 inline constexpr char16_t sInvalidStreamOp[] = u"Invalid stream operation";
 
 // zlib levels 0, 1, the library's default and 9. Scoped, since the colour constants clNone and
-// clDefault live in the same namespace.
+// clDefault live in the same namespace; GCC's -Wshadow still warns of the two names where the
+// colours are declared first, which a scoped name cannot hide.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class TCompressionLevel : std::uint8_t { clNone, clFastest, clDefault, clMax };
+#pragma GCC diagnostic pop
 
 // Compresses InBytes bytes at level 9 into OutBuf; OutBytes is its length.
 void CompressBuf(const void* InBuf, int InBytes, QByteArray& OutBuf, int& OutBytes);

@@ -837,9 +837,9 @@ class TVastStream : public TStream {
  private:
   static constexpr std::int64_t kSize = (std::int64_t{1} << 31) - 1;
   char ByteAt(std::int64_t At) const {
-    if (At < start_.size()) return start_[At];
+    if (At < start_.size()) return start_[qsizetype(At)];
     const std::int64_t fromEnd = kSize - At;
-    return fromEnd <= trailer_.size() ? trailer_[trailer_.size() - fromEnd] : '\0';
+    return fromEnd <= trailer_.size() ? trailer_[qsizetype(trailer_.size() - fromEnd)] : '\0';
   }
   QByteArray start_, trailer_;
   std::int64_t position_ = 0;
