@@ -160,11 +160,9 @@ bool TCustomQelGrid::EnterCell(int NewRow, int NewCol, WORD ArrowKey) {
   const int oldRow = Row(), oldCol = Col();
   if (oldRow >= 0 && oldCol >= 0 && OnLeaveCell) OnLeaveCell(this, oldRow, oldCol);
   if (!BeforeEnterCell(NewRow, NewCol)) return false;
-  if (NewRow != oldRow && Side().IsBodyDBCell(NewRow, NewCol) &&
-      !Side().MasterDBField(NewRow, NewCol)) {
+  if (NewRow != oldRow && Side().IsBodyDBCell(NewRow, NewCol) && !Side().MasterDBField(NewRow, NewCol))
     CancelUnmodifiedInsert(ArrowKey);
-    if (!Side().MakeRowRecordCurrent(NewRow)) return false;
-  }
+  if (NewRow != oldRow && !RecordFollowsFocus(NewRow, NewCol)) return false;
   ClearSelection();
   if (currentIndex_ >= 0) RestoreFocus();
   if (NewRow * cols_ + NewCol != currentIndex_) HideEditor();
@@ -238,6 +236,14 @@ void TCustomQelGrid::UpdateNow() {
   if (colTitlePanel_) colTitlePanel_->Update();
 }
 
+// A focus that moves onto another record's body cell takes the bound record along: the record
+// being left is posted first. False when that post failed (the user was told); the focus, the
+// record and what was typed into it stay then.
+bool TCustomQelGrid::RecordFollowsFocus(int NewRow, int NewCol) {
+  if (!Side().IsBodyDBCell(NewRow, NewCol) || Side().MasterDBField(NewRow, NewCol)) return true;
+  return Side().MakeRowRecordCurrent(NewRow);
+}
+
 // The Row and Col setters close the editor and leave the cell before asking the new one.
 void TCustomQelGrid::LeaveForSetter() {
   RemoveSelectionMarks();
@@ -250,9 +256,7 @@ void TCustomQelGrid::SetRow(int Value) {
   TFlagScope navigating(navigating_);
   LeaveForSetter();
   if (Value >= 0 && focusCol_ >= 0 && !BeforeEnterCell(Value, focusCol_)) return;
-  if (Value >= 0 && focusCol_ >= 0 && Side().IsBodyDBCell(Value, focusCol_) &&
-      !Side().MasterDBField(Value, focusCol_) && !Side().MakeRowRecordCurrent(Value))
-    return;
+  if (Value >= 0 && focusCol_ >= 0 && !RecordFollowsFocus(Value, focusCol_)) return;
   ClearSelection();
   PlaceFocus(Value, focusCol_);
   GetNearSelectCell(false);

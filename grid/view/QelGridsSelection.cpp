@@ -63,6 +63,9 @@ void TCustomQelGrid::SelectCells(int Row1, int Col1, int Row2, int Col2) {
   SelectionReachesEveryRecord(*this, Row1, Row2);
   const TGridRect r = InternalGetSelection(Row1, Col1, Row2, Col2);
   if (r == selection_) return;
+  const bool focusLeaves = focusRow_ < r.Top || focusRow_ > r.Bottom || focusCol_ < r.Left || focusCol_ > r.Right;
+  // A selection that takes the focus to another record moves the bound record as a focus move does.
+  if (focusLeaves && r.Top != focusRow_ && !RecordFollowsFocus(r.Top, r.Left)) return;
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   HideEditor();
@@ -70,7 +73,7 @@ void TCustomQelGrid::SelectCells(int Row1, int Col1, int Row2, int Col2) {
   selectionEnd_ = Point(Col2, Row2);
   RestoreFocus();
   ClearSelection();
-  if (focusRow_ < r.Top || focusRow_ > r.Bottom || focusCol_ < r.Left || focusCol_ > r.Right) {
+  if (focusLeaves) {
     PlaceFocus(r.Top, r.Left);
     if (const int record = Side().GetDBNo(r.Top, r.Left);
         record >= 0 && !Side().MasterDBField(r.Top, r.Left))

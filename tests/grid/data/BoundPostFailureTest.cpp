@@ -85,6 +85,37 @@ TEST_F(BoundPostFailure, ALockedDatabaseKeepsTheEditUntilItCanPost) {
   EXPECT_EQ(ReadBack(QStringLiteral("SELECT code FROM goods WHERE id = 1")), QStringLiteral("Z9"));
 }
 
+// The same when a click on another record's row title takes the focus there: the refused post
+// keeps the typed text on its record, the focus stays, and the user may go on once the lock is gone.
+TEST_F(BoundPostFailure, ALockedDatabaseKeepsTheEditWhenARowTitleIsClicked) {
+  grid->SetGridType(gtExcel);
+  grid->SetOptions(grid->Options() | GridOptionBit(qgoMultiSelect) | GridOptionBit(qgoAutoSelectRow));
+  const auto clickRowTitle = [&](int Row) {
+    const TRect r = grid->GetCellRect(Row, 0);
+    driver.click(grid->RowTitlePanel(), 5, (r.Top + r.Bottom) / 2 - grid->TitleHeight());
+    driver.pump();
+  };
+  TSqlConnection locker(nullptr);
+  database->Connect(locker);
+  database->Lock(locker, connection, QStringLiteral("goods"));
+  TypeInto(0, 1, QStringLiteral("Z9"));
+  clickRowTitle(1);
+  ASSERT_EQ(MessageBoxes(), 1);
+  EXPECT_EQ(grid->Row(), 0);
+  EXPECT_EQ(goods->State(), dsEdit);
+  EXPECT_EQ(goods->FieldByName(QStringLiteral("code"))->AsString(), QStringLiteral("Z9"));
+  EXPECT_EQ(grid->GetCellText(0, 1), QStringLiteral("Z9"));
+
+  locker.ExecuteDirect(QStringLiteral("COMMIT"));
+  clickRowTitle(1);
+  EXPECT_EQ(grid->Row(), 1);
+  EXPECT_EQ(goods->State(), dsBrowse);
+  EXPECT_EQ(ReadBack(QStringLiteral("SELECT code FROM goods ORDER BY id")), QStringLiteral("Z9\nB2"));
+  TypeInto(1, 1, QStringLiteral("Y8"));
+  grid->SetFocusCell(0, 1);
+  EXPECT_EQ(ReadBack(QStringLiteral("SELECT code FROM goods ORDER BY id")), QStringLiteral("Z9\nY8"));
+}
+
 // The connection went away while the record was edited: the post opens it again and goes
 // through, with nothing to tell.
 TEST_F(BoundPostFailure, APostReopensALostConnection) {
