@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <QtEndian>
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "platform/core/AnsiText.h"
@@ -234,6 +235,23 @@ TEST_F(PrnDBlockTest, VersionRulesTheOldFields) {
   EXPECT_TRUE(loaded.DirectToPrinter());
   EXPECT_EQ(loaded.DocumentVersion(), 0);
   loaded.LoadFromFile(dir.filePath(QStringLiteral("missing.prn")));  // nothing happens
+}
+
+// A folder is no settings file: loading one raises with its name and the system's reason and
+// changes no setting, where a missing file is passed over.
+TEST_F(PrnDBlockTest, LoadingAFolderRaisesWhy) {
+  QTemporaryDir dir;
+  TQelPrint target(nullptr);
+  target.ReportTitle().Text = QStringLiteral("Kept");
+  const QByteArray before = Block(target);
+  try {
+    target.LoadFromFile(dir.path());
+    ADD_FAILURE() << "a folder loaded";
+  } catch (const EFOpenError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file \"%1\". %2")
+                               .arg(dir.path(), QString::fromLocal8Bit(std::strerror(EISDIR))));
+  }
+  EXPECT_EQ(Block(target), before);
 }
 
 TEST_F(PrnDBlockTest, OldDocumentsStoreAnsiTextsAndTheFormerSystemFont) {
