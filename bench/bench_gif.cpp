@@ -1,11 +1,19 @@
 // GIF decode and encode speed: a 1024 x 1024 picture of 256 colours and a 50-frame animation,
-// beside Qt's own GIF reader decoding the same bytes. Throughput counts one byte per pixel.
+// beside giflib (where installed) and Qt's own GIF reader decoding the same bytes. Throughput
+// counts one byte per pixel.
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <benchmark/benchmark.h>
 
 #include "graphics/gif/GIFPicture.h"
+
+#ifdef QEL_BENCH_GIFLIB
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#endif
 
 namespace {
 
@@ -91,6 +99,41 @@ void QtDecode(benchmark::State& state, Case c) {
   }
   state.SetBytesProcessed(state.iterations() * PixelBytes(c));
 }
+
+#ifdef QEL_BENCH_GIFLIB
+// giflib reads the bytes from memory and decodes every frame into its raster, as ours does.
+struct TMemoryInput {
+  const QByteArray& Bytes;
+  qsizetype Position = 0;
+};
+
+int ReadMemory(GifFileType* File, GifByteType* Buffer, int Count) {
+  auto* input = static_cast<TMemoryInput*>(File->UserData);
+  const int n = static_cast<int>(std::min<qsizetype>(Count, input->Bytes.size() - input->Position));
+  std::memcpy(Buffer, input->Bytes.constData() + input->Position, n);
+  input->Position += n;
+  return n;
+}
+
+void GiflibDecode(benchmark::State& state, Case c) {
+  const QByteArray bytes = Encoded(c.width, c.height, c.frames);
+  for (auto _ : state) {
+    TMemoryInput input{bytes};
+    int error = 0;
+    GifFileType* file = DGifOpen(&input, ReadMemory, &error);
+    if (!file || DGifSlurp(file) != GIF_OK || file->ImageCount != c.frames)
+      state.SkipWithError("giflib did not read every frame");
+    if (file) {
+      benchmark::DoNotOptimize(file->SavedImages[0].RasterBits);
+      DGifCloseFile(file, &error);
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * PixelBytes(c));
+}
+
+BENCHMARK_CAPTURE(GiflibDecode, picture_1024x1024, kPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GiflibDecode, animation_50_frames, kAnimation)->Unit(benchmark::kMillisecond);
+#endif
 
 BENCHMARK_CAPTURE(Decode, picture_1024x1024, kPicture)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(QtDecode, picture_1024x1024, kPicture)->Unit(benchmark::kMillisecond);

@@ -17,8 +17,9 @@ declare -A groups=(
   # the data sets, and SQLite's shell that reads back what they write; ImageMagick reads WMF
   # through its extra coders
   [tests]="libgtest-dev libgmock-dev libzxing-dev emf2svg libwmf-bin gsfonts imagemagick libmagickcore-6.q16-6-extra python3 libqt6sql6-sqlite sqlite3 ${fonts[*]}"
-  # zint draws the barcodes that the barcode benchmark compares with
-  [bench]="libbenchmark-dev libqt6sql6-sqlite libzint-dev"
+  # zint draws the barcodes that the barcode benchmark compares with; giflib decodes the GIF
+  # benchmark's pictures beside ours
+  [bench]="libbenchmark-dev libqt6sql6-sqlite libzint-dev libgif-dev"
   # Qt's further window system platforms, for showing the demo window; the foreign readers that
   # check the exported pictures; Qt's SQLite driver for the demo's invoice database
   [demo]="qt6-qpa-plugins emf2svg imagemagick python3 libqt6sql6-sqlite ${fonts[*]}"

@@ -343,30 +343,39 @@ class TLZWDecoder {
   // The next pixel value; negative when the data ended (-1) or the end code came (-2).
   int NextByte() {
     if (sp_ > 0) return stack_[--sp_];
-    return ReadString();
+    const int code = NextString();
+    if (code < 0) return code;
+    PushString(code);
+    return stack_[--sp_];
   }
+  // Writes up to Count pixels to Out; answers how many came before the data ended.
+  int64_t Fill(uint8_t* Out, int64_t Count);
   void Finish();
 
  private:
   static constexpr int kTableSize = 4096;
-  static constexpr int kStackSize = 8192;
 
-  int ReadString();
+  int NextString();
+  void PushString(int code);
   int NextCode();
   bool Refill();
   void ResetTable();
   int EndOfData();
   int BadCode();
-  void Push(int value);
   void Warn(const char* message) {
     if (warning_) warning_(gsWarning, QString::fromLatin1(message));
   }
 
   TStream& stream_;
   const TGIFWarningHandler& warning_;
-  int32_t prefix_[kTableSize] = {};
-  int32_t suffix_[kTableSize] = {};
-  int32_t stack_[kStackSize];
+  // Each code's string is its prefix code's string and one last pixel; its first pixel and
+  // length are kept beside, so that a string is written in place from its end.
+  uint16_t prefix_[kTableSize] = {};
+  uint8_t suffix_[kTableSize] = {};
+  uint8_t first_[kTableSize] = {};
+  uint16_t length_[kTableSize] = {};
+  // The rest of a string that did not fit where it was asked for, last pixel at the bottom.
+  uint8_t stack_[kTableSize];
   int sp_ = 0;
   int initialSize_ = 0;
   int clearCode_ = 0;
@@ -374,7 +383,6 @@ class TLZWDecoder {
   int nextFree_ = 0;
   int limit_ = 0;
   int codeSize_ = 0;
-  int firstCode_ = 0;
   int previousCode_ = 0;
   // Unread bytes of the previous sub-block stay in front of the next one, so a code may
   // straddle sub-blocks.
@@ -406,9 +414,10 @@ bool TLZWDecoder::Start() {
 }
 
 void TLZWDecoder::ResetTable() {
-  for (int i = 0; i < kTableSize; ++i) {
+  for (int i = 0; i < clearCode_; ++i) {
     prefix_[i] = 0;
-    suffix_[i] = i < clearCode_ ? i : 0;
+    suffix_[i] = first_[i] = static_cast<uint8_t>(i);
+    length_[i] = 1;
   }
   codeSize_ = initialSize_ + 1;
   limit_ = 2 * clearCode_;
@@ -475,12 +484,10 @@ int TLZWDecoder::BadCode() {
   return EndOfData();
 }
 
-void TLZWDecoder::Push(int value) {
-  if (sp_ >= kStackSize) GIFError(gifmsg::sDecodeCircular);
-  stack_[sp_++] = value;
-}
-
-int TLZWDecoder::ReadString() {
+// The code whose string comes next, the table grown by the string before it and this one's
+// first pixel; negative as NextByte. Every new entry's prefix is an older code, so a string is
+// never longer than the table.
+int TLZWDecoder::NextString() {
   if (ended_) return -2;
   int code = NextCode();
   if (code < 0) return code;
@@ -492,34 +499,58 @@ int TLZWDecoder::ReadString() {
     if (code < 0) return code;
     if (code == endCode_) return EndOfData();
     if (code > endCode_) return BadCode();
-    firstCode_ = previousCode_ = code;
+    previousCode_ = code;
     return code;
   }
   if (code == endCode_) return EndOfData();
   if (code > nextFree_ || code >= kTableSize) return BadCode();
-  const int incoming = code;
-  if (code == nextFree_) {
-    Push(firstCode_);
-    code = previousCode_;
-  }
-  while (code >= clearCode_) {
-    if (prefix_[code] == code) GIFError(gifmsg::sDecodeCircular);
-    Push(suffix_[code]);
-    code = prefix_[code];
-  }
-  firstCode_ = suffix_[code];
-  Push(firstCode_);
   if (nextFree_ < kTableSize) {
-    prefix_[nextFree_] = previousCode_;
-    suffix_[nextFree_] = firstCode_;
+    // A code not in the table yet (the one being made) is the previous string and its own
+    // first pixel.
+    const uint8_t first = first_[code == nextFree_ ? previousCode_ : code];
+    prefix_[nextFree_] = static_cast<uint16_t>(previousCode_);
+    suffix_[nextFree_] = first;
+    first_[nextFree_] = first_[previousCode_];
+    length_[nextFree_] = static_cast<uint16_t>(length_[previousCode_] + 1);
     ++nextFree_;
     if (nextFree_ >= limit_ && limit_ < kTableSize) {
       limit_ *= 2;
       ++codeSize_;
     }
   }
-  previousCode_ = incoming;
-  return stack_[--sp_];
+  previousCode_ = code;
+  return code;
+}
+
+void TLZWDecoder::PushString(int code) {
+  while (code >= clearCode_) {
+    stack_[sp_++] = suffix_[code];
+    code = prefix_[code];
+  }
+  stack_[sp_++] = static_cast<uint8_t>(code);
+}
+
+int64_t TLZWDecoder::Fill(uint8_t* Out, int64_t Count) {
+  int64_t n = 0;
+  while (n < Count && sp_ > 0) Out[n++] = stack_[--sp_];
+  while (n < Count) {
+    int code = NextString();
+    if (code < 0) break;
+    const int length = length_[code];
+    if (length > Count - n) {
+      PushString(code);
+      while (n < Count) Out[n++] = stack_[--sp_];
+      break;
+    }
+    uint8_t* p = Out + n + length - 1;
+    while (code >= clearCode_) {
+      *p-- = suffix_[code];
+      code = prefix_[code];
+    }
+    *p = static_cast<uint8_t>(code);
+    n += length;
+  }
+  return n;
 }
 
 // Reads on to the end code, so the stream stands after the image data.
@@ -529,21 +560,16 @@ void TLZWDecoder::Finish() {
 }
 
 void FillRows(TLZWDecoder& decoder, uint8_t* pixels, int width, int height, bool interlaced) {
+  if (!interlaced) {
+    decoder.Fill(pixels, static_cast<int64_t>(width) * height);
+    return;
+  }
   static constexpr int kPassStart[4] = {0, 4, 2, 1};
   static constexpr int kPassStep[4] = {8, 8, 4, 2};
   int pass = 0;
   int row = 0;
   for (int rowsDone = 0; rowsDone < height; ++rowsDone) {
-    uint8_t* line = pixels + static_cast<int64_t>(row) * width;
-    for (int x = 0; x < width; ++x) {
-      const int value = decoder.NextByte();
-      if (value < 0) return;
-      line[x] = static_cast<uint8_t>(value);
-    }
-    if (!interlaced) {
-      ++row;
-      continue;
-    }
+    if (decoder.Fill(pixels + static_cast<int64_t>(row) * width, width) < width) return;
     row += kPassStep[pass];
     while (row >= height && pass < 3) row = kPassStart[++pass];
   }

@@ -37,7 +37,6 @@ inline constexpr const char* sBadSignature = "Invalid GIF signature";
 inline constexpr const char* sUnknownExtension = "Unknown extension type";
 inline constexpr const char* sBadExtensionLabel = "Invalid extension introducer";
 inline constexpr const char* sDecodeTooFewBits = "Decoder bit buffer under-run";
-inline constexpr const char* sDecodeCircular = "Circular decoder table entry";
 inline constexpr const char* sBadTrailer = "Invalid Image trailer";
 inline constexpr const char* sBadExtensionInstance =
     "Internal error: Extension Instance does not match Extension Label";
