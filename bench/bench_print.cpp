@@ -5,6 +5,13 @@
 // and Chinese text) to a PDF printer at 600 dpi; the goal is 5 s for the 100 pages.
 // And the preview of one A4 page of that grid at 100 %: the page drawn through DrawPage into the
 // panel's metafile and played onto its bitmap. The goal: at most 50 ms per page.
+// Turning a page in the preview (the next page shown and painted), beside Qt's print preview
+// widget turning a page of the same kind of table: the goal is to be at least as fast.
+#include <QApplication>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -17,6 +24,7 @@
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Picture.h"
 #include "platform/printing/Printers.h"
+#include "platform/windows/Forms.h"
 #include "print/QelPreview.h"
 #include "print/QelPrint.h"
 
@@ -154,5 +162,92 @@ void BM_PreviewPage(benchmark::State& State) {
   Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
 }
 BENCHMARK(BM_PreviewPage)->Unit(benchmark::kMillisecond);
+
+constexpr int kTurnedPages = 10;
+
+void BM_PreviewTurnPage(benchmark::State& State) {
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Bench PDF"), 600)});
+  TQelGrid grid(nullptr);
+  FillFormatted(grid, 55 * kTurnedPages, ColumnPicture());
+  TQelPrint print(nullptr);
+  print.SetQelGrid(&grid);
+  print.PageFooter().MiddleText = QStringLiteral("[PAGE#]/[TOTALPAGES]");
+  TfrmQelPreview preview(nullptr);
+  preview.SetBounds(0, 0, 900, 1200);
+  preview.SetReport(&print);
+  preview.FormShow();
+  preview.Show();
+  Application()->ProcessMessages();
+  int page = 1;
+  for (auto _ : State) {
+    page = page % preview.PageCount() + 1;
+    preview.SetPageNo(page);
+    Application()->ProcessMessages();
+  }
+  State.counters["pages"] = preview.PageCount();
+  preview.SetReport(nullptr);
+  print.SetQelGrid(nullptr);
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
+}
+BENCHMARK(BM_PreviewTurnPage)->Unit(benchmark::kMillisecond);
+
+// The peer's pages: the same table of 55 rows an A4 page, a bold heading on a fill every tenth
+// row, framed item lines with a Chinese name and numbers, every third column filled.
+void PaintPeerPages(QPrinter* Printer) {
+  QPainter painter(Printer);
+  const QRectF page = Printer->pageRect(QPrinter::DevicePixel);
+  const double rowHeight = page.height() / 56, colWidth = page.width() / 11;
+  QFont plain(QStringLiteral("DejaVu Sans"), 9), bold(plain);
+  bold.setBold(true);
+  bold.setPointSize(11);
+  for (int p = 0; p < kTurnedPages; ++p) {
+    if (p > 0) Printer->newPage();
+    for (int line = 0; line < 55; ++line) {
+      const int r = p * 55 + line;
+      const double y = line * rowHeight;
+      if (r % 10 == 0) {
+        const QRectF head(0, y, colWidth * 8, rowHeight);
+        painter.fillRect(head, QColor(0xFF, 0xF0, 0xE0));
+        painter.setFont(bold);
+        painter.drawText(head, Qt::AlignVCenter, QStringLiteral("第 %1 组 Group %1").arg(r / 10 + 1));
+        continue;
+      }
+      painter.setFont(plain);
+      for (int c = 0; c < 9; ++c) {
+        const QRectF cell(c * colWidth, y, colWidth, rowHeight);
+        if (c % 3 == 1) painter.fillRect(cell, QColor(0xF0, 0xF0, 0xF0));
+        if (c < 8) painter.drawRect(cell);
+        const QString text = c == 0 ? QStringLiteral("商品名称 %1").arg(r)
+                                    : QString::number(c == 8 ? r * 12.5 : r * 8 + c * 1.25, 'f', 2);
+        painter.drawText(cell, (c >= 6 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
+      }
+    }
+  }
+}
+
+void BM_PeerPreviewTurnPage(benchmark::State& State) {
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  QPrintPreviewWidget preview(&printer);
+  QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, &PaintPeerPages);
+  preview.resize(900, 1200);
+  preview.setViewMode(QPrintPreviewWidget::SinglePageView);
+  preview.show();
+  preview.setZoomMode(QPrintPreviewWidget::CustomZoom);
+  preview.setZoomFactor(1.0);
+  preview.updatePreview();
+  QApplication::processEvents();
+  auto* view = preview.findChild<QGraphicsView*>();
+  int page = 1;
+  for (auto _ : State) {
+    page = page % preview.pageCount() + 1;
+    preview.setCurrentPage(page);
+    view->viewport()->repaint();
+    QApplication::processEvents();
+  }
+  State.counters["pages"] = preview.pageCount();
+}
+BENCHMARK(BM_PeerPreviewTurnPage)->Unit(benchmark::kMillisecond);
 
 }  // namespace

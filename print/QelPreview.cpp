@@ -92,6 +92,8 @@ TPagePaint::TPagePaint(TComponent* AOwner) : TPanel(AOwner) {
   PaperHeight = RoundHalfAwayToInt(96 * 297 / 25.4);
 }
 
+TPagePaint::~TPagePaint() = default;
+
 void TPagePaint::SetOffX(int Value) {
   if (Value == offX_) return;
   offX_ = Value;
@@ -160,10 +162,10 @@ void TPagePaint::Paint() {
       }
     }
   }
-  TBitmap bitmap;
-  bitmap.SetSize(w, h);
-  metafile.Draw(*bitmap.Canvas(), TRect(0, 0, w, h));
-  Canvas()->Draw(0, 0, &bitmap);
+  if (!played_) played_ = std::make_unique<TBitmap>();
+  played_->SetSize(w, h);
+  metafile.Draw(*played_->Canvas(), TRect(0, 0, w, h));
+  Canvas()->Draw(0, 0, played_.get());
 }
 
 void TPagePaint::Dispatch(TMessage& Message) {
@@ -537,7 +539,8 @@ void TfrmQelPreview::SetPageNo(int Page) {
   PageBox->SetText(QString::number(Page));
   PagePaint->CanPaint = true;
   busy_ = false;
-  PagePaint->Invalidate();
+  // A shown preview painted the page above already.
+  if (PagePaint->Deferred) PagePaint->Invalidate();
 }
 
 void TfrmQelPreview::Navigate(int Page, TSpeedButton* Button) {

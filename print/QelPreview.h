@@ -2,6 +2,7 @@
 // The print preview: the pages of one report, or of a composite report, as they will print,
 // one at a time on a grey desk. The user pages through them, changes the view scale and the
 // print zoom (which repaginates), drags the page, sets up the page and prints.
+#include <memory>
 #include <vector>
 
 #include "graphics/QelFlatCombo.h"
@@ -28,6 +29,7 @@ constexpr TCursor crZoomIn = 100, crZoomOut = 101;
 class TPagePaint : public TPanel {
  public:
   explicit TPagePaint(TComponent* AOwner);
+  ~TPagePaint() override;
 
   int OffX() const { return offX_; }
   int OffY() const { return offY_; }
@@ -58,6 +60,9 @@ class TPagePaint : public TPanel {
  private:
   int offX_ = 0, offY_ = 0;
   int pageNo_ = 1;
+  // The picture the page is played onto before it reaches the panel, kept between paints so that
+  // turning a page does not make and clear a new one.
+  std::unique_ptr<TBitmap> played_;
 };
 
 class TfrmQelPreview : public TForm {
