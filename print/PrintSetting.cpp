@@ -2,16 +2,17 @@
 
 #include "foundation/QelConsts.h"
 #include "graphics/DialogLayout.h"
-#include "platform/controls/CommonDialogs.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/GroupBox.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/drawing/Bitmap.h"
-#include "platform/printing/PrintDialogs.h"
+#include "platform/printing/PrinterOptions.h"
 #include "platform/printing/Printers.h"
+#include "platform/services/MessageBoxes.h"
 #include "platform/services/PrintGlyphs.h"
 #include "platform/services/Resources.h"
+#include "print/PrinterProperties.h"
 
 namespace qel {
 
@@ -127,17 +128,23 @@ void TfrmPrintSetting::SelectPrinter(int Index) {
   Printer()->SetPrinter(device, driver, port, &copy);
 }
 
-// A driver's own property dialog does not exist here: the print dialog of the chosen printer
-// sets its paper, orientation and source instead.
+// The current printer's driver settings, edited in its properties dialog on a copy of its
+// device mode: the copy becomes the printer's only after OK. Settings the driver cannot take
+// (or a printer that cannot be asked) are told and change nothing.
 void TfrmPrintSetting::PropertiesClick() {
-  TDialogRequest request;
-  request.Kind = cdkPrint;
-  request.Printer = CurrentPrinterChoice();
-  const TDialogAnswer answer = CommonDialogService().Execute(request);
-  if (!answer.Ok) return;
-  TPrinterChoice chosen = answer.Printer;
-  chosen.PrinterName = request.Printer.PrinterName;
-  SelectPrinterChoice(chosen);
+  QString device, driver, port;
+  TDeviceMode* mode = nullptr;
+  Printer()->GetPrinter(device, driver, port, mode);
+  if (!mode) return;
+  const TPrinterInfo info = Printer()->PrinterList()[Printer()->PrinterIndex()];
+  try {
+    TfrmPrinterProperties dialog(nullptr, device, PrinterOptions(info, *mode));
+    if (dialog.ShowModal() != mrOk) return;
+    const TDeviceMode edited = WithPrinterOptions(info, dialog.Options(), *mode);
+    Printer()->SetPrinter(device, driver, port, &edited);
+  } catch (const EPrinter& error) {
+    MessageDlg(error.Message(), mtError, MsgDlgButton(mbOK), 0);
+  }
 }
 
 void TfrmPrintSetting::PaintCollation() {

@@ -50,13 +50,13 @@ void TPrinterCanvas::Paint(const std::function<void(QPainter&)>& draw) {
 
 QPen TPrinterCanvas::CurrentQPen() const {
   if (const TExtPen* ext = SelectedExtPen()) {
-    QPen pen(QBrush(ToQColor(ext->Color)), std::max(1, ext->Width), QtPenStyle(ext->Style),
+    QPen pen(QBrush(Ink(ext->Color)), std::max(1, ext->Width), QtPenStyle(ext->Style),
              QtCapStyle(ext->Style), Qt::MiterJoin);
     return pen;
   }
   TPen& pen = const_cast<TPrinterCanvas*>(this)->Pen();
   if (pen.Style() == psClear || pen.Mode() == pmNop) return QPen(Qt::NoPen);
-  QPen result(ToQColor(EffectivePenColor()));
+  QPen result(Ink(EffectivePenColor()));
   result.setWidth(std::max(1, pen.Width()));
   result.setStyle(QtPenStyle(PenStyleToPS(pen.Style())));
   result.setCapStyle(Qt::FlatCap);
@@ -67,7 +67,7 @@ QPen TPrinterCanvas::CurrentQPen() const {
 QBrush TPrinterCanvas::CurrentQBrush() const {
   TBrush& brush = const_cast<TPrinterCanvas*>(this)->Brush();
   if (brush.Style() == bsClear) return QBrush(Qt::NoBrush);
-  return BrushToQBrush(brush.Style(), brush.Color());
+  return BrushToQBrush(brush.Style(), QRgbToColor(Ink(brush.Color()).rgb()));
 }
 
 void TPrinterCanvas::MoveTo(int x, int y) { TCanvas::MoveTo(x, y); }
@@ -89,12 +89,16 @@ void TPrinterCanvas::FillRect(const TRect& rect) {
 
 void TPrinterCanvas::FillGradient(const TRect& rect, const QGradient& gradient) {
   if (IsRectEmpty(rect)) return;
-  Paint([&](QPainter& p) { p.fillRect(ToQRect(rect), QBrush(gradient)); });
+  QGradient shown = gradient;
+  QGradientStops stops = gradient.stops();
+  for (QGradientStop& stop : stops) stop.second = Ink(QRgbToColor(stop.second.rgb()));
+  shown.setStops(stops);
+  Paint([&](QPainter& p) { p.fillRect(ToQRect(rect), QBrush(shown)); });
 }
 
 void TPrinterCanvas::FrameRect(const TRect& rect) {
   if (rect.Width() <= 0 || rect.Height() <= 0) return;
-  const QBrush brush(ToQColor(Brush().Color()));
+  const QBrush brush(Ink(Brush().Color()));
   Paint([&](QPainter& p) {
     p.fillRect(QRect(rect.Left, rect.Top, rect.Width(), 1), brush);
     p.fillRect(QRect(rect.Left, rect.Bottom - 1, rect.Width(), 1), brush);
@@ -151,7 +155,7 @@ void TPrinterCanvas::Polygon(const std::vector<TPoint>& points) {
 TColor TPrinterCanvas::Pixel(int, int) const { return CLR_INVALID; }
 
 void TPrinterCanvas::SetPixel(int x, int y, TColor color) {
-  Paint([&](QPainter& p) { p.fillRect(QRect(x, y, 1, 1), ToQColor(color)); });
+  Paint([&](QPainter& p) { p.fillRect(QRect(x, y, 1, 1), Ink(color)); });
 }
 
 void TPrinterCanvas::DrawImage(const TRect& dest, const QImage& image, const TRect& source,
@@ -161,11 +165,13 @@ void TPrinterCanvas::DrawImage(const TRect& dest, const QImage& image, const TRe
     Paint([&](QPainter& p) { p.fillRect(ToQRect(dest), color); });
     return;
   }
-  Paint([&](QPainter& p) { p.drawImage(ToQRect(dest), image, ToQRect(source)); });
+  const QImage shown = Inked(image);
+  Paint([&](QPainter& p) { p.drawImage(ToQRect(dest), shown, ToQRect(source)); });
 }
 
 void TPrinterCanvas::AlphaBlendImage(const TRect& dest, const QImage& image, const TRect& source) {
-  Paint([&](QPainter& p) { p.drawImage(ToQRect(dest), image, ToQRect(source)); });
+  const QImage shown = Inked(image);
+  Paint([&](QPainter& p) { p.drawImage(ToQRect(dest), shown, ToQRect(source)); });
 }
 
 void TPrinterCanvas::DrawMaskedImage(const TRect& dest, const QImage& image, const TRect& source,
@@ -187,9 +193,9 @@ void TPrinterCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rec
   const TLogFont logFont = CurrentLogFont();
   const QFont font = LogFontToQFont(logFont);
   const QFontMetrics metrics(font);
-  const QColor textColor = ToQColor(Font().Color());
+  const QColor textColor = Ink(Font().Color());
   const bool fillsBackground = Brush().Style() == bsSolid && !(options & ETO_OPAQUE) && !text.isEmpty();
-  const QColor background = ToQColor(Brush().Color());
+  const QColor background = Ink(Brush().Color());
   Paint([&](QPainter& p) {
     if (rect && (options & ETO_OPAQUE)) p.fillRect(ToQRect(*rect), background);
     if (rect && (options & ETO_CLIPPED))
@@ -202,6 +208,26 @@ void TPrinterCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rec
     p.setPen(textColor);
     p.drawText(0, metrics.ascent(), text);
   });
+}
+
+QColor TPrinterCanvas::Ink(TColor Color) const {
+  const QColor color = ToQColor(Color);
+  if (!monochrome_) return color;
+  const int grey = qGray(color.rgb());
+  return QColor(grey, grey, grey);
+}
+
+QImage TPrinterCanvas::Inked(const QImage& Image) const {
+  if (!monochrome_) return Image;
+  QImage grey = Image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < grey.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(grey.scanLine(y));
+    for (int x = 0; x < grey.width(); ++x) {
+      const int shade = qGray(line[x]);
+      line[x] = qRgba(shade, shade, shade, qAlpha(line[x]));
+    }
+  }
+  return grey;
 }
 
 QRegion TPrinterCanvas::PageRegion() const { return QRegion(0, 0, pixels_.cx, pixels_.cy); }

@@ -20,6 +20,8 @@ class TPrinterCanvas : public TCanvas {
   void SetPage(TSize Pixels, int Dpi);
   // The painter that draws the current page, or nullptr.
   void SetPainter(QPainter* Painter);
+  // Monochrome: every colour, picture and gradient goes to the page in its shade of grey.
+  void SetMonochrome(bool Value) { monochrome_ = Value; }
 
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
@@ -52,6 +54,10 @@ class TPrinterCanvas : public TCanvas {
   QBrush CurrentQBrush() const;
   int ClipKind() const;
   QRegion PageRegion() const;
+  QColor Ink(TColor Color) const;
+  QImage Inked(const QImage& Image) const;
+
+  bool monochrome_ = false;
 
   QPainter* painter_ = nullptr;
   TSize pixels_{0, 0};

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QPrintEngine>
 #include <QPrinterInfo>
 #include <array>
 #include <cmath>
@@ -80,6 +81,16 @@ QString NumberedFileName(const QString& FileName, int Number) {
   return info.dir().filePath(info.completeBaseName() + QStringLiteral("-%1").arg(Number) + suffix);
 }
 
+// The driver's own settings go to the print queue as CUPS options: Qt's CUPS print engine
+// takes them as a list of names and values under its private property key.
+void PassDriverOptions(QPrinter& Job, const std::map<QString, QString>& Options) {
+  if (Options.empty()) return;
+  constexpr auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+  QStringList pairs = Job.printEngine()->property(CupsOptionsKey).toStringList();
+  for (const auto& [name, value] : Options) pairs << name << value;
+  Job.printEngine()->setProperty(CupsOptionsKey, pairs);
+}
+
 std::vector<TPrinterInfo> SystemPrinters() {
   std::vector<TPrinterInfo> list;
   if (!IsTestMode()) {
@@ -115,6 +126,10 @@ QString PaperBinName(int Bin) {
   return Bin >= DMBIN_FIRST && Bin <= DMBIN_LAST ? QString::fromLatin1(Bins[Bin - 1]) : QString();
 }
 
+int PrintResolution(const TPrinterInfo& Info, const TDeviceMode& Mode) {
+  return Mode.dmPrintQuality > 0 ? Mode.dmPrintQuality : Info.Dpi;
+}
+
 TPrinterInfo PdfPrinterInfo(const QString& Name, int Dpi) {
   TPrinterInfo info;
   info.Name = Name;
@@ -148,6 +163,11 @@ void TPrinter::Job::CheckOutput() const {
   }
 }
 
+void TPrinter::SetPageOf(const TPrinterInfo* Info) {
+  const int dpi = Info ? PrintResolution(*Info, applied_) : 96;
+  canvas_->SetPage(Info ? SheetPixels(applied_, dpi) : TSize{0, 0}, dpi);
+}
+
 TPrinter::TPrinter() : canvas_(std::make_unique<TPrinterCanvas>()) {
   list_ = SystemPrinters();
   LoadDefaults();
@@ -173,7 +193,7 @@ void TPrinter::LoadDefaults() {
   const TPrinterInfo* info = Current();
   mode_ = info ? info->Defaults : TDeviceMode();
   applied_ = mode_;
-  canvas_->SetPage(info ? SheetPixels(applied_, info->Dpi) : TSize{0, 0}, info ? info->Dpi : 96);
+  SetPageOf(info);
 }
 
 void TPrinter::SetPrinterList(std::vector<TPrinterInfo> List) {
@@ -224,7 +244,7 @@ void TPrinter::ResetDC() {
   applied_ = mode_;
   if (job_ && job_->Device()) job_->Device()->setPageLayout(SheetLayout(applied_));
   // The page being drawn keeps its size; a fresh document or page takes the new one.
-  if (!printing_) canvas_->SetPage(SheetPixels(applied_, info->Dpi), info->Dpi);
+  if (!printing_) SetPageOf(info);
 }
 
 TPrinterOrientation TPrinter::Orientation() const {
@@ -265,7 +285,8 @@ void TPrinter::BeginDoc() {
   if (!info) throw EPrinter(QStringLiteral("There is no default printer currently selected"));
   if (printing_) throw EPrinter(QStringLiteral("Printing in progress"));
   applied_ = mode_;
-  canvas_->SetPage(SheetPixels(applied_, info->Dpi), info->Dpi);
+  SetPageOf(info);
+  const int dpi = PrintResolution(*info, applied_);
   auto job = std::make_unique<Job>();
   if (info->Kind == pkPdf) {
     job->target = NextFileName();
@@ -276,14 +297,16 @@ void TPrinter::BeginDoc() {
         throw EPrinter(QStringLiteral("Cannot start printing on %1. %2").arg(info->Name, error.Message()));
       }
       job->pdf = std::make_unique<QPdfWriter>(job->output->Device());
-      job->pdf->setResolution(info->Dpi);
+      job->pdf->setResolution(dpi);
       job->pdf->setTitle(documentTitle_.isEmpty() ? QFileInfo(job->target).fileName() : documentTitle_);
       job->pdf->setCreator(QStringLiteral("QelLib"));
     }
   } else {
     job->system = std::make_unique<QPrinter>(QPrinter::HighResolution);
     job->system->setPrinterName(info->Name);
-    job->system->setResolution(info->Dpi);
+    job->system->setResolution(dpi);
+    job->system->setColorMode(applied_.dmColor == DMCOLOR_MONOCHROME ? QPrinter::GrayScale : QPrinter::Color);
+    PassDriverOptions(*job->system, applied_.DriverOptions);
     job->system->setDocName(title_);
     job->system->setFullPage(true);
   }
@@ -299,13 +322,13 @@ void TPrinter::BeginDoc() {
   pageNumber_ = 1;
   lastFileName_.clear();
   canvas_->SetPainter(job_->Device() ? &job_->painter : nullptr);
+  canvas_->SetMonochrome(info->Kind == pkPdf && applied_.dmColor == DMCOLOR_MONOCHROME);
   Log(pjBeginDoc);
 }
 
 void TPrinter::NewPage() {
   if (!printing_) throw EPrinter(QStringLiteral("Printer is not currently printing"));
-  const TPrinterInfo* info = Current();
-  canvas_->SetPage(SheetPixels(applied_, info->Dpi), info->Dpi);
+  SetPageOf(Current());
   if (QPagedPaintDevice* device = job_->Device()) {
     device->newPage();
     // A new page starts with the painter's defaults, as a fresh device context does.

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -28,10 +29,12 @@ enum TPrinterOrientation : std::uint8_t { poPortrait, poLandscape };
 // Device-mode field bits.
 constexpr std::uint32_t DM_ORIENTATION = 0x00000001, DM_PAPERSIZE = 0x00000002,
                         DM_PAPERLENGTH = 0x00000004, DM_PAPERWIDTH = 0x00000008,
-                        DM_DEFAULTSOURCE = 0x00000200;
+                        DM_DEFAULTSOURCE = 0x00000200, DM_PRINTQUALITY = 0x00000400,
+                        DM_COLOR = 0x00000800;
 constexpr std::int16_t DMORIENT_PORTRAIT = 1, DMORIENT_LANDSCAPE = 2;
 constexpr std::int16_t DMPAPER_LETTER = 1, DMPAPER_LEGAL = 5, DMPAPER_A3 = 8, DMPAPER_A4 = 9,
                        DMPAPER_A5 = 11, DMPAPER_B5 = 13, DMPAPER_USER = 256;
+constexpr std::int16_t DMCOLOR_MONOCHROME = 1, DMCOLOR_COLOR = 2;
 // The paper sources a device mode names (1 upper tray ... 15 the form source).
 constexpr std::int16_t DMBIN_FIRST = 1, DMBIN_LAST = 15;
 
@@ -43,6 +46,11 @@ struct TDeviceMode {
   std::int16_t dmPaperLength = 2970;  // tenths of a millimetre
   std::int16_t dmPaperWidth = 2100;
   std::int16_t dmDefaultSource = 0;
+  std::int16_t dmPrintQuality = 0;  // dots per inch; 0 the printer's own resolution
+  std::int16_t dmColor = DMCOLOR_COLOR;
+  // The settings of a print queue's driver that go with the job, by the queue's option names
+  // (its CUPS options).
+  std::map<QString, QString> DriverOptions;
 };
 
 // Device capabilities of a printer's device context, beside HORZRES and its friends.
@@ -74,6 +82,9 @@ struct TPrinterInfo {
   // What the driver starts with.
   TDeviceMode Defaults;
 };
+
+// The resolution a document is printed at: the device mode's, else the printer's.
+int PrintResolution(const TPrinterInfo& Info, const TDeviceMode& Mode);
 
 // A PDF printer for the list, as tests and applications name it.
 TPrinterInfo PdfPrinterInfo(const QString& Name, int Dpi = 600);
@@ -171,6 +182,8 @@ class TPrinter {
   struct Job;
   const TPrinterInfo* Current() const;
   void LoadDefaults();
+  // Gives the canvas the page of the applied device mode at its resolution.
+  void SetPageOf(const TPrinterInfo* Info);
   QString NextFileName();
   void Log(TPrintJobEvent Event);
   void EndJob();

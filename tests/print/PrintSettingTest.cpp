@@ -1,15 +1,16 @@
 // The print dialog: what it shows and answers, the printer it leaves current after OK and
-// after Cancel, copies, collation, the range box and the printer's settings dialog.
+// after Cancel, copies, collation, the range box and the printer's properties dialog.
 #include <gtest/gtest.h>
 
 #include "platform/controls/CommonDialogs.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/ScrollBar.h"
 #include "platform/controls/StdCtrls.h"
-#include "platform/printing/PrintDialogs.h"
 #include "platform/printing/Printers.h"
 #include "platform/testing/Harness.h"
+#include "platform/services/MessageBoxes.h"
 #include "print/PrintSetting.h"
+#include "print/PrinterProperties.h"
 
 namespace qel {
 namespace {
@@ -89,26 +90,65 @@ TEST_F(PrintSettingTest, CopiesCollationAndRange) {
   });
 }
 
-TEST_F(PrintSettingTest, ThePrintersSettingsDialog) {
-  TfrmPrintSetting d(nullptr);
+// The properties button opens the printer's own settings (the PDF printer's resolution and
+// colour) on a copy of its device mode: the printer takes the copy after OK only.
+TEST_F(PrintSettingTest, ThePrintersPropertiesChangeItOnlyAfterOk) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    SetUp();
+    Printer()->SetPrinterIndex(1);
+    TfrmPrintSetting d(nullptr);
+    bool shown = false;
+    ModalFormService().Handler = [&](TCustomForm* Form) {
+      if (auto* p = dynamic_cast<TfrmPrinterProperties*>(Form)) {
+        shown = true;
+        EXPECT_EQ(p->Caption(), QStringLiteral("Second PDF 属性"));
+        ASSERT_EQ(p->Choices.size(), 2u);
+        EXPECT_EQ(p->Labels[0]->Caption(), QStringLiteral("分辨率"));
+        EXPECT_EQ(p->Choices[0]->Text(), QStringLiteral("300 dpi"));
+        EXPECT_EQ(p->Labels[1]->Caption(), QStringLiteral("颜色"));
+        EXPECT_EQ(p->Choices[1]->Text(), QStringLiteral("彩色"));
+        driver_.focus(p->Choices[0]);
+        driver_.key(VK_DOWN);
+        driver_.focus(p->Choices[1]);
+        driver_.key(VK_DOWN);
+        EXPECT_EQ(Printer()->DeviceMode()->dmColor, DMCOLOR_COLOR) << "the dialog edits a copy";
+        driver_.click(ok ? p->Button1 : p->Button2, 5, 5);
+        return;
+      }
+      auto* setting = dynamic_cast<TfrmPrintSetting*>(Form);
+      ASSERT_NE(setting, nullptr);
+      driver_.click(setting->PropButton, 5, 5);
+      driver_.click(setting->Button1, 5, 5);
+    };
+    EXPECT_EQ(d.Execute(), mrOk);
+    EXPECT_TRUE(shown);
+    const TDeviceMode& mode = *Printer()->DeviceMode();
+    EXPECT_EQ(mode.dmColor, ok ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR);
+    EXPECT_EQ(mode.dmPrintQuality, ok ? 600 : 0);
+    EXPECT_EQ(Printer()->DeviceCaps(LOGPIXELSX), ok ? 600 : 300);
+  }
+}
+
+// A printer whose driver cannot be asked (a print queue no CUPS server knows): the error is
+// told and the printer stays as it was.
+TEST_F(PrintSettingTest, APrinterThatCannotBeAskedStaysAsItWas) {
+  TPrinterInfo queue;
+  queue.Name = QStringLiteral("qellib-no-such-queue");
+  queue.Kind = pkSystem;
+  Printer()->SetPrinterList({queue});
   const TDeviceMode before = *Printer()->DeviceMode();
-  Run(d, [&] { driver_.click(d.PropButton, 5, 5); });  // nobody answers: cancelled
-  EXPECT_EQ(CommonDialogService().Log().back().Request.Kind, cdkPrint);
-  EXPECT_EQ(Printer()->DeviceMode()->dmPaperSize, before.dmPaperSize);
-  EXPECT_EQ(Printer()->DeviceMode()->dmOrientation, before.dmOrientation);
-  TDialogAnswer answer;
-  answer.Ok = true;
-  answer.Printer = CurrentPrinterChoice();
-  answer.Printer.PaperSize = DMPAPER_A3;
-  answer.Printer.Orientation = DMORIENT_LANDSCAPE;
-  CommonDialogService().ScriptAnswers({answer});
-  TfrmPrintSetting again(nullptr);
-  Run(again, [&] {
-    driver_.click(again.PropButton, 5, 5);
-    driver_.click(again.Button1, 5, 5);
+  MessageBoxService().Reset();
+  TfrmPrintSetting d(nullptr);
+  Run(d, [&] {
+    driver_.click(d.PropButton, 5, 5);
+    driver_.click(d.Button2, 5, 5);
   });
-  EXPECT_EQ(Printer()->DeviceMode()->dmPaperSize, DMPAPER_A3);
-  EXPECT_EQ(Printer()->DeviceMode()->dmOrientation, DMORIENT_LANDSCAPE);
+  ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+  EXPECT_TRUE(MessageBoxService().Log()[0].Text.contains(queue.Name));
+  EXPECT_EQ(Printer()->DeviceMode()->DriverOptions, before.DriverOptions);
+  EXPECT_EQ(Printer()->DeviceMode()->dmColor, before.dmColor);
+  MessageBoxService().Reset();
 }
 
 }  // namespace
