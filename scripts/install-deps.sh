@@ -40,8 +40,10 @@ groups[tests]+=" python3-olefile"
 # Printing writes PDF files; poppler's tools read them back (page sizes, words and their
 # places, pages as pixels, fonts). Qt Print Support comes with qt6-base-dev.
 groups[tests]+=" poppler-utils"
-# libcups gives the print queues' driver settings (the printer's properties dialog).
+# libcups gives the print queues' driver settings (the printer's properties dialog); the tests
+# run a CUPS server of their own with a queue of CUPS's sample driver.
 groups[build]+=" libcups2-dev"
+groups[tests]+=" cups-daemon cups-client cups-ppdc"
 # The journeys of top-level windows run a second time on a virtual X server under a window
 # manager, which the tests start for themselves (tests/x-server.sh); Qt's X platform comes with
 # Qt's GUI library.

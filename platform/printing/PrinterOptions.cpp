@@ -85,7 +85,9 @@ class TCupsDestination {
     QString value = ValueText(Attribute, Index);
     if (ippGetValueTag(Attribute) == IPP_TAG_ENUM)
       value = QString::fromUtf8(ippEnumString(Name, ippGetInteger(Attribute, Index)));
-    const char* text = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest_, info_, Name, value.toUtf8().constData());
+    // Without a translation CUPS answers the value it was given: it must outlive the answer.
+    const QByteArray given = value.toUtf8();
+    const char* text = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest_, info_, Name, given.constData());
     return text ? QString::fromUtf8(text) : value;
   }
   // The options among Chosen that the driver cannot print together with the option Name set to
@@ -175,12 +177,28 @@ TPrinterOptions CupsOptions(const TPrinterInfo& Printer, const TDeviceMode& Mode
   return options;
 }
 
+// The standard name of the device mode's paper ("iso_a4_210x297mm"); empty for a paper without
+// a size.
+QString MediaName(const TDeviceMode& Mode) {
+  double width = 0, height = 0;
+  if (!PaperCodeSize(Mode.dmPaperSize, width, height)) {
+    width = Mode.dmPaperWidth / 10.0;
+    height = Mode.dmPaperLength / 10.0;
+  }
+  if (!(width > 0 && height > 0)) return {};
+  const pwg_media_t* media = pwgMediaForSize(static_cast<int>(width * 100), static_cast<int>(height * 100));
+  return media && media->pwg ? QString::fromLatin1(media->pwg) : QString();
+}
+
 TDeviceMode WithCupsOptions(const TPrinterInfo& Printer, const TPrinterOptions& Options, TDeviceMode Mode) {
   const TCupsDestination destination(Printer.Name);
   std::map<QString, QString> chosen;
   for (const TPrinterOption& option : Options) chosen[option.Name] = option.Value;
+  // The job's paper counts too: a paper source may not take it.
+  std::map<QString, QString> job = chosen;
+  if (const QString media = MediaName(Mode); !media.isEmpty()) job[QString::fromLatin1(CUPS_MEDIA)] = media;
   for (const auto& [name, value] : chosen) {
-    auto others = chosen;
+    auto others = job;
     others.erase(name);
     const QStringList conflicts = destination.Conflicts(others, name, value);
     if (!conflicts.isEmpty())

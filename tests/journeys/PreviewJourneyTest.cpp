@@ -25,6 +25,7 @@
 #include "platform/services/MessageBoxes.h"
 #include "platform/testing/Pdf.h"
 #include "print/PrintSetting.h"
+#include "print/PrinterProperties.h"
 #include "print/QelPreview.h"
 #include "print/QelPrint.h"
 
@@ -145,6 +146,54 @@ TEST(PreviewJourney, PagingZoomingPrintingAndPageSetup) {
   EXPECT_TRUE(print.Terminated);
   print.SetQelGrid(nullptr);
   Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
+}
+
+// The printer's own properties opened from the print dialog with the mouse: black and white
+// chosen and confirmed, the document prints in grey; cancelled, the printer stays in colour.
+TEST(PreviewJourney, PrinterPropertiesFromThePrintDialog) {
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    QTemporaryDir dir;
+    Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"), 96)});
+    Printer()->SetOutputFileName(dir.filePath(QStringLiteral("colour.pdf")));
+    PreviewWindow w(1);
+    ASSERT_NE(w.form, nullptr);
+    bool propertiesShown = false;
+    ModalFormService().Handler = [&](TCustomForm* Form) {
+      if (auto* p = dynamic_cast<TfrmPrinterProperties*>(Form)) {
+        propertiesShown = true;
+        ASSERT_EQ(p->Choices.size(), 2u);
+        EXPECT_EQ(p->Labels[1]->Caption(), QStringLiteral("颜色"));
+        EXPECT_EQ(p->Choices[1]->Text(), QStringLiteral("彩色"));
+        ClickMiddle(*p, p->Choices[1]);
+        ClickMiddle(*p, p->Choices[1]);  // the list closes again
+        w.key(Qt::Key_Down);
+        EXPECT_EQ(p->Choices[1]->Text(), QStringLiteral("黑白"));
+        ClickMiddle(*p, ok ? p->Button1 : p->Button2);
+        return;
+      }
+      auto* d = dynamic_cast<TfrmPrintSetting*>(Form);
+      ASSERT_NE(d, nullptr);
+      ClickMiddle(*d, d->PropButton);
+      ClickMiddle(*d, d->Button1);
+    };
+    w.grid().Cells(0, 0)->SetBackColor(clRed);
+    ClickMiddle(*w.form, w.form->btnPrint);
+    ModalFormService().Reset();
+    EXPECT_TRUE(propertiesShown);
+    EXPECT_EQ(Printer()->DeviceMode()->dmColor, ok ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR);
+    const QImage page = testing::PdfPageImage(Printer()->LastFileName(), 1, 36);
+    int coloured = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QColor c = page.pixelColor(x, y);
+        coloured += std::abs(c.red() - c.green()) > 30;
+      }
+    if (ok)
+      EXPECT_EQ(coloured, 0);
+    else
+      EXPECT_GT(coloured, 10);
+  }
 }
 
 // The print dialog worked from the keyboard: the copies typed, collation off with Space, the

@@ -110,34 +110,37 @@ TEST_F(PrinterOptionsTest, AQueueThatCannotBeAskedRaises) {
 // A CUPS server of the test's own with one queue of the sample driver: its settings come from
 // CUPS, a choice is kept in the device mode, and one the queue does not offer is refused.
 TEST_F(PrinterOptionsTest, ACupsQueueOffersItsDriversSettings) {
-  QString cupsd = QStandardPaths::findExecutable(QStringLiteral("cupsd"), {QStringLiteral("/usr/sbin")});
-  const QString lpadmin = QStandardPaths::findExecutable(QStringLiteral("lpadmin"), {QStringLiteral("/usr/sbin")});
-  if (cupsd.isEmpty() || lpadmin.isEmpty())
-    GTEST_SKIP() << "cupsd and lpadmin are not installed (Debian package cups): no CUPS server can run for "
-                    "this test";
+  const auto tool = [](const char* Name) {
+    return QStandardPaths::findExecutable(QString::fromLatin1(Name), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+  };
+  const QString cupsd = tool("cupsd"), lpadmin = tool("lpadmin"), ppdc = tool("ppdc");
+  if (cupsd.isEmpty() || lpadmin.isEmpty() || ppdc.isEmpty())
+    GTEST_SKIP() << "cupsd, lpadmin or ppdc is not installed (Debian packages cups-daemon, cups-client, "
+                    "cups-ppdc): no CUPS server can run for this test";
   const QString root = dir_.path();
-  QDir(root).mkpath(QStringLiteral("spool"));
-  QDir(root).mkpath(QStringLiteral("cache"));
-  QDir(root).mkpath(QStringLiteral("log"));
+  for (const char* folder : {"spool", "cache", "log", "ppd"}) QDir(root).mkpath(QString::fromLatin1(folder));
+  // The sample driver's colour ink-jet printer.
+  if (QProcess::execute(ppdc, {QStringLiteral("-d"), root + QStringLiteral("/ppd"),
+                               QStringLiteral("/usr/share/cups/drv/sample.drv")}) != 0 ||
+      !QFile::exists(root + QStringLiteral("/ppd/deskjet.ppd")))
+    GTEST_SKIP() << "ppdc makes no printer description from the sample driver here";
   const QString socket = root + QStringLiteral("/cups.sock");
-  QFile conf(root + QStringLiteral("/cupsd.conf"));
-  ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-  conf.write(QStringLiteral("Listen %1\nDefaultAuthType None\n<Location />\nOrder allow,deny\nAllow all\n</Location>\n"
-                            "<Location /admin>\nOrder allow,deny\nAllow all\n</Location>\n")
-                 .arg(socket)
-                 .toUtf8());
-  conf.close();
-  QFile files(root + QStringLiteral("/cups-files.conf"));
-  ASSERT_TRUE(files.open(QIODevice::WriteOnly));
-  files.write(QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1\n"
-                             "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\nPageLog %1/log/page_log\n"
-                             "FileDevice Yes\n")
-                  .arg(root)
-                  .toUtf8());
-  files.close();
+  const auto write = [&](const QString& Name, const QString& Text) {
+    QFile file(root + u'/' + Name);
+    return file.open(QIODevice::WriteOnly) && file.write(Text.toUtf8()) == Text.toUtf8().size();
+  };
+  ASSERT_TRUE(write(QStringLiteral("cupsd.conf"),
+                    QStringLiteral("Listen %1\nDefaultAuthType None\n<Location />\nOrder allow,deny\nAllow all\n"
+                                   "</Location>\n<Location /admin>\nOrder allow,deny\nAllow all\n</Location>\n")
+                        .arg(socket)));
+  ASSERT_TRUE(write(QStringLiteral("cups-files.conf"),
+                    QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1\n"
+                                   "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
+                                   "PageLog %1/log/page_log\nFileDevice Yes\n")
+                        .arg(root)));
   QProcess server;
-  server.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), conf.fileName(), QStringLiteral("-s"),
-                       files.fileName()});
+  server.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"),
+                       QStringLiteral("-s"), root + QStringLiteral("/cups-files.conf")});
   if (!server.waitForStarted(5000)) GTEST_SKIP() << "cupsd does not start here: " << server.errorString().toStdString();
   cupsSetServer(socket.toUtf8().constData());
   struct Stop {
@@ -148,32 +151,42 @@ TEST_F(PrinterOptionsTest, ACupsQueueOffersItsDriversSettings) {
       server.waitForFinished(5000);
     }
   } stop{server};
-  int added = -1;
-  for (int attempt = 0; attempt < 50 && added != 0; ++attempt) {
-    if (server.state() != QProcess::Running)
-      GTEST_SKIP() << "cupsd cannot run here: " << server.readAllStandardError().toStdString();
-    added = QProcess::execute(lpadmin, {QStringLiteral("-h"), socket, QStringLiteral("-p"), QStringLiteral("qeltest"),
-                                        QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file:///dev/null"),
-                                        QStringLiteral("-m"), QStringLiteral("drv:///sample.drv/generic.ppd")});
-    if (added != 0) server.waitForFinished(100);
-  }
-  if (added != 0) GTEST_SKIP() << "the test's CUPS server takes no queue here (lpadmin failed)";
+  for (int waited = 0; waited < 50 && !QFile::exists(socket) && server.state() == QProcess::Running; ++waited)
+    server.waitForFinished(100);
+  if (!QFile::exists(socket)) GTEST_SKIP() << "cupsd cannot run here: " << server.readAllStandardError().toStdString();
+  if (QProcess::execute(lpadmin, {QStringLiteral("-h"), socket, QStringLiteral("-p"), QStringLiteral("qeltest"),
+                                  QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file:///dev/null"),
+                                  QStringLiteral("-P"), root + QStringLiteral("/ppd/deskjet.ppd")}) != 0)
+    GTEST_SKIP() << "the test's CUPS server takes no queue here (lpadmin failed)";
 
   TPrinterInfo queue;
   queue.Name = QStringLiteral("qeltest");
   queue.Kind = pkSystem;
   TPrinterOptions options = PrinterOptions(queue, TDeviceMode());
-  ASSERT_FALSE(options.empty());
-  TPrinterOption& first = options.front();
-  ASSERT_GE(first.Values.size(), 2);
-  EXPECT_EQ(first.Values.size(), first.Captions.size());
-  EXPECT_TRUE(first.Values.contains(first.Value));
-  const QString other = first.Values[first.Values.indexOf(first.Value) == 0 ? 1 : 0];
-  first.Value = other;
+  // The standard settings first, with the queue's defaults; every value has its caption.
+  ASSERT_GE(options.size(), 3u);
+  EXPECT_EQ(options[0].Name, QStringLiteral("media-source"));
+  EXPECT_EQ(options[1].Name, QStringLiteral("print-color-mode"));
+  EXPECT_EQ(options[2].Name, QStringLiteral("printer-resolution"));
+  for (const TPrinterOption& option : options) {
+    EXPECT_EQ(option.Values.size(), option.Captions.size()) << option.Name.toStdString();
+    EXPECT_TRUE(option.Values.contains(option.Value)) << option.Name.toStdString();
+  }
+  EXPECT_TRUE(options[1].Values.contains(QStringLiteral("monochrome")));
+  EXPECT_TRUE(options[2].Values.contains(QStringLiteral("600dpi")));
+  EXPECT_EQ(options[2].Value, QStringLiteral("300dpi"));
+
+  // Chosen, the settings go into the device mode for the job and read back from it.
+  options[1].Value = QStringLiteral("monochrome");
+  options[2].Value = QStringLiteral("600dpi");
   const TDeviceMode mode = WithPrinterOptions(queue, options, TDeviceMode());
-  EXPECT_EQ(mode.DriverOptions.at(first.Name), other);
-  EXPECT_EQ(Named(PrinterOptions(queue, mode), first.Name).Value, other);
-  first.Value = QStringLiteral("no-such-value");
+  EXPECT_EQ(mode.DriverOptions.at(QStringLiteral("print-color-mode")), QStringLiteral("monochrome"));
+  EXPECT_EQ(mode.dmColor, DMCOLOR_MONOCHROME);
+  const TPrinterOptions again = PrinterOptions(queue, mode);
+  EXPECT_EQ(Named(again, QStringLiteral("printer-resolution")).Value, QStringLiteral("600dpi"));
+  EXPECT_EQ(Named(again, QStringLiteral("print-color-mode")).Value, QStringLiteral("monochrome"));
+
+  options[0].Value = QStringLiteral("no-such-slot");
   EXPECT_THROW(WithPrinterOptions(queue, options, TDeviceMode()), EPrinter);
 }
 
