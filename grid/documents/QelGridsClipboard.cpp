@@ -14,6 +14,7 @@
 #include "grid/view/FormulaReferences.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/HugePages.h"
 #include "platform/core/Streams.h"
 #include "platform/services/Clipboard.h"
 #include "platform/services/MessageBoxes.h"
@@ -127,6 +128,8 @@ std::pair<WideString, QByteArray> JoinCellTexts(const std::vector<WideString>& C
   constexpr QStringView kLineEnd = u"\r\n";
   WideString text(length, Qt::Uninitialized);
   QByteArray csv((length + 2 * count + quotes) * qsizetype(sizeof(char16_t)), Qt::Uninitialized);
+  AdviseHugePages(text.data_ptr().d_ptr());
+  AdviseHugePages(csv);
   TTextJoin textJoin(text.data()), csvJoin(csv.data());
   for (qsizetype i = 0; i < count; ++i) {
     textJoin.Add(Cells[i]);
@@ -185,8 +188,11 @@ void TCustomQelGrid::PutCellsOnClipboard(char Mark) {
     Cells(row, col);
     r = {row, col, row, col};
   }
+  // The texts of a large selection take megabytes of fresh memory: it is written a huge page at a
+  // time, as the forms built from them are.
   std::vector<WideString> cells;
   cells.reserve(static_cast<size_t>(r.Bottom - r.Top + 1) * (r.Right - r.Left + 1));
+  AdviseHugePages(cells.data());
   for (int row = r.Top; row <= r.Bottom; ++row) {
     for (int col = r.Left; col <= r.Right; ++col) {
       WideString& cell =
