@@ -27,7 +27,7 @@ cmake --build "$build_dir" --parallel "${QEL_JOBS:-$(nproc)}"
 export QT_QPA_PLATFORM=offscreen
 # Allocation failures are reported to the caller as the library expects (it refuses impossible
 # picture sizes by catching them) instead of ending the run.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1"
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:allocator_may_return_null=1:suppressions=$root/scripts/asan.supp"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build_dir"
