@@ -6,6 +6,7 @@
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
 #include "grid/model/QelColumnTitle.h"
+#include "grid/view/FormulaReferences.h"
 #include "platform/core/Streams.h"
 #include "platform/services/MessageBoxes.h"
 
@@ -156,8 +157,16 @@ void TGridDataBinding::RebindFields() {
 }
 
 void TGridDataBinding::ShareDataSources(TCustomQelGrid& Copy) {
+  KeepBodyFormulas(grid_.TitleRows(), grid_.FooterRows());
+  Copy.DataBinding().bodyFormulas_ = bodyFormulas_;
   Copy.SetDataSource(DataSource());
   Copy.SetMasterDataSource(MasterDataSource());
+}
+
+void TGridDataBinding::TakeBodyFormulas(TCustomQelGrid& Copy) {
+  TGridDataBinding& designed = Copy.DataBinding();
+  designed.KeepBodyFormulas(Copy.TitleRows(), Copy.FooterRows());
+  bodyFormulas_ = designed.bodyFormulas_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -548,6 +557,7 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
   // showing it must find one row per record.
   const int records = BoundToDataSet() ? std::max(BodyRecordCount(), 1) : 4;
   if (TitleRows + records + FooterRows == OldRows) return false;
+  KeepBodyFormulas(TitleRows, FooterRows);
   const int cols = grid_.Cols();
   TMemoryStream titles, footers;
   if (TitleRows >= 1) grid_.SaveCellsToStream(0, 0, TitleRows, cols, &titles);
@@ -564,6 +574,7 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
   if (TitleRows > 0 && (grid_.Options() & GridOptionBit(qgoAutoMerge))) SpreadTitleMerges();
   footers.SetPosition(0);
   grid_.LoadCellsFromStream(&footers, grid_.Rows() - FooterRows, 0, false, true);
+  LayBodyFormulas();
   // A focus in the footer stays on its cell there.
   const bool inFooter = FooterRows > 0 && row >= rowsBefore - FooterRows;
   const int followed = inFooter ? row + grid_.Rows() - rowsBefore : row;
@@ -592,6 +603,23 @@ bool TGridDataBinding::HoldsFormula(int Row, int Col) const {
   if (!grid_.PeekCell(Row, Col)) return false;
   const TCellInfo* cell = grid_.Cells(Row, Col);
   return cell->CellType() != ctRichEdit && TCustomQelGrid::IsFormulaText(cell->StoredText());
+}
+
+void TGridDataBinding::KeepBodyFormulas(int TitleRows, int FooterRows) {
+  if (grid_.Rows() - TitleRows - FooterRows < 1) return;
+  bodyFormulas_.clear();
+  for (int c = 0; c < grid_.Cols(); ++c)
+    if (grid_.Columns(c)->FieldName().isEmpty() && HoldsFormula(TitleRows, c))
+      bodyFormulas_.emplace_back(c, grid_.Cells(TitleRows, c)->StoredText());
+}
+
+void TGridDataBinding::LayBodyFormulas() {
+  const int first = grid_.TitleRows(), last = grid_.Rows() - grid_.FooterRows() - 1;
+  for (const auto& [col, formula] : bodyFormulas_) {
+    if (col >= grid_.Cols() || !grid_.Columns(col)->FieldName().isEmpty()) continue;
+    for (int r = first; r <= last; ++r)
+      grid_.Cells(r, col)->SetText(OffsetFormulaReferences(formula, r - first, 0, grid_.Rows(), grid_.Cols()));
+  }
 }
 
 // A formula entered above or below the body, typed or set, reads every record, as one found

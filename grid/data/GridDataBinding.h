@@ -19,6 +19,8 @@
 // in the grid's message box and the record stays as typed, in edit or insert state, for the
 // user to correct or cancel.
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "grid/view/QelGrids.h"
 #include "platform/data/DB.h"
@@ -158,7 +160,9 @@ class TGridDataBinding : public IGridNeighbours {
   void InternalDataChanged(int TitleRows, int FooterRows) override;
   void RebindFields() override;
   void UpdateFields() override;
+  // The copy gets the designed body row too, so that its records show their formulas.
   void ShareDataSources(TCustomQelGrid& Copy) override;
+  void TakeBodyFormulas(TCustomQelGrid& Copy) override;
   TField* ColumnField(int Col) override;
   TField* BindColumnField(const WideString& FieldName) override;
   TFieldKind FieldKind(TField* Field) override;
@@ -205,6 +209,11 @@ class TGridDataBinding : public IGridNeighbours {
   bool FrameHoldsFormula(int TitleRows, int FooterRows) const;
   bool HoldsFormula(int Row, int Col) const;
   void FormulaEntered(int Row, int Col);
+  // The formulas of the first body row become the designed body row's, when the grid has a body
+  // between TitleRows and FooterRows; else the designed ones stay.
+  void KeepBodyFormulas(int TitleRows, int FooterRows);
+  // Every body row gets the designed formulas, moved to its row.
+  void LayBodyFormulas();
   void WriteRecordText(int Row, int Col, int Record, const WideString& Text);
   void PostAtCursor(TDataSet& DataSet);
   // Runs Action; a database failure is shown in the grid's message box instead of raised.
@@ -219,6 +228,9 @@ class TGridDataBinding : public IGridNeighbours {
   bool skipNextScroll_ = false;
   bool inDataSetEdit_ = false;
   bool growingRows_ = false;
+  // The designed body row, the row each record's row is laid from: its formulas by column, as
+  // written for the first body row (columns bound to a field hold none).
+  std::vector<std::pair<int, WideString>> bodyFormulas_;
 };
 
 }  // namespace qel

@@ -87,6 +87,7 @@ bool TCustomQelGrid::DesignCells(bool Internal, const WideString& FileName) {
   }
   if (designer->ShowModal() != 1) return false;
   if (Internal) {
+    Side().TakeBodyFormulas(copy);
     TMemoryStream document;
     copy.SaveToStream(&document, false, copy.SavesDataRows());
     TakeDocument(&document);

@@ -179,6 +179,8 @@ class IGridNeighbours {
   virtual void UpdateFields() {}
   // Gives the designer's copy of the grid this grid's data source and master data source.
   virtual void ShareDataSources(TCustomQelGrid&) {}
+  // After the designer's copy was accepted: the copy's designed body row becomes this grid's.
+  virtual void TakeBodyFormulas(TCustomQelGrid&) {}
   // The text a position without a cell object shows from its bound field, empty when none.
   virtual WideString BoundCellText(int, int) { return {}; }
   virtual int GetDBNo(int, int) { return -1; }

@@ -141,6 +141,54 @@ TEST_F(DesignerRun, BoundGridIsDesignedWithoutItsRecordsAndBoundAgainAfter) {
   EXPECT_NE(caller->Cells(3, 0)->BackColor(), clRed);
 }
 
+// A bound grid's per-row formulas live in the designed body row, the row each record's row is
+// laid from: the designer's copy shows them on every record, OK brings the edited row back onto
+// every record, and a record added later gets them too.
+TEST_F(DesignerRun, BoundGridKeepsItsPerRowFormulasThroughTheDesigner) {
+  TwoTables tables;
+  tables.connection.ExecuteDirect(QStringLiteral("CREATE TABLE lines (id INTEGER PRIMARY KEY, code TEXT, qty INTEGER, price REAL)"));
+  tables.connection.ExecuteDirect(QStringLiteral("INSERT INTO lines VALUES (1, 'A', 2, 1.5), (2, 'B', 3, 2), (3, 'C', 4, 2.5)"));
+  TSqlDataSet lines(nullptr);
+  TDataSource linesSource(nullptr);
+  tables.Bind(lines, linesSource, QStringLiteral("lines"));
+  caller->SetCols(5);
+  caller->SetTitleRows(2);
+  caller->SetFooterRows(1);
+  const char* fields[] = {"id", "code", "qty", "price"};
+  for (int c = 0; c < 4; ++c) caller->Columns(c)->SetFieldName(QString::fromLatin1(fields[c]));
+  caller->SetDataSource(&linesSource);
+  ASSERT_EQ(caller->Rows(), 2 + 3 + 1);
+  for (int r = 2; r <= 4; ++r) caller->Cells(r, 4)->SetText(QStringLiteral("=C%1*D%1").arg(r + 1));
+  caller->Cells(5, 4)->SetText(QStringLiteral("=SUM(E3:E5)"));
+  caller->UpdateFormula(false);
+  const auto column = [](TQelGrid& Grid) {
+    std::vector<QString> shown;
+    for (int r = 2; r < Grid.Rows(); ++r) shown.push_back(Grid.Cells(r, 4)->GetDisplayText());
+    return shown;
+  };
+  ASSERT_EQ(column(*caller), (std::vector<QString>{u"3"_qs, u"6"_qs, u"10"_qs, u"19"_qs}));
+
+  const bool ok = Open([&](TfrmDesign& d) {
+    TQelGrid& copy = *d.QelGrid1;
+    EXPECT_EQ(column(copy), (std::vector<QString>{u"3"_qs, u"6"_qs, u"10"_qs, u"19"_qs}));
+    copy.Cells(2, 4)->SetText(QStringLiteral("=C3*D3*2"));
+    d.btnOKClick();
+  });
+  ASSERT_TRUE(ok);
+  ASSERT_EQ(caller->Rows(), 6);
+  EXPECT_EQ(caller->Cells(4, 4)->Text(), QStringLiteral("=C5*D5*2"));
+  EXPECT_EQ(column(*caller), (std::vector<QString>{u"6"_qs, u"12"_qs, u"20"_qs, u"38"_qs}));
+
+  lines.Append();
+  lines.FieldByName(QStringLiteral("id"))->SetAsString(QStringLiteral("4"));
+  lines.FieldByName(QStringLiteral("qty"))->SetAsString(QStringLiteral("1"));
+  lines.FieldByName(QStringLiteral("price"))->SetAsString(QStringLiteral("5"));
+  lines.Post();
+  ASSERT_EQ(caller->Rows(), 7);
+  EXPECT_EQ(caller->Cells(5, 4)->Text(), QStringLiteral("=C6*D6*2"));
+  EXPECT_EQ(caller->Cells(5, 4)->GetDisplayText(), QStringLiteral("10"));
+}
+
 // File mode with a file that is not there designs a copy but never writes it back; Yes to the
 // save question with Save As cancelled keeps the window open with its edits.
 TEST_F(DesignerRun, FileModeSavesItselfAndAFailedSaveKeepsTheWindow) {
