@@ -40,5 +40,16 @@ TEST(GuideGrid, FillsAndFormatsATable) {
   EXPECT_EQ(grid.Cells(6, 0), nullptr);  // outside the table
 }
 
+// An invoice whose first row is one merged title: its columns are sized on the row below.
+TEST(GuideGrid, ColumnsOfAnInvoiceAreSizedOnARowWithoutAMergedTitle) {
+  TQelGrid invoice(nullptr);
+  invoice.SetCols(4);
+  invoice.SetRows(5);
+  invoice.Cells(0, 0)->SetCols(4);   // the title across the four columns of row 0
+  invoice.SetResizeColOnRow(1);      // columns are sized on the headings in row 1
+  EXPECT_EQ(invoice.ResizeColOnRow(), 1);
+  EXPECT_EQ(invoice.GridType(), gtInvoice);
+}
+
 }  // namespace
 }  // namespace qel
