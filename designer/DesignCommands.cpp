@@ -84,6 +84,13 @@ int ScreenPixels(double Millimetres) { return int(RoundHalfAway(Millimetres * 96
 
 }  // namespace
 
+QString DocumentFileName(const QString& Chosen) {
+  const QString base = QFileInfo(Chosen).fileName();
+  if (!base.contains(u'.')) return Chosen + QStringLiteral(".qld");
+  if (base.endsWith(u'.')) return Chosen + QStringLiteral("qld");
+  return Chosen;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Menus and tool bars
 
@@ -323,11 +330,7 @@ bool TfrmDesign::menSaveASClick() {
   SaveDialog->SetFileName(FileName);
   bool saved = false;
   if (SaveDialog->Execute() && !SaveDialog->FileName().isEmpty()) {
-    QString name = SaveDialog->FileName();
-    // The file's own name decides, not a dot in a folder's name.
-    const QString base = QFileInfo(name).fileName();
-    if (!base.contains(u'.')) name += QStringLiteral(".qld");
-    else if (base.endsWith(u'.')) name += QStringLiteral("qld");
+    const QString name = DocumentFileName(SaveDialog->FileName());
     if (ConfirmOverwrite(name)) {
       QelGrid1->SaveToFile(name, true);
       FileName = name;
@@ -477,7 +480,9 @@ void TfrmDesign::menAddColsClick() {
   InsertSeveral(SInsertCountDlgLabelCaption2, SInsertCountDlgCaption4, [this](int n) { QelGrid1->AppendCol(n, true); });
 }
 
+// A deletion is a change even when it leaves no current cell (every row deleted).
 void TfrmDesign::btnDelRowClick() {
+  const int before = QelGrid1->Rows();
   const TRect block = QelGrid1->GetSelectionArea();
   int row = 0, col = 0;
   if (block.Left >= 0) {
@@ -493,10 +498,13 @@ void TfrmDesign::btnDelRowClick() {
     QelGrid1->DeleteRow(row);
   }
   RefreshSizeRows();
+  if (QelGrid1->Rows() != before) Modified = true;
   SetModifiedTrue();
 }
 
+// A deletion is a change even when it leaves no current cell (every col deleted).
 void TfrmDesign::btnDelColClick() {
+  const int before = QelGrid1->Cols();
   const TRect block = QelGrid1->GetSelectionArea();
   int row = 0, col = 0;
   if (block.Left >= 0) {
@@ -512,6 +520,7 @@ void TfrmDesign::btnDelColClick() {
     QelGrid1->DeleteCol(col);
   }
   RefreshSizeRows();
+  if (QelGrid1->Cols() != before) Modified = true;
   SetModifiedTrue();
 }
 

@@ -60,6 +60,10 @@ class TfrmInspForm;
 // Lets DesignCells open the designer.
 void RegisterGridDesigner();
 
+// The file a grid document chosen in a save dialog is written to: a name typed without an
+// extension gets ".qld" (one ending in a dot, "qld"); a dot in a folder's name does not count.
+QString DocumentFileName(const QString& Chosen);
+
 // The private messages of the designer's window.
 constexpr UINT CM_LOGIN = WM_USER + 101;
 constexpr UINT CM_PAGELINE = WM_USER + 102;

@@ -192,8 +192,14 @@ int TSettingRange::Checked(int Value, const char* What) const {
   return Value;
 }
 
+// A known paper brings its size; the custom size keeps the width and height set for it.
 void TQelPrint::SetPageSize(int Value) {
   pageSize_ = PaperCodeRange.Checked(Value, "Paper code");
+  double width = 0, height = 0;
+  if (PaperCodeSize(pageSize_, width, height)) {
+    pageWidth_ = int(std::lround(width));
+    pageHeight_ = int(std::lround(height));
+  }
   Changed = true;
 }
 

@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "designer/DesignGrid.h"
 #include "designer/PropertyList.h"
 #include "graphics/QelDialogs.h"
 #include "grid/view/QelGrids.h"
@@ -206,10 +207,13 @@ void TDesignerWindow::Select(TComponent* Component) {
 }
 
 // A refused text raises into the inspector, which shows why and puts the former text back.
+// Every row shows its value again: one property may change others (a paper, its size).
 void TDesignerWindow::CommitRow(int Index) {
   TPropertyEditor& editor = *editors_.at(size_t(Index));
   editor.SetValue(inspector_->GetItemValue(Index));
-  inspector_->SetPropValue(Index, Variant(editor.GetValue()));
+  inspector_->BeginUpdate();
+  for (size_t i = 0; i < editors_.size(); ++i) inspector_->SetPropValue(int(i), Variant(editors_[i]->GetValue()));
+  inspector_->EndUpdate();
   if (editor.Property().Name == QLatin1String("Name")) RefreshTray();
   SetModified(true);
 }
@@ -229,8 +233,13 @@ void TDesignerWindow::ExecuteVerb(TComponent* Component, int Index) {
   const std::unique_ptr<TComponentEditor> editor = ComponentRegistry().ComponentEditor(*Component, this);
   if (!editor) return;
   editor->ExecuteVerb(Index);
-  // The designer may have changed what the inspector shows.
+  // The designer may have changed what the inspector shows; the grid it designed takes the
+  // keys typed next.
   Select(selected_);
+  if (Component == grid_) {
+    activateWindow();
+    gridHost_->setFocus(Qt::OtherFocusReason);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -293,9 +302,11 @@ bool TDesignerWindow::OpenFile(const QString& FileName) {
     Tell(QStringLiteral("%1 cannot be opened: %2").arg(FileName, e.Message()));
     return false;
   }
+  // Nothing of the document before carries over: the components are placed afresh.
+  ClearForm();
   for (int i = 0; i < int(ComponentRegistry().Palette().size()); ++i) {
     const QString& name = ComponentRegistry().Palette()[size_t(i)].ClassName;
-    if ((name == QLatin1String("TQelGrid") && !grid_) || (name == QLatin1String("TQelPrint") && !print_)) Place(i);
+    if (name == QLatin1String("TQelGrid") || name == QLatin1String("TQelPrint")) Place(i);
   }
   grid_->LoadFromFile(FileName);
   fileName_ = FileName;
@@ -319,7 +330,7 @@ bool TDesignerWindow::FileSaveAs() {
   dialog.SetDefaultExt(QStringLiteral("qld"));
   dialog.SetFileName(fileName_);
   if (!dialog.Execute()) return false;
-  return SaveTo(dialog.FileName());
+  return SaveTo(DocumentFileName(dialog.FileName()));
 }
 
 bool TDesignerWindow::SaveTo(const QString& FileName) {

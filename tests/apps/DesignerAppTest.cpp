@@ -38,7 +38,7 @@ struct DesignerApp : ::testing::Test {
     savedConfig = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", folder.path().toUtf8());
     TPrinterInfo pdf = PdfPrinterInfo(QStringLiteral("Paper PDF"));
-    pdf.Papers = {DMPAPER_A4, DMPAPER_LETTER};
+    pdf.Papers = {DMPAPER_A4, DMPAPER_LETTER, DMPAPER_A3};
     Printer()->SetPrinterList({pdf});
     CommonDialogService().Reset();
     MessageBoxService().Reset();
@@ -197,6 +197,64 @@ TEST_F(DesignerApp, OpenPlacesWhatIsMissingAndADamagedFileChangesNothing) {
   EXPECT_EQ(window.Grid(), nullptr);
   EXPECT_EQ(window.Print(), nullptr);
   EXPECT_FALSE(window.IsModified());
+}
+
+// A document opened after another starts from fresh components: the first one's print
+// settings neither show in the second nor go into it when it is saved.
+TEST_F(DesignerApp, TheNextDocumentStartsFromFreshComponents) {
+  const QString first = folder.filePath("first.qld"), second = folder.filePath("second.qld");
+  {
+    TQelGrid grid(nullptr);
+    TQelPrint print(nullptr);
+    print.SetQelGrid(&grid);
+    print.DocumentName = QStringLiteral("first");
+    TPageMargins margins = print.PageMargins();
+    margins.Left = 44;
+    print.SetPageMargins(margins);
+    grid.SaveToFile(first, true);
+    print.SetQelGrid(nullptr);
+    grid.Cells(0, 0)->SetText("second");
+    grid.SaveToFile(second, true);  // no print settings in it
+  }
+  TQelPrint fresh(nullptr);
+  TDesignerWindow window;
+  ASSERT_TRUE(window.OpenFile(first));
+  EXPECT_EQ(window.Print()->DocumentName, QStringLiteral("first"));
+  ASSERT_TRUE(window.OpenFile(second));
+  EXPECT_EQ(window.Grid()->Cells(0, 0)->Text(), QStringLiteral("second"));
+  EXPECT_EQ(window.Print()->DocumentName, QString());
+  EXPECT_EQ(window.Print()->PageMargins().Left, fresh.PageMargins().Left);
+  ASSERT_TRUE(window.FileSave());
+  TQelGrid reread(nullptr);
+  TQelPrint settings(nullptr);
+  settings.SetQelGrid(&reread);
+  reread.LoadFromFile(second);
+  EXPECT_EQ(settings.DocumentName, QString());
+  EXPECT_EQ(settings.PageMargins().Left, fresh.PageMargins().Left);
+  settings.SetQelGrid(nullptr);
+}
+
+// A paper picked in the inspector shows its size in the PageWidth and PageHeight rows.
+TEST_F(DesignerApp, APaperPickedShowsItsSize) {
+  TDesignerWindow window;
+  PlaceFromPalette(window, "TQelPrint");
+  TInspector& inspector = *window.Inspector();
+  inspector.SetItemIndex(RowOf(inspector, "PageSize"));
+  inspector.SetItemValue("A3");
+  EXPECT_EQ(window.Print()->PageSize(), DMPAPER_A3);
+  EXPECT_EQ(inspector.GetItemValue(RowOf(inspector, "PageWidth")), QStringLiteral("297"));
+  EXPECT_EQ(inspector.GetItemValue(RowOf(inspector, "PageHeight")), QStringLiteral("420"));
+}
+
+// Save As gives a name typed without an extension the documents' one.
+TEST_F(DesignerApp, SaveAsAddsTheDocumentExtension) {
+  TDesignerWindow window;
+  PlaceFromPalette(window, "TQelGrid");
+  CommonDialogService().ScriptAnswers({FileAnswer(folder.filePath("form1"))});
+  ASSERT_TRUE(window.FileSaveAs());
+  EXPECT_EQ(window.FileName(), folder.filePath("form1.qld"));
+  EXPECT_TRUE(QFile::exists(folder.filePath("form1.qld")));
+  EXPECT_FALSE(QFile::exists(folder.filePath("form1")));
 }
 
 }  // namespace

@@ -373,6 +373,36 @@ TEST_F(DesignerRun, RowsColumnsMergeAndPageLines) {
   });
 }
 
+// Deleting every row or every column leaves no current cell, and is a change all the same: the
+// close box asks before the deletion is lost.
+TEST_F(DesignerRun, DeletingEveryLineIsAChangeTheCloseBoxAsksAbout) {
+  for (const bool rows : {true, false}) {
+    SCOPED_TRACE(rows ? "rows" : "columns");
+    MessageBoxService().Reset();
+    Open([&](TfrmDesign& d) {
+      TQelGrid& g = *d.QelGrid1;
+      g.SetFocusCell(0, 0);
+      driver.pump();  // the grid posts its enter event
+      if (rows) {
+        g.SelectCells(0, 0, g.Rows() - 1, 0);
+        d.btnDelRowClick();
+      } else {
+        g.SelectCells(0, 0, 0, g.Cols() - 1);
+        d.btnDelColClick();
+      }
+      EXPECT_EQ(rows ? g.Rows() : g.Cols(), 0);
+      EXPECT_TRUE(d.Modified);
+      MessageBoxService().ScriptAnswers({IDCANCEL, IDNO});
+      d.Perform(WM_CLOSE, 0, 0);
+      EXPECT_EQ(MessageBoxService().Log().size(), 1u) << "the close box asked nothing";
+      EXPECT_EQ(d.ModalResult(), mrNone);
+      d.btnCancelClick();
+    });
+    EXPECT_EQ(caller->Rows(), 6);
+    EXPECT_EQ(caller->Cols(), 5);
+  }
+}
+
 // Without a block the row and column commands act on the current cell's line: a marked cell
 // moves on when a line is inserted before it and goes with its deleted line. The commands for
 // several lines take the count typed into their dialog.

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "../JourneyWindow.h"
+#include "../ScreenInput.h"
 #include "DesignerWindow.h"
 #include "designer/DesignGrid.h"
 #include "designer/InspForm.h"
@@ -246,6 +247,19 @@ TEST_F(DesignerAppJourney, ColumnAndReportPagesChangeWhatTheSavedFileShowsAndPri
   EXPECT_EQ(print.Orientation(), poPrintLandscape);
   print.SetQelGrid(nullptr);
   EXPECT_TRUE(MessageBoxService().Log().empty());
+}
+
+// Once the designer closes, the keys a person types go to the grid it designed, without a
+// click on the grid first.
+TEST_F(DesignerAppJourney, TheDesignedGridTakesTheNextKeys) {
+  RunGridDesigner(window, [](TfrmDesign& d, QWidget& designer) { ClickOk(d, designer); });
+  JourneyWindow::settle();
+  TQelGrid& grid = *window.Grid();
+  const int row = grid.Row(), col = grid.Col();
+  ASSERT_TRUE(row >= 0 && col >= 0) << "the grid has no current cell";
+  screen::Type(QStringLiteral("7"));
+  screen::Key(Qt::Key_Return);
+  EXPECT_EQ(grid.Cells(row, col)->Text(), QStringLiteral("7"));
 }
 
 }  // namespace
