@@ -2,14 +2,17 @@
 // drawn bold because it differs from its default, and the alignment list dropped open, saved as
 // inspector.png; and three of the designer's dialogs side by side, the colour palette under its
 // button, the input-mask editor on a sample and the barcode editor's preview, saved as
-// dialogs.png; and the designer window opened on an invoice grid, a block filled, made bold and
-// framed from its tool bars, saved as designer.png with the grid it gave back as designed.qld;
+// dialogs.png; and the designer window opened on an invoice grid, a block filled from the
+// inspector's Cell page, made bold and framed from its tool bars, saved as designer.png with the
+// inspector beside it and the grid it gave back as designed.qld;
 // and the inspector window on its Grid tab showing that grid's settings, its "Options" row
 // opened, saved as designer-pages.png.
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 
@@ -39,6 +42,31 @@ QImage Picture(TWinControl& window) {
   image.fill(Qt::white);
   window.PaintTo(image, 0, 0);
   return image;
+}
+
+// Pictures side by side, a gap apart, on white.
+QImage SideBySide(std::initializer_list<QImage> Pictures) {
+  constexpr int gap = 12;
+  int width = -gap, height = 0;
+  for (const QImage& picture : Pictures) {
+    width += picture.width() + gap;
+    height = std::max(height, picture.height());
+  }
+  QImage all(width, height, QImage::Format_RGB32);
+  all.fill(Qt::white);
+  QPainter p(&all);
+  int left = 0;
+  for (const QImage& picture : Pictures) {
+    p.drawImage(left, 0, picture);
+    left += picture.width() + gap;
+  }
+  return all;
+}
+
+int RowOf(const TInspector& Page, const char* Name) {
+  for (int i = 0; i < Page.GetCount(); ++i)
+    if (Page.PropName(i) == QLatin1String(Name)) return i;
+  throw std::runtime_error(std::string("no row ") + Name);
 }
 
 void Save(const QImage& image, DemoContext& context, const QString& name, const QString& what) {
@@ -101,16 +129,7 @@ void WriteDialogs(DemoContext& context) {
   Application()->ProcessMessages();
   const QImage barcodeImage = Picture(barcode);
 
-  const int gap = 12;
-  QImage all(palette.width() + maskImage.width() + barcodeImage.width() + 2 * gap,
-             std::max({palette.height(), maskImage.height(), barcodeImage.height()}), QImage::Format_RGB32);
-  all.fill(Qt::white);
-  QPainter p(&all);
-  p.drawImage(0, 0, palette);
-  p.drawImage(palette.width() + gap, 0, maskImage);
-  p.drawImage(palette.width() + maskImage.width() + 2 * gap, 0, barcodeImage);
-  p.end();
-  Save(all, context, QStringLiteral("dialogs.png"),
+  Save(SideBySide({palette, maskImage, barcodeImage}), context, QStringLiteral("dialogs.png"),
        QStringLiteral("the colour palette, the input-mask editor and the barcode editor"));
 }
 
@@ -138,27 +157,24 @@ void WriteDesignWindow(DemoContext& context, TQelGrid& grid) {
     TQelGrid& g = *designer.QelGrid1;
     g.SetFocusCell(1, 1);
     g.SelectCells(1, 1, 3, 3);
-    designer.BackColorButton->SetSelected(clYellow);
+    // The block's fill from the inspector's Cell page, which shows the value changed.
+    TInspector& cell = *designer.CellPage();
+    cell.SetItemIndex(RowOf(cell, "BackColor"));
+    cell.SetItemValue(QStringLiteral("clYellow"));
     designer.btnBold->SetDown(true);
     designer.btnBoldClick();
     designer.btnFrameClick();
     Application()->ProcessMessages();
-    shot = Picture(designer);
-    TWinControl& inspector = *designer.frmInspForm;
-    QPainter(&shot).drawImage(inspector.Left() - designer.Left(), inspector.Top() - designer.Top(), Picture(inspector));
+    if (g.Cells(2, 2)->BackColor() != clYellow) throw std::runtime_error("the inspector did not fill the block");
+    shot = SideBySide({Picture(designer), Picture(*designer.frmInspForm)});
     designer.btnOKClick();
   });
   if (!applied) throw std::runtime_error("the designer did not apply its edit");
   Save(shot, context, QStringLiteral("designer.png"),
-       QStringLiteral("the designer window with its inspector after a block was filled, made bold and framed"));
+       QStringLiteral("the designer window and beside it its inspector, whose BackColor row filled a block; "
+                      "the block then made bold and framed"));
   grid.SaveToFile(context.path(QStringLiteral("designed.qld")), true);
   context.wrote(QStringLiteral("designed.qld"), QStringLiteral("the grid the designer gave back"));
-}
-
-int RowOf(const TInspector& Page, const char* Name) {
-  for (int i = 0; i < Page.GetCount(); ++i)
-    if (Page.PropName(i) == QLatin1String(Name)) return i;
-  throw std::runtime_error(std::string("no row ") + Name);
 }
 
 // A click of the mouse on the box at the left of a compound row opens it into its sub-rows.
