@@ -502,7 +502,7 @@ void TfrmDesign::btnDelRowClick() {
   SetModifiedTrue();
 }
 
-// A deletion is a change even when it leaves no current cell (every col deleted).
+// A deletion is a change even when it leaves no current cell (every column deleted).
 void TfrmDesign::btnDelColClick() {
   const int before = QelGrid1->Cols();
   const TRect block = QelGrid1->GetSelectionArea();
