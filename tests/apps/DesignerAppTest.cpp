@@ -208,9 +208,7 @@ TEST_F(DesignerApp, TheNextDocumentStartsFromFreshComponents) {
     TQelPrint print(nullptr);
     print.SetQelGrid(&grid);
     print.DocumentName = QStringLiteral("first");
-    TPageMargins margins = print.PageMargins();
-    margins.Left = 44;
-    print.SetPageMargins(margins);
+    print.PageMargins().Left = 44;
     grid.SaveToFile(first, true);
     print.SetQelGrid(nullptr);
     grid.Cells(0, 0)->SetText("second");
