@@ -234,12 +234,12 @@ void TDesignerWindow::ExecuteVerb(TComponent* Component, int Index) {
   if (!editor) return;
   editor->ExecuteVerb(Index);
   // The designer may have changed what the inspector shows; the grid it designed takes the
-  // keys typed next.
+  // keys typed next, at its first cell when it has no current one.
   Select(selected_);
-  if (Component == grid_) {
-    activateWindow();
-    gridHost_->setFocus(Qt::OtherFocusReason);
-  }
+  if (Component != grid_) return;
+  activateWindow();
+  gridHost_->setFocus(Qt::OtherFocusReason);
+  if ((grid_->Row() < 0 || grid_->Col() < 0) && grid_->Rows() > 0 && grid_->Cols() > 0) grid_->SetFocusCell(0, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
