@@ -140,44 +140,45 @@ void BM_PrintPages(benchmark::State& State) {
 }
 BENCHMARK(BM_PrintPages)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_PreviewPage(benchmark::State& State) {
-  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Bench PDF"), 600)});
-  TQelGrid grid(nullptr);
-  FillFormatted(grid, 60, ColumnPicture());
-  TQelPrint print(nullptr);
-  print.SetQelGrid(&grid);
-  print.PageFooter().MiddleText = QStringLiteral("[PAGE#]/[TOTALPAGES]");
-  TfrmQelPreview preview(nullptr);
-  preview.SetBounds(0, 0, 900, 1200);
-  preview.SetReport(&print);
-  preview.FormShow();
-  preview.SetBounds(0, 0, 900, 1200);
-  preview.Show();
-  for (auto _ : State) {
-    preview.PagePaint->Repaint();
+// A formatted grid of Rows rows in the preview, on a 600 dpi printer; the printers are put
+// back when it goes.
+struct TShownPreview {
+  explicit TShownPreview(int Rows) {
+    Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Bench PDF"), 600)});
+    FillFormatted(grid, Rows, ColumnPicture());
+    print.SetQelGrid(&grid);
+    print.PageFooter().MiddleText = QStringLiteral("[PAGE#]/[TOTALPAGES]");
+    preview.SetBounds(0, 0, 900, 1200);
+    preview.SetReport(&print);
+    preview.FormShow();
+    preview.SetBounds(0, 0, 900, 1200);
+    preview.Show();
+    Application()->ProcessMessages();
   }
-  State.counters["pages"] = preview.PageCount();
-  preview.SetReport(nullptr);
-  print.SetQelGrid(nullptr);
-  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
+  ~TShownPreview() {
+    preview.SetReport(nullptr);
+    print.SetQelGrid(nullptr);
+    Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
+  }
+  TQelGrid grid{nullptr};
+  TQelPrint print{nullptr};
+  TfrmQelPreview preview{nullptr};
+};
+
+void BM_PreviewPage(benchmark::State& State) {
+  TShownPreview shown(60);
+  for (auto _ : State) {
+    shown.preview.PagePaint->Repaint();
+  }
+  State.counters["pages"] = shown.preview.PageCount();
 }
 BENCHMARK(BM_PreviewPage)->Unit(benchmark::kMillisecond);
 
 constexpr int kTurnedPages = 10;
 
 void BM_PreviewTurnPage(benchmark::State& State) {
-  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Bench PDF"), 600)});
-  TQelGrid grid(nullptr);
-  FillFormatted(grid, 55 * kTurnedPages, ColumnPicture());
-  TQelPrint print(nullptr);
-  print.SetQelGrid(&grid);
-  print.PageFooter().MiddleText = QStringLiteral("[PAGE#]/[TOTALPAGES]");
-  TfrmQelPreview preview(nullptr);
-  preview.SetBounds(0, 0, 900, 1200);
-  preview.SetReport(&print);
-  preview.FormShow();
-  preview.Show();
-  Application()->ProcessMessages();
+  TShownPreview shown(55 * kTurnedPages);
+  TfrmQelPreview& preview = shown.preview;
   int page = 1;
   for (auto _ : State) {
     page = page % preview.PageCount() + 1;
@@ -185,9 +186,6 @@ void BM_PreviewTurnPage(benchmark::State& State) {
     Application()->ProcessMessages();
   }
   State.counters["pages"] = preview.PageCount();
-  preview.SetReport(nullptr);
-  print.SetQelGrid(nullptr);
-  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
 }
 BENCHMARK(BM_PreviewTurnPage)->Unit(benchmark::kMillisecond);
 
