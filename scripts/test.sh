@@ -7,7 +7,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/install-deps.sh" build tests bench
 export BUILD_DIR="$root/build/test"
-export QEL_CMAKE_OPTIONS="-DQEL_BUILD_TESTS=ON -DQEL_BUILD_BENCH=ON -DQEL_BUILD_DEMO=ON -DQEL_BUILD_EXAMPLES=ON"
+export QEL_CMAKE_OPTIONS="-DQEL_BUILD_TESTS=ON -DQEL_BUILD_BENCH=ON -DQEL_BUILD_DEMO=ON -DQEL_BUILD_EXAMPLES=ON -C $root/cmake/TestBuild.cmake"
 bash "$root/scripts/build.sh" RelWithDebInfo >/dev/null
 export QT_QPA_PLATFORM=offscreen
 cd "$BUILD_DIR"
