@@ -90,10 +90,13 @@ std::optional<TCellBlock> TCellBlock::Read(TStream* Stream, const IGridServices&
 namespace {
 
 // Room for a block of Cells records, judged by the Sampled ones written so far and a quarter
-// more. Only a hint: when the memory cannot be had, the block grows as it is written.
+// more, the expected part mapped at once. Only a hint: when the memory cannot be had, the block
+// grows as it is written.
 void ReserveBlock(TMemoryStream& Stream, std::int64_t Cells, std::int64_t Sampled) {
+  const std::int64_t expected = Stream.Size() / Sampled * Cells;
   try {
-    Stream.SetCapacity(Stream.Size() / Sampled * Cells * 5 / 4);
+    Stream.SetCapacity(expected * 5 / 4);
+    Stream.PrepareToWrite(expected - Stream.Size());
   } catch (const EStreamError&) {
   }
 }

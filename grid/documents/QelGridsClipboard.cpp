@@ -128,8 +128,8 @@ std::pair<WideString, QByteArray> JoinCellTexts(const std::vector<WideString>& C
   constexpr QStringView kLineEnd = u"\r\n";
   WideString text(length, Qt::Uninitialized);
   QByteArray csv((length + 2 * count + quotes) * qsizetype(sizeof(char16_t)), Qt::Uninitialized);
-  AdviseHugePages(text.data_ptr().d_ptr());
-  AdviseHugePages(csv);
+  PrepareToFill(text.data_ptr().d_ptr(), sizeof(QArrayData) + std::size_t(length) * sizeof(char16_t));
+  PrepareToFill(csv, csv.size());
   TTextJoin textJoin(text.data()), csvJoin(csv.data());
   for (qsizetype i = 0; i < count; ++i) {
     textJoin.Add(Cells[i]);
@@ -188,11 +188,11 @@ void TCustomQelGrid::PutCellsOnClipboard(char Mark) {
     Cells(row, col);
     r = {row, col, row, col};
   }
-  // The texts of a large selection take megabytes of fresh memory: it is written a huge page at a
-  // time, as the forms built from them are.
+  // The texts of a large selection take megabytes of fresh memory: it is mapped at once, as the
+  // forms built from them are.
   std::vector<WideString> cells;
   cells.reserve(static_cast<size_t>(r.Bottom - r.Top + 1) * (r.Right - r.Left + 1));
-  AdviseHugePages(cells.data());
+  PrepareToFill(cells.data(), cells.capacity() * sizeof(WideString));
   for (int row = r.Top; row <= r.Bottom; ++row) {
     for (int col = r.Left; col <= r.Right; ++col) {
       WideString& cell =

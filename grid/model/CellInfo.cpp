@@ -55,6 +55,15 @@ TCellInfo::Extras& TCellInfo::NeedExtras() {
   return *extras_;
 }
 
+TCellType DefaultCellTypeAt(IGridServices& Grid, const TQelColumn* Column, TField* Master, bool BodyCell) {
+  if (!Column) return ctEdit;
+  TField* field = Master ? Master : BodyCell ? Column->Field() : nullptr;
+  if (!field) return Column->CellType();
+  const TFieldKind kind = Grid.FieldKind(field);
+  if (kind == fkBoolean || Column->ValueChecked() != Column->ValueUnChecked()) return ctCheckBox;
+  return kind == fkDate ? ctDate : Column->CellType();
+}
+
 TCellInfo::TRecordPin::TRecordPin(const TCellInfo& Cell)
     : saved_(pinned_),
       answers_{&Cell,
@@ -65,7 +74,8 @@ TCellInfo::TRecordPin::TRecordPin(const TCellInfo& Cell)
                std::nullopt} {
   // A body cell is one that shows a record.
   answers_.BodyCell = answers_.DBNo != -1;
-  if (!Cell.rec_) answers_.DefaultType = Cell.grid_->GetDefaultCellType(Cell.row_, Cell.col_);
+  if (!Cell.rec_)
+    answers_.DefaultType = DefaultCellTypeAt(*Cell.grid_, answers_.Column, answers_.MasterField, answers_.BodyCell);
   pinned_ = &answers_;
 }
 

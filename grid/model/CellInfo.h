@@ -259,6 +259,11 @@ class TCellRecordRun {
   std::vector<TEntry> entries_;
 };
 
+// The type of a position whose cell has no record: its column's, or a check box or date type
+// where the position is bound to a field (Master: the master data set's field the cell names;
+// BodyCell: the position shows a record of the body data set); ctEdit without a column.
+TCellType DefaultCellTypeAt(IGridServices& Grid, const TQelColumn* Column, TField* Master, bool BodyCell);
+
 class TCellInfo : public TPooledBlocks<TCellInfo> {
  public:
   // Does not place the cell in the grid's store: the caller puts it there.

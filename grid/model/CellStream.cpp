@@ -633,9 +633,9 @@ class TCellRecordReader {
 // index.
 struct TCellInfo::TRecordHead {
   bool WithRecord;
-  WideString Text;
+  const WideString& Text;
   const TFont* Font;
-  WideString FontName;
+  const WideString& FontName;
   TCellType CellType;
   int ItemIndex;
 };

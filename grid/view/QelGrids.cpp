@@ -460,12 +460,8 @@ TAlignment TCustomQelGrid::GetDefaultAlignment(int, int Col) {
 TCellType TCustomQelGrid::GetDefaultCellType(int Row, int Col) {
   const TQelColumn* column = Columns(Col);
   if (!column) return ctEdit;
-  TField* field = Side().MasterDBField(Row, Col);
-  if (!field && Side().IsBodyDBCell(Row, Col)) field = column->Field();
-  if (!field) return column->CellType();
-  const TFieldKind kind = Side().FieldKind(field);
-  if (kind == fkBoolean || column->ValueChecked() != column->ValueUnChecked()) return ctCheckBox;
-  return kind == fkDate ? ctDate : column->CellType();
+  TField* master = Side().MasterDBField(Row, Col);
+  return DefaultCellTypeAt(*this, column, master, !master && Side().IsBodyDBCell(Row, Col));
 }
 
 TRowRecord TCustomQelGrid::RowRecord(int Row) const {

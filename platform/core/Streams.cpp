@@ -98,6 +98,16 @@ void AdviseHugePageRange(std::uintptr_t Start, std::uintptr_t End) {
   if (End > Start) madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
 }
 
+// The whole small pages of [Start, Start + Bytes), mapped writable at once.
+void MapPagesForWriting(void* Start, std::size_t Bytes) {
+  const auto start = reinterpret_cast<std::uintptr_t>(Start);
+  const std::uintptr_t first = (start + kSmallPage - 1) & ~(kSmallPage - 1);
+  const std::uintptr_t end = (start + Bytes) & ~(kSmallPage - 1);
+#ifdef MADV_POPULATE_WRITE
+  if (Bytes >= kHugePage && end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#endif
+}
+
 }  // namespace
 
 void AdviseHugePages(QByteArray& Block) {
@@ -118,6 +128,16 @@ void AdviseHugePages(void* Block) {
   }
   // Within the allocator's heap only the whole huge pages inside the block are the block's.
   AdviseHugePageRange((start + kHugePage - 1) & ~(kHugePage - 1), end & ~(kHugePage - 1));
+}
+
+void PrepareToFill(QByteArray& Block, qsizetype Bytes) {
+  AdviseHugePages(Block);
+  if (Bytes > 0) MapPagesForWriting(Block.data(), std::min<std::size_t>(std::size_t(Bytes), std::size_t(Block.capacity())));
+}
+
+void PrepareToFill(void* Block, std::size_t Bytes) {
+  AdviseHugePages(Block);
+  if (Block) MapPagesForWriting(Block, std::min(Bytes, malloc_usable_size(Block)));
 }
 
 std::int64_t TMemoryStream::Read(void* Buffer, std::int64_t Count) {
@@ -185,6 +205,12 @@ void TMemoryStream::Reserve(std::int64_t NewCapacity) {
       throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
     }
   }
+}
+
+void TMemoryStream::PrepareToWrite(std::int64_t Count) {
+  if (Count <= 0) return;
+  Reserve(size_ + Count);
+  PrepareToFill(data_, size_ + Count);
 }
 
 QByteArray TMemoryStream::ToByteArray() const {

@@ -92,6 +92,9 @@ class TMemoryStream : public TStream {
   // Takes room for NewCapacity bytes without changing the size; never shrinks. Raises
   // EStreamError when the memory cannot be had.
   void SetCapacity(std::int64_t NewCapacity) { Reserve(NewCapacity); }
+  // Room for Count more bytes after the end, mapped at once (see PrepareToFill): for a large
+  // stream about to be written that far. Raises EStreamError when the memory cannot be had.
+  void PrepareToWrite(std::int64_t Count);
   void Clear();
 
   // Replace the content with the whole of Stream (or the file) and set the position to 0.

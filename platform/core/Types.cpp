@@ -1,8 +1,10 @@
 #include "platform/core/Types.h"
 
+#include <QtEndian>
 #include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/core/Exceptions.h"
@@ -207,12 +209,13 @@ constexpr int DoubleBias = 1023;
 constexpr uint64_t DoubleFractionMask = (uint64_t{1} << 52) - 1;
 constexpr uint64_t ExtendedIntegerBit = uint64_t{1} << 63;
 
+// Two whole-word stores: every stored cell record holds two of these values.
 TExtendedBytes PackExtended(bool negative, int exponent, uint64_t mantissa) {
-  TExtendedBytes bytes{};
-  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(mantissa >> (8 * i));
-  const unsigned top = static_cast<unsigned>(exponent) | (negative ? 0x8000u : 0u);
-  bytes[8] = static_cast<uint8_t>(top);
-  bytes[9] = static_cast<uint8_t>(top >> 8);
+  TExtendedBytes bytes;
+  const uint64_t low = qToLittleEndian(mantissa);
+  const auto top = qToLittleEndian(static_cast<uint16_t>(static_cast<unsigned>(exponent) | (negative ? 0x8000u : 0u)));
+  std::memcpy(bytes.data(), &low, sizeof low);
+  std::memcpy(bytes.data() + sizeof low, &top, sizeof top);
   return bytes;
 }
 
