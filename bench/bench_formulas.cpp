@@ -16,13 +16,20 @@
 //                  formula summing them over a range (=Sum(A1:J1), ...): a formula over a range
 //                  is parsed once, like one of single references, so its cost is reading its
 //                  cells.
-// Goals: formula_keys at most 3x int_keys; full_chain at most 70 ms (a desktop spreadsheet program's time for the same chain),
-// edit_chain at most 200 ms; edit_sheet at most 5 ms on 1,000 rows and
+// Goals: formula_keys at most 3x int_keys; full_chain 1.5x a desktop spreadsheet program
+// ("vs_spreadsheet": its time for the same chain, measured in the same run by
+// peers/spreadsheet_recalc.py where the program and its Python bridge are installed, as
+// scripts/bench.sh does), edit_chain at most 200 ms; edit_sheet at most 5 ms on 1,000 rows and
 // at most 1.2x that on 10,000 rows, since the walk follows the dependants, not the sheet.
 #include <benchmark/benchmark.h>
 
 #include <QHash>
+#include <QProcess>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "grid/data/GridFormulas.h"
@@ -86,9 +93,32 @@ void BM_FillChain(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(MakeChain()->Rows());
 }
 
+// The spreadsheet program's median time for a full recalculation of the same chain, in
+// milliseconds; none where it is not installed.
+std::optional<double> SpreadsheetMilliseconds() {
+  QProcess peer;
+  peer.start(QStringLiteral(QEL_SPREADSHEET_PEER), {QString::number(kChain), QStringLiteral("7")});
+  if (!peer.waitForFinished(300'000) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0) {
+    std::fprintf(stderr, "full_chain: no spreadsheet program to compare with (%s)\n",
+                 peer.exitCode() == 77 ? "not installed" : qPrintable(peer.readAllStandardError()));
+    return std::nullopt;
+  }
+  std::vector<double> times;
+  for (const QByteArray& time : peer.readAllStandardOutput().simplified().split(' ')) times.push_back(time.toDouble());
+  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+  return times[times.size() / 2];
+}
+
 void BM_FullChain(benchmark::State& state) {
   auto grid = MakeChain();
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) grid->RefreshFormula();
+  const double ours = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+                      double(state.iterations());
+  if (const std::optional<double> peer = SpreadsheetMilliseconds()) {
+    state.counters["spreadsheet_ms"] = *peer;
+    state.counters["vs_spreadsheet"] = *peer / ours;
+  }
 }
 
 void BM_EditChain(benchmark::State& state) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs the packages of the named groups that are missing (all groups when none is named).
+# Installs the packages of the named groups that are missing (all but peers when none is named).
 # Quick when all is there already. Usage: install-deps.sh [build] [tests] [bench] [demo]
 #   build  what building the libraries needs
 #   tests  what the tests and fuzz targets need besides
 #   bench  what the benchmarks need besides
+#   peers  the programs some benchmarks compare with, where the comparison is optional
 #   demo   what running the demo needs besides
 set -euo pipefail
 
@@ -20,6 +21,9 @@ declare -A groups=(
   # zint draws the barcodes that the barcode benchmark compares with; giflib decodes the GIF
   # benchmark's pictures beside ours
   [bench]="libbenchmark-dev libqt6sql6-sqlite libzint-dev libgif-dev"
+  # A desktop spreadsheet program and its Python bridge: the formula benchmark times its full
+  # recalculation of the same chain. Large, so only scripts/bench.sh asks for it.
+  [peers]="libreoffice-calc-nogui python3-uno"
   # Qt's further window system platforms, for showing the demo window; the foreign readers that
   # check the exported pictures; Qt's SQLite driver for the demo's invoice database
   [demo]="qt6-qpa-plugins emf2svg imagemagick python3 libqt6sql6-sqlite ${fonts[*]}"

@@ -16,20 +16,25 @@
 #include <vector>
 
 #include "grid/data/FormulaPlan.h"
+#include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 
 namespace qel {
 
-// A formula cell as a hash key, hashed by its address mixed with the table's seed. Addresses
-// of cells made one after the other differ by the cell's size, so a hash of the address's
-// upper bits alone gives neighbours equal or adjacent values, which the table's linear probing
-// piles into one long cluster.
+// A formula cell as a hash key. Cells come from a pool of blocks of their own size, so the
+// address divided by that size numbers the cells of a block one after another. Runs of 64 such
+// numbers keep their order in the table, each run placed by a hash of its upper bits mixed with
+// the table's seed: a recalculation that walks a column of formulas made one after the other
+// finds their plans side by side in memory, while no two runs pile into one another the way
+// plain numbers from different blocks would under the table's linear probing.
 struct TFormulaCellKey {
   const TCellInfo* Cell;
   friend bool operator==(TFormulaCellKey, TFormulaCellKey) = default;
 };
 inline size_t qHash(TFormulaCellKey Key, size_t Seed) noexcept {
-  return ::qHash(reinterpret_cast<quintptr>(Key.Cell), Seed);
+  constexpr unsigned kRunBits = 6;
+  const size_t number = reinterpret_cast<quintptr>(Key.Cell) / sizeof(TCellInfo);
+  return ::qHash(number >> kRunBits, Seed) << kRunBits | (number & ((size_t{1} << kRunBits) - 1));
 }
 
 class TGridFormulas : public IGridFormulas {
