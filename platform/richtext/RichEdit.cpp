@@ -1448,16 +1448,15 @@ int TCustomRichEdit::CharFromPoint(int X, int Y) {
   return position < 0 ? GetTextLen() : position;
 }
 
-// A search by height, so that painting a long text does not walk its paragraphs.
+// The last paragraph whose top lies at or above Y. Found by the layout's hit test, which lays
+// the text out only down to Y: painting the top of a text just loaded does not wait for the
+// layout of its end. A point between two paragraphs may hit the lower one.
 QTextBlock TCustomRichEdit::BlockAtHeight(double Y) const {
   QAbstractTextDocumentLayout* layout = document_->documentLayout();
-  int low = 0, high = document_->blockCount() - 1;
-  while (low < high) {
-    const int middle = (low + high + 1) / 2;
-    if (layout->blockBoundingRect(document_->findBlockByNumber(middle)).top() <= Y) low = middle;
-    else high = middle - 1;
-  }
-  return document_->findBlockByNumber(low);
+  QTextBlock block = document_->findBlock(std::max(layout->hitTest(QPointF(0, Y), Qt::FuzzyHit), 0));
+  if (!block.isValid()) block = document_->lastBlock();
+  while (block.previous().isValid() && layout->blockBoundingRect(block).top() > Y) block = block.previous();
+  return block;
 }
 
 void TCustomRichEdit::CreateParams(TCreateParams& Params) {

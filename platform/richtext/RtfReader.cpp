@@ -4,11 +4,13 @@
 #include <QColor>
 #include <QImage>
 #include <QImageReader>
+#include <QSet>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <map>
 #include <optional>
 #include <utility>
@@ -155,7 +157,9 @@ bool IsSkippedDestination(const QByteArray& word) {
       "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "nonshppict", "objdata",
       "template",   "filetbl",  "private",     "userprops", "docvar",   "bkmkstart", "bkmkend",
   };
-  return std::any_of(std::begin(skipped), std::end(skipped), [&](const char* name) { return word == name; });
+  // Asked for every control word of a document: a hash lookup, not a walk over the names.
+  static const QSet<QByteArray> names(std::begin(skipped), std::end(skipped));
+  return names.contains(word);
 }
 
 class Reader {
@@ -222,7 +226,9 @@ class Reader {
 
   QByteArray pendingBytes_;
   QString pendingText_;
-  std::vector<Piece> pieces_;
+  // A deque: a large document holds tens of thousands of pieces, which a vector would move
+  // again each time it grew.
+  std::deque<Piece> pieces_;
 };
 
 void Reader::Parse() {
