@@ -132,9 +132,9 @@ void BM_SavePlainDocument(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) seconds += Seconds([] { benchmark::DoNotOptimize(Saved(false)); });
   const double copy = Seconds([] {
-    QByteArray copy(Plain().size(), Qt::Uninitialized);
-    std::memcpy(copy.data(), Plain().constData(), size_t(Plain().size()));
-    benchmark::DoNotOptimize(copy.data());
+    QByteArray bytes(Plain().size(), Qt::Uninitialized);
+    std::memcpy(bytes.data(), Plain().constData(), size_t(Plain().size()));
+    benchmark::DoNotOptimize(bytes.data());
   });
   state.counters["x memcpy"] = copy / (seconds / double(state.iterations()));
 }

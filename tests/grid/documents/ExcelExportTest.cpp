@@ -582,7 +582,9 @@ TEST(ExcelExport, ARaisingProgressHandlerFailsTheExport) {
     EXPECT_FALSE(g.grid.ExportToExcel(g.path, nullptr));
     EXPECT_FALSE(QFile::exists(g.path));
     EXPECT_EQ(g.grid.UpdateCount(), 0);
-    if (raiseAt < 0) EXPECT_EQ(calls, total + 1);  // the last report, after every step
+    if (raiseAt < 0) {
+      EXPECT_EQ(calls, total + 1);  // the last report, after every step
+    }
   }
 }
 

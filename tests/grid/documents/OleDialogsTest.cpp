@@ -289,7 +289,10 @@ TEST(OleChangeIcon, TheIconChosenIsStoredWithTheObjectAndSurvivesSaveAndLoad) {
   EXPECT_TRUE(f.changeIcon([&](TfrmChangeIcon& d) {
     EXPECT_EQ(d.edtLabel()->Text(), QStringLiteral("notes.txt"));
     EXPECT_TRUE(d.rbDefault()->Checked());
-    CommonDialogService().ScriptAnswers({TDialogAnswer{true, greenFile}});
+    TDialogAnswer chosen;
+    chosen.Ok = true;
+    chosen.Buffer = greenFile;
+    CommonDialogService().ScriptAnswers({chosen});
     Person::Click(d.btnBrowse());
     EXPECT_TRUE(d.rbFile()->Checked());
     Person::Type(d.edtLabel(), QStringLiteral("My notes"));

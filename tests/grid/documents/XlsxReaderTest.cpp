@@ -262,8 +262,9 @@ TEST(XlsxReader, DeepNestingFromAFewKilobytesIsRefused) {
       XlsxReader::ReadFile(QStringLiteral(QEL_TEST_DATA "/xlsx/") + QString::fromLatin1(name));
       ADD_FAILURE() << "accepted";
     } catch (const EXlsxError& e) {
-      if (QByteArray(name).contains("repacked"))
+      if (QByteArray(name).contains("repacked")) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("too large"))) << e.what();
+      }
     }
   }
 }
@@ -287,7 +288,9 @@ TEST(XlsxNumber, ReadsWhatPartsWriteAndNothingElse) {
     const QString text = QString::fromLatin1(c.Text);
     EXPECT_EQ(xlsx::ParseXmlNumber(text), c.Number);
     bool ok = false;
-    if (c.Number) EXPECT_EQ(text.toDouble(&ok), *c.Number);
+    if (c.Number) {
+      EXPECT_EQ(text.toDouble(&ok), *c.Number);
+    }
   }
 }
 

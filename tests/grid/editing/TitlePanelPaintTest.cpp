@@ -60,7 +60,7 @@ TEST(TitlePanelPaint, StripsFollowTheViewScale) {
 // The sort mark needs qgoSorting, and moves to the left edge beside a filter button; a column
 // with a filter shows the blue arrow, and without qgoShowFilter there is no button.
 TEST(TitlePanelPaint, SortMarkAndFilterButton) {
-  struct Case {
+  struct MarkCase {
     const char* Name;
     bool Sorting, ShowFilter;
     int GreyRight, GreyLeft, Blue, White;  // -1: some, 0: none
@@ -70,7 +70,7 @@ TEST(TitlePanelPaint, SortMarkAndFilterButton) {
       {"sorted with a button", true, true, -1, -1, -1, -1},
       {"button only", false, true, -1, 0, -1, -1},
   };
-  for (const Case& c : cases) {
+  for (const MarkCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TitleFixture f;
     f.grid->SetTitleLineColor(kLine);

@@ -405,8 +405,11 @@ TEST_F(DataSetTest, AQueryReadsOnToItsEndAndFromAnyRowAgain) {
         "INSERT INTO long SELECT i + 1, 'n' || i FROM n"});
   TSqlDataSet* rows = OpenDataSet(u"SELECT id, name FROM long ORDER BY id"_qs, true);
   int records = 0;
-  for (; !rows->Eof(); rows->Next(), ++records)
-    if (records % 997 == 0) ASSERT_EQ(rows->FieldByName(u"name"_qs)->AsString(), u"n%1"_qs.arg(records));
+  for (; !rows->Eof(); rows->Next(), ++records) {
+    if (records % 997 == 0) {
+      ASSERT_EQ(rows->FieldByName(u"name"_qs)->AsString(), u"n%1"_qs.arg(records));
+    }
+  }
   EXPECT_EQ(records, 10000);
   EXPECT_TRUE(rows->AllRecordsKnown());
   const auto nameAt = [rows](int RecNo) {
