@@ -156,29 +156,37 @@ double Seconds(Work&& work) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// What Measure returns, given a Qt connection of its own to the benchmark's database; the
+// connection goes before the result is returned.
+template <typename Measure>
+double WithPeerConnection(const QString& Name, Measure&& measure) {
+  double seconds = 0;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
+    db.setDatabaseName(Connection().DatabaseName());
+    db.open();
+    seconds = measure(db);
+  }
+  QSqlDatabase::removeDatabase(Name);
+  return seconds;
+}
+
 // The peer: Qt's table model over the same table in a shown view of the same size, selected and
 // painted.
 double PeerSeconds() {
-  const QString name = QStringLiteral("bench_binding_peer");
-  double seconds = 0;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(Connection().DatabaseName());
-    db.open();
+  return WithPeerConnection(QStringLiteral("bench_binding_peer"), [](QSqlDatabase& db) {
     QTableView view;
     view.resize(1200, 800);
     view.show();
     QApplication::processEvents();
     QSqlTableModel model(nullptr, db);
     model.setTable(QStringLiteral("items"));
-    seconds = Seconds([&] {
+    return Seconds([&] {
       model.select();
       view.setModel(&model);
       view.repaint();
     });
-  }
-  QSqlDatabase::removeDatabase(name);
-  return seconds;
+  });
 }
 
 void BM_OpenAndPaintBoundGrid(benchmark::State& state) {
@@ -224,22 +232,15 @@ const QString kQuery = QStringLiteral("SELECT id, name, quantity, note FROM item
 
 // The peer: Qt's forward-only query reading every row's values.
 double QSqlQuerySeconds() {
-  const QString name = QStringLiteral("bench_binding_query_peer");
-  double seconds = 0;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(Connection().DatabaseName());
-    db.open();
+  return WithPeerConnection(QStringLiteral("bench_binding_query_peer"), [](QSqlDatabase& db) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
-    seconds = Seconds([&] {
+    return Seconds([&] {
       query.exec(kQuery);
       while (query.next())
         for (int field = 0; field < 4; ++field) benchmark::DoNotOptimize(query.value(field).toString());
     });
-  }
-  QSqlDatabase::removeDatabase(name);
-  return seconds;
+  });
 }
 
 void BM_ReadQueryToTheEnd(benchmark::State& state) {
