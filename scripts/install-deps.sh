@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the packages of the named groups that are missing (all but peers when none is named).
-# Quick when all is there already. Usage: install-deps.sh [build] [tests] [bench] [demo]
+# Quick when all is there already. Usage: install-deps.sh [build] [tests] [bench] [peers] [demo]
 #   build  what building the libraries needs
 #   tests  what the tests and fuzz targets need besides
 #   bench  what the benchmarks need besides

@@ -1450,7 +1450,8 @@ int TCustomRichEdit::CharFromPoint(int X, int Y) {
 
 // The last paragraph whose top lies at or above Y. Found by the layout's hit test, which lays
 // the text out only down to Y: painting the top of a text just loaded does not wait for the
-// layout of its end. A point between two paragraphs may hit the lower one.
+// layout of its end. The test may answer the paragraph below a point that lies between two;
+// the walk back mends that.
 QTextBlock TCustomRichEdit::BlockAtHeight(double Y) const {
   QAbstractTextDocumentLayout* layout = document_->documentLayout();
   QTextBlock block = document_->findBlock(std::max(layout->hitTest(QPointF(0, Y), Qt::FuzzyHit), 0));

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QTextDocument>
 #include <cstring>
@@ -475,6 +476,37 @@ TEST(QelRichEdit, SelectionsScrollIntoViewWhenAsked) {
   EXPECT_GT(scroll(), before);
   driver.scroll(&edit, SB_VERT, SB_TOP);
   EXPECT_EQ(scroll(), 0);
+}
+
+// A long text scrolled part of the way down shows the links of every line in view as links: the
+// paragraphs whose links are looked up are found by their height, at the view's top and bottom.
+TEST(QelRichEdit, AScrolledTextShowsTheLinksOfEveryLineInView) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetAutoURLDetect(true);
+  QStringList lines;
+  for (int i = 0; i < 300; ++i) lines << QStringLiteral("www.example.com/%1").arg(i);
+  edit.SetText(lines.join("\r\n"));
+  Driver driver;
+  for (int page = 0; page < 7; ++page) driver.scroll(&edit, SB_VERT, SB_PAGEDOWN);
+  driver.scroll(&edit, SB_VERT, SB_LINEDOWN);
+  driver.pump();
+  ASSERT_GT(edit.ScrollBarValues(SB_VERT).Pos(), 0);
+  QImage image(edit.Width(), edit.Height(), QImage::Format_RGB32);
+  image.fill(Qt::white);
+  edit.PaintTo(image, 0, 0);
+  // Bands shorter than a line: each holds link ink of one line at least, down to the last whole
+  // line.
+  constexpr int kBand = 12;
+  for (int top = 2; top + 2 * kBand < edit.ClientHeight(); top += kBand) {
+    bool blue = false;
+    for (int y = top; y < top + kBand && !blue; ++y)
+      for (int x = 0; x < 120 && !blue; ++x) {
+        const QColor pixel = image.pixelColor(x, y);
+        blue = pixel.blue() > 150 && pixel.red() < 100 && pixel.green() < 100;
+      }
+    EXPECT_TRUE(blue) << "no link shown between y " << top << " and " << top + kBand;
+  }
 }
 
 constexpr std::uint32_t kDown = 0x1, kFindNext = 0x8, kReplace = 0x10, kReplaceAll = 0x20, kTerm = 0x40;

@@ -186,6 +186,29 @@ TEST(Streams, LargeMemoryStreamKeepsItsBlockInOneMapping) {
   }
 }
 
+// Room prepared for a large write: what the stream holds stays, and the write that follows fits
+// without moving the block.
+TEST(Streams, PreparedRoomTakesTheWriteInPlace) {
+  TMemoryStream stream;
+  stream.WriteBuffer("head", 4);
+  stream.SetPosition(1);
+  constexpr std::int64_t kCount = std::int64_t{8} << 20;
+  stream.PrepareToWrite(kCount);
+  EXPECT_EQ(stream.Size(), 4);
+  EXPECT_EQ(stream.Position(), 1);
+  EXPECT_GE(stream.Capacity(), 4 + kCount);
+  EXPECT_EQ(QByteArray(static_cast<const char*>(stream.Memory()), 4), "head");
+  const void* block = stream.Memory();
+  stream.Seek(0, soEnd);
+  const QByteArray body(kCount, 'x');
+  stream.WriteBuffer(body.constData(), kCount);
+  EXPECT_EQ(stream.Memory(), block);
+  EXPECT_EQ(stream.Size(), 4 + kCount);
+  stream.PrepareToWrite(0);
+  stream.PrepareToWrite(-5);
+  EXPECT_EQ(stream.Size(), 4 + kCount);
+}
+
 TEST(Streams, CopyFrom) {
   TStringStream source("0123456789");
   TMemoryStream target;
