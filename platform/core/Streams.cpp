@@ -93,6 +93,8 @@ namespace {
 
 constexpr std::uintptr_t kSmallPage = std::uintptr_t{1} << 12;
 constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+// Room a stream hands out unused with its bytes: a block's rounding at most.
+constexpr qsizetype kSpareRoom = 8192;
 
 void AdviseHugePageRange(std::uintptr_t Start, std::uintptr_t End) {
   if (End > Start) madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
@@ -130,9 +132,10 @@ void AdviseHugePages(void* Block) {
   AdviseHugePageRange((start + kHugePage - 1) & ~(kHugePage - 1), end & ~(kHugePage - 1));
 }
 
-void PrepareToFill(QByteArray& Block, qsizetype Bytes) {
+void PrepareToFill(QByteArray& Block, qsizetype End, qsizetype From) {
   AdviseHugePages(Block);
-  if (Bytes > 0) MapPagesForWriting(Block.data(), std::min<std::size_t>(std::size_t(Bytes), std::size_t(Block.capacity())));
+  End = std::min(End, Block.capacity());
+  if (From >= 0 && End > From) MapPagesForWriting(Block.data() + From, std::size_t(End - From));
 }
 
 void PrepareToFill(void* Block, std::size_t Bytes) {
@@ -154,7 +157,7 @@ std::int64_t TMemoryStream::Write(const void* Buffer, std::int64_t Count) {
   if (__builtin_add_overflow(position_, Count, &end)) return 0;
   if (end > Capacity()) {
     try {
-      Reserve(end);
+      GrowForWrite(end);
     } catch (const EStreamError&) {
       return 0;  // out of memory: nothing written, as Write promises not to raise
     }
@@ -207,10 +210,12 @@ void TMemoryStream::Reserve(std::int64_t NewCapacity) {
   }
 }
 
-void TMemoryStream::PrepareToWrite(std::int64_t Count) {
-  if (Count <= 0) return;
-  Reserve(size_ + Count);
-  PrepareToFill(data_, size_ + Count);
+// Writes go on where the room ends: the room a growth adds is mapped at once (see PrepareToFill),
+// and only that room, which is at most half of what is written already.
+void TMemoryStream::GrowForWrite(std::int64_t End) {
+  const std::int64_t mapped = Capacity();
+  Reserve(End);
+  PrepareToFill(data_, data_.size(), mapped);
 }
 
 QByteArray TMemoryStream::ToByteArray() const {
@@ -220,6 +225,9 @@ QByteArray TMemoryStream::ToByteArray() const {
 QByteArray TMemoryStream::TakeByteArray() {
   QByteArray bytes = std::exchange(data_, QByteArray());
   bytes.truncate(size_);
+  // The room grown ahead of the writes goes back: the bytes may be kept long (on the clipboard,
+  // say), and a large block gives its unused pages back without being copied.
+  if (bytes.capacity() - size_ > kSpareRoom) bytes.squeeze();
   size_ = 0;
   position_ = 0;
   return bytes;

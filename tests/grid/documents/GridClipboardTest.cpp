@@ -83,6 +83,23 @@ TEST(GridClipboard, ACopyOffersCsvTextAndTheBlockSideBySide) {
   EXPECT_EQ(mimes, (QStringList{"application/x-qel-CSV", "text/plain", "application/x-qel-QelGridFormat"}));
 }
 
+// A copy whose first cells are long and the rest short holds its block in memory of about the
+// block's size, however the first cells compare with the others: the memory stays taken for as
+// long as the copy is on the clipboard.
+TEST(GridClipboard, ACopyHoldsMemoryOfItsBlocksSize) {
+  constexpr int kRows = 20000, kLongRows = 256;
+  ClipboardGrid s(kRows, 1);
+  for (int r = 0; r < kRows; ++r) s.Put(r, 0, r < kLongRows ? QString(4000, u'w') : QStringLiteral("x"));
+  TMemoryStream stream;
+  s.grid->SaveCellsToStream(0, 0, kRows, 1, &stream);
+  EXPECT_LE(stream.Capacity(), stream.Size() * 2);
+  s.grid->SelectCells(0, 0, kRows - 1, 0);
+  s.grid->CopyToClipBoard();
+  const QByteArray block = Clipboard()->GetBuffer(GridFormat());
+  EXPECT_EQ(block.size(), stream.Size() + 1);
+  EXPECT_LE(block.capacity(), block.size() + block.size() / 16);
+}
+
 TEST(GridClipboard, WithoutASelectionTheFocusCellsMergedAreaIsCopied) {
   ClipboardGrid s;
   s.Put(1, 1, "owner");
