@@ -3,8 +3,10 @@
 // second grid of the same shape. Goals on one core: a copy within 100 ms with all three forms
 // (the private block, CSV and text), a paste within 500 ms. The peer of a copy, in the same run:
 // joining the same cells' texts, ready in a list, as one TSV text (TAB between the fields of a
-// row, CR LF after it) by appending them to one QString; "vs_tsv" is its processor time over a copy's, and
-// the process's resident memory may grow by at most 2x the block while the copy is held.
+// row, CR LF after it) by appending them to one QString. "vs_tsv" is the peer's processor time
+// over that of a copy replacing an earlier one, "first_vs_tsv" over that of a copy onto a
+// clipboard without a block; while the first copy is held, the process's resident memory may
+// grow by at most 2x the block ("resident/block").
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
@@ -96,23 +98,29 @@ double ResidentKB() {
   return 0;
 }
 
+// Each round: a copy onto a clipboard that holds no block ("first"), a copy that replaces it
+// (a person copying again), and the peer.
 void BM_CopyCells(benchmark::State& state) {
   auto grid = MakeGrid(true);
   const QList<QStringList> texts = RowTexts(*grid);
-  double ours = 0, peer = 0, grown = 0;
+  double first = 0, again = 0, peer = 0, grown = 0;
   for (auto _ : state) {
     qel::Clipboard()->Clear();
     malloc_trim(0);
     const double before = ResidentKB();
-    ours += Seconds([&] { grid->CopyToClipBoard(); });
+    first += Seconds([&] { grid->CopyToClipBoard(); });
     grown = ResidentKB() - before;
+    again += Seconds([&] { grid->CopyToClipBoard(); });
     peer += TsvSeconds(texts);
   }
   const double block =
       double(qel::Clipboard()->GetBuffer(qel::RegisterClipboardFormat(QStringLiteral("QelGridFormat"))).size());
-  state.counters["vs_tsv"] = peer / ours;
-  state.counters["ours_ms"] = ours * 1000 / double(state.iterations());
-  state.counters["tsv_ms"] = peer * 1000 / double(state.iterations());
+  const double rounds = double(state.iterations());
+  state.counters["first_vs_tsv"] = peer / first;
+  state.counters["vs_tsv"] = peer / again;
+  state.counters["first_ms"] = first * 1000 / rounds;
+  state.counters["again_ms"] = again * 1000 / rounds;
+  state.counters["tsv_ms"] = peer * 1000 / rounds;
   state.counters["cells"] = kRows * kCols;
   state.counters["block_bytes"] = block;
   state.counters["resident/block"] = grown * 1024 / block;

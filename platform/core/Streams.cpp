@@ -210,12 +210,27 @@ void TMemoryStream::Reserve(std::int64_t NewCapacity) {
   }
 }
 
-// Writes go on where the room ends: the room a growth adds is mapped at once (see PrepareToFill),
-// and only that room, which is at most half of what is written already.
+// Room up to End for a write, the room a growth adds mapped at once (see PrepareToFill): at most
+// half of what is written already. A large block moves into a new block, mapped whole in huge
+// pages, instead of growing where it lies: the allocator grows a large block by moving its pages
+// to another address, where they no longer make up huge pages, and on a virtual machine a 35 MB
+// cell block written into small pages took 160-200 ms, against 35-48 ms in huge ones.
 void TMemoryStream::GrowForWrite(std::int64_t End) {
   const std::int64_t mapped = Capacity();
-  Reserve(End);
-  PrepareToFill(data_, data_.size(), mapped);
+  if (mapped < static_cast<std::int64_t>(kHugePage)) {
+    Reserve(End);
+    PrepareToFill(data_, data_.size(), mapped);
+    return;
+  }
+  QByteArray grown;
+  try {
+    grown = QByteArray(std::max(End, mapped + mapped / 2), Qt::Uninitialized);
+  } catch (const std::bad_alloc&) {
+    return Reserve(End);  // the least room, or EStreamError
+  }
+  PrepareToFill(grown, grown.size());
+  std::memcpy(grown.data(), data_.constData(), static_cast<size_t>(size_));
+  data_.swap(grown);
 }
 
 QByteArray TMemoryStream::ToByteArray() const {

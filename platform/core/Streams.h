@@ -113,8 +113,8 @@ class TMemoryStream : public TStream {
   void GrowForWrite(std::int64_t End);
 
   // Its size is the capacity. Shared with the byte arrays a string stream was made from or
-  // handed out, until either side writes; a large one grows in place (realloc), so that
-  // building a block of many megabytes touches each page once.
+  // handed out, until either side writes. Set to a size, a large one grows in place (realloc);
+  // grown by writes, it moves into huge pages (GrowForWrite).
   QByteArray data_;
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;
