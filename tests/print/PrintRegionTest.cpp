@@ -200,10 +200,10 @@ TEST(PrintRegion, AMonochromeChartPrintsItsHatchesAsPatterns) {
     EXPECT_TRUE(s.print.LastError().isEmpty()) << s.print.LastError().toStdString();
     const QString file = Printer()->LastFileName();
     EXPECT_EQ(PdfImageCount(file), 0);
+    EXPECT_EQ(PdfImageObjectCount(file), 0);
     QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     const QByteArray bytes = pdf.readAll();
-    EXPECT_FALSE(bytes.contains("/Subtype /Image"));
     static const QRegularExpression pattern(
         QStringLiteral("/PatternType 1[^>]*/Matrix \\[([0-9.]+) 0 0 -([0-9.]+) "));
     int patterns = 0;
