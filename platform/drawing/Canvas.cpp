@@ -112,12 +112,10 @@ std::uint8_t HatchRow(TBrushStyle style, int y) {
   }
 }
 
-}  // namespace
-
-namespace {
 // Qt's patterns in the order of the hatch styles, bsHorizontal first.
 constexpr Qt::BrushStyle kQtHatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
                                          Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+
 }  // namespace
 
 Qt::BrushStyle QtHatchStyle(TBrushStyle style) {
