@@ -461,7 +461,8 @@ TEST(ChartDrawing3D, WithoutWallsOnlyTheSeriesAndAxesShow) {
 }
 
 // The title, the legend and the axes' captions lie round the 3D box as round the flat plot: the
-// box covers none of them, however deep it is.
+// box covers none of them, however deep it is, and the depth axis's names of the series stand
+// clear of the legend.
 struct Titled {
   TChart chart{nullptr};
   Titled(bool View3D, int Percent) {
@@ -475,6 +476,7 @@ struct Titled {
     s.Legend.Font.Color = clTeal;
     s.BottomAxis.TitleCaption = QStringLiteral("Regions");
     s.BottomAxis.TitleFont.Color = clGreen;
+    s.DepthAxis.LabelsFont.Color = clNavy;
     const TColor colors[] = {clRed, clBlue};
     for (int i = 0; i < 2; ++i) {
       auto* bars = static_cast<TBarSeries*>(chart.AddSeries(std::make_unique<TBarSeries>()));
@@ -500,6 +502,8 @@ TEST(ChartDrawing3D, TheBoxLeavesTheTitleTheLegendAndTheCaptionsWhole) {
   const TRect legend(legendText.Left - 20, legendText.Top - 2, legendText.Right, legendText.Bottom + 2);
   EXPECT_GT(CountColor(plain, legend, clRed), 20);
   EXPECT_GT(CountColor(plain, legend, clBlue), 20);
+  const int markers = std::min(BoundingBox(Crop(plain, legend), clRed).Left,
+                               BoundingBox(Crop(plain, legend), clBlue).Left) + legend.Left;
   for (int percent : {15, 30, 60}) {
     SCOPED_TRACE(percent);
     Titled deep(true, percent);
@@ -507,6 +511,9 @@ TEST(ChartDrawing3D, TheBoxLeavesTheTitleTheLegendAndTheCaptionsWhole) {
     EXPECT_TRUE(SameImage(Crop(image, title), Crop(plain, title)));
     EXPECT_TRUE(SameImage(Crop(image, legend), Crop(plain, legend)));
     EXPECT_EQ(CountColor(image, clGreen), CountColor(plain, clGreen));
+    const TRect names = BoundingBox(image, clNavy);
+    EXPECT_FALSE(IsRectEmpty(names));
+    EXPECT_LE(names.Right, markers);
     // The box still takes the room the flat plot had.
     EXPECT_GT(CountColor(image, clRed), CountColor(plain, clRed) / 2);
   }
