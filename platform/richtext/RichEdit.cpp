@@ -691,7 +691,7 @@ TCustomRichEdit::TCustomRichEdit(TComponent* AOwner)
 TCustomRichEdit::~TCustomRichEdit() = default;
 
 void TCustomRichEdit::Edit(const std::function<void()>& change, int Action) {
-  history_->Record(change, Action);
+  history_->Record(change, Action, *cursor_);
   ContentChanged();
 }
 
