@@ -153,7 +153,7 @@ bool IsSkippedDestination(const QByteArray& word) {
       "stylesheet", "info",     "header",      "headerl",   "headerr",  "headerf",  "footer",
       "footerl",    "footerr",  "footerf",     "footnote",  "annotation", "fldinst", "xe",
       "tc",         "rxe",      "listtable",   "listoverridetable", "revtbl", "rsidtbl",
-      "generator",  "pntext",   "pntxta",      "pntxtb",    "pn",       "themedata",
+      "generator",  "pntext",   "pntxta",      "pntxtb",    "pn",       "listtext", "themedata",
       "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "nonshppict", "objdata",
       "template",   "filetbl",  "private",     "userprops", "docvar",   "bkmkstart", "bkmkend",
   };
