@@ -118,7 +118,7 @@ const QTextDocument& LargeDocument() {
 // whose cells hold formatted runs, between a few paragraphs. The rich edit's table is its
 // paragraphs that end cells and rows (as it reads them from rich text); QTextEdit's is a
 // QTextTable.
-constexpr int kTableRows = 300, kTableColumns = 3, kParagraphsAround = 20, kRunsPerCell = 3;
+constexpr int kTableRows = 300, kTableColumns = 3, kParagraphsAround = 40, kRunsPerCell = 4;
 
 void InsertCell(QTextCursor& Cursor, int Row, int Column) {
   for (int i = 0; i < kRunsPerCell; ++i) InsertRuns(Cursor, Row * kTableColumns + Column);

@@ -238,6 +238,50 @@ TEST(QelRichEditText, ResizeRequestsFollowTheTextsHeight) {
   EXPECT_EQ(requests.size(), 2u);
 }
 
+// A long text read from rich text shows its first lines at once and is laid out no further; a
+// moment later the scroll bar covers all of it. Whatever needs all of it has it at once: going
+// to the end, and a listener of resize requests.
+TEST(QelRichEditText, ALongTextReadShowsAtOnceAndIsLaidOutAMomentLater) {
+  QString text;
+  for (int i = 0; i < 3'000; ++i) text += QStringLiteral("{\\b Paragraph %1} of a long text read at once.\\par\n").arg(i);
+  const QByteArray rtf = "{\\rtf1 " + text.toLatin1() + "last}";
+  const auto lastLaidOut = [](TQelRichEdit& edit) { return edit.Document().lastBlock().layout()->lineCount() > 0; };
+  Driver driver;
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  Load(edit, rtf);
+  edit.Update();
+  EXPECT_FALSE(lastLaidOut(edit));
+  const QImage shownText = driver.surface(&edit);
+  int dark = 0;
+  for (int y = 0; y < shownText.height(); ++y)
+    for (int x = 0; x < shownText.width(); ++x) dark += qGray(shownText.pixel(x, y)) < 100;
+  EXPECT_GT(dark, 500) << "the first lines show";
+  // Until then the range is what is laid out, stretched over the text.
+  const int estimated = edit.ScrollBarValues(SB_VERT).Max();
+  driver.advance(20);
+  EXPECT_TRUE(lastLaidOut(edit));
+  const int whole = edit.ScrollBarValues(SB_VERT).Max();
+  EXPECT_GT(whole, 2'900 * 13);  // a line is at least 13 pixels high
+  EXPECT_GT(estimated, whole / 2);
+  EXPECT_LT(estimated, whole * 2);
+  // Read again, the end is reached at once, and its last line shows.
+  Load(edit, rtf);
+  driver.focus(&edit);
+  driver.key(VK_END, {ssCtrl});
+  EXPECT_EQ(edit.ScrollBarValues(SB_VERT).Max(), whole);
+  EXPECT_GT(edit.ScrollBarValues(SB_VERT).Pos(), whole - 2 * edit.ClientHeight());
+  EXPECT_GE(edit.CaretPos().Y, 0);
+  EXPECT_LT(edit.CaretPos().Y, edit.ClientHeight());
+  // A listener of resize requests hears the whole height while the text is read.
+  std::vector<int> heights;
+  edit.OnResizeRequest = [&](TObject*, const TRect& rect) { heights.push_back(rect.Height()); };
+  edit.SetText("short");
+  Load(edit, rtf);
+  ASSERT_FALSE(heights.empty());
+  EXPECT_GE(heights.back(), whole - 20);
+}
+
 // A copy that is still on the clipboard when its control's window goes is kept unless the
 // control's owner declines.
 TEST(QelRichEditText, SaveClipboardAsksAboutTheCopyLeftBehind) {
