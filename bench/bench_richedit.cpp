@@ -3,9 +3,11 @@
 // - typing one character at the end of 10,000 paragraphs; the goal: at most 2x QTextEdit;
 // - loading and painting a rich text of about 1 MB, QTextEdit given the same content as HTML;
 //   the goal: at least as fast as QTextEdit;
-// - loading and showing about 1 MB of rich text with a 300 x 3 table in a fresh control, beside a
-//   fresh QTextEdit given the same content as HTML (QTextEdit::setHtml of the same paragraphs,
-//   runs and a 300 x 3 QTextTable), each shown and painted once; the goal: at least as fast;
+// - loading and showing 1 MB of rich text, most of it a 300 x 3 table, in a fresh control (its
+//   Lines()->LoadFromStream, then one paint), beside a fresh QTextEdit in a shown window given
+//   the same content by QTextEdit::setHtml and painted once (viewport()->repaint()): /1 with the
+//   table as a QTextTable, /0 with the table's cells as paragraphs, as the rich edit holds and
+//   shows them (the lighter work, which the goal is set against); the goal: at least as fast;
 // - walking the lines with EM_LINEINDEX after a change, over 1,500 and 6,000 lines: the time
 //   grows with the lines walked, not with their square.
 #include <QApplication>
@@ -115,10 +117,11 @@ const QTextDocument& LargeDocument() {
 }
 
 // The same content twice: about 1 MB of rich text, most of it a table of 300 rows of 3 cells
-// whose cells hold formatted runs, between a few paragraphs. The rich edit's table is its
-// paragraphs that end cells and rows (as it reads them from rich text); QTextEdit's is a
-// QTextTable.
-constexpr int kTableRows = 300, kTableColumns = 3, kParagraphsAround = 40, kRunsPerCell = 4;
+// whose cells hold formatted runs, which shows from the second line on, and paragraphs after
+// it. The rich edit's table is its paragraphs that end cells and rows (as it reads them from
+// rich text); QTextEdit's is a QTextTable.
+constexpr int kTableRows = 300, kTableColumns = 3, kRunsPerCell = 4;
+constexpr int kParagraphsBefore = 1, kParagraphsAfter = 200;
 
 void InsertCell(QTextCursor& Cursor, int Row, int Column) {
   for (int i = 0; i < kRunsPerCell; ++i) InsertRuns(Cursor, Row * kTableColumns + Column);
@@ -127,7 +130,7 @@ void InsertCell(QTextCursor& Cursor, int Row, int Column) {
 std::unique_ptr<QTextDocument> TableDocument(bool QtTable) {
   auto made = std::make_unique<QTextDocument>();
   QTextCursor cursor(made.get());
-  for (int i = 0; i < kParagraphsAround; ++i) {
+  for (int i = 0; i < kParagraphsBefore; ++i) {
     if (i > 0) cursor.insertBlock();
     InsertRuns(cursor, i);
   }
@@ -151,8 +154,8 @@ std::unique_ptr<QTextDocument> TableDocument(bool QtTable) {
       }
     }
   }
-  for (int i = kParagraphsAround; i < 2 * kParagraphsAround; ++i) {
-    if (i > kParagraphsAround) cursor.insertBlock();
+  for (int i = 0; i < kParagraphsAfter; ++i) {
+    if (i > 0) cursor.insertBlock();
     InsertRuns(cursor, i);
   }
   return made;
