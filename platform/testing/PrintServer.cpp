@@ -2,6 +2,7 @@
 
 #include <cups/cups.h>
 #include <signal.h>
+#include <sys/prctl.h>
 
 #include <cstring>
 
@@ -43,6 +44,8 @@ TTestPrintServer::TTestPrintServer() : dir_(QStringLiteral("/tmp/qel-cups-XXXXXX
     reason_ = QStringLiteral("the CUPS server's settings cannot be written into %1").arg(root);
     return;
   }
+  // A test run that is killed takes its server along, stopped or not.
+  server_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
   server_.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"),
                         QStringLiteral("-s"), root + QStringLiteral("/cups-files.conf")});
   if (!server_.waitForStarted(5000)) {

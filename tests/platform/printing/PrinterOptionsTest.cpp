@@ -233,8 +233,8 @@ TEST_F(PrinterOptionsTest, AServerThatDoesNotAnswerIsToldApartFromAMissingQueue)
   TPrinterInfo missing = queue;
   missing.Name = QStringLiteral("qellib-no-such-queue");
   for (const TPrinterOptions* chosen : {static_cast<const TPrinterOptions*>(nullptr), &offered})
-    EXPECT_EQ(Failure(missing, chosen),
-              QStringLiteral("Cannot ask the printer qellib-no-such-queue for its settings: The printer or class does not exist."));
+    EXPECT_EQ(Failure(missing, chosen).toStdString(),
+              "Cannot ask the printer qellib-no-such-queue for its settings: The printer or class does not exist.");
 
   const QString silent =
       QStringLiteral("Cannot ask the printer qeltest for its settings: the print server %1 does not answer").arg(server.Socket());
@@ -252,7 +252,7 @@ TEST_F(PrinterOptionsTest, AServerThatDoesNotAnswerIsToldApartFromAMissingQueue)
       timer.start();
       QElapsedTimer clock;
       clock.start();
-      EXPECT_EQ(Failure(queue, chosen), silent);
+      EXPECT_EQ(Failure(queue, chosen).toStdString(), silent.toStdString());
       EXPECT_LT(clock.elapsed(), 15000);
       if (!gone) {
         EXPECT_GT(ticks, 10) << "the timers stood still while the server was asked";

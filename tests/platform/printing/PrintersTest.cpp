@@ -264,16 +264,16 @@ TEST_F(PrintersTest, APrintQueueTakesTheDocumentOrItsServerIsSaidNotToAnswer) {
   };
   print(QStringLiteral("Ledger"));
   EXPECT_EQ(printer.JobLog().back().Event, pjEndDoc);
-  const std::vector<testing::TPrintServerJob> jobs = server.Jobs();
+  std::vector<testing::TPrintServerJob> jobs = server.Jobs();
   ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(jobs[0].Name, QStringLiteral("Ledger"));
-  EXPECT_EQ(jobs[0].Attributes.at(QStringLiteral("media")), QStringLiteral("iso_a5_148x210mm"));
-  EXPECT_EQ(jobs[0].Attributes.at(QStringLiteral("print-color-mode")), QStringLiteral("monochrome"));
+  EXPECT_EQ(jobs[0].Name.toStdString(), "Ledger");
+  EXPECT_EQ(jobs[0].Attributes[QStringLiteral("media")].toStdString(), "iso_a5_148x210mm");
+  EXPECT_EQ(jobs[0].Attributes[QStringLiteral("print-color-mode")].toStdString(), "monochrome");
   QFile document(Path(QStringLiteral("job.pdf")));
   ASSERT_TRUE(document.open(QIODevice::WriteOnly));
   ASSERT_EQ(document.write(jobs[0].Document), jobs[0].Document.size());
   document.close();
-  EXPECT_EQ(testing::PdfPageText(document.fileName(), 1), QStringLiteral("Ledger"));
+  EXPECT_EQ(testing::PdfPageText(document.fileName(), 1).toStdString(), "Ledger");
 
   const QString silent = QStringLiteral("Cannot print on qelraw: the print server %1 does not answer").arg(server.Socket());
   for (const bool gone : {false, true}) {
@@ -289,9 +289,9 @@ TEST_F(PrintersTest, APrintQueueTakesTheDocumentOrItsServerIsSaidNotToAnswer) {
       ADD_FAILURE() << "no error";
     } catch (const EPrinter& error) {
       // A stopped server holds the document it was sent, and prints it once it runs again.
-      EXPECT_EQ(error.Message(), gone ? silent
-                                      : silent + QStringLiteral("; it has the document and may still print it once "
-                                                                "it answers again"));
+      EXPECT_EQ(error.Message().toStdString(),
+                (gone ? silent : silent + QStringLiteral("; it has the document and may still print it once it answers again"))
+                    .toStdString());
     }
     EXPECT_LT(clock.elapsed(), 15000);
     EXPECT_FALSE(printer.Printing());
