@@ -230,9 +230,9 @@ void TfrmObjectProperties::AddLinkPage() {
   TGroupBox& page = *grpLink_;
   const int width = page.Width();
   AddLabel(page, 8, 23, QStringLiteral("Source:"));
-  edtSource_ = AddControl<TCustomEdit>(page, 60, 20, width - 168);
+  edtSource_ = AddControl<TCustomEdit>(page, 60, 20, width - 180);
   edtSource_->SetText(source_);
-  btnChangeSource_ = AddControl<TButton>(page, width - 102, 19, 94, ButtonHeight);
+  btnChangeSource_ = AddControl<TButton>(page, width - 114, 19, 106, ButtonHeight);
   btnChangeSource_->SetCaption(QStringLiteral("Change Source..."));
   btnChangeSource_->OnClick = [this](TObject*) { ChangeSourceClick(); };
   AddLabel(page, 8, 50, QStringLiteral("Type:"));
