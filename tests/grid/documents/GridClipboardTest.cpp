@@ -111,8 +111,10 @@ TEST(GridClipboard, ACopyHoldsMemoryOfItsBlocksSize) {
   const QByteArray block = Clipboard()->GetBuffer(GridFormat());
   EXPECT_EQ(block.size(), stream.Size() + 1);
   EXPECT_LE(block.capacity(), block.size() + block.size() / 16);
-  // The block, and its texts as text and CSV, each 2 bytes a character.
-  EXPECT_LE(ResidentBytes() - before, 2.0 * double(block.size()));
+  // The block, its texts as text and CSV, huge pages filled in part and what the allocator keeps
+  // of the smaller blocks the block grew through; the room once taken from the first cells'
+  // sizes made it 20 times the block.
+  EXPECT_LE(ResidentBytes() - before, 4.0 * double(block.size()));
 }
 
 // A copy that replaces a larger one or a cut on the clipboard holds its own block whole and
