@@ -429,8 +429,9 @@ class TControl : public TComponent {
   virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
   virtual void Resize();
   // A dmAutomatic control's left press moved past the drag threshold: the press ends without a
-  // click, and the drag starts where the mouse is. A control that began something with the
-  // press that a drag must not finish (a selection, a sizing) ends it here first.
+  // click, and the drag starts where the mouse is. A control first ends what its press began
+  // that a drag must not finish (a selection); one whose press means something else where it
+  // fell (a line to size, a button) returns without dragging.
   virtual void BeginAutoDrag();
   virtual void DoStartDrag(TDragObject*& DragObject);
   // Fires OnDragOver with Accept true; without a handler the control refuses (Accept false).
