@@ -414,7 +414,7 @@ TEST(PreviewJourney, TheSmallestPrintZoomShowsTheGridOnOnePage) {
   TfrmQelPreview* f = w.form;
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 1/18 "));
-  screen::Click(screen::MiddleOf(f->ZoomBox));
+  ClickMiddle(*f, f->ZoomBox);
   screen::Key(Qt::Key_End);
   screen::Key(Qt::Key_Home, Qt::ShiftModifier);
   screen::Type(QStringLiteral("1"));
