@@ -16,6 +16,7 @@
 
 #include <QFile>
 #include <chrono>
+#include <ctime>
 #include <cstring>
 #include <memory>
 
@@ -168,24 +169,47 @@ double ReadyUncompressSeconds() {
   });
 }
 
+// The processor time all the process's threads have taken.
+double ProcessorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// A load's time, and the processor time its threads took: beyond the time, the threads worked
+// more than a single one would; below it, they waited (for each other, or for a processor that
+// the machine's other work held).
+struct TLoadTime {
+  double Seconds = 0;
+  double Processor = 0;
+  TLoadTime& operator+=(const TLoadTime& Other) {
+    Seconds += Other.Seconds;
+    Processor += Other.Processor;
+    return *this;
+  }
+};
+
 // The time of one load into a new grid, as in a process that has just started: the grid goes
 // afterwards, and what it freed is handed back, outside the time.
-double LoadSeconds() {
+TLoadTime LoadTime() {
   auto grid = std::make_unique<TQelGrid>(nullptr);
-  const double seconds = Seconds([&] {
+  const double processor = ProcessorSeconds();
+  TLoadTime time;
+  time.Seconds = Seconds([&] {
     TMemoryStream stream;
     stream.WriteBuffer(Document().constData(), Document().size());
     grid->LoadFromStream(&stream);
     benchmark::DoNotOptimize(grid->Rows());
   });
+  time.Processor = ProcessorSeconds() - processor;
   grid.reset();
   malloc_trim(0);
-  return seconds;
+  return time;
 }
 
-// LoadSeconds with the calling thread, and so the threads the load starts, held to the first
+// LoadTime with the calling thread, and so the threads the load starts, held to the first
 // processor it may use.
-double OneCoreLoadSeconds() {
+TLoadTime OneCoreLoadTime() {
   cpu_set_t all;
   CPU_ZERO(&all);
   sched_getaffinity(0, sizeof all, &all);
@@ -197,9 +221,9 @@ double OneCoreLoadSeconds() {
       break;
     }
   sched_setaffinity(0, sizeof one, &one);
-  const double seconds = LoadSeconds();
+  const TLoadTime time = LoadTime();
   sched_setaffinity(0, sizeof all, &all);
-  return seconds;
+  return time;
 }
 
 // Loads on every processor the process may use, each round beside a load held to one of them
@@ -207,21 +231,26 @@ double OneCoreLoadSeconds() {
 // inflating into fresh memory over ours, "x uncompress ready" into a ready buffer.
 void BM_LoadDocument(benchmark::State& state) {
   Document();
-  double seconds = 0, oneCore = 0, fresh = 0, ready = 0;
+  TLoadTime mine, oneCore;
+  double fresh = 0, ready = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const double mine = LoadSeconds();
-    seconds += mine;
-    state.SetIterationTime(mine);
-    oneCore += OneCoreLoadSeconds();
+    const TLoadTime load = LoadTime();
+    mine += load;
+    state.SetIterationTime(load.Seconds);
+    oneCore += OneCoreLoadTime();
     fresh += RawUncompressSeconds();
     ready += ReadyUncompressSeconds();
     state.ResumeTiming();
   }
-  state.counters["x one core"] = oneCore / seconds;
+  const double seconds = mine.Seconds;
+  state.counters["x one core"] = oneCore.Seconds / seconds;
   state.counters["x uncompress"] = fresh / seconds;
   state.counters["x uncompress ready"] = ready / seconds;
   state.counters["load_ms"] = seconds * 1000 / double(state.iterations());
+  state.counters["cpu_ms"] = mine.Processor * 1000 / double(state.iterations());
+  state.counters["one core ms"] = oneCore.Seconds * 1000 / double(state.iterations());
+  state.counters["one core cpu_ms"] = oneCore.Processor * 1000 / double(state.iterations());
   Cores(state);
 }
 

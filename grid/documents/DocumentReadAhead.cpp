@@ -9,8 +9,9 @@ namespace qel {
 namespace {
 
 // Blocks in a run, and runs read ahead of the grid at most: enough to keep every thread busy,
-// few enough that the records waiting take a few megabytes.
-constexpr int kRunBlocks = 4096;
+// few enough that the records waiting stay in the processors' shared cache. A run's records are
+// written on one processor and laid on another; each run made costs fresh pages as well.
+constexpr int kRunBlocks = 1024;
 constexpr size_t kRunsAhead = 6;
 
 // Threads beside the grid's: one inflating, up to three reading records.
@@ -26,14 +27,21 @@ TDocumentReadAhead::TRun::TRun(int Version, TUnitType Unit) : Cells(Version, Uni
   cellEnds_.reserve(kRunBlocks);
 }
 
-void TDocumentReadAhead::TRun::AddCell(std::int32_t Index, QByteArrayView Payload) {
-  CellIndexes.push_back(Index);
-  cellBytes_.append(Payload);
+void TDocumentReadAhead::TRun::Take(const TDocumentBlock& Block, bool ReadNow) {
+  if (!Block.IsCell()) {
+    Others.push_back({static_cast<int>(CellIndexes.size()), Block.Payload.toByteArray()});
+    return;
+  }
+  CellIndexes.push_back(Block.Index);
+  if (ReadNow) {
+    Cells.Read(Block.Payload);
+    return;
+  }
+  cellBytes_.append(Block.Payload);
   cellEnds_.push_back(cellBytes_.size());
 }
 
 void TDocumentReadAhead::TRun::ReadCells() {
-  Cells.Clear();
   qsizetype start = 0;
   for (const qsizetype end : cellEnds_) {
     Cells.Read(QByteArrayView(cellBytes_).sliced(start, end - start));
@@ -42,11 +50,14 @@ void TDocumentReadAhead::TRun::ReadCells() {
 }
 
 void TDocumentReadAhead::TRun::Empty() {
+  claimed_ = read_ = false;
   CellIndexes.clear();
   Others.clear();
-  cellBytes_.clear();
+  Cells.Clear();
+  // Keeps its memory: a run's payloads take megabytes, which fresh would cost a page fault
+  // every 4 KiB each time.
+  cellBytes_.resize(0);
   cellEnds_.clear();
-  read_ = false;
 }
 
 void TDocumentReadAhead::ForEachRun(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit,
@@ -64,15 +75,11 @@ void TDocumentReadAhead::ReadInline(const TGridDocument& Doc, TPlainDocumentStre
                                     const std::function<void(TRun&)>& Lay) {
   TRun run(Doc.Version, Unit);
   const auto layRun = [&] {
-    run.ReadCells();
     Lay(run);
     run.Empty();
   };
   Doc.ReadBlocks(In, [&](const TDocumentBlock& Block) {
-    if (Block.IsCell())
-      run.AddCell(Block.Index, Block.Payload);
-    else
-      run.Others.push_back({static_cast<int>(run.CellIndexes.size()), Block.Payload.toByteArray()});
+    run.Take(Block, true);
     if (run.Blocks() == kRunBlocks) layRun();
   });
   if (run.Blocks() > 0) layRun();
@@ -80,7 +87,7 @@ void TDocumentReadAhead::ReadInline(const TGridDocument& Doc, TPlainDocumentStre
 
 TDocumentReadAhead::TDocumentReadAhead(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit,
                                        int Threads)
-    : doc_(Doc), in_(In), unit_(Unit), inflaterReads_(Threads == 1) {
+    : doc_(Doc), in_(In), unit_(Unit) {
   try {
     for (int i = Threads - 1; i > 0; --i) readers_.emplace_back([this] { ReadRecords(); });
     inflater_ = std::thread([this] { Inflate(); });
@@ -104,32 +111,40 @@ void TDocumentReadAhead::StopAll() {
 
 std::unique_ptr<TDocumentReadAhead::TRun> TDocumentReadAhead::Next() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return (!ready_.empty() && ready_.front()->read_) || (ended_ && ready_.empty()); });
+  gridWaits_ = true;
+  changed_.wait(lock, [this] {
+    return (!ready_.empty() && (ready_.front()->read_ || !ready_.front()->claimed_)) || (ended_ && ready_.empty());
+  });
+  gridWaits_ = false;
   if (ready_.empty()) {
     if (error_) std::rethrow_exception(error_);
     return nullptr;
   }
   std::unique_ptr<TRun> run = std::move(ready_.front());
   ready_.pop_front();
+  // Nobody reads the run yet: the grid's thread reads it rather than wait.
+  const bool unread = !run->claimed_;
+  if (unread) unread_.pop_front();
   lock.unlock();
   changed_.notify_all();
+  if (unread) run->ReadCells();
   return run;
 }
 
 void TDocumentReadAhead::GiveBack(std::unique_ptr<TRun> Run) {
+  // Emptied here: the grid shares the records' texts it laid, and drops the records' holds on
+  // them while their counts are still in its own cache rather than pull each across to the
+  // reading thread.
+  Run->Empty();
   const std::lock_guard lock(mutex_);
   laid_.push_back(std::move(Run));
 }
 
 std::unique_ptr<TDocumentReadAhead::TRun> TDocumentReadAhead::EmptyRun() {
-  std::unique_ptr<TRun> run;
-  {
-    const std::lock_guard lock(mutex_);
-    if (laid_.empty()) return std::make_unique<TRun>(doc_.Version, unit_);
-    run = std::move(laid_.back());
-    laid_.pop_back();
-  }
-  run->Empty();
+  const std::lock_guard lock(mutex_);
+  if (laid_.empty()) return std::make_unique<TRun>(doc_.Version, unit_);
+  std::unique_ptr<TRun> run = std::move(laid_.back());
+  laid_.pop_back();
   return run;
 }
 
@@ -139,10 +154,7 @@ void TDocumentReadAhead::Inflate() {
   try {
     run = EmptyRun();
     doc_.ReadBlocks(in_, [&](const TDocumentBlock& Block) {
-      if (Block.IsCell())
-        run->AddCell(Block.Index, Block.Payload);
-      else
-        run->Others.push_back({static_cast<int>(run->CellIndexes.size()), Block.Payload.toByteArray()});
+      run->Take(Block, false);
       if (run->Blocks() == kRunBlocks && !Hand(std::exchange(run, EmptyRun()))) throw TReadingStopped();
     });
   } catch (const TReadingStopped&) {
@@ -160,18 +172,27 @@ void TDocumentReadAhead::Inflate() {
 }
 
 bool TDocumentReadAhead::Hand(std::unique_ptr<TRun> Run) {
-  if (inflaterReads_) {
-    Run->ReadCells();
-    Run->read_ = true;  // before another thread can see the run
-  }
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return ready_.size() < kRunsAhead || stopped_; });
   if (stopped_) return false;
-  if (!inflaterReads_) unread_.push_back(Run.get());
+  unread_.push_back(Run.get());
   ready_.push_back(std::move(Run));
-  lock.unlock();
   changed_.notify_all();
+  // Without reader threads the inflating thread reads the records, except those of the run the
+  // grid's thread waits for, which that thread reads itself.
+  if (readers_.empty() && !(gridWaits_ && unread_.front() == ready_.front().get())) ReadOldest(lock);
   return true;
+}
+
+void TDocumentReadAhead::ReadOldest(std::unique_lock<std::mutex>& Lock) {
+  TRun* run = unread_.front();
+  unread_.pop_front();
+  run->claimed_ = true;
+  Lock.unlock();
+  run->ReadCells();
+  Lock.lock();
+  run->read_ = true;
+  changed_.notify_all();
 }
 
 void TDocumentReadAhead::ReadRecords() {
@@ -179,13 +200,7 @@ void TDocumentReadAhead::ReadRecords() {
   while (true) {
     changed_.wait(lock, [this] { return !unread_.empty() || ended_ || stopped_; });
     if (stopped_ || unread_.empty()) return;
-    TRun* run = unread_.front();
-    unread_.pop_front();
-    lock.unlock();
-    run->ReadCells();
-    lock.lock();
-    run->read_ = true;
-    changed_.notify_all();
+    ReadOldest(lock);
   }
 }
 

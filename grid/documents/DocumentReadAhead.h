@@ -5,9 +5,11 @@
 // document's load; laying it needs the grid, which only its own thread may touch.
 //
 // One thread inflates the blocks and gathers them in runs; a few more read the runs' cell
-// records. The grid takes the runs in stored order. The threads never outnumber the processors
-// the process may use: with two, the inflating thread reads the records too; with one, the
-// grid's own thread does it all, a run at a time. What ends the reading (damage found in a
+// records. The grid takes the runs in stored order, and reads the records of a run that nobody
+// reads yet itself rather than wait for it. The threads never outnumber the processors the
+// process may use: with two, the inflating thread reads the records too, so that the two
+// threads share the reading as their other work leaves them time; with one, the grid's own
+// thread does it all, a run at a time. What ends the reading (damage found in a
 // block or a record) comes at its place: a damaged record when its cell is laid, damage between
 // blocks after the last run, so that the grid lays every block before it, as a reader of one
 // block at a time would.
@@ -26,6 +28,7 @@
 
 namespace qel {
 
+struct TDocumentBlock;
 class TGridDocument;
 class TPlainDocumentStream;
 
@@ -44,13 +47,17 @@ class TDocumentReadAhead {
 
    private:
     friend class TDocumentReadAhead;
-    void AddCell(std::int32_t Index, QByteArrayView Payload);
+    // Takes Block in: a cell's record read at once when ReadNow, else its payload copied to be
+    // read later by another thread (the payload is valid only while the block is handed on).
+    void Take(const TDocumentBlock& Block, bool ReadNow);
+    // Reads the records of the payloads copied.
     void ReadCells();
     int Blocks() const { return static_cast<int>(CellIndexes.size() + Others.size()); }
     void Empty();
 
-    QByteArray cellBytes_;            // the cells' payloads, one after the other
+    QByteArray cellBytes_;            // the cells' payloads copied, one after the other
     std::vector<qsizetype> cellEnds_;  // where each ends in cellBytes_
+    bool claimed_ = false;            // a thread reads the cell records or has read them
     bool read_ = false;               // the cell records are read
   };
 
@@ -81,6 +88,8 @@ class TDocumentReadAhead {
   // Hands Run over to be read, waiting while enough runs wait already; false once the reading
   // must stop.
   bool Hand(std::unique_ptr<TRun> Run);
+  // Reads the records of the oldest run that nobody reads yet, without holding Lock meanwhile.
+  void ReadOldest(std::unique_lock<std::mutex>& Lock);
   // A run given back, emptied, or a new one.
   std::unique_ptr<TRun> EmptyRun();
   void StopAll();
@@ -90,13 +99,13 @@ class TDocumentReadAhead {
   TUnitType unit_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::unique_ptr<TRun>> ready_;  // in stored order, read or being read
-  std::deque<TRun*> unread_;                 // runs of ready_ no thread reads yet
+  std::deque<std::unique_ptr<TRun>> ready_;  // in stored order
+  std::deque<TRun*> unread_;                 // runs of ready_ no thread reads yet, in stored order
+  bool gridWaits_ = false;                   // the grid's thread waits for the first run
   std::vector<std::unique_ptr<TRun>> laid_;
   bool ended_ = false;    // the last run is handed over
   std::exception_ptr error_;  // what ended the reading, if not the document's end
   bool stopped_ = false;  // nobody takes runs any more
-  bool inflaterReads_;    // no reader threads: the inflating thread reads the records
   std::thread inflater_;
   std::vector<std::thread> readers_;
 };

@@ -196,6 +196,10 @@ void TCustomQelGrid::SetRTFLineSpace(double Value) {
   rtfLineSpaceTwips_ = static_cast<int>(Round(Value * 1440 / 25.4));
   if (TBaseRichEdit* editor = RichEditor(); editor && editing_)
     ApplyLineSpace(*editor, rtfLineSpaceTwips_);
+  // A document's settings come before its cells, which bring their own spacing: the cleared
+  // store has no cell to respace then, and a pass over it would only fault in every page of
+  // its fresh memory.
+  if (documentLoading_) return;
   // The grid paints again once the last cell is done and the lent editor is back.
   TUpdateLock lock(*this);
   {
