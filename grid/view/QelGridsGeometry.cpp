@@ -524,9 +524,9 @@ void TCustomQelGrid::SetViewScale(int Value) {
   if (OnViewScaleChange) OnViewScaleChange(this);
 }
 
-// A hidden row or column keeps the size it comes back with, but prints as nothing. The rows that
-// the row records do not hold share one height, so a grid of a million default rows is laid out
-// in a step.
+// A hidden row or column keeps the size it comes back with, but prints as nothing. The rows from
+// where every row answers the common row record share one height, so a grid of a million default
+// rows is laid out in a step.
 void TCustomQelGrid::SetZoom(int Value) {
   zoom_ = Value;
   TPrintEdges edges;
@@ -540,7 +540,7 @@ void TCustomQelGrid::SetZoom(int Value) {
     const TQelColumn* column = Columns(Col);
     return ZoomedLine(column->Visible(), column->BaseWidth(), Value);
   };
-  const int held = std::min(rowRecords_.Held(), rows_);
+  const int held = std::min(rowRecords_.CommonFrom(), rows_);
   const std::int64_t common = held < rows_ ? rowHeight(held) : 0;
   edges.Fits = AppendEdges(edges.HeldBottoms, held, rowHeight) && AppendEdges(edges.ColRights, cols_, colWidth);
   if (edges.Fits && common > 0) {
