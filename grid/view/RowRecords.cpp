@@ -1,6 +1,7 @@
 #include "grid/view/RowRecords.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <tuple>
 
@@ -8,26 +9,84 @@
 
 namespace qel {
 
+void TRowMarks::Set(int Row, bool Value, int Rows) {
+  if (Get(Row) == Value) return;
+  if (words_.empty()) {
+    rows_ = Rows;
+    words_.resize(Word(Rows) + 1);
+  }
+  words_[Word(Row)] ^= std::uint64_t{1} << (Row % kBits);
+  marked_ += Value ? 1 : -1;
+  Changed(Row);
+}
+
+int TRowMarks::Before(int Row) const {
+  if (marked_ == 0) return 0;
+  const int word = int(Word(Row));
+  if (word >= countedWords_) {
+    markedBefore_.resize(words_.size());
+    for (int w = std::max(countedWords_, 1); w <= word; ++w)
+      markedBefore_[std::size_t(w)] = markedBefore_[std::size_t(w - 1)] + std::popcount(words_[std::size_t(w - 1)]);
+    countedWords_ = word + 1;
+  }
+  const std::uint64_t below = (std::uint64_t{1} << (Row % kBits)) - 1;
+  return markedBefore_[std::size_t(word)] + std::popcount(words_[std::size_t(word)] & below);
+}
+
+int TRowMarks::Last() const {
+  if (marked_ > 0)
+    for (std::size_t w = words_.size(); w-- > 0;)
+      if (words_[w] != 0) return int(w) * kBits + kBits - 1 - std::countl_zero(words_[w]);
+  return -1;
+}
+
+std::vector<std::uint64_t> TRowMarks::Tail(int From) const {
+  std::vector<std::uint64_t> bits(Word(rows_ - From) + 1);
+  const int shift = From % kBits;
+  for (std::size_t k = 0, w = Word(From); k < bits.size() && w < words_.size(); ++k, ++w) {
+    bits[k] = words_[w] >> shift;
+    if (shift != 0 && w + 1 < words_.size()) bits[k] |= words_[w + 1] << (kBits - shift);
+  }
+  return bits;
+}
+
+void TRowMarks::PutBack(int Row, const std::vector<std::uint64_t>& Bits, int At) {
+  words_.resize(Word(rows_) + 1);
+  words_[Word(Row)] &= (std::uint64_t{1} << (Row % kBits)) - 1;
+  std::fill(words_.begin() + std::ptrdiff_t(Word(Row)) + 1, words_.end(), 0);
+  const int shift = At % kBits;
+  for (std::size_t k = 0, w = Word(At); k < Bits.size() && w < words_.size(); ++k, ++w) {
+    words_[w] |= Bits[k] << shift;
+    if (shift != 0 && w + 1 < words_.size()) words_[w + 1] |= Bits[k] >> (kBits - shift);
+  }
+  Changed(Row);
+}
+
+void TRowMarks::Insert(int Row, int Count) {
+  if (words_.empty()) return;
+  const std::vector<std::uint64_t> tail = Tail(Row);
+  rows_ += Count;
+  PutBack(Row, tail, Row + Count);
+}
+
+void TRowMarks::Erase(int Row) {
+  if (words_.empty()) return;
+  if (Get(Row)) --marked_;
+  const std::vector<std::uint64_t> tail = Tail(Row + 1);
+  --rows_;
+  PutBack(Row, tail, Row);
+}
+
 void TRowRecords::Assign(int Count, const TRowRecord& Record) {
   held_.clear();
   held_.shrink_to_fit();
-  marks_.clear();
-  marks_.shrink_to_fit();
-  markedBeforeBlock_.clear();
-  markedBeforeBlock_.shrink_to_fit();
-  countedBlocks_ = 0;
-  markedRows_ = 0;
+  marks_.Clear();
   common_ = Record;
   marked_ = Record;
   count_ = Count;
 }
 
-int TRowRecords::CommonFrom() const {
-  if (markedRows_ == 0) return Held();
-  int row = count_;
-  while (!marks_[std::size_t(row - 1)]) --row;
-  return row;
-}
+int TRowRecords::CommonFrom() const { return std::max(Held(), marks_.Last() + 1); }
 
 TRowRecord TRowRecords::Get(int Row) const {
   TRowRecord record = Peek(Row);
@@ -39,7 +98,7 @@ int TRowRecords::Bottom(int Row) const {
   const int held = Held();
   if (Row < held) return held_[std::size_t(Row)].Bottom;
   // The rows before the held ones end carry no marks.
-  const int marked = MarkedBefore(Row + 1);
+  const int marked = marks_.Before(Row + 1);
   return (held == 0 ? 0 : held_.back().Bottom) + (Row - held + 1 - marked) * common_.Height +
          marked * marked_.Height;
 }
@@ -56,7 +115,7 @@ TRowRecord& TRowRecords::Hold(int Row) {
     while (Held() <= Row) {
       const int row = Held();
       TRowRecord record = Peek(row);
-      if (Marked(row)) SetMark(row, false);
+      marks_.Set(row, false, count_);
       record.Bottom = (row == 0 ? 0 : held_.back().Bottom) + record.Height;
       held_.push_back(record);
     }
@@ -85,52 +144,21 @@ void TRowRecords::Replace(TRowRecord& Held, const TRowRecord& Record) {
 
 bool TRowRecords::Share(int Row, const TRowRecord& Record) {
   if (Alike(Record, common_)) {
-    if (Marked(Row)) SetMark(Row, false);
+    marks_.Set(Row, false, count_);
     return true;
   }
-  if (markedRows_ == 0) {
+  if (marks_.Count() == 0) {
     marked_ = Record;
   } else if (!Alike(Record, marked_)) {
     return false;
   }
-  if (!Marked(Row)) SetMark(Row, true);
+  marks_.Set(Row, true, count_);
   return true;
-}
-
-void TRowRecords::SetMark(int Row, bool Value) {
-  if (marks_.empty()) marks_.resize(std::size_t(count_));
-  marks_[std::size_t(Row)] = Value;
-  markedRows_ += Value ? 1 : -1;
-  MarksMoved(Row);
-}
-
-void TRowRecords::MarksMoved(int Row) const {
-  // The count of a block covers the rows before it: a change in Row's block leaves it right.
-  countedBlocks_ = std::min(countedBlocks_, Row / kMarkBlock + 1);
-}
-
-int TRowRecords::MarkedBefore(int Row) const {
-  if (markedRows_ == 0) return 0;
-  const int block = Row / kMarkBlock;
-  if (block >= countedBlocks_) {
-    markedBeforeBlock_.resize(std::size_t(count_ / kMarkBlock + 1));
-    for (int b = std::max(countedBlocks_, 1); b <= block; ++b) {
-      const auto first = marks_.begin() + std::ptrdiff_t(b - 1) * kMarkBlock;
-      markedBeforeBlock_[std::size_t(b)] =
-          markedBeforeBlock_[std::size_t(b - 1)] + std::count(first, first + kMarkBlock, std::uint8_t{1});
-    }
-    countedBlocks_ = block + 1;
-  }
-  const auto first = marks_.begin() + std::ptrdiff_t(block) * kMarkBlock;
-  return markedBeforeBlock_[std::size_t(block)] + int(std::count(first, marks_.begin() + Row, std::uint8_t{1}));
 }
 
 void TRowRecords::Insert(int Row, int Count, const TRowRecord& Record) {
   if (Count <= 0) return;
-  if (!marks_.empty()) {
-    marks_.insert(marks_.begin() + Row, std::size_t(Count), 0);
-    MarksMoved(Row);
-  }
+  marks_.Insert(Row, Count);
   if (Row >= Held() && Alike(Record, common_)) {
     count_ += Count;
     return;
@@ -141,11 +169,7 @@ void TRowRecords::Insert(int Row, int Count, const TRowRecord& Record) {
 }
 
 void TRowRecords::Erase(int Row) {
-  if (!marks_.empty()) {
-    if (Marked(Row)) --markedRows_;
-    marks_.erase(marks_.begin() + Row);
-    MarksMoved(Row);
-  }
+  marks_.Erase(Row);
   if (Row < Held()) held_.erase(held_.begin() + Row);
   --count_;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The row records of a table.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -24,12 +25,49 @@ struct TRowRecord {
 };
 static_assert(sizeof(TRowRecord) <= 48, "a row record of a held row is paid once per row");
 
+// One bit per row of a table, with the count of the rows marked before any row. Rows are
+// inserted and erased a word at a time; the counts before each word are worked out when next
+// asked, from the first word changed on.
+class TRowMarks {
+ public:
+  // The rows marked.
+  int Count() const { return marked_; }
+  bool Get(int Row) const { return marked_ > 0 && (words_[Word(Row)] >> (Row % kBits) & 1) != 0; }
+  // Rows: the rows of the table, for the first mark.
+  void Set(int Row, bool Value, int Rows);
+  // The rows marked before Row.
+  int Before(int Row) const;
+  // The last row marked, -1 when none is.
+  int Last() const;
+  // Count rows, unmarked, before Row.
+  void Insert(int Row, int Count);
+  void Erase(int Row);
+  void Clear() { *this = TRowMarks{}; }
+
+ private:
+  static constexpr int kBits = 64;
+  static std::size_t Word(int Row) { return std::size_t(Row / kBits); }
+  // The marks from row From to the last, from bit 0 of a list of their own.
+  std::vector<std::uint64_t> Tail(int From) const;
+  // Drops the marks from Row on, then puts Bits back from row At on (the rows between unmarked),
+  // as far as the table's rows reach.
+  void PutBack(int Row, const std::vector<std::uint64_t>& Bits, int At);
+  void Changed(int Row) const { countedWords_ = std::min(countedWords_, int(Word(Row)) + 1); }
+
+  std::vector<std::uint64_t> words_;  // empty until the first mark
+  int rows_ = 0;
+  int marked_ = 0;
+  // Per word, the rows marked before it; right for the words before countedWords_.
+  mutable std::vector<int> markedBefore_;
+  mutable int countedWords_ = 0;
+};
+
 // The records of a table's rows. The rows after the held ones all look like one of two shared
 // records, the common one or the marked one, so that a grid bound to a million records pays
 // nothing per record until its rows are changed one by one: reading such a row answers its
 // shared record with the row's own bottom edge. Changing a row through Update keeps it unheld
 // when its new record looks like a shared one: a filter that hides half of a million rows marks
-// each with a byte (all hidden rows look alike) instead of writing a record for every row. Any
+// each with a bit (all hidden rows look alike) instead of writing a record for every row. Any
 // other change holds every row up to the row changed from then on.
 class TRowRecords {
  public:
@@ -49,7 +87,7 @@ class TRowRecords {
   // edge: a row not held answers its shared record.
   const TRowRecord& Peek(int Row) const {
     if (Row < Held()) return held_[std::size_t(Row)];
-    return Marked(Row) ? marked_ : common_;
+    return marks_.Get(Row) ? marked_ : common_;
   }
   int Height(int Row) const { return Peek(Row).Height; }
   int Bottom(int Row) const;
@@ -71,7 +109,7 @@ class TRowRecords {
   void ForEach(TChange Change) {
     for (TRowRecord& record : held_) Change(record);
     if (count_ > Held()) Change(common_);
-    if (markedRows_ > 0) Change(marked_);
+    if (marks_.Count() > 0) Change(marked_);
   }
 
   // Count rows like Record before Row (Row == Count() appends).
@@ -81,35 +119,20 @@ class TRowRecords {
   void SumBottoms(int From);
 
  private:
-  // Rows are counted in blocks of this many: the marked rows before a row are the count kept
-  // for its block and the marks of the rows of the block before it.
-  static constexpr int kMarkBlock = 64;
-
   // Whether two records look alike, their bottom edges aside.
   static bool Alike(const TRowRecord& A, const TRowRecord& B);
   // Replaces Held by Record, keeping its bottom edge.
   static void Replace(TRowRecord& Held, const TRowRecord& Record);
-  bool Marked(int Row) const { return markedRows_ > 0 && marks_[std::size_t(Row)] != 0; }
   // Lets the row Row, not held, answer the shared record that looks like Record; false when
   // none does (the marked record takes Record's look while no row answers it).
   bool Share(int Row, const TRowRecord& Record);
-  void SetMark(int Row, bool Value);
-  // Marks of the rows before Row.
-  int MarkedBefore(int Row) const;
-  // The marks at and after Row changed place or value: their blocks count afresh when asked.
-  void MarksMoved(int Row) const;
 
   std::vector<TRowRecord> held_;
   TRowRecord common_;
   TRowRecord marked_;
   int count_ = 0;
-  // One byte per row, 1 where a row not held answers the marked record; empty until a row is
-  // first marked.
-  std::vector<std::uint8_t> marks_;
-  int markedRows_ = 0;
-  // Per block of rows, the marked rows before it; right for the blocks before countedBlocks_.
-  mutable std::vector<int> markedBeforeBlock_;
-  mutable int countedBlocks_ = 0;
+  // The rows past the held ones that answer the marked record.
+  TRowMarks marks_;
 };
 
 }  // namespace qel
