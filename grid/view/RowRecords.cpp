@@ -9,15 +9,9 @@
 
 namespace qel {
 
-void TRowMarks::Set(int Row, bool Value, int Rows) {
-  if (Get(Row) == Value) return;
-  if (words_.empty()) {
-    rows_ = Rows;
-    words_.resize(Word(Rows) + 1);
-  }
-  words_[Word(Row)] ^= std::uint64_t{1} << (Row % kBits);
-  marked_ += Value ? 1 : -1;
-  Changed(Row);
+void TRowMarks::Start(int Rows) {
+  rows_ = Rows;
+  words_.resize(Word(Rows) + 1);
 }
 
 int TRowMarks::Before(int Row) const {
@@ -29,7 +23,7 @@ int TRowMarks::Before(int Row) const {
       markedBefore_[std::size_t(w)] = markedBefore_[std::size_t(w - 1)] + std::popcount(words_[std::size_t(w - 1)]);
     countedWords_ = word + 1;
   }
-  const std::uint64_t below = (std::uint64_t{1} << (Row % kBits)) - 1;
+  const std::uint64_t below = Bit(Row) - 1;
   return markedBefore_[std::size_t(word)] + std::popcount(words_[std::size_t(word)] & below);
 }
 
@@ -52,7 +46,7 @@ std::vector<std::uint64_t> TRowMarks::Tail(int From) const {
 
 void TRowMarks::PutBack(int Row, const std::vector<std::uint64_t>& Bits, int At) {
   words_.resize(Word(rows_) + 1);
-  words_[Word(Row)] &= (std::uint64_t{1} << (Row % kBits)) - 1;
+  words_[Word(Row)] &= Bit(Row) - 1;
   std::fill(words_.begin() + std::ptrdiff_t(Word(Row)) + 1, words_.end(), 0);
   const int shift = At % kBits;
   for (std::size_t k = 0, w = Word(At); k < Bits.size() && w < words_.size(); ++k, ++w) {

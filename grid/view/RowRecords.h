@@ -32,9 +32,20 @@ class TRowMarks {
  public:
   // The rows marked.
   int Count() const { return marked_; }
-  bool Get(int Row) const { return marked_ > 0 && (words_[Word(Row)] >> (Row % kBits) & 1) != 0; }
-  // Rows: the rows of the table, for the first mark.
-  void Set(int Row, bool Value, int Rows);
+  bool Get(int Row) const { return marked_ > 0 && (words_[Word(Row)] & Bit(Row)) != 0; }
+  // Rows: the rows of the table, for the first mark. A filter sets a mark for every row it
+  // hides: the mark that changes nothing costs a test.
+  void Set(int Row, bool Value, int Rows) {
+    if (words_.empty()) {
+      if (!Value) return;
+      Start(Rows);
+    }
+    std::uint64_t& word = words_[Word(Row)];
+    if (((word & Bit(Row)) != 0) == Value) return;
+    word ^= Bit(Row);
+    marked_ += Value ? 1 : -1;
+    Changed(Row);
+  }
   // The rows marked before Row.
   int Before(int Row) const;
   // The last row marked, -1 when none is.
@@ -46,7 +57,9 @@ class TRowMarks {
 
  private:
   static constexpr int kBits = 64;
-  static std::size_t Word(int Row) { return std::size_t(Row / kBits); }
+  static std::size_t Word(int Row) { return std::size_t(unsigned(Row) / kBits); }
+  static std::uint64_t Bit(int Row) { return std::uint64_t{1} << (unsigned(Row) % kBits); }
+  void Start(int Rows);
   // The marks from row From to the last, from bit 0 of a list of their own.
   std::vector<std::uint64_t> Tail(int From) const;
   // Drops the marks from Row on, then puts Bits back from row At on (the rows between unmarked),
