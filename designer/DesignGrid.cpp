@@ -110,7 +110,6 @@ int TfrmDesign::ShowModal() {
 
 void TfrmDesign::FormShow() {
   frmInspForm = new TfrmInspForm(this, Handle());
-  frmInspForm->SetBounds(ClientWidth() - 235 - 50, 0, 235, 370);
   frmInspForm->SetCaption(LoadResString(SInspectorCaption));
   frmInspForm->PageControl1->OnChange = [this](TObject*) { OnTabChange(); };
   frmInspForm->OnHide = [this](TObject*) { menInspector->SetChecked(false); };
@@ -131,7 +130,9 @@ void TfrmDesign::FormShow() {
   PostMessage(Handle(), CM_LOGIN, 0, 0);
 }
 
+// The designer shows by now, laid out on its screen: the inspector goes beside it.
 void TfrmDesign::CMLogin() {
+  PlaceInspector();
   frmInspForm->Show();
   menInspector->SetChecked(true);
   DesignPrint->SettingPrinter();
@@ -152,6 +153,24 @@ void TfrmDesign::Dispatch(TMessage& Message) {
       return;
     default: TForm::Dispatch(Message);
   }
+}
+
+// At the right of the designer's grid, below the menus and tool bars, on the designer's screen;
+// a saved place that would hide its title bar or cover the menus and tool bars gives way to it.
+void TfrmDesign::PlaceInspector() {
+  constexpr int Width = 235, Height = 370, RightMargin = 50;
+  const TRect work = Screen()->MonitorFromWindow(Handle())->WorkareaRect();
+  const TPoint form = ClientToScreen({0, 0});
+  const TPoint grid = QelGrid1->ClientToScreen({0, 0});
+  const int allowance = TfrmInspForm::TitleAllowance();
+  const int top = std::max(grid.Y, work.Top) + allowance;
+  const int right = std::min(grid.X + QelGrid1->Width() - RightMargin, work.Right);
+  const int left = std::max(right - Width, work.Left);
+  const int height = std::max(std::min(Height, work.Bottom - top), allowance);
+  const TRect home = Bounds(left, top, Width, height);
+  const TRect menusAndToolBars(form.X, form.Y - allowance, form.X + ClientWidth(), grid.Y);
+  frmInspForm->SetHomePlace(home, menusAndToolBars);
+  frmInspForm->SetBounds(home.Left, home.Top, home.Width(), home.Height());
 }
 
 void TfrmDesign::OnTabChange() {

@@ -369,6 +369,7 @@ class TfrmDesign : public TForm, public IGridDesignerForm {
   void BuildValueLists();
   void InitPopupMenu();
   void FormShow();
+  void PlaceInspector();
   void CMLogin();
   // The question of the three ways out; its answer.
   int AskToKeep();

@@ -39,6 +39,7 @@ constexpr TResStringEntry kTable[] = {
     {SDataSetUnidirectional, u"不可以在单向数据集上操作"},
     {SLinkDataError, u"连接数据库时不可以加载数据。"},
     {SDeleteRecordQuestion, u"确定要删除这行数据？"},
+    {SDesignedFormulaCell, u"该单元格的值由表体行设计的公式计算，不能直接输入；请在表格设计器中修改公式"},
     {SWidthLabel, u"宽度: "},
     {SHeightLabel, u"高度: "},
     {SPixelLabel, u"像素"},

@@ -36,6 +36,7 @@ enum TQelStringId : int {
   SDataSetUnidirectional,
   SLinkDataError,
   SDeleteRecordQuestion,
+  SDesignedFormulaCell,
   SWidthLabel,
   SHeightLabel,
   SPixelLabel,
