@@ -226,6 +226,7 @@ enum TQelStringId : int {
   SFileAlreadyExist,
   SSaveWarning,
   SApplyWarning,
+  SRecordRowFormats,
   SInspectorCaption,
   SStringsEditor,
   SRowHeightLabel,
