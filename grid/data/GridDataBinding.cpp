@@ -575,22 +575,64 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
     const int rowsBefore = grid_.Rows();
     const int row = grid_.Row(), col = grid_.Col();
     grid_.SaveBookmark();
-    TUpdateLock lock(grid_);
-    if (GrowsInPlace(OldRows, rows, TitleRows, FooterRows))
-      AddRecordRows(rows - OldRows);
-    else
+    if (GrowsInPlace(OldRows, rows, TitleRows, FooterRows)) {
+      const int first = OldRows - FooterRows;
+      {
+        TUpdateScope update(grid_);
+        AddRecordRows(rows - OldRows);
+        SettleRows(row, col, rowsBefore, FrameHoldsFormula(TitleRows, FooterRows));
+      }
+      WorkOutAddedRows(first, first + rows - OldRows - 1);
+    } else {
+      TUpdateLock lock(grid_);
       RemakeRows(TitleRows, records, FooterRows);
-    // A focus in the footer stays on its cell there.
-    const bool inFooter = FooterRows > 0 && row >= rowsBefore - FooterRows;
-    const int followed = inFooter ? row + grid_.Rows() - rowsBefore : row;
-    const int clamped = std::min(followed, grid_.Rows() - 1);
-    if (clamped >= 0 && col >= 0 && col < grid_.Cols()) grid_.PlaceFocus(clamped, col);
-    grid_.RestoreBookmark();
-    grid_.ResetFormula(grid_.TitleRows(), 1, TFormulaShift{}, true, true);
-    lock.End();
+      SettleRows(row, col, rowsBefore, true);
+      lock.End();
+    }
   }
   recordRows_ = BoundToDataSet();
   return changed;
+}
+
+// The focus and the view back where the user had them (a focus in the footer stays on its cell
+// there); the formulas follow the rows (ResetFormulas: those of the title and footer, which move
+// or read the body, when only rows were added).
+void TGridDataBinding::SettleRows(int Row, int Col, int RowsBefore, bool ResetFormulas) {
+  const int footerRows = grid_.FooterRows();
+  const bool inFooter = footerRows > 0 && Row >= RowsBefore - footerRows;
+  const int followed = inFooter ? Row + grid_.Rows() - RowsBefore : Row;
+  const int clamped = std::min(followed, grid_.Rows() - 1);
+  if (clamped >= 0 && Col >= 0 && Col < grid_.Cols()) grid_.PlaceFocus(clamped, Col);
+  grid_.RestoreBookmark();
+  if (ResetFormulas) grid_.ResetFormula(grid_.TitleRows(), 1, TFormulaShift{}, true, true);
+}
+
+// The rows a growth added are worked out, and then the title's and footer's formulas (a total
+// reads the body) with what depends on them; the rows there before keep their values, so the
+// work follows the rows added, not the whole body. Held while an outer update runs, which works
+// out every formula at its end.
+void TGridDataBinding::WorkOutAddedRows(int First, int Last) {
+  if (grid_.UpdateCount() > 0 || !(grid_.Options() & GridOptionBit(qgoAutoCalFormula))) return;
+  const auto workOut = [this](int Row, int Col, bool Dependants) {
+    if (!HoldsFormula(Row, Col)) return;
+    try {
+      grid_.EvaluateFormula(grid_.Cells(Row, Col));
+      grid_.ClearVisitedCells();
+      if (Dependants) grid_.UpdateFormulaFromCell(Row, Col);
+    } catch (const EQelError&) {
+      // A formula that cannot be worked out keeps its value of 0, as in a whole recalculation.
+    }
+    grid_.ClearVisitedCells();
+  };
+  for (int r = First; r <= Last; ++r)
+    for (const TDesignedFormula& formula : bodyFormulas_)
+      if (formula.Col < grid_.Cols()) workOut(r, formula.Col, false);
+  const auto workOutRows = [&](int From, int To) {
+    for (int r = From; r < To; ++r)
+      for (int c = 0; c < grid_.Cols(); ++c) workOut(r, c, true);
+  };
+  workOutRows(0, grid_.TitleRows());
+  workOutRows(grid_.Rows() - grid_.FooterRows(), grid_.Rows());
 }
 
 // More records for a body of records' rows in their own order, with the same title and footer:

@@ -226,6 +226,8 @@ class TGridDataBinding : public IGridNeighbours {
   void RemakeRows(int TitleRows, int Records, int FooterRows);
   void AddRecordRows(int Count);
   bool GrowsInPlace(int OldRows, int NewRows, int TitleRows, int FooterRows) const;
+  void SettleRows(int Row, int Col, int RowsBefore, bool ResetFormulas);
+  void WorkOutAddedRows(int First, int Last);
   void WriteRecordText(int Row, int Col, int Record, const WideString& Text);
   void PostAtCursor(TDataSet& DataSet);
   // Runs Action; a database failure is shown in the grid's message box instead of raised.
