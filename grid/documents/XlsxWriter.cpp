@@ -1,10 +1,9 @@
 // The .xlsx writer over libxlsxwriter.
 #include "grid/documents/XlsxWriter.h"
 
-#include <unistd.h>
+#include <sys/stat.h>
 #include <xlsxwriter.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -152,12 +151,12 @@ bool IsXmlPart(const char* Name) {
   return name.endsWith(".xml") || name.endsWith(".rels") || name.endsWith(".vml");
 }
 
-// What a streamed sheet's rows must come to in its part: the bytes of the rows' file, right
-// after the part's "<sheetData>" and right before its "</sheetData>".
+// What a streamed sheet's rows come to in its part: as many bytes as the rows' file holds, right
+// after the part's "<sheetData>" and right before its "</sheetData>". Bytes lost on the way
+// leave the end tag nearer: the part is whole only with the tag at that distance.
 struct TStreamedRows {
   int Sheet = 0;  // the part's number, counted from 1
   qint64 Size = 0;
-  uLong Crc = crc32(0, nullptr, 0);
 };
 
 // Follows an inflated sheet part block by block and tells whether it carries its rows whole.
@@ -171,7 +170,7 @@ class TStreamedRowsCheck {
     if (stage_ == End && end_.size() < kEnd.size())
       end_.append(Data.first(std::min(Data.size(), kEnd.size() - end_.size())));
   }
-  bool Whole() const { return stage_ == End && crc_ == rows_.Crc && end_ == kEnd; }
+  bool Whole() const { return stage_ == End && end_ == kEnd; }
 
  private:
   static constexpr QByteArrayView kStart = "<sheetData>";
@@ -193,7 +192,6 @@ class TStreamedRowsCheck {
 
   QByteArrayView TakeRows(QByteArrayView Data) {
     const qsizetype taken = static_cast<qsizetype>(std::min<qint64>(Data.size(), rows_.Size - seen_));
-    crc_ = crc32(crc_, reinterpret_cast<const Bytef*>(Data.data()), static_cast<uInt>(taken));
     seen_ += taken;
     if (seen_ == rows_.Size) stage_ = End;
     return Data.sliced(taken);
@@ -203,7 +201,6 @@ class TStreamedRowsCheck {
   TStage stage_ = Start;
   QByteArray carry_, end_;
   qint64 seen_ = 0;
-  uLong crc_ = crc32(0, nullptr, 0);
 };
 
 // Reads one XML part of the written package through, keeping its head and its tail, and
@@ -233,8 +230,9 @@ bool PartWhole(zip_t* Package, zip_uint64_t Index, const TStreamedRows* Rows) {
 // is. Nor does it check the copy of a streamed sheet's rows into its part, which it makes while
 // the rows' file still takes its room on the disk: a full disk loses pieces of the rows there,
 // and the room freed by the rows' file afterwards lets the part end whole. Every XML part of the
-// written package must therefore read through to its end tag, and every streamed sheet's part
-// carry its rows byte for byte.
+// written package must therefore read through to its end tag (the package's own checksums
+// checked on the way), and every streamed sheet's part carry as many bytes of rows as were
+// streamed.
 void CheckPackage(const QString& FileName, const std::vector<TStreamedRows>& Streamed) {
   int error = 0;
   zip_t* package = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS,
@@ -264,25 +262,18 @@ void CheckRows(std::FILE* Rows, const QString& FileName) {
     PackageFault(FileName, QStringLiteral("the rows of a sheet could not be written beside it"));
 }
 
-// Writes a streamed sheet's last row into its rows' file, checks that file whole and reads it
-// back for what its part must carry. Nothing for a sheet kept in memory or without rows.
+// Writes a streamed sheet's last row into its rows' file and checks that file whole: what its
+// part must carry. Nothing for a sheet kept in memory or without rows.
 std::optional<TStreamedRows> FinishRows(lxw_worksheet* Sheet, int Number, const QString& FileName) {
   std::FILE* file = Sheet->optimize_tmpfile;
   if (!file) return std::nullopt;
   lxw_worksheet_write_single_row(Sheet);
   CheckRows(file, FileName);
-  TStreamedRows rows;
-  rows.Sheet = Number;
-  const int handle = fileno(file);
-  std::array<char, 1 << 16> block;
-  ssize_t read;
-  while ((read = ::pread(handle, block.data(), block.size(), rows.Size)) > 0) {
-    rows.Crc = crc32(rows.Crc, reinterpret_cast<const Bytef*>(block.data()), static_cast<uInt>(read));
-    rows.Size += read;
-  }
-  if (read < 0) PackageFault(FileName, QStringLiteral("the rows of a sheet could not be read back"));
-  if (rows.Size == 0) return std::nullopt;
-  return rows;
+  struct stat written {};
+  if (::fstat(fileno(file), &written) != 0)
+    PackageFault(FileName, QStringLiteral("the rows of a sheet could not be measured"));
+  if (written.st_size == 0) return std::nullopt;
+  return TStreamedRows{Number, static_cast<qint64>(written.st_size)};
 }
 
 }  // namespace
