@@ -513,6 +513,7 @@ void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, const TPosition& P) {
   typing.ThousandSeparators = cd.ThousandSeparators();
   typing.TrimZero = cd.TrimZero();
   typing.CurrencySymbol = grid_.CurrencySymbol();
+  typing.Currency = P.Cell->CurrencyFormat();
   std::optional<double> number;  // what the typing read the text as, when it did
   const WideString format = ExcelNumberFormat(
       typing,
