@@ -189,8 +189,9 @@ class TChartScene {
   }
 
   TChartMapping Mapping() {
-    const QPointF origin = chart_->mapToValue(QPointF(0, 0), reference_);
-    const QPointF step = chart_->mapToValue(QPointF(1, 1), reference_);
+    const QTransform toPlot = toFront_.inverted();
+    const QPointF origin = chart_->mapToValue(toPlot.map(QPointF(0, 0)), reference_);
+    const QPointF step = chart_->mapToValue(toPlot.map(QPointF(1, 1)), reference_);
     return {origin.x(), step.x() - origin.x(), origin.y(), step.y() - origin.y()};
   }
 
@@ -239,22 +240,27 @@ class TChartScene {
     SizeBubbles();
   }
 
-  // The back wall lies Chart3DPercent of the plot's size off the front: the plot gives up that
-  // much room above and to the right (a pie below, for its thickness).
+  // The back wall lies Chart3DPercent of the plot's size off the front. The box fills the plot
+  // that the chart lays out between its title, legend and axes, so that it covers none of
+  // them: its front gives up the depth at the top and on the right. A pie's thickness goes
+  // below it.
   void MakeRoomForDepth() {
     const QRectF plot = chart_->plotArea();
     const double percent = Bounded(Settings().Chart3DPercent, 0, 100) / 100.0;
     depth_ = qRound(percent * std::min(plot.width(), plot.height()) / (1 + percent));
-    QMargins margins = Margins();
     if (pies_) {
+      QMargins margins = Margins();
       margins.setBottom(margins.bottom() + depth_);
-    } else {
-      margins.setTop(margins.top() + depth_);
-      margins.setRight(margins.right() + depth_);
+      chart_->setMargins(margins);
+      chart_->layout()->activate();
+      return;
     }
-    chart_->setMargins(margins);
-    chart_->layout()->activate();
-    if (!pies_) view_.emplace(chart_->plotArea(), depth_, Settings().View3DOptions);
+    front_ = plot.adjusted(0, depth_, -depth_, 0);
+    if (plot.width() > 0 && plot.height() > 0)
+      toFront_ = QTransform::fromTranslate(front_.left(), front_.top())
+                     .scale(front_.width() / plot.width(), front_.height() / plot.height())
+                     .translate(-plot.left(), -plot.top());
+    view_.emplace(front_, depth_, Settings().View3DOptions);
   }
 
   QMargins Margins() const {
@@ -325,6 +331,25 @@ class TChartScene {
     if (axesShown_ && UsesTopAxis()) Mirror(Horizontal(), Qt::AlignTop, Settings().TopAxis);
     if (axesShown_ && UsesRightAxis()) Mirror(Vertical(), Qt::AlignRight, Settings().RightAxis);
     for (QAbstractAxis* axis : chart_->axes()) axis->setVisible(axesShown_ && axis->isVisible());
+    if (axesShown_ && depthShown_ && !rightAxis_) KeepRoomForDepthLabels();
+  }
+
+  // The depth axis's labels stand right of the box. The chart keeps room for them there, as for
+  // the labels of its own axes, so that the legend beside the box stays clear of them.
+  void KeepRoomForDepthLabels() {
+    const TChartAxis& depth = Settings().DepthAxis;
+    if (!depth.Visible || !depth.Labels) return;
+    QStringList titles;
+    for (int i = 0; i < source_.SeriesCount(); ++i)
+      if (!source_.Series(i)->Title().isEmpty()) titles.append(source_.Series(i)->Title());
+    if (titles.isEmpty()) return;
+    auto* room = new QBarCategoryAxis;
+    room->append(titles);
+    room->setLineVisible(false);
+    room->setGridLineVisible(false);
+    room->setLabelsFont(Font(depth.LabelsFont));
+    room->setLabelsColor(Qt::transparent);
+    chart_->addAxis(room, Qt::AlignRight);
   }
 
   QAbstractAxis* Horizontal() const {
@@ -617,9 +642,9 @@ class TChartScene {
                     2.0 * (width_ + height_));
   }
 
-  // A value's place on the front of the plot.
+  // A value's place on the front of the plot (in 3D, the box's front).
   QPointF Plane(double X, double Y) const {
-    return chart_->mapToPosition(QPointF(X, Y), reference_);
+    return toFront_.map(chart_->mapToPosition(QPointF(X, Y), reference_));
   }
   // A value's place on the chart: in 3D at the depth of the series being drawn.
   QPointF At(double X, double Y) const {
@@ -738,7 +763,7 @@ class TChartScene {
       if (Series.IsNull(p)) continue;
       const QString text = Series.MarkText(p);
       const QSizeF size = metrics.size(0, text) + QSizeF(4, 2);
-      QPointF point = MarkAnchor(Series, p);
+      QPointF point = MarkAnchor(Series, Index, p);
       QPointF tip = point + (sideways ? QPointF(arrow, 0) : QPointF(0, -arrow));
       QRectF box = sideways ? QRectF(QPointF(tip.x(), tip.y() - size.height() / 2), size)
                             : QRectF(QPointF(tip.x() - size.width() / 2, tip.y() - size.height()), size);
@@ -762,13 +787,28 @@ class TChartScene {
   }
 
   // Where a point's mark starts: a bar's end, else the point.
-  QPointF MarkAnchor(const TChartSeries& Series, int Point) const {
+  QPointF MarkAnchor(const TChartSeries& Series, int Index, int Point) const {
     const double value = Series.HorizontalValues() ? Series.XValues().Value(Point)
                                                    : Series.YValues().Value(Point);
-    const double slot = Point - First();
+    const double slot = Point - First() + BarOffset(Index);
     if (Series.Kind() == skVertBar) return At(slot, value);
     if (Series.Kind() == skHorzBar) return At(value, slot);
     return At(Series.XValues().Value(Point), Series.YValues().Value(Point));
+  }
+
+  // Flat bars of several series stand side by side in each category, in the order of the
+  // series, as the chart lays them out: how far the bar of the series Index stands off the
+  // category's middle, in categories. In 3D each series has its row of the depth instead.
+  double BarOffset(int Index) const {
+    if (view_) return 0;
+    int bars = 0, before = 0;
+    for (int i = 0; i < source_.SeriesCount(); ++i) {
+      const TChartSeriesKind kind = source_.Series(i)->Kind();
+      if (kind != skVertBar && kind != skHorzBar) continue;
+      before += i < Index;
+      ++bars;
+    }
+    return bars > 1 ? (before + 0.5) / bars - 0.5 : 0.0;
   }
 
   // ---- 3D: walls, grid, series given depth, and the axes, drawn by us.
@@ -782,7 +822,7 @@ class TChartScene {
   // Where the box may draw: the plot and the room given to the depth, and wherever the view
   // puts the box.
   QRectF BoxRoom() const {
-    const QRectF plot = chart_->plotArea();
+    const QRectF& plot = front_;
     QRectF room = plot.adjusted(0, -depth_, depth_, 0);
     if (!view_) return room;
     QPolygonF corners;
@@ -815,7 +855,7 @@ class TChartScene {
   }
 
   void DrawWalls(QPainter& Painter) {
-    const QRectF plot = chart_->plotArea();
+    const QRectF& plot = front_;
     const TChartSettings& s = Settings();
     if (!s.View3DWalls) {
       if (s.Frame.Visible) {
@@ -862,7 +902,7 @@ class TChartScene {
 
   // The grid lies on the back wall and runs along the left and bottom walls to the front.
   void DrawGrid(QPainter& Painter) {
-    const QRectF plot = chart_->plotArea();
+    const QRectF& plot = front_;
     const TChartAxis& left = Settings().LeftAxis;
     const TChartAxis& bottom = Settings().BottomAxis;
     Painter.setBrush(Qt::NoBrush);
@@ -887,7 +927,7 @@ class TChartScene {
   }
 
   void DrawBoxAxes(QPainter& Painter) {
-    const QRectF plot = chart_->plotArea();
+    const QRectF& plot = front_;
     const TChartSettings& s = Settings();
     DrawBoxAxis(Painter, s.LeftAxis, Vertical(), plot.topLeft(), plot.bottomLeft(), 0, Qt::AlignLeft);
     DrawBoxAxis(Painter, s.BottomAxis, Horizontal(), plot.bottomLeft(), plot.bottomRight(), 0,
@@ -917,7 +957,7 @@ class TChartScene {
   // The depth axis runs from the front to the back at the bottom right; its labels name the
   // series in their rows.
   void DrawDepthAxis(QPainter& Painter, const TChartAxis& Axis) {
-    const QPointF corner = chart_->plotArea().bottomRight();
+    const QPointF corner = front_.bottomRight();
     Painter.setPen(ScenePen(Axis.AxisPen));
     Painter.drawLine(view_->Map(corner, 0), view_->Map(corner, 1));
     if (!Axis.Labels) return;
@@ -1172,6 +1212,8 @@ class TChartScene {
   bool axesShown_ = false;
   int depth_ = 0;
   std::optional<TChartView3D> view_;  // the box's view, when 3D draws a box
+  QRectF front_;                      // the box's front
+  QTransform toFront_;                // from the chart's plot to the box's front
   double depthAt_ = 0.5;                // the depth of the series being drawn
   QGraphicsScene scene_;
   QChart* chart_ = nullptr;  // the scene's

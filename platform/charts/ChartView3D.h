@@ -1,9 +1,10 @@
 #pragma once
 // The chart's 3D view: where a point of the plot's box lands on the chart. The box's front is
-// the plot area as the chart lays it out; its depth runs from the front (Z 0) to the back wall
-// (Z 1). An orthogonal view sets the back wall off up and to the right by the depth; another
-// view turns the box by its rotation, elevation and tilt and projects it, fitted into the room
-// the orthogonal box would take. Zoom scales about the box's centre; the offsets move it.
+// the plane on which the chart lays its values out; its depth runs from the front (Z 0) to the
+// back wall (Z 1). An orthogonal view sets the back wall off up and to the right by the depth;
+// another view turns the box by its rotation, elevation and tilt and projects it, fitted into
+// the room the orthogonal box would take. Zoom scales about the box's centre; the offsets move
+// it.
 #include <QPointF>
 #include <QRectF>
 

@@ -112,7 +112,22 @@ std::uint8_t HatchRow(TBrushStyle style, int y) {
   }
 }
 
+// Qt's patterns in the order of the hatch styles, bsHorizontal first.
+constexpr Qt::BrushStyle kQtHatches[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
+                                         Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+
 }  // namespace
+
+Qt::BrushStyle QtHatchStyle(TBrushStyle style) {
+  if (style < bsHorizontal || style > bsDiagCross) return Qt::NoBrush;
+  return kQtHatches[style - bsHorizontal];
+}
+
+std::optional<TBrushStyle> HatchStyle(Qt::BrushStyle style) {
+  const auto* found = std::find(std::begin(kQtHatches), std::end(kQtHatches), style);
+  if (found == std::end(kQtHatches)) return std::nullopt;
+  return TBrushStyle(bsHorizontal + (found - std::begin(kQtHatches)));
+}
 
 QBrush BrushToQBrush(TBrushStyle style, TColor color) {
   const QColor qcolor = ToQColor(color);

@@ -93,16 +93,24 @@ class TCanvasPaintEngine : public QPaintEngine {
       if (!clip.contains(Area.boundingRect())) Area = Area.intersected(clip);
       if (Area.isEmpty()) return;
     }
-    if (Brush.style() == Qt::SolidPattern && Brush.color().alpha() == 255)
-      FillSolid(Area, Brush.color());
+    // A hatch stays a hatch brush of the canvas, so that a page draws it as a pattern: its lines
+    // only, on the canvas's own cells, as Qt draws a pattern that the painter does not scale.
+    // One with a transform of its own goes as a picture.
+    const bool opaque = Brush.color().alpha() == 255;
+    const std::optional<TBrushStyle> hatch = HatchStyle(Brush.style());
+    if (Brush.style() == Qt::SolidPattern && opaque)
+      FillWith(Area, bsSolid, Brush.color());
+    else if (hatch && opaque && Brush.transform().isIdentity())
+      FillWith(Area, *hatch, Brush.color());
     else
       FillPicture(Area, Brush);
   }
 
-  void FillSolid(const QPainterPath& Area, const QColor& Color) {
+  // The area in one brush of the canvas, without outline.
+  void FillWith(const QPainterPath& Area, TBrushStyle Style, const QColor& Color) {
     canvas_.Pen().SetStyle(psClear);
     canvas_.Pen().SetMode(pmCopy);
-    canvas_.Brush().SetStyle(bsSolid);
+    canvas_.Brush().SetStyle(Style);
     canvas_.Brush().SetColor(QRgbToColor(Color.rgb()));
     canvas_.SetPolyFillMode(Area.fillRule() == Qt::WindingFill ? WINDING : ALTERNATE);
     for (const QPolygonF& polygon : Area.toFillPolygons()) canvas_.Polygon(CanvasPoints(polygon));

@@ -33,6 +33,10 @@ QPalette SystemColorPalette();
 
 // The brush of a style: solid, or an 8 x 8 hatch cell with a transparent background.
 QBrush BrushToQBrush(TBrushStyle style, TColor color);
+// A hatch style and Qt's pattern of the same lines (Qt::NoBrush for a style that is no hatch);
+// a Qt pattern that is no hatch answers nothing.
+Qt::BrushStyle QtHatchStyle(TBrushStyle style);
+std::optional<TBrushStyle> HatchStyle(Qt::BrushStyle style);
 
 // The line style and the end caps of an extended pen's style bits (PS_...).
 Qt::PenStyle QtPenStyle(unsigned style);

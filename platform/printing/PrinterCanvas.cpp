@@ -42,6 +42,8 @@ void TPrinterCanvas::Paint(const std::function<void(QPainter&)>& draw) {
       clipOnPainter_ = true;
     }
     painter_->save();
+    // Hatch cells are sized in the brush (see CurrentQBrush), not in device pixels.
+    painter_->setRenderHint(QPainter::NonCosmeticBrushPatterns);
     draw(*painter_);
     painter_->restore();
   }
@@ -67,7 +69,13 @@ QPen TPrinterCanvas::CurrentQPen() const {
 QBrush TPrinterCanvas::CurrentQBrush() const {
   TBrush& brush = const_cast<TPrinterCanvas*>(this)->Brush();
   if (brush.Style() == bsClear) return QBrush(Qt::NoBrush);
-  return BrushToQBrush(brush.Style(), QRgbToColor(Ink(brush.Color()).rgb()));
+  const Qt::BrushStyle hatch = QtHatchStyle(brush.Style());
+  if (hatch == Qt::NoBrush) return QBrush(Ink(brush.Color()));
+  // A hatch is a pattern (in a PDF, a tiling pattern: lines, no picture), its cell as large on
+  // paper as on the screen: 8 pixels at 96 dpi.
+  QBrush pattern(Ink(brush.Color()), hatch);
+  pattern.setTransform(QTransform::fromScale(dpi_ / 96.0, dpi_ / 96.0));
+  return pattern;
 }
 
 void TPrinterCanvas::MoveTo(int x, int y) { TCanvas::MoveTo(x, y); }

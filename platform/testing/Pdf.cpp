@@ -1,5 +1,6 @@
 #include "platform/testing/Pdf.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -86,6 +87,16 @@ int PdfImageCount(const QString& FileName) {
   // Two heading lines, then one line an image.
   const QString out = QString::fromUtf8(RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), FileName}));
   return static_cast<int>(out.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size()) - 2;
+}
+
+int PdfImageObjectCount(const QString& FileName) {
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly)) throw EQelError(QStringLiteral("cannot read ") + FileName);
+  static const QRegularExpression image(QStringLiteral("/Subtype\\s*/Image\\b"));
+  int count = 0;
+  for (auto match = image.globalMatch(QString::fromLatin1(file.readAll())); match.hasNext(); match.next())
+    ++count;
+  return count;
 }
 
 }  // namespace qel::testing

@@ -2,7 +2,7 @@
 // Reading back the PDF files that printing writes, with poppler's tools: the page count and
 // sizes (pdfinfo), the words of a page with their boxes (pdftotext -bbox), a page as pixels
 // without antialiasing (pdftoppm -aa no), the fonts used (pdffonts) and the number of images
-// (pdfimages). Each raises EQelError when its tool fails.
+// (pdfimages). Each raises EQelError when its tool fails, or the file cannot be read.
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
@@ -34,5 +34,9 @@ QImage PdfPageImage(const QString& FileName, int Page, int Dpi);
 QStringList PdfFonts(const QString& FileName);
 // The number of images the document holds (pdfimages -list).
 int PdfImageCount(const QString& FileName);
+// The number of image objects in the file, those that fill a pattern too (pdfimages lists only
+// the images that pages draw themselves). Read from the file's bytes: for a file that keeps its
+// objects' dictionaries uncompressed, as Qt writes them.
+int PdfImageObjectCount(const QString& FileName);
 
 }  // namespace qel::testing

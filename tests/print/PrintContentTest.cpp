@@ -198,9 +198,10 @@ TEST_F(PrintContentPdf, RichTextPrintsItsText) {
   EXPECT_NEAR(heights[1] / heights[0], 1.5, 0.15);
 }
 
-// What the cells' faces and texts look like on paper: a clear brush filled, a pattern over its
-// background, a raised face, a formula's value, a hyperlink in blue, a diagonal header's two
-// texts without its own; in black and white the same texts without any colour.
+// What the cells' faces and texts look like on paper: a clear brush filled, a hatch over its
+// background (drawn as a pattern, no picture), a raised face, a formula's value, a hyperlink in
+// blue, a diagonal header's two texts without its own; in black and white the same texts
+// without any colour.
 TEST_F(PrintContentPdf, CellFacesAndTextsOnThePage) {
   PrintFixture f(1, 7);
   f.grid.SetRowHeight(0, 30);
@@ -235,7 +236,9 @@ TEST_F(PrintContentPdf, CellFacesAndTextsOnThePage) {
     const QImage page = PdfPageImage(file, 1, 96);
     EXPECT_EQ(CountColor(page, clLime) > 40 * 20, color);
     EXPECT_EQ(CountColor(page, clYellow) > 100, color);
-    // The red hatch is finer than the page's pixels at 96 dpi: it tints the yellow towards red.
+    // The red hatch lies over the yellow, its lines as far apart as on the screen, drawn as a
+    // pattern: the file holds no picture.
+    EXPECT_EQ(PdfImageObjectCount(file), 0);
     int tinted = 0;
     for (int y = 0; y < page.height(); ++y)
       for (int x = 0; x < page.width(); ++x) {

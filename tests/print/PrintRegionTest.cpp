@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -171,6 +172,47 @@ TEST(PrintRegion, AChartPrintsAsVectorDrawing) {
     QFile pdf(file);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_EQ(pdf.readAll().contains("/ShadingType"), c.gradient);
+  }
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
+}
+
+// A monochrome chart's hatches reach the PDF as patterns, in 2D as in 3D: drawing that stays
+// sharp at any zoom, no picture. A hatch cell is 8 screen pixels on paper too (6 points).
+TEST(PrintRegion, AMonochromeChartPrintsItsHatchesAsPatterns) {
+  for (const bool view3D : {false, true}) {
+    SCOPED_TRACE(view3D ? "3D" : "2D");
+    QTemporaryDir dir;
+    Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("Test PDF"), 600)});
+    Printer()->SetOutputFileName(dir.filePath(QStringLiteral("mono.pdf")));
+    ShownGrid s;
+    TQelChart* chart = s.grid->InsertChart(QStringLiteral("sales"), 3, 0, true);
+    ASSERT_NE(chart, nullptr);
+    chart->Chart()->SetBounds(chart->Left(), chart->Top(), 200, 130);
+    chart->SetView3D(view3D);
+    chart->Chart()->Settings().Monochrome = true;
+    for (int i = 0; i < 2; ++i) {
+      TQelSeries* bars = chart->AddSeries(stVertBar);
+      bars->Add(3 + i, QStringLiteral("north"));
+      bars->Add(5 - i, QStringLiteral("south"));
+    }
+    s.print.ShowProgress = false;
+    s.print.PrintReport();
+    EXPECT_TRUE(s.print.LastError().isEmpty()) << s.print.LastError().toStdString();
+    const QString file = Printer()->LastFileName();
+    EXPECT_EQ(PdfImageCount(file), 0);
+    EXPECT_EQ(PdfImageObjectCount(file), 0);
+    QFile pdf(file);
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    static const QRegularExpression pattern(
+        QStringLiteral("/PatternType 1[^>]*/Matrix \\[([0-9.]+) 0 0 -([0-9.]+) "));
+    int patterns = 0;
+    for (const auto& match : pattern.globalMatch(QString::fromLatin1(bytes))) {
+      ++patterns;
+      EXPECT_NEAR(8 * match.captured(1).toDouble(), 6.0, 0.01);
+      EXPECT_NEAR(8 * match.captured(2).toDouble(), 6.0, 0.01);
+    }
+    EXPECT_GT(patterns, 0);
   }
   Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
 }

@@ -185,5 +185,21 @@ TEST(QelChart, ScreenPositionsMapToValuesOnTheAxes) {
   EXPECT_NEAR(line->YScreenToValue(red.Bottom - 1), 0, 0.3);
 }
 
+// In 3D the values lie on the box's front: there a block shows its front face in the series
+// colour, from 0 up to its value.
+TEST(QelChart, ScreenPositionsMapToValuesOnTheBoxsFront) {
+  TQelChart chart;
+  chart.SetView3D(true);
+  chart.SetLegendVisible(false);
+  chart.SetChart3DPercent(30);
+  TQelSeries* bars = chart.AddSeries(stVertBar);
+  bars->ChartSeries()->SetSeriesColor(clRed);
+  bars->Add(4);
+  const TRect red = testing::BoundingBox(Drawn(chart), clRed);
+  const double perPixel = bars->YScreenToValue(red.Top) - bars->YScreenToValue(red.Top + 1);
+  EXPECT_NEAR(bars->YScreenToValue(red.Top), 4, 1.5 * perPixel);
+  EXPECT_NEAR(bars->YScreenToValue(red.Bottom - 1), 0, 1.5 * perPixel);
+}
+
 }  // namespace
 }  // namespace qel

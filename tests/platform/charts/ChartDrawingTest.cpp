@@ -460,6 +460,65 @@ TEST(ChartDrawing3D, WithoutWallsOnlyTheSeriesAndAxesShow) {
   EXPECT_GT(CountColor(image, clRed), 100);
 }
 
+// The title, the legend and the axes' captions lie round the 3D box as round the flat plot: the
+// box covers none of them, however deep it is, and the depth axis's names of the series stand
+// clear of the legend.
+struct Titled {
+  TChart chart{nullptr};
+  Titled(bool View3D, int Percent) {
+    chart.SetColor(clWhite);
+    TChartSettings& s = chart.Settings();
+    s.View3D = View3D;
+    s.Chart3DPercent = Percent;
+    s.Title.Text = QStringLiteral("Sales by region");
+    s.Title.Visible = true;
+    s.Title.Font.Color = clFuchsia;
+    s.Legend.Font.Color = clTeal;
+    s.BottomAxis.TitleCaption = QStringLiteral("Regions");
+    s.BottomAxis.TitleFont.Color = clGreen;
+    s.DepthAxis.LabelsFont.Color = clNavy;
+    const TColor colors[] = {clRed, clBlue};
+    for (int i = 0; i < 2; ++i) {
+      auto* bars = static_cast<TBarSeries*>(chart.AddSeries(std::make_unique<TBarSeries>()));
+      bars->SetTitle(i ? QStringLiteral("south") : QStringLiteral("north"));
+      bars->SetSeriesColor(colors[i]);
+      bars->Add(3 + i);
+      bars->Add(5 - i);
+    }
+  }
+};
+
+QImage Crop(const QImage& Image, const TRect& Area) {
+  return Image.copy(Area.Left, Area.Top, Area.Width(), Area.Height());
+}
+
+TEST(ChartDrawing3D, TheBoxLeavesTheTitleTheLegendAndTheCaptionsWhole) {
+  Titled flat(false, 0);
+  const QImage plain = Drawn(flat.chart);
+  const TRect title = BoundingBox(plain, clFuchsia), legendText = BoundingBox(plain, clTeal);
+  ASSERT_FALSE(IsRectEmpty(title));
+  ASSERT_FALSE(IsRectEmpty(legendText));
+  // The legend's rows: their colour markers left of their texts.
+  const TRect legend(legendText.Left - 20, legendText.Top - 2, legendText.Right, legendText.Bottom + 2);
+  EXPECT_GT(CountColor(plain, legend, clRed), 20);
+  EXPECT_GT(CountColor(plain, legend, clBlue), 20);
+  const int markers = std::min(BoundingBox(Crop(plain, legend), clRed).Left,
+                               BoundingBox(Crop(plain, legend), clBlue).Left) + legend.Left;
+  for (int percent : {15, 30, 60}) {
+    SCOPED_TRACE(percent);
+    Titled deep(true, percent);
+    const QImage image = Drawn(deep.chart);
+    EXPECT_TRUE(SameImage(Crop(image, title), Crop(plain, title)));
+    EXPECT_TRUE(SameImage(Crop(image, legend), Crop(plain, legend)));
+    EXPECT_EQ(CountColor(image, clGreen), CountColor(plain, clGreen));
+    const TRect names = BoundingBox(image, clNavy);
+    EXPECT_FALSE(IsRectEmpty(names));
+    EXPECT_LE(names.Right, markers);
+    // The box still takes the room the flat plot had.
+    EXPECT_GT(CountColor(image, clRed), CountColor(plain, clRed) / 2);
+  }
+}
+
 // A red pie in 3D seen from a view: its top face is an ellipse as wide as the disc and as
 // high as the view looks down on it; its wall (darker red) shows below the front of the rim.
 TEST(ChartDrawing3D, APieIsATiltedDiscWithItsWallBelow) {
@@ -592,6 +651,36 @@ TEST(ChartDrawing, ABarsMarkStandsAboveItInItsBackColour) {
   EXPECT_NEAR(at.Top, 20, 1);
   EXPECT_NEAR(at.Right, 40, 1);
   EXPECT_NEAR(at.Bottom, 32, 1);
+}
+
+// Bars of several series stand side by side in their category; each mark stands over its own
+// bar: over its top when upright, beside its end when lying.
+TEST(ChartDrawing, EachMarkStandsOverItsOwnBar) {
+  for (const bool lying : {false, true}) {
+    SCOPED_TRACE(lying ? "horizontal" : "vertical");
+    Plain p;
+    const TColor colors[] = {clRed, clBlue}, marks[] = {clLime, clYellow};
+    for (int i = 0; i < 2; ++i) {
+      TChartSeries& bars = lying ? static_cast<TChartSeries&>(p.Add<THorizBarSeries>())
+                                 : static_cast<TChartSeries&>(p.Add<TBarSeries>());
+      bars.SetSeriesColor(colors[i]);
+      bars.Add(2 + i);
+      bars.Marks().Visible = true;
+      bars.Marks().BackColor = marks[i];
+    }
+    const QImage image = Drawn(p.chart);
+    for (int i = 0; i < 2; ++i) {
+      const TRect bar = BoundingBox(image, colors[i]), mark = BoundingBox(image, marks[i]);
+      ASSERT_FALSE(IsRectEmpty(mark));
+      if (lying) {
+        EXPECT_GT(mark.Left, bar.Right);
+        EXPECT_NEAR((mark.Top + mark.Bottom) / 2, (bar.Top + bar.Bottom) / 2, 1);
+      } else {
+        EXPECT_LT(mark.Bottom, bar.Top);
+        EXPECT_NEAR((mark.Left + mark.Right) / 2, (bar.Left + bar.Right) / 2, 1);
+      }
+    }
+  }
 }
 
 // ---- Paging

@@ -1,6 +1,6 @@
 // Drawing with Qt's painter through a canvas: shapes arrive as polygons filled in the brush's
 // and the pen's colours, holes stay open, the painter's clip holds, a gradient arrives as a
-// picture, and the canvas keeps its own pen, brush and fill mode.
+// picture, a hatch as a hatch, and the canvas keeps its own pen, brush and fill mode.
 #include "platform/drawing/CanvasPaintDevice.h"
 
 #include <QLinearGradient>
@@ -8,8 +8,11 @@
 #include <QPainterPath>
 #include <gtest/gtest.h>
 
+#include "platform/core/Types.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Canvas.h"
+#include "platform/metafile/EmfCanvas.h"
+#include "platform/metafile/EmfPlayer.h"
 
 namespace qel {
 namespace {
@@ -61,6 +64,47 @@ TEST(CanvasPaintDevice, PainterDrawingBecomesCanvasShapes) {
   EXPECT_EQ(canvas.Brush().Color(), clYellow);
   EXPECT_EQ(canvas.Brush().Style(), bsDiagCross);
   EXPECT_EQ(canvas.PolyFillMode(), WINDING);
+}
+
+// A hatch stays a hatch: recorded into a metafile it is the canvas's hatch brush, no picture,
+// and played back it draws the lines of Qt's pattern (on the canvas's own 8 x 8 cells).
+TEST(CanvasPaintDevice, AHatchIsRecordedAsAHatchBrushOfTheSameLines) {
+  const Qt::BrushStyle patterns[] = {Qt::HorPattern,   Qt::VerPattern,   Qt::FDiagPattern,
+                                     Qt::BDiagPattern, Qt::CrossPattern, Qt::DiagCrossPattern};
+  for (const Qt::BrushStyle pattern : patterns) {
+    SCOPED_TRACE(int(pattern));
+    emf::TEmfCanvas recorder;
+    {
+      TCanvasPaintDevice device(recorder, QSize(16, 16));
+      QPainter(&device).fillRect(0, 0, 16, 16, QBrush(Qt::black, pattern));
+    }
+    const emf::TReferenceDevice& reference = recorder.Device();
+    const HENHMETAFILE metafile = recorder.Finish(
+        TRect(0, 0, MulDiv(16, reference.Millimeters.cx * 100, reference.Pixels.cx),
+              MulDiv(16, reference.Millimeters.cy * 100, reference.Pixels.cy)),
+        QString());
+    for (const auto& record : metafile->Records())
+      EXPECT_TRUE(record.Type != emf::EMR_ALPHABLEND && record.Type != emf::EMR_STRETCHDIBITS)
+          << record.Type;
+    TBitmap played;
+    played.SetSize(16, 16);
+    played.Canvas()->Brush().SetColor(clWhite);
+    played.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    PlayEnhMetaFile(*played.Canvas(), *metafile, TRect(0, 0, 16, 16));
+    QImage qt(16, 16, QImage::Format_RGB32);
+    qt.fill(Qt::white);
+    QPainter(&qt).fillRect(0, 0, 16, 16, QBrush(Qt::black, pattern));
+    // The same lines, wherever each puts them in its cell.
+    const QImage canvas = played.ToImage();
+    bool same = false;
+    for (int shift = 0; shift < 64 && !same; ++shift) {
+      same = true;
+      for (int y = 0; y < 8 && same; ++y)
+        for (int x = 0; x < 8 && same; ++x)
+          same = qGray(canvas.pixel(x, y)) == qGray(qt.pixel(x + shift % 8, y + shift / 8));
+    }
+    EXPECT_TRUE(same);
+  }
 }
 
 }  // namespace
