@@ -146,6 +146,19 @@ std::pair<WideString, QByteArray> JoinCellTexts(const std::vector<WideString>& C
   return {text, csv};
 }
 
+// The memory of the block a copy of this process put on the clipboard, emptied for the copy that
+// replaces it, when nothing else holds it once the clipboard lets go of it: writing a block of
+// many megabytes into pages already mapped takes a fraction of the time fresh ones take where
+// page faults are slow. Empty when the clipboard holds no such block; the clipboard is emptied
+// either way, as the copy is about to replace what it holds.
+QByteArray TakeReplacedBlock() {
+  QByteArray held = Clipboard()->GetBuffer(GridFormat());
+  Clipboard()->Clear();
+  if (held.isEmpty() || !held.isDetached()) return {};
+  held.resize(held.capacity());
+  return held;
+}
+
 // Pieces of Text between Separator; the piece after the last one only when it is not empty.
 QStringList SplitKeepingInnerEmpties(const WideString& Text, const QString& Separator) {
   QStringList pieces = Text.split(Separator);
@@ -202,6 +215,8 @@ void TCustomQelGrid::PutCellsOnClipboard(char Mark) {
   }
   const auto [text, csv] = JoinCellTexts(cells, r.Right - r.Left + 1);
   TMemoryStream block;
+  block.TakeBytes(TakeReplacedBlock());
+  block.SetSize(0);  // only its room is taken: the block is written over it
   SaveCellsToStream(r.Top, r.Left, r.Bottom - r.Top + 1, r.Right - r.Left + 1, &block);
   if (block.Size() > 0) {
     block.Seek(0, soEnd);
