@@ -248,9 +248,7 @@ TEST_F(PrintersTest, JobCallsOutOfOrderRaise) {
 TEST_F(PrintersTest, APrintQueueTakesTheDocumentOrItsServerIsSaidNotToAnswer) {
   testing::TTestPrintServer server;
   if (!server.Running() || !server.AddRawQueue(QStringLiteral("qelraw"))) GTEST_SKIP() << server.Reason().toStdString();
-  TPrinterInfo queue;
-  queue.Name = QStringLiteral("qelraw");
-  queue.Kind = pkSystem;
+  TPrinterInfo queue = testing::SystemQueue(QStringLiteral("qelraw"));
   queue.Dpi = 300;
   TPrinter& printer = *Printer();
   printer.SetPrinterList({queue});
