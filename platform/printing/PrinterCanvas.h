@@ -3,6 +3,7 @@
 // PDF writer or a system printer) as vector drawing, text as text. Coordinates are printer
 // pixels. Without a painter (outside a document, or a document the user cancelled) it draws
 // nothing and measures as any canvas.
+#include <QFont>
 #include <QRegion>
 #include <functional>
 #include <optional>
@@ -48,10 +49,18 @@ class TPrinterCanvas : public TCanvas {
   int DeviceCaps(int index) const override;
 
  private:
-  // Runs draw on the painter with the canvas's clip, its state put back afterwards.
-  void Paint(const std::function<void(QPainter&)>& draw);
+  // Runs Draw on the painter, its drawing held within the canvas's clip and, when given, Also.
+  // Bounds is all that Draw may touch, in page pixels: a clip that holds it changes nothing, so
+  // the painter's clip is replaced only when Bounds reaches outside the clip it has or the one it
+  // should have. The painter keeps pen, brush and font from one drawing to the next, so the
+  // page states each once where it changes: a PDF writes out every state a painter takes anew.
+  void Paint(const QRect& Bounds, const std::function<void(QPainter&)>& Draw, const QRect* Also = nullptr);
+  void UsePen(const QPen& Pen);
+  void UseBrush(const QBrush& Brush);
   QPen CurrentQPen() const;
   QBrush CurrentQBrush() const;
+  // The pen's width beyond a line's path, rounded up, for the bounds of what it draws.
+  int PenReach() const;
   int ClipKind() const;
   QRegion PageRegion() const;
   QColor Ink(TColor Color) const;
@@ -63,8 +72,10 @@ class TPrinterCanvas : public TCanvas {
   TSize pixels_{0, 0};
   int dpi_ = 600;
   std::optional<QRegion> clip_;
-  // The painter holds clip_ already: it is set once when it changes, not for every drawing.
-  bool clipOnPainter_ = false;
+  // The clip the painter holds; none for the whole page.
+  std::optional<QRegion> painterClip_;
+  // The font last put on the painter.
+  std::optional<QFont> painterFont_;
 };
 
 }  // namespace qel
