@@ -283,7 +283,8 @@ void TPrinterCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rec
   // glyphs, which may reach past it, and a margin for their rounding.
   const bool fullLine = fillsBackground || font.underline() || font.strikeOut();
   const QRect line(0, 0, fullLine ? metrics.horizontalAdvance(text) : 0, metrics.height());
-  const QRect ink = metrics.boundingRect(text).translated(0, metrics.ascent()) | line;
+  const QRect glyphs = metrics.boundingRect(text).translated(0, metrics.ascent());
+  const QRect ink = fullLine ? glyphs | line : glyphs;
   const QTransform placed = QTransform::fromTranslate(x, y).rotate(-logFont.Escapement / 10.0);
   QRect bounds = placed.mapRect(ink.adjusted(-2, -2, 2, 2));
   const bool opaque = rect && (options & ETO_OPAQUE);
