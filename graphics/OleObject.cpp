@@ -236,7 +236,7 @@ QByteArray LinkStream(const QString& Path) {
   TFieldWriter w;
   w.UInt32(OleStreamVersion);
   w.UInt32(LinkedObjectFlag);
-  w.UInt32(1);
+  w.UInt32(OLEUPDATE_ALWAYS);
   w.UInt32(0);
   w.UInt32(0);  // no reserved moniker
   w.UInt32(0);  // no relative moniker
@@ -267,6 +267,13 @@ std::shared_ptr<TGraphic> PresentationPicture(std::uint32_t Format, TSize Extent
     return bitmap;
   }
   return nullptr;
+}
+
+// What a link to a file stores: its source and the file's type, told by its name.
+std::vector<TStorageStream> LinkStreams(const QString& FileName) {
+  const QString path = QFileInfo(FileName).absoluteFilePath();
+  const QString type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).comment();
+  return {{OleName, LinkStream(path)}, {CompObjName, CompObjStream(TClassId{}, type, QString(), QString())}};
 }
 
 }  // namespace
@@ -341,6 +348,9 @@ std::unique_ptr<TOleObject> TOleObject::Package(const QString& FileName, const Q
 std::unique_ptr<TOleObject> TOleObject::PackageFile(const QString& FileName) {
   // The largest file that embeds: its storage must fit the stream's 32-bit size.
   constexpr qint64 MaxPackagedFile = std::numeric_limits<std::int32_t>::max() - (1 << 20);
+  // A pipe would hold the program up until someone writes to it, and a device has no end.
+  if (const QFileInfo info(FileName); info.exists() && !info.isFile())
+    throw EOleError(QStringLiteral("\"%1\" is not a plain file: only files embed").arg(FileName));
   TFileStream file(FileName, fmOpenRead);
   if (file.Size() > MaxPackagedFile)
     throw EOleError(QStringLiteral("The file \"%1\" is too large to embed").arg(FileName));
@@ -350,11 +360,13 @@ std::unique_ptr<TOleObject> TOleObject::PackageFile(const QString& FileName) {
 }
 
 std::unique_ptr<TOleObject> TOleObject::Link(const QString& FileName) {
-  const QString path = QFileInfo(FileName).absoluteFilePath();
-  const QString type = QMimeDatabase().mimeTypeForFile(path).comment();
-  return std::make_unique<TOleObject>(
-      WriteCompoundFile(TClassId{}, {{OleName, LinkStream(path)},
-                                     {CompObjName, CompObjStream(TClassId{}, type, QString(), QString())}}));
+  return std::make_unique<TOleObject>(WriteCompoundFile(TClassId{}, LinkStreams(FileName)));
+}
+
+std::unique_ptr<TOleObject> TOleObject::LinkFile(const QString& FileName) {
+  if (!QFileInfo(FileName).isFile())
+    throw EOleError(QStringLiteral("Cannot link to \"%1\": there is no such file").arg(FileName));
+  return Link(FileName);
 }
 
 std::unique_ptr<TOleObject> TOleObject::StaticPicture(TGraphic& Picture) {
@@ -376,9 +388,6 @@ std::unique_ptr<TOleObject> TOleObject::StaticPicture(TGraphic& Picture) {
 }
 
 std::unique_ptr<TOleObject> TOleObject::WithIcon(TBitmap& Icon) const {
-  if (contents_.HasStorages)
-    throw EOleError(QStringLiteral("The icon of this object cannot be changed here: its storage holds "
-                                   "storages that would not be written back"));
   std::vector<TStorageStream> streams;
   for (const TStorageStream& stream : contents_.Streams) {
     if (!stream.Name.startsWith(PresentationPrefix) || PresentationAspect(stream.Data) != DVASPECT_ICON)
@@ -386,9 +395,43 @@ std::unique_ptr<TOleObject> TOleObject::WithIcon(TBitmap& Icon) const {
   }
   const QString name = FreePresentationName(streams);
   streams.push_back({name, PresentationStream(DVASPECT_ICON, PixelExtent(Icon), Icon)});
-  auto object = std::make_unique<TOleObject>(WriteCompoundFile(ClassId(), streams));
+  return WithStreams(streams, ClassId());
+}
+
+std::unique_ptr<TOleObject> TOleObject::WithLinkSource(const QString& FileName) const {
+  const std::unique_ptr<TOleObject> source = LinkFile(FileName);
+  std::unique_ptr<TOleObject> linked = WithStreams(StreamsWith(source->contents_.Streams), source->ClassId());
+  if (linkUpdate_ != OLEUPDATE_ALWAYS) linked = linked->WithLinkUpdateOptions(linkUpdate_);
+  return linked;
+}
+
+std::unique_ptr<TOleObject> TOleObject::WithLinkUpdateOptions(std::uint32_t Options) const {
+  const QByteArray* stored = contents_.Find(OleName);
+  if (!IsLink() || !stored) throw EOleError(QStringLiteral("The object is not linked"));
+  QByteArray ole = *stored;
+  qToLittleEndian<std::uint32_t>(Options, ole.data() + 8);
+  return WithStreams(StreamsWith({{OleName, ole}}), ClassId());
+}
+
+std::unique_ptr<TOleObject> TOleObject::WithStreams(const std::vector<TStorageStream>& Streams,
+                                                    const TClassId& Class) const {
+  if (contents_.HasStorages)
+    throw EOleError(QStringLiteral("This object cannot be changed here: its storage holds storages that would "
+                                   "not be written back"));
+  auto object = std::make_unique<TOleObject>(WriteCompoundFile(Class, Streams));
   object->extent_ = extent_;
   return object;
+}
+
+std::vector<TStorageStream> TOleObject::StreamsWith(const std::vector<TStorageStream>& Replacements) const {
+  std::vector<TStorageStream> streams = contents_.Streams;
+  for (const TStorageStream& replacement : Replacements) {
+    const auto it = std::find_if(streams.begin(), streams.end(),
+                                 [&](const TStorageStream& stream) { return stream.Name == replacement.Name; });
+    if (it == streams.end()) streams.push_back(replacement);
+    else it->Data = replacement.Data;
+  }
+  return streams;
 }
 
 QString TOleObject::IconLabel() const { return isPackage_ ? packageName_ : userType_; }
@@ -454,7 +497,8 @@ void TOleObject::ReadPackage(const QByteArray& Stream) {
 void TOleObject::ReadLink(const QByteArray& Stream) {
   TFieldReader r(Stream);
   if (r.UInt32() != OleStreamVersion || !(r.UInt32() & LinkedObjectFlag)) return;
-  r.Bytes(8);  // update option, reserved
+  const std::uint32_t update = r.UInt32();
+  r.UInt32();  // reserved
   if (const std::uint32_t reserved = r.UInt32(); reserved != 0) r.Bytes(std::max<std::uint32_t>(reserved, 4) - 4);
   r.Bytes(r.UInt32());  // the relative moniker
   const QByteArray absolute = r.Bytes(r.UInt32());
@@ -472,6 +516,7 @@ void TOleObject::ReadLink(const QByteArray& Stream) {
     if (m.Ok() && size % 2 == 0) path = Utf16LeToWide(wide);
   }
   linkPath_ = path;
+  linkUpdate_ = update == OLEUPDATE_ONCALL ? OLEUPDATE_ONCALL : OLEUPDATE_ALWAYS;
 }
 
 const TOleObject::TPresentation* TOleObject::Presentation(std::uint32_t Aspect) const {

@@ -27,6 +27,8 @@ int PixelsToHimetric(int Pixels, int PixelsPerInch);
 
 // Draw aspects.
 constexpr std::uint32_t DVASPECT_CONTENT = 1, DVASPECT_ICON = 4;
+// How a link follows its source: at once, or only when it is asked to update.
+constexpr std::uint32_t OLEUPDATE_ALWAYS = 1, OLEUPDATE_ONCALL = 3;
 
 // The class of packaged files, {0003000C-0000-0000-C000-000000000046}.
 extern const TClassId CLSID_Package;
@@ -54,13 +56,18 @@ class TOleObject {
   // A packaged file: the package class, user type "Package", the name and bytes in the native
   // stream.
   static std::unique_ptr<TOleObject> Package(const QString& FileName, const QByteArray& Data);
-  // The file of that name as a packaged file. A file that cannot be read, or that is too large
-  // for a stored object's 32-bit sizes, raises.
+  // The file of that name as a packaged file. A file that cannot be read, that is not a plain
+  // file (a folder, a device, a pipe) or that is too large for a stored object's 32-bit sizes,
+  // raises.
   static std::unique_ptr<TOleObject> PackageFile(const QString& FileName);
   // A link to the file of that name: its absolute path in a file moniker in the object's own
-  // stream, where a link keeps its source, and the file's type as the user type. Nothing of the
-  // file is stored: the holder draws and opens the file itself.
+  // stream, where a link keeps its source, and the file's type as the user type; it follows
+  // its source at once. Nothing of the file is stored: the holder draws and opens the file
+  // itself.
   static std::unique_ptr<TOleObject> Link(const QString& FileName);
+  // The same for a file that must be there: anything but a plain file (missing, a folder, a
+  // device, a pipe) raises EOleError "Cannot link to "<name>": there is no such file".
+  static std::unique_ptr<TOleObject> LinkFile(const QString& FileName);
   // A static picture: Picture as a device-independent bitmap, which is both what the object
   // holds and how it is drawn, at its size at 96 dpi. An empty picture raises EOleError.
   static std::unique_ptr<TOleObject> StaticPicture(TGraphic& Picture);
@@ -69,6 +76,11 @@ class TOleObject {
   // rest of the storage is kept as it is. A storage that holds storages raises EOleError, as
   // it would not be written back whole.
   std::unique_ptr<TOleObject> WithIcon(TBitmap& Icon) const;
+  // The same link with the file FileName (a plain file, as LinkFile takes it) as its source and
+  // that file's type, or following its source as Options say; the rest of the storage is kept
+  // as it is, and raises as WithIcon does.
+  std::unique_ptr<TOleObject> WithLinkSource(const QString& FileName) const;
+  std::unique_ptr<TOleObject> WithLinkUpdateOptions(std::uint32_t Options) const;
   // The text under the object's icon: a packaged file's name, else the user type.
   QString IconLabel() const;
 
@@ -83,6 +95,8 @@ class TOleObject {
   // A link: the path of its source file.
   bool IsLink() const { return !linkPath_.isEmpty(); }
   const QString& LinkPath() const { return linkPath_; }
+  // OLEUPDATE_ALWAYS or OLEUPDATE_ONCALL, as the link stores it.
+  std::uint32_t LinkUpdateOptions() const { return linkUpdate_; }
   // The packaged file's name (without folders) and bytes.
   const QString& PackageFileName() const { return packageName_; }
   const QByteArray& PackageData() const { return packageData_; }
@@ -108,6 +122,11 @@ class TOleObject {
   void ReadPackage(const QByteArray& Stream);
   void ReadLink(const QByteArray& Stream);
   const TPresentation* Presentation(std::uint32_t Aspect) const;
+  // The object of these streams and class, of the same extent. A storage that holds storages
+  // raises EOleError, as it would not be written back whole.
+  std::unique_ptr<TOleObject> WithStreams(const std::vector<TStorageStream>& Streams, const TClassId& Class) const;
+  // The storage's streams, each of Replacements in place of the stream of its name (or added).
+  std::vector<TStorageStream> StreamsWith(const std::vector<TStorageStream>& Replacements) const;
 
   QByteArray storage_;
   TCompoundFileContents contents_;
@@ -117,6 +136,7 @@ class TOleObject {
   QString packageName_;
   QByteArray packageData_;
   QString linkPath_;
+  std::uint32_t linkUpdate_ = OLEUPDATE_ALWAYS;
   std::vector<TPresentation> presentations_;
   TSize extent_;
 };

@@ -580,7 +580,8 @@ void TQelCustomRichEdit::PasteSpecial(TPasteKind Kind) {
       return;
     }
     case pkEmbeddedObject:
-      break;
+    case pkLinkSource:
+      break;  // the memo embeds no objects of the grid's format and keeps no links
   }
   throw EOleError(QStringLiteral("Unknown form of the clipboard's content"));
 }

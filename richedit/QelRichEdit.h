@@ -291,6 +291,7 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   virtual bool ProtectChange(const TMessage& Message, int StartPos, int EndPos);
   virtual void URLClick(const QString& URLText, TMouseButton Button);
   virtual void RequestSize(const TRect& Rect);
+  bool WantsResizeRequests() const override { return bool(OnResizeRequest); }
   virtual bool SaveClipboard(int NumObjects, int NumChars);
 
  private:

@@ -52,6 +52,9 @@ groups[tests]+=" cups-daemon cups-client cups-ppdc"
 # manager, which the tests start for themselves (tests/x-server.sh); Qt's X platform comes with
 # Qt's GUI library.
 groups[tests]+=" xvfb openbox"
+# unrtf reads the rich text the rich edit writes as a program that numbers nothing itself does:
+# the bullets and numbers it shows are the list text written beside the lists.
+groups[tests]+=" unrtf"
 
 names=("$@")
 [ ${#names[@]} -gt 0 ] || names=(build tests bench demo)

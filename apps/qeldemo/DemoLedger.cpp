@@ -113,13 +113,8 @@ void PrintLedger(DemoContext& context) {
   SetUpColumns(*grid, *stamp);
   FillEntries(*grid);
 
-  TPrinter& printer = *Printer();
-  const int pdf = static_cast<int>(printer.Printers().indexOf(QStringLiteral("QelLib PDF")));
-  if (pdf < 0) throw std::runtime_error("no PDF printer");
-  printer.SetPrinterIndex(pdf);
-  printer.SetOutputFileName(context.path(QStringLiteral("ledger.pdf")));
-
   TQelPrint print(nullptr);
+  SelectPdfPrinter(context.path(QStringLiteral("ledger.pdf")));
   print.SetQelGrid(grid);
   print.SetPageSize(DMPAPER_A4);
   print.SetOrientation(poPrintLandscape);

@@ -1,10 +1,14 @@
-// Demo section: a sales table with a bar chart, a pie chart, an embedded file and a picture
-// pasted from the clipboard as a static object (paste special) anchored to its cells, the grid
-// zoomed to 150 % so that the objects show their sizes scaled at their cells' zoomed corners.
-// Saved as objects.png, the bar chart alone as chart.png, and the grid as objects.qld, which
-// loads back into a second grid with every object at its cell.
+// Demo section: a sales table with a bar chart, a pie chart, an embedded file, a picture
+// pasted from the clipboard as a static object (paste special) and a link to a picture file
+// anchored to its cells, the grid zoomed to 150 % so that the objects show their sizes scaled
+// at their cells' zoomed corners. Saved as objects.png, the bar chart alone as chart.png, and
+// the grid as objects.qld, which loads back into a second grid with every object at its cell.
+// With --show the window stays open: a right click on the linked picture offers what an
+// application offers for its objects (open, object properties with the link page, paste
+// special), and a double click on the empty object beside it the insert-object dialog.
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -18,6 +22,7 @@
 #include "platform/drawing/Canvas.h"
 #include "platform/services/Clipboard.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/Menus.h"
 
 namespace qeldemo {
 namespace {
@@ -94,6 +99,48 @@ void AddPastedStamp(TQelGrid& grid) {
   ole->PasteSpecial(pkPicture, false);
 }
 
+// A map of the regions drawn as a picture file beside the demo's other files, and linked to: the
+// object shows the file as it is, not a copy.
+TQelOleContainer* AddLinkedMap(TQelGrid& grid, DemoContext& context) {
+  TBitmap map;
+  map.SetPixelFormat(pf24bit);
+  map.SetSize(120, 70);
+  TCanvas& canvas = *map.Canvas();
+  const TColor colours[] = {RGB(90, 140, 220), RGB(240, 170, 60), RGB(110, 190, 110), RGB(200, 90, 90)};
+  for (int i = 0; i < 4; ++i) {
+    canvas.Brush().SetColor(colours[i]);
+    canvas.FillRect(TRect((i % 2) * 60, (i / 2) * 35, (i % 2) * 60 + 60, (i / 2) * 35 + 35));
+  }
+  const QString file = QStringLiteral("regions.bmp");
+  map.SaveToFile(context.path(file));
+  context.wrote(file, QStringLiteral("a map of the regions, which the grid links to"));
+  TQelOleContainer* ole = grid.InsertOleObject(7, 6, QStringLiteral("RegionsMap"), false);
+  ole->SetBounds(ole->Left(), ole->Top(), 124, 74);
+  ole->CreateLinkToFile(context.path(file), false);
+  return ole;
+}
+
+// What an application offers on its objects: a menu at the linked map, and the insert-object
+// dialog on a double click of an empty object.
+void ShowObjects(TForm& form, TQelGrid& grid, TQelOleContainer& map) {
+  auto* menu = new TPopupMenu(&form);
+  const auto item = [menu](const QString& Caption, std::function<void()> Click) {
+    auto* made = new TMenuItem(menu);
+    made->SetCaption(Caption);
+    made->OnClick = [Click = std::move(Click)](TObject*) { RunGuarded(Click); };
+    menu->Items()->Add(made);
+  };
+  item(QStringLiteral("Open"), [&map] { map.DoVerb(ovPrimary); });
+  item(QStringLiteral("Object Properties..."), [&map] { map.ObjectPropertiesDialog(); });
+  item(QStringLiteral("Paste Special..."), [&map] { map.PasteSpecialDialog(); });
+  map.SetAutoVerbMenu(false);
+  map.SetPopupMenu(menu);
+  TQelOleContainer* empty = grid.InsertOleObject(9, 8, QStringLiteral("NewObject"), false);
+  empty->SetBounds(empty->Left(), empty->Top(), 124, 74);
+  form.Hide();
+  form.ShowModal();
+}
+
 void CheckReloaded(const TQelGrid& reloaded, const TQelGrid& grid) {
   if (reloaded.GetQelChartCount() != 2 || reloaded.GetChartHolder(1)->Col != 7)
     throw std::runtime_error("objects.qld did not load back with its two charts");
@@ -104,6 +151,9 @@ void CheckReloaded(const TQelGrid& reloaded, const TQelGrid& grid) {
   const TQelOleContainer* stamp = reloaded.GetOleObject(QStringLiteral("PastedStamp"));
   if (!stamp || stamp->Object().Storage() != grid.GetOleObject(1)->Object().Storage())
     throw std::runtime_error("objects.qld did not load back with its pasted picture");
+  const TQelOleContainer* map = reloaded.GetOleObject(QStringLiteral("RegionsMap"));
+  if (!map || map->SourceDoc() != grid.GetOleObject(2)->SourceDoc())
+    throw std::runtime_error("objects.qld did not load back with its link to the map");
 }
 
 void WriteObjects(DemoContext& context) {
@@ -124,18 +174,22 @@ void WriteObjects(DemoContext& context) {
   const QTemporaryDir folder;
   AddNote(*grid, folder);
   AddPastedStamp(*grid);
+  TQelOleContainer* map = AddLinkedMap(*grid, context);
   grid->SetViewScale(150);
   Application()->ProcessMessages();
   SaveFormPicture(*form, context, QStringLiteral("objects.png"),
-                  QStringLiteral("a bar chart, a pie chart, an embedded file and a picture pasted as a "
-                                 "static object anchored to cells of a sales table, the grid at 150 %"));
+                  QStringLiteral("a bar chart, a pie chart, an embedded file, a picture pasted as a "
+                                 "static object and a linked picture file anchored to cells of a sales "
+                                 "table, the grid at 150 %"));
   WriteChartPicture(*bars, context);
   const QString qld = QStringLiteral("objects.qld");
   grid->SaveToFile(context.path(qld), true);
   TQelGrid reloaded(nullptr);
   reloaded.LoadFromFile(context.path(qld));
   CheckReloaded(reloaded, *grid);
-  context.wrote(qld, QStringLiteral("the sales table with its charts, embedded file and pasted picture as a grid document"));
+  context.wrote(qld, QStringLiteral("the sales table with its charts, embedded file, pasted picture and "
+                                    "linked map as a grid document"));
+  if (context.show) ShowObjects(*form, *grid, *map);
 }
 
 const DemoSection section(73, "Objects on cells", WriteObjects);

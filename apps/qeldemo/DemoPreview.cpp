@@ -44,11 +44,6 @@ void FillLedger(TQelGrid& Grid) {
 }
 
 void PreviewAndComposite(DemoContext& context) {
-  TPrinter& printer = *Printer();
-  const int pdf = static_cast<int>(printer.Printers().indexOf(QStringLiteral("QelLib PDF")));
-  if (pdf < 0) throw std::runtime_error("no PDF printer");
-  printer.SetPrinterIndex(pdf);
-
   TForm form(nullptr);
   form.SetBounds(40, 40, 520, 260);
   auto* invoice = new TQelGrid(&form);
@@ -62,6 +57,7 @@ void PreviewAndComposite(DemoContext& context) {
   TQelPrint invoicePrint(nullptr), ledgerPrint(nullptr);
   SetUpReport(invoicePrint, invoice, QStringLiteral("销售发票 Sales invoice"));
   SetUpReport(ledgerPrint, ledger, QStringLiteral("Ledger 2026"));
+  SelectPdfPrinter();
 
   invoicePrint.ModalPreview = false;
   invoicePrint.ShowReport();
@@ -76,8 +72,8 @@ void PreviewAndComposite(DemoContext& context) {
     break;
   }
 
-  printer.SetOutputFileName(context.path(QStringLiteral("composite.pdf")));
   TQelCompositePrint composite(nullptr);
+  SelectPdfPrinter(context.path(QStringLiteral("composite.pdf")));
   composite.ShowProgress = false;
   composite.DocumentName = QStringLiteral("QelLib invoice and ledger");
   composite.AddReport(&invoicePrint);

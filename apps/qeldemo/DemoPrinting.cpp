@@ -23,13 +23,8 @@ void PrintInvoice(DemoContext& context) {
   grid->SetParent(&form);
   grid->LoadFromFile(context.path(QStringLiteral("invoice.qld")));
 
-  TPrinter& printer = *Printer();
-  const int pdf = static_cast<int>(printer.Printers().indexOf(QStringLiteral("QelLib PDF")));
-  if (pdf < 0) throw std::runtime_error("no PDF printer");
-  printer.SetPrinterIndex(pdf);
-  printer.SetOutputFileName(context.path(QStringLiteral("invoice.pdf")));
-
   TQelPrint print(nullptr);
+  SelectPdfPrinter(context.path(QStringLiteral("invoice.pdf")));
   print.SetQelGrid(grid);
   print.SetPageSize(DMPAPER_A5);
   print.SetOrientation(poPrintLandscape);

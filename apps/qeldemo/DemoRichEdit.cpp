@@ -75,11 +75,7 @@ void FillDocument(TQelRichEdit& edit) {
 }
 
 void PrintRichEdit(TQelRichEdit& edit, DemoContext& context) {
-  TPrinter& printer = *Printer();
-  const int pdf = static_cast<int>(printer.Printers().indexOf(QStringLiteral("QelLib PDF")));
-  if (pdf < 0) throw std::runtime_error("no PDF printer");
-  printer.SetPrinterIndex(pdf);
-  printer.SetOutputFileName(context.path(QStringLiteral("richedit.pdf")));
+  SelectPdfPrinter(context.path(QStringLiteral("richedit.pdf")));
   edit.SetPageRect(TRect{72, 72, 720, 1050});  // three quarters of an inch of margin
   edit.Print(QStringLiteral("QelLib rich edit"));
   context.wrote(QStringLiteral("richedit.pdf"), QStringLiteral("the same text printed through the control's Print"));

@@ -26,6 +26,11 @@ using DemoFunction = std::function<void(DemoContext&)>;
 QImage SaveFormPicture(qel::TForm& form, DemoContext& context, const QString& fileName,
                      const QString& what);
 
+// Selects the PDF printer "QelLib PDF" writing into fileName (none: keeps the file named before).
+// A print component selects the system's default printer when it is made, so this comes after
+// the components of a job are made: the demo never sends its pages to a real print queue.
+void SelectPdfPrinter(const QString& fileName = QString());
+
 // Registers a section; sections run in ascending order of their key.
 struct DemoSection {
   DemoSection(int order, const char* title, DemoFunction run);

@@ -33,5 +33,21 @@ QByteArrayView TakeView(TRecordReader& In, QByteArrayView Whole, std::int32_t Co
                         const QString& What);
 std::int32_t TakeInt32(TRecordReader& In, const QString& What);
 
+// The folder of the document file that is loading, against which the links its objects store
+// relative to it are resolved; empty while a document of no file loads (such links are then
+// refused, never taken relative to the program's working folder).
+const QString& DocumentFolder();
+// Names the folder of the document file that loads while it lives.
+class TDocumentFolderScope {
+ public:
+  explicit TDocumentFolderScope(const QString& DocumentFile);
+  ~TDocumentFolderScope();
+  TDocumentFolderScope(const TDocumentFolderScope&) = delete;
+  TDocumentFolderScope& operator=(const TDocumentFolderScope&) = delete;
+
+ private:
+  QString outer_;
+};
+
 }  // namespace docread
 }  // namespace qel

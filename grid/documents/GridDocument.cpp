@@ -1,11 +1,13 @@
 #include "grid/documents/GridDocument.h"
 
+#include <QFileInfo>
 #include <QtEndian>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <type_traits>
+#include <utility>
 
 #include "foundation/QelObjList.h"
 #include "foundation/QelZLib.h"
@@ -51,6 +53,22 @@ std::int32_t TakeInt32(TRecordReader& In, const QString& What) {
   if (!In.TryInt32(value)) Damaged(QStringLiteral("it ends inside %1").arg(What));
   return value;
 }
+
+namespace {
+
+QString& LoadingFolder() {
+  static QString folder;
+  return folder;
+}
+
+}  // namespace
+
+const QString& DocumentFolder() { return LoadingFolder(); }
+
+TDocumentFolderScope::TDocumentFolderScope(const QString& DocumentFile)
+    : outer_(std::exchange(LoadingFolder(), QFileInfo(DocumentFile).absolutePath())) {}
+
+TDocumentFolderScope::~TDocumentFolderScope() { LoadingFolder() = outer_; }
 
 }  // namespace docread
 

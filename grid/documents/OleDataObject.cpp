@@ -36,7 +36,8 @@ const std::vector<FORMATETC>& OleFormatTable() {
 
 QByteArray ObjectDescriptor(const TOleObject& Object) {
   const QByteArray type = WideToUtf16Le(Object.UserType()) + QByteArray(2, '\0');
-  const QByteArray source(2, '\0');
+  // A link names its source; an embedded object has none.
+  const QByteArray source = WideToUtf16Le(Object.LinkPath()) + QByteArray(2, '\0');
   QByteArray bytes(DescriptorHeader, '\0');
   char* d = bytes.data();
   PutInt32(d, static_cast<std::int32_t>(DescriptorHeader + type.size() + source.size()));

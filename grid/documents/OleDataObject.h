@@ -9,14 +9,12 @@
 #include <vector>
 
 #include "platform/drawing/Graphics.h"
+#include "platform/windows/Messages.h"
 
 namespace qel {
 
 class TOleObject;
 
-using HRESULT = std::int32_t;
-constexpr HRESULT S_OK = 0, S_FALSE = 1;
-constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
 constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064u);
 constexpr HRESULT OLE_E_ADVISENOTSUPPORTED = static_cast<HRESULT>(0x80040003u);
 
@@ -39,7 +37,8 @@ TClipboardFormat CF_OBJECTDESCRIPTOR();
 const std::vector<FORMATETC>& OleFormatTable();
 
 // The object descriptor: 52 bytes of class, aspect (content), extent, position and status,
-// then the full user type name and an empty source, each as NUL-terminated UTF-16.
+// then the full user type name and the source (a link's source as it stores it, empty for an
+// embedded object), each as NUL-terminated UTF-16.
 QByteArray ObjectDescriptor(const TOleObject& Object);
 // The draw aspect a descriptor names; content when it is too short to name one.
 std::uint32_t DescriptorAspect(const QByteArray& Descriptor);

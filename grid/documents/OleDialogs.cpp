@@ -6,7 +6,6 @@
 #include "graphics/OleObject.h"
 #include "grid/documents/OleDataObject.h"
 #include "platform/core/Exceptions.h"
-#include "platform/core/Streams.h"
 #include "platform/drawing/Picture.h"
 #include "platform/services/Clipboard.h"
 
@@ -30,6 +29,13 @@ QString DescriptorTypeName(const QByteArray& Descriptor) {
   return name;
 }
 
+// The first file the clipboard names, as file managers put files there.
+QString ClipboardFile() {
+  const QStringList files = Clipboard()->Files();
+  if (files.isEmpty()) throw EOleError(QStringLiteral("The clipboard no longer names a file"));
+  return files.first();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -43,7 +49,9 @@ std::vector<TPasteOffer> ClipboardPasteOffers() {
                                                        : QStringLiteral("Embedded object: %1").arg(type)});
   }
   if (const QStringList files = Clipboard()->Files(); !files.isEmpty()) {
-    offers.push_back({pkPackage, QStringLiteral("Package: %1").arg(QFileInfo(files.first()).fileName())});
+    const QString name = QFileInfo(files.first()).fileName();
+    offers.push_back({pkPackage, QStringLiteral("Package: %1").arg(name)});
+    if (files.size() == 1) offers.push_back({pkLinkSource, QStringLiteral("Link Source: %1").arg(name)});
   }
   if (ClipboardHasPicture()) offers.push_back({pkPicture, QStringLiteral("Picture (static object)")});
   return offers;
@@ -53,13 +61,10 @@ std::unique_ptr<TOleObject> PastedObject(TPasteKind Kind) {
   switch (Kind) {
     case pkEmbeddedObject:
       return std::make_unique<TOleObject>(Clipboard()->GetBuffer(CF_EMBEDDEDOBJECT()));
-    case pkPackage: {
-      const QStringList files = Clipboard()->Files();
-      if (files.isEmpty()) throw EOleError(QStringLiteral("The clipboard no longer names a file"));
-      TMemoryStream data;
-      data.LoadFromFile(files.first());
-      return TOleObject::Package(files.first(), data.ToByteArray());
-    }
+    case pkPackage:
+      return TOleObject::PackageFile(ClipboardFile());
+    case pkLinkSource:
+      return TOleObject::LinkFile(ClipboardFile());
     case pkRichText:
     case pkPlainText:
       break;  // text is no object

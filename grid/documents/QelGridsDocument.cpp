@@ -403,6 +403,7 @@ void TCustomQelGrid::CaptureSettings(TGridSettings& S) {
 void TCustomQelGrid::LoadFromFile(const WideString& FileName) {
   if (!QFileInfo::exists(FileName)) return;
   TFileStream file(FileName, fmOpenRead | fmShareDenyNone);
+  const docread::TDocumentFolderScope folder(FileName);
   LoadFromStream(&file);
 }
 

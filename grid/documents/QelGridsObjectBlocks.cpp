@@ -108,6 +108,7 @@ void TCustomQelGrid::LoadOleBlock(QByteArrayView Payload) {
   TQelOleContainer* ole = InsertOleObjectByPos(block.OffsetX, block.OffsetY, block.Name, false);
   if (!ole) return;
   ole->Anchor.Fixed = block.Fixed;
+  ole->SetDocumentFolder(docread::DocumentFolder());
   TByteViewStream data(block.Data);
   ole->LoadFromStream(&data);
   ApplyStoredAnchor(ole->Anchor, block);

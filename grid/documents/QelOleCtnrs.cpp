@@ -1,9 +1,7 @@
 #include "grid/documents/QelOleCtnrs.h"
 
+#include <QDir>
 #include <QFileInfo>
-#include <QFileSystemWatcher>
-#include <QMimeDatabase>
-#include <QTimer>
 #include <QtEndian>
 #include <algorithm>
 #include <limits>
@@ -31,20 +29,26 @@
 
 namespace qel {
 
+const QString SLinkProperties = QStringLiteral("Link Properties");
+const QString SInvalidLinkSource =
+    QStringLiteral("Invalid link source: there is no such file, or it is not a plain file. The link stays as it was.");
+const QString SCannotBreakLink =
+    QStringLiteral("The link cannot be broken here: the object stays linked to its file.");
+
 namespace {
 
 const QString SInvalidStreamFormat = QStringLiteral("Invalid stream format");
 const QString SInvalidVerb = QStringLiteral("Invalid object verb");
 const QString SNoObjectServer =
     QStringLiteral("Objects can only be embedded from files here: there is no object server");
-const QString SNoLinkSource = QStringLiteral("Cannot link to \"%1\": there is no such file");
 const QString SBrokenLink = QStringLiteral("The link is broken: its file \"%1\" is missing");
+const QString SUnresolvedLink = QStringLiteral(
+    "The link's file \"%1\" is named relative to its document, whose folder is not known: it is not opened");
 const QString SConfirmOpenLink = QStringLiteral(
     "Open the linked file \"%1\" (%2) in the desktop's application for it?\n\n"
     "The document names this file: open it only if you trust where the document came from.");
 const QString SConfirmOpenLinkCaption = QStringLiteral("Open linked file");
 constexpr int LinkIconSize = 32;
-constexpr int LinkSettleTime = 200;  // milliseconds
 constexpr int HatchSpacing = 4;
 constexpr unsigned WatchInterval = 500;
 
@@ -60,12 +64,16 @@ std::unique_ptr<TPicture> LinkedPicture(const QString& Path) {
     picture->LoadFromFile(Path);
   } catch (const EQelError&) {
     return nullptr;
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // a picture too large to decode here
   }
   if (!picture->Graphic() || picture->Graphic()->Empty()) return nullptr;
   return picture;
 }
 
 [[noreturn]] void EmptyContainer() { throw EOleError(LoadResString(SEmptyContainer)); }
+
+void LinkMessageBox(const QString& Text) { Application()->MessageBox(nullptr, Text, SLinkProperties, MB_ICONSTOP); }
 
 // The aspect a header names: the icon for 4, else the content (an old-form header holds the
 // control's right and bottom edges there).
@@ -211,33 +219,64 @@ void TCustomOleContainer::SetObject(std::unique_ptr<TOleObject> Object, std::uin
   UpdateView();
 }
 
+QString TCustomOleContainer::LinkedFile() const {
+  const QString stored = object_->LinkPath();
+  if (QDir::isAbsolutePath(stored)) return QDir::cleanPath(stored);
+  if (documentFolder_.isEmpty()) return {};
+  return QDir::cleanPath(QDir(documentFolder_).absoluteFilePath(stored));
+}
+
 void TCustomOleContainer::FollowLink() {
-  linkWatch_.reset();
+  linkWatch_ = TFileWatch();
   linkPicture_.reset();
   if (!object_ || !object_->IsLink()) return;
-  const QString path = object_->LinkPath();
-  linkWatch_ = std::make_unique<QFileSystemWatcher>();
-  // The folder too: a file saved by writing a new one in its place leaves the file's watch.
-  linkWatch_->addPath(QFileInfo(path).path());
-  if (QFileInfo::exists(path)) linkWatch_->addPath(path);
-  // A change is told as it starts: the file is read again once the writer has had time to end.
-  const auto changed = [this] {
-    QTimer::singleShot(LinkSettleTime, linkWatch_.get(), [this] { LinkedFileChanged(); });
-  };
-  QObject::connect(linkWatch_.get(), &QFileSystemWatcher::fileChanged, changed);
-  QObject::connect(linkWatch_.get(), &QFileSystemWatcher::directoryChanged, changed);
+  const QString path = LinkedFile();
+  if (path.isEmpty()) return;
+  if (object_->LinkUpdateOptions() == OLEUPDATE_ALWAYS) linkWatch_ = TFileWatch(path, [this] { LinkedFileChanged(); });
   linkPicture_ = LinkedPicture(path);
+}
+
+void TCustomOleContainer::ReadLinkedFile() {
+  const QString path = LinkedFile();
+  linkPicture_ = path.isEmpty() ? nullptr : LinkedPicture(path);
+  UpdateView();
 }
 
 void TCustomOleContainer::LinkedFileChanged() {
   try {
-    const QString path = object_->LinkPath();
-    if (QFileInfo::exists(path) && !linkWatch_->files().contains(path)) linkWatch_->addPath(path);
-    linkPicture_ = LinkedPicture(path);
-    UpdateView();
-  } catch (const EQelError&) {
+    ReadLinkedFile();
+  } catch (...) {
     ApplicationHandleException(this);
   }
+}
+
+void TCustomOleContainer::SetDocumentFolder(const QString& Folder) {
+  if (documentFolder_ == Folder) return;
+  documentFolder_ = Folder;
+  if (!Linked() || QDir::isAbsolutePath(object_->LinkPath())) return;
+  FollowLink();
+  UpdateView();
+}
+
+// The new source keeps the object's extent, icon and update option.
+void TCustomOleContainer::SetLinkSource(const QString& FileName) {
+  if (!Linked()) throw EOleError(QStringLiteral("The object is not linked"));
+  const QString path = QDir::isAbsolutePath(FileName) || documentFolder_.isEmpty()
+                           ? FileName
+                           : QDir(documentFolder_).absoluteFilePath(FileName);
+  if (QDir::isRelativePath(path)) throw EOleError(SInvalidLinkSource);
+  ReEmbed(object_->WithLinkSource(path));
+}
+
+std::uint32_t TCustomOleContainer::LinkUpdateOptions() const {
+  return Linked() ? object_->LinkUpdateOptions() : OLEUPDATE_ALWAYS;
+}
+
+void TCustomOleContainer::SetLinkUpdateOptions(std::uint32_t Options) {
+  if (!Linked()) throw EOleError(QStringLiteral("The object is not linked"));
+  if (Options != OLEUPDATE_ALWAYS && Options != OLEUPDATE_ONCALL)
+    throw EOleError(QStringLiteral("Unknown link update option %1").arg(Options));
+  if (Options != LinkUpdateOptions()) ReEmbed(object_->WithLinkUpdateOptions(Options));
 }
 
 TSize TCustomOleContainer::LinkExtentPixels() const {
@@ -266,7 +305,7 @@ void TCustomOleContainer::InitObject() {
 void TCustomOleContainer::DestroyObject() {
   RemoveCopy();
   verbs_.clear();
-  linkWatch_.reset();
+  linkWatch_ = TFileWatch();
   linkPicture_.reset();
   if (object_) {
     object_.reset();
@@ -438,15 +477,18 @@ void TCustomOleContainer::Paste() {
 void TCustomOleContainer::CreateObject(const QString&, bool) { throw EOleError(SNoObjectServer); }
 
 void TCustomOleContainer::CreateLinkToFile(const QString& FileName, bool Iconic) {
-  if (!QFileInfo(FileName).isFile()) throw EOleError(SNoLinkSource.arg(FileName));
-  Embed(TOleObject::Link(FileName), Iconic);
+  Embed(TOleObject::LinkFile(FileName), Iconic);
 }
 
 bool TCustomOleContainer::InsertObjectDialog() {
-  TQelOpenDialog dialog(this);
-  if (!dialog.Execute()) return false;
-  CreateObjectFromFile(dialog.FileName(), false);
-  return true;
+  TfrmInsertObject dialog(nullptr, [this](const QString& FileName, bool Link, bool Iconic) {
+    if (Link) {
+      CreateLinkToFile(FileName, Iconic);
+    } else {
+      CreateObjectFromFile(FileName, Iconic);
+    }
+  });
+  return dialog.ShowModal() == mrOk;
 }
 
 bool TCustomOleContainer::PasteSpecialDialog() {
@@ -460,11 +502,15 @@ void TCustomOleContainer::PasteSpecial(TPasteKind Kind, bool Iconic) { Embed(Pas
 
 bool TCustomOleContainer::ObjectPropertiesDialog() {
   if (!object_) EmptyContainer();
-  TfrmObjectProperties dialog(nullptr, *object_, Name(), ObjectDataSize(), Iconic(),
+  TNewOleUILinkInfo linkInfo(this);
+  // The link page changes the object the dialog shows: it is shown a copy.
+  const TOleObject shown(object_->Storage());
+  TfrmObjectProperties dialog(nullptr, shown, Name(), ObjectDataSize(), Iconic(),
                               [this](bool Iconic, TBitmap* Icon) {
                                 if (Icon) SetIcon(*Icon);
                                 SetIconic(Iconic);
-                              });
+                              },
+                              Linked() ? &linkInfo : nullptr);
   return dialog.ShowModal() == mrOk;
 }
 
@@ -520,16 +566,16 @@ void TCustomOleContainer::DoVerb(int Verb) {
   }
 }
 
+// The question names the file the link leads to, and that file, judged by its name and kind
+// without reading it, is the one opened.
 void TCustomOleContainer::OpenLinkedFile() {
-  const QFileInfo file(object_->LinkPath());
-  if (!file.isFile()) throw EOleError(SBrokenLink.arg(file.filePath()));
-  if (TLinkService::IsRunnable(file.filePath()))
-    throw EOleError(QStringLiteral("The linked file \"%1\" is a program or a script: it is not opened, since "
-                                   "the desktop would run it").arg(file.fileName()));
-  const QString type = QMimeDatabase().mimeTypeForFile(file).comment();
-  if (!ConfirmOpen(file.fileName(), type, SConfirmOpenLink.arg(file.fileName(), type))) return;
+  const QString path = LinkedFile();
+  if (path.isEmpty()) throw EOleError(SUnresolvedLink.arg(object_->LinkPath()));
+  if (!QFileInfo::exists(path)) throw EOleError(SBrokenLink.arg(path));
   try {
-    LinkService().OpenLinkedFile(file.filePath());
+    const TLinkService::TJudgedFile file = TLinkService::JudgeLinkedFile(path);
+    if (!ConfirmOpen(file.Name, file.Type, SConfirmOpenLink.arg(file.Name, file.Type))) return;
+    LinkService().OpenLinkedFile(file);
   } catch (const ELinkError& e) {
     throw EOleError(e.Message());
   }
@@ -581,14 +627,17 @@ void TCustomOleContainer::WatchCopy() {
 }
 
 void TCustomOleContainer::UpdateObject() {
+  if (Linked()) return ReadLinkedFile();
   if (!copy_) return;
   if (std::unique_ptr<TOleObject> changed = copy_->Changed(*object_)) ReEmbed(std::move(changed));
 }
 
-// The changed object takes the place of the old one; the old picture goes with it.
+// The changed object takes the place of the old one; the old picture goes with it, and a link
+// follows its file as it now says.
 void TCustomOleContainer::ReEmbed(std::unique_ptr<TOleObject> Object) {
   Object->SetExtent(object_->Extent(DVASPECT_CONTENT));
   object_ = std::move(Object);
+  FollowLink();
   Changed();
   UpdateView();
 }
@@ -689,6 +738,7 @@ void TCustomOleContainer::SaveToFile(const QString& FileName) {
 
 void TCustomOleContainer::LoadFromFile(const QString& FileName) {
   TFileStream stream(FileName, fmOpenRead);
+  documentFolder_ = QFileInfo(FileName).absolutePath();
   LoadFromStream(&stream);
 }
 
@@ -706,5 +756,80 @@ void TCustomOleContainer::DefineProperties(TFiler* Filer) {
 void TCustomOleContainer::ReadData(TStream* Stream) { LoadFromStream(Stream); }
 
 void TCustomOleContainer::WriteData(TStream* Stream) { SaveToStream(Stream); }
+
+bool TNewOleUILinkInfo::Names(std::uintptr_t Link) const {
+  return Link == reinterpret_cast<std::uintptr_t>(container_) && container_->Linked();
+}
+
+std::uintptr_t TNewOleUILinkInfo::GetNextLink(std::uintptr_t Link) {
+  return Link == 0 && container_->Linked() ? reinterpret_cast<std::uintptr_t>(container_) : 0;
+}
+
+HRESULT TNewOleUILinkInfo::SetLinkUpdateOptions(std::uintptr_t Link, std::uint32_t Options) {
+  if (!Names(Link)) return E_FAIL;
+  try {
+    container_->SetLinkUpdateOptions(Options);
+  } catch (const EQelError&) {
+    return E_FAIL;
+  }
+  return S_OK;
+}
+
+HRESULT TNewOleUILinkInfo::GetLinkUpdateOptions(std::uintptr_t Link, std::uint32_t& Options) {
+  if (!Names(Link)) return E_FAIL;
+  Options = container_->LinkUpdateOptions();
+  return S_OK;
+}
+
+HRESULT TNewOleUILinkInfo::SetLinkSource(std::uintptr_t Link, const QString& DisplayName, std::uint32_t LenFileName,
+                                         std::uint32_t& Eaten, bool) {
+  Eaten = 0;
+  try {
+    if (!Names(Link)) throw EOleError(SInvalidLinkSource);
+    container_->SetLinkSource(DisplayName.left(static_cast<qsizetype>(LenFileName)));
+  } catch (const EQelError&) {
+    LinkMessageBox(SInvalidLinkSource);
+    return E_FAIL;
+  }
+  Eaten = LenFileName;
+  return S_OK;
+}
+
+HRESULT TNewOleUILinkInfo::GetLinkSource(std::uintptr_t Link, QString& DisplayName, std::uint32_t& LenFileName,
+                                         QString& FullLinkType, QString& ShortLinkType, bool& SourceAvailable) {
+  if (!Names(Link)) return E_FAIL;
+  DisplayName = container_->SourceDoc();
+  LenFileName = static_cast<std::uint32_t>(DisplayName.size());
+  FullLinkType = ShortLinkType = container_->Object().UserType();
+  SourceAvailable = QFileInfo(container_->LinkedFile()).isFile();
+  return S_OK;
+}
+
+HRESULT TNewOleUILinkInfo::OpenLinkSource(std::uintptr_t Link) {
+  if (!Names(Link)) return E_FAIL;
+  try {
+    container_->DoVerb(ovShow);
+  } catch (...) {
+    ApplicationHandleException(container_);
+  }
+  return S_OK;
+}
+
+HRESULT TNewOleUILinkInfo::UpdateLink(std::uintptr_t Link, bool, bool) {
+  if (!Names(Link)) return E_FAIL;
+  try {
+    container_->UpdateObject();
+  } catch (...) {
+    ApplicationHandleException(container_);
+  }
+  return S_OK;
+}
+
+HRESULT TNewOleUILinkInfo::CancelLink(std::uintptr_t) {
+  LinkMessageBox(SCannotBreakLink);
+  return E_NOTIMPL;
+}
+
+HRESULT TNewOleUILinkInfo::GetLastUpdate(std::uintptr_t, std::int64_t&) { return S_OK; }
 
 }  // namespace qel

@@ -16,9 +16,8 @@
 #include "grid/documents/OleDataObject.h"
 #include "grid/documents/OleDialogs.h"
 #include "graphics/OleObject.h"
+#include "platform/services/FileWatch.h"
 #include "platform/windows/Controls.h"
-
-class QFileSystemWatcher;
 
 namespace qel {
 
@@ -36,6 +35,11 @@ enum TSizeMode { smClip, smCenter, smScale, smStretch, smAutoSize };
 enum TAutoActivate { aaManual, aaGetFocus, aaDoubleClick };
 
 using TObjectMoveEvent = std::function<void(TCustomOleContainer* OleContainer, const TRect& Bounds)>;
+// The caption of the link page's message boxes, and what they tell: a source that cannot be
+// linked to, and that a link is not broken here.
+extern const QString SLinkProperties;
+extern const QString SInvalidLinkSource;
+extern const QString SCannotBreakLink;
 // Answers whether the copy of an object named FileName, of the kind that FileType describes,
 // may be opened in the desktop's application for it; Open starts false.
 using TConfirmOpenEvent =
@@ -126,21 +130,28 @@ class TCustomOleContainer : public TCustomControl {
   void CreateObject(const QString& ProgID, bool Iconic);
   // Links to the file: the object stores the file's path, not its bytes, and shows the file as
   // it is now: a picture file as its picture, any other as the desktop's icon for its type with
-  // its name. A change of the file on disk is shown at once; open opens the file itself. A
-  // missing file raises EOleError and keeps the present object.
+  // its name. A change of the file on disk is shown at once (a burst of writes once it ends),
+  // unless the link updates manually; open opens the file itself. Anything but a plain file
+  // raises EOleError and keeps the present object. A link that a document stores relative to
+  // itself is resolved against DocumentFolder; without one it is not followed, shown as its
+  // icon and not opened.
   void CreateLinkToFile(const QString& FileName, bool Iconic);
-  // Asks for a file through the open dialog and embeds it; true when an object was made.
+  // The insert-object dialog: a file, embedded as a copy or, with its link box checked, linked,
+  // as an icon when asked; true when an object was made. A file that cannot be embedded or
+  // linked to is told in a message box and keeps the present object.
   bool InsertObjectDialog();
   // Lists what the clipboard offers that a container can take (an embedded object, a file as
-  // a package, a picture as a static object) and embeds the form chosen, as an icon when asked;
-  // true when an object was made. Answers false at once when the clipboard offers none. Content
-  // that cannot be read is told in a message box and keeps the present object.
+  // a package or, when it names one file, a link to it, a picture as a static object) and puts
+  // in the form chosen, as an icon when asked; true when an object was made. Answers false at
+  // once when the clipboard offers none. Content that cannot be read is told in a message box
+  // and keeps the present object.
   bool PasteSpecialDialog();
   // Embeds the clipboard's content in the form given, as an icon when asked: what OK of the
   // paste-special dialog does. Content that cannot be read raises and keeps the present object.
   void PasteSpecial(TPasteKind Kind, bool Iconic);
   // Shows the object's type, size, name and aspect; OK draws it as content or as an icon, with
-  // the icon chosen through its Change Icon. Needs an object.
+  // the icon chosen through its Change Icon. A linked object's dialog has its link page, served
+  // by a TNewOleUILinkInfo. Needs an object.
   bool ObjectPropertiesDialog();
   // Chooses the object's icon (the desktop's icon for its type, or a picture from a file) and
   // label; OK stores the icon in the object's storage, so that it is saved and loaded with it,
@@ -166,7 +177,8 @@ class TCustomOleContainer : public TCustomControl {
   void UpdateVerbs();
   // Embeds the open copy's last state, removes the copy and ends the open state.
   void Close();
-  // Embeds the open copy now when it changed on disk.
+  // A link shows its file as it is now; an embedded object takes in the open copy now when it
+  // changed on disk.
   void UpdateObject();
 
   // The clipboard: Copy closes the object and puts its storage ("Embedded Object") and its
@@ -186,6 +198,13 @@ class TCustomOleContainer : public TCustomControl {
   // The ProgID of the object's class.
   QString OleClassName() const;
   bool Linked() const { return object_ && object_->IsLink(); }
+  // A linked object's source as it stores it (its file's path); empty for an embedded object.
+  QString SourceDoc() const { return Linked() ? object_->LinkPath() : QString(); }
+  // The folder of the document the object came from, against which a link it stores relative
+  // to the document is resolved; set by LoadFromFile and by the grid's loading of a document
+  // file. A change follows such a link anew.
+  const QString& DocumentFolder() const { return documentFolder_; }
+  void SetDocumentFolder(const QString& Folder);
   bool Modified() const { return modified_; }
   void SetModified(bool Value) { modified_ = Value; }
 
@@ -262,9 +281,20 @@ class TCustomOleContainer : public TCustomControl {
   void Embed(std::unique_ptr<TOleObject> Object, bool Iconic);
   bool ConfirmOpen(const QString& FileName, const QString& FileType, const QString& Question);
   void OpenLinkedFile();
-  // A link's file as it is now: watched for changes, its picture read when it is one.
+  // A link's file: its stored path, resolved against the document's folder when relative;
+  // empty when there is no folder to resolve it against.
+  QString LinkedFile() const;
+  // A link's file as it is now: its picture read when it is one, and, for a link that updates
+  // at once, watched for changes.
   void FollowLink();
+  void ReadLinkedFile();
+  // Told by the watch, from the event loop: nothing it raises goes further.
   void LinkedFileChanged();
+  // What the link page changes: the link's source (a plain file, else EOleError and the link
+  // stays) and how it updates.
+  void SetLinkSource(const QString& FileName);
+  std::uint32_t LinkUpdateOptions() const;
+  void SetLinkUpdateOptions(std::uint32_t Options);
   TSize LinkExtentPixels() const;
   void DrawObject(TCanvas& Canvas, const TRect& Rect, std::uint32_t Aspect) const;
 
@@ -287,9 +317,37 @@ class TCustomOleContainer : public TCustomControl {
   std::unique_ptr<TOleObjectCopy> copy_;
   TTimer* watch_ = nullptr;
   TPopupMenu* verbMenu_ = nullptr;
-  // A link's file: its watcher and, for a picture file, its picture.
-  std::unique_ptr<QFileSystemWatcher> linkWatch_;
+  // A link's file: its watch and, for a picture file, its picture.
+  TFileWatch linkWatch_;
   std::unique_ptr<TPicture> linkPicture_;
+  QString documentFolder_;
+
+  friend class TNewOleUILinkInfo;
+};
+
+// What the object-properties dialog asks of a linked object's container: its one link, named
+// by the container's identity. Failures of opening and updating go to the application's
+// exception handler; a source that cannot be linked to and a request to break the link are told
+// in the link message box (the application's box, caption SLinkProperties, stop icon).
+class TNewOleUILinkInfo : public IOleUILinkInfo {
+ public:
+  explicit TNewOleUILinkInfo(TCustomOleContainer* Container) : container_(Container) {}
+  std::uintptr_t GetNextLink(std::uintptr_t Link) override;
+  HRESULT SetLinkUpdateOptions(std::uintptr_t Link, std::uint32_t Options) override;
+  HRESULT GetLinkUpdateOptions(std::uintptr_t Link, std::uint32_t& Options) override;
+  HRESULT SetLinkSource(std::uintptr_t Link, const QString& DisplayName, std::uint32_t LenFileName,
+                        std::uint32_t& Eaten, bool ValidateSource) override;
+  HRESULT GetLinkSource(std::uintptr_t Link, QString& DisplayName, std::uint32_t& LenFileName, QString& FullLinkType,
+                        QString& ShortLinkType, bool& SourceAvailable) override;
+  HRESULT OpenLinkSource(std::uintptr_t Link) override;
+  HRESULT UpdateLink(std::uintptr_t Link, bool ErrorMessage, bool ErrorReconnect) override;
+  HRESULT CancelLink(std::uintptr_t Link) override;
+  HRESULT GetLastUpdate(std::uintptr_t Link, std::int64_t& LastUpdate) override;
+
+ private:
+  // Whether Link names the container's link.
+  bool Names(std::uintptr_t Link) const;
+  TCustomOleContainer* container_;
 };
 
 }  // namespace qel

@@ -1,5 +1,8 @@
 // Page set-up and print dialogs: the current printer as a dialog's choice and back, and Qt's
 // dialogs as the common dialog service's presenter for them.
+#include <cups/cups.h>
+
+#include <QByteArray>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -54,10 +57,26 @@ std::int16_t CodeOfSize(const QSizeF& Mm) {
   return DMPAPER_USER;
 }
 
+// Qt's printer and its dialogs ask the print server, on this thread and with no bound in time,
+// for the system's printers and their papers: a server that does not answer would hang them for
+// minutes. They need nothing of it (the printers and the papers are ours), so while they live Qt
+// is sent to a server that cannot be there, and finds none at once.
+class TPrintServerHiddenFromQt {
+ public:
+  TPrintServerHiddenFromQt() : server_(cupsServer()) { cupsSetServer("/dev/null/no-print-server"); }
+  ~TPrintServerHiddenFromQt() { cupsSetServer(server_.constData()); }
+  TPrintServerHiddenFromQt(const TPrintServerHiddenFromQt&) = delete;
+  TPrintServerHiddenFromQt& operator=(const TPrintServerHiddenFromQt&) = delete;
+
+ private:
+  const QByteArray server_;
+};
+
 // Qt's dialogs on a QPrinter that stands for the choice: paper, orientation and margins go in,
 // and what the user set comes out.
 TDialogAnswer AskPrinter(const TDialogRequest& Request) {
   const TPrinterChoice& in = Request.Printer;
+  const TPrintServerHiddenFromQt hidden;
   QPrinter printer(QPrinter::HighResolution);
   double w = in.PaperWidth / 10.0, h = in.PaperLength / 10.0;
   if (in.PaperSize != DMPAPER_USER) PaperCodeSize(in.PaperSize, w, h);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/printing/PrintServer.h"
+
 namespace qel {
 
 namespace {
@@ -51,34 +53,37 @@ const char* const SetElsewhere[] = {CUPS_COPIES, CUPS_MEDIA, "media-col", CUPS_O
                                     "output-bin-default", "job-account-id", "job-accounting-user-id",
                                     "job-password", "job-password-encryption"};
 
-// One destination of the CUPS server and its capabilities, freed at the end.
+// What a failure to read a queue's settings starts with.
+QString CannotAsk(const QString& Queue) { return QStringLiteral("Cannot ask the printer %1 for its settings").arg(Queue); }
+
+// One destination of the CUPS server and its capabilities, asked on the errand's connection;
+// whatever was asked is freed on every way out, a failure half-way through included.
 class TCupsDestination {
  public:
-  explicit TCupsDestination(const QString& Queue) {
-    dest_ = cupsGetNamedDest(CUPS_HTTP_DEFAULT, Queue.toUtf8().constData(), nullptr);
-    if (dest_) info_ = cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest_);
-    if (!dest_ || !info_)
-      throw EPrinter(QStringLiteral("Cannot ask the printer %1 for its settings: %2")
-                         .arg(Queue, QString::fromUtf8(cupsLastErrorString())));
+  TCupsDestination(TPrintServerConnection& Server, const QString& Queue)
+      : http_(Server.Http()), dests_(Server), dest_(dests_.Find(Queue)) {
+    const auto cannotAsk = [&](const QString& Reason) { return EPrinter(CannotAsk(Queue) + QStringLiteral(": ") + Reason); };
+    if (!dest_)
+      throw cannotAsk(cupsLastError() > IPP_STATUS_OK_CONFLICTING && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND
+                          ? QString::fromUtf8(cupsLastErrorString())
+                          : QStringLiteral("The printer or class does not exist."));
+    info_.reset(cupsCopyDestInfo(http_, dest_));
+    Server.CheckAnswered();
+    if (!info_) throw cannotAsk(QString::fromUtf8(cupsLastErrorString()));
+    Server.Answered();
   }
-  ~TCupsDestination() {
-    if (info_) cupsFreeDestInfo(info_);
-    if (dest_) cupsFreeDests(1, dest_);
-  }
-  TCupsDestination(const TCupsDestination&) = delete;
-  TCupsDestination& operator=(const TCupsDestination&) = delete;
 
   ipp_attribute_t* Supported(const char* Name) const {
-    return cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest_, info_, Name);
+    return cupsFindDestSupported(http_, dest_, info_.get(), Name);
   }
   // The value the queue prints with when the job names none.
   QString Default(const char* Name) const {
     if (const char* own = cupsGetOption(Name, dest_->num_options, dest_->options)) return QString::fromUtf8(own);
-    ipp_attribute_t* attribute = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest_, info_, Name);
+    ipp_attribute_t* attribute = cupsFindDestDefault(http_, dest_, info_.get(), Name);
     return attribute ? ValueText(attribute, 0) : QString();
   }
   QString OptionCaption(const char* Name) const {
-    const char* text = cupsLocalizeDestOption(CUPS_HTTP_DEFAULT, dest_, info_, Name);
+    const char* text = cupsLocalizeDestOption(http_, dest_, info_.get(), Name);
     return text ? QString::fromUtf8(text) : QString::fromUtf8(Name);
   }
   QString ValueCaption(const char* Name, ipp_attribute_t* Attribute, int Index) const {
@@ -87,7 +92,7 @@ class TCupsDestination {
       value = QString::fromUtf8(ippEnumString(Name, ippGetInteger(Attribute, Index)));
     // Without a translation CUPS answers the value it was given: it must outlive the answer.
     const QByteArray given = value.toUtf8();
-    const char* text = cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest_, info_, Name, given.constData());
+    const char* text = cupsLocalizeDestValue(http_, dest_, info_.get(), Name, given.constData());
     return text ? QString::fromUtf8(text) : value;
   }
   // The options among Chosen that the driver cannot print together with the option Name set to
@@ -99,7 +104,7 @@ class TCupsDestination {
       count = cupsAddOption(name.toUtf8().constData(), value.toUtf8().constData(), count, &options);
     cups_option_t *conflicts = nullptr, *resolved = nullptr;
     int conflictCount = 0, resolvedCount = 0;
-    const int found = cupsCopyDestConflicts(CUPS_HTTP_DEFAULT, dest_, info_, count, options,
+    const int found = cupsCopyDestConflicts(http_, dest_, info_.get(), count, options,
                                             Name.toUtf8().constData(), Value.toUtf8().constData(),
                                             &conflictCount, &conflicts, &resolvedCount, &resolved);
     QStringList names;
@@ -136,8 +141,13 @@ class TCupsDestination {
   }
 
  private:
-  cups_dest_t* dest_ = nullptr;
-  cups_dinfo_t* info_ = nullptr;
+  struct TFreeInfo {
+    void operator()(cups_dinfo_t* Info) const { cupsFreeDestInfo(Info); }
+  };
+  http_t* http_;
+  const TPrintDestinations dests_;
+  cups_dest_t* const dest_;
+  std::unique_ptr<cups_dinfo_t, TFreeInfo> info_;
 };
 
 // The names of the settings the queue shows, the standard ones first.
@@ -154,8 +164,7 @@ QStringList CupsOptionNames(const TCupsDestination& Destination) {
   return names;
 }
 
-TPrinterOptions CupsOptions(const TPrinterInfo& Printer, const TDeviceMode& Mode) {
-  const TCupsDestination destination(Printer.Name);
+TPrinterOptions CupsOptions(const TCupsDestination& destination, const TDeviceMode& Mode) {
   TPrinterOptions options;
   for (const QString& name : CupsOptionNames(destination)) {
     const QByteArray key = name.toUtf8();
@@ -177,21 +186,8 @@ TPrinterOptions CupsOptions(const TPrinterInfo& Printer, const TDeviceMode& Mode
   return options;
 }
 
-// The standard name of the device mode's paper ("iso_a4_210x297mm"); empty for a paper without
-// a size.
-QString MediaName(const TDeviceMode& Mode) {
-  double width = 0, height = 0;
-  if (!PaperCodeSize(Mode.dmPaperSize, width, height)) {
-    width = Mode.dmPaperWidth / 10.0;
-    height = Mode.dmPaperLength / 10.0;
-  }
-  if (!(width > 0 && height > 0)) return {};
-  const pwg_media_t* media = pwgMediaForSize(static_cast<int>(width * 100), static_cast<int>(height * 100));
-  return media && media->pwg ? QString::fromLatin1(media->pwg) : QString();
-}
-
-TDeviceMode WithCupsOptions(const TPrinterInfo& Printer, const TPrinterOptions& Options, TDeviceMode Mode) {
-  const TCupsDestination destination(Printer.Name);
+TDeviceMode WithCupsOptions(const TCupsDestination& destination, const TPrinterInfo& Printer,
+                            const TPrinterOptions& Options, TDeviceMode Mode) {
   std::map<QString, QString> chosen;
   for (const TPrinterOption& option : Options) chosen[option.Name] = option.Value;
   // The job's paper counts too: a paper source may not take it.
@@ -217,7 +213,10 @@ TDeviceMode WithCupsOptions(const TPrinterInfo& Printer, const TPrinterOptions& 
 }  // namespace
 
 TPrinterOptions PrinterOptions(const TPrinterInfo& Printer, const TDeviceMode& Mode) {
-  return Printer.Kind == pkPdf ? PdfOptions(Printer, Mode) : CupsOptions(Printer, Mode);
+  if (Printer.Kind == pkPdf) return PdfOptions(Printer, Mode);
+  return AskPrintServer<TPrinterOptions>(CannotAsk(Printer.Name), [Printer, Mode](TPrintServerConnection& Server) {
+    return CupsOptions(TCupsDestination(Server, Printer.Name), Mode);
+  });
 }
 
 TDeviceMode WithPrinterOptions(const TPrinterInfo& Printer, const TPrinterOptions& Options,
@@ -225,7 +224,10 @@ TDeviceMode WithPrinterOptions(const TPrinterInfo& Printer, const TPrinterOption
   for (const TPrinterOption& option : Options)
     if (!option.Values.contains(option.Value))
       throw EPrinter(QStringLiteral("The printer %1 offers no %2 \"%3\"").arg(Printer.Name, option.Caption, option.Value));
-  if (Printer.Kind != pkPdf) return WithCupsOptions(Printer, Options, Mode);
+  if (Printer.Kind != pkPdf)
+    return AskPrintServer<TDeviceMode>(CannotAsk(Printer.Name), [Printer, Options, Mode](TPrintServerConnection& Server) {
+      return WithCupsOptions(TCupsDestination(Server, Printer.Name), Printer, Options, Mode);
+    });
   TDeviceMode result = Mode;
   for (const TPrinterOption& option : Options) ApplyPdfOption(option, result);
   return result;

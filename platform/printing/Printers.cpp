@@ -7,9 +7,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
-#include <QPrintEngine>
-#include <QPrinterInfo>
+#include <QTemporaryDir>
 #include <array>
 #include <cstdlib>
 #include <cmath>
@@ -17,6 +15,7 @@
 #include "platform/controls/CommonDialogs.h"
 #include "platform/core/Files.h"
 #include "platform/printing/PrintDialogs.h"
+#include "platform/printing/PrintServer.h"
 #include "platform/printing/PrinterCanvas.h"
 #include "platform/windows/Clock.h"
 
@@ -82,22 +81,23 @@ QString NumberedFileName(const QString& FileName, int Number) {
   return info.dir().filePath(info.completeBaseName() + QStringLiteral("-%1").arg(Number) + suffix);
 }
 
-// The driver's own settings go to the print queue as CUPS options: Qt's CUPS print engine
-// takes them as a list of names and values under its private property key.
-void PassDriverOptions(QPrinter& Job, const std::map<QString, QString>& Options) {
-  if (Options.empty()) return;
-  constexpr auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-  QStringList pairs = Job.printEngine()->property(CupsOptionsKey).toStringList();
-  for (const auto& [name, value] : Options) pairs << name << value;
-  Job.printEngine()->setProperty(CupsOptionsKey, pairs);
+// A print queue's document, in the job's own folder.
+const QString SpoolName = QStringLiteral("document.pdf");
+
+// What a job tells its print queue besides the document: the paper and the driver's own
+// settings.
+std::map<QString, QString> JobOptions(const TDeviceMode& Mode) {
+  std::map<QString, QString> options = Mode.DriverOptions;
+  if (const QString media = MediaName(Mode); !media.isEmpty()) options.emplace(QStringLiteral("media"), media);
+  return options;
 }
 
 std::vector<TPrinterInfo> SystemPrinters() {
   std::vector<TPrinterInfo> list;
   if (!IsTestMode()) {
-    for (const QPrinterInfo& info : QPrinterInfo::availablePrinters()) {
+    for (const QString& queue : PrintQueues()) {
       TPrinterInfo entry;
-      entry.Name = info.printerName();
+      entry.Name = queue;
       entry.Kind = pkSystem;
       entry.Dpi = 300;
       list.push_back(entry);
@@ -139,20 +139,22 @@ TPrinterInfo PdfPrinterInfo(const QString& Name, int Dpi) {
   return info;
 }
 
-// The open document: the device it draws on and the painter of its current page. A PDF goes
-// into a replacement of its target file, which becomes the target only when the document
-// ends whole.
+// The open document: the PDF it draws on and the painter of its current page. A PDF printer's
+// document goes into a replacement of its target file, which becomes the target only when the
+// document ends whole; a print queue's goes into a file of its own folder, which goes to the
+// queue when the document ends whole.
 struct TPrinter::Job {
+  std::unique_ptr<QTemporaryDir> spool;      // a print queue's
   std::unique_ptr<TFileReplacement> output;  // outlives the writer that writes into it
   std::unique_ptr<QPdfWriter> pdf;
-  std::unique_ptr<QPrinter> system;
   QPainter painter;
-  QString target;  // the PDF file the document becomes at EndDoc
-  QPagedPaintDevice* Device() const {
-    return pdf ? static_cast<QPagedPaintDevice*>(pdf.get()) : system.get();
-  }
+  QString target;  // the PDF file a PDF printer's document becomes at EndDoc
+  QString queue;   // the print queue the document goes to at EndDoc
+  QPagedPaintDevice* Device() const { return pdf.get(); }
   // Hands the pages written so far to the file; raises EPrinter when a write failed.
   void CheckOutput() const;
+  // Puts the whole document where it goes; raises EPrinter when it cannot.
+  void Deliver(const QString& Title, const TDeviceMode& Mode) const;
 };
 
 void TPrinter::Job::CheckOutput() const {
@@ -164,14 +166,23 @@ void TPrinter::Job::CheckOutput() const {
   }
 }
 
+void TPrinter::Job::Deliver(const QString& Title, const TDeviceMode& Mode) const {
+  try {
+    output->Commit();
+  } catch (const EStreamError& error) {
+    throw EPrinter(error.Message());
+  }
+  if (spool) SendToPrintQueue(queue, spool->filePath(SpoolName), Title, JobOptions(Mode));
+}
+
 namespace {
 
 // Qt's PDF writer compresses each page through two fresh buffers of ten megabytes. Left to
 // itself, the allocator maps them from the system and gives them back at every page, so that
-// each page pays for mapping them and for faulting in every part it writes anew. A block larger than both, taken and
-// freed once, raises the allocator's own thresholds (its dynamic mapping and trimming limits)
-// so that the two buffers come from the heap and stay there from one page to the next. An
-// application that fixed those limits itself keeps them.
+// each page pays for mapping them and for faulting in every part it writes anew. A block
+// larger than both, taken and freed once, raises the allocator's own thresholds (its dynamic
+// mapping and trimming limits) so that the two buffers come from the heap and stay there from
+// one page to the next. An application that fixed those limits itself keeps them.
 void KeepPageBuffersAllocated() {
   static const bool done = [] {
     // Held through a volatile pointer: the compiler may not drop the pair as unused.
@@ -309,27 +320,28 @@ void TPrinter::BeginDoc() {
   SetPageOf(info);
   const int dpi = PrintResolution(*info, applied_);
   auto job = std::make_unique<Job>();
+  QString file, title = documentTitle_;
   if (info->Kind == pkPdf) {
-    job->target = NextFileName();
-    if (!job->target.isEmpty()) {
-      try {
-        job->output = std::make_unique<TFileReplacement>(job->target);
-      } catch (const EStreamError& error) {
-        throw EPrinter(QStringLiteral("Cannot start printing on %1. %2").arg(info->Name, error.Message()));
-      }
-      job->pdf = std::make_unique<QPdfWriter>(job->output->Device());
-      job->pdf->setResolution(dpi);
-      job->pdf->setTitle(documentTitle_.isEmpty() ? QFileInfo(job->target).fileName() : documentTitle_);
-      job->pdf->setCreator(QStringLiteral("QelLib"));
-    }
+    file = job->target = NextFileName();
+    if (title.isEmpty()) title = QFileInfo(file).fileName();
   } else {
-    job->system = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    job->system->setPrinterName(info->Name);
-    job->system->setResolution(dpi);
-    job->system->setColorMode(applied_.dmColor == DMCOLOR_MONOCHROME ? QPrinter::GrayScale : QPrinter::Color);
-    PassDriverOptions(*job->system, applied_.DriverOptions);
-    job->system->setDocName(title_);
-    job->system->setFullPage(true);
+    job->spool = std::make_unique<QTemporaryDir>();
+    if (!job->spool->isValid())
+      throw EPrinter(QStringLiteral("Cannot start printing on %1. %2").arg(info->Name, job->spool->errorString()));
+    file = job->spool->filePath(SpoolName);
+    job->queue = info->Name;
+    if (title.isEmpty()) title = title_;
+  }
+  if (!file.isEmpty()) {
+    try {
+      job->output = std::make_unique<TFileReplacement>(file);
+    } catch (const EStreamError& error) {
+      throw EPrinter(QStringLiteral("Cannot start printing on %1. %2").arg(info->Name, error.Message()));
+    }
+    job->pdf = std::make_unique<QPdfWriter>(job->output->Device());
+    job->pdf->setResolution(dpi);
+    job->pdf->setTitle(title);
+    job->pdf->setCreator(QStringLiteral("QelLib"));
   }
   if (QPagedPaintDevice* device = job->Device()) {
     KeepPageBuffersAllocated();
@@ -344,7 +356,7 @@ void TPrinter::BeginDoc() {
   pageNumber_ = 1;
   lastFileName_.clear();
   canvas_->SetPainter(job_->Device() ? &job_->painter : nullptr);
-  canvas_->SetMonochrome(info->Kind == pkPdf && applied_.dmColor == DMCOLOR_MONOCHROME);
+  canvas_->SetMonochrome(applied_.dmColor == DMCOLOR_MONOCHROME);
   Log(pjBeginDoc);
 }
 
@@ -378,11 +390,11 @@ void TPrinter::EndDoc() {
   }
   if (job_->output) {
     try {
-      job_->output->Commit();
-    } catch (const EStreamError& error) {
+      job_->Deliver(title_, applied_);
+    } catch (const EPrinter&) {
       aborted_ = true;
       DropJob(pjAbort);
-      throw EPrinter(error.Message());
+      throw;
     }
     lastFileName_ = job_->target;
   }
@@ -397,7 +409,6 @@ void TPrinter::DropJob(TPrintJobEvent Event) {
 
 void TPrinter::Abort() {
   if (!printing_) return;
-  if (job_->system) job_->system->abort();
   EndJob();
   aborted_ = true;
   DropJob(pjAbort);

@@ -3,7 +3,8 @@
 // the print job (BeginDoc, NewPage, EndDoc, Abort) drawn on a canvas in printer pixels.
 //
 // Two kinds of printer sit in the list: PDF printers, which write each document into a PDF file
-// (vector drawing, text kept as text), and the system's print queues. Applications get the
+// (vector drawing, text kept as text), and the system's print queues, which get the same PDF as
+// a job of their CUPS server (platform/printing/PrintServer.h). Applications get the
 // system's queues followed by one PDF printer, "QelLib PDF"; tests set the list themselves
 // (SetPrinterList), an empty list standing for a machine without any printer.
 //
@@ -146,8 +147,10 @@ class TPrinter {
   // that cannot be created (naming the file and the reason); NewPage and EndDoc raise EPrinter
   // when no document is open. A PDF is written beside its file and replaces it only at EndDoc:
   // a write that fails (a full disk) raises EPrinter from the NewPage or EndDoc that finds it,
-  // the document is dropped and an existing file stays as it was. Abort drops the document: a
-  // PDF printer leaves no file and an existing one untouched.
+  // the document is dropped and an existing file stays as it was. A print queue's document goes
+  // to the queue at EndDoc, which raises EPrinter, dropping it, when the server refuses the job
+  // or does not answer within seconds. Abort drops the document: a PDF printer leaves no file
+  // and an existing one untouched, a print queue gets nothing.
   void BeginDoc();
   void NewPage();
   void EndDoc();

@@ -29,6 +29,7 @@
 #include "platform/richtext/RtfWriter.h"
 #include "platform/services/Clipboard.h"
 #include "platform/windows/FormatRect.h"
+#include "platform/windows/WinApi.h"
 
 namespace qel {
 
@@ -621,7 +622,10 @@ void TRichEditStrings::LoadFromStream(TStream* Stream) {
     if (owner_.plainText_ && selection) owner_.ReplaceSelection(TextOfDocument(loaded));
     else if (owner_.plainText_) owner_.LoadPlain(TextOfDocument(loaded));
     else if (selection) owner_.InsertDocument(loaded, UID_UNKNOWN);
-    else owner_.ContentChanged();
+    else {
+      owner_.DeferLayout();
+      owner_.ContentChanged();
+    }
   }
   if (!selection) owner_.ResetHistory();
   owner_.SetSelection(0, 0);
@@ -691,7 +695,7 @@ TCustomRichEdit::TCustomRichEdit(TComponent* AOwner)
 TCustomRichEdit::~TCustomRichEdit() = default;
 
 void TCustomRichEdit::Edit(const std::function<void()>& change, int Action) {
-  history_->Record(change, Action);
+  history_->Record(change, Action, *cursor_);
   ContentChanged();
 }
 
@@ -1360,24 +1364,69 @@ int LineLength(const QTextDocument& document, const std::vector<int>& starts, in
 }
 }  // namespace
 
+namespace {
+constexpr std::uintptr_t kLayoutTimer = 1;
+// A read text's layout goes on this long after its first part was shown.
+constexpr UINT kLayoutDelay = 10;
+}  // namespace
+
+void TCustomRichEdit::DeferLayout() { layoutDeferred_ = true; }
+
+void TCustomRichEdit::FinishLayout() {
+  if (!layoutDeferred_) return;
+  layoutDeferred_ = false;
+  if (HandleAllocated()) KillTimer(Handle(), kLayoutTimer);
+  UpdateScrollRange();
+}
+
+int TCustomRichEdit::EstimatedHeight() const {
+  // The paragraphs are laid out from the first: the last laid out is found by halving.
+  int laid = 0, unlaid = document_->blockCount();
+  while (unlaid - laid > 1) {
+    const int middle = laid + (unlaid - laid) / 2;
+    (document_->findBlockByNumber(middle).layout()->lineCount() > 0 ? laid : unlaid) = middle;
+  }
+  const QTextBlock last = document_->findBlockByNumber(laid);
+  const double bottom = document_->documentLayout()->blockBoundingRect(last).bottom();
+  const double laidShare = double(last.position() + last.length()) / std::max(document_->characterCount(), 1);
+  return int(std::ceil(bottom / std::max(laidShare, 0.001)));
+}
+
 void TCustomRichEdit::UpdateScrollRange() {
   if (!HandleAllocated() || updatingScroll_) return;
+  LayoutForWindow();
+  const QTextLayout* lastLayout = document_->lastBlock().layout();
+  if (layoutDeferred_ && !(lastLayout && lastLayout->lineCount() > 0) && !WantsResizeRequests()) {
+    // What shows is laid out (painting lays out as far as it draws): at least as far as the
+    // text is scrolled, so that the estimate keeps the position.
+    const int shown = ScrollBarValues(SB_VERT).Pos() + ClientHeight();
+    document_->documentLayout()->hitTest(QPointF(0, shown), Qt::FuzzyHit);
+    SetScrollRange(EstimatedHeight());
+    SetTimer(Handle(), kLayoutTimer, kLayoutDelay, nullptr);
+    return;
+  }
+  layoutDeferred_ = false;
+  const int height = MeasureRichHeight(*document_, TextArea().Width(), wordWrap_);
+  // The range also holds an empty last line, which the text's height leaves out: the caret may
+  // stand there.
+  SetScrollRange(std::max(height, int(std::ceil(document_->documentLayout()->documentSize().height()))));
+  if (height != requestedHeight_) RequestResize(height);
+}
+
+void TCustomRichEdit::SetScrollRange(int Height) {
   updatingScroll_ = true;
   SCROLLINFO info;
   info.fMask = SIF_RANGE | SIF_PAGE;
   info.nMin = 0;
-  const int height = MeasureRichHeight(*document_, TextArea().Width(), wordWrap_);
-  // The range also holds an empty last line, which the text's height leaves out: the caret may
-  // stand there.
-  info.nMax = std::max(height, int(std::ceil(document_->documentLayout()->documentSize().height())));
+  info.nMax = Height;
   info.nPage = UINT(std::max(ClientHeight(), 0));
   ScrollBarValues(SB_VERT).Set(info);
   ScrollBarsChanged();
   updatingScroll_ = false;
-  if (height != requestedHeight_) RequestResize(height);
 }
 
 void TCustomRichEdit::ScrollTo(int Position) {
+  FinishLayout();  // the range is the whole text's
   TScrollBarValues& bar = ScrollBarValues(SB_VERT);
   if (bar.SetPos(Position) == bar.Pos()) return;
   ScrollBarsChanged();
@@ -1402,6 +1451,7 @@ void TCustomRichEdit::ScrollCaret() {
 }
 
 void TCustomRichEdit::Scrolled(int Code) {
+  FinishLayout();  // the bar's range and page are the whole text's
   const int line = int(std::ceil(QFontMetricsF(defaultFormat_->font()).lineSpacing()));
   const int page = std::max(TextArea().Height() - line, line);
   TScrollBarValues& bar = ScrollBarValues(SB_VERT);
@@ -1848,6 +1898,10 @@ void TCustomRichEdit::Dispatch(TMessage& Message) {
     case WM_SIZE:
       TCustomControl::Dispatch(Message);
       UpdateScrollRange();
+      return;
+    case WM_TIMER:
+      if (Message.WParam == kLayoutTimer) FinishLayout();
+      else TCustomControl::Dispatch(Message);
       return;
     case WM_GETDLGCODE:
       Message.Result = DLGC_WANTARROWS;  // arrows move the caret; Tab still moves the focus

@@ -298,6 +298,9 @@ class TCustomRichEdit : public TCustomControl {
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   virtual void Change();
   virtual void SelectionChange();
+  // Whether the height all of the text needs is asked for (EN_REQUESTRESIZE has a listener):
+  // the text is then laid out whole at once after every change.
+  virtual bool WantsResizeRequests() const { return false; }
 
  private:
   friend class TRichEditStrings;
@@ -357,7 +360,14 @@ class TCustomRichEdit : public TCustomControl {
   void NotifyParent(WORD Code);
   void ClipboardMessage(UINT Msg);
   void LayoutForWindow();
+  // A text just read is laid out from its start only as far as it shows; the rest a moment
+  // later (a timer), or at once when something needs all of it (scrolling, a resize request).
+  void DeferLayout();
+  void FinishLayout();
+  // The height of the paragraphs laid out so far, stretched over all of the text in proportion.
+  int EstimatedHeight() const;
   void UpdateScrollRange();
+  void SetScrollRange(int Height);
   // Scrolls the text to Position (document pixels from the top), as far as the range allows.
   void ScrollTo(int Position);
   // Scrolls the least that shows the caret's whole line (EM_SCROLLCARET).
@@ -389,6 +399,7 @@ class TCustomRichEdit : public TCustomControl {
   int maxLength_ = 0;
   std::optional<TRect> formatRect_;  // set by EM_SETRECT
   bool updatingScroll_ = false;
+  bool layoutDeferred_ = false;
   bool modified_ = false;
   bool autoURLDetect_ = true;
   int undoLimit_ = 100;

@@ -10,6 +10,7 @@
 #include <QTextCharFormat>
 #include <QTextDocumentFragment>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,8 @@ class TRichUndoHistory {
   TRichUndoHistory& operator=(const TRichUndoHistory&) = delete;
 
   // Makes Change as a step named Name, or as part of the step before when the document joins it.
-  void Record(const std::function<void()>& Change, int Name);
+  // Caret is the person's selection: forgetting old steps leaves it as the change left it.
+  void Record(const std::function<void()>& Change, int Name, QTextCursor& Caret);
   bool CanUndo() const { return int(undo_.size()) > dropped_; }
   bool CanRedo() const;
   // The names of the steps the next undo and redo take back; None when there is none.
@@ -54,6 +56,9 @@ class TRichUndoHistory {
     int mark = 0;  // the document's undo commands before the step
     int end = 0;   // and with it, once it was undone
     TSpan span;
+    // Where undoing and redoing the step as first made leave the caret (-1: where it was).
+    // Kept for a step made again, whose own commands would leave it elsewhere.
+    std::optional<int> undoCaret, redoCaret;
   };
   // What a step left: the characters of its span and the formats of their paragraphs.
   struct TResult {
@@ -65,9 +70,11 @@ class TRichUndoHistory {
   // Undoes or redoes the document's own steps until it holds Mark commands.
   void UndoTo(int Mark, QTextCursor* Cursor = nullptr);
   void RedoTo(int Mark, QTextCursor* Cursor = nullptr);
+  // Where Move (an UndoTo or RedoTo) puts a cursor: a position, or -1 when it leaves it.
+  int CaretAfter(const std::function<void(QTextCursor*)>& Move);
   TResult ResultOf(const TSpan& Span) const;
   void Apply(const TResult& Result);
-  void ForgetDroppedSteps();
+  void ForgetDroppedSteps(QTextCursor& Caret);
 
   QTextDocument& document_;
   QMetaObject::Connection watch_;

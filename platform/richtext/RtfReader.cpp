@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QHashFunctions>
 #include <QImage>
 #include <QImageReader>
 #include <QSet>
@@ -13,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -67,6 +69,14 @@ struct CharProps {
   int doubleByteHalfPoints = 0;
   int doubleByteBold = -1;
   bool operator==(const CharProps&) const = default;
+};
+
+struct CharPropsHash {
+  std::size_t operator()(const CharProps& c) const {
+    return qHashMulti(0, c.font, c.halfPoints, c.bold, c.italic, c.underline, c.strikeOut, c.offset, c.protect,
+                      c.hidden, c.link, c.disabled, c.revAuthor, c.color, c.back, int(c.vertical), c.doubleByte,
+                      c.doubleByteHalfPoints, c.doubleByteBold);
+  }
 };
 
 struct ParaProps {
@@ -153,7 +163,7 @@ bool IsSkippedDestination(const QByteArray& word) {
       "stylesheet", "info",     "header",      "headerl",   "headerr",  "headerf",  "footer",
       "footerl",    "footerr",  "footerf",     "footnote",  "annotation", "fldinst", "xe",
       "tc",         "rxe",      "listtable",   "listoverridetable", "revtbl", "rsidtbl",
-      "generator",  "pntext",   "pntxta",      "pntxtb",    "pn",       "themedata",
+      "generator",  "pntext",   "pntxta",      "pntxtb",    "pn",       "listtext", "themedata",
       "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "nonshppict", "objdata",
       "template",   "filetbl",  "private",     "userprops", "docvar",   "bkmkstart", "bkmkend",
   };
@@ -196,7 +206,10 @@ class Reader {
   void FinishObject();
   bool SpendPixels(QSize pixels);
   int CodePageOf(const CharProps& chars) const;
-  QTextCharFormat CharFormat(const CharProps& chars) const;
+  // The format of runs with these properties; a document's runs share a few formats, each made
+  // once.
+  const QTextCharFormat& CharFormat(const CharProps& chars) const;
+  QTextCharFormat MakeCharFormat(const CharProps& chars) const;
   static QTextBlockFormat BlockFormat(const ParaProps& para, int TableEffects);
 
   const QByteArray& in_;
@@ -229,6 +242,7 @@ class Reader {
   // A deque: a large document holds tens of thousands of pieces, which a vector would move
   // again each time it grew.
   std::deque<Piece> pieces_;
+  mutable std::unordered_map<CharProps, QTextCharFormat, CharPropsHash> charFormats_;
 };
 
 void Reader::Parse() {
@@ -782,7 +796,13 @@ bool Reader::SpendPixels(QSize pixels) {
   return true;
 }
 
-QTextCharFormat Reader::CharFormat(const CharProps& chars) const {
+const QTextCharFormat& Reader::CharFormat(const CharProps& chars) const {
+  auto known = charFormats_.find(chars);
+  if (known == charFormats_.end()) known = charFormats_.emplace(chars, MakeCharFormat(chars)).first;
+  return known->second;
+}
+
+QTextCharFormat Reader::MakeCharFormat(const CharProps& chars) const {
   QTextCharFormat format;
   const auto font = fonts_.find(chars.font < 0 ? defaultFont_ : chars.font);
   if (font != fonts_.end()) {
@@ -843,6 +863,11 @@ QTextBlockFormat Reader::BlockFormat(const ParaProps& para, int TableEffects) {
 }
 
 void Reader::Apply(QTextDocument& document) const {
+  // The layout rests while the pieces go in (a document of no page size is not laid out); given
+  // its size back, the whole document is laid out from its start only as far as it is asked
+  // (painting asks for what shows), as a document that changed whole is.
+  const QSizeF pageSize = document.pageSize();
+  document.setPageSize(QSizeF(0, 0));
   document.clear();
   PrepareRichDocument(document);
   QTextCursor cursor(&document);
@@ -882,6 +907,7 @@ void Reader::Apply(QTextDocument& document) const {
   }
   cursor.endEditBlock();
   UpdateNumberingLists(document);
+  document.setPageSize(pageSize);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -38,15 +39,17 @@ class Writer {
 
  private:
   void CollectTables();
+  void CollectLists();
   FontKey FontOf(const QTextCharFormat& format) const;
   int FontIndex(const FontKey& font);
   int ColorIndex(const QColor& color);
   void WriteHeader();
   void WriteRowDefinition(const QTextBlock& first);
-  void WriteParagraph(const QTextBlockFormat& format);
+  void WriteParagraph(const QTextBlock& block);
   void WriteParagraphEnd(const QTextBlockFormat& format);
   void WriteCharacter(const QTextCharFormat& format);
-  void WriteNumbering(const QTextBlockFormat& format);
+  void WriteListTables();
+  void WriteNumbering(const QTextBlock& block);
   void WriteText(const QString& text, int charset);
   void WriteFallback(QChar unit, int charset);
   void WritePicture(const QTextImageFormat& format);
@@ -58,18 +61,23 @@ class Writer {
   QByteArray out_;
   std::vector<FontKey> fonts_;
   std::vector<QColor> colors_;
+  // The lists of numbered paragraphs: neighbours numbered alike are one list, as the control
+  // draws them (their numbers count on); a list is known by the paragraph that starts it.
+  std::vector<QTextBlock> lists_;
+  std::vector<int> listOfBlock_;  // by block number: the list's number (from 1), 0: none
   int unicodeSkip_ = 1;
 };
 
 QByteArray Writer::Write() {
   CollectTables();
+  CollectLists();
   WriteHeader();
   bool rowOpen = false;
   for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
     const int table = TableEffectsOf(block.blockFormat());
     if (table != 0 && !rowOpen) WriteRowDefinition(block);
     rowOpen = table != 0 && table != PFE_TABLEROW;
-    WriteParagraph(block.blockFormat());
+    WriteParagraph(block);
     WriteCharacter(block.charFormat());
     out_ += ' ';
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -140,6 +148,23 @@ void Writer::CollectTables() {
   }
 }
 
+void Writer::CollectLists() {
+  listOfBlock_.assign(std::size_t(document_.blockCount()), 0);
+  QTextBlockFormat previous;
+  for (QTextBlock block = document_.begin(); block.isValid(); block = block.next()) {
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.intProperty(NumberingProperty) == 0) {
+      previous = {};
+      continue;
+    }
+    const bool numberedAlike = previous.intProperty(NumberingProperty) == format.intProperty(NumberingProperty) &&
+                               previous.intProperty(NumberingStyleProperty) == format.intProperty(NumberingStyleProperty);
+    if (!numberedAlike) lists_.push_back(block);
+    listOfBlock_[std::size_t(block.blockNumber())] = int(lists_.size());
+    previous = format;
+  }
+}
+
 void Writer::WriteHeader() {
   out_ += "{\\rtf1\\ansi\\ansicpg" + QByteArray::number(DocumentCodePage) + "\\deff0{\\fonttbl";
   for (std::size_t i = 0; i < fonts_.size(); ++i) {
@@ -166,6 +191,60 @@ void Writer::WriteHeader() {
     out_ += ';';
   }
   out_ += "}\r\n\\uc1";
+  WriteListTables();
+}
+
+// The lists as word processors keep them: one list of one level per list of the document, with
+// its kind of number, first number and the text around the number, and an override (\ls) per
+// list that the paragraphs name.
+void Writer::WriteListTables() {
+  if (lists_.empty()) return;
+  static const std::pair<int, int> kinds[] = {{PFN_ARABIC, 0},   {PFN_UCROMAN, 1},  {PFN_LCROMAN, 2},
+                                              {PFN_UCLETTER, 3}, {PFN_LCLETTER, 4}};
+  out_ += "\r\n{\\*\\listtable";
+  for (std::size_t i = 0; i < lists_.size(); ++i) {
+    const QTextBlockFormat format = lists_[i].blockFormat();
+    const int numbering = format.intProperty(NumberingProperty);
+    const auto* kind = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return k.first == numbering; });
+    const int id = int(i) + 1;
+    out_ += "{\\list";
+    Word("listtemplateid", id);
+    Word("listsimple");
+    out_ += "{\\listlevel";
+    const int nfc = kind == std::end(kinds) ? 23 : kind->second;  // 23: a bullet
+    Word("levelnfc", nfc);
+    Word("levelnfcn", nfc);
+    Word("leveljc", 0);
+    Word("leveljcn", 0);
+    Word("levelfollow", 0);  // a tab after the number
+    Word("levelstartat", format.hasProperty(NumberingStartProperty) ? format.intProperty(NumberingStartProperty) : 1);
+    // The level's text is its length, then its characters; \'00 stands for the number.
+    if (kind == std::end(kinds)) {
+      out_ += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+    } else {
+      switch (format.intProperty(NumberingStyleProperty)) {
+        case PFNS_PARENS: out_ += "{\\leveltext\\'03(\\'00);}{\\levelnumbers\\'02;}"; break;
+        case PFNS_PERIOD: out_ += "{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}"; break;
+        case PFNS_PLAIN: out_ += "{\\leveltext\\'01\\'00;}{\\levelnumbers\\'01;}"; break;
+        default: out_ += "{\\leveltext\\'02\\'00);}{\\levelnumbers\\'01;}"; break;
+      }
+    }
+    // The paragraphs carry their own indents.
+    Word("fi", 0);
+    Word("li", 0);
+    out_ += '}';
+    Word("listid", id);
+    out_ += '}';
+  }
+  out_ += "}\r\n{\\*\\listoverridetable";
+  for (std::size_t i = 1; i <= lists_.size(); ++i) {
+    out_ += "{\\listoverride";
+    Word("listid", qsizetype(i));
+    Word("listoverridecount", 0);
+    Word("ls", qsizetype(i));
+    out_ += '}';
+  }
+  out_ += '}';
 }
 
 // Before a row's first paragraph: its definition, one cell border for each paragraph that ends a
@@ -192,7 +271,8 @@ void Writer::WriteParagraphEnd(const QTextBlockFormat& format) {
   }
 }
 
-void Writer::WriteParagraph(const QTextBlockFormat& format) {
+void Writer::WriteParagraph(const QTextBlock& block) {
+  const QTextBlockFormat format = block.blockFormat();
   out_ += "\\pard\\plain";
   if (TableEffectsOf(format) != 0) Word("intbl");
   const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
@@ -225,28 +305,50 @@ void Writer::WriteParagraph(const QTextBlockFormat& format) {
   }
   for (const QTextOption::Tab& tab : format.tabPositions()) Word("tx", twips(tab.position));
   if (const int style = format.intProperty(HeadingStyleProperty)) Word("s", style);
-  WriteNumbering(format);
+  WriteNumbering(block);
+  // The list after the \pn group: a reader of both takes the one it reads last.
+  if (const int list = listOfBlock_[std::size_t(block.blockNumber())]) {
+    Word("ls", list);
+    Word("ilvl", 0);
+  }
 }
 
-// A numbered paragraph's numbering, as a \pn group: the kind, the first number, the tab after
-// the number and the text around it.
-void Writer::WriteNumbering(const QTextBlockFormat& format) {
+// A numbered paragraph's numbering, besides its list: the bullet or number as the control shows
+// it, with the tab after it, in a \listtext group (what readers that do not number show), then
+// the \pn group that readers of the older numbering follow: the kind, the bullet's character and
+// font, the first number, the tab after the number and the text around it.
+void Writer::WriteNumbering(const QTextBlock& block) {
+  const QTextBlockFormat format = block.blockFormat();
   const int numbering = format.intProperty(NumberingProperty);
   if (numbering == 0) return;
   static const std::pair<int, const char*> kinds[] = {{PFN_ARABIC, "pndec"},   {PFN_LCLETTER, "pnlcltr"},
                                                       {PFN_UCLETTER, "pnucltr"}, {PFN_LCROMAN, "pnlcrm"},
                                                       {PFN_UCROMAN, "pnucrm"}};
   const auto* kind = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return k.first == numbering; });
-  out_ += "{\\*\\pn";
-  if (kind == std::end(kinds)) {
+  const bool bullet = kind == std::end(kinds);
+  const FontKey font = FontOf(block.charFormat());
+  const int fontIndex = FontIndex(font);
+  const QString bulletText(QChar(0x2022));
+  const QString label = bullet ? bulletText : block.textList() ? block.textList()->itemText(block) : QString();
+  out_ += "{\\listtext";
+  Word("f", fontIndex);
+  out_ += ' ';
+  WriteText(label, font.charset);
+  out_ += "\\tab}{\\*\\pn";
+  if (bullet) {
     Word("pnlvlblt");
+    Word("pnf", fontIndex);
   } else {
     Word("pnlvlbody");
     Word(kind->second);
     Word("pnstart", format.hasProperty(NumberingStartProperty) ? format.intProperty(NumberingStartProperty) : 1);
   }
   if (const int tab = format.intProperty(NumberingTabProperty)) Word("pnindent", tab);
-  if (kind != std::end(kinds)) {
+  if (bullet) {
+    out_ += "{\\pntxtb ";
+    WriteText(bulletText, font.charset);
+    out_ += '}';
+  } else {
     switch (format.intProperty(NumberingStyleProperty)) {
       case PFNS_PARENS: out_ += "{\\pntxtb (}{\\pntxta )}"; break;
       case PFNS_PERIOD: out_ += "{\\pntxta .}"; break;

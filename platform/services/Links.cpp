@@ -2,11 +2,17 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "platform/drawing/Fonts.h"
 
@@ -45,6 +51,22 @@ bool IsRunnableType(const QMimeType& type) {
                      [&type](const char* name) { return type.inherits(QString::fromLatin1(name)); });
 }
 
+// By the name and the executable bit alone: nothing of the file is read.
+bool IsRunnableByName(const QFileInfo& file) {
+  const QString suffix = file.suffix().toLower();
+  return file.isExecutable() ||
+         std::any_of(std::begin(kRunnableSuffixes), std::end(kRunnableSuffixes),
+                     [&suffix](const char* runnable) { return suffix == QLatin1String(runnable); }) ||
+         IsRunnableType(QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension));
+}
+
+// As much of a file's beginning as tells its kind by content.
+constexpr qint64 ContentHeadSize = 16384;
+
+[[noreturn]] void Refuse(const QString& path, const QString& reason) {
+  throw ELinkError(QStringLiteral("Cannot open \"%1\": %2").arg(path, reason));
+}
+
 bool OpenWithDesktop(const QUrl& url) {
   return DrawingTestMode() || QDesktopServices::openUrl(url);
 }
@@ -79,18 +101,11 @@ bool TLinkService::IsTempFile(const QString& path) {
   return !folder.isEmpty() && file.canonicalFilePath().startsWith(folder + u'/');
 }
 
+// By the name, and by the bytes alone: a desktop that does not know a name looks at the bytes.
 bool TLinkService::IsRunnable(const QString& path) {
   const QFileInfo file(path);
-  const QString suffix = file.suffix().toLower();
-  if (file.isExecutable() ||
-      std::any_of(std::begin(kRunnableSuffixes), std::end(kRunnableSuffixes),
-                  [&suffix](const char* runnable) { return suffix == QLatin1String(runnable); })) {
-    return true;
-  }
-  // By the name, and by the bytes alone: a desktop that does not know a name looks at the bytes.
-  const QMimeDatabase types;
-  return IsRunnableType(types.mimeTypeForFile(file)) ||
-         IsRunnableType(types.mimeTypeForFile(file, QMimeDatabase::MatchContent));
+  return IsRunnableByName(file) ||
+         IsRunnableType(QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchContent));
 }
 
 void TLinkService::OpenTempFile(const QString& path) {
@@ -101,16 +116,40 @@ void TLinkService::OpenTempFile(const QString& path) {
   OpenFile(path);
 }
 
-void TLinkService::OpenLinkedFile(const QString& path) {
-  if (!QFileInfo(path).isFile())
-    throw ELinkError(QStringLiteral("Cannot open \"%1\": there is no such file").arg(path));
-  OpenFile(path);
+TLinkService::TJudgedFile TLinkService::JudgeLinkedFile(const QString& path) {
+  const QString canonical = QFileInfo(path).canonicalFilePath();
+  struct stat status {};
+  if (canonical.isEmpty() || ::stat(QFile::encodeName(canonical).constData(), &status) != 0)
+    Refuse(path, QStringLiteral("there is no such file"));
+  if (!S_ISREG(status.st_mode)) Refuse(canonical, QStringLiteral("it is not a plain file"));
+  const QFileInfo file(canonical);
+  if (IsRunnableByName(file) || (status.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0)
+    Refuse(canonical, QStringLiteral("the desktop would run it"));
+  return {canonical, file.fileName(),
+          QMimeDatabase().mimeTypeForFile(file, QMimeDatabase::MatchExtension).comment(),
+          static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+void TLinkService::OpenLinkedFile(const TJudgedFile& file) {
+  const int handle = ::open(QFile::encodeName(file.Path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (handle < 0) Refuse(file.Path, QString::fromLocal8Bit(std::strerror(errno)));
+  QFile opened;
+  opened.open(handle, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+  struct stat status {};
+  if (::fstat(handle, &status) != 0 || !S_ISREG(status.st_mode) ||
+      static_cast<std::uint64_t>(status.st_dev) != file.Device || static_cast<std::uint64_t>(status.st_ino) != file.Inode)
+    Refuse(file.Path, QStringLiteral("it changed since it was judged"));
+  if (IsRunnableType(QMimeDatabase().mimeTypeForData(opened.read(ContentHeadSize))))
+    Refuse(file.Path, QStringLiteral("the desktop would run it"));
+  Hand(file.Path, QUrl::fromLocalFile(file.Path));
 }
 
 void TLinkService::OpenFile(const QString& path) {
-  if (IsRunnable(path))
-    throw ELinkError(QStringLiteral("Cannot open \"%1\": the desktop would run it").arg(path));
-  const QUrl url = QUrl::fromLocalFile(QFileInfo(path).canonicalFilePath());
+  if (IsRunnable(path)) Refuse(path, QStringLiteral("the desktop would run it"));
+  Hand(path, QUrl::fromLocalFile(QFileInfo(path).canonicalFilePath()));
+}
+
+void TLinkService::Hand(const QString& path, const QUrl& url) {
   const bool opened = Opener ? Opener(url) : OpenWithDesktop(url);
   if (!opened) throw ELinkError(QStringLiteral("Cannot open \"%1\"").arg(path));
   opened_.push_back(url.toLocalFile());

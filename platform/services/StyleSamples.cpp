@@ -6,6 +6,7 @@
 #include <QPolygon>
 #include <functional>
 
+#include "platform/drawing/QtBridge.h"
 #include "platform/services/Resources.h"
 
 namespace qel {
@@ -60,13 +61,18 @@ void DirectionSamples() {
 
 // A framed square filled with the pattern; the pixel (1, 0) stays the key colour.
 void BrushSamples() {
+  // The hatches come from the canvas's own table, so that a sample shows what the canvas draws.
   const struct {
     const char* Name;
     Qt::BrushStyle Style;
-  } brushes[] = {{"bsSolid", Qt::SolidPattern},    {"bsClear", Qt::NoBrush},
-                 {"bsHorizontal", Qt::HorPattern}, {"bsVertical", Qt::VerPattern},
-                 {"bsFDiagonal", Qt::BDiagPattern}, {"bsBDiagonal", Qt::FDiagPattern},
-                 {"bsCross", Qt::CrossPattern},    {"bsDiagCross", Qt::DiagCrossPattern}};
+  } brushes[] = {{"bsSolid", Qt::SolidPattern},
+                 {"bsClear", Qt::NoBrush},
+                 {"bsHorizontal", QtHatchStyle(bsHorizontal)},
+                 {"bsVertical", QtHatchStyle(bsVertical)},
+                 {"bsFDiagonal", QtHatchStyle(bsFDiagonal)},
+                 {"bsBDiagonal", QtHatchStyle(bsBDiagonal)},
+                 {"bsCross", QtHatchStyle(bsCross)},
+                 {"bsDiagCross", QtHatchStyle(bsDiagCross)}};
   for (const auto& brush : brushes)
     Register(brush.Name, 24, 24, [style = brush.Style](QPainter& p) {
       p.fillRect(3, 3, 18, 18, QBrush(Qt::black, style));

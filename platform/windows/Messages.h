@@ -38,6 +38,12 @@ constexpr int GET_X_LPARAM(LPARAM lp) { return std::int16_t(LOWORD(std::uintptr_
 constexpr int GET_Y_LPARAM(LPARAM lp) { return std::int16_t(HIWORD(std::uintptr_t(lp))); }
 constexpr int GET_WHEEL_DELTA_WPARAM(WPARAM wp) { return std::int16_t(HIWORD(wp)); }
 
+// What the object interfaces answer: 0 and 1 succeed, a negative value says what failed.
+using HRESULT = std::int32_t;
+constexpr HRESULT S_OK = 0, S_FALSE = 1;
+constexpr HRESULT E_NOTIMPL = static_cast<HRESULT>(0x80004001u);
+constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005u);
+
 // Window messages.
 constexpr UINT WM_NULL = 0x0000;
 constexpr UINT WM_CREATE = 0x0001;

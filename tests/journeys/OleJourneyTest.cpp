@@ -1,8 +1,11 @@
 // Embedded objects and BLOB fields as a person reaches them from a grid in a main window:
 // paste special from the application's tool bar onto an object of the grid, a link to a
-// picture file that shows the file and opens it on a double click, and the BLOB
-// viewer of a bound grid, dragged by its title bar into the main window and out again.
+// picture file that shows the file and opens it on a double click, links made through the
+// insert-object dialog and paste special's Link Source and managed on the link page of the
+// object's properties, and the BLOB viewer of a bound grid, dragged by its title bar into the
+// main window and out again.
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -13,6 +16,7 @@
 #include "grid/documents/OleDialogs.h"
 #include "grid/documents/QelOleContainer.h"
 #include "grid/model/QelColumn.h"
+#include "platform/controls/CommonDialogs.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/core/Streams.h"
 #include "platform/data/Fields.h"
@@ -24,6 +28,7 @@
 #include "platform/services/MessageBoxes.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Host.h"
+#include "platform/windows/WindowSystem.h"
 
 namespace qel::journeys {
 namespace {
@@ -124,6 +129,220 @@ TEST(OleJourney, ALinkedPictureShowsItsFileAndOpensItOnADoubleClick) {
   EXPECT_TRUE(MessageBoxService().Log()[0].Text.contains(QStringLiteral("plan.bmp")));
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], QFileInfo(path).canonicalFilePath());
+  LinkService().Reset();
+  MessageBoxService().Reset();
+}
+
+// A picture file of one colour, written in place.
+void PaintFile(const QString& Path, const QColor& Color) {
+  QImage image(60, 40, QImage::Format_RGB32);
+  image.fill(Color);
+  ASSERT_TRUE(image.save(Path, "BMP"));
+}
+
+// What the window shows of an object of the grid once the application is idle again.
+int ShownOn(JourneyWindow& W, TControl* Object, const QColor& Color) {
+  WindowSystem().Pump();
+  const QPoint corner = W.hostPoint(TPoint{Object->Left(), Object->Top()});
+  return CountColor(W.shot(), QRect(corner, QSize(Object->Width(), Object->Height())), Color);
+}
+
+// Runs the program until the window shows Color on the object, for 10 seconds at most.
+bool ComesToShow(JourneyWindow& W, TControl* Object, const QColor& Color) {
+  QElapsedTimer clock;
+  clock.start();
+  while (ShownOn(W, Object, Color) < 50 * 30) {
+    if (clock.elapsed() > 10000) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+// Replaces the text of an edit of a dialog as a person does: a click into it, all of it
+// selected, the new text typed.
+void TypeInto(TForm& Dialog, TControl* Edit, const QString& Text) {
+  ClickMiddle(Dialog, Edit);
+  screen::Key(Qt::Key_A, Qt::ControlModifier);
+  screen::Key(Qt::Key_Delete);
+  screen::Type(Text);
+}
+
+// A tool bar button of the window, clicked where it shows.
+QAction* AddTool(JourneyWindow& W, QToolBar* Bar, const QString& Caption, std::function<void()> Run) {
+  QAction* action = Bar->addAction(Caption);
+  QObject::connect(action, &QAction::triggered, [Run = std::move(Run)] { RunGuarded(Run); });
+  W.window.show();
+  return action;
+}
+void ClickTool(QToolBar* Bar, QAction* Action) {
+  QWidget* button = Bar->widgetForAction(Action);
+  screen::Click(button->mapToGlobal(button->rect().center()));
+  JourneyWindow::pause();
+}
+
+// A double click on an empty object of the grid brings the insert-object dialog: the file typed,
+// the link box checked with the mouse and Enter make a link that shows the file and follows it;
+// without the box, an embedded copy.
+TEST(OleJourney, TheInsertObjectDialogLinksToTheFileTypedOrEmbedsACopy) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("plan.bmp"));
+  PaintFile(path, QColor(0, 0, 255));
+  JourneyWindow w(1, 480, 320);
+  TQelOleContainer* linked = w.grid().InsertOleObject(1, 1, QStringLiteral("Linked"), false);
+  TQelOleContainer* copied = w.grid().InsertOleObject(1, 4, QStringLiteral("Copied"), false);
+  ASSERT_NE(linked, nullptr);
+  ASSERT_NE(copied, nullptr);
+  JourneyWindow::settle();
+  bool link = true;
+  int shown = 0;
+  ModalFormService().Handler = [&](TCustomForm* Shown) {
+    auto* dialog = dynamic_cast<TfrmInsertObject*>(Shown);
+    ASSERT_NE(dialog, nullptr);
+    ++shown;
+    TypeInto(*dialog, dialog->edtFile(), path);
+    if (link) ClickMiddle(*dialog, dialog->chkLink());
+    EXPECT_EQ(dialog->chkLink()->Checked(), link);
+    screen::Key(Qt::Key_Return);
+  };
+  const auto middle = [&](TControl* Object) {
+    return w.hostPoint(TPoint{Object->Left() + Object->Width() / 2, Object->Top() + Object->Height() / 2});
+  };
+  w.doubleClick(middle(linked));
+  link = false;
+  w.doubleClick(middle(copied));
+  ModalFormService().Reset();
+  EXPECT_EQ(shown, 2);
+
+  ASSERT_TRUE(linked->Linked());
+  EXPECT_EQ(linked->SourceDoc(), QFileInfo(path).absoluteFilePath());
+  ASSERT_TRUE(copied->HasObject());
+  EXPECT_FALSE(copied->Linked());
+  EXPECT_TRUE(copied->Object().IsPackage());
+  EXPECT_TRUE(ComesToShow(w, linked, QColor(0, 0, 255)));
+  // The file changes: the link shows it as it is now.
+  PaintFile(path, QColor(255, 0, 0));
+  EXPECT_TRUE(ComesToShow(w, linked, QColor(255, 0, 0)));
+}
+
+// A file manager put a file on the clipboard: paste special offers to link to it, and the link
+// shows the file.
+TEST(OleJourney, PasteSpecialLinksToTheFileOnTheClipboard) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("site.bmp"));
+  PaintFile(path, QColor(0, 0, 255));
+  JourneyWindow w(1, 480, 320);
+  TQelOleContainer* ole = w.grid().InsertOleObject(1, 1, QStringLiteral("Site"), false);
+  ASSERT_NE(ole, nullptr);
+  QToolBar* bar = w.window.addToolBar(QStringLiteral("Edit"));
+  QAction* pasteSpecial = AddTool(w, bar, QStringLiteral("Paste Special..."), [ole] { ole->PasteSpecialDialog(); });
+  JourneyWindow::settle();
+  Clipboard()->SetFiles({path});
+
+  QStringList offered;
+  ModalFormService().Handler = [&](TCustomForm* Shown) {
+    auto* dialog = dynamic_cast<TfrmPasteSpecial*>(Shown);
+    ASSERT_NE(dialog, nullptr);
+    for (TRadioButton* form : dialog->rbForms()) offered << form->Caption();
+    ASSERT_EQ(dialog->rbForms().size(), 2u);
+    ClickMiddle(*dialog, dialog->rbForms()[1]);
+    ClickMiddle(*dialog, dialog->btnOK());
+  };
+  ClickTool(bar, pasteSpecial);
+  ModalFormService().Reset();
+
+  EXPECT_EQ(offered, (QStringList{QStringLiteral("Package: site.bmp"), QStringLiteral("Link Source: site.bmp")}));
+  ASSERT_TRUE(ole->Linked());
+  EXPECT_EQ(ole->SourceDoc(), QFileInfo(path).absoluteFilePath());
+  EXPECT_TRUE(ComesToShow(w, ole, QColor(0, 0, 255)));
+}
+
+// The object's properties from the tool bar: the link page of a linked picture, each of its
+// buttons worked with the mouse and the keyboard.
+TEST(OleJourney, TheLinkPageOfALinkedPictureWorksEachOfItsButtons) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("plan.bmp"));
+  const QString green = folder.filePath(QStringLiteral("green.bmp"));
+  PaintFile(path, QColor(0, 0, 255));
+  PaintFile(green, QColor(0, 255, 0));
+  JourneyWindow w(1, 480, 320);
+  TQelOleContainer* ole = w.grid().InsertOleObject(1, 1, QStringLiteral("Plan"), false);
+  ASSERT_NE(ole, nullptr);
+  ole->CreateLinkToFile(path, false);
+  QToolBar* bar = w.window.addToolBar(QStringLiteral("Object"));
+  QAction* properties = AddTool(w, bar, QStringLiteral("Object Properties..."), [ole] { ole->ObjectPropertiesDialog(); });
+  JourneyWindow::settle();
+  ASSERT_TRUE(ComesToShow(w, ole, QColor(0, 0, 255)));
+  std::vector<QString> opened;
+  LinkService().Opener = [&](const QUrl& Url) {
+    opened.push_back(Url.toLocalFile());
+    return true;
+  };
+  MessageBoxService().Reset();
+  const auto work = [&](const std::function<void(TfrmObjectProperties&)>& Act) {
+    ModalFormService().Handler = [&](TCustomForm* Shown) {
+      auto* dialog = dynamic_cast<TfrmObjectProperties*>(Shown);
+      ASSERT_NE(dialog, nullptr);
+      ASSERT_NE(dialog->grpLink(), nullptr);
+      Act(*dialog);
+    };
+    ClickTool(bar, properties);
+    ModalFormService().Reset();
+  };
+
+  // A source that is not there is refused in the link box; Change Source then links to the
+  // green picture.
+  work([&](TfrmObjectProperties& d) {
+    EXPECT_EQ(d.edtSource()->Text(), QFileInfo(path).absoluteFilePath());
+    EXPECT_TRUE(d.rbAutomatic()->Checked());
+    TypeInto(d, d.edtSource(), folder.filePath(QStringLiteral("no such plan.bmp")));
+    ClickMiddle(d, d.btnOK());
+    ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+    EXPECT_EQ(MessageBoxService().Log()[0].Text, SInvalidLinkSource);
+    EXPECT_EQ(MessageBoxService().Log()[0].Caption, SLinkProperties);
+    EXPECT_EQ(MessageBoxService().Log()[0].Flags & MB_ICONMASK, MB_ICONSTOP);
+    EXPECT_TRUE(d.Visible());
+    TDialogAnswer chosen;
+    chosen.Ok = true;
+    chosen.Buffer = green;
+    CommonDialogService().ScriptAnswers({chosen});
+    ClickMiddle(d, d.btnChangeSource());
+    EXPECT_EQ(d.edtSource()->Text(), green);
+    ClickMiddle(d, d.btnOK());
+  });
+  EXPECT_EQ(ole->SourceDoc(), QFileInfo(green).absoluteFilePath());
+  EXPECT_TRUE(ComesToShow(w, ole, QColor(0, 255, 0)));
+
+  // Manual updating: the file's change is not shown...
+  work([&](TfrmObjectProperties& d) {
+    ClickMiddle(d, d.rbManual());
+    ClickMiddle(d, d.btnOK());
+  });
+  PaintFile(green, QColor(255, 0, 0));
+  QTest::qWait(700);
+  EXPECT_GT(ShownOn(w, ole, QColor(0, 255, 0)), 50 * 30);
+  EXPECT_EQ(ShownOn(w, ole, QColor(255, 0, 0)), 0);
+
+  // ...until Update Now. Break Link is refused; Open Source asks and opens the file; Escape
+  // leaves the dialog.
+  MessageBoxService().Reset();
+  work([&](TfrmObjectProperties& d) {
+    EXPECT_TRUE(d.rbManual()->Checked());
+    ClickMiddle(d, d.btnUpdateNow());
+    ClickMiddle(d, d.btnBreakLink());
+    ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+    EXPECT_EQ(MessageBoxService().Log()[0].Text, SCannotBreakLink);
+    EXPECT_EQ(MessageBoxService().Log()[0].Caption, SLinkProperties);
+    MessageBoxService().ScriptAnswers({IDYES});
+    ClickMiddle(d, d.btnOpenSource());
+    ASSERT_EQ(MessageBoxService().Log().size(), 2u);
+    EXPECT_TRUE(MessageBoxService().Log()[1].Text.contains(QStringLiteral("\"green.bmp\"")));
+    screen::Key(Qt::Key_Escape);
+  });
+  EXPECT_TRUE(ComesToShow(w, ole, QColor(255, 0, 0)));
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0], QFileInfo(green).canonicalFilePath());
+  EXPECT_TRUE(ole->Linked());
+  EXPECT_EQ(ole->Object().LinkUpdateOptions(), OLEUPDATE_ONCALL);
   LinkService().Reset();
   MessageBoxService().Reset();
 }

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +25,7 @@
 #include "platform/printing/Printers.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/testing/Pdf.h"
+#include "platform/testing/PrintServer.h"
 #include "print/PrintSetting.h"
 #include "print/PrinterProperties.h"
 #include "print/QelPreview.h"
@@ -471,6 +473,117 @@ TEST(PreviewJourney, PageSetupWorkedByKeyboardAndMouse) {
   EXPECT_GT(f->PagePaint->PaperWidth, wideBefore);
   EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 1/%1 ").arg(f->PageCount()));
   Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
+}
+
+// What a person's clicks wait for, timed, with a count of the ticks a timer of the application
+// made meanwhile: a window whose timers tick is a window that runs.
+struct TimedWait {
+  TimedWait() {
+    timer.setInterval(20);
+    QObject::connect(&timer, &QTimer::timeout, [this] { ++ticks; });
+    timer.start();
+    Restart();
+  }
+  void Restart() {
+    ticks = 0;
+    clock.restart();
+  }
+  // Within seconds instead of minutes, the timers running all along.
+  void ExpectAWindowThatRan() const {
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_GT(ticks, 10) << "the timers stood still for " << clock.elapsed() << " ms";
+  }
+  QTimer timer;
+  QElapsedTimer clock;
+  int ticks = 0;
+};
+
+// A print queue whose server stops answering, worked from the print dialog with the mouse: the
+// printer's properties button, then the properties' OK, then the print dialog's OK each end
+// within seconds with a message that the print server does not answer, and the printer keeps its
+// settings; the windows run on while they wait.
+TEST(PreviewJourney, APrintServerThatDoesNotAnswerIsToldWithinSeconds) {
+  testing::TTestPrintServer server;
+  if (!server.Running() || !server.AddDriverQueue(QStringLiteral("qeltest"))) GTEST_SKIP() << server.Reason().toStdString();
+  TPrinterInfo queue;
+  queue.Name = QStringLiteral("qeltest");
+  queue.Kind = pkSystem;
+  Printer()->SetPrinterList({queue});
+  MessageBoxService().Reset();
+  PreviewWindow w(1);
+  ASSERT_NE(w.form, nullptr);
+  TimedWait wait;
+  bool propertiesShown = false;
+  ModalFormService().Handler = [&](TCustomForm* Form) {
+    if (auto* p = dynamic_cast<TfrmPrinterProperties*>(Form)) {
+      propertiesShown = true;
+      server.Freeze();
+      ClickMiddle(*p, p->Button1);
+      return;
+    }
+    auto* d = dynamic_cast<TfrmPrintSetting*>(Form);
+    ASSERT_NE(d, nullptr);
+    server.Freeze();
+    wait.Restart();
+    ClickMiddle(*d, d->PropButton);
+    wait.ExpectAWindowThatRan();
+    server.Thaw();
+    wait.Restart();
+    ClickMiddle(*d, d->PropButton);  // the properties show; the server stops before their OK
+    wait.ExpectAWindowThatRan();
+    ClickMiddle(*d, d->Button1);
+    wait.Restart();
+  };
+  ClickMiddle(*w.form, w.form->btnPrint);
+  wait.ExpectAWindowThatRan();
+  ModalFormService().Reset();
+  EXPECT_TRUE(propertiesShown);
+  const QString silent = QStringLiteral("the print server %1 does not answer").arg(server.Socket());
+  const QString asking = QStringLiteral("Cannot ask the printer qeltest for its settings: ") + silent;
+  ASSERT_EQ(MessageBoxService().Log().size(), 3u);
+  EXPECT_EQ(MessageBoxService().Log()[0].Text.toStdString(), asking.toStdString());
+  EXPECT_EQ(MessageBoxService().Log()[1].Text.toStdString(), asking.toStdString());
+  EXPECT_TRUE(MessageBoxService().Log()[2].Text.startsWith(QStringLiteral("Cannot print on qeltest: ") + silent))
+      << MessageBoxService().Log()[2].Text.toStdString();
+  EXPECT_TRUE(Printer()->DeviceMode()->DriverOptions.empty());
+  MessageBoxService().Reset();
+  server.Thaw();
+  ClickMiddle(*w.form, w.form->btnExit);
+  w.form = nullptr;
+  Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
+}
+
+// Qt's page set-up dialog opens at once and takes its OK while the system's print server does not
+// answer: it asks the server for nothing.
+TEST(PreviewJourney, PageSetupOpensWhileThePrintServerDoesNotAnswer) {
+  testing::TTestPrintServer server;
+  if (!server.Running() || !server.AddDriverQueue(QStringLiteral("qeltest"))) GTEST_SKIP() << server.Reason().toStdString();
+  PreviewWindow w(1);
+  ASSERT_NE(w.form, nullptr);
+  CommonDialogService().Presenter = [](const TDialogRequest& Request) {
+    return CommonDialogService().PrintPresenter(Request);
+  };
+  bool shown = false;
+  QTimer answer;
+  answer.setInterval(10);
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    auto* buttons = dialog ? dialog->findChild<QDialogButtonBox*>() : nullptr;
+    if (!buttons || shown) return;
+    shown = true;
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    QTest::mouseClick(ok, Qt::LeftButton, Qt::NoModifier, ok->rect().center());
+  });
+  server.Freeze();
+  TimedWait wait;
+  answer.start();
+  ClickMiddle(*w.form, w.form->btnPageSetup);
+  answer.stop();
+  EXPECT_LT(wait.clock.elapsed(), 15000);
+  CommonDialogService().Reset();
+  CommonDialogService().Presenter = nullptr;
+  EXPECT_TRUE(shown) << "no page set-up dialog showed";
+  server.Thaw();
 }
 
 }  // namespace

@@ -358,6 +358,48 @@ TEST(RichEditJourney, FormattingKeysToggleEffectsAndAlignTheParagraph) {
   EXPECT_EQ(edit.Text(), "plain words here");
 }
 
+// With a short undo history, each format key a person gives takes the oldest step out of it;
+// the selection stays where the person put it, so the next key formats the same words.
+TEST(RichEditJourney, FormattingKeysKeepTheSelectionWhenOldStepsAreDropped) {
+  RichEditWindow app;
+  TQelRichEdit& edit = *app.edit;
+  edit.SetUndoLimit(2);
+  screen::Click(screen::PointOf(&edit, {20, 5}));
+  const TColor highlight = ColorToRGB(clHighlight);
+  const QColor selection(GetRValue(highlight), GetGValue(highlight), GetBValue(highlight));
+  QString text;
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    const QString word = QStringLiteral("word%1").arg(round);
+    screen::Type(word + ' ');
+    text += word + ' ';
+    screen::Key(Qt::Key_Left);
+    for (int i = 0; i < word.size(); ++i) screen::Key(Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_EQ(edit.SelText(), word);
+    screen::Key(Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(edit.SelText(), word);
+    EXPECT_TRUE(Shows(app.host->grab().toImage(), selection));
+    screen::Key(Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(edit.SelText(), word);
+    EXPECT_EQ(edit.SelAttributes()->Style(), FontStyleBit(fsBold) | FontStyleBit(fsItalic));
+    // Shift+Right takes the space into the selection from the end the person moved.
+    screen::Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(edit.SelText(), word.mid(1));
+    screen::Key(Qt::Key_End);
+  }
+  EXPECT_EQ(edit.Text(), text);
+  EXPECT_EQ(app.charactersAt(0, 5).Style(), FontStyleBit(fsBold) | FontStyleBit(fsItalic));
+  EXPECT_EQ(app.charactersAt(5, 1).Style(), TFontStyles{});
+  // Two steps are kept: the last italic and the last bold.
+  edit.SetSelection(edit.GetTextLen(), edit.GetTextLen(), false);
+  screen::Key(Qt::Key_Z, Qt::ControlModifier);
+  screen::Key(Qt::Key_Z, Qt::ControlModifier);
+  screen::Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(edit.Text(), text);
+  EXPECT_EQ(app.charactersAt(text.size() - 6, 5).Style(), TFontStyles{});
+  EXPECT_EQ(app.charactersAt(text.size() - 12, 5).Style(), FontStyleBit(fsBold) | FontStyleBit(fsItalic));
+}
+
 // A person writes more lines than the window shows: the caret stays in view while typing and
 // moving; the wheel and the scroll bar's arrows move the text.
 TEST(RichEditJourney, TheTextScrollsToTheCaretAndWithTheWheel) {

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QProcess>
 #include <QTextDocument>
 #include <cstring>
 #include <functional>
@@ -738,6 +739,53 @@ TEST(QelRichEditAttributes, ParagraphsSurviveRichText) {
   EXPECT_EQ(other.Paragraph()->Alignment(), paRightJustify);
   EXPECT_EQ(other.Paragraph()->SpaceBefore(), 6);
   EXPECT_EQ(other.Paragraph()->HeadingStyle(), 2);
+}
+
+// Saved bullets and numbers are lists as word processors read them, and show in a program that
+// reads rich text without numbering of its own: a real bullet character and each paragraph's
+// number, as the control draws them, stand before the paragraphs' text. Reading the file back
+// gives the paragraphs, numbered, and no more text.
+TEST(QelRichEditAttributes, SavedBulletsAndNumbersShowInOtherPrograms) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetText("first item\r\nsecond item\r\nstep one\r\nstep two\r\nthe end");
+  TQelParaAttributes& paragraph = *edit.Paragraph();
+  edit.SetSelection(0, 12, false);
+  paragraph.SetNumbering(nsBullet);
+  edit.SetSelection(23, 32, false);
+  paragraph.SetNumbering(nsArabicNumbers);
+  paragraph.SetNumberingStyle(nsPeriod);
+  QTemporaryDir dir;
+  const QString file = dir.filePath("list.rtf");
+  edit.Lines()->SaveToFile(file);
+  TQelRichEdit other(nullptr);
+  other.Lines()->LoadFromFile(file);
+  EXPECT_EQ(other.Text(), edit.Text());
+  other.SetSelStart(12);
+  EXPECT_EQ(other.Paragraph()->Numbering(), nsBullet);
+  other.SetSelStart(32);
+  EXPECT_EQ(other.Paragraph()->Numbering(), nsArabicNumbers);
+  // Word processors take the lists from the list table: a bullet list and a list numbered "1.",
+  // each named by its paragraphs.
+  QFile saved(file);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QByteArray rtf = saved.readAll();
+  EXPECT_TRUE(rtf.contains("\\levelnfc23\\") && rtf.contains("{\\leveltext\\'01\\u8226 ?;}"));
+  EXPECT_TRUE(rtf.contains("\\levelnfc0\\") && rtf.contains("{\\leveltext\\'02\\'00.;}"));
+  EXPECT_EQ(rtf.count("\\ls1\\ilvl0"), 2);
+  EXPECT_EQ(rtf.count("\\ls2\\ilvl0"), 2);
+
+  const QString unrtf = QStringLiteral("/usr/bin/unrtf");
+  if (!QFile::exists(unrtf)) GTEST_SKIP() << "unrtf is not installed";
+  QProcess reader;
+  reader.start(unrtf, {QStringLiteral("--html"), file});
+  ASSERT_TRUE(reader.waitForFinished(60000));
+  ASSERT_EQ(reader.exitCode(), 0);
+  // The text as shown, without the markup and the spaces of the tab after each number.
+  QString shownText = QString::fromUtf8(reader.readAllStandardOutput());
+  shownText = shownText.mid(shownText.indexOf("<body>"));
+  shownText.remove(QRegularExpression("<[^>]*>|\\n|&nbsp;"));
+  EXPECT_EQ(shownText, "&bull;first item&bull;second item1.step one2.step twothe end");
 }
 
 // Table styles go out as a table row other programs show (a row definition with one cell border

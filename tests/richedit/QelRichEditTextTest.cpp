@@ -238,6 +238,50 @@ TEST(QelRichEditText, ResizeRequestsFollowTheTextsHeight) {
   EXPECT_EQ(requests.size(), 2u);
 }
 
+// A long text read from rich text shows its first lines at once and is laid out no further; a
+// moment later the scroll bar covers all of it. Whatever needs all of it has it at once: going
+// to the end, and a listener of resize requests.
+TEST(QelRichEditText, ALongTextReadShowsAtOnceAndIsLaidOutAMomentLater) {
+  QString text;
+  for (int i = 0; i < 3'000; ++i) text += QStringLiteral("{\\b Paragraph %1} of a long text read at once.\\par\n").arg(i);
+  const QByteArray rtf = "{\\rtf1 " + text.toLatin1() + "last}";
+  const auto lastLaidOut = [](TQelRichEdit& edit) { return edit.Document().lastBlock().layout()->lineCount() > 0; };
+  Driver driver;
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  Load(edit, rtf);
+  edit.Update();
+  EXPECT_FALSE(lastLaidOut(edit));
+  const QImage shownText = driver.surface(&edit);
+  int dark = 0;
+  for (int y = 0; y < shownText.height(); ++y)
+    for (int x = 0; x < shownText.width(); ++x) dark += qGray(shownText.pixel(x, y)) < 100;
+  EXPECT_GT(dark, 500) << "the first lines show";
+  // Until then the range is what is laid out, stretched over the text.
+  const int estimated = edit.ScrollBarValues(SB_VERT).Max();
+  driver.advance(20);
+  EXPECT_TRUE(lastLaidOut(edit));
+  const int whole = edit.ScrollBarValues(SB_VERT).Max();
+  EXPECT_GT(whole, 2'900 * 13);  // a line is at least 13 pixels high
+  EXPECT_GT(estimated, whole / 2);
+  EXPECT_LT(estimated, whole * 2);
+  // Read again, the end is reached at once, and its last line shows.
+  Load(edit, rtf);
+  driver.focus(&edit);
+  driver.key(VK_END, {ssCtrl});
+  EXPECT_EQ(edit.ScrollBarValues(SB_VERT).Max(), whole);
+  EXPECT_GT(edit.ScrollBarValues(SB_VERT).Pos(), whole - 2 * edit.ClientHeight());
+  EXPECT_GE(edit.CaretPos().Y, 0);
+  EXPECT_LT(edit.CaretPos().Y, edit.ClientHeight());
+  // A listener of resize requests hears the whole height while the text is read.
+  std::vector<int> heights;
+  edit.OnResizeRequest = [&](TObject*, const TRect& rect) { heights.push_back(rect.Height()); };
+  edit.SetText("short");
+  Load(edit, rtf);
+  ASSERT_FALSE(heights.empty());
+  EXPECT_GE(heights.back(), whole - 20);
+}
+
 // A copy that is still on the clipboard when its control's window goes is kept unless the
 // control's owner declines.
 TEST(QelRichEditText, SaveClipboardAsksAboutTheCopyLeftBehind) {
@@ -351,6 +395,120 @@ TEST(QelRichEditText, UndoLimitCountsStepsAndBoundsWhatTheDocumentHolds) {
     while (edit.CanRedo()) edit.Redo();
     EXPECT_EQ(WriteRichText(edit.Document()), states.back());
   }
+}
+
+// What a person sees of the control after each action: the text with its formats, the
+// selection, where the caret stands within it, the format typed next and the modified flag.
+struct TEditorView {
+  QByteArray rich;
+  int selStart = 0, selLength = 0;
+  TPoint caret;
+  TFontStyles typing = 0;
+  bool modified = false;
+  bool operator==(const TEditorView&) const = default;
+};
+
+TEditorView ViewOf(TQelRichEdit& edit) {
+  return {WriteRichText(edit.Document()), edit.SelStart(),   edit.SelLength(),
+          edit.CaretPos(),                edit.SelAttributes()->Style(), edit.Modified()};
+}
+
+// A person's session by keys: words, new lines, caret moves with and without Shift, the
+// formatting keys (on a selection and on the caret alone, for what is typed next), deleting.
+// The same seed gives the same actions.
+// Afterwards the last Undos steps are undone and redone, and what each shows goes into Undone.
+std::vector<TEditorView> KeyedSession(int UndoLimit, int Actions, int Undos = 0, std::vector<TEditorView>* Undone = nullptr) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetUndoLimit(UndoLimit);
+  Driver driver;
+  driver.focus(&edit);
+  unsigned seed = 20240613;
+  auto next = [&](unsigned Range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % Range;
+  };
+  static const WORD moves[] = {VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_HOME, VK_END};
+  static const WORD formats[] = {'B', 'I', 'U', 'E', 'R', 'L'};
+  std::vector<TEditorView> views;
+  for (int action = 0; action < Actions; ++action) {
+    switch (next(7)) {
+      case 0: driver.type(QStringLiteral("w%1 ").arg(action)); break;
+      case 1: driver.key(VK_RETURN); break;
+      case 2: driver.key(moves[next(std::size(moves))]); break;
+      case 3:
+        for (unsigned n = 1 + next(4); n > 0; --n) driver.key(moves[next(2)], {ssShift});
+        break;
+      case 4:
+      case 5: driver.key(formats[next(std::size(formats))], {ssCtrl}); break;
+      case 6: driver.key(next(2) ? VK_BACK : VK_DELETE); break;
+    }
+    views.push_back(ViewOf(edit));
+  }
+  for (int undone = 0; undone < Undos && edit.CanUndo(); ++undone) {
+    edit.Undo();
+    Undone->push_back(ViewOf(edit));
+  }
+  for (int redone = 0; redone < Undos && edit.CanRedo(); ++redone) {
+    edit.Redo();
+    Undone->push_back(ViewOf(edit));
+  }
+  return views;
+}
+
+// Dropping the oldest steps changes nothing a person sees: after every action the text, the
+// selection, the caret, the format typed next and the modified flag are those of a control
+// that keeps every step, and the steps kept undo as that control's last steps do.
+TEST(QelRichEditText, DroppingOldStepsLeavesTheViewAndTheKeptSteps) {
+  constexpr int Actions = 160;
+  const std::vector<TEditorView> keepingAll = KeyedSession(10'000, Actions);
+  for (const int limit : {1, 2, 5}) {
+    SCOPED_TRACE(limit);
+    std::vector<TEditorView> undone, reference;
+    const std::vector<TEditorView> views = KeyedSession(limit, Actions, limit + 1, &undone);
+    for (int action = 0; action < Actions; ++action) {
+      const TEditorView &seen = views[action], &expected = keepingAll[action];
+      ASSERT_EQ(seen.rich, expected.rich) << "after action " << action;
+      ASSERT_EQ(std::pair(seen.selStart, seen.selLength), std::pair(expected.selStart, expected.selLength))
+          << "after action " << action;
+      ASSERT_EQ(std::pair(seen.caret.X, seen.caret.Y), std::pair(expected.caret.X, expected.caret.Y))
+          << "after action " << action;
+      ASSERT_EQ(seen.typing, expected.typing) << "after action " << action;
+      ASSERT_EQ(seen.modified, expected.modified) << "after action " << action;
+    }
+    // The control that keeps every step, undone and redone as often, shows the same each time.
+    KeyedSession(10'000, Actions, limit, &reference);
+    ASSERT_EQ(int(undone.size()), 2 * limit);
+    ASSERT_EQ(undone.size(), reference.size());
+    for (std::size_t i = 0; i < undone.size(); ++i) {
+      EXPECT_EQ(undone[i].rich, reference[i].rich) << "undo or redo " << i + 1;
+      EXPECT_EQ(std::pair(undone[i].selStart, undone[i].selLength), std::pair(reference[i].selStart, reference[i].selLength))
+          << "undo or redo " << i + 1;
+    }
+  }
+}
+
+// The caret keeps its column while going up and down through a shorter line, also when a step
+// in between drops the oldest.
+TEST(QelRichEditText, DroppingOldStepsKeepsTheCaretsColumn) {
+  ShownEdit shown;
+  TQelRichEdit& edit = *shown.edit;
+  edit.SetUndoLimit(1);
+  Driver driver;
+  driver.focus(&edit);
+  driver.type("a long first line");
+  driver.key(VK_RETURN);
+  driver.type("ab");
+  driver.key(VK_UP);
+  driver.key(VK_HOME);
+  for (int i = 0; i < 3; ++i) driver.key(VK_RIGHT);
+  driver.key(VK_DOWN);
+  ASSERT_EQ(edit.SelStart(), edit.GetTextLen());
+  // Moving the short line to the right is a step, and the one before is dropped; up again, the
+  // caret comes back to the column it left.
+  driver.key('R', {ssCtrl});
+  driver.key(VK_UP);
+  EXPECT_EQ(edit.SelStart(), 3);
 }
 
 // Steps beyond the undo limit, the oldest, are not taken back; redo goes forward again.

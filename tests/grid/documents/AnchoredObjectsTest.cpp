@@ -19,6 +19,7 @@
 #include "grid/documents/QelOleContainer.h"
 #include "OleTestSupport.h"
 #include "platform/controls/CommonDialogs.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/core/Exceptions.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/windows/ExtCtrls.h"
@@ -440,14 +441,21 @@ TEST(AnchoredObjects, AnOleObjectInsertedByDialogEmbedsThePickedFileOrNothing) {
   file.write("note");
   file.close();
   ObjectsFixture f;
-  CommonDialogService().Reset();
+  ModalFormService().Reset();
   EXPECT_EQ(f.grid->InsertOleObject(1, 1, QStringLiteral("Cancelled"), true), nullptr);
   EXPECT_EQ(f.grid->FindComponent(QStringLiteral("Cancelled")), nullptr);
   TDialogAnswer picked;
   picked.Ok = true;
   picked.Buffer = path;
   CommonDialogService().ScriptAnswers({picked});
+  ModalFormService().Handler = [](TCustomForm* Shown) {
+    auto* dialog = dynamic_cast<TfrmInsertObject*>(Shown);
+    ASSERT_NE(dialog, nullptr);
+    dialog->btnBrowse()->Click();
+    dialog->btnOK()->Click();
+  };
   TQelOleContainer* ole = f.grid->InsertOleObject(1, 1, QStringLiteral("Picked"), true);
+  ModalFormService().Reset();
   CommonDialogService().Reset();
   ASSERT_NE(ole, nullptr);
   EXPECT_EQ(f.grid->GetOleObjectCount(), 1);

@@ -1,7 +1,8 @@
 // The OLE container's dialogs as a person works them, through Qt's input events on the dialog's
-// window: paste special of each form the clipboard offers, object properties and change icon;
-// what OK stores survives saving and loading, Cancel changes nothing, and content or files
-// that cannot be read are told in a message box while the object stays as it was.
+// window: insert object (a file embedded or linked), paste special of each form the clipboard
+// offers, object properties (with the link page of a linked object) and change icon; what OK
+// stores survives saving and loading, Cancel changes nothing, and content or files that cannot
+// be read are told in a message box while the object stays as it was.
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
 #include <gsf/gsf-output-memory.h>
@@ -9,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <functional>
 #include <vector>
 
@@ -23,7 +27,9 @@
 #include "platform/controls/CommonDialogs.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/core/Streams.h"
+#include "platform/controls/GroupBox.h"
 #include "platform/services/Clipboard.h"
+#include "platform/services/Links.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/windows/Clock.h"
 #include "platform/windows/Host.h"
@@ -90,6 +96,9 @@ struct DialogsFixture : ShownContainer {
   }
   bool properties(const std::function<void(TfrmObjectProperties&)>& act) {
     return run<TfrmObjectProperties>([&] { return container->ObjectPropertiesDialog(); }, act);
+  }
+  bool insertObject(const std::function<void(TfrmInsertObject&)>& act) {
+    return run<TfrmInsertObject>([&] { return container->InsertObjectDialog(); }, act);
   }
   QByteArray saved() {
     TMemoryStream stream;
@@ -166,12 +175,28 @@ TEST(OlePasteSpecial, ListsWhatTheClipboardOffersAndPastesTheChosenFormThroughSa
        [](DialogsFixture& f) {
          Clipboard()->SetFiles({WriteFile(QDir(f.folder.path()), QStringLiteral("notes.txt"), "some notes")});
        },
-       1, 0, true,
+       2, 0, true,
        [](const TOleObject& o) {
          EXPECT_TRUE(o.IsPackage());
          EXPECT_EQ(o.PackageFileName(), QStringLiteral("notes.txt"));
          EXPECT_EQ(o.PackageData(), QByteArray("some notes"));
        }},
+      {"a file as a link",
+       [](DialogsFixture& f) {
+         Clipboard()->SetFiles({WriteFile(QDir(f.folder.path()), QStringLiteral("linked.txt"), "linked notes")});
+       },
+       2, 1, false,
+       [](const TOleObject& o) {
+         EXPECT_TRUE(o.IsLink());
+         EXPECT_TRUE(o.LinkPath().endsWith(QStringLiteral("/linked.txt")));
+         EXPECT_FALSE(o.Storage().contains("linked notes"));
+       }},
+      {"the first of two files, which are not linked to",
+       [](DialogsFixture& f) {
+         Clipboard()->SetFiles({WriteFile(QDir(f.folder.path()), QStringLiteral("one.txt"), "one"),
+                                WriteFile(QDir(f.folder.path()), QStringLiteral("two.txt"), "two")});
+       },
+       1, 0, false, [](const TOleObject& o) { EXPECT_EQ(o.PackageData(), QByteArray("one")); }},
       {"a picture as a static object", [](DialogsFixture&) { PutSolidPicture(clBlue, 40, 30); }, 1, 0, false,
        [](const TOleObject& o) {
          EXPECT_EQ(o.ClassId(), CLSID_StaticDib);
@@ -184,7 +209,7 @@ TEST(OlePasteSpecial, ListsWhatTheClipboardOffersAndPastesTheChosenFormThroughSa
          PutSolidPicture(clBlue, 40, 30);
          Clipboard()->Close();
        },
-       2, 1, false, [](const TOleObject& o) { EXPECT_EQ(o.ClassId(), CLSID_StaticDib); }},
+       3, 2, false, [](const TOleObject& o) { EXPECT_EQ(o.ClassId(), CLSID_StaticDib); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -398,6 +423,7 @@ TEST(OleChangeIcon, AStorageThatHoldsStoragesIsRefusedAndKept) {
 TEST(OleObjectProperties, ShowsTheObjectAndSwitchesItsAspect) {
   IconFixture f;
   EXPECT_TRUE(f.properties([&](TfrmObjectProperties& d) {
+    EXPECT_EQ(d.grpLink(), nullptr);  // an embedded object has no link page
     EXPECT_EQ(d.lblType()->Caption(), QStringLiteral("Package (notes.txt)"));
     EXPECT_EQ(d.lblSize()->Caption(), QLocale(QLocale::English).toString(f.container->ObjectDataSize()) + " bytes");
     EXPECT_EQ(d.lblName()->Caption(), QStringLiteral("Ole1"));
@@ -473,6 +499,223 @@ TEST(OlePasteSpecial, AnObjectPastedOnAGridComesBackWithTheGridsDocument) {
   ASSERT_EQ(loaded.GetOleObjectCount(), 1);
   EXPECT_EQ(loaded.GetOleObject(0)->Object().Storage(), ole->Object().Storage());
   EXPECT_EQ(loaded.GetOleObject(0)->Object().ClassId(), CLSID_StaticDib);
+}
+
+TEST(OleInsertObject, AFileIsEmbeddedOrWithTheLinkBoxCheckedLinked) {
+  struct Case {
+    const char* what;
+    bool link;
+    bool icon;
+  };
+  for (const Case& c : {Case{"an embedded copy", false, false}, Case{"a link", true, false},
+                        Case{"a link shown as an icon", true, true}, Case{"a copy shown as an icon", false, true}}) {
+    SCOPED_TRACE(c.what);
+    DialogsFixture f;
+    const QString file = WriteFile(QDir(f.folder.path()), QStringLiteral("plan.txt"), "the plan");
+    EXPECT_TRUE(f.insertObject([&](TfrmInsertObject& d) {
+      EXPECT_FALSE(d.rbCreateNew()->Enabled());
+      EXPECT_TRUE(d.rbCreateFromFile()->Checked());
+      EXPECT_FALSE(d.chkLink()->Checked());
+      Person::Type(d.edtFile(), file);
+      if (c.link) Person::Click(d.chkLink());
+      if (c.icon) Person::Click(d.chkIcon());
+      Person::Click(d.btnOK());
+    }));
+    ASSERT_TRUE(f.container->HasObject());
+    EXPECT_EQ(f.container->Linked(), c.link);
+    EXPECT_EQ(f.container->Object().IsPackage(), !c.link);
+    EXPECT_EQ(f.container->Iconic(), c.icon);
+    EXPECT_EQ(f.container->SourceDoc(), c.link ? QFileInfo(file).absoluteFilePath() : QString());
+    EXPECT_EQ(f.container->Object().Storage().contains("the plan"), !c.link);
+  }
+}
+
+TEST(OleInsertObject, BrowseNamesTheFileAndCancelOrAFileThatCannotBeHadChangeNothing) {
+  DialogsFixture f;
+  const QString file = WriteFile(QDir(f.folder.path()), QStringLiteral("chosen.txt"), "chosen");
+  EXPECT_FALSE(f.insertObject([&](TfrmInsertObject& d) {
+    TDialogAnswer chosen;
+    chosen.Ok = true;
+    chosen.Buffer = file;
+    CommonDialogService().ScriptAnswers({chosen});
+    Person::Click(d.btnBrowse());
+    EXPECT_EQ(d.edtFile()->Text(), file);
+    Person::Click(d.btnCancel());
+  }));
+  EXPECT_FALSE(f.container->HasObject());
+  struct Case {
+    const char* what;
+    QString typed;
+    bool link;
+    QString told;  // a part of the message box's text
+  };
+  const QString missing = QDir(f.folder.path()).filePath(QStringLiteral("missing.txt"));
+  for (const Case& c : {Case{"no file", QString(), false, QStringLiteral("Type or choose")},
+                        Case{"a missing file to embed", missing, false, QStringLiteral("missing.txt")},
+                        Case{"a missing file to link to", missing, true, QStringLiteral("missing.txt")},
+                        Case{"a folder to link to", f.folder.path(), true, QStringLiteral("no such file")}}) {
+    SCOPED_TRACE(c.what);
+    MessageBoxService().Reset();
+    EXPECT_FALSE(f.insertObject([&](TfrmInsertObject& d) {
+      if (!c.typed.isEmpty()) Person::Type(d.edtFile(), c.typed);
+      if (c.link) Person::Click(d.chkLink());
+      Person::Click(d.btnOK());
+      EXPECT_TRUE(d.Visible());
+      Person::Click(d.btnCancel());
+    }));
+    ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+    EXPECT_TRUE(MessageBoxService().Log()[0].Text.contains(c.told)) << MessageBoxService().Log()[0].Text.toStdString();
+    EXPECT_FALSE(f.container->HasObject());
+  }
+}
+
+// A container linked to a red picture, a folder with a blue one, and a link service that
+// records what it is handed.
+struct LinkPageFixture : DialogsFixture {
+  LinkPageFixture() {
+    red = Picture(QStringLiteral("red.bmp"), Qt::red);
+    blue = Picture(QStringLiteral("blue.bmp"), Qt::blue);
+    container->SetSizeMode(smStretch);
+    container->CreateLinkToFile(red, false);
+    container->SetModified(false);
+    LinkService().Reset();
+    LinkService().Opener = [this](const QUrl& Url) {
+      handed.push_back(Url.toLocalFile());
+      return true;
+    };
+  }
+  ~LinkPageFixture() { LinkService().Reset(); }
+  QString Picture(const QString& Name, Qt::GlobalColor Color) {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Color);
+    const QString path = QDir(folder.path()).filePath(Name);
+    EXPECT_TRUE(image.save(path, "BMP"));
+    return QFileInfo(path).absoluteFilePath();
+  }
+  QString red, blue;
+  std::vector<QString> handed;
+};
+
+void ExpectLinkBox(const QString& Text) {
+  ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+  const TMessageBoxRecord& box = MessageBoxService().Log()[0];
+  EXPECT_EQ(box.Text, Text);
+  EXPECT_EQ(box.Caption, SLinkProperties);
+  EXPECT_EQ(box.Flags & MB_ICONMASK, MB_ICONSTOP);
+}
+
+TEST(OleObjectProperties, TheLinkPageShowsTheSourceAndChangesItOnOkUnlessItCannotBeLinkedTo) {
+  LinkPageFixture f;
+  const QString missing = QDir(f.folder.path()).filePath(QStringLiteral("gone.bmp"));
+  EXPECT_TRUE(f.properties([&](TfrmObjectProperties& d) {
+    ASSERT_NE(d.grpLink(), nullptr);
+    EXPECT_EQ(d.edtSource()->Text(), f.red);
+    EXPECT_EQ(d.lblLinkType()->Caption(), f.container->Object().UserType());
+    EXPECT_TRUE(d.rbAutomatic()->Checked());
+    // A source that is not there: told in the link box, the dialog and the link stay.
+    Person::Type(d.edtSource(), missing);
+    Person::Click(d.btnOK());
+    EXPECT_TRUE(d.Visible());
+    ExpectLinkBox(SInvalidLinkSource);
+    EXPECT_EQ(f.container->SourceDoc(), f.red);
+    // Change Source chooses the blue picture; OK links to it.
+    TDialogAnswer chosen;
+    chosen.Ok = true;
+    chosen.Buffer = f.blue;
+    CommonDialogService().ScriptAnswers({chosen});
+    Person::Click(d.btnChangeSource());
+    EXPECT_EQ(d.edtSource()->Text(), f.blue);
+    Person::Click(d.btnOK());
+  }));
+  EXPECT_EQ(f.container->SourceDoc(), f.blue);
+  EXPECT_TRUE(f.container->Modified());
+  EXPECT_GT(CountColor(f.Drawn(), clBlue), 100 * 100);
+  // Cancel keeps the link as it is, whatever was typed or chosen.
+  EXPECT_FALSE(f.properties([&](TfrmObjectProperties& d) {
+    Person::Type(d.edtSource(), f.red);
+    Person::Click(d.rbManual());
+    Person::Click(d.btnCancel());
+  }));
+  EXPECT_EQ(f.container->SourceDoc(), f.blue);
+  EXPECT_EQ(f.container->Object().LinkUpdateOptions(), OLEUPDATE_ALWAYS);
+}
+
+TEST(OleObjectProperties, TheLinkPagesButtonsOpenUpdateAndRefuseToBreakTheLink) {
+  LinkPageFixture f;
+  // Manual updating, set on OK.
+  EXPECT_TRUE(f.properties([&](TfrmObjectProperties& d) {
+    Person::Click(d.rbManual());
+    Person::Click(d.btnOK());
+  }));
+  EXPECT_EQ(f.container->Object().LinkUpdateOptions(), OLEUPDATE_ONCALL);
+  // The file changes: the object shows it as it was until Update Now.
+  f.Picture(QStringLiteral("red.bmp"), Qt::green);
+  QTest::qWait(600);
+  EXPECT_GT(CountColor(f.Drawn(), clRed), 100 * 100);
+  EXPECT_FALSE(f.properties([&](TfrmObjectProperties& d) {
+    EXPECT_TRUE(d.rbManual()->Checked());
+    Person::Click(d.btnUpdateNow());
+    EXPECT_GT(CountColor(f.Drawn(), RGB(0, 255, 0)), 100 * 100);
+    // Open Source asks, then opens the file.
+    MessageBoxService().ScriptAnswers({IDYES});
+    Person::Click(d.btnOpenSource());
+    ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+    EXPECT_TRUE(MessageBoxService().Log()[0].Text.contains(QStringLiteral("red.bmp")));
+    MessageBoxService().Reset();
+    // Break Link is refused in the link box.
+    Person::Click(d.btnBreakLink());
+    ExpectLinkBox(SCannotBreakLink);
+    Person::Click(d.btnCancel());
+  }));
+  ASSERT_EQ(f.handed.size(), 1u);
+  EXPECT_EQ(f.handed[0], QFileInfo(f.red).canonicalFilePath());
+  EXPECT_TRUE(f.container->Linked());
+  EXPECT_EQ(f.container->SourceDoc(), f.red);
+}
+
+TEST(OleLinkInfo, AnswersForTheContainersOneLink) {
+  LinkPageFixture f;
+  TNewOleUILinkInfo info(f.container);
+  const std::uintptr_t link = info.GetNextLink(0);
+  EXPECT_NE(link, 0u);
+  EXPECT_EQ(info.GetNextLink(link), 0u);
+  QString name, full, brief;
+  std::uint32_t length = 0;
+  bool available = false;
+  EXPECT_EQ(info.GetLinkSource(link, name, length, full, brief, available), S_OK);
+  EXPECT_EQ(name, f.red);
+  EXPECT_EQ(length, static_cast<std::uint32_t>(f.red.size()));
+  EXPECT_EQ(full, f.container->Object().UserType());
+  EXPECT_TRUE(available);
+  std::uint32_t eaten = 99;
+  EXPECT_EQ(info.SetLinkSource(link, f.blue + QStringLiteral("!item"), static_cast<std::uint32_t>(f.blue.size()), eaten, true), S_OK);
+  EXPECT_EQ(eaten, static_cast<std::uint32_t>(f.blue.size()));
+  EXPECT_EQ(f.container->SourceDoc(), f.blue);
+  EXPECT_TRUE(MessageBoxService().Log().empty());
+  const QString gone = QDir(f.folder.path()).filePath(QStringLiteral("gone.bmp"));
+  EXPECT_EQ(info.SetLinkSource(link, gone, static_cast<std::uint32_t>(gone.size()), eaten, true), E_FAIL);
+  ExpectLinkBox(SInvalidLinkSource);
+  EXPECT_EQ(f.container->SourceDoc(), f.blue);
+  MessageBoxService().Reset();
+  EXPECT_EQ(info.CancelLink(link), E_NOTIMPL);
+  ExpectLinkBox(SCannotBreakLink);
+  std::int64_t when = 7;
+  EXPECT_EQ(info.GetLastUpdate(link, when), S_OK);
+  EXPECT_EQ(when, 7);
+  // Opening a link whose file is gone goes to the application's exception handler.
+  ASSERT_TRUE(QFile::remove(f.blue));
+  EXPECT_EQ(info.GetLinkSource(link, name, length, full, brief, available), S_OK);
+  EXPECT_FALSE(available);
+  std::vector<TObject*> failed;
+  Application()->OnException = [&](TObject* Sender, const std::exception&) { failed.push_back(Sender); };
+  EXPECT_EQ(info.OpenLinkSource(link), S_OK);
+  Application()->OnException = nullptr;
+  EXPECT_EQ(failed, std::vector<TObject*>{f.container});
+  EXPECT_TRUE(f.handed.empty());
+  // An embedded object has no link.
+  f.container->CreateObjectFromFile(f.red, false);
+  EXPECT_EQ(info.GetNextLink(0), 0u);
+  EXPECT_EQ(info.SetLinkUpdateOptions(link, OLEUPDATE_ONCALL), E_FAIL);
 }
 
 }  // namespace

@@ -1,17 +1,80 @@
 // A printer's driver settings: the PDF printer's resolution and colour, which its documents are
 // printed with, and a CUPS print queue's settings where a CUPS server can run for the test.
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
+#include <dlfcn.h>
+
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <mutex>
+#include <set>
 
 #include "platform/printing/PrinterOptions.h"
 #include "platform/printing/Printers.h"
 #include "platform/testing/Images.h"
 #include "platform/testing/Pdf.h"
+#include "platform/testing/PrintServer.h"
+
+// The destinations and capabilities that libcups hands out, followed from the moment they are
+// taken to the moment they are freed; and a capability read that can be made to fail, as it
+// does when the server refuses it or loses the connection after the queue was found.
+namespace {
+
+std::mutex heldMutex;
+std::set<const void*> held;
+bool capabilitiesRefused = false;
+
+template <class Function>
+Function Next(const char* Name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, Name));
+}
+void Hold(const void* Given) {
+  const std::lock_guard lock(heldMutex);
+  if (Given) held.insert(Given);
+}
+void Release(const void* Freed) {
+  const std::lock_guard lock(heldMutex);
+  held.erase(Freed);
+}
+std::size_t HeldCount() {
+  const std::lock_guard lock(heldMutex);
+  return held.size();
+}
+
+}  // namespace
+
+extern "C" {
+int cupsGetDests2(http_t* Http, cups_dest_t** Dests) {
+  static const auto next = Next<int (*)(http_t*, cups_dest_t**)>("cupsGetDests2");
+  const int count = next(Http, Dests);
+  Hold(*Dests);
+  return count;
+}
+cups_dest_t* cupsGetNamedDest(http_t* Http, const char* Name, const char* Instance) {
+  static const auto next = Next<cups_dest_t* (*)(http_t*, const char*, const char*)>("cupsGetNamedDest");
+  cups_dest_t* dest = next(Http, Name, Instance);
+  Hold(dest);
+  return dest;
+}
+void cupsFreeDests(int Count, cups_dest_t* Dests) {
+  static const auto next = Next<void (*)(int, cups_dest_t*)>("cupsFreeDests");
+  Release(Dests);
+  next(Count, Dests);
+}
+cups_dinfo_t* cupsCopyDestInfo(http_t* Http, cups_dest_t* Dest) {
+  static const auto next = Next<cups_dinfo_t* (*)(http_t*, cups_dest_t*)>("cupsCopyDestInfo");
+  if (capabilitiesRefused) return nullptr;
+  cups_dinfo_t* info = next(Http, Dest);
+  Hold(info);
+  return info;
+}
+void cupsFreeDestInfo(cups_dinfo_t* Info) {
+  static const auto next = Next<void (*)(cups_dinfo_t*)>("cupsFreeDestInfo");
+  Release(Info);
+  next(Info);
+}
+}
 
 namespace qel {
 namespace {
@@ -110,54 +173,8 @@ TEST_F(PrinterOptionsTest, AQueueThatCannotBeAskedRaises) {
 // A CUPS server of the test's own with one queue of the sample driver: its settings come from
 // CUPS, a choice is kept in the device mode, and one the queue does not offer is refused.
 TEST_F(PrinterOptionsTest, ACupsQueueOffersItsDriversSettings) {
-  const auto tool = [](const char* Name) {
-    return QStandardPaths::findExecutable(QString::fromLatin1(Name), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
-  };
-  const QString cupsd = tool("cupsd"), lpadmin = tool("lpadmin"), ppdc = tool("ppdc");
-  if (cupsd.isEmpty() || lpadmin.isEmpty() || ppdc.isEmpty())
-    GTEST_SKIP() << "cupsd, lpadmin or ppdc is not installed (Debian packages cups-daemon, cups-client, "
-                    "cups-ppdc): no CUPS server can run for this test";
-  const QString root = dir_.path();
-  for (const char* folder : {"spool", "cache", "log", "ppd"}) QDir(root).mkpath(QString::fromLatin1(folder));
-  // The sample driver's colour ink-jet printer.
-  if (QProcess::execute(ppdc, {QStringLiteral("-d"), root + QStringLiteral("/ppd"),
-                               QStringLiteral("/usr/share/cups/drv/sample.drv")}) != 0 ||
-      !QFile::exists(root + QStringLiteral("/ppd/deskjet.ppd")))
-    GTEST_SKIP() << "ppdc makes no printer description from the sample driver here";
-  const QString socket = root + QStringLiteral("/cups.sock");
-  const auto write = [&](const QString& Name, const QString& Text) {
-    QFile file(root + u'/' + Name);
-    return file.open(QIODevice::WriteOnly) && file.write(Text.toUtf8()) == Text.toUtf8().size();
-  };
-  ASSERT_TRUE(write(QStringLiteral("cupsd.conf"),
-                    QStringLiteral("Listen %1\nDefaultAuthType None\n<Location />\nOrder allow,deny\nAllow all\n"
-                                   "</Location>\n<Location /admin>\nOrder allow,deny\nAllow all\n</Location>\n")
-                        .arg(socket)));
-  ASSERT_TRUE(write(QStringLiteral("cups-files.conf"),
-                    QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1\n"
-                                   "ErrorLog %1/log/error_log\nAccessLog %1/log/access_log\n"
-                                   "PageLog %1/log/page_log\nFileDevice Yes\n")
-                        .arg(root)));
-  QProcess server;
-  server.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), root + QStringLiteral("/cupsd.conf"),
-                       QStringLiteral("-s"), root + QStringLiteral("/cups-files.conf")});
-  if (!server.waitForStarted(5000)) GTEST_SKIP() << "cupsd does not start here: " << server.errorString().toStdString();
-  cupsSetServer(socket.toUtf8().constData());
-  struct Stop {
-    QProcess& server;
-    ~Stop() {
-      cupsSetServer(nullptr);
-      server.terminate();
-      server.waitForFinished(5000);
-    }
-  } stop{server};
-  for (int waited = 0; waited < 50 && !QFile::exists(socket) && server.state() == QProcess::Running; ++waited)
-    server.waitForFinished(100);
-  if (!QFile::exists(socket)) GTEST_SKIP() << "cupsd cannot run here: " << server.readAllStandardError().toStdString();
-  if (QProcess::execute(lpadmin, {QStringLiteral("-h"), socket, QStringLiteral("-p"), QStringLiteral("qeltest"),
-                                  QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("file:///dev/null"),
-                                  QStringLiteral("-P"), root + QStringLiteral("/ppd/deskjet.ppd")}) != 0)
-    GTEST_SKIP() << "the test's CUPS server takes no queue here (lpadmin failed)";
+  testing::TTestPrintServer server;
+  if (!server.Running() || !server.AddDriverQueue(QStringLiteral("qeltest"))) GTEST_SKIP() << server.Reason().toStdString();
 
   TPrinterInfo queue;
   queue.Name = QStringLiteral("qeltest");
@@ -188,6 +205,77 @@ TEST_F(PrinterOptionsTest, ACupsQueueOffersItsDriversSettings) {
 
   options[0].Value = QStringLiteral("no-such-slot");
   EXPECT_THROW(WithPrinterOptions(queue, options, TDeviceMode()), EPrinter);
+}
+
+// The message of a failure to read a queue's settings, through either way in.
+QString Failure(const TPrinterInfo& Queue, const TPrinterOptions* Chosen) {
+  try {
+    if (Chosen)
+      WithPrinterOptions(Queue, *Chosen, TDeviceMode());
+    else
+      PrinterOptions(Queue, TDeviceMode());
+    return QStringLiteral("no error");
+  } catch (const EPrinter& error) {
+    return error.Message();
+  }
+}
+
+// A queue the server does not have keeps its message. A server stopped in its tracks (it takes
+// the connection and never answers) or gone is said not to answer, by both ways in, within
+// seconds instead of minutes; the application's timers run on while it waits.
+TEST_F(PrinterOptionsTest, AServerThatDoesNotAnswerIsToldApartFromAMissingQueue) {
+  testing::TTestPrintServer server;
+  if (!server.Running() || !server.AddDriverQueue(QStringLiteral("qeltest"))) GTEST_SKIP() << server.Reason().toStdString();
+  TPrinterInfo queue;
+  queue.Name = QStringLiteral("qeltest");
+  queue.Kind = pkSystem;
+  const TPrinterOptions offered = PrinterOptions(queue, TDeviceMode());
+  TPrinterInfo missing = queue;
+  missing.Name = QStringLiteral("qellib-no-such-queue");
+  for (const TPrinterOptions* chosen : {static_cast<const TPrinterOptions*>(nullptr), &offered})
+    EXPECT_EQ(Failure(missing, chosen).toStdString(),
+              "Cannot ask the printer qellib-no-such-queue for its settings: The printer or class does not exist.");
+
+  const QString silent =
+      QStringLiteral("Cannot ask the printer qeltest for its settings: the print server %1 does not answer").arg(server.Socket());
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "gone" : "stopped");
+    if (gone)
+      server.Stop();
+    else
+      server.Freeze();
+    for (const TPrinterOptions* chosen : {static_cast<const TPrinterOptions*>(nullptr), &offered}) {
+      int ticks = 0;
+      QTimer timer;
+      timer.setInterval(20);
+      QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+      timer.start();
+      QElapsedTimer clock;
+      clock.start();
+      EXPECT_EQ(Failure(queue, chosen).toStdString(), silent.toStdString());
+      EXPECT_LT(clock.elapsed(), 15000);
+      if (!gone) {
+        EXPECT_GT(ticks, 10) << "the timers stood still while the server was asked";
+      }
+    }
+  }
+}
+
+// A queue found whose capabilities cannot be read: both ways in raise, and every destination
+// and capability they took is freed.
+TEST_F(PrinterOptionsTest, WhatWasAskedIsFreedWhenTheCapabilitiesCannotBeRead) {
+  testing::TTestPrintServer server;
+  if (!server.Running() || !server.AddDriverQueue(QStringLiteral("qeltest"))) GTEST_SKIP() << server.Reason().toStdString();
+  TPrinterInfo queue;
+  queue.Name = QStringLiteral("qeltest");
+  queue.Kind = pkSystem;
+  const TPrinterOptions offered = PrinterOptions(queue, TDeviceMode());
+  ASSERT_EQ(HeldCount(), 0u);
+  capabilitiesRefused = true;
+  EXPECT_TRUE(Failure(queue, nullptr).startsWith(QStringLiteral("Cannot ask the printer qeltest for its settings")));
+  EXPECT_TRUE(Failure(queue, &offered).startsWith(QStringLiteral("Cannot ask the printer qeltest for its settings")));
+  capabilitiesRefused = false;
+  EXPECT_EQ(HeldCount(), 0u) << "destinations or capabilities left unfreed";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The printer layer: the printer list, device modes and paper, and print jobs that write PDF
 // files, read back with poppler's tools.
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -12,6 +13,7 @@
 #include "platform/printing/Printers.h"
 #include "platform/testing/Images.h"
 #include "platform/testing/Pdf.h"
+#include "platform/testing/PrintServer.h"
 
 namespace qel {
 namespace {
@@ -238,6 +240,63 @@ TEST_F(PrintersTest, JobCallsOutOfOrderRaise) {
   EXPECT_EQ(printer.PrinterIndex(), -1);
   EXPECT_EQ(printer.DeviceMode(), nullptr);
   EXPECT_THROW(printer.BeginDoc(), EPrinter);
+}
+
+// A document for a print queue goes to the queue's server as a PDF job with its title, paper and
+// driver settings. A server that does not answer (stopped in its tracks, or gone) ends the job
+// within seconds instead of minutes with an error that says so, and the document is dropped.
+TEST_F(PrintersTest, APrintQueueTakesTheDocumentOrItsServerIsSaidNotToAnswer) {
+  testing::TTestPrintServer server;
+  if (!server.Running() || !server.AddRawQueue(QStringLiteral("qelraw"))) GTEST_SKIP() << server.Reason().toStdString();
+  TPrinterInfo queue;
+  queue.Name = QStringLiteral("qelraw");
+  queue.Kind = pkSystem;
+  queue.Dpi = 300;
+  TPrinter& printer = *Printer();
+  printer.SetPrinterList({queue});
+  const auto print = [&](const QString& Title) {
+    printer.DeviceMode()->dmPaperSize = DMPAPER_A5;
+    printer.DeviceMode()->DriverOptions = {{QStringLiteral("print-color-mode"), QStringLiteral("monochrome")}};
+    printer.SetTitle(Title);
+    printer.BeginDoc();
+    printer.Canvas()->TextOut(300, 300, Title);
+    printer.EndDoc();
+  };
+  print(QStringLiteral("Ledger"));
+  EXPECT_EQ(printer.JobLog().back().Event, pjEndDoc);
+  std::vector<testing::TPrintServerJob> jobs = server.Jobs();
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].Name.toStdString(), "Ledger");
+  EXPECT_EQ(jobs[0].Attributes[QStringLiteral("media")].toStdString(), "iso_a5_148x210mm");
+  EXPECT_EQ(jobs[0].Attributes[QStringLiteral("print-color-mode")].toStdString(), "monochrome");
+  QFile document(Path(QStringLiteral("job.pdf")));
+  ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+  ASSERT_EQ(document.write(jobs[0].Document), jobs[0].Document.size());
+  document.close();
+  EXPECT_EQ(testing::PdfPageText(document.fileName(), 1).toStdString(), "Ledger");
+
+  const QString silent = QStringLiteral("Cannot print on qelraw: the print server %1 does not answer").arg(server.Socket());
+  for (const bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "gone" : "stopped");
+    if (gone)
+      server.Stop();
+    else
+      server.Freeze();
+    QElapsedTimer clock;
+    clock.start();
+    try {
+      print(QStringLiteral("Unanswered"));
+      ADD_FAILURE() << "no error";
+    } catch (const EPrinter& error) {
+      // A stopped server holds the document it was sent, and prints it once it runs again.
+      EXPECT_EQ(error.Message().toStdString(),
+                (gone ? silent : silent + QStringLiteral("; it has the document and may still print it once it answers again"))
+                    .toStdString());
+    }
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_FALSE(printer.Printing());
+    EXPECT_EQ(printer.JobLog().back().Event, pjAbort);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+#include "platform/services/FileWatch.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Component.h"
+
+namespace qel {
+
+namespace {
+
+struct TWatchedFile {
+  std::map<int, std::function<void()>> Holders;
+  QTimer* Settle = nullptr;
+  QElapsedTimer Burst;   // since the first change not yet told
+  bool Missing = false;  // gone: its folder is watched until it comes back
+};
+
+// The one watcher of the program. Its system watcher belongs to the application object, so that
+// it ends with the event loop that serves it.
+class TFileWatcher {
+ public:
+  static TFileWatcher& Instance() {
+    static TFileWatcher watcher;
+    return watcher;
+  }
+
+  int Add(const QString& Path, std::function<void()> Changed) {
+    if (!system_) Start();
+    const int id = ++lastId_;
+    auto [it, added] = files_.try_emplace(Path);
+    if (added) {
+      it->second.Settle = new QTimer(system_);
+      it->second.Settle->setSingleShot(true);
+      QObject::connect(it->second.Settle, &QTimer::timeout, system_, [this, Path] { Tell(Path); });
+      Follow(Path, it->second);
+    }
+    it->second.Holders.emplace(id, std::move(Changed));
+    return id;
+  }
+
+  void Remove(const QString& Path, int Id) {
+    const auto it = files_.find(Path);
+    if (it == files_.end()) return;
+    it->second.Holders.erase(Id);
+    if (!it->second.Holders.empty()) return;
+    // The last holder may end its watch while its file's change is being told.
+    if (QTimer* settle = it->second.Settle) {
+      settle->stop();
+      settle->deleteLater();
+    }
+    if (system_) system_->removePath(Path);
+    if (it->second.Missing) ReleaseFolder(Folder(Path));
+    files_.erase(it);
+  }
+
+ private:
+  static QString Folder(const QString& Path) { return QFileInfo(Path).path(); }
+
+  void Start() {
+    system_ = new QFileSystemWatcher(QCoreApplication::instance());
+    QObject::connect(system_, &QFileSystemWatcher::fileChanged, system_,
+                     [this](const QString& Path) { FileChanged(Path); });
+    QObject::connect(system_, &QFileSystemWatcher::directoryChanged, system_,
+                     [this](const QString& Folder) { FolderChanged(Folder); });
+    // The files followed when the application ended are watched no more.
+    QObject::connect(system_, &QObject::destroyed, [this] {
+      for (auto& [path, file] : files_) file.Settle = nullptr;
+      folders_.clear();
+    });
+  }
+
+  // A change starts or prolongs the file's burst; it is told once the file is quiet, or once
+  // the burst has lasted LongestDelay.
+  void FileChanged(const QString& Path) {
+    const auto it = files_.find(Path);
+    if (it == files_.end() || !it->second.Settle) return;
+    TWatchedFile& file = it->second;
+    if (!file.Settle->isActive()) file.Burst.start();
+    const qint64 left = TFileWatch::LongestDelay - file.Burst.elapsed();
+    file.Settle->start(static_cast<int>(std::clamp<qint64>(left, 0, TFileWatch::SettleTime)));
+  }
+
+  // Only the folders of files that are gone are watched: a file made there may be one of them.
+  void FolderChanged(const QString& Folder) {
+    std::vector<QString> back;
+    for (const auto& [path, file] : files_)
+      if (file.Missing && TFileWatcher::Folder(path) == Folder && QFileInfo::exists(path)) back.push_back(path);
+    for (const QString& path : back) FileChanged(path);
+  }
+
+  // The path is watched again before the holders read the file: a file renamed over the old
+  // one is a new file, whose later changes the old watch would not see.
+  void Follow(const QString& Path, TWatchedFile& File) {
+    system_->removePath(Path);
+    if (QFileInfo::exists(Path) && system_->addPath(Path)) {
+      if (File.Missing) ReleaseFolder(Folder(Path));
+      File.Missing = false;
+    } else if (!File.Missing) {
+      File.Missing = true;
+      WatchFolder(Folder(Path));
+    }
+  }
+
+  void Tell(const QString& Path) {
+    auto it = files_.find(Path);
+    if (it == files_.end() || !system_) return;
+    Follow(Path, it->second);
+    std::vector<int> ids;
+    for (const auto& [id, changed] : it->second.Holders) ids.push_back(id);
+    // A holder may end its own watch or another's while it is told.
+    for (const int id : ids) {
+      it = files_.find(Path);
+      if (it == files_.end()) return;
+      const auto holder = it->second.Holders.find(id);
+      if (holder == it->second.Holders.end()) continue;
+      const std::function<void()> changed = holder->second;
+      try {
+        changed();
+      } catch (...) {
+        ApplicationHandleException(nullptr);
+      }
+    }
+  }
+
+  void WatchFolder(const QString& Folder) {
+    if (folders_[Folder]++ == 0 && QFileInfo(Folder).isDir()) system_->addPath(Folder);
+  }
+
+  void ReleaseFolder(const QString& Folder) {
+    const auto it = folders_.find(Folder);
+    if (it == folders_.end() || --it->second > 0) return;
+    folders_.erase(it);
+    if (system_) system_->removePath(Folder);
+  }
+
+  QPointer<QFileSystemWatcher> system_;
+  std::map<QString, TWatchedFile> files_;
+  std::map<QString, int> folders_;  // how many gone files each watched folder has
+  int lastId_ = 0;
+};
+
+}  // namespace
+
+TFileWatch::TFileWatch(const QString& Path, std::function<void()> Changed)
+    : path_(Path), id_(TFileWatcher::Instance().Add(Path, std::move(Changed))) {}
+
+TFileWatch::~TFileWatch() { End(); }
+
+TFileWatch::TFileWatch(TFileWatch&& Other) noexcept
+    : path_(std::move(Other.path_)), id_(std::exchange(Other.id_, 0)) {}
+
+TFileWatch& TFileWatch::operator=(TFileWatch&& Other) noexcept {
+  if (this != &Other) {
+    End();
+    path_ = std::move(Other.path_);
+    id_ = std::exchange(Other.id_, 0);
+  }
+  return *this;
+}
+
+void TFileWatch::End() {
+  if (id_ == 0) return;
+  TFileWatcher::Instance().Remove(path_, id_);
+  id_ = 0;
+}
+
+}  // namespace qel
