@@ -4,8 +4,8 @@
 //   of a tenth of the cells; the goal is at most 15 times the time for ten times the cells.
 // - Printing 100 formatted A4 pages to PDF at 600 dpi (BM_PrintPages) beside QTextDocument::print
 //   of the same cells as a table (BM_PeerPrintPages), processor time a page; the goal is 17.
-// - The preview of one A4 page at 100 % (BM_PreviewPage): the page drawn through DrawPage and
-//   shown, at most 50 ms.
+// - The preview of one A4 page at 100 % (BM_PreviewPage): the page drawn afresh through DrawPage
+//   and shown, at most 50 ms.
 // Ratios are of processor time, measured around the loops.
 // - Turning a page in the preview, the next page shown and painted (BM_PreviewTurnPage), beside
 //   QPrintPreviewWidget::setCurrentPage and its repaint over the same cells as a QTextDocument
@@ -313,6 +313,7 @@ struct TShownPreview {
 void BM_PreviewPage(benchmark::State& State) {
   TShownPreview shown(60);
   for (auto _ : State) {
+    shown.preview.PagePaint->ForgetPages();
     shown.preview.PagePaint->Repaint();
   }
   State.counters["pages"] = shown.preview.PageCount();
