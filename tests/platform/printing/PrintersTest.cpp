@@ -172,6 +172,73 @@ TEST_F(PrintersTest, APageKeepsItsClipUnderPictures) {
   EXPECT_TRUE(near(testing::BoundingBox(page, clBlue), Rect(30, 30, 45, 60)));
 }
 
+// A page states its clip only where a drawing would reach past it, and pen, brush and font only
+// where they change: a hundred cells, each clipped to itself, whose texts and lines fit them, set
+// no clip. Each drawing still keeps to the clip it was given and shows in its own colours: a fill
+// wider than a narrowed clip ends at it, one after the clip is lifted shows outside the old one,
+// a text clipped to a rectangle ends there, a line drawn after text keeps its colour, and the
+// next page fills in the brush the last one ended with.
+TEST_F(PrintersTest, APageStatesClipAndColoursOnlyWhereTheyChange) {
+  TPrinter& printer = *Printer();
+  const QString file = Path(QStringLiteral("state.pdf"));
+  printer.SetOutputFileName(file);
+  printer.BeginDoc();
+  TCanvas& canvas = *printer.Canvas();
+  canvas.Font().SetName(QStringLiteral("Arial"));
+  canvas.Font().SetHeight(-60);
+  for (int i = 0; i < 100; ++i) {
+    const TRect cell = Bounds(100 + i % 10 * 400, 100 + i / 10 * 100, 400, 100);
+    canvas.IntersectClipRect(cell);
+    canvas.Brush().SetStyle(bsClear);
+    canvas.TextRect(cell, cell.Left + 10, cell.Top + 10, QString::number(i * 12.5, 'f', 2));
+    canvas.MoveTo(cell.Left + 5, cell.Bottom - 5);
+    canvas.LineTo(cell.Right - 5, cell.Bottom - 5);
+    canvas.SelectClipRgn(nullptr);
+  }
+  printer.NewPage();
+  // At 60 dpi, a tenth of these.
+  canvas.Brush().SetStyle(bsSolid);
+  canvas.IntersectClipRect(Rect(300, 300, 600, 600));
+  canvas.Brush().SetColor(clRed);
+  canvas.FillRect(Rect(310, 310, 590, 590));
+  canvas.IntersectClipRect(Rect(300, 300, 450, 600));
+  canvas.Brush().SetColor(clBlue);
+  canvas.FillRect(Rect(300, 400, 900, 500));
+  canvas.SelectClipRgn(nullptr);
+  canvas.Brush().SetColor(clLime);
+  canvas.FillRect(Rect(1000, 1000, 1200, 1200));
+  canvas.Brush().SetStyle(bsClear);
+  canvas.Font().SetHeight(-150);
+  canvas.TextRect(Rect(1500, 300, 1600, 600), 1500, 300, QStringLiteral("WWWWWW"));
+  canvas.Pen().SetColor(clRed);
+  canvas.Pen().SetWidth(20);
+  canvas.MoveTo(300, 1500);
+  canvas.LineTo(1200, 1500);
+  printer.NewPage();
+  canvas.Brush().SetStyle(bsSolid);
+  canvas.FillRect(Rect(300, 300, 600, 600));
+  printer.EndDoc();
+
+  const QByteArray cells = testing::PdfPageContent(file, 1);
+  EXPECT_LE(cells.count("W n") + cells.count("W* n"), 1) << "clips stated";
+  EXPECT_LE(cells.count(" w "), 2) << "pens stated";
+  EXPECT_EQ(testing::PdfPageText(file, 1).split(u' ').size(), 100);
+  const QImage page = testing::PdfPageImage(file, 2, 60);
+  const auto near = [](const TRect& a, const TRect& b) {
+    return std::abs(a.Left - b.Left) <= 1 && std::abs(a.Top - b.Top) <= 1 && std::abs(a.Right - b.Right) <= 1 &&
+           std::abs(a.Bottom - b.Bottom) <= 1;
+  };
+  EXPECT_TRUE(near(testing::BoundingBox(page, clRed), Rect(30, 31, 120, 152))) << "the fill and the line";
+  EXPECT_TRUE(near(testing::BoundingBox(page, clBlue), Rect(30, 40, 45, 50))) << "cut at the narrowed clip";
+  EXPECT_TRUE(near(testing::BoundingBox(page, clLime), Rect(100, 100, 120, 120))) << "outside the clip lifted";
+  const TRect text = testing::BoundingBox(page, clBlack);
+  EXPECT_GE(text.Left, 150);
+  EXPECT_LE(text.Right, 160) << "the text ends at its rectangle";
+  EXPECT_GT(text.Width(), 5);
+  EXPECT_TRUE(near(testing::BoundingBox(testing::PdfPageImage(file, 3, 60), clLime), Rect(30, 30, 60, 60)))
+      << "the next page's fill";
+}
+
 TEST_F(PrintersTest, LaterDocumentsUnderOneNameAreNumbered) {
   TPrinter& printer = *Printer();
   printer.SetOutputFileName(Path(QStringLiteral("report.pdf")));
