@@ -5,9 +5,13 @@
 // process's peak memory grows by at most 2x what the loaded grid holds. Each goal is also given
 // as a ratio against what the same run measures of its limit: "x compress2" (a save against
 // compress2 alone on its plain bytes), "x memcpy" (a plain save against copying its bytes),
-// "x uncompress" (a load against inflating its bytes with zlib), with "cores" the processors.
+// "x uncompress" (a load against inflating its bytes with zlib into fresh memory, "x uncompress
+// ready" into a buffer allocated and written before), "x one core" (the same load held to one
+// processor against it on all the process may use: run it pinned, as with taskset -c 6,7),
+// with "cores" the processors.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sched.h>
 #include <zlib.h>
 
 #include <QFile>
@@ -151,25 +155,73 @@ double RawUncompressSeconds() {
   });
 }
 
-// A load into a new grid, as in a process that has just started: the grid of the previous
-// round goes, and what it freed is handed back, outside the time.
+// zlib's uncompress of the saved stream into a buffer that is ready: allocated and written
+// once before, so that only the inflating is timed.
+double ReadyUncompressSeconds() {
+  const QByteArray& packed = Document();
+  static QByteArray out(Plain().size(), '\0');
+  return Seconds([&] {
+    uLongf outSize = uLongf(out.size());
+    uncompress(reinterpret_cast<Bytef*>(out.data()), &outSize,
+               reinterpret_cast<const Bytef*>(packed.constData()) + 4, uLong(packed.size() - 11));
+    benchmark::DoNotOptimize(outSize);
+  });
+}
+
+// The time of one load into a new grid, as in a process that has just started: the grid goes
+// afterwards, and what it freed is handed back, outside the time.
+double LoadSeconds() {
+  auto grid = std::make_unique<TQelGrid>(nullptr);
+  const double seconds = Seconds([&] {
+    TMemoryStream stream;
+    stream.WriteBuffer(Document().constData(), Document().size());
+    grid->LoadFromStream(&stream);
+    benchmark::DoNotOptimize(grid->Rows());
+  });
+  grid.reset();
+  malloc_trim(0);
+  return seconds;
+}
+
+// LoadSeconds with the calling thread, and so the threads the load starts, held to the first
+// processor it may use.
+double OneCoreLoadSeconds() {
+  cpu_set_t all;
+  CPU_ZERO(&all);
+  sched_getaffinity(0, sizeof all, &all);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &one);
+      break;
+    }
+  sched_setaffinity(0, sizeof one, &one);
+  const double seconds = LoadSeconds();
+  sched_setaffinity(0, sizeof all, &all);
+  return seconds;
+}
+
+// Loads on every processor the process may use, each round beside a load held to one of them
+// and inflating alone: "x one core" is the one-core load's time over ours, "x uncompress" the
+// inflating into fresh memory over ours, "x uncompress ready" into a ready buffer.
 void BM_LoadDocument(benchmark::State& state) {
   Document();
-  double seconds = 0;
+  double seconds = 0, oneCore = 0, fresh = 0, ready = 0;
   for (auto _ : state) {
-    auto grid = std::make_unique<TQelGrid>(nullptr);
-    seconds += Seconds([&] {
-      TMemoryStream stream;
-      stream.WriteBuffer(Document().constData(), Document().size());
-      grid->LoadFromStream(&stream);
-      benchmark::DoNotOptimize(grid->Rows());
-    });
     state.PauseTiming();
-    grid.reset();
-    malloc_trim(0);
+    const double mine = LoadSeconds();
+    seconds += mine;
+    state.SetIterationTime(mine);
+    oneCore += OneCoreLoadSeconds();
+    fresh += RawUncompressSeconds();
+    ready += ReadyUncompressSeconds();
     state.ResumeTiming();
   }
-  state.counters["x uncompress"] = RawUncompressSeconds() / (seconds / double(state.iterations()));
+  state.counters["x one core"] = oneCore / seconds;
+  state.counters["x uncompress"] = fresh / seconds;
+  state.counters["x uncompress ready"] = ready / seconds;
+  state.counters["load_ms"] = seconds * 1000 / double(state.iterations());
   Cores(state);
 }
 
@@ -266,7 +318,7 @@ void BM_LoadPeakMemory(benchmark::State& state) {
 
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SavePlainDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FreeLoadedGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PackDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_InflateDocument)->Unit(benchmark::kMillisecond)->Iterations(5);

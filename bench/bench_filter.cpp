@@ -3,11 +3,10 @@
 // items, measured in the same run (counter "vs_item_proxy": the proxy's processor time over
 // ours, which a busy machine distorts less than the time on the clock; "vs_proxy" is the same
 // against a proxy that reads the numbers from texts, "vs_number_list_proxy" against one over a
-// bare list of numbers). The first run of each, on a grid and a proxy that have filtered
-// nothing yet, takes the memory the later runs reuse (the records of the rows it hides, the
-// proxy's row mappings): it is measured apart ("first_vs_item_proxy"). Collecting the
-// texts a filter by text offers and filtering by them over 100,000 rows holding 10,000
-// distinct texts within 0.3 s.
+// bare list of numbers). Each is a refilter: grid and proxies have filtered once before. The
+// first filter of a fresh grid, against the first filter of a fresh proxy over numeric items,
+// at least twice as fast too ("first_vs_item_proxy"). Collecting the texts a filter by text
+// offers and filtering by them over 100,000 rows holding 10,000 distinct texts within 0.3 s.
 #include <benchmark/benchmark.h>
 
 #include <QAbstractListModel>
@@ -53,9 +52,17 @@ double ThreadSeconds() {
 template <typename ReadNumber>
 class NumericRangeProxy : public QSortFilterProxyModel {
  public:
-  explicit NumericRangeProxy(QAbstractItemModel* Source) {
+  // Filters at once unless told to wait for a first filter that is timed.
+  explicit NumericRangeProxy(QAbstractItemModel* Source, bool FilterNow = true) {
     setSourceModel(Source);
-    rowCount();
+    if (FilterNow) rowCount();
+  }
+  // The processor time of the first filter of a proxy that has filtered nothing yet.
+  double FirstFilterSeconds() {
+    const double start = ThreadSeconds();
+    invalidate();
+    benchmark::DoNotOptimize(rowCount());
+    return ThreadSeconds() - start;
   }
   // The processor time of filtering every row again, as a changed condition would.
   double RefilterSeconds() {
@@ -124,17 +131,13 @@ void BM_CustomNumericFilter(benchmark::State& state) {
   QStringListModel textModel(texts);
   NumericRangeProxy<NumberOfText> textProxy(&textModel);
   const std::unique_ptr<QStandardItemModel> itemModel = NumericItems(numbers);
-  double start = ThreadSeconds();
   NumericRangeProxy<NumberOfItem> itemProxy(itemModel.get());
-  const double itemFirst = ThreadSeconds() - start;
-  start = ThreadSeconds();
   grid->DoFilter();
-  const double oursFirst = ThreadSeconds() - start;
   NumberListModel numberModel(std::move(numbers));
   NumericRangeProxy<NumberOfItem> numberProxy(&numberModel);
   double ours = 0, textPeer = 0, itemPeer = 0, numberPeer = 0;
   for (auto _ : state) {
-    start = ThreadSeconds();
+    const double start = ThreadSeconds();
     grid->DoFilter();
     ours += ThreadSeconds() - start;
     state.PauseTiming();
@@ -152,9 +155,42 @@ void BM_CustomNumericFilter(benchmark::State& state) {
   state.counters["vs_item_proxy"] = itemPeer / ours;
   state.counters["vs_proxy"] = textPeer / ours;
   state.counters["vs_number_list_proxy"] = numberPeer / ours;
-  state.counters["first_ours_ms"] = oursFirst * 1000;
-  state.counters["first_item_proxy_ms"] = itemFirst * 1000;
-  state.counters["first_vs_item_proxy"] = itemFirst / oursFirst;
+}
+
+// The first filter of a fresh grid of 1,000,000 rows against the first filter (invalidate())
+// of a fresh proxy over a model of the same numbers as items, each made anew in every round
+// (not timed): "first_vs_item_proxy" is the proxy's processor time over ours.
+void BM_FirstNumericFilter(benchmark::State& state) {
+  constexpr int kRows = 1'000'000;
+  double ours = 0, peer = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::mt19937 random(11);
+    std::vector<double> numbers;
+    numbers.reserve(kRows);
+    const std::unique_ptr<TQelGrid> grid = FilledGrid(kRows, [&](int) {
+      numbers.push_back(double(random() % 100000) / 100.0);
+      return QString::number(numbers.back());
+    });
+    grid->Columns(0)->SetCustomFilter(fcIsGreaterThan, QStringLiteral("250"), true, fcIsLessThanOrEqual,
+                                      QStringLiteral("750.5"), true);
+    grid->Columns(0)->SetFilterType(ftCustom);
+    const std::unique_ptr<QStandardItemModel> items = NumericItems(numbers);
+    NumericRangeProxy<NumberOfItem> proxy(items.get(), false);
+    state.ResumeTiming();
+    const double start = ThreadSeconds();
+    grid->DoFilter();
+    ours += ThreadSeconds() - start;
+    state.PauseTiming();
+    peer += proxy.FirstFilterSeconds();
+    int shown = 0;
+    for (int row = 0; row < kRows; ++row) shown += grid->RowVisible(row);
+    if (shown != proxy.rowCount()) state.SkipWithError("the grid and the proxy keep different rows");
+    state.ResumeTiming();
+  }
+  state.counters["first_ours_ms"] = ours * 1000 / double(state.iterations());
+  state.counters["first_item_proxy_ms"] = peer * 1000 / double(state.iterations());
+  state.counters["first_vs_item_proxy"] = peer / ours;
 }
 
 // Texts of mixed Chinese and Latin letters, 10,000 of them, each in ten rows.
@@ -180,4 +216,5 @@ void BM_ByTextListAndFilter(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CustomNumericFilter)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstNumericFilter)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ByTextListAndFilter)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -87,22 +87,6 @@ std::optional<TCellBlock> TCellBlock::Read(TStream* Stream, const IGridServices&
   return block;
 }
 
-namespace {
-
-// Room for a block of Cells records, judged by the Sampled ones written so far and a quarter
-// more, the expected part mapped at once. Only a hint: when the memory cannot be had, the block
-// grows as it is written.
-void ReserveBlock(TMemoryStream& Stream, std::int64_t Cells, std::int64_t Sampled) {
-  const std::int64_t expected = Stream.Size() / Sampled * Cells;
-  try {
-    Stream.SetCapacity(expected * 5 / 4);
-    Stream.PrepareToWrite(expected - Stream.Size());
-  } catch (const EStreamError&) {
-  }
-}
-
-}  // namespace
-
 void TCustomQelGrid::SaveCellsToStream(int Row, int Col, int RowCount, int ColCount, TStream* Stream) {
   if (RowCount < 1 || ColCount < 1 || Row < 0 || Col < 0 || Row > rows_ - RowCount ||
       Col > cols_ - ColCount)
@@ -111,19 +95,12 @@ void TCustomQelGrid::SaveCellsToStream(int Row, int Col, int RowCount, int ColCo
   TRecordWriter block(Stream);
   block.Bytes(kBlockTag, kTagBytes);
   for (const int bound : {Row, Col, Row + RowCount - 1, Col + ColCount - 1}) block.Int32(bound);
-  // A memory stream takes room for the whole block once its first records tell their size: a
-  // block of many megabytes that grew as it was written would copy itself again and again.
-  auto* memory = dynamic_cast<TMemoryStream*>(Stream);
-  constexpr std::int64_t kSampleCells = 256;
-  const std::int64_t cells = std::int64_t(RowCount) * ColCount;
-  std::int64_t written = 0;
   TRecordBytes record;  // one for every cell: a long record's memory serves the ones after it
   for (int row = Row; row < Row + RowCount; ++row) {
     for (int col = Col; col < Col + ColCount; ++col) {
       Cells(row, col)->SaveToRecord(record);
       block.Int32(static_cast<std::int32_t>(record.Size()));
       block.Bytes(record.Data(), record.Size());
-      if (memory && ++written == kSampleCells && cells > kSampleCells) ReserveBlock(*memory, cells, kSampleCells);
     }
   }
   if (Stream->Size() < kSmallestBlock) Stream->SetSize(0);

@@ -146,6 +146,21 @@ std::pair<WideString, QByteArray> JoinCellTexts(const std::vector<WideString>& C
   return {text, csv};
 }
 
+// The memory of the block of cells on the clipboard, emptied for the copy that replaces it, when
+// nothing else holds it once the clipboard lets go of it: writing a block of many megabytes into
+// pages already mapped takes a fraction of the time fresh ones take where page faults are slow.
+// Only a block of cells is let go before the copy is whole: its cells are still in their grid (a
+// cut empties them only when it is pasted), while anything else another program put there stays
+// until the copy replaces it.
+QByteArray TakeReplacedBlock() {
+  QByteArray held = Clipboard()->GetBuffer(GridFormat());
+  if (held.isEmpty()) return {};
+  Clipboard()->Clear();
+  if (!held.isDetached()) return {};
+  held.resize(held.capacity());
+  return held;
+}
+
 // Pieces of Text between Separator; the piece after the last one only when it is not empty.
 QStringList SplitKeepingInnerEmpties(const WideString& Text, const QString& Separator) {
   QStringList pieces = Text.split(Separator);
@@ -202,6 +217,8 @@ void TCustomQelGrid::PutCellsOnClipboard(char Mark) {
   }
   const auto [text, csv] = JoinCellTexts(cells, r.Right - r.Left + 1);
   TMemoryStream block;
+  block.TakeBytes(TakeReplacedBlock());
+  block.SetSize(0);  // only its room is taken: the block is written over it
   SaveCellsToStream(r.Top, r.Left, r.Bottom - r.Top + 1, r.Right - r.Left + 1, &block);
   if (block.Size() > 0) {
     block.Seek(0, soEnd);

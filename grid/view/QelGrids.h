@@ -411,6 +411,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SetRows(int Value);
   void SetCols(int Value);
   void InterSetRows(int Value);
+  // Count empty rows of the default height before Row, for the data side growing its body: the
+  // cells from Row on move down as they are, their formulas unchanged, and every other cell
+  // stays. Raises EListError, changing nothing, when the table would grow too large.
+  void OpenBlankRows(int Row, int Count);
   void InternalSetRows(int Value);
   void InternalSetCols(int Value);
   bool PeekCell(int Row, int Col) const;
@@ -840,6 +844,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int ViewScale() const override { return viewScale_; }
   void SetViewScale(int Value);
   int Zoom() const { return zoom_; }
+  // The print zoom in percent. The print geometry (GetCellPrintRect, GetInnerPrintWidth,
+  // GetInnerPrintHeight) is the grid's at that scale, each shown row and column at least one
+  // pixel. A grid larger at that scale than the print's coordinates reach takes the zoom, and
+  // its print geometry then raises EQelError.
   void SetZoom(int Value);
   void SetPrintZoom(int Value) { SetZoom(Value); }
   bool SilentSizing() const { return silentSizing_; }
@@ -1887,6 +1895,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
+  void BeginAutoDrag() override;
   bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   // A click on a group header's picture, or a double click anywhere in its cell, toggles the
@@ -2445,8 +2454,23 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int leftSpace_ = 10, topSpace_ = 10, rightSpace_ = 10, bottomSpace_ = 10;
   int pageOriginX_ = 10, pageOriginY_ = 10;
   int pageWidth_ = 0, pageHeight_ = 0;
-  std::vector<std::pair<int, int>> zoomedRows_;  // height, cumulative bottom
-  std::vector<std::pair<int, int>> zoomedCols_;  // width, cumulative right edge
+  // The print geometry at zoom_, taken by SetZoom of the table as it then was: the bottom edge
+  // of each row that the row records hold, the height that the rows after them share (as their
+  // records do), and the right edge of each column. Edges are 0 outside the table.
+  struct TPrintEdges {
+    int Rows = -1, Cols = -1;
+    std::vector<int> HeldBottoms;
+    int CommonHeight = 0;
+    std::vector<int> ColRights;
+    bool Fits = true;  // false when an edge lies past what an int holds: no edges are kept
+    int RowBottom(int Row) const;
+    int ColRight(int Col) const {
+      return Col >= 0 && Col < Cols ? ColRights[static_cast<std::size_t>(Col)] : 0;
+    }
+  };
+  TPrintEdges printEdges_;
+  // printEdges_ for the table as it is; EQelError when the grid is too large to print at zoom_.
+  const TPrintEdges& PrintEdges();
   bool layoutChanging_ = false;
   bool rowHeightsChanged_ = false;
   // The columns (rows) sized during SetColWidths (the first row sized during SetRowHeights),

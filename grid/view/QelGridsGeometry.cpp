@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/Types.h"
 #include "platform/drawing/Canvas.h"
 #include "platform/windows/WinApi.h"
@@ -21,6 +24,27 @@ constexpr int kInvoiceSpace = 10;
 constexpr int kShadowWidth = 3;
 
 int RoundToInt(double v) { return static_cast<int>(Round(v)); }
+
+// A shown row or column prints at least a pixel at any zoom: at 1 % an 18-pixel row comes to a
+// fifth of one, and rounded each on its own the rows of a whole grid would print as nothing.
+std::int64_t ZoomedLine(bool Visible, int Size, int Zoom) {
+  if (!Visible || Size <= 0) return 0;
+  return std::max<std::int64_t>(1, Round(double(Size) * Zoom / 100.0));
+}
+
+// Appends the running edges of Count lines, SizeOf(i) pixels each, after the last of Edges,
+// summed in 64 bits; false, leaving off, at an edge past what an int holds.
+template <typename TSizeOf>
+bool AppendEdges(std::vector<int>& Edges, int Count, TSizeOf SizeOf) {
+  std::int64_t edge = Edges.empty() ? 0 : Edges.back();
+  Edges.reserve(Edges.size() + static_cast<std::size_t>(std::max(Count, 0)));
+  for (int i = 0; i < Count; ++i) {
+    edge += SizeOf(i);
+    if (edge > INT_MAX) return false;
+    Edges.push_back(static_cast<int>(edge));
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -126,12 +150,14 @@ int TCustomQelGrid::GetGridHeight() {
 
 int TCustomQelGrid::GetInnerPrintWidth() {
   if (zoom_ == 100) return GetInnerWidth();
-  return zoomedCols_.empty() ? 0 : zoomedCols_.back().second;
+  const TPrintEdges& edges = PrintEdges();
+  return edges.ColRight(edges.Cols - 1);
 }
 
 int TCustomQelGrid::GetInnerPrintHeight() {
   if (zoom_ == 100) return GetInnerHeight();
-  return zoomedRows_.empty() ? 0 : zoomedRows_.back().second;
+  const TPrintEdges& edges = PrintEdges();
+  return edges.RowBottom(edges.Rows - 1);
 }
 
 int TCustomQelGrid::GetPrintTitleWidth() const {
@@ -498,25 +524,51 @@ void TCustomQelGrid::SetViewScale(int Value) {
   if (OnViewScaleChange) OnViewScaleChange(this);
 }
 
+// A hidden row or column keeps the size it comes back with, but prints as nothing. The rows that
+// the row records do not hold share one height, so a grid of a million default rows is laid out
+// in a step.
 void TCustomQelGrid::SetZoom(int Value) {
   zoom_ = Value;
-  const auto zoomed = [Value](int size) { return RoundToInt(double(size) * Value / 100.0); };
-  zoomedRows_.assign(size_t(rowRecords_.Count()), {0, 0});
-  int bottom = 0;
-  // A hidden row or column keeps the size it comes back with, but prints as nothing.
-  for (int r = 0; r < rows_; ++r) {
-    const TRowRecord& record = rowRecords_.Get(r);
-    const int h = record.Visible ? zoomed(record.BaseHeight) : 0;
-    bottom += h;
-    zoomedRows_[static_cast<size_t>(r)] = {h, bottom};
+  TPrintEdges edges;
+  edges.Rows = rows_;
+  edges.Cols = cols_;
+  const auto rowHeight = [&](int Row) {
+    const TRowRecord& record = rowRecords_.Peek(Row);
+    return ZoomedLine(record.Visible, record.BaseHeight, Value);
+  };
+  const auto colWidth = [&](int Col) {
+    const TQelColumn* column = Columns(Col);
+    return ZoomedLine(column->Visible(), column->BaseWidth(), Value);
+  };
+  const int held = std::min(rowRecords_.Held(), rows_);
+  const std::int64_t common = held < rows_ ? rowHeight(held) : 0;
+  edges.Fits = AppendEdges(edges.HeldBottoms, held, rowHeight) && AppendEdges(edges.ColRights, cols_, colWidth);
+  if (edges.Fits && common > 0) {
+    const std::int64_t room = INT_MAX - std::int64_t(held == 0 ? 0 : edges.HeldBottoms.back());
+    edges.Fits = rows_ - held <= room / common;
   }
-  zoomedCols_.assign(static_cast<size_t>(cols_), {0, 0});
-  int right = 0;
-  for (int c = 0; c < cols_; ++c) {
-    const int w = Columns(c)->Visible() ? zoomed(Columns(c)->BaseWidth()) : 0;
-    right += w;
-    zoomedCols_[static_cast<size_t>(c)] = {w, right};
+  if (edges.Fits) {
+    edges.CommonHeight = static_cast<int>(common);
+  } else {
+    edges.HeldBottoms = {};
+    edges.ColRights = {};
   }
+  printEdges_ = std::move(edges);
+}
+
+const TCustomQelGrid::TPrintEdges& TCustomQelGrid::PrintEdges() {
+  if (printEdges_.Rows != rows_ || printEdges_.Cols != cols_) SetZoom(zoom_);
+  if (!printEdges_.Fits)
+    throw EQelError(
+        QStringLiteral("The grid is too large to print at a print zoom of %1%; lower the print zoom").arg(zoom_));
+  return printEdges_;
+}
+
+int TCustomQelGrid::TPrintEdges::RowBottom(int Row) const {
+  if (Row < 0 || Row >= Rows) return 0;
+  const int held = static_cast<int>(HeldBottoms.size());
+  if (Row < held) return HeldBottoms[static_cast<std::size_t>(Row)];
+  return (held == 0 ? 0 : HeldBottoms.back()) + (Row - held + 1) * CommonHeight;
 }
 
 // ---------------------------------------------------------------------------------------------

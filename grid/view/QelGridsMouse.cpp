@@ -292,6 +292,20 @@ bool TCustomQelGrid::MouseInTitle(int, int, const TPoint& P) {
          PtInRect(TRect(0, 0, titleWidth, std::min(ClientHeight(), CellRect(rows_ - 1, 0).Bottom)), P);
 }
 
+// With DragMode dmAutomatic a press in a cell has made it current; moving on drags the grid's
+// data, and the press ends as no click: no cell action on its release (editor, check box,
+// link) and no selection. A press on a line, the fill handle or an in-cell button keeps its
+// own meaning and drags nothing.
+void TCustomQelGrid::BeginAutoDrag() {
+  if (dragState_ == gsRowSizing || dragState_ == gsColSizing || mouse_.FillDragArmed || mouse_.ButtonPressed)
+    return;
+  CancelMode();
+  mouse_.ClickPending = mouse_.PressedOnCurrent = false;
+  mouse_.PressedCellIndex = -1;
+  mouse_.PendingToggle = mouse_.LastPressedCell = {-1, -1};
+  TCustomControl::BeginAutoDrag();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Moving
 

@@ -98,14 +98,10 @@ TRect TCustomQelGrid::RegionRect(int Row1, int Col1, int Row2, int Col2) {
 }
 
 TRect TCustomQelGrid::GetCellPrintRect(int Row, int Col) {
-  const auto edge = [](const std::vector<std::pair<int, int>>& list, int i) {
-    return i >= 0 && i < static_cast<int>(list.size()) ? list[static_cast<size_t>(i)].second : 0;
-  };
-  if (zoomedRows_.size() != size_t(rowRecords_.Count()) || static_cast<int>(zoomedCols_.size()) != cols_)
-    SetZoom(zoom_);
-  return TRect(edge(zoomedCols_, Col - 1), edge(zoomedRows_, Row - 1),
-               std::min(edge(zoomedCols_, Col), edge(zoomedCols_, cols_ - 1)),
-               std::min(edge(zoomedRows_, Row), edge(zoomedRows_, rows_ - 1)));
+  const TPrintEdges& edges = PrintEdges();
+  return TRect(edges.ColRight(Col - 1), edges.RowBottom(Row - 1),
+               std::min(edges.ColRight(Col), edges.ColRight(cols_ - 1)),
+               std::min(edges.RowBottom(Row), edges.RowBottom(rows_ - 1)));
 }
 
 TRect TCustomQelGrid::GetRectInClient(const TRect& Rect) {

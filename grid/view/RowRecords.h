@@ -31,6 +31,9 @@ static_assert(sizeof(TRowRecord) <= 48, "a row record of a held row is paid once
 class TRowRecords {
  public:
   int Count() const { return count_; }
+  // The rows from the first on that have records of their own; every row after them answers
+  // the common record.
+  int Held() const { return static_cast<int>(held_.size()); }
   // Count rows, each like Record.
   void Assign(int Count, const TRowRecord& Record);
   void Clear() { Assign(0, TRowRecord{}); }
@@ -60,7 +63,6 @@ class TRowRecords {
   void SumBottoms(int From);
 
  private:
-  int Held() const { return static_cast<int>(held_.size()); }
   // Whether Record looks like the common record (its bottom edge aside).
   bool LikeCommon(const TRowRecord& Record) const;
 

@@ -18,13 +18,14 @@ void AdviseHugePages(QByteArray& Block);
 // filled.
 void AdviseHugePages(void* Block);
 
-// Advises huge pages as above, then maps the pages of the block's first Bytes bytes writable in
-// one request, for a block that is about to be filled that far. Where a page fault is slow (on
+// Advises huge pages as above, then maps the pages of the block's bytes From to End writable in
+// one request, for a block that is about to be filled that far. A mapped page stays taken for as
+// long as the block lives: map what the filling reaches, never an estimate beyond it. Where a page fault is slow (on
 // virtual machines it can take longer than 10 us) a block filled by faults spent most of its time
 // in them: measured on such a machine, filling 35 MB took 143-213 ms in small pages and 12-60 ms
 // in huge ones faulted one by one, 9-19 ms mapped at once. Only a hint, as above; kernels without
 // the request leave the block to fault as it is filled.
-void PrepareToFill(QByteArray& Block, qsizetype Bytes);
+void PrepareToFill(QByteArray& Block, qsizetype End, qsizetype From = 0);
 void PrepareToFill(void* Block, std::size_t Bytes);
 
 }  // namespace qel

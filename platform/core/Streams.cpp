@@ -93,6 +93,8 @@ namespace {
 
 constexpr std::uintptr_t kSmallPage = std::uintptr_t{1} << 12;
 constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
+// Room a stream hands out unused with its bytes: a block's rounding at most.
+constexpr qsizetype kSpareRoom = 8192;
 
 void AdviseHugePageRange(std::uintptr_t Start, std::uintptr_t End) {
   if (End > Start) madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
@@ -130,9 +132,10 @@ void AdviseHugePages(void* Block) {
   AdviseHugePageRange((start + kHugePage - 1) & ~(kHugePage - 1), end & ~(kHugePage - 1));
 }
 
-void PrepareToFill(QByteArray& Block, qsizetype Bytes) {
+void PrepareToFill(QByteArray& Block, qsizetype End, qsizetype From) {
   AdviseHugePages(Block);
-  if (Bytes > 0) MapPagesForWriting(Block.data(), std::min<std::size_t>(std::size_t(Bytes), std::size_t(Block.capacity())));
+  End = std::min(End, Block.capacity());
+  if (From >= 0 && End > From) MapPagesForWriting(Block.data() + From, std::size_t(End - From));
 }
 
 void PrepareToFill(void* Block, std::size_t Bytes) {
@@ -154,7 +157,7 @@ std::int64_t TMemoryStream::Write(const void* Buffer, std::int64_t Count) {
   if (__builtin_add_overflow(position_, Count, &end)) return 0;
   if (end > Capacity()) {
     try {
-      Reserve(end);
+      GrowForWrite(end);
     } catch (const EStreamError&) {
       return 0;  // out of memory: nothing written, as Write promises not to raise
     }
@@ -207,10 +210,27 @@ void TMemoryStream::Reserve(std::int64_t NewCapacity) {
   }
 }
 
-void TMemoryStream::PrepareToWrite(std::int64_t Count) {
-  if (Count <= 0) return;
-  Reserve(size_ + Count);
-  PrepareToFill(data_, size_ + Count);
+// Room up to End for a write, the room a growth adds mapped at once (see PrepareToFill): at most
+// half of what is written already. A large block moves into a new block, mapped whole in huge
+// pages, instead of growing where it lies: the allocator grows a large block by moving its pages
+// to another address, where they no longer make up huge pages, and on a virtual machine a 35 MB
+// cell block written into small pages took 160-200 ms, against 35-48 ms in huge ones.
+void TMemoryStream::GrowForWrite(std::int64_t End) {
+  const std::int64_t mapped = Capacity();
+  if (mapped < static_cast<std::int64_t>(kHugePage)) {
+    Reserve(End);
+    PrepareToFill(data_, data_.size(), mapped);
+    return;
+  }
+  QByteArray grown;
+  try {
+    grown = QByteArray(std::max(End, mapped + mapped / 2), Qt::Uninitialized);
+  } catch (const std::bad_alloc&) {
+    return Reserve(End);  // the least room, or EStreamError
+  }
+  PrepareToFill(grown, grown.size());
+  std::memcpy(grown.data(), data_.constData(), static_cast<size_t>(size_));
+  data_.swap(grown);
 }
 
 QByteArray TMemoryStream::ToByteArray() const {
@@ -220,6 +240,9 @@ QByteArray TMemoryStream::ToByteArray() const {
 QByteArray TMemoryStream::TakeByteArray() {
   QByteArray bytes = std::exchange(data_, QByteArray());
   bytes.truncate(size_);
+  // The room grown ahead of the writes goes back: the bytes may be kept long (on the clipboard,
+  // say), and a large block gives its unused pages back without being copied.
+  if (bytes.capacity() - size_ > kSpareRoom) bytes.squeeze();
   size_ = 0;
   position_ = 0;
   return bytes;

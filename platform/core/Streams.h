@@ -83,7 +83,8 @@ class TMemoryStream : public TStream {
   void* Memory() { return data_.data(); }
   const void* Memory() const { return data_.constData(); }
   QByteArray ToByteArray() const;
-  // The bytes handed over without a copy; the stream is left empty.
+  // The bytes handed over without a copy, holding no more room than they need; the stream is
+  // left empty.
   QByteArray TakeByteArray();
   // Bytes taken over as the whole content, without a copy, the position at their end: the
   // stream is as if they had been written to it empty.
@@ -92,9 +93,6 @@ class TMemoryStream : public TStream {
   // Takes room for NewCapacity bytes without changing the size; never shrinks. Raises
   // EStreamError when the memory cannot be had.
   void SetCapacity(std::int64_t NewCapacity) { Reserve(NewCapacity); }
-  // Room for Count more bytes after the end, mapped at once (see PrepareToFill): for a large
-  // stream about to be written that far. Raises EStreamError when the memory cannot be had.
-  void PrepareToWrite(std::int64_t Count);
   void Clear();
 
   // Replace the content with the whole of Stream (or the file) and set the position to 0.
@@ -111,10 +109,12 @@ class TMemoryStream : public TStream {
 
  private:
   void Reserve(std::int64_t NewCapacity);
+  // Room up to End for a write, geometrically grown.
+  void GrowForWrite(std::int64_t End);
 
   // Its size is the capacity. Shared with the byte arrays a string stream was made from or
-  // handed out, until either side writes; a large one grows in place (realloc), so that
-  // building a block of many megabytes touches each page once.
+  // handed out, until either side writes. Set to a size, a large one grows in place (realloc);
+  // grown by writes, it moves into huge pages (GrowForWrite).
   QByteArray data_;
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;

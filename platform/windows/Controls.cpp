@@ -238,14 +238,17 @@ void TControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
-      // An automatic drag takes the press: the control does not see it.
-      if (dragMode_ == dmAutomatic && !ComponentState().Contains(csDesigning)) {
-        BeginDrag(true);
-        return;
-      }
       controlState_.Include(csLButtonDown);
+      // An automatic drag waits for the mouse to move: the press is the control's, so that
+      // it selects what the drag then carries.
+      autoDragArmed_ = dragMode_ == dmAutomatic && !ComponentState().Contains(csDesigning);
+      if (autoDragArmed_) autoDragFrom_ = ClientToScreen({GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
+      break;
+    case WM_MOUSEMOVE:
+      if (autoDragArmed_ && FollowAutoDrag(Message)) return;
       break;
     case WM_LBUTTONUP:
+      autoDragArmed_ = false;
       controlState_.Exclude(csLButtonDown);
       break;
     default:

@@ -134,9 +134,10 @@ using TKeyPressEvent = std::function<void(TObject* Sender, char16_t& Key)>;
 using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
 using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 
-// Dragging. A drag starts by the control's own hand (dmManual: BeginDrag) or at a left press
-// (dmAutomatic). DragKind says whether it drags the control's data to other controls (dkDrag)
-// or the control itself to a dock (dkDock).
+// Dragging. A drag starts by the control's own hand (dmManual: BeginDrag) or when the mouse
+// moves past the drag threshold with the left button held (dmAutomatic): the press itself is
+// the control's, and one released without moving is a click. DragKind says whether it drags
+// the control's data to other controls (dkDrag) or the control itself to a dock (dkDock).
 enum TDragMode { dmManual, dmAutomatic };
 enum TDragKind { dkDrag, dkDock };
 // What a drag does over a control: it came over it, moves over it, or leaves it (also when it
@@ -427,6 +428,11 @@ class TControl : public TComponent {
   virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
   virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
   virtual void Resize();
+  // A dmAutomatic control's left press moved past the drag threshold: the press ends without a
+  // click, and the drag starts where the mouse is. A control first ends what its press began
+  // that a drag must not finish (a selection); one whose press means something else where it
+  // fell (a line to size, a button) returns without dragging.
+  virtual void BeginAutoDrag();
   virtual void DoStartDrag(TDragObject*& DragObject);
   // Fires OnDragOver with Accept true; without a handler the control refuses (Accept false).
   virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept);
@@ -447,6 +453,9 @@ class TControl : public TComponent {
   friend class TDragDockObject;
   friend class TSizeConstraints;
   void HandleMouseMessage(TMessage& Message);
+  // A mouse move while a dmAutomatic press is down: true when the move is the drag's (under
+  // the threshold it moves nothing, past it the drag starts).
+  bool FollowAutoDrag(const TMessage& Message);
   // WM_CONTEXTMENU: OnContextPopup, then the popup menu unless the event handled it.
   void ContextMenu(TMessage& Message);
   // Remembers the distances to the parent's sides that the anchors keep.
@@ -488,6 +497,8 @@ class TControl : public TComponent {
   TDragMode dragMode_ = dmManual;
   TDragKind dragKind_ = dkDrag;
   TCursor dragCursor_ = crDrag;
+  bool autoDragArmed_ = false;  // a dmAutomatic left press is down and no drag started yet
+  TPoint autoDragFrom_;         // its screen point
   TAnchors anchors_{akLeft, akTop};
   TPoint anchorRules_;         // per axis: the size, the near side or the centre, as anchored
   TPoint originalParentSize_;  // the parent's client size when the rules were taken

@@ -20,6 +20,10 @@ namespace {
 // How far the mouse moves before a drag that does not start at once starts.
 constexpr int SystemDragThreshold = 5;
 
+bool PastThreshold(TPoint From, TPoint To, int Threshold) {
+  return std::abs(To.X - From.X) >= Threshold || std::abs(To.Y - From.Y) >= Threshold;
+}
+
 }  // namespace
 
 class TDragSession {
@@ -45,7 +49,10 @@ class TDragSession {
   TObject* Source() const { return ownsObject_ ? static_cast<TObject*>(control_) : object_; }
   bool Docking() const { return dynamic_cast<TDragDockObject*>(object_) != nullptr; }
 
-  static std::unique_ptr<TDragSession> active_;
+  // The running drag. Whoever runs a handler of the drag holds it too: a handler may end the
+  // drag (EndDrag, freeing its source), and the session then lives on until the handler's
+  // caller has seen that it ended.
+  static std::shared_ptr<TDragSession> active_;
   TControl* control_;
   TDragObject* object_;
   std::unique_ptr<TDragObject> owned_;
@@ -59,7 +66,7 @@ class TDragSession {
   HCURSOR savedCursor_ = nullptr;
 };
 
-std::unique_ptr<TDragSession> TDragSession::active_;
+std::shared_ptr<TDragSession> TDragSession::active_;
 
 TDragSession::TDragSession(TControl* Control, TDragObject* Object, bool OwnsObject, int Threshold)
     : control_(Control), object_(Object), owned_(OwnsObject ? Object : nullptr), ownsObject_(OwnsObject),
@@ -80,8 +87,9 @@ void TDragSession::Start(TControl* Control, bool Immediate, int Threshold) {
   if (owns)
     object = Control->DragKind() == dkDock ? new TDragDockObject(Control) : new TDragControlObject(Control);
   active_.reset(new TDragSession(Control, object, owns, Threshold < 0 ? SystemDragThreshold : Threshold));
-  TDragSession* session = active_.get();
-  session->capture_ = WindowSystem().Register([session](TMessage& m) { session->Proc(m); }, nullptr);
+  const std::shared_ptr<TDragSession> session = active_;
+  TDragSession* raw = session.get();
+  session->capture_ = WindowSystem().Register([raw](TMessage& m) { raw->Proc(m); }, nullptr);
   Input().SetDragCapture(session->capture_);
   if (Immediate) {
     session->started_ = true;
@@ -90,6 +98,8 @@ void TDragSession::Start(TControl* Control, bool Immediate, int Threshold) {
 }
 
 void TDragSession::Proc(TMessage& Message) {
+  // Only the running drag's window gets messages; they may end it.
+  const std::shared_ptr<TDragSession> keep = active_;
   switch (Message.Msg) {
     case WM_MOUSEMOVE:
       MoveTo(Input().CursorPos());
@@ -112,22 +122,23 @@ void TDragSession::Proc(TMessage& Message) {
 
 void TDragSession::MoveTo(TPoint Pos) {
   if (!started_) {
-    if (std::abs(Pos.X - startPos_.X) < threshold_ && std::abs(Pos.Y - startPos_.Y) < threshold_) return;
+    if (!PastThreshold(startPos_, Pos, threshold_)) return;
     started_ = true;
   }
   object_->dragPos_ = Pos;
   // A dock drag has no dock sites among the controls: it is over none of them.
   TControl* target = Docking() ? nullptr : FindDragTarget(Pos, false);
   TControl* previous = object_->dragTarget_;
+  // After each handler: it may have ended the drag.
   if (target != previous) {
     if (previous) Over(previous, dsDragLeave, Pos);
-    if (active_.get() != this || ending_) return;
+    if (ending_) return;
     object_->dragTarget_ = target;
     accepted_ = target && Over(target, dsDragEnter, Pos);
   } else if (target) {
     accepted_ = Over(target, dsDragMove, Pos);
   }
-  if (active_.get() != this || ending_ || Docking()) return;
+  if (ending_ || Docking()) return;
   const TPoint client = object_->dragTarget_ ? object_->dragTarget_->ScreenToClient(Pos) : Pos;
   SetCursor(Screen()->Cursors(object_->GetDragCursor(accepted_, client.X, client.Y)));
 }
@@ -153,7 +164,7 @@ void TDragSession::Done(bool Drop) {
   object_->dropped_ = accepted;
   if (accepted) target->DragDrop(Source(), at.X, at.Y);
   // The drag is over before the source hears of it, so that its handler may start another.
-  std::unique_ptr<TDragSession> self = std::move(active_);
+  const std::shared_ptr<TDragSession> self = std::move(active_);
   if (control_) object_->Finished(accepted ? object_->dragTarget_ : nullptr, at.X, at.Y, accepted);
 }
 
@@ -192,6 +203,25 @@ void TControl::BeginDrag(bool Immediate, int Threshold) {
     Perform(WM_LBUTTONUP, 0, MAKELPARAM(p.X, p.Y));
   }
   TDragSession::Start(this, Immediate, Threshold);
+}
+
+bool TControl::FollowAutoDrag(const TMessage& Message) {
+  // A press whose release went elsewhere, or one that a drag already took, starts nothing.
+  if (!(Message.WParam & MK_LBUTTON) || !controlState_.Contains(csLButtonDown) || TDragSession::Active()) {
+    autoDragArmed_ = false;
+    return false;
+  }
+  const TPoint at = ClientToScreen({GET_X_LPARAM(Message.LParam), GET_Y_LPARAM(Message.LParam)});
+  // The hand's tremor during a click moves nothing.
+  if (!PastThreshold(autoDragFrom_, at, SystemDragThreshold)) return true;
+  autoDragArmed_ = false;
+  BeginAutoDrag();
+  return true;
+}
+
+void TControl::BeginAutoDrag() {
+  controlState_.Exclude(csClicked);
+  BeginDrag(true);
 }
 
 void TControl::EndDrag(bool Drop) {

@@ -13,6 +13,7 @@
 #include "DesignerRun.h"
 #include "designer/BarCodeEdit.h"
 #include "designer/DesignGrid.h"
+#include "foundation/QelConsts.h"
 #include "tests/designer/DesignerRun.h"
 #include "designer/DropDownButton.h"
 #include "designer/InspForm.h"
@@ -139,6 +140,39 @@ TEST_F(DesignerRun, BoundGridIsDesignedWithoutItsRecordsAndBoundAgainAfter) {
   EXPECT_EQ(caller->Cells(4, 0)->BackColor(), clRed);
   EXPECT_EQ(caller->Cells(4, 1)->BackColor(), clRed);
   EXPECT_NE(caller->Cells(3, 0)->BackColor(), clRed);
+}
+
+// A colour set on a cell of a record's row would not come back with the design: OK asks first.
+// No stays in the designer with the colour; Yes applies the rest, and the record's row shows
+// the column's colour again.
+TEST_F(DesignerRun, AFormatOnARecordsRowIsNotDroppedWithoutAWord) {
+  TwoTables tables;
+  caller->SetCols(2);
+  caller->SetTitleRows(1);
+  caller->SetFooterRows(1);
+  caller->Columns(0)->SetFieldName(QStringLiteral("code"));
+  caller->Columns(1)->SetFieldName(QStringLiteral("qty"));
+  caller->SetDataSource(&tables.goodsSource);
+  ASSERT_EQ(caller->Rows(), 1 + 3 + 1);
+  const bool ok = Open([&](TfrmDesign& d) {
+    d.QelGrid1->SetFocusCell(2, 0);
+    SetRow(d, "BackColor", "clRed");
+    d.QelGrid1->SetFocusCell(0, 0);
+    SetRow(d, "Text", "编号");
+    MessageBoxService().ScriptAnswers({IDNO});
+    d.btnOKClick();
+    ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+    EXPECT_EQ(MessageBoxService().Log()[0].Text, LoadResString(SRecordRowFormats));
+    EXPECT_EQ(d.ModalResult(), mrNone) << "No leaves the designer open";
+    EXPECT_EQ(d.QelGrid1->Cells(2, 0)->BackColor(), clRed);
+    MessageBoxService().ScriptAnswers({IDYES});
+    d.btnOKClick();
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(MessageBoxService().Log().size(), 2u);
+  EXPECT_EQ(caller->GetCellText(0, 0), QStringLiteral("编号"));
+  EXPECT_NE(caller->Cells(2, 0)->BackColor(), clRed);
+  EXPECT_EQ(caller->GetCellText(2, 0), QStringLiteral("B2"));
 }
 
 // A bound grid's per-row formulas live in the designed body row, the row each record's row is

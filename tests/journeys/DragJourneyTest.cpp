@@ -72,5 +72,53 @@ TEST(DragJourney, ACellsTextDraggedToTheOtherGridLandsInTheCellDroppedOn) {
   EXPECT_NE(w.host(0)->cursor().shape(), Qt::DragCopyCursor);
 }
 
+// The example of docs/grid.md: a product list whose current cell is "Item 1", an order grid
+// beside it. The person drags "Item 3" over, then clicks "Item 2".
+TEST(DragJourney, ThePressedCellIsTheOneDraggedAndAClickWithoutMovingIsAClick) {
+  JourneyWindow w(2, 360, 240);
+  TQelGrid* left = &w.grid(0);
+  TQelGrid* right = &w.grid(1);
+  for (TQelGrid* g : {left, right}) {
+    g->SetRows(6);
+    g->SetCols(3);
+  }
+  for (int r = 0; r < 5; ++r) left->SetCellText(r, 0, QStringLiteral("Item %1").arg(r + 1));
+  left->SetFocusCell(0, 0);
+  left->SetDragMode(dmAutomatic);
+  right->OnDragOver = [&](TObject*, TObject* Source, int, int, TDragState, bool& Accept) { Accept = Source == left; };
+  right->OnDragDrop = [&](TObject*, TObject*, int X, int Y) {
+    int row, col;
+    right->RealCellFromPoint({X, Y}, row, col);
+    right->SetCellText(row, col, left->GetCellText(left->FocusRow(), left->FocusCol()));
+  };
+  int starts = 0, clicks = 0;
+  left->OnStartDrag = [&](TObject*, TDragObject*&) { ++starts; };
+  left->OnClick = [&](TObject*) { ++clicks; };
+  JourneyWindow::settle();
+
+  screen::Drag(CellOnScreen(*left, 2, 0), CellOnScreen(*right, 1, 1));
+  JourneyWindow::pause();
+  EXPECT_EQ(right->GetCellText(1, 1), QStringLiteral("Item 3"));
+  EXPECT_EQ(left->FocusRow(), 2) << "the press made the dragged cell current";
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(clicks, 0) << "a drag is no click";
+  EXPECT_FALSE(left->Editing());
+  // The order grid shows the product dragged, not the one that was current before.
+  const QImage dropped = CellShot(w, 1, 1, 1);
+  right->SetCellText(1, 1, QStringLiteral("Item 1"));
+  EXPECT_NE(CellShot(w, 1, 1, 1), dropped);
+  right->SetCellText(1, 1, QStringLiteral("Item 3"));
+  EXPECT_EQ(CellShot(w, 1, 1, 1), dropped);
+
+  // A click that does not move is a click: it moves the current cell and starts no drag.
+  screen::Click(CellOnScreen(*left, 1, 0));
+  JourneyWindow::pause();
+  EXPECT_EQ(left->FocusRow(), 1);
+  EXPECT_EQ(left->FocusCol(), 0);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(left->Dragging());
+}
+
 }  // namespace
 }  // namespace qel::journeys

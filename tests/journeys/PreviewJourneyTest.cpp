@@ -47,13 +47,14 @@ void WheelOnForm(TCustomForm& Form, TControl* Control, TPoint At, int Delta) {
   JourneyWindow::settle();
 }
 
-// The preview of a grid of Pages pages, one row a page, opened as the application opens it.
+// The preview of a grid of Rows rows, each RowHeight pixels high (one a page by default), opened
+// as the application opens it.
 struct PreviewWindow : JourneyWindow {
-  explicit PreviewWindow(int Pages) {
+  explicit PreviewWindow(int Rows, int RowHeight = 900) {
     grid().SetCols(3);
-    grid().SetRows(Pages);
-    for (int r = 0; r < Pages; ++r) {
-      grid().SetRowHeight(r, 900);
+    grid().SetRows(Rows);
+    for (int r = 0; r < Rows; ++r) {
+      grid().SetRowHeight(r, RowHeight);
       grid().Cells(r, 0)->SetText(QStringLiteral("Row %1").arg(r + 1));
     }
     print.SetQelGrid(&grid());
@@ -475,6 +476,25 @@ TEST(PreviewJourney, ThePrintZoomBoxByMouseAndKeys) {
   EXPECT_FALSE(droppedWithMenu);
   EXPECT_FALSE(box->DroppedDown());
   shows(90);
+}
+
+// A thousand rows of 18 pixels typed down to a print zoom of 1 %: they fit one page, which the
+// preview shows.
+TEST(PreviewJourney, TheSmallestPrintZoomShowsTheGridOnOnePage) {
+  MessageBoxService().Reset();
+  PreviewWindow w(1000, 18);
+  TfrmQelPreview* f = w.form;
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 1/18 "));
+  ClickMiddle(*f, f->ZoomBox);
+  screen::Key(Qt::Key_End);
+  screen::Key(Qt::Key_Home, Qt::ShiftModifier);
+  screen::Type(QStringLiteral("1"));
+  screen::Key(Qt::Key_Return);
+  w.pause();
+  EXPECT_EQ(w.print.PrintZoom(), 1);
+  EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 1/1 "));
+  EXPECT_TRUE(MessageBoxService().Log().empty()) << "no error";
 }
 
 // Qt's page set-up dialog, worked by the person: the unit and the paper picked in their lists

@@ -152,6 +152,31 @@ TEST_F(PaginationTest, AJobMakesABoundedNumberOfPages) {
   EXPECT_FALSE(print_.GetPagesRect(pages)) << "the grid shows no page lines for it";
 }
 
+// Rows left at their defaults cost nothing each, so a grid may hold a million of them; at the
+// largest print zoom the settings take, they reach past the coordinates a print has.
+TEST_F(PaginationTest, AGridTooLargeForThePrintZoomSaysSoAndLargeEdgesStayExact) {
+  constexpr int Rows = 1200000;
+  grid_.SetCols(4);
+  grid_.SetRows(Rows);
+  print_.SetQelGrid(&grid_);
+  print_.SetPrintZoom(5000);
+  EXPECT_EQ(grid_.GetCellPrintRect(Rows - 1, 3).Bottom, Rows * 900);  // 18 pixels at 5000 %
+  EXPECT_EQ(grid_.GetInnerPrintHeight(), Rows * 900);
+  print_.SetPrintZoom(TQelPrint::PrintZoomRange.Last);
+  EXPECT_EQ(print_.PrintZoom(), TQelPrint::PrintZoomRange.Last);
+  try {
+    print_.GetPageCount();
+    FAIL() << "paginated into " << print_.PageList().size() << " pages";
+  } catch (const EQelError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The grid is too large to print at a print zoom of 10000%; lower the "
+                                          "print zoom"));
+  }
+  EXPECT_THROW(grid_.GetCellPrintRect(Rows - 1, 0), EQelError);
+  grid_.SetRows(100);
+  print_.Init();
+  EXPECT_GT(print_.GetPageCount(), 0) << "fewer rows print at that zoom";
+}
+
 // A grid paginated again (a preview turning to its print zoom and back, a job after its
 // preview) takes no memory anew in proportion to its rows: pagination uses its lists of the time
 // before.

@@ -287,5 +287,29 @@ TEST_F(PrintJobTest, SheetsShowBandsAndPageMacros) {
   EXPECT_EQ(testing::PdfPageText(file, 2), QStringLiteral("2/5"));
 }
 
+// At 1 or 2 % an 18-pixel row comes to a fifth of a pixel or less: each shown row and column
+// still prints a pixel, so a grid with content prints instead of paging into nothing.
+TEST_F(PrintJobTest, AGridWithTextPrintsAtTheSmallestPrintZooms) {
+  grid_.SetCols(4);
+  grid_.SetRows(1000);
+  for (int r = 0; r < 1000; ++r)
+    for (int c = 0; c < 4; ++c) grid_.SetCellText(r, c, QStringLiteral("R%1C%2").arg(r).arg(c));
+  for (const int zoom : {1, 2}) {
+    SCOPED_TRACE(zoom);
+    print_.SetPrintZoom(zoom);
+    print_.Init();
+    ASSERT_EQ(print_.GetPageCount(), 1);
+    EXPECT_EQ(grid_.GetCellPrintRect(999, 3), TRect(3, 999, 4, 1000));
+    printed_.clear();
+    print_.PrintReport();
+    EXPECT_EQ(printed_, std::vector<int>{1});
+    const QImage page = testing::PdfPageImage(Printer()->LastFileName(), 1, 96);
+    int inked = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) inked += page.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GE(inked, 1000) << "the page shows a line of the grid for every row";
+  }
+}
+
 }  // namespace
 }  // namespace qel

@@ -1,7 +1,10 @@
 // The grid and the clipboard: what a copy puts there, and what a paste makes of it.
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -81,6 +84,63 @@ TEST(GridClipboard, ACopyOffersCsvTextAndTheBlockSideBySide) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
   const QStringList mimes = QGuiApplication::clipboard()->mimeData()->formats();
   EXPECT_EQ(mimes, (QStringList{"application/x-qel-CSV", "text/plain", "application/x-qel-QelGridFormat"}));
+}
+
+// The process's resident memory, from /proc/self/status.
+double ResidentBytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ')[0].toDouble() * 1024;
+  return 0;
+}
+
+// A copy whose first cells are long and the rest short holds its block in memory of about the
+// block's size, however the first cells compare with the others: the memory stays taken for as
+// long as the copy is on the clipboard.
+TEST(GridClipboard, ACopyHoldsMemoryOfItsBlocksSize) {
+  constexpr int kRows = 20000, kLongRows = 256;
+  ClipboardGrid s(kRows, 1);
+  for (int r = 0; r < kRows; ++r) s.Put(r, 0, r < kLongRows ? QString(4000, u'w') : QStringLiteral("x"));
+  TMemoryStream stream;
+  s.grid->SaveCellsToStream(0, 0, kRows, 1, &stream);
+  s.grid->SelectCells(0, 0, kRows - 1, 0);
+  malloc_trim(0);
+  const double before = ResidentBytes();
+  s.grid->CopyToClipBoard();
+  const QByteArray block = Clipboard()->GetBuffer(GridFormat());
+  EXPECT_EQ(block.size(), stream.Size() + 1);
+  EXPECT_LE(block.capacity(), block.size() + block.size() / 16);
+  // The block, its texts as text and CSV, huge pages filled in part and what the allocator keeps
+  // of the smaller blocks the block grew through; the room once taken from the first cells'
+  // sizes made it 20 times the block.
+  EXPECT_LE(ResidentBytes() - before, 4.0 * double(block.size()));
+}
+
+// A copy that replaces a larger one or a cut on the clipboard holds its own block whole and
+// nothing of what was there.
+TEST(GridClipboard, ACopyReplacesTheBlockBeforeItWhole) {
+  ClipboardGrid s(300, 4);
+  s.Fill();
+  const auto expectBlockOf = [&](int Top, int Left, int Bottom, int Right) {
+    TMemoryStream block;
+    s.grid->SaveCellsToStream(Top, Left, Bottom - Top + 1, Right - Left + 1, &block);
+    EXPECT_EQ(Clipboard()->GetBuffer(GridFormat()), block.ToByteArray().append('\0'));
+  };
+  s.grid->SelectCells(0, 0, 299, 3);
+  s.grid->CopyToClipBoard();
+  expectBlockOf(0, 0, 299, 3);
+  s.grid->SelectCells(2, 1, 3, 2);
+  s.grid->CopyToClipBoard();
+  expectBlockOf(2, 1, 3, 2);
+  EXPECT_EQ(Clipboard()->AsText(), QStringLiteral("b3\tc3\r\nb4\tc4\r\n"));
+  s.Cut(5, 0, 9, 3);
+  s.grid->SelectCells(7, 1, 7, 1);
+  s.grid->CopyToClipBoard();
+  expectBlockOf(7, 1, 7, 1);
+  s.PasteAt(20, 0);
+  EXPECT_EQ(s.Text(20, 0), "b8");
+  EXPECT_EQ(s.Text(5, 0), "a6");  // the cut was replaced by a copy: its cells stay
 }
 
 TEST(GridClipboard, WithoutASelectionTheFocusCellsMergedAreaIsCopied) {

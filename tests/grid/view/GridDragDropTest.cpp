@@ -83,6 +83,23 @@ TEST(GridDragDrop, ACellDraggedToAnotherGridFiresTheEventsInOrderAndDrops) {
   EXPECT_EQ(Input().Capture(), nullptr);
 }
 
+// With dmAutomatic a press on a column's line still sizes the column: it drags nothing.
+TEST(GridDragDrop, APressOnAColumnLineSizesItAndDragsNothing) {
+  TwoGrids g;
+  TQelGrid* grid = g.source();
+  const int width = grid->GetColWidth(1);
+  const TRect heading = grid->GetCellRect(0, 1);
+  const TPoint line = grid->ClientToScreen({heading.Right, (heading.Top + heading.Bottom) / 2});
+  g.driver.pressScreen(line);
+  EXPECT_EQ(grid->DragState(), gsColSizing);
+  g.driver.moveScreen({line.X + 15, line.Y});
+  g.driver.moveScreen({line.X + 30, line.Y});
+  EXPECT_FALSE(grid->Dragging());
+  g.driver.releaseScreen({line.X + 30, line.Y});
+  EXPECT_EQ(grid->GetColWidth(1), width + 30);
+  EXPECT_TRUE(g.log.isEmpty()) << g.log.join(" | ").toStdString();
+}
+
 TEST(GridDragDrop, EscCancelsTheDragWithNoTarget) {
   TwoGrids g;
   g.DragTo(2, 3);

@@ -186,27 +186,19 @@ TEST(Streams, LargeMemoryStreamKeepsItsBlockInOneMapping) {
   }
 }
 
-// Room prepared for a large write: what the stream holds stays, and the write that follows fits
-// without moving the block.
-TEST(Streams, PreparedRoomTakesTheWriteInPlace) {
+// A large stream grown by many writes hands its bytes over without the room it grew ahead of
+// them, which would stay taken for as long as the bytes are kept.
+TEST(Streams, TakenBytesHoldNoSpareRoom) {
   TMemoryStream stream;
-  stream.WriteBuffer("head", 4);
-  stream.SetPosition(1);
-  constexpr std::int64_t kCount = std::int64_t{8} << 20;
-  stream.PrepareToWrite(kCount);
-  EXPECT_EQ(stream.Size(), 4);
-  EXPECT_EQ(stream.Position(), 1);
-  EXPECT_GE(stream.Capacity(), 4 + kCount);
-  EXPECT_EQ(QByteArray(static_cast<const char*>(stream.Memory()), 4), "head");
-  const void* block = stream.Memory();
-  stream.Seek(0, soEnd);
-  const QByteArray body(kCount, 'x');
-  stream.WriteBuffer(body.constData(), kCount);
-  EXPECT_EQ(stream.Memory(), block);
-  EXPECT_EQ(stream.Size(), 4 + kCount);
-  stream.PrepareToWrite(0);
-  stream.PrepareToWrite(-5);
-  EXPECT_EQ(stream.Size(), 4 + kCount);
+  const QByteArray piece(1000, 'x');
+  for (int i = 0; i < 9000; ++i) stream.WriteBuffer(piece.constData(), piece.size());
+  stream.WriteBuffer("end", 3);
+  EXPECT_LE(stream.Capacity(), stream.Size() * 3 / 2 + 8192);
+  const QByteArray bytes = stream.TakeByteArray();
+  EXPECT_EQ(bytes.size(), 9'000'003);
+  EXPECT_TRUE(bytes.endsWith("xend"));
+  EXPECT_LE(bytes.capacity(), bytes.size() + 8192);
+  EXPECT_EQ(stream.Size(), 0);
 }
 
 TEST(Streams, CopyFrom) {

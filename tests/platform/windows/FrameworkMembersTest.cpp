@@ -66,6 +66,8 @@ TEST_F(DragTest, AnAutomaticDragCrossesTheControlsAndDropsWhereItIsAccepted) {
   source->SetDragMode(dmAutomatic);
   Accepting(target);
   driver.press(source, 20, 20);
+  EXPECT_FALSE(source->Dragging()) << "the press is the source's until the mouse moves";
+  driver.move(source, 26, 20);
   EXPECT_TRUE(source->Dragging());
   EXPECT_EQ(Cursor(), crNoDrop) << "the source itself has no OnDragOver";
   driver.moveScreen(target->ClientToScreen({5, 6}));
@@ -73,12 +75,40 @@ TEST_F(DragTest, AnAutomaticDragCrossesTheControlsAndDropsWhereItIsAccepted) {
   driver.moveScreen(target->ClientToScreen({30, 40}));
   driver.releaseScreen(target->ClientToScreen({30, 40}));
   EXPECT_FALSE(source->Dragging());
-  // The drag takes the press: the source never sees it.
-  EXPECT_EQ(log, (QStringList{"source start", "target over source enter 5,6", "target over source move 30,40",
-                              "target over source leave 30,40", "target drop source 30,40",
-                              "source end target 30,40"}));
+  // The press reaches the source; the drag it became is no click.
+  EXPECT_EQ(log, (QStringList{"source down", "source start", "target over source enter 5,6",
+                              "target over source move 30,40", "target over source leave 30,40",
+                              "target drop source 30,40", "source end target 30,40"}));
   EXPECT_NE(Cursor(), crNoDrop);
   EXPECT_EQ(Input().Capture(), nullptr);
+}
+
+TEST_F(DragTest, AnAutomaticDragWaitsForTheThresholdAndAPlainClickIsAClick) {
+  source->SetDragMode(dmAutomatic);
+  Accepting(target);
+  QStringList moves;
+  source->OnMouseMove = [&](TObject*, TShiftState, int x, int y) { moves << QStringLiteral("%1,%2").arg(x).arg(y); };
+  // The hand trembles less than the threshold (5 pixels) during the click.
+  driver.press(source, 20, 20);
+  moves.clear();  // the mouse came to the press point first
+  driver.move(source, 24, 16);
+  EXPECT_FALSE(source->Dragging());
+  driver.release(source, 24, 16);
+  EXPECT_EQ(log, (QStringList{"source down", "source click"}));
+  EXPECT_TRUE(moves.isEmpty()) << "the tremor of a click moves nothing";
+
+  log.clear();
+  driver.advance(1000);  // no double click
+  driver.press(source, 20, 20);
+  moves.clear();
+  driver.move(source, 20, 25);
+  EXPECT_TRUE(source->Dragging());
+  driver.release(source, 20, 25);
+  EXPECT_EQ(log, (QStringList{"source down", "source start", "source end nil 0,0"}));
+  EXPECT_TRUE(moves.isEmpty());
+  driver.move(source, 30, 30);
+  EXPECT_EQ(moves, QStringList{"30,30"}) << "with the button up the mouse moves over the source again";
+  EXPECT_FALSE(source->Dragging());
 }
 
 TEST_F(DragTest, EscOrARefusingTargetEndsTheDragWithNoTarget) {
@@ -87,13 +117,14 @@ TEST_F(DragTest, EscOrARefusingTargetEndsTheDragWithNoTarget) {
     SCOPED_TRACE(accept);
     Accepting(target, accept);
     log.clear();
+    driver.advance(1000);  // no double click
     driver.press(source, 20, 20);
     driver.moveScreen(target->ClientToScreen({5, 6}));
     EXPECT_EQ(Cursor(), accept ? crDrag : crNoDrop);
     if (accept) driver.key(VK_ESCAPE);  // the keys belong to the drag, wherever the focus is
     else driver.releaseScreen(target->ClientToScreen({5, 6}));
-    EXPECT_EQ(log, (QStringList{"source start", "target over source enter 5,6", "target over source leave 5,6",
-                                "source end nil 0,0"}));
+    EXPECT_EQ(log, (QStringList{"source down", "source start", "target over source enter 5,6",
+                                "target over source leave 5,6", "source end nil 0,0"}));
     EXPECT_FALSE(source->Dragging());
     driver.releaseScreen(target->ClientToScreen({5, 6}));
   }
@@ -154,7 +185,45 @@ TEST_F(DragTest, ADockDragStartsAndEndsTheDockEvents) {
   driver.press(source, 20, 20);
   driver.moveScreen(target->ClientToScreen({3, 3}));
   driver.releaseScreen(target->ClientToScreen({3, 3}));
-  EXPECT_EQ(log, (QStringList{"start dock", "end dock nil"}));
+  EXPECT_EQ(log, (QStringList{"source down", "start dock", "end dock nil"}));
+}
+
+// A target's handler may end the drag, or free its source: the drag ends there, once, and the
+// mouse and the keys are the application's again.
+TEST_F(DragTest, AHandlerThatEndsTheDragEndsItOnce) {
+  struct Case {
+    const char* name;
+    TDragState when;
+    bool freeSource;
+    QStringList log;
+  };
+  const Case cases[] = {
+      {"EndDrag on enter", dsDragEnter, false, {"source start", "source end nil 0,0"}},
+      {"EndDrag on move", dsDragMove, false, {"source start", "source end nil 0,0"}},
+      {"source freed on move", dsDragMove, true, {"source start"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!source) source = Add(QStringLiteral("source"), 10);
+    log.clear();
+    target->OnDragOver = [&](TObject*, TObject*, int, int, TDragState State, bool& Accept) {
+      Accept = true;
+      if (State != c.when) return;
+      if (c.freeSource) {
+        delete source;
+        source = nullptr;
+      } else {
+        source->EndDrag(false);
+      }
+    };
+    source->BeginDrag(true);
+    driver.moveScreen(target->ClientToScreen({3, 3}));
+    driver.moveScreen(target->ClientToScreen({9, 9}));
+    EXPECT_EQ(Input().Capture(), nullptr);
+    EXPECT_FALSE(source && source->Dragging());
+    driver.releaseScreen(target->ClientToScreen({9, 9}));
+    EXPECT_EQ(log, c.log);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
