@@ -48,6 +48,7 @@ void TPrinterCanvas::SetPage(TSize Pixels, int Dpi) {
 }
 
 void TPrinterCanvas::SetPainter(QPainter* Painter) {
+  FlushLines();
   painter_ = Painter;
   painterClip_.reset();
   painterFont_.reset();
@@ -59,7 +60,8 @@ void TPrinterCanvas::SetPainter(QPainter* Painter) {
   SelectClipRgn(nullptr);
 }
 
-void TPrinterCanvas::Paint(const QRect& Bounds, const std::function<void(QPainter&)>& Draw, const QRect* Also) {
+void TPrinterCanvas::Paint(const QRect& Bounds, const std::function<void(QPainter&)>& Draw, const QRect* Also,
+                           bool JoinsLines) {
   Changing();
   std::optional<QRegion> clip = clip_;
   if (Also) clip = clip ? *clip & QRegion(*Also) : QRegion(*Also);
@@ -67,17 +69,29 @@ void TPrinterCanvas::Paint(const QRect& Bounds, const std::function<void(QPainte
   if (painter_ && !(clip && clip->isEmpty())) {
     if (!Holds(clip, Bounds)) {
       if (painterClip_ != clip) {
+        FlushLines();
         painter_->setClipRegion(*clip);
         painterClip_ = clip;
       }
     } else if (!Holds(painterClip_, Bounds)) {
       // Drawing that stays inside the clip needs none: lifting it costs the page least.
+      FlushLines();
       painter_->setClipping(false);
       painterClip_.reset();
     }
+    if (!JoinsLines) FlushLines();
     Draw(*painter_);
   }
   Changed();
+}
+
+void TPrinterCanvas::FlushLines() {
+  if (lines_.empty()) return;
+  if (painter_) {
+    UsePen(linesPen_);
+    painter_->drawLines(lines_.data(), static_cast<int>(lines_.size()));
+  }
+  lines_.clear();
 }
 
 void TPrinterCanvas::UsePen(const QPen& Pen) {
@@ -127,10 +141,14 @@ void TPrinterCanvas::MoveTo(int x, int y) { TCanvas::MoveTo(x, y); }
 void TPrinterCanvas::LineTo(int x, int y) {
   const TPoint from = PenPos();
   const QPen pen = CurrentQPen();
-  Paint(Span(from.X, from.Y, x, y, PenReach()), [&](QPainter& p) {
-    UsePen(pen);
-    p.drawLine(QPointF(from.X + 0.5, from.Y + 0.5), QPointF(x + 0.5, y + 0.5));
-  });
+  Paint(
+      Span(from.X, from.Y, x, y, PenReach()),
+      [&](QPainter&) {
+        if (!lines_.empty() && linesPen_ != pen) FlushLines();
+        linesPen_ = pen;
+        lines_.emplace_back(QPointF(from.X + 0.5, from.Y + 0.5), QPointF(x + 0.5, y + 0.5));
+      },
+      nullptr, true);
   TCanvas::MoveTo(x, y);
 }
 
@@ -283,7 +301,7 @@ void TPrinterCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rec
   // glyphs, which may reach past it, and a margin for their rounding.
   const bool fullLine = fillsBackground || font.underline() || font.strikeOut();
   const QRect line(0, 0, fullLine ? metrics.horizontalAdvance(text) : 0, metrics.height());
-  const QRect glyphs = metrics.boundingRect(text).translated(0, metrics.ascent());
+  const QRect glyphs = InkOf(font, metrics, text).translated(0, metrics.ascent());
   const QRect ink = fullLine ? glyphs | line : glyphs;
   const QTransform placed = QTransform::fromTranslate(x, y).rotate(-logFont.Escapement / 10.0);
   QRect bounds = placed.mapRect(ink.adjusted(-2, -2, 2, 2));
@@ -316,6 +334,15 @@ void TPrinterCanvas::ExtTextOut(int x, int y, unsigned options, const TRect* rec
     p.drawText(origin.x(), origin.y() + metrics.ascent(), text);
     if (!upright) p.setWorldTransform(QTransform());
   }, rect && (options & ETO_CLIPPED) ? &clipRect : nullptr);
+}
+
+QRect TPrinterCanvas::InkOf(const QFont& Font, const QFontMetrics& Metrics, const QString& Text) {
+  if (inkFont_ != Font || inks_.size() >= MostInks) {
+    inks_.clear();
+    inkFont_ = Font;
+  }
+  if (const auto kept = inks_.constFind(Text); kept != inks_.cend()) return *kept;
+  return *inks_.insert(Text, Metrics.boundingRect(Text));
 }
 
 QColor TPrinterCanvas::Ink(TColor Color) const {

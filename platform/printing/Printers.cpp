@@ -364,6 +364,7 @@ void TPrinter::NewPage() {
   if (!printing_) throw EPrinter(QStringLiteral("Printer is not currently printing"));
   SetPageOf(Current());
   if (QPagedPaintDevice* device = job_->Device()) {
+    canvas_->FlushLines();
     device->newPage();
     // A new page starts with the painter's defaults, as a fresh device context does.
     job_->painter.resetTransform();

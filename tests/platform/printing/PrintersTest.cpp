@@ -239,6 +239,59 @@ TEST_F(PrintersTest, APageStatesClipAndColoursOnlyWhereTheyChange) {
       << "the next page's fill";
 }
 
+// Lines drawn one after another in one pen go to the page as one stroke, yet each keeps its place
+// among the other drawing: a fill drawn after a line covers it, a line keeps its own colour and
+// the clip it was drawn in, and the last line of a page or a document shows on that page.
+TEST_F(PrintersTest, LinesKeepTheirPlaceAmongOtherDrawing) {
+  TPrinter& printer = *Printer();
+  const QString file = Path(QStringLiteral("lines.pdf"));
+  printer.SetOutputFileName(file);
+  printer.BeginDoc();
+  TCanvas& canvas = *printer.Canvas();
+  for (int i = 0; i < 100; ++i) {
+    canvas.MoveTo(100 + i * 40, 100);
+    canvas.LineTo(120 + i * 40, 100);
+  }
+  printer.NewPage();
+  // At 60 dpi, a tenth of these.
+  canvas.Pen().SetWidth(20);
+  canvas.Pen().SetColor(clRed);
+  canvas.MoveTo(300, 300);
+  canvas.LineTo(1200, 300);
+  canvas.Brush().SetStyle(bsSolid);
+  canvas.Brush().SetColor(clLime);
+  canvas.FillRect(Rect(600, 200, 900, 400));
+  canvas.Pen().SetColor(clBlue);
+  canvas.MoveTo(300, 600);
+  canvas.LineTo(1200, 600);
+  canvas.IntersectClipRect(Rect(300, 700, 600, 1000));
+  canvas.MoveTo(300, 800);
+  canvas.LineTo(1200, 800);
+  canvas.SelectClipRgn(nullptr);
+  canvas.Pen().SetColor(clBlack);
+  canvas.MoveTo(300, 1500);
+  canvas.LineTo(1200, 1500);
+  printer.NewPage();
+  canvas.Pen().SetColor(clNavy);
+  canvas.MoveTo(300, 300);
+  canvas.LineTo(1200, 300);
+  printer.EndDoc();
+
+  EXPECT_EQ(testing::PdfPageContent(file, 1).count("\nS\n"), 1) << "strokes of one pen's lines";
+  const QImage page = testing::PdfPageImage(file, 2, 60);
+  const auto at = [&page](int x, int y) { return page.pixelColor(x, y); };
+  EXPECT_EQ(at(75, 30), QColor(Qt::green)) << "the fill over the red line";
+  EXPECT_EQ(at(40, 30), QColor(Qt::red));
+  EXPECT_EQ(at(100, 30), QColor(Qt::red));
+  EXPECT_EQ(at(100, 60), QColor(Qt::blue)) << "the line before the clip, whole";
+  EXPECT_EQ(at(45, 80), QColor(Qt::blue));
+  EXPECT_EQ(at(100, 80), QColor(Qt::white)) << "the line in the clip, cut at it";
+  EXPECT_EQ(at(100, 150), QColor(Qt::black)) << "the last line of the page";
+  const QImage next = testing::PdfPageImage(file, 3, 60);
+  EXPECT_EQ(next.pixelColor(100, 30), QColor(Qt::darkBlue)) << "the last line of the document";
+  EXPECT_EQ(testing::BoundingBox(next, clBlack), TRect{}) << "no line of the page before";
+}
+
 TEST_F(PrintersTest, LaterDocumentsUnderOneNameAreNumbered) {
   TPrinter& printer = *Printer();
   printer.SetOutputFileName(Path(QStringLiteral("report.pdf")));
