@@ -19,6 +19,7 @@
 #include "designer/InspForm.h"
 #include "designer/PropertyList.h"
 #include "designer/SmallDialogs.h"
+#include "graphics/ObjectDialogs.h"
 #include "graphics/QelDialogs.h"
 #include "graphics/QelFlatEdit.h"
 #include "grid/documents/QelOleContainer.h"
@@ -636,6 +637,30 @@ TEST_F(DesignerRun, ExportNamesAndTheWorkbookReadBack) {
   EXPECT_EQ(CellFacts(sheet, "B3")[u"cached"].toDouble(), 25.0) << Json(sheet);
 }
 
+// Import: a file that is no workbook is refused with a word and leaves the grid as it was; a
+// workbook fills it, without a word.
+TEST_F(DesignerRun, AnImportSaysWhenTheFileIsNoWorkbook) {
+  const QString broken = folder.filePath("broken.xlsx");
+  QFile file(broken);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("no workbook");
+  file.close();
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    g.Cells(1, 3)->SetText("kept");
+    CommonDialogService().ScriptAnswers({FileAnswer(broken)});
+    d.btnImportClick();
+    ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+    EXPECT_EQ(MessageBoxService().Log().back().Text, "Cannot import " + broken);
+    EXPECT_EQ(g.Cells(1, 3)->Text(), QStringLiteral("kept"));
+    EXPECT_FALSE(d.ProgressBar->Visible());
+    CommonDialogService().ScriptAnswers({FileAnswer(QStringLiteral(QEL_TEST_DATA "/xlsx/prices-libreoffice.xlsx"))});
+    d.btnImportClick();
+    EXPECT_EQ(MessageBoxService().Log().size(), 1u);
+    EXPECT_EQ(g.Cells(1, 3)->ValueType(), vtPercent);
+  });
+}
+
 TEST_F(DesignerRun, AnObjectIsInsertedFromAFileAndDeletedWhenFocused) {
   const QString file = folder.filePath("note.txt");
   QFile note(file);
@@ -652,12 +677,18 @@ TEST_F(DesignerRun, AnObjectIsInsertedFromAFileAndDeletedWhenFocused) {
     // The insert dialog cancelled: no object.
     g.SetFocusCell(1, 1);
     driver.pump();  // the grid posts its enter event
-    CommonDialogService().ScriptAnswers({TDialogAnswer()});
     d.menInsertOle->Click();
     EXPECT_EQ(g.GetOleObjectCount(), 0);
-    // A file chosen: embedded at the current cell, the design modified.
+    // A file chosen in it: embedded at the current cell, the design modified.
     CommonDialogService().ScriptAnswers({FileAnswer(file)});
+    Dialogs = [](TCustomForm* Shown) {
+      auto* dialog = dynamic_cast<TfrmInsertObject*>(Shown);
+      ASSERT_NE(dialog, nullptr);
+      dialog->btnBrowse()->Click();
+      dialog->btnOK()->Click();
+    };
     d.menInsertOle->Click();
+    Dialogs = nullptr;
     ASSERT_EQ(g.GetOleObjectCount(), 1);
     EXPECT_EQ(g.GetOleObject(0)->Anchor.Row, 1);
     EXPECT_EQ(g.GetOleObject(0)->Anchor.Col, 1);
