@@ -105,16 +105,21 @@ TEST_F(DesignerRun, UnchangedCancelAsksNothingAndYesApplies) {
   EXPECT_EQ(caller->Cells(0, 0)->Text(), QStringLiteral("kept"));
 }
 
+// The caller bound to the goods with a title row and a footer row: three records between them.
+void BindGoods(TQelGrid& Grid, TwoTables& Tables) {
+  Grid.SetCols(2);
+  Grid.SetTitleRows(1);
+  Grid.SetFooterRows(1);
+  Grid.Columns(0)->SetFieldName(QStringLiteral("code"));
+  Grid.Columns(1)->SetFieldName(QStringLiteral("qty"));
+  Grid.SetDataSource(&Tables.goodsSource);
+}
+
 // A grid bound to a table goes to the designer with its title and footer rows only; the copy is
 // bound to the same records again, and OK brings the design back under the records.
 TEST_F(DesignerRun, BoundGridIsDesignedWithoutItsRecordsAndBoundAgainAfter) {
   TwoTables tables;
-  caller->SetCols(2);
-  caller->SetTitleRows(1);
-  caller->SetFooterRows(1);
-  caller->Columns(0)->SetFieldName(QStringLiteral("code"));
-  caller->Columns(1)->SetFieldName(QStringLiteral("qty"));
-  caller->SetDataSource(&tables.goodsSource);
+  BindGoods(*caller, tables);
   ASSERT_EQ(caller->Rows(), 1 + 3 + 1);
   caller->Cells(0, 0)->SetText(QStringLiteral("编号"));
   caller->Cells(4, 0)->SetText(QStringLiteral("合计"));
@@ -148,12 +153,7 @@ TEST_F(DesignerRun, BoundGridIsDesignedWithoutItsRecordsAndBoundAgainAfter) {
 // the column's colour again.
 TEST_F(DesignerRun, AFormatOnARecordsRowIsNotDroppedWithoutAWord) {
   TwoTables tables;
-  caller->SetCols(2);
-  caller->SetTitleRows(1);
-  caller->SetFooterRows(1);
-  caller->Columns(0)->SetFieldName(QStringLiteral("code"));
-  caller->Columns(1)->SetFieldName(QStringLiteral("qty"));
-  caller->SetDataSource(&tables.goodsSource);
+  BindGoods(*caller, tables);
   ASSERT_EQ(caller->Rows(), 1 + 3 + 1);
   const bool ok = Open([&](TfrmDesign& d) {
     d.QelGrid1->SetFocusCell(2, 0);
