@@ -124,7 +124,11 @@ struct TCustomQelGrid::TFilterPass {
 };
 
 bool TCustomQelGrid::RowPassesFilters(int Row, const std::vector<TFilterPass>& Passes) {
-  return std::all_of(Passes.begin(), Passes.end(), [&](const TFilterPass& pass) { return PassesFilter(Row, pass); });
+  // A plain walk: the unrolled search of std::all_of costs more than the single column most
+  // runs filter by.
+  for (const TFilterPass& pass : Passes)
+    if (!PassesFilter(Row, pass)) return false;
+  return true;
 }
 
 // A drawn cell without attributes of its own in a column whose plain cells read as their stored

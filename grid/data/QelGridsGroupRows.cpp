@@ -46,17 +46,19 @@ bool TCustomQelGrid::CanShowHidden() {
 }
 
 void TCustomQelGrid::HideGroupRow(int Row) {
-  TRowRecord& record = rowRecords_.Hold(Row);
-  record.Height = 0;
-  record.PhyHeight = 0;
-  record.Visible = false;
+  rowRecords_.Update(Row, [](TRowRecord& Record) {
+    Record.Height = 0;
+    Record.PhyHeight = 0;
+    Record.Visible = false;
+  });
 }
 
 void TCustomQelGrid::ShowGroupRow(int Row) {
-  TRowRecord& record = rowRecords_.Hold(Row);
-  record.Height = Scaled(record.BaseHeight);
-  record.PhyHeight = record.SavedPhyHeight;
-  record.Visible = true;
+  rowRecords_.Update(Row, [this](TRowRecord& Record) {
+    Record.Height = Scaled(Record.BaseHeight);
+    Record.PhyHeight = Record.SavedPhyHeight;
+    Record.Visible = true;
+  });
 }
 
 // The header's picture: "GroupExpand" while its group is expanded, else "GroupClose".

@@ -146,15 +146,17 @@ std::pair<WideString, QByteArray> JoinCellTexts(const std::vector<WideString>& C
   return {text, csv};
 }
 
-// The memory of the block a copy of this process put on the clipboard, emptied for the copy that
-// replaces it, when nothing else holds it once the clipboard lets go of it: writing a block of
-// many megabytes into pages already mapped takes a fraction of the time fresh ones take where
-// page faults are slow. Empty when the clipboard holds no such block; the clipboard is emptied
-// either way, as the copy is about to replace what it holds.
+// The memory of the block of cells on the clipboard, emptied for the copy that replaces it, when
+// nothing else holds it once the clipboard lets go of it: writing a block of many megabytes into
+// pages already mapped takes a fraction of the time fresh ones take where page faults are slow.
+// Only a block of cells is let go before the copy is whole: its cells are still in their grid (a
+// cut empties them only when it is pasted), while anything else another program put there stays
+// until the copy replaces it.
 QByteArray TakeReplacedBlock() {
   QByteArray held = Clipboard()->GetBuffer(GridFormat());
+  if (held.isEmpty()) return {};
   Clipboard()->Clear();
-  if (held.isEmpty() || !held.isDetached()) return {};
+  if (!held.isDetached()) return {};
   held.resize(held.capacity());
   return held;
 }

@@ -170,9 +170,11 @@ std::optional<TQelColumn::TNumberTest> TQelColumn::NumberTest(bool Numeric) cons
 }
 
 bool TQelColumn::TNumberTest::Passes(double Number) const {
-  const bool r1 = Conditions[0] == fcNone || NumericTest(Conditions[0], Number, Values[0]);
-  const bool r2 = Conditions[1] == fcNone || NumericTest(Conditions[1], Number, Values[1]);
-  return JoinAnd ? r1 && r2 : r1 || r2;
+  // The second condition decides only what the first leaves open.
+  const auto passes = [&](int Slot) {
+    return Conditions[Slot] == fcNone || NumericTest(Conditions[Slot], Number, Values[Slot]);
+  };
+  return JoinAnd ? passes(0) && passes(1) : passes(0) || passes(1);
 }
 
 // The first and last entries stand for every text and for blank cells by their places alone:

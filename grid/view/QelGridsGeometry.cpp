@@ -29,6 +29,7 @@ int RoundToInt(double v) { return static_cast<int>(Round(v)); }
 // fifth of one, and rounded each on its own the rows of a whole grid would print as nothing.
 std::int64_t ZoomedLine(bool Visible, int Size, int Zoom) {
   if (!Visible || Size <= 0) return 0;
+  if (Zoom == 100) return Size;
   return std::max<std::int64_t>(1, Round(double(Size) * Zoom / 100.0));
 }
 
@@ -524,14 +525,18 @@ void TCustomQelGrid::SetViewScale(int Value) {
   if (OnViewScaleChange) OnViewScaleChange(this);
 }
 
-// A hidden row or column keeps the size it comes back with, but prints as nothing. The rows that
-// the row records do not hold share one height, so a grid of a million default rows is laid out
-// in a step.
+// A hidden row or column keeps the size it comes back with, but prints as nothing. The rows from
+// where every row answers the common row record share one height, so a grid of a million default
+// rows is laid out in a step.
 void TCustomQelGrid::SetZoom(int Value) {
   zoom_ = Value;
-  TPrintEdges edges;
-  edges.Rows = rows_;
-  edges.Cols = cols_;
+  // The edges go into the lists of the time before, so that laying a grid out again for the
+  // next pagination takes no memory anew. They stand for no table until they are whole.
+  TPrintEdges& edges = printEdges_;
+  edges.Rows = edges.Cols = -1;
+  edges.HeldBottoms.clear();
+  edges.ColRights.clear();
+  edges.CommonHeight = 0;
   const auto rowHeight = [&](int Row) {
     const TRowRecord& record = rowRecords_.Peek(Row);
     return ZoomedLine(record.Visible, record.BaseHeight, Value);
@@ -540,7 +545,7 @@ void TCustomQelGrid::SetZoom(int Value) {
     const TQelColumn* column = Columns(Col);
     return ZoomedLine(column->Visible(), column->BaseWidth(), Value);
   };
-  const int held = std::min(rowRecords_.Held(), rows_);
+  const int held = std::min(rowRecords_.CommonFrom(), rows_);
   const std::int64_t common = held < rows_ ? rowHeight(held) : 0;
   edges.Fits = AppendEdges(edges.HeldBottoms, held, rowHeight) && AppendEdges(edges.ColRights, cols_, colWidth);
   if (edges.Fits && common > 0) {
@@ -550,10 +555,11 @@ void TCustomQelGrid::SetZoom(int Value) {
   if (edges.Fits) {
     edges.CommonHeight = static_cast<int>(common);
   } else {
-    edges.HeldBottoms = {};
-    edges.ColRights = {};
+    edges.HeldBottoms.clear();
+    edges.ColRights.clear();
   }
-  printEdges_ = std::move(edges);
+  edges.Rows = rows_;
+  edges.Cols = cols_;
 }
 
 const TCustomQelGrid::TPrintEdges& TCustomQelGrid::PrintEdges() {

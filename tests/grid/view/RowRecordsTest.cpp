@@ -37,6 +37,11 @@ struct Rows {
     records.Erase(Row);
     plain.erase(plain.begin() + Row);
   }
+  template <typename TChange>
+  void Update(int Row, TChange Change) {
+    records.Update(Row, Change);
+    Change(plain[static_cast<size_t>(Row)]);
+  }
   // Both sum their bottom edges; then every row must read alike.
   void Expect(const char* Step) {
     records.SumBottoms(0);
@@ -51,6 +56,9 @@ struct Rows {
       EXPECT_EQ(records.Bottom(r), want.Bottom) << Step << " row " << r;
       EXPECT_EQ(got.BaseHeight, want.BaseHeight) << Step << " row " << r;
       EXPECT_EQ(got.RecNo, want.RecNo) << Step << " row " << r;
+      EXPECT_EQ(got.Visible, want.Visible) << Step << " row " << r;
+      EXPECT_EQ(got.PhyHeight, want.PhyHeight) << Step << " row " << r;
+      EXPECT_EQ(records.Peek(r).Visible, want.Visible) << Step << " row " << r;
     }
   }
 };
@@ -92,6 +100,56 @@ TEST(RowRecords, AChangeToEveryRowReachesTheRowsNotHeld) {
   EXPECT_EQ(rows.records.Bottom(999999), 2 * (999999 * 18 + 30));
   EXPECT_EQ(rows.records.Get(500000).Height, 36);
   EXPECT_EQ(rows.records.Get(2).Height, 60);
+}
+
+void Hide(TRowRecord& R) {
+  R.Height = 0;
+  R.PhyHeight = 0;
+  R.Visible = false;
+}
+
+void Show(TRowRecord& R) {
+  R.Height = R.BaseHeight;
+  R.PhyHeight = R.SavedPhyHeight;
+  R.Visible = true;
+}
+
+// Rows hidden and shown one at a time, as a filter does, stay unheld while they look like the
+// common record or like the other hidden rows, and read as held ones would through every
+// change of the table.
+TEST(RowRecords, RowsHiddenOneByOneStayUnheldAndReadLikeHeldOnes) {
+  Rows rows;
+  rows.Assign(300, Record(18));
+  for (int r = 0; r < 300; r += 3) rows.Update(r, Hide);
+  for (int r = 7; r < 300; r += 5) rows.Update(r, Hide);
+  for (int r = 30; r < 300; r += 9) rows.Update(r, Show);
+  EXPECT_EQ(rows.records.Held(), 0);
+  EXPECT_EQ(rows.records.CommonFrom(), 298);
+  rows.Expect("hidden and shown");
+  rows.Update(100, [](TRowRecord& R) { R.RecNo = 4; });
+  EXPECT_EQ(rows.records.Held(), 101);
+  rows.Expect("row 100 unlike both");
+  rows.Insert(150, 70, Record(18));
+  rows.Insert(120, 2, Record(30));
+  rows.Expect("rows inserted among the hidden ones");
+  for (int r = 0; r < 40; ++r) rows.Erase(200);
+  rows.Erase(20);
+  rows.Expect("rows erased");
+  rows.SetHeight(rows.records.Count() - 1, 0);
+  rows.Expect("the last row held");
+  EXPECT_EQ(rows.records.CommonFrom(), rows.records.Count());
+  rows.Assign(64 * 5 + 3, Record(18));
+  for (int r = 1; r < rows.records.Count(); r += 2) rows.Update(r, Hide);
+  rows.Update(64 * 3, Hide);
+  const auto tallerHidden = [](TRowRecord& R) { R.BaseHeight = R.Height == 0 ? 40 : R.BaseHeight; };
+  rows.records.ForEach(tallerHidden);
+  for (TRowRecord& record : rows.plain) tallerHidden(record);
+  rows.Expect("hidden rows made taller");
+  for (int r = 1; r < rows.records.Count(); r += 4) rows.Update(r, Show);
+  rows.Expect("some of them shown");
+  rows.records.HoldAll();
+  rows.Expect("every row held");
+  EXPECT_EQ(rows.records.CommonFrom(), rows.records.Count());
 }
 
 }  // namespace
