@@ -10,6 +10,12 @@
 // in the same run, which a busy machine distorts less); the data set moved to its last record,
 // the grid following it there and painted, within 100 ms (BM_MoveToLastRecordPainted).
 //
+// A grid bound to a table of 32,768 records, scrolled a page at a time past the end of what it
+// shows, so that its body grows a block of records at a time until it holds them all
+// (BM_ScrollBoundBodyToTheEnd): with a column whose designed formula each record's row gets,
+// "vs_no_formula" is its time over that of the same grid without the formula column in the same
+// run; each growth lays only the rows it adds, so the ratio stays small.
+//
 // A query over the table read from its first record to its last with Next, each record's
 // fields read (BM_ReadQueryToTheEnd): "vs_qsqlquery" is Qt's forward-only QSqlQuery reading the
 // same rows and values in the same run, its time over ours.
@@ -26,9 +32,12 @@
 #include <chrono>
 #include <memory>
 
+#include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
 #include "grid/view/QelGrids.h"
 #include "platform/data/SqlExpr.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/WinApi.h"
 
 namespace {
 
@@ -227,6 +236,70 @@ void BM_MoveToLastRecordPainted(benchmark::State& state) {
   state.counters["last_row"] = lastRow;
 }
 BENCHMARK(BM_MoveToLastRecordPainted)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+constexpr int kLineRecords = 32'768;
+
+// A table of kLineRecords numbers in the benchmark's database, made on first use.
+void MakeLines() {
+  static const bool made = [] {
+    Connection().ExecuteDirect(QStringLiteral("CREATE TABLE lines (id INTEGER PRIMARY KEY, qty INTEGER)"));
+    Connection().ExecuteDirect(QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+        "INSERT INTO lines SELECT i, i % 97 FROM n").arg(kLineRecords));
+    return true;
+  }();
+  (void)made;
+}
+
+// Seconds to scroll a shown grid bound to the lines, with or without a formula column, to the
+// end of the records a page at a time; the body rows it holds then.
+double ScrollToTheEndSeconds(bool Formula, int& BodyRows) {
+  TForm form(nullptr);
+  form.SetBounds(0, 0, 640, 860);
+  auto* grid = new TQelGrid(&form);
+  grid->SetParent(&form);
+  grid->SetBounds(0, 0, 600, 800);
+  form.Show();
+  grid->SetRows(1);
+  grid->SetCols(Formula ? 3 : 2);
+  grid->Columns(0)->SetFieldName(QStringLiteral("id"));
+  grid->Columns(1)->SetFieldName(QStringLiteral("qty"));
+  if (Formula) grid->Cells(0, 2)->SetText(QStringLiteral("=B1*2"));
+  TSqlDataSet lines(nullptr);
+  lines.SetSQLConnection(&Connection());
+  lines.SetCommandText(QStringLiteral("lines"));
+  lines.Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(&lines);
+  grid->SetDataSource(&source);
+  Application()->ProcessMessages();
+  const double seconds = Seconds([&] {
+    for (int pages = 0; grid->Rows() < kLineRecords && pages < 2 * kLineRecords; ++pages) {
+      grid->SetTopRow(grid->Rows() - 1);
+      SendMessage(grid->Handle(), WM_VSCROLL, SB_PAGEDOWN, 0);
+      Application()->ProcessMessages();
+    }
+  });
+  BodyRows = grid->Rows();
+  grid->SetDataSource(nullptr);
+  return seconds;
+}
+
+void BM_ScrollBoundBodyToTheEnd(benchmark::State& state) {
+  MakeLines();
+  double ours = 0, peer = 0;
+  int rows = 0, peerRows = 0;
+  for (auto _ : state) {
+    const double seconds = ScrollToTheEndSeconds(true, rows);
+    state.SetIterationTime(seconds);
+    ours += seconds;
+    peer += ScrollToTheEndSeconds(false, peerRows);
+  }
+  state.counters["body_rows"] = rows;
+  state.counters["no_formula_ms"] = peer * 1000 / double(state.iterations());
+  state.counters["vs_no_formula"] = ours / peer;
+}
+BENCHMARK(BM_ScrollBoundBodyToTheEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 const QString kQuery = QStringLiteral("SELECT id, name, quantity, note FROM items WHERE quantity >= 0");
 

@@ -1,22 +1,32 @@
-// Pagination of tall grids: GetPageCount of a 12-column grid of 100,000 and of 1,000,000 rows,
-// without a printer (the fixed A4 sheet). The goals: 1,000,000 rows within 1 s, and the larger
-// grid taking at most 11 times as long as the smaller one (pagination grows with the rows).
-// Printing: 100 pages of a formatted grid (frames, merged areas, fills, several fonts, numbers
-// and Chinese text) to a PDF printer at 600 dpi; the goal is 5 s for the 100 pages.
-// And the preview of one A4 page of that grid at 100 %: the page drawn through DrawPage into the
-// panel's metafile and played onto its bitmap. The goal: at most 50 ms per page.
-// Turning a page in the preview (the next page shown and painted), beside Qt's print preview
-// widget turning a page of the same kind of table: the goal is to be at least as fast.
+// The print component's speed, each beside its peer in the same run (ratio: the peer's time
+// divided by ours; above 1 we are faster):
+// - Pagination of grids of 10^4 to 10^7 cells (BM_PageCount): the peer is the same pagination
+//   of a tenth of the cells; the goal is at most 15 times the time for ten times the cells.
+// - Printing 100 formatted A4 pages to PDF at 600 dpi (BM_PrintPages) beside QTextDocument::print
+//   of the same cells as a table (BM_PeerPrintPages), processor time a page; the goal is 17.
+// - The preview of one A4 page at 100 % (BM_PreviewPage): the page drawn afresh through DrawPage
+//   and shown, at most 50 ms.
+// Ratios are of processor time, measured around the loops.
+// - Turning a page in the preview, the next page shown and painted (BM_PreviewTurnPage), beside
+//   QPrintPreviewWidget::setCurrentPage and its repaint over the same cells as a QTextDocument
+//   table printed by QTextDocument::print into the preview's printer (BM_PeerPreviewTurnPage);
+//   the goal is 1.5.
 #include <QApplication>
+#include <QFile>
 #include <QGraphicsView>
-#include <QPainter>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
@@ -32,33 +42,73 @@ namespace {
 
 using namespace qel;
 
-TQelGrid& Grid(int Rows) {
+// The processor time of the process so far, in seconds: the print jobs compare theirs a page.
+double ProcessSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+// The processor seconds a page of BM_PrintPages, for its peer to compare with.
+double& OurSecondsPerPage() {
+  static double seconds = 0;
+  return seconds;
+}
+
+// The processor seconds of a page turn in BM_PreviewTurnPage, for its peer to compare with.
+double& OurSecondsPerTurn() {
+  static double seconds = 0;
+  return seconds;
+}
+
+// The pages of a PDF file: its page objects.
+int PdfPages(const QString& FileName) {
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly)) return 0;
+  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?!s)"));
+  return static_cast<int>(QString::fromLatin1(file.readAll()).count(page));
+}
+
+// A grid of Cells cells in ten columns whose rows each have a height of their own (18 to 24
+// pixels), as a formatted or auto-sized table has: pagination walks every row's edge.
+TQelGrid& TallGrid(int Cells) {
   static std::map<int, std::unique_ptr<TQelGrid>> grids;
-  std::unique_ptr<TQelGrid>& grid = grids[Rows];
+  std::unique_ptr<TQelGrid>& grid = grids[Cells];
   if (!grid) {
+    constexpr int Cols = 10;
     grid = std::make_unique<TQelGrid>(nullptr);
-    grid->SetCols(12);
-    grid->SetRows(Rows);
+    grid->SetCols(Cols);
+    grid->SetRows(Cells / Cols);
+    std::vector<int> heights(static_cast<size_t>(Cells / Cols));
+    for (size_t r = 0; r < heights.size(); ++r) heights[r] = 18 + static_cast<int>(r % 7);
+    grid->SetRowHeights(0, heights);
   }
   return *grid;
 }
 
+// Pagination of tall grids of 10^4 to 10^7 cells: Init and GetPageCount without a printer (the
+// fixed A4 sheet), with a repeated title row. Its peer is itself at a tenth of the cells: the
+// goal is at most 15 times the time for ten times the cells (n log n at worst); the counter
+// "per_10x_cells" is that factor against the run of a tenth of the cells before it.
 void BM_PageCount(benchmark::State& State) {
+  static std::map<int64_t, double> secondsByCells;
   Printer()->SetPrinterList({});
-  TQelGrid& grid = Grid(static_cast<int>(State.range(0)));
+  const int cells = static_cast<int>(State.range(0));
+  TQelGrid& grid = TallGrid(cells);
   TQelPrint print(nullptr);
   print.SetQelGrid(&grid);
   print.TitleRows = 1;
   int pages = 0;
+  const double start = ProcessSeconds();
   for (auto _ : State) {
     print.Init();
     pages = print.GetPageCount();
     benchmark::DoNotOptimize(pages);
   }
+  const double seconds = (ProcessSeconds() - start) / double(State.iterations());
+  secondsByCells[cells] = seconds;
   State.counters["pages"] = pages;
+  if (const auto smaller = secondsByCells.find(cells / 10); smaller != secondsByCells.end())
+    State.counters["per_10x_cells"] = seconds / smaller->second;
   print.SetQelGrid(nullptr);
 }
-BENCHMARK(BM_PageCount)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageCount)->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->Arg(10'000'000)->Unit(benchmark::kMillisecond);
 
 // The three columns of special kinds: a ledger of capital digits, a check box and a picture.
 void AddSpecialColumns(TQelGrid& grid, const TPicture& Picture) {
@@ -126,19 +176,114 @@ void BM_PrintPages(benchmark::State& State) {
   print.ShowProgress = false;
   print.TitleRows = 1;
   int pages = 0, run = 0;
+  double seconds = 0;
   for (auto _ : State) {
     Printer()->SetOutputFileName(dir.filePath(QStringLiteral("pages-%1.pdf").arg(++run)));
+    const double start = ProcessSeconds();
     print.Init();
     print.PrintReport();
+    seconds += ProcessSeconds() - start;
     pages = print.GetPageCount();
   }
+  OurSecondsPerPage() = seconds / (double(pages) * double(State.iterations()));
   State.counters["pages"] = pages;
-  State.counters["seconds_per_page"] = benchmark::Counter(
-      double(pages) * double(State.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  State.counters["seconds_per_page"] = OurSecondsPerPage();
   print.SetQelGrid(nullptr);
   Printer()->SetPrinterList({PdfPrinterInfo(QStringLiteral("QelLib PDF"))});
 }
 BENCHMARK(BM_PrintPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The peer's document: the cells of FillFormatted as a QTextDocument table of Rows rows and
+// its eleven columns in the grid's proportions, framed: every tenth row a heading merged over
+// the first eight columns in bold 11 pt on a fill, the other rows a Chinese name and numbers in
+// 9 pt (the last two columns right-aligned, every third column filled) and the amount; then a
+// check box and the column's picture in every row.
+std::unique_ptr<QTextDocument> PeerTable(int Rows) {
+  auto document = std::make_unique<QTextDocument>();
+  QFont plain(QStringLiteral("DejaVu Sans"), 9), bold(plain);
+  bold.setBold(true);
+  bold.setPointSize(11);
+  document->setDefaultFont(plain);
+  const QImage picture = [] {
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(QColor(0xC0, 0x50, 0x30));
+    return image;
+  }();
+  document->addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("picture")), picture);
+  QTextCursor cursor(document.get());
+  QTextTableFormat format;
+  format.setCellSpacing(0);
+  format.setCellPadding(1);
+  format.setBorder(1);
+  format.setBorderCollapse(true);
+  QList<QTextLength> widths;
+  const int columnWidths[] = {60, 60, 60, 60, 60, 60, 60, 60, 110, 24, 30};
+  for (int w : columnWidths) widths.append(QTextLength(QTextLength::PercentageLength, w * 100.0 / 620));
+  format.setColumnWidthConstraints(widths);
+  QTextTable* table = cursor.insertTable(Rows, 11, format);
+  QTextCharFormat plainText, boldText;
+  plainText.setFont(plain);
+  boldText.setFont(bold);
+  QTextBlockFormat left, right;
+  right.setAlignment(Qt::AlignRight);
+  const auto fill = [&](int Row, int Col, const QString& Text, const QTextCharFormat& Look, bool Right,
+                        const QColor& Back) {
+    QTextTableCell cell = table->cellAt(Row, Col);
+    if (Back.isValid()) {
+      QTextCharFormat cellFormat = cell.format();
+      cellFormat.setBackground(Back);
+      cell.setFormat(cellFormat);
+    }
+    QTextCursor at = cell.firstCursorPosition();
+    at.setBlockFormat(Right ? right : left);
+    at.insertText(Text, Look);
+  };
+  for (int r = 0; r < Rows; ++r) {
+    if (r % 10 == 0) {
+      table->mergeCells(r, 0, 1, 8);
+      fill(r, 0, QStringLiteral("第 %1 组 Group %1").arg(r / 10 + 1), boldText, false, QColor(0xFF, 0xF0, 0xE0));
+    } else {
+      for (int c = 0; c < 8; ++c)
+        fill(r, c, c == 0 ? QStringLiteral("商品名称 %1").arg(r) : QString::number(r * 8 + c * 1.25, 'f', 2),
+             plainText, c >= 6, c % 3 == 1 ? QColor(0xF0, 0xF0, 0xF0) : QColor());
+      fill(r, 8, QString::number(r * 12.5, 'f', 2), plainText, true, QColor());
+    }
+    fill(r, 9, QStringLiteral("☐"), plainText, false, QColor());
+    table->cellAt(r, 10).firstCursorPosition().insertImage(QStringLiteral("picture"));
+  }
+  return document;
+}
+
+// The peer of the print job: the same cells as a QTextDocument table, printed by
+// QTextDocument::print to a PDF QPrinter at 600 dpi on A4 (the document is built once, outside
+// the timing; each print lays it out for the printer and writes the file). Its counter
+// "per_page_vs_ours" is the peer's processor time a page divided by ours in BM_PrintPages.
+void BM_PeerPrintPages(benchmark::State& State) {
+  QTemporaryDir dir;
+  const std::unique_ptr<QTextDocument> document = PeerTable(5450);
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setResolution(600);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setPageSize(QPageSize(QPageSize::A4));
+  int pages = 0, run = 0;
+  double seconds = 0;
+  for (auto _ : State) {
+    const QString file = dir.filePath(QStringLiteral("peer-%1.pdf").arg(++run));
+    printer.setOutputFileName(file);
+    const double start = ProcessSeconds();
+    document->print(&printer);
+    seconds += ProcessSeconds() - start;
+    State.PauseTiming();
+    pages = PdfPages(file);
+    State.ResumeTiming();
+  }
+  const double perPage = seconds / (double(pages) * double(State.iterations()));
+  State.counters["pages"] = pages;
+  State.counters["seconds_per_page"] = perPage;
+  if (OurSecondsPerPage() > 0) State.counters["per_page_vs_ours"] = perPage / OurSecondsPerPage();
+}
+BENCHMARK(BM_PeerPrintPages)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 
 // A formatted grid of Rows rows in the preview, on a 600 dpi printer; the printers are put
 // back when it goes.
@@ -168,6 +313,7 @@ struct TShownPreview {
 void BM_PreviewPage(benchmark::State& State) {
   TShownPreview shown(60);
   for (auto _ : State) {
+    shown.preview.PagePaint->ForgetPages();
     shown.preview.PagePaint->Repaint();
   }
   State.counters["pages"] = shown.preview.PageCount();
@@ -180,55 +326,26 @@ void BM_PreviewTurnPage(benchmark::State& State) {
   TShownPreview shown(55 * kTurnedPages);
   TfrmQelPreview& preview = shown.preview;
   int page = 1;
+  const double start = ProcessSeconds();
   for (auto _ : State) {
     page = page % preview.PageCount() + 1;
     preview.SetPageNo(page);
     Application()->ProcessMessages();
   }
+  OurSecondsPerTurn() = (ProcessSeconds() - start) / double(State.iterations());
   State.counters["pages"] = preview.PageCount();
 }
 BENCHMARK(BM_PreviewTurnPage)->Unit(benchmark::kMillisecond);
-
-// The peer's pages: the same table of 55 rows an A4 page, a bold heading on a fill every tenth
-// row, framed item lines with a Chinese name and numbers, every third column filled.
-void PaintPeerPages(QPrinter* Printer) {
-  QPainter painter(Printer);
-  const QRectF page = Printer->pageRect(QPrinter::DevicePixel);
-  const double rowHeight = page.height() / 56, colWidth = page.width() / 11;
-  QFont plain(QStringLiteral("DejaVu Sans"), 9), bold(plain);
-  bold.setBold(true);
-  bold.setPointSize(11);
-  for (int p = 0; p < kTurnedPages; ++p) {
-    if (p > 0) Printer->newPage();
-    for (int line = 0; line < 55; ++line) {
-      const int r = p * 55 + line;
-      const double y = line * rowHeight;
-      if (r % 10 == 0) {
-        const QRectF head(0, y, colWidth * 8, rowHeight);
-        painter.fillRect(head, QColor(0xFF, 0xF0, 0xE0));
-        painter.setFont(bold);
-        painter.drawText(head, Qt::AlignVCenter, QStringLiteral("第 %1 组 Group %1").arg(r / 10 + 1));
-        continue;
-      }
-      painter.setFont(plain);
-      for (int c = 0; c < 9; ++c) {
-        const QRectF cell(c * colWidth, y, colWidth, rowHeight);
-        if (c % 3 == 1) painter.fillRect(cell, QColor(0xF0, 0xF0, 0xF0));
-        if (c < 8) painter.drawRect(cell);
-        const QString text = c == 0 ? QStringLiteral("商品名称 %1").arg(r)
-                                    : QString::number(c == 8 ? r * 12.5 : r * 8 + c * 1.25, 'f', 2);
-        painter.drawText(cell, (c >= 6 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, text);
-      }
-    }
-  }
-}
 
 void BM_PeerPreviewTurnPage(benchmark::State& State) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setPageSize(QPageSize(QPageSize::A4));
+  printer.setResolution(600);
   QPrintPreviewWidget preview(&printer);
-  QObject::connect(&preview, &QPrintPreviewWidget::paintRequested, &PaintPeerPages);
+  const std::unique_ptr<QTextDocument> document = PeerTable(55 * kTurnedPages);
+  QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
+                   [&document](QPrinter* Printer) { document->print(Printer); });
   preview.resize(900, 1200);
   preview.setViewMode(QPrintPreviewWidget::SinglePageView);
   preview.show();
@@ -238,13 +355,16 @@ void BM_PeerPreviewTurnPage(benchmark::State& State) {
   QApplication::processEvents();
   auto* view = preview.findChild<QGraphicsView*>();
   int page = 1;
+  const double start = ProcessSeconds();
   for (auto _ : State) {
     page = page % preview.pageCount() + 1;
     preview.setCurrentPage(page);
     view->viewport()->repaint();
     QApplication::processEvents();
   }
+  const double perTurn = (ProcessSeconds() - start) / double(State.iterations());
   State.counters["pages"] = preview.pageCount();
+  if (OurSecondsPerTurn() > 0) State.counters["per_turn_vs_ours"] = perTurn / OurSecondsPerTurn();
 }
 BENCHMARK(BM_PeerPreviewTurnPage)->Unit(benchmark::kMillisecond);
 

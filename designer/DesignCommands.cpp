@@ -361,7 +361,10 @@ void TfrmDesign::btnImportClick() {
     ProgressBar->SetPosition(0);
     ProgressBar->SetVisible(true);
     try {
-      QelGrid1->ImportFromExcel(ImportDialog->FileName(), 0, 0, -1, -1, 0, ProgressBar);
+      // A workbook that cannot be read leaves the grid as it was; the person is told so.
+      if (!QelGrid1->ImportFromExcel(ImportDialog->FileName(), 0, 0, -1, -1, 0, ProgressBar))
+        MessageBox(QStringLiteral("Cannot import %1").arg(ImportDialog->FileName()), LoadResString(SErrorCaption),
+                   MB_ICONINFORMATION);
       UpdateGridProperty();
       UpdateReportProperty();
     } catch (...) {

@@ -6,6 +6,8 @@
 #include "foundation/QelConsts.h"
 #include "graphics/DialogLayout.h"
 #include "graphics/QelDialogs.h"
+#include "grid/model/CellInfo.h"
+#include "grid/model/CellStream.h"
 #include "grid/view/QelGrids.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/PageControls.h"
@@ -110,7 +112,6 @@ int TfrmDesign::ShowModal() {
 
 void TfrmDesign::FormShow() {
   frmInspForm = new TfrmInspForm(this, Handle());
-  frmInspForm->SetBounds(ClientWidth() - 235 - 50, 0, 235, 370);
   frmInspForm->SetCaption(LoadResString(SInspectorCaption));
   frmInspForm->PageControl1->OnChange = [this](TObject*) { OnTabChange(); };
   frmInspForm->OnHide = [this](TObject*) { menInspector->SetChecked(false); };
@@ -131,7 +132,9 @@ void TfrmDesign::FormShow() {
   PostMessage(Handle(), CM_LOGIN, 0, 0);
 }
 
+// The designer shows by now, laid out on its screen: the inspector goes beside it.
 void TfrmDesign::CMLogin() {
+  PlaceInspector();
   frmInspForm->Show();
   menInspector->SetChecked(true);
   DesignPrint->SettingPrinter();
@@ -154,6 +157,24 @@ void TfrmDesign::Dispatch(TMessage& Message) {
   }
 }
 
+// At the right of the designer's grid, below the menus and tool bars, on the designer's screen;
+// a saved place that would hide its title bar or cover the menus and tool bars gives way to it.
+void TfrmDesign::PlaceInspector() {
+  constexpr int Width = 235, Height = 370, RightMargin = 50;
+  const TRect work = Screen()->MonitorFromWindow(Handle())->WorkareaRect();
+  const TPoint form = ClientToScreen({0, 0});
+  const TPoint grid = QelGrid1->ClientToScreen({0, 0});
+  const int allowance = TfrmInspForm::TitleAllowance();
+  const int top = std::max(grid.Y, work.Top) + allowance;
+  const int right = std::min(grid.X + QelGrid1->Width() - RightMargin, work.Right);
+  const int left = std::max(right - Width, work.Left);
+  const int height = std::max(std::min(Height, work.Bottom - top), allowance);
+  const TRect home = Bounds(left, top, Width, height);
+  const TRect menusAndToolBars(form.X, form.Y - allowance, form.X + ClientWidth(), grid.Y);
+  frmInspForm->SetHomePlace(home, menusAndToolBars);
+  frmInspForm->SetBounds(home.Left, home.Top, home.Width(), home.Height());
+}
+
 void TfrmDesign::OnTabChange() {
   if (frmInspForm->PageControl1->ActivePage() == frmInspForm->TabCell) CellPage()->Invalidate();
   UpdateObject();
@@ -174,8 +195,53 @@ int TfrmDesign::AskToKeep() {
 
 void TfrmDesign::btnOKClick() {
   if (QelGrid1->Editing()) QelGrid1->HideEditor();
+  if (!RecordRowFormatsGiven()) return;
   CloseConfirmed = true;
   if (FormClose()) SetModalResult(mrOk);
+}
+
+// The grid takes back its title and footer rows and lays its records' rows from its design:
+// a format set on a cell of a record's row does not come back. The user decides whether to
+// apply without it (Yes) or to stay in the designer (No).
+bool TfrmDesign::RecordRowFormatsGiven() {
+  if (!InternalDesign || !RecordRowsHoldFormats()) return true;
+  return MessageBox(LoadResString(SRecordRowFormats), LoadResString(SErrorCaption), MB_YESNO | MB_ICONQUESTION) ==
+         IDYES;
+}
+
+bool TfrmDesign::RecordRowsHoldFormats() {
+  TQelGrid& grid = *QelGrid1;
+  for (int r = grid.TitleRows(); r < grid.Rows() - grid.FooterRows(); ++r) {
+    bool recordRow = false;
+    for (int c = 0; c < grid.Cols() && !recordRow; ++c) recordRow = grid.IsBodyDBCell(r, c);
+    if (!recordRow) continue;
+    for (int c = 0; c < grid.Cols(); ++c)
+      if (grid.PeekCell(r, c) && HoldsOwnFormat(*grid.Cells(r, c))) return true;
+  }
+  return false;
+}
+
+// A cell holds a format of its own when its record differs from that of a cell holding only
+// what the binding lays into a record's row: the text (a field's, or the row's formula with its
+// value) and the merge of the title above.
+bool TfrmDesign::HoldsOwnFormat(TCellInfo& Cell) {
+  TCellInfo laid(QelGrid1, Cell.Row(), Cell.Col());
+  laid.SetStoredText(Cell.StoredText());
+  if (const TCellRec* own = Cell.Rec()) {
+    laid.CheckNil();
+    TCellRec& rec = *laid.Rec();
+    rec.Rows = own->Rows;
+    rec.Cols = own->Cols;
+    rec.MergeRow = own->MergeRow;
+    rec.MergeCol = own->MergeCol;
+    rec.FormulaValue = own->FormulaValue;
+    constexpr std::uint32_t needDraw = 1u << cfNeedDraw;
+    rec.Flags = (rec.Flags & ~needDraw) | (own->Flags & needDraw);
+  }
+  TRecordBytes ownBytes, laidBytes;
+  Cell.SaveToRecord(ownBytes);
+  laid.SaveToRecord(laidBytes);
+  return QByteArrayView(ownBytes.Data(), ownBytes.Size()) != QByteArrayView(laidBytes.Data(), laidBytes.Size());
 }
 
 // A save the question asked for that does not happen (cancelled, refused or failed) keeps the
@@ -187,6 +253,7 @@ void TfrmDesign::btnCancelClick() {
     const int answer = AskToKeep();
     if (answer == IDCANCEL) return;
     if (answer == IDYES && !InternalDesign && !btnSaveClick()) return;
+    if (answer == IDYES && !RecordRowFormatsGiven()) return;
     if (answer == IDYES) result = mrOk;
   }
   CloseConfirmed = true;
@@ -199,6 +266,7 @@ bool TfrmDesign::FormClose() {
     switch (AskToKeep()) {
       case IDYES:
         if (!InternalDesign && !btnSaveClick()) return false;
+        if (!RecordRowFormatsGiven()) return false;
         SetModalResult(mrOk);
         break;
       case IDNO: break;

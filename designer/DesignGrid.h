@@ -369,9 +369,14 @@ class TfrmDesign : public TForm, public IGridDesignerForm {
   void BuildValueLists();
   void InitPopupMenu();
   void FormShow();
+  void PlaceInspector();
   void CMLogin();
   // The question of the three ways out; its answer.
   int AskToKeep();
+  // False when a record's row holds a format of its own and the user chose to stay.
+  bool RecordRowFormatsGiven();
+  bool RecordRowsHoldFormats();
+  bool HoldsOwnFormat(TCellInfo& Cell);
   // Runs Apply on the selected cell, then on every cell of the block inside one grid update;
   // nothing without a current cell. Modified is set first.
   void ApplyToCells(const std::function<void(TCellInfo&)>& Apply);

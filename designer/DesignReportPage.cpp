@@ -198,12 +198,14 @@ void TfrmDesign::UpdateReportProperty() {
   page->ItemsChanged();
 }
 
+// A setting may change others with it (a paper size gives the page's width and height): the
+// page shows them all again.
 void TfrmDesign::OnReportModify(int Item) {
   if (Updating) return;
   const QString key = ReportPage()->PropName(Item).trimmed().toLower();
   const Variant value = ReportPage()->GetPropValue(Item);
   Modified = true;
-  DispatchReportKey(key, value);
+  if (DispatchReportKey(key, value)) UpdateReportProperty();
 }
 
 bool TfrmDesign::DispatchReportKey(const QString& Key, const Variant& Value) {

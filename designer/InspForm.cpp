@@ -10,6 +10,7 @@
 #include "platform/controls/StdCtrls.h"
 #include "platform/core/IniFiles.h"
 #include "platform/windows/ExtCtrls.h"
+#include "platform/windows/WinApi.h"
 
 namespace qel {
 
@@ -119,21 +120,45 @@ void TfrmInspForm::SaveLayout() {
 }
 
 void TfrmInspForm::Localize() {
+  TRect place = BoundsRect();
   try {
-    if (!QFile::exists(TRegistryIniFile::FileNameOfKey(LayoutKey))) return;
-    TRegistryIniFile settings(LayoutKey);
-    int left = settings.ReadInteger(QString(), QStringLiteral("Left"), Left());
-    int top = settings.ReadInteger(QString(), QStringLiteral("Top"), Top());
-    int width = settings.ReadInteger(QString(), QStringLiteral("Width"), Width());
-    int height = settings.ReadInteger(QString(), QStringLiteral("Height"), Height());
-    if (width <= 0) width = Width();
-    if (height <= 0) height = Height();
-    if (left < 0 || left > Screen()->Width() - 10) left = 10;
-    if (top < 0 || top > Screen()->Height() - 20) top = 30;
-    SetBounds(left, top, width, height);
+    if (QFile::exists(TRegistryIniFile::FileNameOfKey(LayoutKey))) {
+      TRegistryIniFile settings(LayoutKey);
+      int left = settings.ReadInteger(QString(), QStringLiteral("Left"), Left());
+      int top = settings.ReadInteger(QString(), QStringLiteral("Top"), Top());
+      int width = settings.ReadInteger(QString(), QStringLiteral("Width"), Width());
+      int height = settings.ReadInteger(QString(), QStringLiteral("Height"), Height());
+      if (width <= 0) width = Width();
+      if (height <= 0) height = Height();
+      if (left < 0 || left > Screen()->Width() - 10) left = 10;
+      if (top < 0 || top > Screen()->Height() - 20) top = 30;
+      place = Bounds(left, top, width, height);
+    }
   } catch (const EQelError&) {
     // Unreadable settings: the form keeps its own bounds.
   }
+  if (home_ && !ShowsOnScreen(place)) place = *home_;
+  SetBounds(place.Left, place.Top, place.Width(), place.Height());
+}
+
+void TfrmInspForm::SetHomePlace(const TRect& Bounds, const TRect& KeepClear) {
+  home_ = Bounds;
+  keepClear_ = KeepClear;
+}
+
+int TfrmInspForm::TitleAllowance() { return GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME); }
+
+bool TfrmInspForm::ShowsOnScreen(const TRect& Bounds) const {
+  const TRect title(Bounds.Left, Bounds.Top - TitleAllowance(), Bounds.Right, Bounds.Top);
+  const TRect frame(Bounds.Left, title.Top, Bounds.Right, Bounds.Bottom);
+  TRect covered;
+  if (IntersectRect(covered, frame, keepClear_)) return false;
+  for (int i = 0; i < Screen()->MonitorCount(); ++i) {
+    const TRect work = Screen()->Monitors(i)->WorkareaRect();
+    if (title.Left >= work.Left && title.Right <= work.Right && title.Top >= work.Top && title.Bottom <= work.Bottom)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace qel

@@ -35,6 +35,11 @@ constexpr int MaxLargeChange = 32767;
 constexpr unsigned WheelLockMs = 300;
 // The page's rim of grey on the desk.
 constexpr int Rim = 10;
+// The drawings of pages kept, at most; the next page is drawn ahead once a page has shown this
+// long.
+constexpr size_t MostKeptPages = 64;
+constexpr qsizetype MostKeptBytes = 64 << 20;
+constexpr unsigned DrawAheadMs = 150;
 // A modeless preview closing frees itself through this message once the current one is handled.
 constexpr UINT CM_RELEASE = WM_USER + 100;
 
@@ -90,6 +95,10 @@ TPagePaint::TPagePaint(TComponent* AOwner) : TPanel(AOwner) {
   SetTabStop(true);
   PaperWidth = RoundHalfAwayToInt(96 * 210 / 25.4);
   PaperHeight = RoundHalfAwayToInt(96 * 297 / 25.4);
+  drawAhead_ = new TTimer(this);
+  drawAhead_->SetEnabled(false);
+  drawAhead_->SetInterval(DrawAheadMs);
+  drawAhead_->OnTimer = [this](TObject*) { DrawNextAhead(); };
 }
 
 TPagePaint::~TPagePaint() = default;
@@ -111,16 +120,68 @@ void TPagePaint::SetPageNo(int Value) {
   if (!Deferred) Repaint();
 }
 
-TRect TPagePaint::PageRect() const {
-  const int w = Width(), h = Height();
-  const int x0 = w - 2 * Rim > PaperWidth ? (w - 2 * Rim - PaperWidth) / 2 + Rim : Rim;
-  const int y0 = h - 2 * Rim > PaperHeight ? (h - 2 * Rim - PaperHeight) / 2 + Rim : Rim;
-  return Bounds(x0 - offX_, y0 - offY_, PaperWidth, PaperHeight);
+TRect TPagePaint::PageRect() const { return PageRectIn(For(pageNo_)); }
+
+TRect TPagePaint::PageRectIn(const TKeptPage& View) {
+  const int w = View.Width, h = View.Height;
+  const int x0 = w - 2 * Rim > View.PaperWidth ? (w - 2 * Rim - View.PaperWidth) / 2 + Rim : Rim;
+  const int y0 = h - 2 * Rim > View.PaperHeight ? (h - 2 * Rim - View.PaperHeight) / 2 + Rim : Rim;
+  return Bounds(x0 - View.OffX, y0 - View.OffY, View.PaperWidth, View.PaperHeight);
 }
 
-void TPagePaint::Paint() {
-  if (!CanPaint || Width() <= 0 || Height() <= 0) return;
-  const int w = Width(), h = Height();
+TPagePaint::TKeptPage TPagePaint::For(int Page) const {
+  TKeptPage view;
+  view.PageNo = Page;
+  view.Width = Width();
+  view.Height = Height();
+  view.OffX = offX_;
+  view.OffY = offY_;
+  view.PaperWidth = PaperWidth;
+  view.PaperHeight = PaperHeight;
+  view.Scale = Form ? Form->Scale() : 1.0;
+  return view;
+}
+
+bool TPagePaint::SameView(const TKeptPage& A, const TKeptPage& B) {
+  return A.PageNo == B.PageNo && A.Width == B.Width && A.Height == B.Height && A.OffX == B.OffX &&
+         A.OffY == B.OffY && A.PaperWidth == B.PaperWidth && A.PaperHeight == B.PaperHeight && A.Scale == B.Scale;
+}
+
+void TPagePaint::ForgetPages() {
+  kept_.clear();
+  drawAhead_->SetEnabled(false);
+}
+
+bool TPagePaint::Keeps(int Page) const {
+  TKeptPage view = For(Page);
+  view.OffX = view.OffY = 0;
+  return Kept(view);
+}
+
+bool TPagePaint::Kept(const TKeptPage& View) const {
+  return std::any_of(kept_.begin(), kept_.end(), [&](const TKeptPage& k) { return SameView(k, View); });
+}
+
+HENHMETAFILE TPagePaint::Drawing(const TKeptPage& View) {
+  const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const TKeptPage& k) { return SameView(k, View); });
+  if (found != kept_.end()) {
+    std::rotate(kept_.begin(), found, found + 1);
+    return kept_.front().Drawing;
+  }
+  TKeptPage kept = View;
+  kept.Drawing = Record(View);
+  kept_.insert(kept_.begin(), std::move(kept));
+  // A page of a long report shown at a large scale takes megabytes: the oldest go first.
+  qsizetype bytes = 0;
+  size_t keep = 0;
+  while (keep < kept_.size() && keep < MostKeptPages && bytes + kept_[keep].Drawing->Bytes().size() <= MostKeptBytes)
+    bytes += kept_[keep++].Drawing->Bytes().size();
+  kept_.erase(kept_.begin() + static_cast<std::ptrdiff_t>(std::max<size_t>(keep, 1)), kept_.end());
+  return kept_.front().Drawing;
+}
+
+HENHMETAFILE TPagePaint::Record(const TKeptPage& View) {
+  const int w = View.Width, h = View.Height;
   TMetafileEn metafile;
   metafile.SetWidth(w);
   metafile.SetHeight(h);
@@ -130,28 +191,28 @@ void TPagePaint::Paint() {
     canvas.Brush().SetStyle(bsSolid);
     canvas.Brush().SetColor(DeskColor);
     canvas.FillRect(TRect(0, 0, w, h));
-    TQelPrint* report = Form ? Form->GetPrint(pageNo_) : nullptr;
+    TQelPrint* report = Form ? Form->GetPrint(View.PageNo) : nullptr;
     // A report that cannot be paginated leaves the desk empty.
     if (report) {
-      const TRect page = PageRect();
+      const TRect page = PageRectIn(View);
       canvas.Pen().SetColor(clBlack);
       canvas.Brush().SetColor(clWhite);
       canvas.Rectangle(page);
       canvas.MoveTo(page.Left + 1, page.Bottom);
       canvas.LineTo(page.Right, page.Bottom);
       canvas.LineTo(page.Right, page.Top);
-      const double scale = Form->Scale();
+      const double scale = View.Scale;
       const auto mm = [scale](int Mm) { return RoundHalfAwayToInt(Mm * scale * 96 / 25.4); };
       const TPageMargins& m = report->PageMargins();
       const TRect printable(page.Left + mm(m.Left), page.Top + mm(m.Top), page.Right - mm(m.Right),
                             page.Bottom - mm(m.Bottom));
       if (TQelCompositePrint* composite = Form->CompositeReport()) {
-        composite->DrawPage(pageNo_, &canvas, printable, scale);
+        composite->DrawPage(View.PageNo, &canvas, printable, scale);
       } else {
         const double sx = report->ScaleX, sy = report->ScaleY;
         report->ScaleX = report->ScaleY = scale;
         try {
-          report->DrawPage(pageNo_, &canvas, printable);
+          report->DrawPage(View.PageNo, &canvas, printable);
         } catch (...) {
           report->ScaleX = sx;
           report->ScaleY = sy;
@@ -162,10 +223,40 @@ void TPagePaint::Paint() {
       }
     }
   }
+  return metafile.Handle();
+}
+
+void TPagePaint::Paint() {
+  if (!CanPaint || Width() <= 0 || Height() <= 0) return;
+  const int w = Width(), h = Height();
+  TMetafileEn metafile;
+  metafile.SetHandle(Drawing(For(pageNo_)));
   if (!played_) played_ = std::make_unique<TBitmap>();
   played_->SetSize(w, h);
   metafile.Draw(*played_->Canvas(), TRect(0, 0, w, h));
   Canvas()->Draw(0, 0, played_.get());
+  drawAhead_->SetEnabled(false);
+  drawAhead_->SetEnabled(true);
+}
+
+// The next page, once the page shown has stayed a moment, when it belongs to the same report and
+// the report does not fill its grid record by record (that would put the next record in the
+// grid while this one shows). A page that cannot be drawn now is drawn, and says why, when it
+// shows.
+void TPagePaint::DrawNextAhead() {
+  drawAhead_->SetEnabled(false);
+  const int next = pageNo_ + 1;
+  if (!Form || !CanPaint || Width() <= 0 || Height() <= 0 || next > Form->PageCount()) return;
+  TQelPrint* report = Form->GetPrint(next);
+  if (!report || report != Form->GetPrint(pageNo_) || (report->OnGetRecordCount && report->OnPrintRecord)) return;
+  // Turned to, the next page shows from the top.
+  TKeptPage view = For(next);
+  view.OffX = view.OffY = 0;
+  if (Kept(view)) return;
+  try {
+    Drawing(view);
+  } catch (...) {
+  }
 }
 
 void TPagePaint::Dispatch(TMessage& Message) {
@@ -414,6 +505,7 @@ void TfrmQelPreview::Detach() {
 void TfrmQelPreview::SetReport(TQelPrint* Report) {
   if (Report == report_) return;
   Detach();
+  PagePaint->ForgetPages();
   report_ = Report;
   if (Report) {
     Attach(Report);
@@ -427,6 +519,7 @@ void TfrmQelPreview::SetReport(TQelPrint* Report) {
 void TfrmQelPreview::SetCompositeReport(TQelCompositePrint* Report) {
   if (Report == composite_) return;
   Detach();
+  PagePaint->ForgetPages();
   composite_ = Report;
   if (Report) {
     Report->FreeNotification(this);
@@ -448,6 +541,7 @@ void TfrmQelPreview::Notification(TComponent* AComponent, TOperation Operation) 
   if (AComponent == report_) report_ = nullptr;
   if (AComponent == composite_) composite_ = nullptr;
   pageCount_ = 0;
+  PagePaint->ForgetPages();
   if (!ComponentState().Contains(csDestroying)) Close();
 }
 
@@ -475,6 +569,7 @@ TQelPrint* TfrmQelPreview::GetPrint(int Page) {
 void TfrmQelPreview::FormShow() {
   TScreenCursor wait(crHourGlass);
   PagePaint->Form = this;
+  PagePaint->ForgetPages();
   pageCount_ = GetPageCount();
   SetWindowState(wsMaximized);
   for (TQelPrint* report : Reports()) report->Terminated = false;
@@ -573,6 +668,7 @@ void TfrmQelPreview::ApplyScale(TMenuItem* Item) {
   else
     scale_ = tag / 100.0;
   Item->SetChecked(true);
+  PagePaint->ForgetPages();
   SetPageNo(PagePaint->PageNo());
   SetMagnifierCursor();
 }
@@ -603,6 +699,7 @@ void TfrmQelPreview::ApplyPrintZoom() {
     changed = true;
   }
   if (changed) {
+    PagePaint->ForgetPages();
     pageCount_ = GetPageCount();
     SetPageNo(1);
   }
@@ -664,6 +761,7 @@ void TfrmQelPreview::FormResize() {
                         std::max(0, BottomPanel->Width() - HScrollBar->Left() - (RightPanel->Visible() ? VScrollBar->Width() : 0)),
                         17);
   if (!PagePaint || !PagePaint->Form) return;
+  PagePaint->ForgetPages();
   for (int tag : {1, 2}) {
     if (!ScaleItem(tag)->Checked()) continue;
     PagePaint->CanPaint = false;
@@ -714,12 +812,14 @@ void TfrmQelPreview::PrintClick() {
       current->PrintReport();
   });
   SetReportScales(scale_);
+  PagePaint->ForgetPages();
   pageCount_ = GetPageCount();
 }
 
 void TfrmQelPreview::PageSetupClick() {
   if (!ExecutePageSetup(Handle(), GetPrint(PagePaint->PageNo()), Reports())) return;
   SetReportScales(scale_);
+  PagePaint->ForgetPages();
   pageCount_ = GetPageCount();
   SetPageNo(1);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graphics/QelFlatCombo.h"
+#include "platform/metafile/EnhMetafile.h"
 #include "platform/windows/ExtCtrls.h"
 #include "platform/windows/Forms.h"
 
@@ -25,7 +26,9 @@ class TfrmQelPreview;
 constexpr TCursor crZoomIn = 100, crZoomOut = 101;
 
 // The page panel: draws the page through the report's DrawPage into a metafile of its size at
-// the view scale and plays it onto itself.
+// the view scale and plays it onto itself. The drawings of the pages shown are kept, so that
+// turning back to a page plays its drawing again, and once a page has shown for a moment the
+// next one is drawn ahead.
 class TPagePaint : public TPanel {
  public:
   explicit TPagePaint(TComponent* AOwner);
@@ -48,6 +51,11 @@ class TPagePaint : public TPanel {
 
   // The page's rectangle on the panel (the desk's grey around it).
   TRect PageRect() const;
+  // Forgets the kept drawings: the pages are drawn afresh when they show. The form calls it
+  // whenever what a page shows may change: another report, page count, view scale or size.
+  void ForgetPages();
+  // Whether turning to Page now would play a kept drawing of it.
+  bool Keeps(int Page) const;
 
  protected:
   void Paint() override;
@@ -58,6 +66,25 @@ class TPagePaint : public TPanel {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
+  // A drawing of the panel showing a page, and what it was drawn for.
+  struct TKeptPage {
+    int PageNo = 0;
+    int Width = 0, Height = 0, OffX = 0, OffY = 0, PaperWidth = 0, PaperHeight = 0;
+    double Scale = 0;
+    HENHMETAFILE Drawing;
+  };
+  TKeptPage For(int Page) const;
+  static TRect PageRectIn(const TKeptPage& View);
+  bool Kept(const TKeptPage& View) const;
+  static bool SameView(const TKeptPage& A, const TKeptPage& B);
+  // The kept drawing for View, recorded now when there is none; nullptr when Page has no report.
+  HENHMETAFILE Drawing(const TKeptPage& View);
+  HENHMETAFILE Record(const TKeptPage& View);
+  void DrawNextAhead();
+
+  // The drawings kept, the latest used first, within a count and a size in bytes.
+  std::vector<TKeptPage> kept_;
+  TTimer* drawAhead_ = nullptr;
   int offX_ = 0, offY_ = 0;
   int pageNo_ = 1;
   // The picture the page is played onto before it reaches the panel, kept between paints so that

@@ -359,20 +359,29 @@ struct SplitRule {
                       .arg(TQelPrint::MaxPrintPages));
 }
 
-std::vector<int> SplitAxis(const std::vector<int>& Edges, const std::vector<bool>& Breaks, SplitRule Rule) {
-  std::vector<int> bounds{0};
+// The band boundaries along one axis into Bounds, starting with 0. Edges are the right (bottom)
+// edges of the body columns (rows); Breaks the indexes of the edges, in order, whose column
+// (row) starts a page of its own.
+void SplitAxis(const std::vector<int>& Edges, const std::vector<int>& Breaks, SplitRule Rule, std::vector<int>& Bounds) {
+  Bounds.clear();
   int page = Rule.Page;
+  // Most bands hold a page's worth; short ones come from breaks and lines moved whole.
+  if (!Edges.empty() && page > 0) Bounds.reserve(static_cast<size_t>(Edges.back() / page) + Breaks.size() + 2);
+  Bounds.push_back(0);
   const auto push = [&](int b) {
-    if (static_cast<int>(bounds.size()) > TQelPrint::MaxPrintPages) RaiseTooManyPages();
-    bounds.push_back(b);
-    if (Rule.TitleExtent > 0 && bounds.size() == 2) page -= Rule.TitleExtent;
-    if (static_cast<int>(bounds.size()) == Rule.GrowAt) page += Rule.Grow;
+    if (static_cast<int>(Bounds.size()) > TQelPrint::MaxPrintPages) RaiseTooManyPages();
+    Bounds.push_back(b);
+    if (Rule.TitleExtent > 0 && Bounds.size() == 2) page -= Rule.TitleExtent;
+    if (static_cast<int>(Bounds.size()) == Rule.GrowAt) page += Rule.Grow;
     return b + page;
   };
   int x = page;
+  auto nextBreak = Breaks.begin();
   for (size_t i = 0; i < Edges.size(); ++i) {
     const int e = Edges[i];
-    if (i > 0 && Breaks[i] && bounds.back() != Edges[i - 1]) x = push(Edges[i - 1]);
+    const bool forced = nextBreak != Breaks.end() && *nextBreak == static_cast<int>(i);
+    if (forced) ++nextBreak;
+    if (i > 0 && forced && Bounds.back() != Edges[i - 1]) x = push(Edges[i - 1]);
     while (x <= e) {
       if (x == e) {
         x = push(e);
@@ -381,13 +390,12 @@ std::vector<int> SplitAxis(const std::vector<int>& Edges, const std::vector<bool
       int b = x;
       if (i > 0 && x - Edges[i - 1] <= Rule.SpaceToBreak) b = Edges[i - 1];
       // A column (row) that starts on the boundary and is longer than a page is cut.
-      if (b <= bounds.back()) b = bounds.back() + page;
+      if (b <= Bounds.back()) b = Bounds.back() + page;
       x = push(b);
     }
   }
   if (page > 0)
-    while (!Edges.empty() && Edges.back() > bounds.back()) push(bounds.back() + page);
-  return bounds;
+    while (!Edges.empty() && Edges.back() > Bounds.back()) push(Bounds.back() + page);
 }
 
 // Of Count lines whose extents (near, far) follow each other, the first that holds Offset (a
@@ -460,34 +468,42 @@ int TQelPrint::GetQelGridPages(std::vector<TRect>& List, const TRect& Area) {
     throw EQelError(QStringLiteral("The total column width specified by the \"TitleColumns\" and \"FooterColumns\" property is too long"));
   pw -= fw;
 
-  std::vector<int> colEdges;
+  // The edges, breaks and bounds are kept from one pagination to the next, sized once for the
+  // grid's lines.
+  split_.ColEdges.clear();
+  split_.ColEdges.reserve(static_cast<size_t>(cols));
   for (int c = 0; c < cols - FooterColumns; ++c) {
     if (Terminated) return Changed = true, 0;
     const int e = colRight(c);
-    if (colEdges.empty() ? e > 0 : e != colEdges.back()) colEdges.push_back(e);
+    if (split_.ColEdges.empty() ? e > 0 : e != split_.ColEdges.back()) split_.ColEdges.push_back(e);
   }
-  std::vector<int> rowEdges;
-  std::vector<bool> rowBreaks;
+  split_.RowEdges.clear();
+  split_.RowEdges.reserve(static_cast<size_t>(rows));
+  split_.RowBreaks.clear();
+  const bool asksBreaks = static_cast<bool>(grid_->OnGetPageBreak);
   for (int r = 0; r < rows - FooterRows; ++r) {
     if (Terminated) return Changed = true, 0;
     bool toBreak = false;
-    if (r > 0 && grid_->OnGetPageBreak) grid_->OnGetPageBreak(grid_, r, toBreak);
+    if (r > 0 && asksBreaks) grid_->OnGetPageBreak(grid_, r, toBreak);
     const int e = rowBottom(r);
-    if (!rowEdges.empty() && e == rowEdges.back()) {
-      if (toBreak) rowBreaks.back() = true;
+    if (!split_.RowEdges.empty() && e == split_.RowEdges.back()) {
+      const int last = static_cast<int>(split_.RowEdges.size()) - 1;
+      if (toBreak && (split_.RowBreaks.empty() || split_.RowBreaks.back() != last)) split_.RowBreaks.push_back(last);
       continue;
     }
-    if (rowEdges.empty() && e == 0) continue;
-    rowEdges.push_back(e);
-    rowBreaks.push_back(toBreak);
+    if (split_.RowEdges.empty() && e == 0) continue;
+    if (toBreak) split_.RowBreaks.push_back(static_cast<int>(split_.RowEdges.size()));
+    split_.RowEdges.push_back(e);
   }
-  const std::vector<int> across =
-      SplitAxis(colEdges, std::vector<bool>(colEdges.size(), false), {pw, HorzSpaceToBreak, tw});
-  const std::vector<int> down = SplitAxis(rowEdges, rowBreaks,
-                                          {ph, VertSpaceToBreak, th, std::max(1, PageColumns) + 1, ReportTitleHeight()});
+  SplitAxis(split_.ColEdges, {}, {pw, HorzSpaceToBreak, tw}, split_.Across);
+  SplitAxis(split_.RowEdges, split_.RowBreaks,
+            {ph, VertSpaceToBreak, th, std::max(1, PageColumns) + 1, ReportTitleHeight()}, split_.Down);
+  const std::vector<int>& across = split_.Across;
+  const std::vector<int>& down = split_.Down;
   // Each axis holds its first bound 0 and at most MaxPrintPages more.
   if ((across.size() - 1) * (down.size() - 1) > size_t{TQelPrint::MaxPrintPages}) RaiseTooManyPages();
   List.clear();
+  List.reserve((across.size() - 1) * (down.size() - 1));
   const int right = totalW - fw, bottom = totalH - fh;
   for (size_t k = 0; k + 1 < down.size(); ++k)
     for (size_t j = 0; j + 1 < across.size(); ++j)
@@ -517,14 +533,18 @@ void TQelPrint::BuildRepeatedRects() {
     for (int i = std::max(0, count - across); i < count; ++i)
       footerRowRects_.emplace_back(pageList_[i].Left, t, pageList_[i].Right, t + h);
   }
+  // One a row band.
+  const size_t bands = static_cast<size_t>((count + across - 1) / across);
   if (TitleColumns > 0) {
     const int w = grid_->GetCellPrintRect(0, TitleColumns - 1).Right - grid_->GetCellPrintRect(0, 0).Left;
+    titleColumnRects_.reserve(bands);
     for (int i = 0; i < count; i += across)
       titleColumnRects_.emplace_back(pageList_[i].Left, pageList_[i].Top, pageList_[i].Left + w, pageList_[i].Bottom);
   }
   if (FooterColumns > 0) {
     const int l = grid_->GetCellPrintRect(0, cols - FooterColumns).Left;
     const int w = grid_->GetCellPrintRect(0, cols - 1).Right - l;
+    footerColumnRects_.reserve(bands);
     for (int i = across - 1; i < count; i += across)
       footerColumnRects_.emplace_back(l, pageList_[i].Top, l + w, pageList_[i].Bottom);
   }
@@ -566,6 +586,7 @@ int TQelPrint::GetPageCount() {
     const int n = (static_cast<int>(pageList_.size()) + PageColumns - 1) / PageColumns;
     total += n;
     if (total > MaxPrintPages) RaiseTooManyPages();
+    pageMap_.reserve(static_cast<size_t>(total));
     for (int p = 1; p <= n; ++p) pageMap_.push_back({r, p, n});
     if (recordMode) currentRecord_ = r;
   }

@@ -326,6 +326,14 @@ class TQelPrint : public TComponent, public IGridPrintLink, public TPrintResolve
   std::unique_ptr<TBitmap> backgroundBitmap_;
 
   // Pagination.
+  // Its working lists: kept from one pagination to the next, so that paginating again takes no
+  // memory anew.
+  struct TPageSplit {
+    std::vector<int> ColEdges, RowEdges;
+    std::vector<int> RowBreaks;  // indexes of the row edges whose row starts a page
+    std::vector<int> Across, Down;
+  };
+  TPageSplit split_;
   std::vector<TRect> pageList_;
   std::vector<TRect> titleRowRects_, footerRowRects_, titleColumnRects_, footerColumnRects_;
   std::vector<TPageMapEntry> pageMap_;  // by job page - 1

@@ -113,14 +113,19 @@ void TGridDataBinding::Bind(std::unique_ptr<TQelGridDataLink>& Link, TDataSource
     DatabaseError(LoadResString(SDataSetUnidirectional));
   if (Link && Link->DataSource()) Link->DataSource()->RemoveFreeNotification(&grid_);
   TQelGridDataLink& link = CreateLink(Link, Master);
-  TUpdateScope update(grid_);
-  if (!Master) {
-    TQuietScope quiet(*this, link.DataSet());
-    link.SetBufferCount(1);
+  {
+    TUpdateScope update(grid_);
+    if (!Master) {
+      TQuietScope quiet(*this, link.DataSet());
+      link.SetBufferCount(1);
+    }
+    link.SetDataSource(Value);
+    if (Value) Value->FreeNotification(&grid_);
+    if (!Master) UpdateFields();
   }
-  link.SetDataSource(Value);
-  if (Value) Value->FreeNotification(&grid_);
-  if (!Master) UpdateFields();
+  // The records' rows were laid while the grid held its updates: their formulas are worked out
+  // now, over the records they show.
+  if (!Master) grid_.UpdateFormula(false);
 }
 
 void TGridDataBinding::ComponentRemoved(TComponent* Component) {
@@ -151,13 +156,20 @@ TField* TGridDataBinding::BindColumnField(const WideString& FieldName) {
   return field;
 }
 
+// A document was taken: its rows are the grid's own, the design among them.
 void TGridDataBinding::RebindFields() {
+  recordRows_ = false;
   UpdateFields();
   if (bodyLink_ && bodyLink_->Active()) LinkActive(*bodyLink_, true);
 }
 
+// A per-row formula a program wrote into the records' rows of a column without one in the
+// design goes to the designer as part of it, so that the designer shows it and OK keeps it.
 void TGridDataBinding::ShareDataSources(TCustomQelGrid& Copy) {
-  KeepBodyFormulas(grid_.TitleRows(), grid_.FooterRows());
+  if (recordRows_)
+    AdoptUndesignedFormulas();
+  else
+    ReadDesign(grid_.TitleRows(), grid_.FooterRows());
   Copy.DataBinding().bodyFormulas_ = bodyFormulas_;
   Copy.SetDataSource(DataSource());
   Copy.SetMasterDataSource(MasterDataSource());
@@ -165,7 +177,7 @@ void TGridDataBinding::ShareDataSources(TCustomQelGrid& Copy) {
 
 void TGridDataBinding::TakeBodyFormulas(TCustomQelGrid& Copy) {
   TGridDataBinding& designed = Copy.DataBinding();
-  designed.KeepBodyFormulas(Copy.TitleRows(), Copy.FooterRows());
+  designed.ReadDesign(Copy.TitleRows(), Copy.FooterRows());
   bodyFormulas_ = designed.bodyFormulas_;
 }
 
@@ -553,37 +565,103 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
   if (dataSet && dataSet->Active() && !dataSet->AllRecordsKnown() &&
       FrameHoldsFormula(TitleRows, FooterRows))
     Told([&] { dataSet->RecordCount(); });
+  if (!recordRows_) ReadDesign(TitleRows, FooterRows);
   // With or without a window: an application that binds a grid and then writes its rows before
   // showing it must find one row per record.
   const int records = BoundToDataSet() ? std::max(BodyRecordCount(), 1) : 4;
-  if (TitleRows + records + FooterRows == OldRows) return false;
-  KeepBodyFormulas(TitleRows, FooterRows);
+  const int rows = TitleRows + records + FooterRows;
+  const bool changed = rows != OldRows;
+  if (changed) {
+    const int rowsBefore = grid_.Rows();
+    const int row = grid_.Row(), col = grid_.Col();
+    grid_.SaveBookmark();
+    if (GrowsInPlace(OldRows, rows, TitleRows, FooterRows)) {
+      const int first = OldRows - FooterRows;
+      {
+        TUpdateScope update(grid_);
+        AddRecordRows(rows - OldRows);
+        SettleRows(row, col, rowsBefore, FrameHoldsFormula(TitleRows, FooterRows));
+      }
+      WorkOutAddedRows(first, first + rows - OldRows - 1);
+    } else {
+      TUpdateLock lock(grid_);
+      RemakeRows(TitleRows, records, FooterRows);
+      SettleRows(row, col, rowsBefore, true);
+      lock.End();
+    }
+  }
+  recordRows_ = BoundToDataSet();
+  return changed;
+}
+
+// The focus and the view back where the user had them (a focus in the footer stays on its cell
+// there); the formulas follow the rows (ResetFormulas: those of the title and footer, which move
+// or read the body, when only rows were added).
+void TGridDataBinding::SettleRows(int Row, int Col, int RowsBefore, bool ResetFormulas) {
+  const int footerRows = grid_.FooterRows();
+  const bool inFooter = footerRows > 0 && Row >= RowsBefore - footerRows;
+  const int followed = inFooter ? Row + grid_.Rows() - RowsBefore : Row;
+  const int clamped = std::min(followed, grid_.Rows() - 1);
+  if (clamped >= 0 && Col >= 0 && Col < grid_.Cols()) grid_.PlaceFocus(clamped, Col);
+  grid_.RestoreBookmark();
+  if (ResetFormulas) grid_.ResetFormula(grid_.TitleRows(), 1, TFormulaShift{}, true, true);
+}
+
+// The rows a growth added are worked out, and then the title's and footer's formulas (a total
+// reads the body) with what depends on them; the rows there before keep their values, so the
+// work follows the rows added, not the whole body. Held while an outer update runs, which works
+// out every formula at its end.
+void TGridDataBinding::WorkOutAddedRows(int First, int Last) {
+  if (grid_.UpdateCount() > 0 || !(grid_.Options() & GridOptionBit(qgoAutoCalFormula))) return;
+  const auto workOut = [this](int Row, int Col, bool Dependants) {
+    if (!HoldsFormula(Row, Col)) return;
+    try {
+      grid_.EvaluateFormula(grid_.Cells(Row, Col));
+      grid_.ClearVisitedCells();
+      if (Dependants) grid_.UpdateFormulaFromCell(Row, Col);
+    } catch (const EQelError&) {
+      // A formula that cannot be worked out keeps its value of 0, as in a whole recalculation.
+    }
+    grid_.ClearVisitedCells();
+  };
+  for (int r = First; r <= Last; ++r)
+    for (const TDesignedFormula& formula : bodyFormulas_)
+      if (formula.Col < grid_.Cols()) workOut(r, formula.Col, false);
+  const auto workOutRows = [&](int From, int To) {
+    for (int r = From; r < To; ++r)
+      for (int c = 0; c < grid_.Cols(); ++c) workOut(r, c, true);
+  };
+  workOutRows(0, grid_.TitleRows());
+  workOutRows(grid_.Rows() - grid_.FooterRows(), grid_.Rows());
+}
+
+// More records for a body of records' rows in their own order, with the same title and footer:
+// the rows that show records already keep what they hold.
+bool TGridDataBinding::GrowsInPlace(int OldRows, int NewRows, int TitleRows, int FooterRows) const {
+  return recordRows_ && NewRows > OldRows && OldRows == grid_.Rows() && !grid_.rowMapped_ &&
+         !grid_.Grouped() && TitleRows == grid_.TitleRows() && FooterRows == grid_.FooterRows() &&
+         OldRows - TitleRows - FooterRows >= 1;
+}
+
+void TGridDataBinding::AddRecordRows(int Count) {
+  const int first = grid_.Rows() - grid_.FooterRows();
+  grid_.OpenBlankRows(first, Count);
+  LayDesign(first, first + Count - 1);
+}
+
+void TGridDataBinding::RemakeRows(int TitleRows, int Records, int FooterRows) {
   const int cols = grid_.Cols();
   TMemoryStream titles, footers;
   if (TitleRows >= 1) grid_.SaveCellsToStream(0, 0, TitleRows, cols, &titles);
   if (FooterRows >= 1)
     grid_.SaveCellsToStream(grid_.Rows() - FooterRows, 0, FooterRows, cols, &footers);
-  const int rowsBefore = grid_.Rows();
-  const int row = grid_.Row(), col = grid_.Col();
-  grid_.SaveBookmark();
-  TUpdateLock lock(grid_);
-  grid_.InterSetRows(TitleRows + records + FooterRows);
+  grid_.InterSetRows(TitleRows + Records + FooterRows);
   grid_.rowMapped_ = false;
   titles.SetPosition(0);
   grid_.LoadCellsFromStream(&titles, 0, 0, false, true);
-  if (TitleRows > 0 && (grid_.Options() & GridOptionBit(qgoAutoMerge))) SpreadTitleMerges();
   footers.SetPosition(0);
   grid_.LoadCellsFromStream(&footers, grid_.Rows() - FooterRows, 0, false, true);
-  LayBodyFormulas();
-  // A focus in the footer stays on its cell there.
-  const bool inFooter = FooterRows > 0 && row >= rowsBefore - FooterRows;
-  const int followed = inFooter ? row + grid_.Rows() - rowsBefore : row;
-  const int clamped = std::min(followed, grid_.Rows() - 1);
-  if (clamped >= 0 && col >= 0 && col < grid_.Cols()) grid_.PlaceFocus(clamped, col);
-  grid_.RestoreBookmark();
-  grid_.ResetFormula(grid_.TitleRows(), 1, TFormulaShift{}, true, true);
-  lock.End();
-  return true;
+  LayDesign(grid_.TitleRows(), grid_.Rows() - grid_.FooterRows() - 1);
 }
 
 bool TGridDataBinding::FrameHoldsFormula(int TitleRows, int FooterRows) const {
@@ -605,21 +683,41 @@ bool TGridDataBinding::HoldsFormula(int Row, int Col) const {
   return cell->CellType() != ctRichEdit && TCustomQelGrid::IsFormulaText(cell->StoredText());
 }
 
-void TGridDataBinding::KeepBodyFormulas(int TitleRows, int FooterRows) {
+void TGridDataBinding::ReadDesign(int TitleRows, int FooterRows) {
   if (grid_.Rows() - TitleRows - FooterRows < 1) return;
   bodyFormulas_.clear();
   for (int c = 0; c < grid_.Cols(); ++c)
     if (grid_.Columns(c)->FieldName().isEmpty() && HoldsFormula(TitleRows, c))
-      bodyFormulas_.emplace_back(c, grid_.Cells(TitleRows, c)->StoredText());
+      bodyFormulas_.push_back({c, TitleRows, grid_.Cells(TitleRows, c)->StoredText()});
 }
 
-void TGridDataBinding::LayBodyFormulas() {
-  const int first = grid_.TitleRows(), last = grid_.Rows() - grid_.FooterRows() - 1;
-  for (const auto& [col, formula] : bodyFormulas_) {
-    if (col >= grid_.Cols() || !grid_.Columns(col)->FieldName().isEmpty()) continue;
-    for (int r = first; r <= last; ++r)
-      grid_.Cells(r, col)->SetText(OffsetFormulaReferences(formula, r - first, 0, grid_.Rows(), grid_.Cols()));
+void TGridDataBinding::AdoptUndesignedFormulas() {
+  const int first = grid_.TitleRows();
+  if (grid_.Rows() - first - grid_.FooterRows() < 1) return;
+  const auto designed = [this](int Col) {
+    return std::any_of(bodyFormulas_.begin(), bodyFormulas_.end(),
+                       [Col](const TDesignedFormula& F) { return F.Col == Col; });
+  };
+  for (int c = 0; c < grid_.Cols(); ++c)
+    if (grid_.Columns(c)->FieldName().isEmpty() && !designed(c) && HoldsFormula(first, c))
+      bodyFormulas_.push_back({c, first, grid_.Cells(first, c)->StoredText()});
+}
+
+void TGridDataBinding::LayDesign(int First, int Last) {
+  if (grid_.TitleRows() > 0 && (grid_.Options() & GridOptionBit(qgoAutoMerge)))
+    SpreadTitleMerges(First, Last);
+  for (const TDesignedFormula& formula : bodyFormulas_) {
+    if (formula.Col >= grid_.Cols() || !grid_.Columns(formula.Col)->FieldName().isEmpty()) continue;
+    for (int r = First; r <= Last; ++r)
+      grid_.Cells(r, formula.Col)
+          ->SetText(OffsetFormulaReferences(formula.Text, r - formula.Row, 0, grid_.Rows(), grid_.Cols()));
   }
+}
+
+bool TGridDataBinding::DesignedFormulaCell(int Row, int Col) {
+  if (grid_.DesignerCopy() || !recordRows_ || !InDBBody(Row) || !HoldsFormula(Row, Col)) return false;
+  return std::any_of(bodyFormulas_.begin(), bodyFormulas_.end(),
+                     [Col](const TDesignedFormula& F) { return F.Col == Col; });
 }
 
 // A formula entered above or below the body, typed or set, reads every record, as one found
@@ -628,15 +726,15 @@ void TGridDataBinding::FormulaEntered(int Row, int Col) {
   if (!BodyRow(Row) && HoldsFormula(Row, Col)) GrowBoundRows(true);
 }
 
-// A title cell spanning several columns lays the same span over every body row below it, so
-// that the records line up under the merged title.
-void TGridDataBinding::SpreadTitleMerges() {
+// A title cell spanning several columns lays the same span over the body rows First to Last,
+// so that the records line up under the merged title.
+void TGridDataBinding::SpreadTitleMerges(int First, int Last) {
   const int titleRow = grid_.TitleRows() - 1;
   for (int c = 0; c < grid_.Cols(); ++c) {
     if (!grid_.PeekCell(titleRow, c)) continue;
     const TCellInfo* title = grid_.Cells(titleRow, c);
     if (!title->NeedDraw() || title->Cols() <= 1) continue;
-    for (int r = grid_.TitleRows(); r <= grid_.Rows() - grid_.FooterRows() - 1; ++r)
+    for (int r = First; r <= Last; ++r)
       grid_.MergeCells(r, c, r, c + title->Cols() - 1);
   }
 }

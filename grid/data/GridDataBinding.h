@@ -19,7 +19,6 @@
 // in the grid's message box and the record stays as typed, in edit or insert state, for the
 // user to correct or cancel.
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "grid/view/QelGrids.h"
@@ -114,6 +113,10 @@ class TGridDataBinding : public IGridNeighbours {
   // the current one is posted at once.
   void SetCellText(int Row, int Col, const WideString& Text);
   bool DataCellReadOnly(int Row, int Col) override;
+  // A record's row holding its designed formula in an unbound column: typing is refused there,
+  // since the value comes from the design (not in the designer's copy, whose first body row is
+  // where the design is edited).
+  bool DesignedFormulaCell(int Row, int Col) override;
   // Whether a position shows a lookup field whose list may be picked from (its master field,
   // else its body column's): the field is not read-only, and the key field it names in its open
   // data set may be changed (GridDataLookup.cpp).
@@ -162,6 +165,7 @@ class TGridDataBinding : public IGridNeighbours {
   void UpdateFields() override;
   // The copy gets the designed body row too, so that its records show their formulas.
   void ShareDataSources(TCustomQelGrid& Copy) override;
+  // After the designer's OK: the first body row of the copy is the design.
   void TakeBodyFormulas(TCustomQelGrid& Copy) override;
   TField* ColumnField(int Col) override;
   TField* BindColumnField(const WideString& FieldName) override;
@@ -203,17 +207,27 @@ class TGridDataBinding : public IGridNeighbours {
   void BuildColumnsFromFields(TDataSet& DataSet);
   void FollowRecordCount();
   void Redraw();
-  void SpreadTitleMerges();
+  void SpreadTitleMerges(int First, int Last);
   void SelectAfterGrowth(TPoint Anchor, TPoint End, int RowsBefore);
   // Whether a cell of the title or footer rows holds a formula; whether a cell does.
   bool FrameHoldsFormula(int TitleRows, int FooterRows) const;
   bool HoldsFormula(int Row, int Col) const;
   void FormulaEntered(int Row, int Col);
-  // The formulas of the first body row become the designed body row's, when the grid has a body
-  // between TitleRows and FooterRows; else the designed ones stay.
-  void KeepBodyFormulas(int TitleRows, int FooterRows);
-  // Every body row gets the designed formulas, moved to its row.
-  void LayBodyFormulas();
+  // The formulas of the first body row become the design, when the grid has a body between
+  // TitleRows and FooterRows; else the design stays.
+  void ReadDesign(int TitleRows, int FooterRows);
+  // A column without a designed formula takes the one its first body row holds.
+  void AdoptUndesignedFormulas();
+  // Rows First to Last, new records' rows, get the design: the title's merges and the designed
+  // formulas, each moved to its row.
+  void LayDesign(int First, int Last);
+  // The rows are made afresh (every cell but the title's and the footer's goes), or, growing
+  // records' rows, only the new ones are added before the footer.
+  void RemakeRows(int TitleRows, int Records, int FooterRows);
+  void AddRecordRows(int Count);
+  bool GrowsInPlace(int OldRows, int NewRows, int TitleRows, int FooterRows) const;
+  void SettleRows(int Row, int Col, int RowsBefore, bool ResetFormulas);
+  void WorkOutAddedRows(int First, int Last);
   void WriteRecordText(int Row, int Col, int Record, const WideString& Text);
   void PostAtCursor(TDataSet& DataSet);
   // Runs Action; a database failure is shown in the grid's message box instead of raised.
@@ -228,9 +242,19 @@ class TGridDataBinding : public IGridNeighbours {
   bool skipNextScroll_ = false;
   bool inDataSetEdit_ = false;
   bool growingRows_ = false;
-  // The designed body row, the row each record's row is laid from: its formulas by column, as
-  // written for the first body row (columns bound to a field hold none).
-  std::vector<std::pair<int, WideString>> bodyFormulas_;
+  // The designed body row, the row each record's row is laid from: a formula per column (columns
+  // bound to a field hold none), as written for the row it was read from. It is read from the
+  // first body row while the body rows are the grid's own (unbound, a document just taken, the
+  // data set closed) and from the designer's copy, never from a record's row: what a program or
+  // a person writes into a record's row stays that row's.
+  struct TDesignedFormula {
+    int Col;
+    int Row;
+    WideString Text;
+  };
+  std::vector<TDesignedFormula> bodyFormulas_;
+  // Whether the body rows are records' rows, laid by the binding from the design.
+  bool recordRows_ = false;
 };
 
 }  // namespace qel

@@ -1,7 +1,6 @@
 // The grid's export into an .xlsx workbook.
 #include "grid/documents/ExcelExport.h"
 
-#include <QFile>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -154,12 +153,16 @@ TExcelExport::TExcelExport(TCustomQelGrid& Grid, const TExcelExportOptions& Opti
 TExcelExport::~TExcelExport() = default;
 
 // A workbook that exists is read whole first: its other sheets are written back around the
-// grid's, and one that holds what cannot be written back is left as it is.
+// grid's, and one that holds what cannot be written back is left as it is. The workbook is
+// written beside the target, as the library's own temporary files are (the system's temporary
+// folder may be far smaller than the target's): a target whose folder takes no file fails here,
+// before any work. The finished workbook is checked whole before it takes the target's place.
 void TExcelExport::Run() {
   if (FileExists(options_.FileName)) {
     existing_ = std::make_unique<TXlsxWorkbook>(XlsxReader::ReadFile(options_.FileName));
     CheckWorkbookCarriesOver(*existing_);
   }
+  TTempFileBeside scratch(options_.FileName);
   const TScreenCursor busy(crAppStart);
   if (TProgressBar* bar = options_.Progress) {
     bar->SetMin(0);
@@ -168,34 +171,17 @@ void TExcelExport::Run() {
     progressWasVisible_ = bar->Visible();
     bar->Show();
   }
-  // Written beside the target, as the library's own temporary files are: the system's
-  // temporary folder may be far smaller than the target's.
-  const QString scratch = TempFileBeside(options_.FileName);
-  struct TScratch {
-    QString Path;
-    ~TScratch() { QFile::remove(Path); }
-  } scratchFile{scratch};
   // The last progress report runs however the writing ends, though never from a destructor,
   // and before the file is replaced: the application's handler may raise, and its exception
   // then ends the export with the file as it was.
   try {
-    WriteWorkbook(scratch);
+    WriteWorkbook(scratch.Name());
   } catch (...) {
     Finish();
     throw;
   }
   Finish();
-  ReplaceFile(scratch);
-}
-
-void TExcelExport::ReplaceFile(const QString& Written) {
-  QFile written(Written);
-  if (!written.open(QIODevice::ReadOnly))
-    throw EFOpenError(QStringLiteral("Cannot open the written workbook %1").arg(Written));
-  const QByteArray bytes = written.readAll();
-  AtomicReplaceFile(options_.FileName, [&](TStream& Stream) {
-    Stream.WriteBuffer(bytes.constData(), bytes.size());
-  });
+  scratch.Commit();
 }
 
 // The grid replaces the sheet at its index, under that sheet's name unless SheetName gives
@@ -527,6 +513,7 @@ void TExcelExport::WriteValue(TXlsxSheetWriter& Sheet, const TPosition& P) {
   typing.ThousandSeparators = cd.ThousandSeparators();
   typing.TrimZero = cd.TrimZero();
   typing.CurrencySymbol = grid_.CurrencySymbol();
+  typing.Currency = P.Cell->CurrencyFormat();
   std::optional<double> number;  // what the typing read the text as, when it did
   const WideString format = ExcelNumberFormat(
       typing,

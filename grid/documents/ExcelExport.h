@@ -63,7 +63,6 @@ class TExcelExport {
   struct TPosition;
   struct TLookInputs;
   struct TMadeLook;
-  void ReplaceFile(const QString& Written);
   void WriteWorkbook(const QString& Path);
   TXlsxBookWriter::TCellOrder CellOrder() const;
   QString SheetName(int Index, int Kept) const;

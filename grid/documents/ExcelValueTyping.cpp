@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "grid/documents/XlsxNumberFormat.h"
 #include "platform/core/SysUtils.h"
@@ -133,8 +134,16 @@ WideString FloatFormat(const TExcelTypingInput& In, const TAnsiView& Text) {
   return NumberFormat(ThousandsShown(In), decimals, !(In.TrimZero && decimals == 0));
 }
 
+// A cell's own currency: its positive and its negative form as the two sections, the symbol in
+// brackets, so that the sheet shows the amount as the grid does.
+WideString OwnCurrencyFormat(TCurrencyFormat Currency, const WideString& Format) {
+  Currency.Symbol = QLatin1StringView("[$") % Currency.Symbol % QChar(u']');
+  return CurrencyText(Currency, Format) % QChar(u';') % CurrencyText(Currency, u'-' + Format);
+}
+
 WideString CurrencyFormat(const TExcelTypingInput& In, const TAnsiView& Text) {
   const WideString format = NumberFormat(ThousandsShown(In), ShownDecimals(In, Text), false);
+  if (!In.Currency.Symbol.isEmpty()) return OwnCurrencyFormat(In.Currency, format);
   if (In.CurrencySymbol.isEmpty()) return format;
   // The grid's one currency symbol makes the same few formats again and again.
   thread_local WideString lastSymbol, lastFormat, lastResult;
@@ -285,6 +294,44 @@ WideString ExcelNumberText(const TExcelNumberLook& Look, double Value) {
   double back = 0;
   if (TextToFloat(fixed, back) && back == Value) return fixed;
   return QString::number(Value, 'g', QLocale::FloatingPointShortest);
+}
+
+namespace {
+
+// The first of Count values of Form (the positive or the negative form) with which Currency
+// shows Amount as Shown.
+std::optional<std::uint8_t> FormShowing(TCurrencyFormat Currency, std::uint8_t TCurrencyFormat::*Form,
+                                        int Count, const QString& Amount, const QString& Shown) {
+  for (int form = 0; form < Count; ++form) {
+    Currency.*Form = static_cast<std::uint8_t>(form);
+    if (CurrencyText(Currency, Amount) == Shown) return Currency.*Form;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TCurrencyFormat ExcelCurrencyFormat(const TXlsxNumberShape& Shape, const QString& Code) {
+  const bool before = !Shape.Prefix.isEmpty();
+  TCurrencyFormat currency;
+  currency.Symbol = before ? Shape.Prefix : Shape.Suffix;
+  if (currency.Symbol.isEmpty()) return {};
+  const QString one = FormatXlsxNumber(1, Code, false).trimmed();
+  const QString minusOne = FormatXlsxNumber(-1, Code, false).trimmed();
+  // The digits that show 1, without the symbol and the blanks beside it.
+  QString amount = one;
+  if (before && amount.startsWith(currency.Symbol)) amount.remove(0, currency.Symbol.size());
+  if (!before && amount.endsWith(currency.Symbol)) amount.chop(currency.Symbol.size());
+  amount = amount.trimmed();
+  // The forms "$1", "1$", "$ 1", "1 $", each with "-" before it.
+  static constexpr std::uint8_t kMinusBefore[kCurrencyPositiveForms] = {1, 5, 9, 8};
+  currency.PositiveForm =
+      FormShowing(currency, &TCurrencyFormat::PositiveForm, kCurrencyPositiveForms, amount, one)
+          .value_or(before ? 0 : 3);
+  currency.NegativeForm = FormShowing(currency, &TCurrencyFormat::NegativeForm, kCurrencyNegativeForms,
+                                      u'-' + amount, minusOne)
+                              .value_or(kMinusBefore[currency.PositiveForm]);
+  return currency;
 }
 
 }  // namespace qel

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+#include "grid/model/CurrencyFormat.h"
 #include "grid/model/GridTypes.h"
 #include "platform/core/AnsiText.h"
 
@@ -27,6 +28,7 @@ struct TExcelTypingInput {
   bool ThousandSeparators = false;
   bool TrimZero = false;
   WideString CurrencySymbol;  // the grid's
+  TCurrencyFormat Currency;   // the cell's own, which the grid's gives way to
 };
 
 // The number format of the position: "@" for a text, else a format that reads the text as a
@@ -54,6 +56,12 @@ TExcelNumberLook ExcelNumberLook(const TXlsxNumberShape& Shape, double Value);
 // The number as a cell text: with the look's decimals where they hold it exactly, else in
 // full, so that formulas over it compute what the sheet computed.
 WideString ExcelNumberText(const TExcelNumberLook& Look, double Value);
+// The currency a number format with a currency symbol (Shape's prefix or suffix) shows its
+// numbers in: the symbol's place and the negative sign's, as the format shows 1 and -1. A
+// negative form that none of the cell's forms matches (a section that shows a negative number
+// in red alone, say) puts "-" before the positive form, as a format without a section of its own
+// for negative numbers does. No symbol for a shape without one.
+TCurrencyFormat ExcelCurrencyFormat(const TXlsxNumberShape& Shape, const QString& Code);
 
 // The text tests the decision rests on.
 // Whether the text reads as a real number (blanks around it allowed).

@@ -75,7 +75,8 @@ class TExcelImport {
   void ReadCell(int Row, int Col);
   void ReadValue(TCellInfo* Cell, int SheetRow, int SheetCol, const TXlsxCell* Source);
   void ReadNumber(TCellInfo* Cell, const TXlsxCell& Source);
-  const TXlsxNumberShape* NumberShape(const TXlsxCell& Source);
+  struct TStyleNumber;
+  const TStyleNumber& StyleNumber(const TXlsxCell& Source);
   void ReadMerge(TCellInfo* Cell, int SheetRow, int SheetCol);
   void ReadLook(TCellInfo* Cell, const TXlsxStyle& Style);
   void ReadFont(TCellInfo* Cell, const TXlsxFont& Font);
@@ -94,8 +95,12 @@ class TExcelImport {
   WideString currencySymbol_;  // the first one the sheet's numbers show
   QHash<qint64, const TXlsxComment*> comments_;
   QHash<qint64, const TXlsxRange*> merges_;  // by their top left corner
-  // The number shape of each style's format, read once; none for a format without one.
-  std::vector<std::optional<std::optional<TXlsxNumberShape>>> shapes_;
+  // What each style's number format says of the numbers it shows, read once.
+  struct TStyleNumber {
+    std::optional<TXlsxNumberShape> Shape;  // none for a format without one
+    TCurrencyFormat Currency;               // no symbol for a format without one
+  };
+  std::vector<std::optional<TStyleNumber>> numbers_;
 };
 
 TExcelImport::TExcelImport(TCustomQelGrid& Grid, TCustomQelGrid& Staging, const TXlsxWorkbook& Book,
@@ -182,12 +187,12 @@ void TExcelImport::ReadValue(TCellInfo* Cell, int SheetRow, int SheetCol, const 
 }
 
 // A number, or a formula that computed one, takes the value type, decimals, separators and
-// currency symbol its format shows it with, and keeps the number itself rather than the text
-// shown: formulas, sorting and filters see a number. A format without such a reading leaves
-// the text the sheet shows.
+// currency its format shows it with (each cell its own currency, symbol and sign in their
+// places), and keeps the number itself rather than the text shown: formulas, sorting and
+// filters see a number. A format without such a reading leaves the text the sheet shows.
 void TExcelImport::ReadNumber(TCellInfo* Cell, const TXlsxCell& Source) {
-  const TXlsxNumberShape* shape =
-      Source.Type == TXlsxValueType::Number ? NumberShape(Source) : nullptr;
+  const TStyleNumber* number = Source.Type == TXlsxValueType::Number ? &StyleNumber(Source) : nullptr;
+  const TXlsxNumberShape* shape = number && number->Shape ? &*number->Shape : nullptr;
   const std::optional<TExcelNumberLook> look =
       shape ? std::optional(ExcelNumberLook(*shape, Source.Number)) : std::nullopt;
   const bool formula = !Source.Formula.isEmpty();
@@ -200,17 +205,22 @@ void TExcelImport::ReadNumber(TCellInfo* Cell, const TXlsxCell& Source) {
   Cell->SetDigits(look->Digits);
   if (look->ValueType == vtCurrency) {
     Cell->SetShowCurrencyLine(false);
+    Cell->SetCurrencyFormat(number->Currency);
     if (currencySymbol_.isEmpty()) currencySymbol_ = look->CurrencySymbol;
   }
   Cell->SetText(formula ? ExcelFormula(Source) : ExcelNumberText(*look, Source.Number));
 }
 
-const TXlsxNumberShape* TExcelImport::NumberShape(const TXlsxCell& Source) {
+const TExcelImport::TStyleNumber& TExcelImport::StyleNumber(const TXlsxCell& Source) {
   const TXlsxStyle& style = book_.StyleOf(Source);
-  if (shapes_.empty()) shapes_.resize(book_.Styles.size());
-  auto& shape = shapes_[static_cast<size_t>(&style - book_.Styles.data())];
-  if (!shape) shape = XlsxNumberShape(style.NumberFormat);
-  return *shape ? &**shape : nullptr;
+  if (numbers_.empty()) numbers_.resize(book_.Styles.size());
+  std::optional<TStyleNumber>& number = numbers_[static_cast<size_t>(&style - book_.Styles.data())];
+  if (!number) {
+    number.emplace();
+    number->Shape = XlsxNumberShape(style.NumberFormat);
+    if (number->Shape) number->Currency = ExcelCurrencyFormat(*number->Shape, style.NumberFormat);
+  }
+  return *number;
 }
 
 // The merged area from this cell, cut at the rectangle's edges. A cell that is not covered is
@@ -293,8 +303,8 @@ void TExcelImport::ReadBorders(TCellInfo* Cell, const TXlsxStyle& Style) {
 
 }  // namespace
 
-// The grid takes an import that got to its end: the staging grid's cells, the sizes and the
-// currency symbol the sheet's numbers showed.
+// The grid takes an import that got to its end: the staging grid's cells, the sizes and, for
+// the cells it makes later, the first currency symbol the sheet's numbers showed.
 void TCustomQelGrid::TakeImport(TCustomQelGrid& Staging, const std::vector<int>& Widths,
                                 const std::vector<int>& Heights, const WideString& Currency) {
   TUpdateLock lock(*this);

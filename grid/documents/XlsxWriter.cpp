@@ -1,15 +1,19 @@
 // The .xlsx writer over libxlsxwriter.
 #include "grid/documents/XlsxWriter.h"
 
+#include <sys/stat.h>
 #include <xlsxwriter.h>
 #include <zip.h>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QStringEncoder>
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
+#include <vector>
 
 #include "grid/documents/XlsxWorkbook.h"
 #include "platform/core/Exceptions.h"
@@ -147,48 +151,129 @@ bool IsXmlPart(const char* Name) {
   return name.endsWith(".xml") || name.endsWith(".rels") || name.endsWith(".vml");
 }
 
-// Reads one XML part of the written package through, keeping its head and its tail.
-bool PartWhole(zip_t* Package, zip_uint64_t Index) {
+// What a streamed sheet's rows come to in its part: as many bytes as the rows' file holds, right
+// after the part's "<sheetData>" and right before its "</sheetData>". Bytes lost on the way
+// leave the end tag nearer: the part is whole only with the tag at that distance.
+struct TStreamedRows {
+  int Sheet = 0;  // the part's number, counted from 1
+  qint64 Size = 0;
+};
+
+// Follows an inflated sheet part block by block and tells whether it carries its rows whole.
+class TStreamedRowsCheck {
+ public:
+  explicit TStreamedRowsCheck(const TStreamedRows& Rows) : rows_(Rows) {}
+
+  void Feed(QByteArrayView Data) {
+    if (stage_ == Start) Data = FindStart(Data);
+    if (stage_ == InRows) Data = TakeRows(Data);
+    if (stage_ == End && end_.size() < kEnd.size())
+      end_.append(Data.first(std::min(Data.size(), kEnd.size() - end_.size())));
+  }
+  bool Whole() const { return stage_ == End && end_ == kEnd; }
+
+ private:
+  static constexpr QByteArrayView kStart = "<sheetData>";
+  static constexpr QByteArrayView kEnd = "</sheetData>";
+  enum TStage { Start, InRows, End };
+
+  // The start tag may span two blocks: the last few bytes of one are searched with the next.
+  QByteArrayView FindStart(QByteArrayView Data) {
+    const qsizetype carried = carry_.size();
+    carry_.append(Data);
+    const qsizetype at = carry_.indexOf(kStart);
+    if (at < 0) {
+      carry_.remove(0, std::max<qsizetype>(0, carry_.size() - (kStart.size() - 1)));
+      return {};
+    }
+    stage_ = InRows;
+    return Data.sliced(at + kStart.size() - carried);
+  }
+
+  QByteArrayView TakeRows(QByteArrayView Data) {
+    const qsizetype taken = static_cast<qsizetype>(std::min<qint64>(Data.size(), rows_.Size - seen_));
+    seen_ += taken;
+    if (seen_ == rows_.Size) stage_ = End;
+    return Data.sliced(taken);
+  }
+
+  TStreamedRows rows_;
+  TStage stage_ = Start;
+  QByteArray carry_, end_;
+  qint64 seen_ = 0;
+};
+
+// Reads one XML part of the written package through, keeping its head and its tail, and
+// following its streamed rows where it has any.
+bool PartWhole(zip_t* Package, zip_uint64_t Index, const TStreamedRows* Rows) {
   constexpr qsizetype kKept = 512;
   zip_file_t* part = zip_fopen_index(Package, Index, 0);
   if (!part) return false;
+  std::optional<TStreamedRowsCheck> rows;
+  if (Rows) rows.emplace(*Rows);
   std::array<char, 1 << 16> block;
   QByteArray head, tail;
   zip_int64_t read = 0;
   while ((read = zip_fread(part, block.data(), block.size())) > 0) {
-    if (head.size() < kKept) head.append(block.data(), std::min<qsizetype>(read, kKept - head.size()));
-    tail.append(block.data(), static_cast<qsizetype>(read));
+    const QByteArrayView data(block.data(), static_cast<qsizetype>(read));
+    if (head.size() < kKept) head.append(data.first(std::min<qsizetype>(data.size(), kKept - head.size())));
+    tail.append(data);
     if (tail.size() > kKept) tail.remove(0, tail.size() - kKept);
+    if (rows) rows->Feed(data);
   }
   zip_fclose(part);
-  return read == 0 && EndsWhole(head, tail);
+  return read == 0 && EndsWhole(head, tail) && (!rows || rows->Whole());
 }
 
 // The library writes each part into a temporary file of its own before packing it and does not
 // check those writes: a part cut short by a full disk or a file-size limit would be packed as it
-// is. Every XML part of the written package must therefore read through to its end tag.
-void CheckPackage(const QString& FileName) {
+// is. Nor does it check the copy of a streamed sheet's rows into its part, which it makes while
+// the rows' file still takes its room on the disk: a full disk loses pieces of the rows there,
+// and the room freed by the rows' file afterwards lets the part end whole. Every XML part of the
+// written package must therefore read through to its end tag (the package's own checksums
+// checked on the way), and every streamed sheet's part carry as many bytes of rows as were
+// streamed.
+void CheckPackage(const QString& FileName, const std::vector<TStreamedRows>& Streamed) {
   int error = 0;
   zip_t* package = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS,
                             &error);
   if (!package) PackageFault(FileName, QStringLiteral("the written file is no whole package"));
+  QHash<QByteArray, const TStreamedRows*> rowsOfPart;
+  for (const TStreamedRows& rows : Streamed)
+    rowsOfPart.insert("xl/worksheets/sheet" + QByteArray::number(rows.Sheet) + ".xml", &rows);
   const zip_int64_t count = zip_get_num_entries(package, 0);
   for (zip_int64_t i = 0; i < count; ++i) {
     const char* name = zip_get_name(package, static_cast<zip_uint64_t>(i), 0);
-    if (name && IsXmlPart(name) && !PartWhole(package, static_cast<zip_uint64_t>(i))) {
+    if (!name || !IsXmlPart(name)) continue;
+    const TStreamedRows* rows = rowsOfPart.take(QByteArray(name));
+    if (!PartWhole(package, static_cast<zip_uint64_t>(i), rows)) {
       const QString part = QString::fromUtf8(name);
       zip_discard(package);
       PackageFault(FileName, QStringLiteral("the part %1 was cut short").arg(part));
     }
   }
   zip_discard(package);
+  if (!rowsOfPart.isEmpty()) PackageFault(FileName, QStringLiteral("a sheet is missing"));
 }
 
 // A failed write to a sheet's streamed rows; the error stays marked on the file.
-void CheckRows(lxw_worksheet* Sheet, const QString& FileName) {
-  std::FILE* rows = Sheet->optimize_tmpfile;
-  if (rows && (std::fflush(rows) != 0 || std::ferror(rows)))
+void CheckRows(std::FILE* Rows, const QString& FileName) {
+  if (std::fflush(Rows) != 0 || std::ferror(Rows))
     PackageFault(FileName, QStringLiteral("the rows of a sheet could not be written beside it"));
+}
+
+// Writes a streamed sheet's last row into its rows' file and checks that file whole: what its
+// part must carry. Nothing for a sheet kept in memory or without rows.
+std::optional<TStreamedRows> FinishRows(lxw_worksheet* Sheet, int Number, const QString& FileName) {
+  std::FILE* file = Sheet->optimize_tmpfile;
+  if (!file) return std::nullopt;
+  lxw_worksheet_write_single_row(Sheet);
+  CheckRows(file, FileName);
+  struct stat written {};
+  if (::fstat(fileno(file), &written) != 0)
+    PackageFault(FileName, QStringLiteral("the rows of a sheet could not be measured"));
+  if (written.st_size == 0) return std::nullopt;
+  return TStreamedRows{Number, static_cast<qint64>(written.st_size)};
 }
 
 }  // namespace
@@ -220,11 +305,13 @@ void TXlsxBookWriter::BufferRows(FILE* Rows) {
 }
 
 void TXlsxBookWriter::Close() {
-  for (lxw_worksheet* sheet : sheets_) CheckRows(sheet, fileName_);
+  std::vector<TStreamedRows> streamed;
+  for (size_t i = 0; i < sheets_.size(); ++i)
+    if (auto rows = FinishRows(sheets_[i], static_cast<int>(i) + 1, fileName_)) streamed.push_back(*rows);
   lxw_workbook* book = book_;
   book_ = nullptr;
   Check(workbook_close(book), "close");
-  CheckPackage(fileName_);
+  CheckPackage(fileName_, streamed);
 }
 
 lxw_format* TXlsxBookWriter::Format(const TXlsxLook& Style, int Col) {

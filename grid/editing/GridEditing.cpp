@@ -38,9 +38,11 @@ bool TGridEditing::AskReadOnly(int Row, int Col, bool ReadOnly) {
   return ReadOnly;
 }
 
-// A read-only field behind the position, or a row that grouping added.
+// A read-only field behind the position, a record's row showing its designed formula, or a row
+// that grouping added.
 bool TGridEditing::BoundOrGroupReadOnly(int Row, int Col) {
-  return grid_.Side().DataCellReadOnly(Row, Col) || grid_.Side().CellIsReadOnly(Row, Col);
+  return grid_.Side().DataCellReadOnly(Row, Col) || grid_.Side().DesignedFormulaCell(Row, Col) ||
+         grid_.Side().CellIsReadOnly(Row, Col);
 }
 
 bool TGridEditing::CellReadOnly(TCellInfo* Cell) {

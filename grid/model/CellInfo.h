@@ -21,6 +21,7 @@
 
 #include "foundation/BlockPool.h"
 #include "grid/model/CellStream.h"
+#include "grid/model/CurrencyFormat.h"
 #include "grid/model/GridServices.h"
 #include "grid/model/GridTypes.h"
 #include "graphics/barcode/BarcodeEncoder.h"
@@ -116,6 +117,9 @@ struct TCellRec : TPooledBlocks<TCellRec> {
   std::uint8_t Digits = 0;
   std::uint8_t BiasWidth = 0;
   TCellCursor Cursor = 0;
+  // The cell's own currency (TCurrencyFormat): forms, and a symbol among the texts below.
+  std::uint8_t CurrencyPositiveForm = 0;
+  std::uint8_t CurrencyNegativeForm = 1;
   TColor BackColor = 0;
   TColor BiasColor = 0;
   TColor RightFrameColor = 0;
@@ -151,6 +155,7 @@ struct TCellRec : TPooledBlocks<TCellRec> {
   WideString ValueChecked;
   WideString ValueUnChecked;
   WideString FieldName;
+  WideString CurrencySymbol;
   std::int32_t FontAngle = 0;
   std::int32_t VerticalTextSpace = 0;
   std::int32_t TabNextRow = -1;
@@ -497,6 +502,9 @@ class TCellInfo : public TPooledBlocks<TCellInfo> {
   bool Checked() const;
   WideString Mask() const;
   int ItemIndex() const;
+  // The currency the cell shows its amount in when its value type is vtCurrency; without a
+  // symbol (also without record) the grid's.
+  TCurrencyFormat CurrencyFormat() const;
 
   // ---- setters with repaint and editor work ----
   void SetAlignment(TAlignment Value);
@@ -513,6 +521,8 @@ class TCellInfo : public TPooledBlocks<TCellInfo> {
   void SetLeftText(const WideString& Value);
   void SetRightText(const WideString& Value);
   void SetMask(const WideString& Value);
+  // Raises EInvalidOperation for a form that is none of TCurrencyFormat's.
+  void SetCurrencyFormat(const TCurrencyFormat& Value);
   void SetMaxLength(int Value);
   void SetPasswordChar(char Value);
   void SetReadOnly(bool Value);

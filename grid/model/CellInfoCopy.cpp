@@ -105,6 +105,10 @@ void TCellInfo::CopyPlainAttributes(const TCellInfo* Source) {
   r.RightText = Source->RightText();
   r.Mask = Source->Mask();
   r.Tag = Source->Tag();
+  const TCurrencyFormat currency = Source->CurrencyFormat();
+  r.CurrencySymbol = currency.Symbol;
+  r.CurrencyPositiveForm = currency.PositiveForm;
+  r.CurrencyNegativeForm = currency.NegativeForm;
 }
 
 // Borders through the shared-border setters, so the neighbours agree; then the barcode.

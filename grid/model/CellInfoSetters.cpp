@@ -7,6 +7,7 @@
 #include "foundation/Ux_Theme.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
 #include "platform/drawing/Picture.h"
 
@@ -193,6 +194,21 @@ void TCellInfo::SetMask(const WideString& Value) {
   CheckNil();
   rec_->Mask = Value;
   if (EditorShowing(*grid_, gekMask, row_, col_)) grid_->SetEditorMask(Value);
+}
+
+void TCellInfo::SetCurrencyFormat(const TCurrencyFormat& Value) {
+  if (!ValidCurrencyForms(Value.PositiveForm, Value.NegativeForm))
+    throw EInvalidOperation(QStringLiteral("There is no currency form %1, %2")
+                                .arg(Value.PositiveForm)
+                                .arg(Value.NegativeForm));
+  // Forms without a symbol say nothing: they are not kept.
+  const TCurrencyFormat value = Value.Symbol.isEmpty() ? TCurrencyFormat() : Value;
+  if (StoreIfChanged(value != CurrencyFormat(), [&](TCellRec& r) {
+        r.CurrencySymbol = value.Symbol;
+        r.CurrencyPositiveForm = value.PositiveForm;
+        r.CurrencyNegativeForm = value.NegativeForm;
+      }))
+    AfterLookChange();
 }
 
 void TCellInfo::SetMaxLength(int Value) {

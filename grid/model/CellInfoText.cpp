@@ -297,4 +297,12 @@ WideString TCellInfo::Mask() const {
   return rec_ ? rec_->Mask : Column().Mask();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Currency
+
+TCurrencyFormat TCellInfo::CurrencyFormat() const {
+  if (!rec_) return {};
+  return {rec_->CurrencySymbol, rec_->CurrencyPositiveForm, rec_->CurrencyNegativeForm};
+}
+
 }  // namespace qel

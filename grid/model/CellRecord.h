@@ -3,7 +3,10 @@
 // count the fields from the tag; the readers and the tests refer to fields by these names.
 //
 // Fields up to Transparent are in every record; later fields may be missing from records of
-// older versions. The attribute block (ReadOnly to TransparentColor) has fixed widths.
+// older versions. The attribute block (ReadOnly to TransparentColor) has fixed widths. The
+// cell's own currency follows the barcode only where the cell has one: every other record ends
+// with the barcode as it always did, and readers that stop there skip the currency (a record
+// is always framed by its length).
 namespace qel::CellField {
 
 enum : int {
@@ -30,6 +33,7 @@ enum : int {
   ShowCurrencyLine, DropDownCount, CharCase,
   BarCodeModul, BarCodeRatio, BarCodeTyp, BarCodeChecksum, BarCodeCheckSumMethod, BarCodeAngle,
   BarCodeColor, BarCodeColorBar, BarCodeShowText,
+  CurrencySymbol, CurrencyPositiveForm, CurrencyNegativeForm,
 };
 
 static_assert(Transparent == 64 && RichText == 83 && BarCodeShowText == 111);

@@ -231,6 +231,7 @@ struct TCellRecordValues {
   bool BarCodeChecksum = false, BarCodeShowText = false;
   TzvbCheckSumMethod BarCodeCheckSumMethod = csmModulo10;
   TColor BarCodeColor = 0, BarCodeColorBar = 0;
+  TCurrencyFormat Currency;
 
   bool Has(int field) const { return Last >= field; }
 };
@@ -394,7 +395,19 @@ class TCellRecordParser {
     v.BarCodeColor = color;
     v.BarCodeColorBar = colorBar;
     v.BarCodeShowText = showText;
-    return Next(CellField::BarCodeShowText, true);
+    return Next(CellField::BarCodeShowText, true) && ReadCurrency();
+  }
+
+  // The cell's own currency, taken only when the whole group is there.
+  bool ReadCurrency() {
+    WideString symbol;
+    std::uint8_t positive, negative;
+    if (!in_.TryText(symbol) || !in_.TryByte(positive) || !in_.TryByte(negative)) return false;
+    if (!ValidCurrencyForms(positive, negative))
+      throw EReadError(
+          QStringLiteral("Stored record holds the invalid currency forms %1, %2").arg(positive).arg(negative));
+    v_.Currency = {symbol, positive, negative};
+    return Next(CellField::CurrencyNegativeForm, true);
   }
 
   TRecordReader& in_;
@@ -599,6 +612,8 @@ class TCellRecordReader {
     if (v.Has(F::DropDownCount)) c.SetDropDownCount(v.DropDownCount);
     if (v.Has(F::CharCase)) c.SetCharCase(v.CharCase);
     if (v.Has(F::BarCodeShowText)) ApplyBarcode();
+    // A record that got as far as the barcode and has no currency is of a cell without one.
+    if (v.Has(F::BarCodeShowText)) c.SetCurrencyFormat(v.Currency);
   }
 
   void ApplyBarcode() {
@@ -842,6 +857,11 @@ void TCellInfo::WriteRecord(TRecordBytes& Record, const TRecordHead& Head) {
     write(TOwnLook(*rec_));
   else
     write(TColumnLook(Column()));
+  if (rec_ && !rec_->CurrencySymbol.isEmpty()) {
+    Record.Text(rec_->CurrencySymbol);
+    Record.Byte(rec_->CurrencyPositiveForm);
+    Record.Byte(rec_->CurrencyNegativeForm);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

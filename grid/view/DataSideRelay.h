@@ -74,6 +74,7 @@ class TDataSideRelay : public IGridNeighbours {
   int ActiveRecord() override { return Data().ActiveRecord(); }
   void SetActiveRecord(int Record) override { Data().SetActiveRecord(Record); }
   bool DataCellReadOnly(int Row, int Col) override { return Data().DataCellReadOnly(Row, Col); }
+  bool DesignedFormulaCell(int Row, int Col) override { return Data().DesignedFormulaCell(Row, Col); }
   bool EditsLookupField(int Row, int Col) override { return Data().EditsLookupField(Row, Col); }
 
  private:

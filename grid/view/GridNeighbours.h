@@ -213,6 +213,8 @@ class IGridNeighbours {
   // Whether the field a position shows (its master field, else its body column's) may not be
   // changed.
   virtual bool DataCellReadOnly(int, int) { return false; }
+  // A record's row holding the bound body's designed formula: it takes no typing.
+  virtual bool DesignedFormulaCell(int, int) { return false; }
   // Whether the field a position shows is a lookup field whose list may be chosen from: its
   // key field and the data link may be changed.
   virtual bool EditsLookupField(int, int) { return false; }

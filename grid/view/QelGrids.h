@@ -411,6 +411,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SetRows(int Value);
   void SetCols(int Value);
   void InterSetRows(int Value);
+  // Count empty rows of the default height before Row, for the data side growing its body: the
+  // cells from Row on move down as they are, their formulas unchanged, and every other cell
+  // stays. Raises EListError, changing nothing, when the table would grow too large.
+  void OpenBlankRows(int Row, int Count);
   void InternalSetRows(int Value);
   void InternalSetCols(int Value);
   bool PeekCell(int Row, int Col) const;

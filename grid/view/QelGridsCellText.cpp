@@ -228,8 +228,11 @@ WideString TCustomQelGrid::PrepareCellText(TCellInfo* Cell, TCellTextUse Use, TC
     const bool paintDigits = Use == ctuPaint && data->TestSet(cdDigits);
     text = CutDecimals(text, paintDigits ? data->Digits() : Cell->Digits());
   }
+  // A currency of the cell's own shows in its own form; otherwise the grid's symbol stands
+  // before the amount and its sign.
   if (Use != ctuMeasure && !ledger && !text.isEmpty() && Cell->ValueType() == vtCurrency) {
-    text = currencySymbol_ + text;
+    const TCurrencyFormat own = Cell->CurrencyFormat();
+    text = own.Symbol.isEmpty() ? currencySymbol_ + text : CurrencyText(own, text);
   }
   if (!ledger) AddPassWord(Cell->PasswordChar(), text);
   return text;

@@ -29,6 +29,7 @@ int RoundToInt(double v) { return static_cast<int>(Round(v)); }
 // fifth of one, and rounded each on its own the rows of a whole grid would print as nothing.
 std::int64_t ZoomedLine(bool Visible, int Size, int Zoom) {
   if (!Visible || Size <= 0) return 0;
+  if (Zoom == 100) return Size;
   return std::max<std::int64_t>(1, Round(double(Size) * Zoom / 100.0));
 }
 
@@ -529,9 +530,13 @@ void TCustomQelGrid::SetViewScale(int Value) {
 // in a step.
 void TCustomQelGrid::SetZoom(int Value) {
   zoom_ = Value;
-  TPrintEdges edges;
-  edges.Rows = rows_;
-  edges.Cols = cols_;
+  // The edges go into the lists of the time before, so that laying a grid out again for the
+  // next pagination takes no memory anew. They stand for no table until they are whole.
+  TPrintEdges& edges = printEdges_;
+  edges.Rows = edges.Cols = -1;
+  edges.HeldBottoms.clear();
+  edges.ColRights.clear();
+  edges.CommonHeight = 0;
   const auto rowHeight = [&](int Row) {
     const TRowRecord& record = rowRecords_.Peek(Row);
     return ZoomedLine(record.Visible, record.BaseHeight, Value);
@@ -550,10 +555,11 @@ void TCustomQelGrid::SetZoom(int Value) {
   if (edges.Fits) {
     edges.CommonHeight = static_cast<int>(common);
   } else {
-    edges.HeldBottoms = {};
-    edges.ColRights = {};
+    edges.HeldBottoms.clear();
+    edges.ColRights.clear();
   }
-  printEdges_ = std::move(edges);
+  edges.Rows = rows_;
+  edges.Cols = cols_;
 }
 
 const TCustomQelGrid::TPrintEdges& TCustomQelGrid::PrintEdges() {

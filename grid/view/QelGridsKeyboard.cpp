@@ -354,8 +354,13 @@ bool TCustomQelGrid::ConfirmRowDelete() {
 // on to KeyPress (and OnKeyPress) instead.
 void TCustomQelGrid::WMChar(TMessage& Message) {
   const auto ch = static_cast<char16_t>(Message.WParam);
-  TCellInfo* cell = ch >= u' ' || ch == u'\b' ? TypingCell() : nullptr;
+  const bool typed = ch >= u' ' || ch == u'\b';
+  TCellInfo* cell = typed ? TypingCell() : nullptr;
   if (!cell) {
+    // A value typed over a record's designed formula would lose the row's formula: the user is
+    // told why the cell takes nothing.
+    if (typed && Side().DesignedFormulaCell(Row(), Col()))
+      MessageBox(LoadResString(SDesignedFormulaCell), LoadResString(SErrorCaption), MB_OK | MB_ICONINFORMATION);
     TCustomControl::WndProc(Message);
     return;
   }

@@ -47,6 +47,20 @@ void TCustomQelGrid::InsertRow(int Row, int Count, bool CopyFormat) {
   });
 }
 
+void TCustomQelGrid::OpenBlankRows(int Row, int Count) {
+  if (Count < 1) return;
+  CheckTableShape(qint64(rows_) + Count, cols_);
+  HideCustomCopyPanel();
+  if (editing_) HideEditor();
+  ClearSelection();
+  Row = std::clamp(Row, 0, rows_);
+  OpenLines(RowAxis, Row, Count);
+  rowRecords_.Insert(Row, Count, NewRow(defaultRowHeight_));
+  CalTotalWH(1, Row);
+  RelayOut(RowAxis);
+  TableChanged();
+}
+
 void TCustomQelGrid::InsertCol(int Col, int Count) {
   if (Count < 1 ||
       RefusedOnGroupedGrid(QStringLiteral("Can not insert column on a grouped grid")) ||

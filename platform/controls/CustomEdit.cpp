@@ -429,6 +429,11 @@ void TCustomEdit::KeyCommand(WORD Key) {
       if (shift) Perform(WM_PASTE, 0, 0);
       else if (ctrl) Perform(WM_COPY, 0, 0);
       return;
+    case 'A':
+      // Ctrl+A selects the whole text, as the system's edit controls do, so that what is typed
+      // next replaces it.
+      if (ctrl && GetKeyState(VK_MENU) >= 0) SelectAll();
+      return;
     default:
       return;
   }

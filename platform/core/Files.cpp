@@ -1,8 +1,10 @@
 #include "platform/core/Files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -41,9 +43,6 @@ QString ResolvedTarget(const QString& FileName) {
   return info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
 }
 
-// A temporary file older than this was left by a process that has ended.
-const QDateTime kProcessStart = QDateTime::currentDateTimeUtc();
-
 constexpr qsizetype kTempTokenLength = 12;
 constexpr QLatin1StringView kTempSuffix(".tmp");
 
@@ -61,16 +60,65 @@ bool IsTempFileName(const QString& Name, const QString& Prefix) {
   });
 }
 
+// Descriptors that a program started from this one must not inherit: a lock it kept would
+// keep a finished save looking alive.
+int OpenHandle(const QString& Path, int Flags, mode_t Mode = 0) {
+  int handle;
+  do handle = ::open(QFile::encodeName(Path).constData(), Flags | O_CLOEXEC, Mode);
+  while (handle < 0 && errno == EINTR);
+  return handle;
+}
+
+bool Lock(int Handle, int Operation) {
+  int result;
+  do result = ::flock(Handle, Operation);
+  while (result != 0 && errno == EINTR);
+  return result == 0;
+}
+
+// The folder's lock orders the making of temporary files against their removal: a file is made
+// and locked under the shared lock and swept under the exclusive one, so that a sweep never
+// meets a file between its making and its lock. A folder that cannot be opened for it (no read
+// permission) gets no sweep.
+class TFolderLock {
+ public:
+  explicit TFolderLock(const QString& Folder) : handle_(OpenHandle(Folder, O_RDONLY | O_DIRECTORY)) {}
+  ~TFolderLock() {
+    if (handle_ >= 0) ::close(handle_);
+  }
+  TFolderLock(const TFolderLock&) = delete;
+  TFolderLock& operator=(const TFolderLock&) = delete;
+  // False while another process makes a file there: the sweep is then left to a later save.
+  bool TryExclusive() { return handle_ >= 0 && Lock(handle_, LOCK_EX | LOCK_NB); }
+  void Shared() {
+    if (handle_ >= 0) Lock(handle_, LOCK_SH);
+  }
+
+ private:
+  int handle_;
+};
+
+// A temporary file whose lock this process can take has no owner any more. It is removed only
+// while that lock is held and the name still leads to the file locked.
+void RemoveIfAbandoned(const QString& Path) {
+  const int handle = OpenHandle(Path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (handle < 0) return;
+  struct stat locked {}, named {};
+  if (Lock(handle, LOCK_EX | LOCK_NB) && ::fstat(handle, &locked) == 0 &&
+      ::lstat(QFile::encodeName(Path).constData(), &named) == 0 && locked.st_dev == named.st_dev &&
+      locked.st_ino == named.st_ino)
+    ::unlink(QFile::encodeName(Path).constData());
+  ::close(handle);
+}
+
 // Best effort: a leftover that cannot be removed does not stop the save.
-void RemoveStaleTempFiles(const QFileInfo& Target) {
+void RemoveAbandonedTempFiles(const QFileInfo& Target) {
   const QString prefix = TempFilePrefix(Target);
   QDirIterator entries(Target.absolutePath(), QDir::Files | QDir::Hidden | QDir::System |
                                                    QDir::NoSymLinks);
   while (entries.hasNext()) {
     const QFileInfo entry = entries.nextFileInfo();
-    if (IsTempFileName(entry.fileName(), prefix) &&
-        entry.lastModified() < kProcessStart)
-      QFile::remove(entry.absoluteFilePath());
+    if (IsTempFileName(entry.fileName(), prefix)) RemoveIfAbandoned(entry.absoluteFilePath());
   }
 }
 
@@ -106,16 +154,15 @@ void PutInPlace(const QString& TempName, const QString& Target, const QString& F
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, SystemReason()));
 }
 
-void WriteAndSync(const QString& FileName, const QString& tempName,
-                  const std::function<void(TStream&)>& Write) {
-  TReplacementFile stream(tempName);
+void WriteReplacement(const QString& FileName, const QString& TempName,
+                      const std::function<void(TStream&)>& Write) {
+  TReplacementFile stream(TempName);
   try {
     Write(stream);
   } catch (const EWriteError&) {
     if (stream.Failure().isEmpty()) throw;
     RaiseWriteFailure(FileName, stream.Failure());
   }
-  if (::fsync(stream.Handle()) != 0) RaiseWriteFailure(FileName, SystemReason());
 }
 
 }  // namespace
@@ -130,30 +177,50 @@ QString NewGuidText() { return QUuid::createUuid().toString(QUuid::WithBraces).t
 
 QString GetTempFileName(const QString& Ext) { return GetTempDirectory() + NewGuidText() + Ext; }
 
-QString TempFileBeside(const QString& Target) {
-  const QFileInfo target(Target);
-  RemoveStaleTempFiles(target);
-  const quint64 token = QRandomGenerator::system()->generate64() >> (64 - 4 * kTempTokenLength);
-  return target.absolutePath() + u'/' + TempFilePrefix(target) +
-         QStringLiteral("%1").arg(token, kTempTokenLength, 16, QChar(u'0')) + kTempSuffix;
+TTempFileBeside::TTempFileBeside(const QString& FileName)
+    : fileName_(FileName), target_(ResolvedTarget(FileName)) {
+  const QFileInfo target(target_);
+  TFolderLock folder(target.absolutePath());
+  if (folder.TryExclusive())
+    RemoveAbandonedTempFiles(target);
+  else
+    folder.Shared();
+  const QString stem = target.absolutePath() + u'/' + TempFilePrefix(target);
+  // A name that another save took meanwhile is drawn again.
+  for (int attempt = 0; handle_ < 0 && attempt < 8; ++attempt) {
+    const quint64 token = QRandomGenerator::system()->generate64() >> (64 - 4 * kTempTokenLength);
+    name_ = stem + QStringLiteral("%1").arg(token, kTempTokenLength, 16, QChar(u'0')) + kTempSuffix;
+    handle_ = OpenHandle(name_, O_RDWR | O_CREAT | O_EXCL, 0666);
+    if (handle_ < 0 && errno != EEXIST) break;
+  }
+  if (handle_ < 0)
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, SystemReason()));
+  // Nobody else knows the new file yet: the lock is granted at once.
+  Lock(handle_, LOCK_EX);
+}
+
+// Removed while still locked, so that no sweep of another process meets it half gone.
+TTempFileBeside::~TTempFileBeside() {
+  if (!committed_) ::unlink(QFile::encodeName(name_).constData());
+  ::close(handle_);
+}
+
+void TTempFileBeside::Commit() {
+  if (::fsync(handle_) != 0) RaiseWriteFailure(fileName_, SystemReason());
+  PutInPlace(name_, target_, fileName_);
+  committed_ = true;
 }
 
 void AtomicReplaceFile(const QString& FileName,
                        const std::function<void(TStream& Stream)>& Write) {
-  const QString target = ResolvedTarget(FileName);
-  const QString tempName = TempFileBeside(target);
+  TTempFileBeside temp(FileName);
   try {
-    try {
-      WriteAndSync(FileName, tempName, Write);
-    } catch (const EFCreateError& error) {
-      const QString reason = error.Message().section(QStringLiteral("\". "), 1);
-      throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, reason));
-    }
-    PutInPlace(tempName, target, FileName);
-  } catch (...) {
-    QFile::remove(tempName);
-    throw;
+    WriteReplacement(FileName, temp.Name(), Write);
+  } catch (const EFCreateError& error) {
+    const QString reason = error.Message().section(QStringLiteral("\". "), 1);
+    throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, reason));
   }
+  temp.Commit();
 }
 
 // The temporary file, which remembers the system's reason for the first write that failed: a
@@ -177,21 +244,15 @@ class TFileReplacement::Output : public QFile {
 };
 
 TFileReplacement::TFileReplacement(const QString& FileName)
-    : fileName_(FileName),
-      target_(ResolvedTarget(FileName)),
-      tempName_(TempFileBeside(target_)),
-      file_(std::make_unique<Output>(tempName_)) {
-  if (!file_->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    : fileName_(FileName), temp_(FileName), file_(std::make_unique<Output>(temp_.Name())) {
+  if (!file_->open(QIODevice::WriteOnly)) {
     throw EFCreateError(
         QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, file_->errorString()));
   }
 }
 
-TFileReplacement::~TFileReplacement() {
-  if (committed_) return;
-  file_->close();
-  QFile::remove(tempName_);
-}
+// The temporary file goes with temp_, after the device that writes it is closed.
+TFileReplacement::~TFileReplacement() = default;
 
 QIODevice* TFileReplacement::Device() const { return file_.get(); }
 
@@ -206,10 +267,8 @@ void TFileReplacement::Flush() {
 
 void TFileReplacement::Commit() {
   Flush();
-  if (::fsync(file_->handle()) != 0) RaiseWriteFailure(fileName_, SystemReason());
   file_->close();
-  PutInPlace(tempName_, target_, fileName_);
-  committed_ = true;
+  temp_.Commit();
 }
 
 bool FileExists(const QString& FileName) {

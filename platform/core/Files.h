@@ -17,15 +17,38 @@ QString NewGuidText();
 // The temporary folder + a fresh GUID text + Ext (".tmp" by default). The file is not created.
 QString GetTempFileName(const QString& Ext = QStringLiteral(".tmp"));
 
-// A name for a temporary file beside Target (in Target's folder, so that renaming it over
-// Target never crosses file systems), recognisable as ours: ".<Target's name>.<12 random hex
-// digits>.tmp", for instance ".report.qld.3f09a1c2b7de.tmp". The file is not created.
-// Temporary files of Target that a process ended before this one started left behind (a save
-// the system killed) are removed first; fresh ones, of saves running now, are kept.
-QString TempFileBeside(const QString& Target);
+// A temporary file beside the file FileName names (in the folder of what it resolves to, so
+// that renaming it there never crosses file systems), recognisable as ours: ".<target's
+// name>.<12 random hex digits>.tmp", for instance ".report.qld.3f09a1c2b7de.tmp". It is made
+// empty, and this process holds an advisory lock (flock) on it for as long as the object lives:
+// the lock, not the file's age, tells another process that a save is still running, however
+// long it takes. Making one first removes the temporary files of the same target whose lock
+// can be taken, which the processes that made them (a save the system killed) left behind.
+// Raises EFCreateError "Cannot create file "<FileName>". <reason>".
+class TTempFileBeside {
+ public:
+  explicit TTempFileBeside(const QString& FileName);
+  // Removes the file unless Commit put it in the target's place.
+  ~TTempFileBeside();
+  TTempFileBeside(const TTempFileBeside&) = delete;
+  TTempFileBeside& operator=(const TTempFileBeside&) = delete;
+
+  // The temporary file's path, for writers that open it by name.
+  const QString& Name() const { return name_; }
+  // Syncs what was written into the file to the disk and renames it over the target, with the
+  // target's permissions. Raises EWriteError or EFCreateError naming FileName.
+  void Commit();
+
+ private:
+  QString fileName_;
+  QString target_;
+  QString name_;
+  int handle_ = -1;  // holds the lock
+  bool committed_ = false;
+};
 
 // Replaces FileName with what Write puts into the stream it is given. The bytes go to a
-// temporary file beside the target (TempFileBeside), which is then renamed over FileName, so
+// temporary file beside the target (TTempFileBeside), which is then renamed over FileName, so
 // readers see either the old file or the new one. When Write raises or the file cannot be
 // written, FileName is left as it was, the temporary file is removed and the error passes on;
 // a write the system refuses (a full disk) raises EWriteError
@@ -34,7 +57,7 @@ QString TempFileBeside(const QString& Target);
 void AtomicReplaceFile(const QString& FileName, const std::function<void(TStream& Stream)>& Write);
 
 // The same replacement for a writer that produces the content piece by piece (a print job
-// writing its pages): the bytes go to a temporary file beside FileName (TempFileBeside), and
+// writing its pages): the bytes go to a temporary file beside FileName (TTempFileBeside), and
 // Commit puts it in FileName's place. Opening raises EFCreateError and a failed write
 // EWriteError, each naming FileName and the system's reason. A replacement never committed
 // (also one whose Flush or Commit raised) removes its temporary file when it is freed and
@@ -56,10 +79,8 @@ class TFileReplacement {
  private:
   class Output;
   QString fileName_;
-  QString target_;
-  QString tempName_;
+  TTempFileBeside temp_;
   std::unique_ptr<Output> file_;
-  bool committed_ = false;
 };
 
 bool FileExists(const QString& FileName);

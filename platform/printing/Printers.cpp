@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 #include <array>
+#include <cstdlib>
 #include <cmath>
 
 #include "platform/controls/CommonDialogs.h"
@@ -174,6 +175,26 @@ void TPrinter::Job::Deliver(const QString& Title, const TDeviceMode& Mode) const
   if (spool) SendToPrintQueue(queue, spool->filePath(SpoolName), Title, JobOptions(Mode));
 }
 
+namespace {
+
+// Qt's PDF writer compresses each page through two fresh buffers of ten megabytes. Left to
+// itself, the allocator maps them from the system and gives them back at every page, so that
+// each page pays for mapping them and for faulting in every part it writes anew. A block
+// larger than both, taken and freed once, raises the allocator's own thresholds (its dynamic
+// mapping and trimming limits) so that the two buffers come from the heap and stay there from
+// one page to the next. An application that fixed those limits itself keeps them.
+void KeepPageBuffersAllocated() {
+  static const bool done = [] {
+    // Held through a volatile pointer: the compiler may not drop the pair as unused.
+    void* volatile block = std::malloc(std::size_t{24} << 20);
+    std::free(block);
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
+
 void TPrinter::SetPageOf(const TPrinterInfo* Info) {
   const int dpi = Info ? PrintResolution(*Info, applied_) : 96;
   canvas_->SetPage(Info ? SheetPixels(applied_, dpi) : TSize{0, 0}, dpi);
@@ -323,6 +344,7 @@ void TPrinter::BeginDoc() {
     job->pdf->setCreator(QStringLiteral("QelLib"));
   }
   if (QPagedPaintDevice* device = job->Device()) {
+    KeepPageBuffersAllocated();
     device->setPageLayout(SheetLayout(applied_));
     if (!job->painter.begin(device))
       throw EPrinter(QStringLiteral("Cannot start printing on %1").arg(info->Name));
@@ -342,6 +364,7 @@ void TPrinter::NewPage() {
   if (!printing_) throw EPrinter(QStringLiteral("Printer is not currently printing"));
   SetPageOf(Current());
   if (QPagedPaintDevice* device = job_->Device()) {
+    canvas_->FlushLines();
     device->newPage();
     // A new page starts with the painter's defaults, as a fresh device context does.
     job_->painter.resetTransform();

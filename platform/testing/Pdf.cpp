@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <algorithm>
 
 #include "platform/core/Exceptions.h"
 
@@ -97,6 +98,31 @@ int PdfImageObjectCount(const QString& FileName) {
   for (auto match = image.globalMatch(QString::fromLatin1(file.readAll())); match.hasNext(); match.next())
     ++count;
   return count;
+}
+
+QByteArray PdfPageContent(const QString& FileName, int Page) {
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly)) throw EQelError(QStringLiteral("cannot read ") + FileName);
+  const QByteArray bytes = file.readAll();
+  static const QRegularExpression page(QStringLiteral("/Type\\s*/Page\\b[^>]*?/Contents\\s+(\\d+)\\s+0\\s+R"),
+                                       QRegularExpression::DotMatchesEverythingOption);
+  const QString text = QString::fromLatin1(bytes);
+  auto match = page.globalMatch(text);
+  for (int i = 1; i < Page && match.hasNext(); ++i) match.next();
+  if (!match.hasNext()) throw EQelError(QStringLiteral("%1 has no page %2").arg(FileName).arg(Page));
+  const QString object = QStringLiteral("\n%1 0 obj").arg(match.next().captured(1));
+  const qsizetype at = text.indexOf(object);
+  const qsizetype start = text.indexOf(QStringLiteral("stream\n"), at) + 7;
+  const qsizetype end = text.indexOf(QStringLiteral("endstream"), start);
+  if (at < 0 || start < 7 || end < 0) throw EQelError(QStringLiteral("%1: no content for page %2").arg(FileName).arg(Page));
+  // qUncompress takes zlib's bytes after the length they inflate to, a first guess for it.
+  const quint32 guess = quint32(std::min<qsizetype>((end - start) * 16, 1 << 28));
+  QByteArray packed;
+  for (int shift : {24, 16, 8, 0}) packed += char((guess >> shift) & 0xFF);
+  packed += bytes.mid(start, end - start);
+  const QByteArray content = qUncompress(packed);
+  if (content.isEmpty()) throw EQelError(QStringLiteral("%1: page %2 does not inflate").arg(FileName).arg(Page));
+  return content;
 }
 
 }  // namespace qel::testing

@@ -3,6 +3,7 @@
 // sizes (pdfinfo), the words of a page with their boxes (pdftotext -bbox), a page as pixels
 // without antialiasing (pdftoppm -aa no), the fonts used (pdffonts) and the number of images
 // (pdfimages). Each raises EQelError when its tool fails, or the file cannot be read.
+#include <QByteArray>
 #include <QImage>
 #include <QRectF>
 #include <QSizeF>
@@ -38,5 +39,8 @@ int PdfImageCount(const QString& FileName);
 // the images that pages draw themselves). Read from the file's bytes: for a file that keeps its
 // objects' dictionaries uncompressed, as Qt writes them.
 int PdfImageObjectCount(const QString& FileName);
+// The drawing operators of page Page (from 1), inflated: for a file written as Qt writes it, one
+// compressed content stream a page.
+QByteArray PdfPageContent(const QString& FileName, int Page);
 
 }  // namespace qel::testing

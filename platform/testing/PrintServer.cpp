@@ -12,6 +12,13 @@
 
 namespace qel::testing {
 
+TPrinterInfo SystemQueue(const QString& Name) {
+  TPrinterInfo queue;
+  queue.Name = Name;
+  queue.Kind = pkSystem;
+  return queue;
+}
+
 namespace {
 
 QString Tool(const char* Name) {

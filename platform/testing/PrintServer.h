@@ -11,6 +11,8 @@
 #include <map>
 #include <vector>
 
+#include "platform/printing/Printers.h"
+
 namespace qel::testing {
 
 // A job the server took: its name, its attributes as text and its document's bytes.
@@ -19,6 +21,9 @@ struct TPrintServerJob {
   std::map<QString, QString> Attributes;
   QByteArray Document;
 };
+
+// The printer list's entry of a queue of the system's print server.
+TPrinterInfo SystemQueue(const QString& Name);
 
 class TTestPrintServer {
  public:

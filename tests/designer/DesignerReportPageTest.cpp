@@ -76,6 +76,20 @@ TEST_F(ReportPage, PapersComeFromThePrinterWithACustomSizeAfterThem) {
   });
 }
 
+// A paper chosen shows its size in the page's width and height rows at once, as the print
+// component takes it.
+TEST_F(ReportPage, APaperChosenShowsItsSize) {
+  UsePapers({DMPAPER_A4, DMPAPER_A3, DMPAPER_LETTER});
+  Open([&](TfrmDesign& d) {
+    ASSERT_EQ(RowText(d.ReportPage(), "PageWidth"), QStringLiteral("210"));
+    SetRow(d.ReportPage(), "PageSize", "A3");
+    EXPECT_EQ(d.DesignPrint->PageWidth(), 297);
+    EXPECT_EQ(RowText(d.ReportPage(), "PageWidth"), QStringLiteral("297"));
+    EXPECT_EQ(RowText(d.ReportPage(), "PageHeight"), QStringLiteral("420"));
+    EXPECT_EQ(RowText(d.ReportPage(), "PageSize"), QStringLiteral("A3"));
+  });
+}
+
 // Every key, committed as a person commits it, reaches its setting and marks the component
 // changed; the push then shows the value again.
 TEST_F(ReportPage, EveryRowReachesThePrintComponentAndMarksItChanged) {

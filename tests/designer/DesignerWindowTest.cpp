@@ -13,11 +13,13 @@
 #include "DesignerRun.h"
 #include "designer/BarCodeEdit.h"
 #include "designer/DesignGrid.h"
+#include "foundation/QelConsts.h"
 #include "tests/designer/DesignerRun.h"
 #include "designer/DropDownButton.h"
 #include "designer/InspForm.h"
 #include "designer/PropertyList.h"
 #include "designer/SmallDialogs.h"
+#include "graphics/ObjectDialogs.h"
 #include "graphics/QelDialogs.h"
 #include "graphics/QelFlatEdit.h"
 #include "grid/documents/QelOleContainer.h"
@@ -103,16 +105,21 @@ TEST_F(DesignerRun, UnchangedCancelAsksNothingAndYesApplies) {
   EXPECT_EQ(caller->Cells(0, 0)->Text(), QStringLiteral("kept"));
 }
 
+// The caller bound to the goods with a title row and a footer row: three records between them.
+void BindGoods(TQelGrid& Grid, TwoTables& Tables) {
+  Grid.SetCols(2);
+  Grid.SetTitleRows(1);
+  Grid.SetFooterRows(1);
+  Grid.Columns(0)->SetFieldName(QStringLiteral("code"));
+  Grid.Columns(1)->SetFieldName(QStringLiteral("qty"));
+  Grid.SetDataSource(&Tables.goodsSource);
+}
+
 // A grid bound to a table goes to the designer with its title and footer rows only; the copy is
 // bound to the same records again, and OK brings the design back under the records.
 TEST_F(DesignerRun, BoundGridIsDesignedWithoutItsRecordsAndBoundAgainAfter) {
   TwoTables tables;
-  caller->SetCols(2);
-  caller->SetTitleRows(1);
-  caller->SetFooterRows(1);
-  caller->Columns(0)->SetFieldName(QStringLiteral("code"));
-  caller->Columns(1)->SetFieldName(QStringLiteral("qty"));
-  caller->SetDataSource(&tables.goodsSource);
+  BindGoods(*caller, tables);
   ASSERT_EQ(caller->Rows(), 1 + 3 + 1);
   caller->Cells(0, 0)->SetText(QStringLiteral("编号"));
   caller->Cells(4, 0)->SetText(QStringLiteral("合计"));
@@ -139,6 +146,34 @@ TEST_F(DesignerRun, BoundGridIsDesignedWithoutItsRecordsAndBoundAgainAfter) {
   EXPECT_EQ(caller->Cells(4, 0)->BackColor(), clRed);
   EXPECT_EQ(caller->Cells(4, 1)->BackColor(), clRed);
   EXPECT_NE(caller->Cells(3, 0)->BackColor(), clRed);
+}
+
+// A colour set on a cell of a record's row would not come back with the design: OK asks first.
+// No stays in the designer with the colour; Yes applies the rest, and the record's row shows
+// the column's colour again.
+TEST_F(DesignerRun, AFormatOnARecordsRowIsNotDroppedWithoutAWord) {
+  TwoTables tables;
+  BindGoods(*caller, tables);
+  ASSERT_EQ(caller->Rows(), 1 + 3 + 1);
+  const bool ok = Open([&](TfrmDesign& d) {
+    d.QelGrid1->SetFocusCell(2, 0);
+    SetRow(d, "BackColor", "clRed");
+    d.QelGrid1->SetFocusCell(0, 0);
+    SetRow(d, "Text", "编号");
+    MessageBoxService().ScriptAnswers({IDNO});
+    d.btnOKClick();
+    ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+    EXPECT_EQ(MessageBoxService().Log()[0].Text, LoadResString(SRecordRowFormats));
+    EXPECT_EQ(d.ModalResult(), mrNone) << "No leaves the designer open";
+    EXPECT_EQ(d.QelGrid1->Cells(2, 0)->BackColor(), clRed);
+    MessageBoxService().ScriptAnswers({IDYES});
+    d.btnOKClick();
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(MessageBoxService().Log().size(), 2u);
+  EXPECT_EQ(caller->GetCellText(0, 0), QStringLiteral("编号"));
+  EXPECT_NE(caller->Cells(2, 0)->BackColor(), clRed);
+  EXPECT_EQ(caller->GetCellText(2, 0), QStringLiteral("B2"));
 }
 
 // A bound grid's per-row formulas live in the designed body row, the row each record's row is
@@ -602,6 +637,30 @@ TEST_F(DesignerRun, ExportNamesAndTheWorkbookReadBack) {
   EXPECT_EQ(CellFacts(sheet, "B3")[u"cached"].toDouble(), 25.0) << Json(sheet);
 }
 
+// Import: a file that is no workbook is refused with a word and leaves the grid as it was; a
+// workbook fills it, without a word.
+TEST_F(DesignerRun, AnImportSaysWhenTheFileIsNoWorkbook) {
+  const QString broken = folder.filePath("broken.xlsx");
+  QFile file(broken);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("no workbook");
+  file.close();
+  Open([&](TfrmDesign& d) {
+    TQelGrid& g = *d.QelGrid1;
+    g.Cells(1, 3)->SetText("kept");
+    CommonDialogService().ScriptAnswers({FileAnswer(broken)});
+    d.btnImportClick();
+    ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+    EXPECT_EQ(MessageBoxService().Log().back().Text, "Cannot import " + broken);
+    EXPECT_EQ(g.Cells(1, 3)->Text(), QStringLiteral("kept"));
+    EXPECT_FALSE(d.ProgressBar->Visible());
+    CommonDialogService().ScriptAnswers({FileAnswer(QStringLiteral(QEL_TEST_DATA "/xlsx/prices-libreoffice.xlsx"))});
+    d.btnImportClick();
+    EXPECT_EQ(MessageBoxService().Log().size(), 1u);
+    EXPECT_EQ(g.Cells(1, 3)->ValueType(), vtPercent);
+  });
+}
+
 TEST_F(DesignerRun, AnObjectIsInsertedFromAFileAndDeletedWhenFocused) {
   const QString file = folder.filePath("note.txt");
   QFile note(file);
@@ -618,12 +677,18 @@ TEST_F(DesignerRun, AnObjectIsInsertedFromAFileAndDeletedWhenFocused) {
     // The insert dialog cancelled: no object.
     g.SetFocusCell(1, 1);
     driver.pump();  // the grid posts its enter event
-    CommonDialogService().ScriptAnswers({TDialogAnswer()});
     d.menInsertOle->Click();
     EXPECT_EQ(g.GetOleObjectCount(), 0);
-    // A file chosen: embedded at the current cell, the design modified.
+    // A file chosen in it: embedded at the current cell, the design modified.
     CommonDialogService().ScriptAnswers({FileAnswer(file)});
+    Dialogs = [](TCustomForm* Shown) {
+      auto* dialog = dynamic_cast<TfrmInsertObject*>(Shown);
+      ASSERT_NE(dialog, nullptr);
+      dialog->btnBrowse()->Click();
+      dialog->btnOK()->Click();
+    };
     d.menInsertOle->Click();
+    Dialogs = nullptr;
     ASSERT_EQ(g.GetOleObjectCount(), 1);
     EXPECT_EQ(g.GetOleObject(0)->Anchor.Row, 1);
     EXPECT_EQ(g.GetOleObject(0)->Anchor.Col, 1);

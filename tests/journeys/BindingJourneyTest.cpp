@@ -3,8 +3,10 @@
 #include <QTemporaryDir>
 
 #include "JourneyWindow.h"
+#include "foundation/QelConsts.h"
 #include "grid/model/QelColumn.h"
 #include "platform/data/SqlExpr.h"
+#include "platform/services/MessageBoxes.h"
 
 namespace qel::journeys {
 namespace {
@@ -79,6 +81,38 @@ TEST(BindingJourney, AGridBoundBeforeItShowsHasARowPerRecordAndTypingReachesTheT
   EXPECT_EQ(grid->Col(), 0);
   EXPECT_EQ(grid->GetCellText(1, 0), QStringLiteral("Z9"));
   EXPECT_EQ(ReadBack(goods.file, QStringLiteral("SELECT code FROM goods ORDER BY id")), QStringLiteral("A1\nZ9\nC3\nD4\nE5"));
+}
+
+// A column without a field designed as "=B1*2" before binding: every record's row works it out
+// for its record. A person who clicks such a cell and types "7" and Enter is told the value
+// comes from the design; the row keeps its formula and value, and Enter goes on down as ever.
+TEST(BindingJourney, TypingOverARecordsDesignedFormulaIsRefusedAndKeepsIt) {
+  Goods goods;
+  MessageBoxService().Reset();
+  JourneyWindow w;
+  TQelGrid& grid = w.grid();
+  grid.SetOptions(grid.Options() | GridOptionBit(qgoEditing) | GridOptionBit(qgoAutoCalFormula));
+  grid.SetRows(1);
+  grid.SetCols(3);
+  grid.Columns(0)->SetFieldName(QStringLiteral("code"));
+  grid.Columns(1)->SetFieldName(QStringLiteral("qty"));
+  grid.Cells(0, 2)->SetText(QStringLiteral("=B1*2"));
+  grid.SetDataSource(&goods.source);
+  JourneyWindow::settle();
+  ASSERT_EQ(grid.Rows(), 5);
+  for (const int row : {0, 4}) {
+    SCOPED_TRACE(row);
+    MessageBoxService().Reset();
+    w.clickCell(row, 2);
+    w.type(QStringLiteral("7"));
+    w.key(Qt::Key_Return);
+    ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+    EXPECT_EQ(MessageBoxService().Log()[0].Text, LoadResString(SDesignedFormulaCell));
+    EXPECT_EQ(grid.Cells(row, 2)->Text(), QStringLiteral("=B%1*2").arg(row + 1));
+    EXPECT_EQ(grid.Cells(row, 2)->GetDisplayText(), QString::number(2 * (5 + row)));
+  }
+  EXPECT_EQ(grid.Row(), 4);
+  MessageBoxService().Reset();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // unchanged; on the inspector's Grid and Report tabs a person types a column count and a
 // report setting.
 #include <QApplication>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -21,6 +22,10 @@
 #include "platform/controls/PageControls.h"
 #include "platform/controls/SpeedButtons.h"
 #include "platform/controls/ToolBar.h"
+#include "platform/core/IniFiles.h"
+#include "platform/data/SqlExpr.h"
+#include "foundation/QelConsts.h"
+#include "grid/model/QelColumn.h"
 #include "platform/printing/Printers.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/windows/Forms.h"
@@ -82,7 +87,11 @@ struct DesignerJourney {
     int index = 0;
     while (index < Page->GetCount() && Page->PropName(index) != Row) ++index;
     ASSERT_LT(index, Page->GetCount()) << "no row " << Row.toStdString();
-    click(Page, {X, Page->ScrollOffset() + index * Page->RowHeight() + 8});
+    // A row below the page's bottom comes into view with the wheel, a line a notch.
+    const auto rowTop = [&] { return Page->ScrollOffset() + index * Page->RowHeight(); };
+    for (int notches = 0; rowTop() + Page->RowHeight() > Page->ClientHeight() && notches < 200; ++notches)
+      screen::Wheel(screen::MiddleOf(Page), -120);
+    click(Page, {X, rowTop() + 8});
   }
   // Types Text into a row and takes it with Enter (or the key Finish).
   static void typeIntoRow(TfrmDesign& D, int Tab, TInspector* Page, const QString& Row, const char* Text,
@@ -106,6 +115,12 @@ struct DesignerJourney {
     click(&list, {10, (r.Top + r.Bottom) / 2});
     EXPECT_FALSE(list.Visible());
     return list.Items()->Strings(index);
+  }
+
+  static QString rowText(TInspector* Page, const QString& Row) {
+    for (int i = 0; i < Page->GetCount(); ++i)
+      if (Page->PropName(i).trimmed() == Row) return Page->GetItemValue(i);
+    return QStringLiteral("<none>");
   }
 
   QTemporaryDir folder;
@@ -304,6 +319,9 @@ TEST(DesignerJourney, TheInvoiceTakesColoursFromTheInspectorAndThePaletteAndAnA3
     EXPECT_EQ(d.QelGrid1->Col(), 2);
     // The paper: the Report tab, the PageSize row's list, A3.
     EXPECT_EQ(DesignerJourney::pickFromRow(d, 3, d.ReportPage(), "PageSize", "A3"), QStringLiteral("A3"));
+    // The page's width and height rows show the A3 sheet at once.
+    EXPECT_EQ(DesignerJourney::rowText(d.ReportPage(), "PageWidth"), QStringLiteral("297"));
+    EXPECT_EQ(DesignerJourney::rowText(d.ReportPage(), "PageHeight"), QStringLiteral("420"));
     DesignerJourney::clickMiddle(d.btnOK);
   });
   EXPECT_TRUE(ok);
@@ -313,6 +331,129 @@ TEST(DesignerJourney, TheInvoiceTakesColoursFromTheInspectorAndThePaletteAndAnA3
   EXPECT_EQ(g.Cells(FirstLine + 1, 1)->BackColor(), swatchColor);
   EXPECT_EQ(print.PageSize(), DMPAPER_A3);
   print.SetQelGrid(nullptr);
+}
+
+// Ctrl+A in the formatting panel's font boxes selects the box's text, so that the name or size
+// typed next replaces it.
+TEST(DesignerJourney, CtrlAInTheFontBoxesSelectsTheirTextForWhatIsTypedNext) {
+  DesignerJourney j;
+  const bool ok = j.design([&](TfrmDesign& d) {
+    DesignerJourney::clickCell(d, 2, 1);
+    const QString before = d.edtFont->EditPart()->Text();
+    ASSERT_FALSE(before.isEmpty());
+    const auto typeOver = [&](TQelFlatCustomComboBox* Box, const QString& Text) {
+      screen::Click(screen::MiddleOf(Box));
+      JourneyWindow::settle();
+      screen::Key(Qt::Key_A, Qt::ControlModifier);
+      screen::Type(Text);
+      JourneyWindow::settle();
+    };
+    typeOver(d.edtFont, QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(d.edtFont->Text(), QStringLiteral("DejaVu Serif"));
+    typeOver(d.cbbFontSize, QStringLiteral("14"));
+    EXPECT_EQ(d.cbbFontSize->Text(), QStringLiteral("14"));
+    EXPECT_EQ(d.QelGrid1->Cells(2, 1)->Font()->Name(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(d.QelGrid1->Cells(2, 1)->Font()->Size(), 14);
+    DesignerJourney::clickMiddle(d.btnOK);
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(j.w.grid().Cells(2, 1)->Font()->Name(), QStringLiteral("DejaVu Serif"));
+}
+
+// The inspector window opens beside the designer, on the screen, below the designer's menus and
+// tool bars, even where an older run saved a place with its title bar above the screen and
+// over them; the tool bars take a person's clicks, and so does the inspector. The place it
+// showed at is saved and kept the next time, as it lies on the screen.
+TEST(DesignerJourney, TheInspectorOpensBesideTheDesignerBelowItsToolBars) {
+  DesignerJourney j;
+  {
+    TRegistryIniFile saved(TfrmInspForm::LayoutKey);
+    for (const auto& [name, value] : {std::pair{"Left", 400}, {"Top", 2}, {"Width", 235}, {"Height", 370}})
+      saved.WriteInteger(QString(), QString::fromLatin1(name), value);
+    saved.UpdateFile();
+  }
+  TRect shown;
+  const bool ok = j.design([&](TfrmDesign& d) {
+    // The first click on the designer starts it, and the inspector shows.
+    DesignerJourney::clickCell(d, 1, 1);
+    QWidget* inspector = HostWidgetOf(d.frmInspForm->Handle());
+    QWidget* designer = HostWidgetOf(d.Handle());
+    ASSERT_NE(inspector, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inspector->isVisible(); }, 2000));
+    JourneyWindow::pause();
+    const QRect frame = inspector->frameGeometry();
+    const QRect work = inspector->screen()->availableGeometry();
+    EXPECT_TRUE(work.contains(frame.topLeft()) && work.contains(frame.topRight()))
+        << "the title bar at " << frame.top() << " is off the screen";
+    for (TControl* bar : std::initializer_list<TControl*>{d.ToolBar1, d.ToolBar2, d.Panel3}) {
+      const QRect area(screen::PointOf(bar, {0, 0}), QSize(bar->Width(), bar->Height()));
+      EXPECT_FALSE(frame.intersects(area)) << "the inspector covers a tool bar";
+      for (const int x : {10, bar->Width() / 2, bar->Width() - 10})
+        EXPECT_EQ(screen::WindowAt(screen::PointOf(bar, {x, bar->Height() / 2})), designer->windowHandle());
+    }
+    const QPoint gridTop = screen::PointOf(d.QelGrid1, {0, 0});
+    EXPECT_GE(frame.top(), gridTop.y()) << "the inspector stands above the grid";
+    EXPECT_LE(frame.right(), gridTop.x() + d.QelGrid1->Width()) << "the inspector stands beside the grid";
+    // The inspector takes a click on its tabs where a person sees them.
+    DesignerJourney::clickRow(d, 3, d.ReportPage(), "PageWidth");
+    EXPECT_EQ(d.frmInspForm->PageControl1->ActivePage(), d.frmInspForm->TabReport);
+    shown = d.frmInspForm->BoundsRect();
+    DesignerJourney::clickMiddle(d.btnOK);
+  });
+  EXPECT_TRUE(ok);
+  TRegistryIniFile saved(TfrmInspForm::LayoutKey);
+  EXPECT_EQ(saved.ReadInteger(QString(), QStringLiteral("Top"), 0), shown.Top);
+  EXPECT_TRUE(j.design([&](TfrmDesign& d) {
+    DesignerJourney::clickCell(d, 1, 1);
+    EXPECT_EQ(d.frmInspForm->BoundsRect(), shown) << "the place on the screen was not kept";
+    DesignerJourney::clickMiddle(d.btnOK);
+  }));
+}
+
+// A grid bound to a table goes to the designer: a person colours a cell of a record's row from
+// the tool bar's palette and clicks OK. The designer says that the records' rows keep no cell
+// formats; No leaves the person in the designer with the colour, Yes applies the rest.
+TEST(DesignerJourney, AColourOnARecordsRowIsNotDroppedWithoutAWord) {
+  DesignerJourney j;
+  TSqlConnection connection(nullptr);
+  connection.SetDatabaseName(j.folder.filePath(QStringLiteral("goods.sqlite")));
+  connection.ExecuteDirect(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, code TEXT)"));
+  connection.ExecuteDirect(QStringLiteral("INSERT INTO goods VALUES (1, 'A1'), (2, 'B2'), (3, 'C3')"));
+  TSqlDataSet goods(nullptr);
+  goods.SetSQLConnection(&connection);
+  goods.SetCommandText(QStringLiteral("goods"));
+  goods.Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(&goods);
+  TQelGrid& grid = j.w.grid();
+  grid.SetTitleRows(1);
+  grid.SetFooterRows(1);
+  grid.Columns(1)->SetFieldName(QStringLiteral("code"));
+  grid.SetDataSource(&source);
+  ASSERT_EQ(grid.Rows(), 1 + 3 + 1);
+  TColor swatch = 0;
+  const bool ok = j.design([&](TfrmDesign& d) {
+    DesignerJourney::clickCell(d, 2, 1);
+    TColorButton& fill = *d.BackColorButton;
+    DesignerJourney::click(&fill, {fill.Width() - 4, fill.Height() / 2});
+    ASSERT_TRUE(fill.Popup()->Visible()) << "the palette did not drop";
+    swatch = PresetColors()[9];
+    DesignerJourney::clickMiddle(fill.Popup()->Swatches[9]);
+    ASSERT_EQ(d.QelGrid1->Cells(2, 1)->BackColor(), swatch);
+    MessageBoxService().ScriptAnswers({IDNO});
+    DesignerJourney::clickMiddle(d.btnOK);
+    ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+    EXPECT_EQ(MessageBoxService().Log()[0].Text, LoadResString(SRecordRowFormats));
+    EXPECT_TRUE(d.Visible()) << "No closed the designer";
+    EXPECT_EQ(d.QelGrid1->Cells(2, 1)->BackColor(), swatch);
+    MessageBoxService().ScriptAnswers({IDYES});
+    DesignerJourney::clickMiddle(d.btnOK);
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(MessageBoxService().Log().size(), 2u);
+  EXPECT_NE(grid.Cells(2, 1)->BackColor(), swatch);
+  EXPECT_EQ(grid.GetCellText(2, 1), QStringLiteral("B2"));
+  grid.SetDataSource(nullptr);
 }
 
 }  // namespace

@@ -60,5 +60,40 @@ TEST(ExcelJourney, ImportedWorkbooksShowWhatTheyCachedAndComputeOnEdit) {
   EXPECT_DOUBLE_EQ(prices.Cells(1, 3)->FormulaValue().ToDouble(), 12 * 4.0);
 }
 
+// Amounts in euro, dollar, pound, yen and franc that another spreadsheet program wrote, each
+// column in its own locale's currency format. Every cell shows its own currency where the
+// workbook shows it, and so does an amount a person types into one: the symbol, its place and
+// a negative amount's sign stay the cell's, and the column's sum follows.
+TEST(ExcelJourney, ImportedCurrenciesShowEachCellsOwnAlsoWhenEdited) {
+  JourneyWindow w(1, 640, 200);
+  const QString path = WorkbookPath("currencies-libreoffice.xlsx");
+  TQelGrid& grid = w.grid();
+  ASSERT_TRUE(grid.ImportFromExcel(path, nullptr));
+  JourneyWindow::settle();
+  const TXlsxWorkbook book = XlsxReader::ReadFile(path);
+  for (const TXlsxCell& cell : book.Sheets[0].Cells) {
+    if (cell.Type != TXlsxValueType::Number) continue;
+    EXPECT_EQ(grid.PrepareCellText(grid.Cells(cell.Row, cell.Col), TCustomQelGrid::ctuPaint).toStdString(),
+              ExcelText(book, cell).trimmed().toStdString());
+  }
+  struct Typed {
+    int Col;
+    const char* Text;
+    const char* Shown;
+  };
+  const Typed typed[] = {{2, "-7.5", "-$7.50"}, {5, "20", "20.00 CHF"}, {1, "-3", "-3.00 \u20ac"}};
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.Text);
+    const double sum = grid.Cells(4, t.Col)->FormulaValue().ToDouble();
+    const double was = grid.Cells(1, t.Col)->Text().toDouble();
+    w.clickCell(1, t.Col);
+    w.type(QString::fromLatin1(t.Text));
+    w.key(Qt::Key_Return);
+    EXPECT_EQ(grid.PrepareCellText(grid.Cells(1, t.Col), TCustomQelGrid::ctuPaint), QString::fromUtf8(t.Shown));
+    EXPECT_NEAR(grid.Cells(4, t.Col)->FormulaValue().ToDouble(), sum - was + QString::fromLatin1(t.Text).toDouble(),
+                1e-9);
+  }
+}
+
 }  // namespace
 }  // namespace qel::journeys

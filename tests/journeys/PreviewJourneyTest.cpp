@@ -16,6 +16,7 @@
 #include "JourneyWindow.h"
 #include "ScreenInput.h"
 #include "graphics/QelFlatCombo.h"
+#include "graphics/QelFlatEdit.h"
 #include "platform/controls/ComCtrls.h"
 #include "platform/controls/CommonDialogs.h"
 #include "platform/controls/ScrollBar.h"
@@ -342,6 +343,75 @@ TEST(PreviewJourney, TheViewScaleMenuLeavesThePrintZoomBox) {
   EXPECT_EQ(f->ZoomBox->Text(), QStringLiteral("100%"));
   EXPECT_EQ(w.print.PrintZoom(), 100);
   EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 1/4 "));
+}
+
+// What the page panel of a preview shows on the screen, once its page shows there (white in
+// the middle of the page, where the desk is grey).
+QImage PanelShown(TfrmQelPreview& Form) {
+  QWidget* window = HostWidgetOf(Form.Handle());
+  const QPoint at = window->mapFromGlobal(screen::PointOf(Form.PagePaint, {0, 0}));
+  const QRect panel(at, QSize(Form.PagePaint->Width(), Form.PagePaint->Height()));
+  const TRect page = Form.PagePaint->PageRect();
+  const QPoint middle((page.Left + page.Right) / 2, (page.Top + page.Bottom) / 2);
+  QImage shown;
+  EXPECT_TRUE(QTest::qWaitFor(
+      [&] {
+        JourneyWindow::settle();
+        shown = window->grab(panel).toImage();
+        return shown.pixel(middle) == qRgb(255, 255, 255);
+      },
+      2000))
+      << "the page does not show";
+  return shown;
+}
+
+// Pages turned by the toolbar's buttons, the button under the scroll bar, the wheel at the foot
+// of a page the End key took there, and a number typed into the page box: each time the label
+// and the page box name the page, and the panel shows what drawing that page afresh shows,
+// whether it was drawn as it was turned to, kept from before, or drawn ahead during a pause.
+TEST(PreviewJourney, EveryPageTurnedToShowsThatPage) {
+  PreviewWindow w(5);
+  TfrmQelPreview* f = w.form;
+  ASSERT_NE(f, nullptr);
+  // The person moves the mouse onto the page to look at it.
+  screen::MoveTo(screen::MiddleOf(f->PagePaint));
+  std::vector<std::pair<int, QImage>> seen;
+  const auto shows = [&](int Page) {
+    EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 %1/5 ").arg(Page));
+    EXPECT_EQ(f->PageBox->Text(), QString::number(Page));
+    seen.emplace_back(Page, PanelShown(*f));
+  };
+  shows(1);
+  ClickMiddle(*f, f->btnNext);
+  shows(2);
+  ClickMiddle(*f, f->PgDown);
+  shows(3);
+  ClickMiddle(*f, f->btnPrior);
+  shows(2);
+  ClickMiddle(*f, f->btnLast);
+  shows(5);
+  ClickMiddle(*f, f->btnFirst);
+  shows(1);
+  // The magnifier off, the page takes the keys; at its foot the wheel turns on.
+  ClickMiddle(*f, f->btnZoomFlag);
+  ClickOnForm(*f, f->PagePaint, {200, 200});
+  screen::Key(Qt::Key_End);
+  ASSERT_EQ(f->VScrollBar->Position(), f->VScrollBar->Max());
+  WheelOnForm(*f, f->PagePaint, {200, 200}, -120);
+  shows(2);
+  screen::Click(screen::MiddleOf(f->PageBox));
+  screen::Key(Qt::Key_End);
+  screen::Key(Qt::Key_Home, Qt::ShiftModifier);
+  screen::Type(QStringLiteral("4"));
+  screen::Key(Qt::Key_Return);
+  w.pause();
+  shows(4);
+  EXPECT_NE(seen[0].second, seen[1].second) << "pages 1 and 2 differ";
+  for (const auto& [page, image] : seen) {
+    f->PagePaint->ForgetPages();
+    f->SetPageNo(page);
+    EXPECT_EQ(PanelShown(*f), image) << "page " << page;
+  }
 }
 
 // The print-zoom box by mouse and keys: a zoom picked from its list closes the list and takes

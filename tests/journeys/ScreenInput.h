@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -95,6 +96,16 @@ inline void Release(QPoint At, Qt::MouseButton Button = Qt::LeftButton, Qt::Keyb
 }
 inline void MoveTo(QPoint At, Qt::KeyboardModifiers Keys = {}) {
   if (QWindow* window = detail::Receiver(At)) detail::Send(window, At, QEvent::MouseMove, Qt::NoButton, Keys);
+}
+
+// One notch of the wheel is 120; a negative Delta turns it towards the user (down a list).
+inline void Wheel(QPoint At, int Delta) {
+  QWindow* window = WindowAt(At);
+  ASSERT_NE(window, nullptr) << "no window shows at (" << At.x() << ", " << At.y() << ")";
+  QWheelEvent event(window->mapFromGlobal(QPointF(At)), QPointF(At), QPoint(), QPoint(0, Delta), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(window, &event);
+  Settle();
 }
 
 // Clicks a moment apart never make a double click.

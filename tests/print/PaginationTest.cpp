@@ -2,6 +2,8 @@
 // breaks, cuts through cells, repeated title rows and columns, the limit texts, and seeded
 // random grids whose pages must cover the grid without gaps or overlaps.
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <new>
 #include <random>
 
 #include "foundation/QelConsts.h"
@@ -12,6 +14,10 @@
 
 namespace qel {
 namespace {
+
+// The bytes this thread asks of operator new while it counts (see below).
+thread_local bool countingAllocations = false;
+thread_local std::size_t allocatedBytes = 0;
 
 // Without a printer the sheet is 793 x 1122 screen pixels; 15 mm margins are 57 pixels each,
 // so the page area is 679 x 1008 grid print units.
@@ -171,6 +177,30 @@ TEST_F(PaginationTest, AGridTooLargeForThePrintZoomSaysSoAndLargeEdgesStayExact)
   EXPECT_GT(print_.GetPageCount(), 0) << "fewer rows print at that zoom";
 }
 
+// A grid paginated again (a preview turning to its print zoom and back, a job after its
+// preview) takes no memory anew in proportion to its rows: pagination uses its lists of the time
+// before.
+TEST_F(PaginationTest, PaginatingAgainTakesNoMemoryAnew) {
+  constexpr int Rows = 100000;
+  grid_.SetCols(4);
+  grid_.SetRows(Rows);
+  std::vector<int> heights(Rows);
+  for (int r = 0; r < Rows; ++r) heights[static_cast<size_t>(r)] = 18 + r % 7;
+  grid_.SetRowHeights(0, heights);
+  print_.SetQelGrid(&grid_);
+  print_.TitleRows = 1;
+  print_.Init();
+  const int pages = print_.GetPageCount();
+  ASSERT_GT(pages, 1000);
+  allocatedBytes = 0;
+  countingAllocations = true;
+  print_.Init();
+  const int again = print_.GetPageCount();
+  countingAllocations = false;
+  EXPECT_EQ(again, pages);
+  EXPECT_LT(allocatedBytes, Rows * sizeof(int) / 10) << allocatedBytes << " bytes";
+}
+
 TEST_F(PaginationTest, SheetsHoldPageColumnsPagesSideBySide) {
   Shape({100}, std::vector<int>(50, 100));
   print_.PageColumns = 2;
@@ -284,3 +314,12 @@ TEST_F(PaginationTest, RandomGridsAreCoveredWithoutGapsOrOverlaps) {
 
 }  // namespace
 }  // namespace qel
+
+// Counts what the pagination test asks for; everything else is allocated as usual.
+void* operator new(std::size_t Size) {
+  if (qel::countingAllocations) qel::allocatedBytes += Size;
+  if (void* block = std::malloc(Size == 0 ? 1 : Size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* Block) noexcept { std::free(Block); }
+void operator delete(void* Block, std::size_t) noexcept { std::free(Block); }

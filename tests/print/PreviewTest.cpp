@@ -175,6 +175,67 @@ TEST_F(PreviewTest, TheZoomBoxRepaginates) {
   EXPECT_EQ(print_.PrintZoom(), 120);
 }
 
+// A page shown is drawn once: turning back to it shows the same drawing again, and a moment on
+// a page draws the next one ahead. A new print zoom, view scale or report draws afresh, with the
+// new page count in the page macros. A report that fills its grid record by record draws nothing
+// ahead.
+TEST_F(PreviewTest, PagesAreDrawnOnceAndTheNextAhead) {
+  std::vector<int> drawn;
+  std::vector<QString> footers;
+  print_.OnBeforePrintPage = [&](TObject*, int Page, int) { drawn.push_back(Page); };
+  print_.OnDrawTextBand = [&](TObject*, TBandType, TCanvas*, const WideString& Text, const TRect&, bool&) {
+    footers.push_back(Text);
+  };
+  print_.PageFooter().MiddleText = QStringLiteral("[PAGE#]/[TOTALPAGES]");
+  TfrmQelPreview* f = Open();
+  const QImage first = driver_.surface(f->PagePaint).copy();
+  driver_.click(f->btnNext, 5, 5);
+  driver_.click(f->btnPrior, 5, 5);
+  EXPECT_EQ(drawn, (std::vector<int>{1, 2}));
+  EXPECT_EQ(driver_.surface(f->PagePaint), first) << "page 1 as it was drawn";
+  f->PagePaint->ForgetPages();
+  f->PagePaint->Repaint();
+  EXPECT_EQ(driver_.surface(f->PagePaint), first) << "and as drawing it afresh shows it";
+
+  drawn.clear();
+  driver_.click(f->btnNext, 5, 5);
+  EXPECT_FALSE(f->PagePaint->Keeps(3));
+  driver_.advance(100);
+  EXPECT_EQ(drawn, std::vector<int>{2}) << "nothing ahead while the person turns on";
+  driver_.advance(500);
+  EXPECT_EQ(drawn, (std::vector<int>{2, 3})) << "page 3 ahead";
+  EXPECT_TRUE(f->PagePaint->Keeps(3));
+  driver_.click(f->btnNext, 5, 5);
+  EXPECT_EQ(drawn, (std::vector<int>{2, 3}));
+  EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 3/4 "));
+  const QImage ahead = driver_.surface(f->PagePaint).copy();
+  f->PagePaint->ForgetPages();
+  f->PagePaint->Repaint();
+  EXPECT_EQ(driver_.surface(f->PagePaint), ahead) << "page 3 drawn ahead as drawing it afresh shows it";
+
+  // Four rows on a page at 25 %: one page, whose footer says so.
+  drawn.clear();
+  footers.clear();
+  TypeZoom(f, QStringLiteral("25"));
+  ASSERT_EQ(f->PageCount(), 1);
+  EXPECT_EQ(drawn, std::vector<int>{1});
+  EXPECT_EQ(footers, std::vector<QString>{QStringLiteral("1/1")});
+  drawn.clear();
+  f->ApplyScale(f->ScaleItem(50));
+  EXPECT_EQ(drawn, std::vector<int>{1}) << "at the new view scale";
+
+  // Record by record: the next page stays undrawn, the grid keeps the record shown.
+  print_.OnGetRecordCount = [](TObject*, int& Count) { Count = 3; };
+  int record = -1;
+  print_.OnPrintRecord = [&](TObject*, int Index) { record = Index; };
+  TypeZoom(f, QStringLiteral("100"));
+  ASSERT_EQ(f->PageCount(), 12);
+  drawn.clear();
+  driver_.advance(1000);
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_EQ(record, 0);
+}
+
 TEST_F(PreviewTest, KeysScrollThePage) {
   TfrmQelPreview* f = Open();
   f->ApplyScale(f->ScaleItem(200));

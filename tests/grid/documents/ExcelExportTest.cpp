@@ -30,6 +30,7 @@
 #include "platform/drawing/Icons.h"
 #include "platform/drawing/Picture.h"
 #include "platform/testing/FileSizeLimit.h"
+#include "platform/testing/SmallFolder.h"
 
 namespace qel::testing {
 namespace {
@@ -441,7 +442,8 @@ TEST(ExcelExport, SheetIndexPlacesTheGridAmongNewSheets) {
 }
 
 // Every column, row and exported position is one step; the last event reports (total, total)
-// and a progress bar that was hidden is hidden again.
+// and a progress bar that was hidden is hidden again. A target in a folder that does not exist
+// fails before any step, and the bar is left alone.
 TEST(ExcelExport, ProgressCountsEachStepAndEndsWithTheTotal) {
   struct Case {
     bool ExportHiddenRow;
@@ -451,7 +453,7 @@ TEST(ExcelExport, ProgressCountsEachStepAndEndsWithTheTotal) {
   const Case cases[] = {
       {true, true, 4 + 6 + 6 * 4},
       {false, true, 4 + 6 + 5 * 4},
-      {true, false, 4 + 6 + 6 * 4},
+      {true, false, -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Steps);
@@ -465,16 +467,21 @@ TEST(ExcelExport, ProgressCountsEachStepAndEndsWithTheTotal) {
     TProgressBar bar(&g.form);
     bar.SetParent(&g.form);
     bar.Hide();
+    const int maxBefore = bar.Max();
     const QString path = c.Writable ? g.path : g.dir.filePath(QStringLiteral("no/such/x.xlsx"));
     EXPECT_EQ(g.grid.ExportToExcel(path, &bar), c.Writable);
+    EXPECT_FALSE(bar.Visible());
     const int total = 4 + 6 + 6 * 4;
     ASSERT_EQ(events.size(), static_cast<size_t>(c.Steps + 1));
+    if (!c.Writable) {
+      EXPECT_EQ(bar.Max(), maxBefore);
+      continue;
+    }
     for (size_t i = 0; i + 1 < events.size(); ++i)
       EXPECT_EQ(events[i], std::make_pair(total, static_cast<int>(i) + 1));
     EXPECT_EQ(events.back(), std::make_pair(total, total));
     EXPECT_EQ(bar.Max(), total);
     EXPECT_EQ(bar.Position(), total);
-    EXPECT_FALSE(bar.Visible());
   }
 }
 
@@ -566,6 +573,49 @@ TEST(ExcelExport, AFileSizeLimitFailsTheExportAndKeepsTheOldFile) {
               std::optional<bool>(true));
     EXPECT_EQ(XlsxReader::ReadFile(g.path).Sheets[0].Cells.back().Row, 3999);
   }
+}
+
+// A folder with little room takes an export whole or not at all. The room is set so that the
+// sheet's rows fit beside the target while the package is made from them at some sizes and not
+// at others, the last pieces lost at different places: the export answers false and leaves the
+// folder as it was (no file, or the old workbook byte for byte), or answers true with every row.
+TEST(ExcelExport, AFolderWithLittleRoomTakesTheWorkbookWholeOrNotAtAll) {
+  if (const TSmallFolder probe(1 << 20); !probe.IsValid()) GTEST_SKIP() << probe.Failure();
+  GridFixture fixture;
+  TQelGrid& grid = *fixture.grid;
+  grid.SetRows(6000);
+  grid.SetCols(10);
+  for (int r = 0; r < grid.Rows(); ++r)
+    for (int k = 0; k < grid.Cols(); ++k) grid.Cells(r, k)->SetText(QString::number(r * 7.25 + k));
+  int failed = 0, whole = 0;
+  for (bool existing : {false, true}) {
+    for (int kib = 2048; kib <= 5120; kib += 512) {
+      SCOPED_TRACE(::testing::Message() << kib << " KiB" << (existing ? ", over a workbook" : ""));
+      TSmallFolder folder(std::int64_t{kib} * 1024);
+      ASSERT_TRUE(folder.IsValid()) << folder.Failure();
+      const QString path = folder.FilePath(QStringLiteral("grid.xlsx"));
+      QByteArray old;
+      if (existing) {
+        ExportedGrid small;
+        ASSERT_TRUE(small.grid.ExportToExcel(path, nullptr));
+        old = FileBytes(path);
+      }
+      if (grid.ExportToExcel(path, nullptr)) {
+        ++whole;
+        const TXlsxWorkbook book = XlsxReader::ReadFile(path);
+        ASSERT_FALSE(book.Sheets[0].Cells.empty());
+        EXPECT_EQ(book.Sheets[0].Cells.back().Row, grid.Rows() - 1);
+        EXPECT_EQ(book.Sheets[0].Cells.size(), size_t(grid.Rows() * grid.Cols()));
+      } else {
+        ++failed;
+        EXPECT_EQ(FileBytes(path), old);
+        EXPECT_EQ(QDir(folder.Path()).entryList(QDir::Files | QDir::Hidden).size(), existing ? 1 : 0);
+      }
+    }
+  }
+  // The sizes reach from too little room to enough.
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(whole, 0);
 }
 
 // An application's progress handler that raises ends the export with false, whether it

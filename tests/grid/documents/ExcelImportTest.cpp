@@ -9,7 +9,9 @@
 
 #include "XlsxTestSupport.h"
 #include "grid/documents/ExcelImport.h"
+#include "grid/documents/XlsxParts.h"
 #include "grid/documents/XlsxReader.h"
+#include "grid/model/CellData.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
 #include "grid/view/QelGrids.h"
@@ -157,23 +159,19 @@ TEST(ExcelImport, NumbersKeepTheirValuesAndTheLookTheirFormatsGiveThem) {
   EXPECT_DOUBLE_EQ(g.Cell(0, 1)->FormulaValue().ToDouble(), sum);
 }
 
+// The text the grid paints for a cell, as painting asks it: with an override record that no
+// OnGetCellData handler filled.
+std::string PaintedText(TQelGrid& Grid, int Row, int Col) {
+  TCellData none;
+  return Grid.PrepareCellText(Grid.Cells(Row, Col), TCustomQelGrid::ctuPaint, &none).toStdString();
+}
+
 // Every formula the workbook cached a value for computes that value in the grid it is imported
 // into, and shows it as the sheet shows it: the demo's invoice, and workbooks that another
-// spreadsheet program computed and saved (its formats written in its own way).
+// spreadsheet program computed and saved (its formats written in its own way, currencies of
+// several kinds among them).
 TEST(ExcelImport, EveryFormulaComputesWhatTheWorkbookCached) {
-  struct Case {
-    const char* Name;
-    // The grid has one currency symbol: a sheet of several shows the first one for all of them.
-    bool SeveralCurrencies;
-  };
-  const Case cases[] = {{"invoice.xlsx", false},
-                        {"prices-other-program.xlsx", false},
-                        {"prices-libreoffice.xlsx", true}};
-  const auto withoutCurrency = [](QString Text) {
-    Text.removeIf([](QChar c) { return c.category() == QChar::Symbol_Currency || c.isSpace(); });
-    return Text;
-  };
-  for (const auto& [name, severalCurrencies] : cases) {
+  for (const char* name : {"invoice.xlsx", "prices-other-program.xlsx", "prices-libreoffice.xlsx"}) {
     SCOPED_TRACE(name);
     const QString path = QStringLiteral(QEL_TEST_DATA "/xlsx/") + QString::fromLatin1(name);
     ImportGrid g;
@@ -190,21 +188,66 @@ TEST(ExcelImport, EveryFormulaComputesWhatTheWorkbookCached) {
         EXPECT_NEAR(value.ToDouble(), cell.Number, 1e-9 * std::max(1.0, std::fabs(cell.Number)));
       else
         EXPECT_EQ(value.ToString().toStdString(), cell.Text.toStdString());
-      // A format's room kept for a closing bracket ("_ ") is no text of the cell, and the grid
-      // shows its currency symbol before the number.
-      QString shown = ExcelText(book, cell).trimmed();
-      QString painted = g.grid.PrepareCellText(imported, TCustomQelGrid::ctuPaint);
-      const QString symbol = g.grid.CurrencySymbol();
-      if (imported->ValueType() == vtCurrency && shown.endsWith(symbol))
-        shown = symbol + shown.chopped(symbol.size()).trimmed();
-      if (severalCurrencies && imported->ValueType() == vtCurrency) {
-        shown = withoutCurrency(shown);
-        painted = withoutCurrency(painted);
-      }
-      EXPECT_EQ(painted.toStdString(), shown.toStdString());
+      // A format's room kept for a closing bracket ("_ ") is no text of the cell.
+      EXPECT_EQ(PaintedText(g.grid, cell.Row, cell.Col), ExcelText(book, cell).trimmed().toStdString());
     }
     EXPECT_GE(formulas, 5);
   }
+}
+
+// Whether every number of the first sheet of Book shows in Grid as the sheet shows it.
+void ExpectNumbersShownAsInTheWorkbook(TQelGrid& Grid, const TXlsxWorkbook& Book) {
+  for (const TXlsxCell& cell : Book.Sheets[0].Cells) {
+    if (cell.Type != TXlsxValueType::Number) continue;
+    EXPECT_EQ(PaintedText(Grid, cell.Row, cell.Col), ExcelText(Book, cell).trimmed().toStdString())
+        << GetCellLabel(cell.Row, cell.Col).toStdString();
+  }
+}
+
+// A workbook that another spreadsheet program wrote with amounts in euro, dollar, pound, yen and
+// franc, each column in its own locale's currency format: every cell shows its own currency,
+// with the symbol before or after the number and a negative amount's sign where the workbook
+// shows them, and keeps its value, so that the sums compute what the workbook cached. The grid
+// shows the same once saved as a document and loaded again, and once exported as a workbook
+// and read back. The workbook is tests/data/excel/currencies_libreoffice.fods converted by
+//   soffice --headless --convert-to xlsx --outdir out currencies_libreoffice.fods
+TEST(ExcelImport, EachCellShowsItsOwnCurrencyAsTheWorkbookShowsIt) {
+  const QString path = QStringLiteral(QEL_TEST_DATA "/xlsx/currencies-libreoffice.xlsx");
+  ImportGrid g;
+  ASSERT_TRUE(g.grid.ImportFromExcel(path, nullptr));
+  const TXlsxWorkbook book = XlsxReader::ReadFile(path);
+  ExpectNumbersShownAsInTheWorkbook(g.grid, book);
+  struct Case {
+    const char* Ref;
+    const char* Shown;
+  };
+  const Case cases[] = {
+      {"B2", "0.89 \u20ac"},  {"B3", "-0.89 \u20ac"},     {"C3", "-$1,234.50"}, {"D3", "-\u00a315.75"},
+      {"E4", "\u00a5150,000"}, {"F2", "12.35 CHF"},       {"G3", "($1,234.50)"}, {"H3", "CHF -12.35"},
+  };
+  for (const Case& c : cases) {
+    int row = 0, col = 0;
+    ASSERT_TRUE(xlsx::ParseCellRef(QString::fromLatin1(c.Ref), row, col));
+    EXPECT_EQ(PaintedText(g.grid, row, col), c.Shown) << c.Ref;
+  }
+  for (int col = 1; col <= 7; ++col) {
+    const TXlsxCell* sum = book.Sheets[0].Cell(4, col);
+    ASSERT_NE(sum, nullptr);
+    EXPECT_NEAR(g.Cell(4, col)->FormulaValue().ToDouble(), sum->Number, 1e-9) << col;
+  }
+
+  const QString document = g.dir.filePath(QStringLiteral("currencies.qld"));
+  g.grid.SaveToFile(document, true);
+  TQelGrid loaded(nullptr);
+  loaded.LoadFromFile(document);
+  SCOPED_TRACE("saved and loaded");
+  ExpectNumbersShownAsInTheWorkbook(loaded, book);
+
+  const QString exported = g.dir.filePath(QStringLiteral("again.xlsx"));
+  ASSERT_TRUE(g.grid.ExportToExcel(exported, nullptr));
+  const TXlsxWorkbook again = XlsxReader::ReadFile(exported);
+  SCOPED_TRACE("exported");
+  ExpectNumbersShownAsInTheWorkbook(g.grid, again);
 }
 
 // Prices formatted in currencies the way LibreOffice writes them (a symbol in brackets with its

@@ -60,6 +60,7 @@ struct CellValues {
   PrintLayoutValues Layout;
   int TabNextRow = -1, TabNextCol = -1;
   RecordTailValues Tail;
+  TCurrencyFormat Currency;  // the cell's own; written only where it has a symbol
 };
 
 constexpr TCellSide kSides[4] = {csLeft, csTop, csRight, csBottom};
@@ -168,6 +169,13 @@ std::vector<RecordField> CellFields(const CellValues& v, bool withRecord, Column
       Int32(CellField::TabNextCol, v.TabNextCol),
   });
   AppendTailFields(f, v.Tail, CellField::ShowCurrencyLine);
+  if (withRecord && !v.Currency.Symbol.isEmpty()) {
+    f.insert(f.end(), {
+        Text(CellField::CurrencySymbol, v.Currency.Symbol),
+        Byte(CellField::CurrencyPositiveForm, v.Currency.PositiveForm),
+        Byte(CellField::CurrencyNegativeForm, v.Currency.NegativeForm),
+    });
+  }
   return f;
 }
 
@@ -239,6 +247,7 @@ void Apply(const CellValues& v, TCellInfo& c) {
   c.SetTabNextRow(v.TabNextRow);
   c.SetTabNextCol(v.TabNextCol);
   ApplyTail(v.Tail, c);
+  c.SetCurrencyFormat(v.Currency);
 }
 
 QByteArray DataFile(const QString& name) {
@@ -336,6 +345,7 @@ CellValues EveryField() {
   v.Tail.BarColor = clSilver;
   v.Tail.BarColorBar = clNavy;
   v.Tail.ShowText = false;
+  v.Currency = {"CHF", 3, 12};
   return v;
 }
 
@@ -435,6 +445,7 @@ CellValues RandomValues(std::uint32_t seed) {
   v.Tail.BarColor = Random(0x1000000);
   v.Tail.BarColorBar = Random(0x1000000);
   v.Tail.ShowText = flip();
+  if (flip()) v.Currency = {text(3), std::uint8_t(Random(kCurrencyPositiveForms)), std::uint8_t(Random(kCurrencyNegativeForms))};
   return v;
 }
 
@@ -577,6 +588,38 @@ TEST(CellStream, ShortRecordsKeepTheMissingFields) {
   }
 }
 
+// A cell's own currency follows the barcode in the record of a cell that has one, and only
+// there: every other record ends as it always did. A record that reaches the barcode without
+// one is of a cell without one.
+TEST(CellStream, ACurrencyOfItsOwnTravelsWithTheCellsThatHaveOne) {
+  ColumnTestGrid grid(4, 4);
+  CellValues plain = RandomValues(3);
+  plain.Currency = {};
+  CellValues dollars = plain;
+  dollars.Currency = {QStringLiteral("$"), 0, 0};
+  const std::vector<RecordField> withCurrency = CellFields(dollars, true, grid);
+  const std::vector<RecordField> without = CellFields(plain, true, grid);
+  ASSERT_EQ(without.back().No, CellField::BarCodeShowText);
+  ASSERT_EQ(Encode(withCurrency, CellField::BarCodeShowText), Encode(without));
+  TCellInfo& cell = *grid.Cells(kRow, kCol);
+  Apply(plain, cell);
+  EXPECT_EQ(Save(cell), Encode(without));
+  for (bool document : {false, true}) {
+    SCOPED_TRACE(document);
+    Load(cell, Encode(withCurrency), document);
+    EXPECT_EQ(cell.CurrencyFormat(), dollars.Currency);
+    EXPECT_EQ(Save(cell), Encode(withCurrency));
+    Load(cell, Encode(withCurrency, CellField::CharCase), document);  // an older, shorter record
+    EXPECT_EQ(cell.CurrencyFormat(), dollars.Currency);
+    Load(cell, Encode(without), document);
+    EXPECT_EQ(cell.CurrencyFormat(), TCurrencyFormat());
+    EXPECT_EQ(Save(cell), Encode(without));
+  }
+  EXPECT_THROW(cell.SetCurrencyFormat({QStringLiteral("$"), 4, 0}), EInvalidOperation);
+  EXPECT_THROW(cell.SetCurrencyFormat({QStringLiteral("$"), 0, 16}), EInvalidOperation);
+  EXPECT_EQ(cell.CurrencyFormat(), TCurrencyFormat());
+}
+
 TEST(CellStream, OlderTextsAreAnsi) {
   ColumnTestGrid grid(4, 4);
   grid.VersionValue = 8;
@@ -707,6 +750,7 @@ TEST(CellStream, DamagedCountsAndValuesRaiseAndLeaveTheCell) {
       {"alignment out of range", Byte(F::Alignment, 7), F::BarCodeShowText},
       {"cell type out of range", Byte(F::CellType, 15), F::BarCodeShowText},
       {"barcode type out of range", Int32(F::BarCodeTyp, 99), F::BarCodeShowText},
+      {"currency form out of range", Byte(F::CurrencyNegativeForm, 16), F::CurrencyNegativeForm},
       {"unreadable picture", Blob(F::Picture, "BM not a bitmap at all"), F::BarCodeShowText},
       {"infinite physical width",
        Double(F::PhyColWidth, std::numeric_limits<double>::infinity()), F::BarCodeShowText},

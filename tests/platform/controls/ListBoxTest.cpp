@@ -71,12 +71,12 @@ TEST(ListBox, PressAndDragSelectTheItemUnderTheMouseAndKeysMoveIt) {
   f.driver.click(f.list, 20, 90);  // below the last item
   EXPECT_EQ(f.list->ItemIndex(), 3);
   const int clicks = f.clicks;
-  struct KeyCase {
+  struct KeyAndIndex {
     WORD Key;
     int Index;
   };
-  for (const KeyCase k : {KeyCase{VK_UP, 2}, KeyCase{VK_HOME, 0}, KeyCase{VK_UP, 0}, KeyCase{VK_DOWN, 1},
-                          KeyCase{VK_END, 3}, KeyCase{VK_DOWN, 3}}) {
+  for (const KeyAndIndex k : {KeyAndIndex{VK_UP, 2}, KeyAndIndex{VK_HOME, 0}, KeyAndIndex{VK_UP, 0}, KeyAndIndex{VK_DOWN, 1},
+                          KeyAndIndex{VK_END, 3}, KeyAndIndex{VK_DOWN, 3}}) {
     f.driver.key(k.Key);
     EXPECT_EQ(f.list->ItemIndex(), k.Index) << k.Key;
   }

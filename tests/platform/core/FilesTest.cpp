@@ -2,9 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
 #include <QDateTime>
 #include <QDir>
@@ -125,36 +134,145 @@ TEST_F(AtomicReplace, ExistsAndDelete) {
 
 TEST_F(AtomicReplace, TemporaryFilesBesideTheTargetAreRecognisable) {
   const QRegularExpression ours("^\\.doc\\.qld\\.[0-9a-f]{12}\\.tmp$");
-  const QString first = TempFileBeside(target);
-  EXPECT_EQ(QFileInfo(first).absolutePath(), QFileInfo(target).absolutePath());
-  EXPECT_TRUE(ours.match(QFileInfo(first).fileName()).hasMatch()) << first.toStdString();
-  EXPECT_NE(first, TempFileBeside(target));
-  EXPECT_FALSE(QFile::exists(first));
+  std::optional<TTempFileBeside> first(std::in_place, target);
+  const QString name = first->Name();
+  EXPECT_EQ(QFileInfo(name).absolutePath(), QFileInfo(target).absolutePath());
+  EXPECT_TRUE(ours.match(QFileInfo(name).fileName()).hasMatch()) << name.toStdString();
+  EXPECT_TRUE(QFile::exists(name));
+  EXPECT_NE(name, TTempFileBeside(target).Name());
+  first.reset();
+  EXPECT_FALSE(QFile::exists(name));
+  EXPECT_EQ(FolderEntries(), QStringList({"doc.qld"}));
 }
 
-// A save the system killed leaves its temporary file; the next save of the same target
-// removes it, and nothing else: not a save running now, not another target's, not a file
-// that merely looks alike.
-TEST_F(AtomicReplace, NextSaveRemovesLeftoversOfEndedProcessesOnly) {
+// A save that a process left behind (the system killed it) leaves its temporary file; the next
+// save of the same target removes it however fresh it is, and nothing else: not a save running
+// now, not another target's, not a file that merely looks alike.
+TEST_F(AtomicReplace, NextSaveRemovesTheTemporaryFilesNoProcessHolds) {
   using namespace std::chrono_literals;
   struct Case {
     QString name;
-    std::chrono::seconds age;
     bool kept;
   };
   const Case cases[] = {
-      {".doc.qld.0123456789ab.tmp", 3600s, false},  // killed save
-      {".doc.qld.ba9876543210.tmp", 0s, true},      // a concurrent save
-      {".doc.qld.0123456789AB.tmp", 3600s, true},   // not a name we make
-      {".doc.qld.backup.tmp", 3600s, true},
-      {".doc.qld.0123456789ab.tmp.txt", 3600s, true},
-      {".other.qld.0123456789ab.tmp", 3600s, true},  // another target's
+      {".doc.qld.0123456789ab.tmp", false},  // a save that ended without its process
+      {".doc.qld.0123456789AB.tmp", true},   // not a name we make
+      {".doc.qld.backup.tmp", true},
+      {".doc.qld.0123456789ab.tmp.txt", true},
+      {".other.qld.0123456789ab.tmp", true},  // another target's
   };
-  for (const Case& c : cases) PlaceFile(c.name, c.age);
+  for (const Case& c : cases) PlaceFile(c.name, 0s);
+  const TTempFileBeside running(target);  // a save of this process, still at work
   AtomicReplaceFile(target, [](TStream& stream) { stream.WriteBuffer("new", 3); });
   EXPECT_EQ(TargetBytes(), "new");
   for (const Case& c : cases)
     EXPECT_EQ(QFile::exists(dir.filePath(c.name)), c.kept) << c.name.toStdString();
+  EXPECT_TRUE(QFile::exists(running.Name()));
+}
+
+// A save of the target by another process: a forked child runs AtomicReplaceFile, writes into
+// its temporary file, tells the test that file's name and goes on only when the test lets it.
+class OtherProcessSave {
+ public:
+  // LastWritten: how long before now the child's temporary file was last written, as for a save
+  // that began before the test's process started and is still at work.
+  OtherProcessSave(const QString& Target, std::chrono::seconds LastWritten) {
+    if (::pipe(toTest_) != 0 || ::pipe(toChild_) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) RunChild(Target, LastWritten);
+    ::close(toTest_[1]);
+    ::close(toChild_[0]);
+  }
+  ~OtherProcessSave() {
+    ::close(toChild_[1]);
+    if (child_ > 0) Kill();
+    ::close(toTest_[0]);
+  }
+
+  // The child's temporary file, once it has written into it.
+  QString TempName() {
+    QByteArray name;
+    char c;
+    while (::read(toTest_[0], &c, 1) == 1 && c != '\n') name += c;
+    return QFile::decodeName(name);
+  }
+  // Lets the child's save finish; answers what it raised, "" when it succeeded.
+  std::string Finish() {
+    ::close(toChild_[1]);
+    toChild_[1] = -1;
+    std::string failure;
+    char piece[256];
+    for (ssize_t got; (got = ::read(toTest_[0], piece, sizeof piece)) > 0;) failure.append(piece, size_t(got));
+    int status = 0;
+    const bool ended = ::waitpid(child_, &status, 0) == child_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    child_ = -1;
+    return ended ? failure : "<the child ended abnormally>";
+  }
+  void Kill() {
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+    child_ = -1;
+  }
+
+ private:
+  [[noreturn]] void RunChild(const QString& Target, std::chrono::seconds LastWritten) {
+    ::close(toTest_[0]);
+    ::close(toChild_[1]);
+    std::string failure;
+    try {
+      AtomicReplaceFile(Target, [&](TStream& stream) {
+        stream.WriteBuffer("other process", 13);
+        auto& file = dynamic_cast<TFileStream&>(stream);
+        timespec times[2] = {{0, UTIME_OMIT}, {}};
+        ::clock_gettime(CLOCK_REALTIME, &times[1]);
+        times[1].tv_sec -= LastWritten.count();
+        ::futimens(file.Handle(), times);
+        const QByteArray name = QFile::encodeName(file.FileName()) + '\n';
+        char go;
+        if (::write(toTest_[1], name.constData(), size_t(name.size())) != name.size() ||
+            ::read(toChild_[0], &go, 1) < 0)
+          throw std::runtime_error("the test is gone");
+      });
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+    const bool told = ::write(toTest_[1], failure.data(), failure.size()) == ssize_t(failure.size());
+    ::_exit(told ? 0 : 1);
+  }
+
+  int toTest_[2] = {-1, -1};
+  int toChild_[2] = {-1, -1};
+  pid_t child_ = -1;
+};
+
+// Two processes save one file at once. The older one's temporary file, last written an hour
+// ago, is still held by it: the younger one's save leaves it alone, and both saves succeed, the
+// last one to finish giving the file.
+TEST_F(AtomicReplace, ASaveOfAnotherProcessStillAtWorkKeepsItsTemporaryFile) {
+  using namespace std::chrono_literals;
+  OtherProcessSave other(target, 3600s);
+  const QString held = other.TempName();
+  ASSERT_TRUE(QFile::exists(held)) << held.toStdString();
+  AtomicReplaceFile(target, [](TStream& stream) { stream.WriteBuffer("this process", 12); });
+  EXPECT_EQ(TargetBytes(), "this process");
+  EXPECT_TRUE(QFile::exists(held));
+  EXPECT_EQ(other.Finish(), "");
+  EXPECT_EQ(TargetBytes(), "other process");
+  EXPECT_EQ(FolderEntries(), QStringList({"doc.qld"}));
+}
+
+// A save whose process was killed half way leaves its temporary file, fresh as it is; the next
+// save removes it.
+TEST_F(AtomicReplace, ASaveWhoseProcessWasKilledIsSweptByTheNext) {
+  using namespace std::chrono_literals;
+  OtherProcessSave other(target, 0s);
+  const QString left = other.TempName();
+  ASSERT_TRUE(QFile::exists(left)) << left.toStdString();
+  other.Kill();
+  EXPECT_TRUE(QFile::exists(left));
+  AtomicReplaceFile(target, [](TStream& stream) { stream.WriteBuffer("new", 3); });
+  EXPECT_EQ(TargetBytes(), "new");
+  EXPECT_EQ(FolderEntries(), QStringList({"doc.qld"}));
 }
 
 // A write the system refuses (a file-size limit here, as a full disk) is raised naming the file

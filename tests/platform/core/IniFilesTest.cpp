@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 using namespace qel;
@@ -88,4 +91,17 @@ TEST(IniFiles, RegistryKeysBecomeFilesUnderTheConfigurationFolder) {
   for (const char* bad : {"", "\\\\", "Software\\..\\..\\etc", "a\\.\\b"})
     EXPECT_THROW(TRegistryIniFile{QString::fromLatin1(bad)}, EIniFileException) << bad;
   qputenv("XDG_CONFIG_HOME", saved);
+}
+
+// Whatever a test writes into the user's settings goes to a folder of the test run's own, so
+// that no test leaves its settings (an inspector's place, say) to the user's programs.
+TEST(IniFiles, TheTestRunKeepsItsSettingsInAFolderOfItsOwn) {
+  const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+  ASSERT_FALSE(folder.isEmpty());
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  const QString userFolder = QDir(QDir::homePath() + QStringLiteral("/.config")).canonicalPath();
+  const QString own = QDir(folder).canonicalPath();
+  EXPECT_TRUE(userFolder.isEmpty() || (own != userFolder && !own.startsWith(userFolder + QLatin1Char('/')))) << qPrintable(own);
+  EXPECT_TRUE(TRegistryIniFile::FileNameOfKey(QStringLiteral("SOFTWARE\\QelLib")).startsWith(folder + QLatin1Char('/')));
+  EXPECT_EQ(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation), folder);
 }

@@ -176,9 +176,7 @@ TEST_F(PrinterOptionsTest, ACupsQueueOffersItsDriversSettings) {
   testing::TTestPrintServer server;
   if (!server.Running() || !server.AddDriverQueue(QStringLiteral("qeltest"))) GTEST_SKIP() << server.Reason().toStdString();
 
-  TPrinterInfo queue;
-  queue.Name = QStringLiteral("qeltest");
-  queue.Kind = pkSystem;
+  TPrinterInfo queue = testing::SystemQueue(QStringLiteral("qeltest"));
   TPrinterOptions options = PrinterOptions(queue, TDeviceMode());
   // The standard settings first, with the queue's defaults; every value has its caption.
   ASSERT_GE(options.size(), 3u);
@@ -226,9 +224,7 @@ QString Failure(const TPrinterInfo& Queue, const TPrinterOptions* Chosen) {
 TEST_F(PrinterOptionsTest, AServerThatDoesNotAnswerIsToldApartFromAMissingQueue) {
   testing::TTestPrintServer server;
   if (!server.Running() || !server.AddDriverQueue(QStringLiteral("qeltest"))) GTEST_SKIP() << server.Reason().toStdString();
-  TPrinterInfo queue;
-  queue.Name = QStringLiteral("qeltest");
-  queue.Kind = pkSystem;
+  TPrinterInfo queue = testing::SystemQueue(QStringLiteral("qeltest"));
   const TPrinterOptions offered = PrinterOptions(queue, TDeviceMode());
   TPrinterInfo missing = queue;
   missing.Name = QStringLiteral("qellib-no-such-queue");
@@ -266,9 +262,7 @@ TEST_F(PrinterOptionsTest, AServerThatDoesNotAnswerIsToldApartFromAMissingQueue)
 TEST_F(PrinterOptionsTest, WhatWasAskedIsFreedWhenTheCapabilitiesCannotBeRead) {
   testing::TTestPrintServer server;
   if (!server.Running() || !server.AddDriverQueue(QStringLiteral("qeltest"))) GTEST_SKIP() << server.Reason().toStdString();
-  TPrinterInfo queue;
-  queue.Name = QStringLiteral("qeltest");
-  queue.Kind = pkSystem;
+  TPrinterInfo queue = testing::SystemQueue(QStringLiteral("qeltest"));
   const TPrinterOptions offered = PrinterOptions(queue, TDeviceMode());
   ASSERT_EQ(HeldCount(), 0u);
   capabilitiesRefused = true;

@@ -172,6 +172,126 @@ TEST_F(PrintersTest, APageKeepsItsClipUnderPictures) {
   EXPECT_TRUE(near(testing::BoundingBox(page, clBlue), Rect(30, 30, 45, 60)));
 }
 
+// A page states its clip only where a drawing would reach past it, and pen, brush and font only
+// where they change: a hundred cells, each clipped to itself, whose texts and lines fit them, set
+// no clip. Each drawing still keeps to the clip it was given and shows in its own colours: a fill
+// wider than a narrowed clip ends at it, one after the clip is lifted shows outside the old one,
+// a text clipped to a rectangle ends there, a line drawn after text keeps its colour, and the
+// next page fills in the brush the last one ended with.
+TEST_F(PrintersTest, APageStatesClipAndColoursOnlyWhereTheyChange) {
+  TPrinter& printer = *Printer();
+  const QString file = Path(QStringLiteral("state.pdf"));
+  printer.SetOutputFileName(file);
+  printer.BeginDoc();
+  TCanvas& canvas = *printer.Canvas();
+  canvas.Font().SetName(QStringLiteral("Arial"));
+  canvas.Font().SetHeight(-60);
+  for (int i = 0; i < 100; ++i) {
+    const TRect cell = Bounds(100 + i % 10 * 400, 100 + i / 10 * 100, 400, 100);
+    canvas.IntersectClipRect(cell);
+    canvas.Brush().SetStyle(bsClear);
+    canvas.TextRect(cell, cell.Left + 10, cell.Top + 10, QString::number(i * 12.5, 'f', 2));
+    canvas.MoveTo(cell.Left + 5, cell.Bottom - 5);
+    canvas.LineTo(cell.Right - 5, cell.Bottom - 5);
+    canvas.SelectClipRgn(nullptr);
+  }
+  printer.NewPage();
+  // At 60 dpi, a tenth of these.
+  canvas.Brush().SetStyle(bsSolid);
+  canvas.IntersectClipRect(Rect(300, 300, 600, 600));
+  canvas.Brush().SetColor(clRed);
+  canvas.FillRect(Rect(310, 310, 590, 590));
+  canvas.IntersectClipRect(Rect(300, 300, 450, 600));
+  canvas.Brush().SetColor(clBlue);
+  canvas.FillRect(Rect(300, 400, 900, 500));
+  canvas.SelectClipRgn(nullptr);
+  canvas.Brush().SetColor(clLime);
+  canvas.FillRect(Rect(1000, 1000, 1200, 1200));
+  canvas.Brush().SetStyle(bsClear);
+  canvas.Font().SetHeight(-150);
+  canvas.TextRect(Rect(1500, 300, 1600, 600), 1500, 300, QStringLiteral("WWWWWW"));
+  canvas.Pen().SetColor(clRed);
+  canvas.Pen().SetWidth(20);
+  canvas.MoveTo(300, 1500);
+  canvas.LineTo(1200, 1500);
+  printer.NewPage();
+  canvas.Brush().SetStyle(bsSolid);
+  canvas.FillRect(Rect(300, 300, 600, 600));
+  printer.EndDoc();
+
+  const QByteArray cells = testing::PdfPageContent(file, 1);
+  EXPECT_LE(cells.count("W n") + cells.count("W* n"), 1) << "clips stated";
+  EXPECT_LE(cells.count(" w "), 2) << "pens stated";
+  EXPECT_EQ(testing::PdfPageText(file, 1).split(u' ').size(), 100);
+  const QImage page = testing::PdfPageImage(file, 2, 60);
+  const auto near = [](const TRect& a, const TRect& b) {
+    return std::abs(a.Left - b.Left) <= 1 && std::abs(a.Top - b.Top) <= 1 && std::abs(a.Right - b.Right) <= 1 &&
+           std::abs(a.Bottom - b.Bottom) <= 1;
+  };
+  EXPECT_TRUE(near(testing::BoundingBox(page, clRed), Rect(30, 31, 120, 152))) << "the fill and the line";
+  EXPECT_TRUE(near(testing::BoundingBox(page, clBlue), Rect(30, 40, 45, 50))) << "cut at the narrowed clip";
+  EXPECT_TRUE(near(testing::BoundingBox(page, clLime), Rect(100, 100, 120, 120))) << "outside the clip lifted";
+  const TRect text = testing::BoundingBox(page, clBlack);
+  EXPECT_GE(text.Left, 150);
+  EXPECT_LE(text.Right, 160) << "the text ends at its rectangle";
+  EXPECT_GT(text.Width(), 5);
+  EXPECT_TRUE(near(testing::BoundingBox(testing::PdfPageImage(file, 3, 60), clLime), Rect(30, 30, 60, 60)))
+      << "the next page's fill";
+}
+
+// Lines drawn one after another in one pen go to the page as one stroke, yet each keeps its place
+// among the other drawing: a fill drawn after a line covers it, a line keeps its own colour and
+// the clip it was drawn in, and the last line of a page or a document shows on that page.
+TEST_F(PrintersTest, LinesKeepTheirPlaceAmongOtherDrawing) {
+  TPrinter& printer = *Printer();
+  const QString file = Path(QStringLiteral("lines.pdf"));
+  printer.SetOutputFileName(file);
+  printer.BeginDoc();
+  TCanvas& canvas = *printer.Canvas();
+  for (int i = 0; i < 100; ++i) {
+    canvas.MoveTo(100 + i * 40, 100);
+    canvas.LineTo(120 + i * 40, 100);
+  }
+  printer.NewPage();
+  // At 60 dpi, a tenth of these.
+  canvas.Pen().SetWidth(20);
+  canvas.Pen().SetColor(clRed);
+  canvas.MoveTo(300, 300);
+  canvas.LineTo(1200, 300);
+  canvas.Brush().SetStyle(bsSolid);
+  canvas.Brush().SetColor(clLime);
+  canvas.FillRect(Rect(600, 200, 900, 400));
+  canvas.Pen().SetColor(clBlue);
+  canvas.MoveTo(300, 600);
+  canvas.LineTo(1200, 600);
+  canvas.IntersectClipRect(Rect(300, 700, 600, 1000));
+  canvas.MoveTo(300, 800);
+  canvas.LineTo(1200, 800);
+  canvas.SelectClipRgn(nullptr);
+  canvas.Pen().SetColor(clBlack);
+  canvas.MoveTo(300, 1500);
+  canvas.LineTo(1200, 1500);
+  printer.NewPage();
+  canvas.Pen().SetColor(clNavy);
+  canvas.MoveTo(300, 300);
+  canvas.LineTo(1200, 300);
+  printer.EndDoc();
+
+  EXPECT_EQ(testing::PdfPageContent(file, 1).count("\nS\n"), 1) << "strokes of one pen's lines";
+  const QImage page = testing::PdfPageImage(file, 2, 60);
+  const auto at = [&page](int x, int y) { return page.pixelColor(x, y); };
+  EXPECT_EQ(at(75, 30), QColor(Qt::green)) << "the fill over the red line";
+  EXPECT_EQ(at(40, 30), QColor(Qt::red));
+  EXPECT_EQ(at(100, 30), QColor(Qt::red));
+  EXPECT_EQ(at(100, 60), QColor(Qt::blue)) << "the line before the clip, whole";
+  EXPECT_EQ(at(45, 80), QColor(Qt::blue));
+  EXPECT_EQ(at(100, 80), QColor(Qt::white)) << "the line in the clip, cut at it";
+  EXPECT_EQ(at(100, 150), QColor(Qt::black)) << "the last line of the page";
+  const QImage next = testing::PdfPageImage(file, 3, 60);
+  EXPECT_EQ(next.pixelColor(100, 30), QColor(Qt::darkBlue)) << "the last line of the document";
+  EXPECT_EQ(testing::BoundingBox(next, clBlack), TRect{}) << "no line of the page before";
+}
+
 TEST_F(PrintersTest, LaterDocumentsUnderOneNameAreNumbered) {
   TPrinter& printer = *Printer();
   printer.SetOutputFileName(Path(QStringLiteral("report.pdf")));
@@ -248,9 +368,7 @@ TEST_F(PrintersTest, JobCallsOutOfOrderRaise) {
 TEST_F(PrintersTest, APrintQueueTakesTheDocumentOrItsServerIsSaidNotToAnswer) {
   testing::TTestPrintServer server;
   if (!server.Running() || !server.AddRawQueue(QStringLiteral("qelraw"))) GTEST_SKIP() << server.Reason().toStdString();
-  TPrinterInfo queue;
-  queue.Name = QStringLiteral("qelraw");
-  queue.Kind = pkSystem;
+  TPrinterInfo queue = testing::SystemQueue(QStringLiteral("qelraw"));
   queue.Dpi = 300;
   TPrinter& printer = *Printer();
   printer.SetPrinterList({queue});

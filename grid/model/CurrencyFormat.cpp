@@ -1,0 +1,37 @@
+#include "grid/model/CurrencyFormat.h"
+
+namespace qel {
+
+namespace {
+
+// "$" stands for the symbol and "1" for the amount.
+constexpr const char* kPositiveForms[kCurrencyPositiveForms] = {"$1", "1$", "$ 1", "1 $"};
+constexpr const char* kNegativeForms[kCurrencyNegativeForms] = {
+    "($1)", "-$1", "$-1", "$1-", "(1$)", "-1$", "1-$", "1$-",
+    "-1 $", "-$ 1", "1 $-", "$ 1-", "$ -1", "1- $", "($ 1)", "(1 $)"};
+
+}  // namespace
+
+bool ValidCurrencyForms(int PositiveForm, int NegativeForm) {
+  return PositiveForm >= 0 && PositiveForm < kCurrencyPositiveForms && NegativeForm >= 0 &&
+         NegativeForm < kCurrencyNegativeForms;
+}
+
+WideString CurrencyText(const TCurrencyFormat& Format, const WideString& Amount) {
+  const bool negative = Amount.startsWith(u'-');
+  const char* form = negative ? kNegativeForms[Format.NegativeForm % kCurrencyNegativeForms]
+                              : kPositiveForms[Format.PositiveForm % kCurrencyPositiveForms];
+  WideString text;
+  text.reserve(Amount.size() + Format.Symbol.size() + 3);
+  for (const char* c = form; *c; ++c) {
+    if (*c == '$')
+      text += Format.Symbol;
+    else if (*c == '1')
+      text += negative ? QStringView(Amount).sliced(1) : QStringView(Amount);
+    else
+      text += QLatin1Char(*c);
+  }
+  return text;
+}
+
+}  // namespace qel

@@ -1,0 +1,96 @@
+// A bound grid's designed body row: the per-row formula of a column without a field, laid into
+// every record's row as the body grows. The design is the grid's own, apart from the records'
+// rows: what is written into a record's row stays there, and growing lays only the rows it adds.
+#include <gtest/gtest.h>
+
+#include "foundation/QelConsts.h"
+#include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
+#include "platform/windows/WinApi.h"
+#include "tests/grid/data/BindingFixture.h"
+
+namespace qel::testing {
+namespace {
+
+constexpr int kNumberRecords = 3000;
+constexpr int kFirstBlock = 1024;
+
+// Column A shows the numbers 1..3000, column B is designed as "=A1*2" before binding.
+class GridBindingDesign : public BindingFixture {
+ protected:
+  GridBindingDesign() {
+    Exec({"CREATE TABLE nums (id INTEGER PRIMARY KEY, v INTEGER)",
+          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+          "INSERT INTO nums SELECT i, i FROM n"});
+    grid->SetRows(1);
+    grid->SetCols(2);
+    grid->Columns(0)->SetFieldName(QStringLiteral("v"));
+    grid->Cells(0, 1)->SetText(QStringLiteral("=A1*2"));
+    grid->SetOptions(grid->Options() | GridOptionBit(qgoEditing) | GridOptionBit(qgoAutoCalFormula));
+    dataSet = Bind(QStringLiteral("nums"));
+    driver.focus(grid);
+    driver.pump();
+  }
+  QString Formula(int Row) { return grid->Cells(Row, 1)->Text(); }
+  QString Designed(int Row) { return QStringLiteral("=A%1*2").arg(Row + 1); }
+
+  TSqlDataSet* dataSet = nullptr;
+};
+
+// The first record's formula cell set to a value is that record's row only: the rows the body
+// grows by still get the design, and the design comes back when the data set opens again.
+TEST_F(GridBindingDesign, AValueInTheFirstRecordsRowLeavesTheDesign) {
+  ASSERT_EQ(grid->Rows(), kFirstBlock);
+  grid->SetCellText(0, 1, QStringLiteral("7"));
+  driver.key(VK_END, TShiftState{ssCtrl});
+  driver.pump();
+  ASSERT_EQ(grid->Rows(), kNumberRecords);
+  EXPECT_EQ(Formula(0), QStringLiteral("7"));
+  for (int row : {500, 1500, kNumberRecords - 1}) EXPECT_EQ(Formula(row), Designed(row)) << row;
+  EXPECT_EQ(grid->Cells(1500, 1)->GetDisplayText(), QStringLiteral("3002"));
+
+  dataSet->Close();
+  dataSet->Open();
+  driver.pump();
+  EXPECT_EQ(Formula(0), Designed(0));
+  EXPECT_EQ(Formula(kFirstBlock - 1), Designed(kFirstBlock - 1));
+}
+
+// Scrolling on grows the body a block of records at a time; each growth lays the design into the
+// rows it adds and leaves the rows there before as they are (a formula a program gave one record's
+// row stays).
+TEST_F(GridBindingDesign, GrowingLaysTheDesignIntoTheNewRowsOnly) {
+  grid->SetCellText(10, 1, QStringLiteral("=A11*3"));
+  int pages = 0;
+  while (grid->Rows() == kFirstBlock && pages < 500) {
+    driver.key(VK_NEXT);
+    ++pages;
+  }
+  driver.pump();
+  ASSERT_EQ(grid->Rows(), 2 * kFirstBlock);
+  EXPECT_EQ(Formula(10), QStringLiteral("=A11*3"));
+  EXPECT_EQ(grid->Cells(10, 1)->GetDisplayText(), QStringLiteral("33"));
+  EXPECT_EQ(Formula(kFirstBlock - 1), Designed(kFirstBlock - 1));
+  EXPECT_EQ(Formula(kFirstBlock), Designed(kFirstBlock));
+  EXPECT_EQ(grid->Cells(2 * kFirstBlock - 1, 1)->GetDisplayText(), QString::number(4 * kFirstBlock));
+}
+
+// Typing over a record's designed formula is refused with a word to the user; the formula and its
+// value stay. A program's SetCellText still writes the row.
+TEST_F(GridBindingDesign, TypingOverADesignedFormulaIsRefused) {
+  for (int row : {0, 4}) {
+    SCOPED_TRACE(row);
+    MessageBoxService().Reset();
+    grid->SetFocusCell(row, 1);
+    driver.type(QStringLiteral("7"));
+    driver.pump();
+    EXPECT_FALSE(grid->Editing());
+    ASSERT_EQ(MessageBoxes(), 1);
+    EXPECT_EQ(MessageBoxService().Log()[0].Text, LoadResString(SDesignedFormulaCell));
+    EXPECT_EQ(Formula(row), Designed(row));
+    EXPECT_EQ(grid->Cells(row, 1)->GetDisplayText(), QString::number(2 * (row + 1)));
+  }
+}
+
+}  // namespace
+}  // namespace qel::testing
