@@ -95,6 +95,8 @@ constexpr std::uintptr_t kSmallPage = std::uintptr_t{1} << 12;
 constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
 // Room a stream hands out unused with its bytes: a block's rounding at most.
 constexpr qsizetype kSpareRoom = 8192;
+// The least address space a large block written piece by piece reserves.
+constexpr std::int64_t kReservedRoom = std::int64_t{64} << 20;
 
 void AdviseHugePageRange(std::uintptr_t Start, std::uintptr_t End) {
   if (End > Start) madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
@@ -155,7 +157,7 @@ std::int64_t TMemoryStream::Write(const void* Buffer, std::int64_t Count) {
   if (Count <= 0) return 0;
   std::int64_t end = 0;
   if (__builtin_add_overflow(position_, Count, &end)) return 0;
-  if (end > Capacity()) {
+  if (end > room_) {
     try {
       GrowForWrite(end);
     } catch (const EStreamError&) {
@@ -189,7 +191,11 @@ void TMemoryStream::SetSize(std::int64_t NewSize) {
 }
 
 void TMemoryStream::Reserve(std::int64_t NewCapacity) {
-  if (NewCapacity <= Capacity()) return;
+  if (NewCapacity <= room_) return;
+  if (NewCapacity <= data_.size()) {  // within the reserved address space: its pages fault in
+    room_ = NewCapacity;
+    return;
+  }
   // A byte array holds at most the largest qsizetype less its header.
   if (NewCapacity > std::numeric_limits<qsizetype>::max() / 2)
     throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
@@ -197,7 +203,7 @@ void TMemoryStream::Reserve(std::int64_t NewCapacity) {
   // small pieces copies it a logarithmic number of times.
   constexpr std::int64_t kBlock = 8192;
   const std::int64_t rounded = (NewCapacity + kBlock - 1) / kBlock * kBlock;
-  const std::int64_t grown = Capacity() + Capacity() / 2;
+  const std::int64_t grown = data_.size() + data_.size() / 2;
   try {
     data_.resize(std::max(rounded, grown));
     AdviseHugePages(data_);
@@ -208,29 +214,50 @@ void TMemoryStream::Reserve(std::int64_t NewCapacity) {
       throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
     }
   }
+  room_ = data_.size();
 }
 
-// Room up to End for a write, the room a growth adds mapped at once (see PrepareToFill): at most
-// half of what is written already. A large block moves into a new block, mapped whole in huge
-// pages, instead of growing where it lies: the allocator grows a large block by moving its pages
-// to another address, where they no longer make up huge pages, and on a virtual machine a 35 MB
-// cell block written into small pages took 160-200 ms, against 35-48 ms in huge ones.
+// Room up to End for a write. A small block grows as Reserve grows it, the room a growth adds
+// mapped at once (see PrepareToFill). A large one is reserved as address space, at least twice
+// what is written and never less than kReservedRoom: such a reservation takes no memory until
+// its pages are touched, so a block grows in it without being copied, and its pages are mapped
+// in huge pages a little ahead of the writes (MapAhead), so that only what is written, and the
+// next few megabytes, is ever taken. Mapped page by page as they were written, 35 MB took
+// 160-200 ms on a virtual machine; in huge pages, 15-40 ms.
 void TMemoryStream::GrowForWrite(std::int64_t End) {
-  const std::int64_t mapped = Capacity();
+  if (End <= data_.size()) return MapAhead(End);
+  const std::int64_t mapped = room_;
   if (mapped < static_cast<std::int64_t>(kHugePage)) {
     Reserve(End);
     PrepareToFill(data_, data_.size(), mapped);
     return;
   }
-  QByteArray grown;
+  QByteArray reserved;
   try {
-    grown = QByteArray(std::max(End, mapped + mapped / 2), Qt::Uninitialized);
+    // A whole number of huge pages with the allocator's and the array's headers, within the
+    // first small page: the mapping then lines up with huge pages where the kernel can.
+    constexpr auto huge = static_cast<std::int64_t>(kHugePage);
+    const std::int64_t pages = (std::max(2 * End, kReservedRoom) + huge - 1) / huge;
+    reserved = QByteArray(pages * huge - static_cast<std::int64_t>(kSmallPage), Qt::Uninitialized);
   } catch (const std::bad_alloc&) {
     return Reserve(End);  // the least room, or EStreamError
   }
-  PrepareToFill(grown, grown.size());
-  std::memcpy(grown.data(), data_.constData(), static_cast<size_t>(size_));
-  data_.swap(grown);
+  AdviseHugePages(reserved);
+  data_.swap(reserved);
+  room_ = 0;
+  MapAhead(std::max(End, size_));
+  std::memcpy(data_.data(), reserved.constData(), static_cast<size_t>(size_));
+}
+
+// Maps the block's pages from the room's end to End and a little further (an eighth of End, at
+// least a huge page), up to a huge page boundary: one request per few megabytes written.
+void TMemoryStream::MapAhead(std::int64_t End) {
+  const auto start = reinterpret_cast<std::uintptr_t>(data_.constData());
+  const std::int64_t ahead = std::max(End / 8, static_cast<std::int64_t>(kHugePage));
+  const std::uintptr_t boundary = (start + std::uintptr_t(End + ahead) + kHugePage - 1) & ~(kHugePage - 1);
+  const std::int64_t room = std::min<std::int64_t>(data_.size(), std::int64_t(boundary - start));
+  PrepareToFill(data_, room, room_);
+  room_ = room;
 }
 
 QByteArray TMemoryStream::ToByteArray() const {
@@ -241,8 +268,10 @@ QByteArray TMemoryStream::TakeByteArray() {
   QByteArray bytes = std::exchange(data_, QByteArray());
   bytes.truncate(size_);
   // The room grown ahead of the writes goes back: the bytes may be kept long (on the clipboard,
-  // say), and a large block gives its unused pages back without being copied.
+  // say), and a large block gives its unused pages and reserved address space back without
+  // being copied (the allocator shrinks its mapping where it lies).
   if (bytes.capacity() - size_ > kSpareRoom) bytes.squeeze();
+  room_ = 0;
   size_ = 0;
   position_ = 0;
   return bytes;
@@ -250,11 +279,12 @@ QByteArray TMemoryStream::TakeByteArray() {
 
 void TMemoryStream::TakeBytes(QByteArray Bytes) {
   data_ = std::move(Bytes);
-  size_ = position_ = data_.size();
+  room_ = size_ = position_ = data_.size();
 }
 
 void TMemoryStream::Clear() {
   data_ = QByteArray();
+  room_ = 0;
   size_ = 0;
   position_ = 0;
 }
@@ -267,6 +297,7 @@ void TMemoryStream::LoadFromStream(TStream* Stream) {
   loaded.SetSize(count);
   Stream->ReadBuffer(loaded.data_.data(), count);
   data_.swap(loaded.data_);
+  room_ = loaded.room_;
   size_ = count;
   position_ = 0;
 }

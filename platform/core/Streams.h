@@ -54,7 +54,7 @@ class TMemoryStream : public TStream {
   // TStream::WriteBuffer, without the virtual call while the bytes fit in what is reserved:
   // record writers put many fields of a few bytes each.
   void WriteBuffer(const void* Buffer, std::int64_t Count) {
-    if (Count > 0 && position_ <= size_ && Count <= Capacity() - position_) {
+    if (Count > 0 && position_ <= size_ && Count <= room_ - position_) {
       std::memcpy(data_.data() + position_, Buffer, static_cast<size_t>(Count));
       position_ += Count;
       size_ = std::max(size_, position_);
@@ -89,7 +89,8 @@ class TMemoryStream : public TStream {
   // Bytes taken over as the whole content, without a copy, the position at their end: the
   // stream is as if they had been written to it empty.
   void TakeBytes(QByteArray Bytes);
-  std::int64_t Capacity() const { return data_.size(); }
+  // The bytes the stream holds room for: more may be reserved as address space alone.
+  std::int64_t Capacity() const { return room_; }
   // Takes room for NewCapacity bytes without changing the size; never shrinks. Raises
   // EStreamError when the memory cannot be had.
   void SetCapacity(std::int64_t NewCapacity) { Reserve(NewCapacity); }
@@ -105,17 +106,21 @@ class TMemoryStream : public TStream {
 
  protected:
   // A stream whose content is Bytes.
-  explicit TMemoryStream(QByteArray Bytes) : data_(std::move(Bytes)), size_(data_.size()) {}
+  explicit TMemoryStream(QByteArray Bytes) : data_(std::move(Bytes)), room_(data_.size()), size_(data_.size()) {}
 
  private:
   void Reserve(std::int64_t NewCapacity);
   // Room up to End for a write, geometrically grown.
   void GrowForWrite(std::int64_t End);
+  // Room up to End within the block, its pages mapped a little beyond End.
+  void MapAhead(std::int64_t End);
 
-  // Its size is the capacity. Shared with the byte arrays a string stream was made from or
-  // handed out, until either side writes. Set to a size, a large one grows in place (realloc);
-  // grown by writes, it moves into huge pages (GrowForWrite).
+  // Shared with the byte arrays a string stream was made from or handed out, until either side
+  // writes. Set to a size, a large one grows in place (realloc); grown by writes, a large one is
+  // reserved as address space far beyond its bytes and mapped as they come (GrowForWrite).
   QByteArray data_;
+  // The stream's room: the first bytes of data_, the rest being reserved address space.
+  std::int64_t room_ = 0;
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;
 };

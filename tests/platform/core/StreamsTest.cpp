@@ -201,6 +201,22 @@ TEST(Streams, TakenBytesHoldNoSpareRoom) {
   EXPECT_EQ(stream.Size(), 0);
 }
 
+// A large stream written piece by piece grows where it lies and hands its bytes over from there:
+// a block of tens of megabytes copied at each growth costs more than writing it.
+TEST(Streams, LargeStreamGrowsAndIsTakenWithoutMoving) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer's allocator lays out large blocks its own way";
+  TMemoryStream stream;
+  const QByteArray piece(4096, 'y');
+  while (stream.Size() < (std::int64_t{4} << 20)) stream.WriteBuffer(piece.constData(), piece.size());
+  const void* first = stream.Memory();
+  while (stream.Size() < (std::int64_t{40} << 20)) stream.WriteBuffer(piece.constData(), piece.size());
+  EXPECT_EQ(stream.Memory(), first);
+  const QByteArray bytes = stream.TakeByteArray();
+  EXPECT_EQ(static_cast<const void*>(bytes.constData()), first);
+  EXPECT_EQ(bytes.size(), std::int64_t{40} << 20);
+  EXPECT_EQ(bytes.count('y'), bytes.size());
+}
+
 TEST(Streams, CopyFrom) {
   TStringStream source("0123456789");
   TMemoryStream target;
