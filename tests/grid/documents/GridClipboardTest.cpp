@@ -19,6 +19,7 @@
 #include "platform/core/Streams.h"
 #include "platform/services/Clipboard.h"
 #include "platform/services/MessageBoxes.h"
+#include "platform/testing/Sanitizers.h"
 
 namespace qel::testing {
 namespace {
@@ -113,8 +114,10 @@ TEST(GridClipboard, ACopyHoldsMemoryOfItsBlocksSize) {
   EXPECT_LE(block.capacity(), block.size() + block.size() / 16);
   // The block, its texts as text and CSV, huge pages filled in part and what the allocator keeps
   // of the smaller blocks the block grew through; the room once taken from the first cells'
-  // sizes made it 20 times the block.
-  EXPECT_LE(ResidentBytes() - before, 4.0 * double(block.size()));
+  // sizes made it 20 times the block. The address sanitizer keeps freed blocks resident.
+  if (!kAddressSanitizer) {
+    EXPECT_LE(ResidentBytes() - before, 4.0 * double(block.size()));
+  }
 }
 
 // A copy that replaces a larger one or a cut on the clipboard holds its own block whole and

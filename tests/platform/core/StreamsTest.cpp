@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "platform/core/Exceptions.h"
+#include "platform/testing/Sanitizers.h"
 
 using namespace qel;
 
@@ -143,16 +144,7 @@ TEST(Streams, TakenBytesBecomeTheWholeContent) {
 
 namespace {
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QEL_STREAMS_TEST_ASAN
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(QEL_STREAMS_TEST_ASAN)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using qel::testing::kAddressSanitizer;
 
 // Where the memory mapping that holds Address ends, from /proc/self/maps; 0 when none does.
 std::uintptr_t MappingEnd(const void* Address) {
