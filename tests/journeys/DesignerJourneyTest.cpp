@@ -60,7 +60,15 @@ struct DesignerJourney {
       auto* designer = dynamic_cast<TfrmDesign*>(form);
       if (!designer) return;
       JourneyWindow::pause();
-      ASSERT_NE(HostWidgetOf(designer->Handle()), nullptr) << "the designer shows no window";
+      QWidget* window = HostWidgetOf(designer->Handle());
+      ASSERT_NE(window, nullptr) << "the designer shows no window";
+      // A person works once the designer and its inspector show where the window manager put
+      // them: a busy machine maps them later than the designer asks.
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << "the designer never shows";
+      if (QWidget* inspector = HostWidgetOf(designer->frmInspForm->Handle())) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(inspector)) << "the inspector never shows";
+      }
+      JourneyWindow::pause();
       Work(*designer);
     };
     return w.grid().DesignCells(true, QString());
