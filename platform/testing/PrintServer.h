@@ -49,6 +49,8 @@ class TTestPrintServer {
   void Freeze();
   void Thaw();
   void Stop();
+  // A server that no longer answers: gone (Stop) or stopped in its tracks (Freeze).
+  void Silence(bool Gone) { Gone ? Stop() : Freeze(); }
 
  private:
   bool AddQueue(const QString& Name, const QStringList& Driver);

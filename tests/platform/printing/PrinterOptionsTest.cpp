@@ -236,10 +236,7 @@ TEST_F(PrinterOptionsTest, AServerThatDoesNotAnswerIsToldApartFromAMissingQueue)
       QStringLiteral("Cannot ask the printer qeltest for its settings: the print server %1 does not answer").arg(server.Socket());
   for (const bool gone : {false, true}) {
     SCOPED_TRACE(gone ? "gone" : "stopped");
-    if (gone)
-      server.Stop();
-    else
-      server.Freeze();
+    server.Silence(gone);
     for (const TPrinterOptions* chosen : {static_cast<const TPrinterOptions*>(nullptr), &offered}) {
       int ticks = 0;
       QTimer timer;

@@ -396,10 +396,7 @@ TEST_F(PrintersTest, APrintQueueTakesTheDocumentOrItsServerIsSaidNotToAnswer) {
   const QString silent = QStringLiteral("Cannot print on qelraw: the print server %1 does not answer").arg(server.Socket());
   for (const bool gone : {false, true}) {
     SCOPED_TRACE(gone ? "gone" : "stopped");
-    if (gone)
-      server.Stop();
-    else
-      server.Freeze();
+    server.Silence(gone);
     QElapsedTimer clock;
     clock.start();
     try {
