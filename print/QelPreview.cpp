@@ -129,8 +129,20 @@ TRect TPagePaint::PageRectIn(const TKeptPage& View) {
   return Bounds(x0 - View.OffX, y0 - View.OffY, View.PaperWidth, View.PaperHeight);
 }
 
+TPagePaint::TSource TPagePaint::SourceOf(int Page) const {
+  TSource source;
+  const TQelPrint* report = Form ? Form->GetPrint(Page) : nullptr;
+  if (!report) return source;
+  source.Report = report;
+  source.Paginations = report->Paginations();
+  source.Changed = report->Changed;
+  if (const TCustomQelGrid* grid = report->QelGrid()) source.GridChanges = grid->ChangeCount();
+  return source;
+}
+
 TPagePaint::TKeptPage TPagePaint::For(int Page) const {
   TKeptPage view;
+  view.Source = SourceOf(Page);
   view.PageNo = Page;
   view.Width = Width();
   view.Height = Height();
@@ -144,7 +156,8 @@ TPagePaint::TKeptPage TPagePaint::For(int Page) const {
 
 bool TPagePaint::SameView(const TKeptPage& A, const TKeptPage& B) {
   return A.PageNo == B.PageNo && A.Width == B.Width && A.Height == B.Height && A.OffX == B.OffX &&
-         A.OffY == B.OffY && A.PaperWidth == B.PaperWidth && A.PaperHeight == B.PaperHeight && A.Scale == B.Scale;
+         A.OffY == B.OffY && A.PaperWidth == B.PaperWidth && A.PaperHeight == B.PaperHeight && A.Scale == B.Scale &&
+         A.Source == B.Source;
 }
 
 void TPagePaint::ForgetPages() {
@@ -163,6 +176,7 @@ bool TPagePaint::Kept(const TKeptPage& View) const {
 }
 
 HENHMETAFILE TPagePaint::Drawing(const TKeptPage& View) {
+  std::erase_if(kept_, [this](const TKeptPage& k) { return !(k.Source == SourceOf(k.PageNo)); });
   const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const TKeptPage& k) { return SameView(k, View); });
   if (found != kept_.end()) {
     std::rotate(kept_.begin(), found, found + 1);
@@ -170,6 +184,9 @@ HENHMETAFILE TPagePaint::Drawing(const TKeptPage& View) {
   }
   TKeptPage kept = View;
   kept.Drawing = Record(View);
+  // Drawing paginates a report that waited for it, and a report of records puts its record in
+  // the grid: the drawing is of the report and grid as they are now.
+  kept.Source = SourceOf(View.PageNo);
   kept_.insert(kept_.begin(), std::move(kept));
   // A page of a long report shown at a large scale takes megabytes: the oldest go first.
   qsizetype bytes = 0;
@@ -597,6 +614,8 @@ void TfrmQelPreview::UpdateScrollRanges() {
 }
 
 void TfrmQelPreview::SetPageNo(int Page) {
+  // A grid changed under the open preview may have other pages now.
+  pageCount_ = GetPageCount();
   if (Page < 1 || Page > pageCount_) {
     if (pageCount_ < 1) {
       lblPage->SetCaption(QString());

@@ -2,6 +2,7 @@
 // The print preview: the pages of one report, or of a composite report, as they will print,
 // one at a time on a grey desk. The user pages through them, changes the view scale and the
 // print zoom (which repaginates), drags the page, sets up the page and prints.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -52,7 +53,8 @@ class TPagePaint : public TPanel {
   // The page's rectangle on the panel (the desk's grey around it).
   TRect PageRect() const;
   // Forgets the kept drawings: the pages are drawn afresh when they show. The form calls it
-  // whenever what a page shows may change: another report, page count, view scale or size.
+  // whenever what a page shows may change: another report, page count, view scale or size. A
+  // drawing whose report or grid changed since is dropped when the next page shows.
   void ForgetPages();
   // Whether turning to Page now would play a kept drawing of it.
   bool Keeps(int Page) const;
@@ -66,13 +68,23 @@ class TPagePaint : public TPanel {
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
  private:
-  // A drawing of the panel showing a page, and what it was drawn for.
+  // What a drawing of a page is drawn from: the report that draws it, its pagination, whether it
+  // waits for a new one, and the changes of its grid.
+  struct TSource {
+    const TQelPrint* Report = nullptr;
+    std::uint64_t Paginations = 0, GridChanges = 0;
+    bool Changed = false;
+    bool operator==(const TSource&) const = default;
+  };
+  // A drawing of the panel showing a page, and what it was drawn for and from.
   struct TKeptPage {
     int PageNo = 0;
     int Width = 0, Height = 0, OffX = 0, OffY = 0, PaperWidth = 0, PaperHeight = 0;
     double Scale = 0;
+    TSource Source;
     HENHMETAFILE Drawing;
   };
+  TSource SourceOf(int Page) const;
   TKeptPage For(int Page) const;
   static TRect PageRectIn(const TKeptPage& View);
   bool Kept(const TKeptPage& View) const;

@@ -568,10 +568,13 @@ void TQelPrint::Paginate() {
   GetQelGridPages(pageList_, PageArea());
 }
 
+// The pagination is taken from the grid as it is: a grid changed since (other rows, sizes or
+// content) is paginated again, as a report that Changed is.
 int TQelPrint::GetPageCount() {
-  if (!Changed) return pageCount_;
+  if (!Changed && !(grid_ && grid_->ChangeCount() != paginatedGrid_)) return pageCount_;
   PageColumns = std::clamp(PageColumns, 1, PageColumnsRange.Last);
   Changed = false;
+  ++paginations_;
   SettingPrinter();
   if (grid_) ClampCounts();
   int total = 0;
@@ -593,8 +596,11 @@ int TQelPrint::GetPageCount() {
   BuildRepeatedRects();
   if (Terminated) Changed = true;
   pageCount_ = total;
+  NotePaginatedGrid();
   return total;
 }
+
+void TQelPrint::NotePaginatedGrid() { paginatedGrid_ = grid_ ? grid_->ChangeCount() : 0; }
 
 void TQelPrint::InitRecord(int& Page, int& PageCount) {
   if (!(OnGetRecordCount && OnPrintRecord) || Page < 1 || Page > static_cast<int>(pageMap_.size())) return;
@@ -604,6 +610,8 @@ void TQelPrint::InitRecord(int& Page, int& PageCount) {
     OnPrintRecord(this, entry.Record);
     Paginate();
     BuildRepeatedRects();
+    // The grid holds another record: that is no change of the report's pages.
+    NotePaginatedGrid();
   }
   Page = entry.Page;
   PageCount = entry.Pages;

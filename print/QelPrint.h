@@ -8,6 +8,7 @@
 //
 // Grid regions are drawn by a region renderer: a replaceable function that draws one region of
 // the grid, in grid print units, at a place of the canvas and a scale.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -192,6 +193,9 @@ class TQelPrint : public TComponent, public IGridPrintLink, public TPrintResolve
   int PagesDown() const { return pagesDown_; }
   const std::vector<TRect>& PageList() const { return pageList_; }
   int CurrentRecord() const { return currentRecord_; }
+  // Counts the paginations. A drawing of a page stays true while this count and the grid's
+  // ChangeCount stay as they were and Changed is not set; a change of the grid paginates anew.
+  std::uint64_t Paginations() const { return paginations_; }
   int DocumentVersion() const { return documentVersion_; }
   // The grid's background picture at the print zoom, prepared for each sheet; of width 0 when
   // the grid has none. The region renderer paints it under the cells.
@@ -219,6 +223,7 @@ class TQelPrint : public TComponent, public IGridPrintLink, public TPrintResolve
   // Kept for callers written against it: it does nothing.
   void PrintPdf(const WideString& FileName);
   void Init() { Changed = true; }
+  // The sheets of the job; paginates first when Changed is set or the grid changed since.
   int GetPageCount();
   // The grid pages of the current grid content for an area in grid print units; answers the
   // number of column bands. Raises on a too small area or too many title or footer rows.
@@ -283,6 +288,8 @@ class TQelPrint : public TComponent, public IGridPrintLink, public TPrintResolve
   void ClampCounts();
   TRect PageArea();
   void Paginate();
+  // Notes the grid as the pagination was taken from it.
+  void NotePaginatedGrid();
   void BuildRepeatedRects();
   friend class TQelCompositePrint;
   void WndProc(TMessage& Message);
@@ -340,6 +347,8 @@ class TQelPrint : public TComponent, public IGridPrintLink, public TPrintResolve
   int pagesAcross_ = 0, pagesDown_ = 0;
   int pageCount_ = 0;
   int currentRecord_ = -1;
+  std::uint64_t paginations_ = 0;
+  std::uint64_t paginatedGrid_ = 0;  // the grid's ChangeCount when it was paginated
 };
 
 // Several reports printed or previewed as one job. Consecutive reports share a printer

@@ -382,6 +382,7 @@ void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan,
   const bool error = !result.Error.isEmpty();
   Cell->SetNumber(!error && !holdsText);
   if (error) errors_.insert(Cell);
+  grid_.NoteChange();
   grid_.UpdateCell(Cell);
 }
 

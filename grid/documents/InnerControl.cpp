@@ -20,8 +20,10 @@ void RefreshChildren(TWinControl& Control) {
 }  // namespace
 
 // Over no cell the offsets are taken from the rectangle of the anchor -1, -1, which keeps the
-// control where it stands until it is moved again.
+// control where it stands until it is moved again. The grid shows and prints the control at its
+// new place: a change of the grid.
 void TCellAnchor::AnchorAt(TPoint Point) {
+  Grid->NoteChange();
   Grid->InternalCellFromPoint(Point, Row, Col);
   if (Row < 0 || Col < 0) Row = Col = -1;
   const TRect cell = Grid->PositionRect(Row, Col);

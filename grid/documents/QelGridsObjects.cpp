@@ -388,6 +388,7 @@ void TCustomQelGrid::ForgetControl(const TComponent* Component) {
 // here).
 void TCustomQelGrid::CMControlChange(TMessage& Message) {
   if (destroying_ || ComponentState().Contains(csDesigning)) return;
+  NoteChange();
   auto* control = reinterpret_cast<TControl*>(Message.WParam);
   if (Message.LParam != 0) {
     if (adopting_) return;

@@ -146,7 +146,8 @@ class IGridServices {
   virtual int LastVisibleRow() const = 0;
   virtual int LastVisibleCol() const = 0;
   virtual void UpdateCrossFlag() = 0;
-  // Clears the row's measured-height flag so that its automatic height is measured again.
+  // A cell of the row changed (every setter of a cell says so): the row's measured-height flag
+  // is cleared so that its automatic height is measured again, and the grid counts the change.
   virtual void ClearRowMeasured(int Row) = 0;
 
   // ---- repaint, selection, focus ----

@@ -167,6 +167,7 @@ void TCustomQelGrid::RemoveTableChangedHandler(int Key) {
 // A handler may remove itself or another one: each runs only while it is still listed, from a
 // copy, so that removing it does not free the function that runs.
 void TCustomQelGrid::TableChanged() {
+  NoteChange();
   std::vector<int> keys;
   for (const auto& entry : tableChangedHandlers_) keys.push_back(entry.first);
   for (const int key : keys) {
@@ -283,6 +284,7 @@ void TCustomQelGrid::EndUpdate() {
 // The layout and the formulas, which may run the application's events, wait for the message
 // loop; the lock itself is given back at once, so the grid draws and computes again.
 void TCustomQelGrid::AbandonUpdate() noexcept {
+  NoteChange();
   updateCount_ = std::max(updateCount_ - 1, 0);
   if (updateCount_ > 0 || !TWinControl::HandleAllocated()) return;
   try {
@@ -342,6 +344,7 @@ void TCustomQelGrid::LayOutAfterUpdate() {
 
 // The outermost update ended: the layout is brought up to date and the grid shown once.
 void TCustomQelGrid::FinishUpdate() {
+  NoteChange();
   LayOutAfterUpdate();
   if (Visible()) {
     SetRedraw(true);
@@ -377,6 +380,7 @@ TQelColumn* TCustomQelGrid::Columns(int Index) {
 }
 
 void TCustomQelGrid::ClearRowMeasured(int Row) {
+  NoteChange();
   if (Row >= 0 && Row < rows_ && rowRecords_.Get(Row).AutoHeightDone) rowRecords_.Hold(Row).AutoHeightDone = false;
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -387,6 +388,15 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SetNeighbours(IGridNeighbours* Value) { neighbours_ = Value; }
   // Another formula side in place of the grid's own; null gives the grid's own back.
   void SetFormulas(IGridFormulas* Value) { formulas_ = Value ? Value : ownFormulas_.get(); }
+
+  // ---- changes ----
+  // Counts the changes of what the grid shows and prints: its cells (texts, values, formats,
+  // merges), its rows and columns (their number, sizes and looks), its own look and the objects
+  // placed on it. Whoever keeps a drawing made from the grid keeps this count with it, and draws
+  // afresh once it moved.
+  std::uint64_t ChangeCount() const { return changeCount_; }
+  // Counts a change made past the grid's own setters: a formula's new value, an object moved.
+  void NoteChange() { ++changeCount_; }
 
   // ---- reset ----
   void Init();
@@ -1739,7 +1749,11 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void RestoreFocus() override;
   void DrawFocusRect() override;
   void InvalidateRect(const TRect& Rect, bool Erase) override;
-  void Invalidate() override { TWinControl::Invalidate(); }
+  // The whole grid drawn again: a change of its look, its columns or a batch of changes.
+  void Invalidate() override {
+    NoteChange();
+    TWinControl::Invalidate();
+  }
   bool HasColumnTitlePanel() const override { return colTitlePanel_ != nullptr; }
   void InvalidateColumnTitlePanel() override { UpdatePanel(2); }
   void HideCustomCopyPanel() override;
@@ -2381,6 +2395,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   std::unique_ptr<IGridFormulas> ownFormulas_;
   IGridFormulas* formulas_ = nullptr;
   bool destroying_ = false;
+  std::uint64_t changeCount_ = 0;
   std::vector<std::pair<int, std::function<void()>>> tableChangedHandlers_;
   int lastTableChangedKey_ = 0;
 

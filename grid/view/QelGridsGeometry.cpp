@@ -251,6 +251,7 @@ void TCustomQelGrid::SetRowHeights(int First, const std::vector<int>& Heights) {
 }
 
 void TCustomQelGrid::CalTotalWH(int Which, int From) {
+  NoteChange();
   From = std::max(From, 0);
   if (Which != 2 && From < rows_) rowRecords_.SumBottoms(From);
   if (Which != 1 && From < columnList_.Count()) {

@@ -5,10 +5,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "graphics/QelFlatCombo.h"
 #include "graphics/QelFlatEdit.h"
+#include "grid/documents/QelChart.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/controls/CommonDialogs.h"
@@ -188,10 +190,12 @@ TEST_F(PreviewTest, PagesAreDrawnOnceAndTheNextAhead) {
   };
   print_.PageFooter().MiddleText = QStringLiteral("[PAGE#]/[TOTALPAGES]");
   TfrmQelPreview* f = Open();
+  const std::uint64_t paginations = print_.Paginations();
   const QImage first = driver_.surface(f->PagePaint).copy();
   driver_.click(f->btnNext, 5, 5);
   driver_.click(f->btnPrior, 5, 5);
   EXPECT_EQ(drawn, (std::vector<int>{1, 2}));
+  EXPECT_EQ(print_.Paginations(), paginations) << "drawing a page changes nothing that paginates it again";
   EXPECT_EQ(driver_.surface(f->PagePaint), first) << "page 1 as it was drawn";
   f->PagePaint->ForgetPages();
   f->PagePaint->Repaint();
@@ -234,6 +238,65 @@ TEST_F(PreviewTest, PagesAreDrawnOnceAndTheNextAhead) {
   driver_.advance(1000);
   EXPECT_TRUE(drawn.empty());
   EXPECT_EQ(record, 0);
+}
+
+// The pages kept, and the page drawn ahead, are drawn from the grid and the report as they were:
+// a change of either, made while the preview is open, shows on every page turned to next.
+TEST_F(PreviewTest, PagesTurnedToShowTheGridAndTheReportAsTheyAreNow) {
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"cell texts", [&] {
+         grid_.Cells(0, 0)->SetText(QStringLiteral("Edited 1"));
+         grid_.Cells(1, 0)->SetText(QStringLiteral("Edited 2"));
+       }},
+      {"cell colours", [&] { for (int r : {0, 1, 2}) grid_.Cells(r, 1)->SetBackColor(clRed); }},
+      {"merged cells", [&] { for (int r : {0, 1, 2}) grid_.MergeCells(r, 1, r, 2); }},
+      {"row heights", [&] { for (int r : {0, 1, 2}) grid_.SetRowHeight(r, 700); }},
+      {"a column width", [&] { grid_.SetColWidth(0, 150); }},
+      {"a row inserted", [&] { grid_.InsertRow(0, 1, false); }},
+      {"the line colour", [&] { grid_.SetLineColor(clBlue); }},
+      {"a column's look", [&] { grid_.Columns(0)->SetBackColor(clYellow); }},
+      {"an object placed", [&] { ASSERT_NE(grid_.InsertChart(QStringLiteral("c1"), 1, 2, false), nullptr); }},
+      {"an object moved", [&] { grid_.SetChartPos(QStringLiteral("c1"), 40, 400); }},
+      {"the report", [&] {
+         print_.PageHeader().LeftText = QStringLiteral("Header");
+         print_.Init();
+       }},
+  };
+  MakePages(6);
+  TfrmQelPreview* f = Open();
+  const QImage& surface = driver_.surface(f->PagePaint);
+  // A person's click, and a moment before the next.
+  const auto turn = [&](TSpeedButton* Button) {
+    driver_.click(Button, 5, 5);
+    driver_.advance(600);
+  };
+  // Pages 1 to 3 as they show, turned to from the last page shown.
+  const auto pages = [&] {
+    std::vector<QImage> shown;
+    turn(f->btnFirst);
+    shown.push_back(surface.copy());
+    for (int i = 0; i < 2; ++i) {
+      turn(f->btnNext);
+      shown.push_back(surface.copy());
+    }
+    return shown;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Pages 1 and 2 kept, page 3 drawn ahead.
+    const std::vector<QImage> before = pages();
+    turn(f->btnPrior);
+    ASSERT_TRUE(f->PagePaint->Keeps(3));
+    c.change();
+    const std::vector<QImage> turned = pages();
+    EXPECT_FALSE(turned[0] == before[0]) << "the change shows on page 1";
+    f->PagePaint->ForgetPages();
+    const std::vector<QImage> fresh = pages();
+    for (size_t i = 0; i < fresh.size(); ++i) EXPECT_TRUE(turned[i] == fresh[i]) << "page " << i + 1;
+  }
 }
 
 TEST_F(PreviewTest, KeysScrollThePage) {

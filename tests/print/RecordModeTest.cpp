@@ -47,6 +47,7 @@ class RecordModeTest : public ::testing::Test {
 TEST_F(RecordModeTest, SheetsMapToTheirRecordsAndNumberThemselves) {
   sheets_ = {1, 2, 3};
   ASSERT_EQ(print_.GetPageCount(), 6);
+  const std::uint64_t paginations = print_.Paginations();
   const struct {
     int record, page, pages;
   } expected[] = {{0, 1, 1}, {1, 1, 2}, {1, 2, 2}, {2, 1, 3}, {2, 2, 3}, {2, 3, 3}};
@@ -57,7 +58,9 @@ TEST_F(RecordModeTest, SheetsMapToTheirRecordsAndNumberThemselves) {
     EXPECT_EQ(print_.CurrentRecord(), e.record) << sheet;
     EXPECT_EQ(page, e.page) << sheet;
     EXPECT_EQ(pages, e.pages) << sheet;
+    ASSERT_EQ(print_.GetPageCount(), 6);
   }
+  EXPECT_EQ(print_.Paginations(), paginations) << "a record put in the grid paginates nothing again";
   print_.PrintReport();
   ASSERT_EQ(testing::PdfInfo(file_).Pages, 6);
   for (int sheet = 1; sheet <= 6; ++sheet) {
