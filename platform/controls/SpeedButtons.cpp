@@ -6,6 +6,7 @@
 namespace qel {
 
 TSpeedButton::TSpeedButton(TComponent* AOwner) : TGraphicControl(AOwner), glyph_(std::make_unique<TBitmap>()) {
+  SetControlStyle(ButtonStyle(ControlStyle()));
   SetBounds(Left(), Top(), 23, 22);
   glyph_->OnChange = [this](TObject*) { Invalidate(); };
 }

@@ -12,7 +12,10 @@ namespace qel {
 // ---------------------------------------------------------------------------------------------
 // TToolButton
 
-TToolButton::TToolButton(TComponent* AOwner) : TGraphicControl(AOwner) { SetBounds(0, 0, 23, 22); }
+TToolButton::TToolButton(TComponent* AOwner) : TGraphicControl(AOwner) {
+  SetControlStyle(ButtonStyle(ControlStyle()));
+  SetBounds(0, 0, 23, 22);
+}
 
 TToolButton::~TToolButton() {
   if (TToolBar* bar = ToolBar()) std::erase(bar->buttons_, this);

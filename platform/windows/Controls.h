@@ -86,6 +86,12 @@ enum TControlStyleItem {
   csNoStdEvents,
 };
 using TControlStyle = TSmallSet<TControlStyleItem>;
+// A push button's style: without double clicks, so that a press soon after the last is a press
+// again and each press and release clicks, as a tool button of the window system does.
+inline TControlStyle ButtonStyle(TControlStyle Style) {
+  Style.Exclude(csDoubleClicks);
+  return Style;
+}
 
 enum TControlStateItem { csLButtonDown, csClicked, csFocusing, csCreating, csDestroyingHandle };
 using TControlState = TSmallSet<TControlStateItem>;

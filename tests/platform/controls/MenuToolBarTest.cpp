@@ -154,5 +154,14 @@ TEST_F(ToolBarOnForm, ButtonsLineUpClickToggleDropAndRefuseWhenDisabled) {
   EXPECT_EQ(check->Left(), TToolButton::SeparatorWidth);
 }
 
+// A person clicking fast: each press and release clicks, however soon it follows the last one.
+TEST_F(ToolBarOnForm, EveryPressAndReleaseClicks) {
+  for (int i = 0; i < 6; ++i) {
+    driver.click(plain, 5, 5);
+    driver.advance(250);
+  }
+  EXPECT_EQ(clicks, std::vector<TToolButton*>(6, plain));
+}
+
 }  // namespace
 }  // namespace qel::testing

@@ -176,6 +176,19 @@ TEST(SpeedButton, TheButtonsOfAGroupAreDownOneAtATime) {
   EXPECT_FALSE(lone->Down());
 }
 
+// A person paging fast: each press and release clicks, however soon it follows the last one.
+TEST(SpeedButton, EveryPressAndReleaseClicks) {
+  FormFixture f;
+  auto* button = f.place<TSpeedButton>(f.form.get(), 10, 10, 18, 18);
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  for (int i = 0; i < 6; ++i) {
+    f.driver.click(button, 5, 5);
+    f.driver.advance(250);
+  }
+  EXPECT_EQ(clicks, 6);
+}
+
 TEST(SpeedButton, DrawsItsGlyphInTheMiddleAndRepaintsWhenItChanges) {
   FormFixture f;
   auto* button = f.place<TSpeedButton>(f.form.get(), 10, 10, 18, 18);
