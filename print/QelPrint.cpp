@@ -589,7 +589,6 @@ int TQelPrint::GetPageCount() {
     const int n = (static_cast<int>(pageList_.size()) + PageColumns - 1) / PageColumns;
     total += n;
     if (total > MaxPrintPages) RaiseTooManyPages();
-    pageMap_.reserve(static_cast<size_t>(total));
     for (int p = 1; p <= n; ++p) pageMap_.push_back({r, p, n});
     if (recordMode) currentRecord_ = r;
   }

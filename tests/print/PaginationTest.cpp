@@ -201,6 +201,26 @@ TEST_F(PaginationTest, PaginatingAgainTakesNoMemoryAnew) {
   EXPECT_LT(allocatedBytes, Rows * sizeof(int) / 10) << allocatedBytes << " bytes";
 }
 
+// A report of records maps each sheet to its record: the map grows with the records, not with
+// their square (four times the records take less than six times the memory).
+TEST_F(PaginationTest, MappingTheSheetsOfRecordsTakesMemoryInProportion) {
+  Shape({100}, {100});
+  const auto bytesFor = [&](int Records) {
+    TQelPrint report(nullptr);
+    report.SetQelGrid(&grid_);
+    report.OnGetRecordCount = [Records](TObject*, int& Count) { Count = Records; };
+    report.OnPrintRecord = [](TObject*, int) {};
+    allocatedBytes = 0;
+    countingAllocations = true;
+    const int pages = report.GetPageCount();
+    countingAllocations = false;
+    EXPECT_EQ(pages, Records);
+    return allocatedBytes;
+  };
+  const std::size_t few = bytesFor(1000), many = bytesFor(4000);
+  EXPECT_LT(many, 6 * few) << few << " bytes for 1,000 records, " << many << " for 4,000";
+}
+
 TEST_F(PaginationTest, SheetsHoldPageColumnsPagesSideBySide) {
   Shape({100}, std::vector<int>(50, 100));
   print_.PageColumns = 2;
