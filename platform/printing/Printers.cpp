@@ -369,7 +369,13 @@ void TPrinter::NewPage() {
     // A new page starts with the painter's defaults, as a fresh device context does.
     job_->painter.resetTransform();
     job_->painter.setClipping(false);
-    job_->CheckOutput();
+    // A page the file cannot take ends the document: it is dropped, and the printer is free.
+    try {
+      job_->CheckOutput();
+    } catch (const EPrinter&) {
+      Abort();
+      throw;
+    }
   }
   canvas_->SetPainter(job_->Device() ? &job_->painter : nullptr);
   ++pageNumber_;

@@ -7,10 +7,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "MetafileFixtures.h"
 #include "platform/drawing/Regions.h"
 #include "platform/metafile/EmfPlayer.h"
 #include "platform/printing/Printers.h"
+#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/Images.h"
 #include "platform/testing/Pdf.h"
 #include "platform/testing/PrintServer.h"
@@ -360,6 +364,46 @@ TEST_F(PrintersTest, JobCallsOutOfOrderRaise) {
   EXPECT_EQ(printer.PrinterIndex(), -1);
   EXPECT_EQ(printer.DeviceMode(), nullptr);
   EXPECT_THROW(printer.BeginDoc(), EPrinter);
+}
+
+// A page the disk cannot hold ends its document, aborted: the printer is free for the next
+// document, and nothing of the failed one stays behind (a PDF printer's file, a print queue's
+// spool folder). The write fails for real, under a file-size limit.
+TEST_F(PrintersTest, APageThatCannotBeWrittenEndsItsDocument) {
+  const struct {
+    const char* what;
+    TPrinterInfo printer;
+  } cases[] = {
+      {"a PDF printer", PdfPrinterInfo(QStringLiteral("Office PDF"))},
+      {"a print queue", testing::SystemQueue(QStringLiteral("qelraw"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    TPrinter& printer = *Printer();
+    printer.SetPrinterList({c.printer});
+    printer.SetOutputFileName(folder.filePath(QStringLiteral("report.pdf")));
+    const std::string failure = testing::FailureUnderFileSizeLimit(4096, [&] {
+      // The queue's spool folder goes where the folder of temporary files is.
+      qputenv("TMPDIR", QFile::encodeName(folder.path()));
+      printer.BeginDoc();
+      for (int i = 0; i < 2000; ++i) printer.Canvas()->TextOut(10 * (i % 7), 3 * i, QStringLiteral("line %1").arg(i * 7919));
+      QString told;
+      try {
+        printer.NewPage();
+      } catch (const EPrinter& e) {
+        told = e.Message().mid(e.Message().lastIndexOf(QStringLiteral("\". ")) + 3);
+      }
+      const QStringList facts{told, printer.Printing() ? QStringLiteral("open") : QStringLiteral("ended"),
+                              printer.Aborted() ? QStringLiteral("aborted") : QStringLiteral("not aborted"),
+                              QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).join(u',')};
+      printer.BeginDoc();
+      printer.Abort();
+      throw EPrinter(facts.join(QStringLiteral(" | ")));
+    });
+    EXPECT_EQ(failure, QStringLiteral("%1 | ended | aborted | ").arg(QString::fromLocal8Bit(std::strerror(EFBIG))).toStdString());
+  }
 }
 
 // A document for a print queue goes to the queue's server as a PDF job with its title, paper and
