@@ -414,6 +414,89 @@ TEST(PreviewJourney, EveryPageTurnedToShowsThatPage) {
   }
 }
 
+// The person keeps the preview open beside the grid: looks at the first two pages (the third is
+// drawn ahead meanwhile), types new texts into the grid's first two rows and turns the pages
+// again by clicks. Each page shows the grid as it is now, as drawing it afresh shows it.
+TEST(PreviewJourney, PagesTurnedToAfterEditingTheGridShowItsNewTexts) {
+  JourneyWindow w(1, 300, 200);
+  TQelGrid& grid = w.grid();
+  grid.SetCols(3);
+  grid.SetRows(4);
+  for (int r = 0; r < 4; ++r) grid.Cells(r, 0)->SetText(QStringLiteral("Row %1").arg(r + 1));
+  // Every row starts a page.
+  grid.OnGetPageBreak = [](TObject*, int, bool& Break) { Break = true; };
+  TQelPrint print(nullptr);
+  print.SetQelGrid(&grid);
+  print.SetPageSize(DMPAPER_A4);
+  print.ModalPreview = false;
+  print.ShowProgress = false;
+  print.ShowReport();
+  TfrmQelPreview* f = nullptr;
+  for (int i = 0; i < print.ComponentCount() && !f; ++i) f = dynamic_cast<TfrmQelPreview*>(print.Components(i));
+  ASSERT_NE(f, nullptr);
+  // The person restores the maximized preview and puts it beside the grid's window, tall enough
+  // to show the middle of a page.
+  HostWidgetOf(f->Handle())->showNormal();
+  f->SetWindowState(wsNormal);
+  f->SetBounds(w.window.frameGeometry().right() + 20, 0, 600, 800);
+  // The person moves the mouse onto the page to look at it, then turns to page 2.
+  screen::MoveTo(screen::MiddleOf(f->PagePaint));
+  ASSERT_EQ(f->PageCount(), 4);
+  const QImage first = PanelShown(*f);
+  ClickMiddle(*f, f->btnNext);
+  const QImage second = PanelShown(*f);
+  // A moment later, the mouse still on the page, the next page is drawn ahead.
+  screen::MoveTo(screen::PointOf(f->PagePaint, {100, 100}));
+  ASSERT_TRUE(f->PagePaint->Keeps(3)) << "page 3 is drawn ahead";
+
+  // A click on the first row's cell; Enter stores the text typed and goes down a row.
+  const TRect cell = grid.GetCellRect(0, 0);
+  screen::Click(screen::PointOf(&grid, {(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2}));
+  JourneyWindow::pause();
+  for (int r = 0; r < 2; ++r) {
+    screen::Type(QStringLiteral("Edited %1").arg(r + 1));
+    screen::Key(Qt::Key_Return);
+    JourneyWindow::pause();
+  }
+  ASSERT_EQ(grid.Cells(0, 0)->Text(), QStringLiteral("Edited 1"));
+  ASSERT_EQ(grid.Cells(1, 0)->Text(), QStringLiteral("Edited 2"));
+
+  std::vector<std::pair<int, QImage>> seen;
+  ClickMiddle(*f, f->btnPrior);
+  seen.emplace_back(1, PanelShown(*f));
+  for (int page = 2; page <= 3; ++page) {
+    ClickMiddle(*f, f->btnNext);
+    seen.emplace_back(page, PanelShown(*f));
+  }
+  EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 3/4 "));
+  EXPECT_FALSE(seen[0].second == first) << "page 1 shows the new text";
+  EXPECT_FALSE(seen[1].second == second) << "page 2 shows the new text";
+  for (const auto& [page, image] : seen) {
+    f->PagePaint->ForgetPages();
+    f->SetPageNo(page);
+    EXPECT_TRUE(PanelShown(*f) == image) << "page " << page;
+  }
+  ClickMiddle(*f, f->btnExit);
+  print.SetQelGrid(nullptr);
+}
+
+// A person paging fast: six clicks on the next-page button, a quarter of a second apart, turn six
+// pages.
+TEST(PreviewJourney, QuickClicksOnTheNextPageButtonEachTurnAPage) {
+  PreviewWindow w(8);
+  TfrmQelPreview* f = w.form;
+  ASSERT_NE(f, nullptr);
+  QWidget* window = HostWidgetOf(f->Handle());
+  const QPoint next = screen::MiddleOf(f->btnNext);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return screen::WindowAt(next) == window->windowHandle(); }, 2000));
+  for (int i = 0; i < 6; ++i) {
+    screen::Click(next);
+    VirtualClock::Advance(250);
+    JourneyWindow::settle();
+  }
+  EXPECT_EQ(f->lblPage->Caption(), QStringLiteral("页 7/8 "));
+}
+
 // The print-zoom box by mouse and keys: a zoom picked from its list closes the list and takes
 // effect; a zoom typed and confirmed with Enter takes effect; Down Down Enter in the dropped list
 // takes the zoom it shows. The box's list closes when the view-scale menu opens.
