@@ -7,10 +7,12 @@
 // - The preview of one A4 page at 100 % (BM_PreviewPage): the page drawn afresh through DrawPage
 //   and shown, at most 50 ms.
 // Ratios are of processor time, measured around the loops.
-// - Turning a page in the preview, the next page shown and painted (BM_PreviewTurnPage), beside
+// - Turning a page in the preview, the next page shown and painted, beside
 //   QPrintPreviewWidget::setCurrentPage and its repaint over the same cells as a QTextDocument
-//   table printed by QTextDocument::print into the preview's printer (BM_PeerPreviewTurnPage);
-//   the goal is 1.5.
+//   table printed by QTextDocument::print into the preview's printer: to a page already shown,
+//   which both play from what they kept of it (BM_PreviewTurnPage beside
+//   BM_PeerPreviewTurnPage), and to a page not shown before, which both draw first
+//   (BM_PreviewFirstVisit beside BM_PeerPreviewFirstVisit); the goal is 1.5 for each.
 #include <QApplication>
 #include <QFile>
 #include <QGraphicsView>
@@ -53,6 +55,12 @@ double& OurSecondsPerPage() {
 
 // The processor seconds of a page turn in BM_PreviewTurnPage, for its peer to compare with.
 double& OurSecondsPerTurn() {
+  static double seconds = 0;
+  return seconds;
+}
+
+// The processor seconds of a turn to a page not shown before, in BM_PreviewFirstVisit.
+double& OurSecondsPerFirstVisit() {
   static double seconds = 0;
   return seconds;
 }
@@ -321,29 +329,60 @@ void BM_PreviewPage(benchmark::State& State) {
 BENCHMARK(BM_PreviewPage)->Unit(benchmark::kMillisecond);
 
 constexpr int kTurnedPages = 10;
+// The turns to pages not shown before: each a page of its own, of a report of more pages.
+constexpr int kFirstVisits = 30;
 
-void BM_PreviewTurnPage(benchmark::State& State) {
-  TShownPreview shown(55 * kTurnedPages);
+// Turning to the next page, shown and painted, Turns times in a preview of Rows rows; the
+// processor seconds a turn are kept for the peer. Pages already shown (every page is shown once
+// before the timing, and the preview plays the drawing it kept), or, with FirstVisits, pages not
+// shown before (page 2, 3, ... of a longer report, each once; nothing is drawn ahead: whatever the
+// preview keeps drawn is dropped before each turn, outside the timing).
+void TurnPages(benchmark::State& State, bool FirstVisits, double& Seconds) {
+  TShownPreview shown(55 * (FirstVisits ? kFirstVisits + 10 : kTurnedPages));
   TfrmQelPreview& preview = shown.preview;
-  int page = 1;
-  const double start = ProcessSeconds();
-  for (auto _ : State) {
-    page = page % preview.PageCount() + 1;
-    preview.SetPageNo(page);
+  const auto turn = [&](int Page) {
+    preview.SetPageNo(Page);
     Application()->ProcessMessages();
+  };
+  if (!FirstVisits)
+    for (int page = 1; page <= preview.PageCount(); ++page) turn(page);
+  int page = 1;
+  double seconds = 0;
+  for (auto _ : State) {
+    if (FirstVisits) {
+      State.PauseTiming();
+      preview.PagePaint->ForgetPages();
+      State.ResumeTiming();
+    }
+    const double start = ProcessSeconds();
+    page = page % preview.PageCount() + 1;
+    turn(page);
+    seconds += ProcessSeconds() - start;
   }
-  OurSecondsPerTurn() = (ProcessSeconds() - start) / double(State.iterations());
+  Seconds = seconds / double(State.iterations());
   State.counters["pages"] = preview.PageCount();
 }
+
+void BM_PreviewTurnPage(benchmark::State& State) { TurnPages(State, false, OurSecondsPerTurn()); }
 BENCHMARK(BM_PreviewTurnPage)->Unit(benchmark::kMillisecond);
 
-void BM_PeerPreviewTurnPage(benchmark::State& State) {
+void BM_PreviewFirstVisit(benchmark::State& State) { TurnPages(State, true, OurSecondsPerFirstVisit()); }
+BENCHMARK(BM_PreviewFirstVisit)->Unit(benchmark::kMillisecond)->Iterations(kFirstVisits);
+
+// The peer's turns: QPrintPreviewWidget::setCurrentPage to the next page and a repaint, its pages
+// the same cells as a QTextDocument table printed by QTextDocument::print in paintRequested (once,
+// before the timing). Its page items keep what they painted (as pixmaps): pages already shown
+// (every page shown once before the timing), or, with FirstVisits, pages not shown before (page
+// 2, 3, ... of a longer document, each once). The counter "per_turn_vs_ours" is the peer's
+// processor time a turn divided by Ours.
+void PeerTurnPages(benchmark::State& State, bool FirstVisits, double Ours) {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setPageSize(QPageSize(QPageSize::A4));
   printer.setResolution(600);
   QPrintPreviewWidget preview(&printer);
-  const std::unique_ptr<QTextDocument> document = PeerTable(55 * kTurnedPages);
+  const std::unique_ptr<QTextDocument> document =
+      PeerTable(55 * (FirstVisits ? kFirstVisits + 10 : kTurnedPages));
   QObject::connect(&preview, &QPrintPreviewWidget::paintRequested,
                    [&document](QPrinter* Printer) { document->print(Printer); });
   preview.resize(900, 1200);
@@ -354,18 +393,30 @@ void BM_PeerPreviewTurnPage(benchmark::State& State) {
   preview.updatePreview();
   QApplication::processEvents();
   auto* view = preview.findChild<QGraphicsView*>();
-  int page = 1;
-  const double start = ProcessSeconds();
-  for (auto _ : State) {
-    page = page % preview.pageCount() + 1;
-    preview.setCurrentPage(page);
+  const auto turn = [&](int Page) {
+    preview.setCurrentPage(Page);
     view->viewport()->repaint();
     QApplication::processEvents();
+  };
+  if (!FirstVisits)
+    for (int page = 1; page <= preview.pageCount(); ++page) turn(page);
+  int page = 1;
+  double seconds = 0;
+  for (auto _ : State) {
+    const double start = ProcessSeconds();
+    page = page % preview.pageCount() + 1;
+    turn(page);
+    seconds += ProcessSeconds() - start;
   }
-  const double perTurn = (ProcessSeconds() - start) / double(State.iterations());
+  const double perTurn = seconds / double(State.iterations());
   State.counters["pages"] = preview.pageCount();
-  if (OurSecondsPerTurn() > 0) State.counters["per_turn_vs_ours"] = perTurn / OurSecondsPerTurn();
+  if (Ours > 0) State.counters["per_turn_vs_ours"] = perTurn / Ours;
 }
+
+void BM_PeerPreviewTurnPage(benchmark::State& State) { PeerTurnPages(State, false, OurSecondsPerTurn()); }
 BENCHMARK(BM_PeerPreviewTurnPage)->Unit(benchmark::kMillisecond);
+
+void BM_PeerPreviewFirstVisit(benchmark::State& State) { PeerTurnPages(State, true, OurSecondsPerFirstVisit()); }
+BENCHMARK(BM_PeerPreviewFirstVisit)->Unit(benchmark::kMillisecond)->Iterations(kFirstVisits);
 
 }  // namespace

@@ -2,7 +2,9 @@
 // the page's scale. Check boxes and radio buttons are drawn by the library itself as vectors
 // in the look the grid has (themed or classic), never by the desktop's style, so a document
 // prints alike on every machine.
+#include <map>
 #include <memory>
+#include <tuple>
 
 #include "foundation/Ux_Theme.h"
 #include "graphics/QelMetafile.h"
@@ -50,25 +52,31 @@ void DrawThemedButton(TCanvas& C, int Side, int Part, bool Checked) {
   C.Polyline({{Side * 4 / 17, Side * 9 / 17}, {Side * 7 / 17, Side * 12 / 17}, {Side * 13 / 17, Side * 5 / 17}});
 }
 
-// A button drawn at Side screen pixels into a metafile and stretched into Box: it keeps its
-// proportions at every scale and stays vector on paper.
+// A button drawn at Side screen pixels into a metafile, in the look the grid has.
+std::unique_ptr<TMetafileEn> RecordButtonMark(int Side, int Part, bool Checked) {
+  auto mark = std::make_unique<TMetafileEn>();
+  mark->SetWidth(Side);
+  mark->SetHeight(Side);
+  TMetafileCanvasEn canvas(*mark, nullptr);
+  if (UseThemes()) {
+    DrawThemedButton(canvas, Side, Part, Checked);
+  } else if (Part == BP_CHECKBOX) {
+    TCustomQelGrid::DrawFlatCheckBox(&canvas, Rect(0, 0, Side, Side), Checked);
+  } else {
+    DrawFrameControl(&canvas, Rect(0, 0, Side, Side), DFC_BUTTON, DFCS_BUTTONRADIO | (Checked ? DFCS_CHECKED : 0));
+  }
+  return mark;
+}
+
+// A button stretched into Box from its drawing at Side screen pixels: it keeps its proportions
+// at every scale and stays vector on paper. A page holds many of a few kinds: each kind is drawn
+// once.
 void DrawButtonMark(TCanvas* Canvas, const TRect& Box, int Side, int Part, bool Checked) {
   if (IsRectEmpty(Box)) return;
-  TMetafileEn mark;
-  mark.SetWidth(Side);
-  mark.SetHeight(Side);
-  {
-    TMetafileCanvasEn canvas(mark, nullptr);
-    if (UseThemes()) {
-      DrawThemedButton(canvas, Side, Part, Checked);
-    } else if (Part == BP_CHECKBOX) {
-      TCustomQelGrid::DrawFlatCheckBox(&canvas, Rect(0, 0, Side, Side), Checked);
-    } else {
-      DrawFrameControl(&canvas, Rect(0, 0, Side, Side), DFC_BUTTON,
-                       DFCS_BUTTONRADIO | (Checked ? DFCS_CHECKED : 0));
-    }
-  }
-  Canvas->StretchDraw(Box, &mark);
+  thread_local std::map<std::tuple<int, int, bool, bool>, std::unique_ptr<TMetafileEn>> marks;
+  std::unique_ptr<TMetafileEn>& mark = marks[{Side, Part, Checked, UseThemes()}];
+  if (!mark) mark = RecordButtonMark(Side, Part, Checked);
+  Canvas->StretchDraw(Box, mark.get());
 }
 
 // Gives a canvas its font back.

@@ -105,9 +105,12 @@ ShapedText Shape(const QFont& font, const QString& text) {
   QTextLine line = layout.createLine();
   line.setNumColumns(int(text.size()) + 1);
   line.setPosition(QPointF(0, 0));
+  // The runs are taken while the line holds the glyphs it was laid out with: once the layout
+  // ends it lets them go, and taking the runs then shapes the text a second time.
+  const QList<QGlyphRun> runs = layout.glyphRuns();
   layout.endLayout();
   ShapedText shaped;
-  for (QGlyphRun run : layout.glyphRuns()) {
+  for (QGlyphRun run : runs) {
     QList<QPointF> positions = run.positions();
     const QList<quint32> glyphs = run.glyphIndexes();
     const QRawFont raw = run.rawFont();

@@ -70,6 +70,8 @@ class TByteReader {
 class TByteWriter {
  public:
   QByteArray Data() const { return QByteArray(data_.data(), qsizetype(data_.size())); }
+  // Appends the bytes written to Target, which a caller joining several writers has sized.
+  void AppendTo(QByteArray& Target) const { Target.append(data_.data(), qsizetype(data_.size())); }
   qsizetype Size() const { return qsizetype(data_.size()); }
   void U8(std::uint8_t v) { data_.push_back(char(v)); }
   void U16(std::uint16_t v) {

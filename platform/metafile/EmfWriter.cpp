@@ -228,9 +228,16 @@ void TEmfWriter::Polyline(const std::vector<TPoint>& points) { PointsRecord(EMR_
 
 TRect TEmfWriter::TextBounds(TPoint p, const QString& text, std::vector<int>& advances) const {
   const QFontMetrics metrics(LogFontToQFont(font_));
+  if (!(advancesFont_ == font_)) {
+    advances_.clear();
+    advancesFont_ = font_;
+  }
   int width = 0;
+  advances.reserve(size_t(text.size()));
   for (QChar c : text) {
-    advances.push_back(metrics.horizontalAdvance(c));
+    const auto [at, added] = advances_.try_emplace(c.unicode(), 0);
+    if (added) at->second = metrics.horizontalAdvance(c);
+    advances.push_back(at->second);
     width += advances.back();
   }
   // The record places each character by its advance: the text is as wide as they are together.
@@ -409,13 +416,19 @@ HENHMETAFILE TEmfWriter::Finish(const TRect& frame, const TReferenceDevice& devi
   out.I32(device.Millimeters.cy * 1000);
   for (QChar c : description) out.U16(c.unicode());
   out.PadTo4();
-  out.Bytes(out_.Data());
-  out.U32(EMR_EOF);
-  out.U32(EofSize);
-  out.U32(0);
-  out.U32(16);
-  out.U32(EofSize);
-  return TEnhMetafile::FromBytes(out.Data());
+  TByteWriter eof;
+  eof.U32(EMR_EOF);
+  eof.U32(EofSize);
+  eof.U32(0);
+  eof.U32(16);
+  eof.U32(EofSize);
+  // The records of a page run to megabytes: they are copied once, into a file of their size.
+  QByteArray bytes;
+  bytes.reserve(out.Size() + out_.Size() + eof.Size());
+  out.AppendTo(bytes);
+  out_.AppendTo(bytes);
+  eof.AppendTo(bytes);
+  return TEnhMetafile::FromBytes(bytes);
 }
 
 }  // namespace qel::emf

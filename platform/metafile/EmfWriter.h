@@ -2,6 +2,7 @@
 // Writes the operations it receives as EMF records and ends them with a header and an
 // end-of-file record into an enhanced metafile that other programs open.
 #include <map>
+#include <unordered_map>
 
 #include "platform/metafile/EmfBytes.h"
 #include "platform/metafile/EnhMetafile.h"
@@ -82,6 +83,10 @@ class TEmfWriter : public TEmfSink {
   TPoint position_;
   std::map<std::uint32_t, TLogFont> fonts_;
   TLogFont font_;
+  // The advances of the characters of the text records, in the font they were measured in: a
+  // page's texts share a few fonts and characters.
+  mutable TLogFont advancesFont_;
+  mutable std::unordered_map<char16_t, int> advances_;
 };
 
 }  // namespace qel::emf

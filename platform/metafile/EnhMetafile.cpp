@@ -1,6 +1,7 @@
 #include "platform/metafile/EnhMetafile.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/core/AnsiText.h"
@@ -80,6 +81,8 @@ HENHMETAFILE TEnhMetafile::FromBytes(const QByteArray& bytes) {
   const std::uint32_t total = metafile->header_.Bytes;
   if (total < headerSize || total > std::uint64_t(bytes.size())) InvalidMetafile();
   metafile->bytes_ = bytes.left(total);
+  // The header counts the records; a record takes at least 8 bytes.
+  metafile->records_.reserve(std::min<std::uint64_t>(metafile->header_.Records, total / 8));
   qsizetype offset = 0;
   while (offset < qsizetype(total)) {
     TByteReader r(metafile->bytes_, offset, total);

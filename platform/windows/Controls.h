@@ -688,6 +688,9 @@ class TWinControl : public TControl {
   bool ForwardToGraphicControl(TMessage& Message);
   void ComposeOn(QPainter& P, int X, int Y);
   std::vector<TWinControl*> ComposedChildren() const;
+  // The client area (window coordinates) that the window's own surface covers whole when it is
+  // composed; empty for a shaped window or one without a surface yet.
+  QRect OpaqueClient() const;
   std::vector<qint64> Look() const;
   // What a scroll bar shows: its range and page, and where its thumb is.
   struct BarLook {

@@ -1047,15 +1047,33 @@ void TWinControl::ComposeOn(QPainter& P, int X, int Y) {
   if (!w.shape.isEmpty()) P.setClipRegion(w.shape, Qt::IntersectClip);
   DrawFrame(P, BoundsRect(), w.style, w.exStyle);
   const TRect& c = w.client;
-  if (!w.surface.isNull()) P.drawImage(c.Left, c.Top, w.surface);
+  const std::vector<TWinControl*> children = ComposedChildren();
+  if (!w.surface.isNull()) {
+    // What child windows cover of the client is composed over at once: their client areas hold
+    // opaque surfaces, so the pixels under them are not drawn first.
+    QRegion shown(QRect(c.Left, c.Top, c.Width(), c.Height()));
+    for (const TWinControl* win : children) shown -= win->OpaqueClient().translated(c.Left + win->Left(), c.Top + win->Top());
+    P.save();
+    P.setClipRegion(shown, Qt::IntersectClip);
+    P.drawImage(c.Left, c.Top, w.surface);
+    P.restore();
+  }
   DrawBar(P, SB_VERT);
   DrawBar(P, SB_HORZ);
   if (w.barShown[SB_VERT] && w.barShown[SB_HORZ])
     P.fillRect(QRect(c.Right, c.Bottom, GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)),
                ToQColor(clBtnFace));
   P.setClipRect(QRect(c.Left, c.Top, c.Width(), c.Height()), Qt::IntersectClip);
-  for (TWinControl* win : ComposedChildren()) win->ComposeOn(P, c.Left + win->Left(), c.Top + win->Top());
+  for (TWinControl* win : children) win->ComposeOn(P, c.Left + win->Left(), c.Top + win->Top());
   P.restore();
+}
+
+QRect TWinControl::OpaqueClient() const {
+  const WindowData& w = *window_;
+  if (!w.shape.isEmpty() || w.surface.isNull()) return {};
+  const QRect client = ToQRect(w.client);
+  const QSizeF drawn = w.surface.deviceIndependentSize();
+  return drawn.width() >= client.width() && drawn.height() >= client.height() ? client : QRect();
 }
 
 // ---------------------------------------------------------------------------------------------
