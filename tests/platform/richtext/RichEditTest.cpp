@@ -265,13 +265,9 @@ TEST(RichEdit, VerticalRangeIsTheContentHeight) {
 TEST(RichEdit, TheRangeIsMeasuredAgainWhenTheBarNarrowsTheText) {
   for (int words : {120, 400}) {
     SCOPED_TRACE(words);
-    TForm form(nullptr);
-    form.SetBounds(0, 0, 400, 300);
-    auto* edit = new TRichEdit(&form);
-    edit->SetParent(&form);
-    edit->SetBounds(0, 0, 300, 200);
+    ShownEdit shown;
+    TRichEdit* edit = shown.edit;
     edit->SetScrollBars(ssVertical);
-    form.Show();
     QByteArray text;
     for (int i = 0; i < words; ++i) text += "word" + QByteArray::number(i) + ' ';
     Load(*edit, "{\\rtf1 " + text + "}");
