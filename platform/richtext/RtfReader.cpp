@@ -141,12 +141,6 @@ struct ListLevel {
   QString text;  // \leveltext as read, its length first; characters 0 to 8 stand for numbers
 };
 
-// A list of the list table, known by its \listid.
-struct ListDefinition {
-  int id = 0;
-  std::vector<ListLevel> levels;
-};
-
 enum class PictureKind { Unknown, Png, Jpeg, Emf };
 
 struct Picture {
@@ -704,9 +698,11 @@ bool Reader::ListWord(const QByteArray& word, int parameter, bool ignorable) {
     default:
       return false;
   }
-  if (word == "listtable") State().destination = Destination::ListTable;
-  else if (word == "listoverridetable") State().destination = Destination::ListOverrideTable;
-  else if (word == "ls") para.list = parameter;
+  if (word == "listtable" || word == "listoverridetable") {
+    State().destination = word == "listtable" ? Destination::ListTable : Destination::ListOverrideTable;
+    return true;
+  }
+  if (word == "ls") para.list = parameter;
   else if (word == "ilvl") para.listLevel = std::clamp(parameter, 0, int(MaxListLevels) - 1);
   else return false;
   ApplyList(para);
