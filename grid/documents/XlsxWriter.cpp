@@ -316,9 +316,9 @@ class TStreamedRowsCheck {
 // Reads one XML part of the written package through, parsing it and following its streamed rows
 // where it has any; answers what is wrong with it, nothing when it is whole.
 QString PartFault(zip_t* Package, zip_uint64_t Index, const TStreamedRows* Rows) {
+  TXmlPartCheck xml;
   zip_file_t* part = zip_fopen_index(Package, Index, 0);
   if (!part) return QStringLiteral("it cannot be opened");
-  TXmlPartCheck xml;
   std::optional<TStreamedRowsCheck> rows;
   if (Rows) rows.emplace(*Rows, xml);
   std::array<char, 1 << 16> block;

@@ -836,6 +836,9 @@ TEST(ExcelExport, AnotherSheetsCellStylesComeOverWholeOrTheWorkbookIsLeftAlone) 
       {"ws['A1'].protection = Protection(locked=False, hidden=True)", true},
       {"ws['A1'].fill = GradientFill(stop=('FF0000', '0000FF'))", false},
       {"ws['A1'].font = Font(condense=True)", false},
+      // Longer than the writer keeps whole.
+      {"ws['A1'].number_format = '0.00' + ' \"x\"' * 40", false},
+      {"ws['A1'].font = Font(name='F' * 130)", false},
       {"from openpyxl.styles.colors import COLOR_INDEX\n"
        "wb._colors = list(COLOR_INDEX); wb._colors[10] = '00123456'", false},
   };
