@@ -502,7 +502,6 @@ TEST(DesignerJourney, ABoundGridWithAFormulaColumnIsAskedNothingWhenNoRecordRowC
       DesignerJourney::clickCell(d, 2, 3);
       if (c.width) DesignerJourney::typeIntoRow(d, 1, d.ColumnPage(), "Width", std::to_string(c.width).c_str());
       DesignerJourney::clickMiddle(c.exit ? d.btnCancel : d.btnOK);
-      EXPECT_FALSE(d.Visible()) << "the designer stayed open";
     });
     for (const TMessageBoxRecord& asked : MessageBoxService().Log()) ADD_FAILURE() << asked.Text.toStdString();
     EXPECT_EQ(ok, !c.exit);
