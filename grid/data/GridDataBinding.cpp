@@ -735,15 +735,17 @@ void TGridDataBinding::KeepRecordRowFormulas() {
     if (!grid_.Columns(c)->FieldName().isEmpty()) continue;
     const TDesignedFormula* design = DesignOf(c);
     EveryRecordRow([&](int Row) {
-      const bool laid = design && grid_.Cells(Row, c)->StoredText() == MovedTo(*design, Row);
-      if (HoldsFormula(Row, c) && !laid) lost << ColToText(c) + QString::number(Row + 1);
+      if (!HoldsFormula(Row, c)) return true;
+      if (!design || grid_.Cells(Row, c)->StoredText() != MovedTo(*design, Row))
+        lost << ColToText(c) + QString::number(Row + 1);
       return true;
     });
   }
   if (lost.isEmpty()) return;
   constexpr int kNamed = 5;
   const QString more = lost.size() > kNamed ? QStringLiteral(", …") : QString();
-  throw EQelError(Format(LoadResString(SRecordRowFormulasLost), {lost.mid(0, kNamed).join(QStringLiteral(", ")) + more}));
+  const QString named = lost.mid(0, kNamed).join(QStringLiteral(", ")) + more;
+  throw EQelError(Format(LoadResString(SRecordRowFormulasLost), {named}));
 }
 
 void TGridDataBinding::LayDesign(int First, int Last) {

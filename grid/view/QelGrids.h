@@ -2209,7 +2209,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool FindEnterCell(int& StartRow, int& StartCol, bool AlongRow, bool Forward);
   bool WrapFindEnterCell(int& StartRow, int& StartCol, bool AlongRow, bool Forward);
   bool EnterCell(int NewRow, int NewCol, WORD ArrowKey = 0);
-  bool RecordRow(int Row, int Col);
+  bool RecordRowCell(int Row, int Col);
   bool RecordFollowsFocus(int NewRow, int NewCol);
   void LeaveForSetter();
   void ArrowMove(WORD Key, bool ByEnter);

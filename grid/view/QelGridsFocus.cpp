@@ -160,7 +160,7 @@ bool TCustomQelGrid::EnterCell(int NewRow, int NewCol, WORD ArrowKey) {
   const int oldRow = Row(), oldCol = Col();
   if (oldRow >= 0 && oldCol >= 0 && OnLeaveCell) OnLeaveCell(this, oldRow, oldCol);
   if (!BeforeEnterCell(NewRow, NewCol)) return false;
-  if (NewRow != oldRow && RecordRow(NewRow, NewCol)) CancelUnmodifiedInsert(ArrowKey);
+  if (NewRow != oldRow && RecordRowCell(NewRow, NewCol)) CancelUnmodifiedInsert(ArrowKey);
   if (NewRow != oldRow && !RecordFollowsFocus(NewRow, NewCol)) return false;
   ClearSelection();
   if (currentIndex_ >= 0) RestoreFocus();
@@ -237,7 +237,7 @@ void TCustomQelGrid::UpdateNow() {
 
 // A record's row, whatever the column: a cell without a field on it belongs to that record too
 // (not a master field's cell).
-bool TCustomQelGrid::RecordRow(int Row, int Col) {
+bool TCustomQelGrid::RecordRowCell(int Row, int Col) {
   return Side().InDBBody(Row) && !Side().MasterDBField(Row, Col);
 }
 
@@ -247,7 +247,7 @@ bool TCustomQelGrid::RecordRow(int Row, int Col) {
 // when that post failed (the user was told); the focus, the record and what was typed into it
 // stay then.
 bool TCustomQelGrid::RecordFollowsFocus(int NewRow, int NewCol) {
-  return !RecordRow(NewRow, NewCol) || Side().MakeRowRecordCurrent(NewRow);
+  return !RecordRowCell(NewRow, NewCol) || Side().MakeRowRecordCurrent(NewRow);
 }
 
 // The Row and Col setters close the editor and leave the cell before asking the new one.
