@@ -23,6 +23,7 @@
 #include "platform/controls/SpeedButtons.h"
 #include "platform/controls/ToolBar.h"
 #include "platform/core/IniFiles.h"
+#include "platform/core/SysUtils.h"
 #include "platform/data/SqlExpr.h"
 #include "foundation/QelConsts.h"
 #include "grid/model/QelColumn.h"
@@ -508,6 +509,38 @@ TEST(DesignerJourney, ABoundGridWithAFormulaColumnIsAskedNothingWhenNoRecordRowC
     EXPECT_EQ(grid.Columns(3)->Width(), width);
     EXPECT_EQ(grid.Cells(3, 3)->Text(), QStringLiteral("=C4*2"));
     EXPECT_EQ(grid.Cells(3, 3)->GetDisplayText(), QStringLiteral("14"));
+    grid.SetDataSource(nullptr);
+  }
+}
+
+// A program wrote formulas of no one pattern into the records' rows of column D, which has no
+// field; the grid goes to the designer. OK names the cells whose formulas the design cannot give
+// back: No leaves the person in the designer, whose Exit keeps the formulas in the grid; Yes
+// applies the design without them.
+TEST(DesignerJourney, RecordRowFormulasOfNoOnePatternAreNotDroppedWithoutAWord) {
+  for (const bool apply : {false, true}) {
+    SCOPED_TRACE(apply ? "Yes" : "No, then Exit");
+    DesignerJourney j;
+    BoundGoods goods(j.folder);
+    TQelGrid& grid = j.w.grid();
+    goods.Bind(grid);
+    const QString formulas[] = {QStringLiteral("=C2*2"), QStringLiteral("=C3+1"), QStringLiteral("=C4*2")};
+    for (int row = 1; row <= 3; ++row) grid.Cells(row, 3)->SetText(formulas[row - 1]);
+    const bool ok = j.design([&](TfrmDesign& d) {
+      DesignerJourney::clickCell(d, 2, 1);
+      MessageBoxService().ScriptAnswers({apply ? IDYES : IDNO});
+      DesignerJourney::clickMiddle(d.btnOK);
+      ASSERT_EQ(MessageBoxService().Log().size(), 1u) << "OK said nothing";
+      const TMessageBoxRecord& asked = MessageBoxService().Log()[0];
+      EXPECT_EQ(asked.Text, Format(LoadResString(SRecordRowFormulasDropped), {QStringLiteral("D2, D3, D4")}));
+      EXPECT_EQ(asked.Caption, QStringLiteral("提示"));
+      EXPECT_EQ(d.ModalResult(), apply ? mrOk : mrNone) << "No closed the designer, or Yes did not";
+      if (!apply) DesignerJourney::clickMiddle(d.btnCancel);
+    });
+    EXPECT_EQ(ok, apply);
+    EXPECT_EQ(MessageBoxService().Log().size(), 1u);
+    for (int row = 1; row <= 3; ++row)
+      EXPECT_EQ(grid.Cells(row, 3)->Text(), apply ? QString() : formulas[row - 1]) << "row " << row;
     grid.SetDataSource(nullptr);
   }
 }
