@@ -13,7 +13,7 @@
 
 #include "JourneyWindow.h"
 #include "grid/data/ViewBlobForm.h"
-#include "grid/documents/OleDialogs.h"
+#include "graphics/OleDialogs.h"
 #include "grid/documents/QelOleContainer.h"
 #include "grid/model/QelColumn.h"
 #include "platform/controls/CommonDialogs.h"

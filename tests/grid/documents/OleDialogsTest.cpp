@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "OleTestSupport.h"
-#include "grid/documents/OleDataObject.h"
-#include "grid/documents/OleDialogs.h"
+#include "graphics/OleDataObject.h"
+#include "graphics/OleDialogs.h"
 #include "grid/documents/QelOleContainer.h"
 #include "grid/view/QelGrids.h"
 #include "platform/controls/CommonDialogs.h"
