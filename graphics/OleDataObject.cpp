@@ -119,6 +119,16 @@ HRESULT TNewDataObject::EnumFormatEtc(std::uint32_t Direction, std::unique_ptr<T
   return S_OK;
 }
 
+void OleSetClipboard(const TNewDataObject& Data) {
+  QByteArray storage, descriptor;
+  Data.GetDataHere(OleFormatTable()[0], storage);
+  Data.GetData(OleFormatTable()[1], descriptor);
+  Clipboard()->Open();
+  Clipboard()->SetBuffer(CF_EMBEDDEDOBJECT(), storage);
+  Clipboard()->SetBuffer(CF_OBJECTDESCRIPTOR(), descriptor);
+  Clipboard()->Close();
+}
+
 namespace {
 
 // The link source of the clipboard: the one file it names, else the source of the linked

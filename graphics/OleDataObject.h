@@ -94,6 +94,10 @@ class TNewDataObject : public IDataObject {
   std::shared_ptr<const TOleObject> object_;
 };
 
+// Puts the data object's formats on the clipboard, joining what else is put there between one
+// Open and Close of the clipboard.
+void OleSetClipboard(const TNewDataObject& Data);
+
 // The clipboard's content as a data object, as it was when this was made: the embedded object
 // and its descriptor that a holder of objects copied, and a link source (the "Link Source"
 // format, as LinkSourceData writes it) where the clipboard names one file or holds a copied

@@ -135,7 +135,7 @@ HRESULT TNewOleUILinkInfo::SetLinkSource(std::uintptr_t Link, const QString& Dis
 HRESULT TNewOleUILinkInfo::GetLinkSource(std::uintptr_t Link, QString& DisplayName, std::uint32_t& LenFileName,
                                          QString& FullLinkType, QString& ShortLinkType, bool& SourceAvailable) {
   if (!Names(Link)) return E_FAIL;
-  DisplayName = site_->Object().LinkPath();
+  DisplayName = site_->SourceDoc();
   LenFileName = static_cast<std::uint32_t>(DisplayName.size());
   FullLinkType = ShortLinkType = site_->Object().UserType();
   SourceAvailable = QFileInfo(site_->LinkedFile()).isFile();

@@ -54,8 +54,9 @@ class TOleLinkSite {
  public:
   virtual ~TOleLinkSite() = default;
   virtual bool Linked() const = 0;
-  // The linked object: its source as stored and its type.
+  // The linked object (its type), and its source as stored.
   virtual const TOleObject& Object() const = 0;
+  virtual QString SourceDoc() const = 0;
   // Its file, resolved as ResolveLinkedFile does; empty when it cannot be.
   virtual QString LinkedFile() const = 0;
   // A new source (a plain file, else EOleError and the link stays) and how it updates

@@ -415,14 +415,7 @@ void TCustomOleContainer::Copy() {
   Close();
   auto snapshot = std::make_shared<TOleObject>(object_->Storage());
   snapshot->SetExtent(object_->Extent(DVASPECT_CONTENT));
-  const TNewDataObject data(snapshot);
-  QByteArray storage, descriptor;
-  data.GetDataHere(OleFormatTable()[0], storage);
-  data.GetData(OleFormatTable()[1], descriptor);
-  Clipboard()->Open();
-  Clipboard()->SetBuffer(CF_EMBEDDEDOBJECT(), storage);
-  Clipboard()->SetBuffer(CF_OBJECTDESCRIPTOR(), descriptor);
-  Clipboard()->Close();
+  OleSetClipboard(TNewDataObject(snapshot));
 }
 
 bool TCustomOleContainer::CanPaste() const { return Clipboard()->HasFormat(CF_EMBEDDEDOBJECT()); }

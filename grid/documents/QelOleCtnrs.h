@@ -203,7 +203,7 @@ class TCustomOleContainer : public TCustomControl, public TOleLinkSite {
   QString OleClassName() const;
   bool Linked() const override { return object_ && object_->IsLink(); }
   // A linked object's source as it stores it (its file's path); empty for an embedded object.
-  QString SourceDoc() const { return Linked() ? object_->LinkPath() : QString(); }
+  QString SourceDoc() const override { return Linked() ? object_->LinkPath() : QString(); }
   // The folder of the document the object came from, against which a link it stores relative
   // to the document is resolved; set by LoadFromFile and by the grid's loading of a document
   // file. A change follows such a link anew.
