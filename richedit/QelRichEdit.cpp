@@ -970,10 +970,17 @@ void TQelCustomRichEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
   TCustomRichEdit::MouseUp(Button, Shift, X, Y);
   // Any release ends a press on a link, over a link or not.
   if (Button == mbLeft || Button == mbRight) linkPress_ = {-1, -1};
-  // The built-in menu serves a control that has no menu of its own, nor an object's menu.
-  if (Button != mbRight || GetPopupMenu()) return;
+}
+
+// The built-in menu serves a control that has no menu of its own, nor an object's menu. It is
+// the one menu a right click shows: what its items do (an object put in and selected) does not
+// bring up another.
+void TQelCustomRichEdit::DoContextPopup(TPoint MousePos, bool& Handled) {
+  TCustomRichEdit::DoContextPopup(MousePos, Handled);
+  if (Handled || GetPopupMenu()) return;
+  Handled = true;
   richMenu_->Init();
-  const TPoint screen = ClientToScreen({X, Y});
+  const TPoint screen = ClientToScreen(MousePos.X == -1 && MousePos.Y == -1 ? TPoint{0, 0} : MousePos);
   richMenu_->SetPopupComponent(this);
   richMenu_->Popup(screen.X, screen.Y);
 }

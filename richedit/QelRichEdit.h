@@ -311,6 +311,7 @@ class TQelCustomRichEdit : public TCustomRichEdit {
 
  protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
   void ObjectsArrived(const std::vector<QByteArray>& Groups, bool Whole) override;
   void DestroyWnd() override;
   virtual bool ProtectChange(const TMessage& Message, int StartPos, int EndPos);

@@ -160,6 +160,31 @@ inline void ClickMiddle(TWinControl& Form, TControl* Control) {
   ClickOnForm(Form, Control, {Control->Width() / 2, Control->Height() / 2});
 }
 
+// Replaces the text of an edit of a dialog as a person does: a click into it, all of it
+// selected, the new text typed.
+inline void TypeInto(TForm& Dialog, TControl* Edit, const QString& Text) {
+  ClickMiddle(Dialog, Edit);
+  screen::Key(Qt::Key_A, Qt::ControlModifier);
+  screen::Key(Qt::Key_Delete);
+  screen::Type(Text);
+}
+
+// How many pixels of an image, within Area, have the colour.
+inline int CountColor(const QImage& Image, const QRect& Area, QColor Color) {
+  int n = 0;
+  const QRect r = Area & Image.rect();
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += Image.pixelColor(x, y).rgb() == Color.rgb();
+  return n;
+}
+
+// A picture file of one colour, 60 x 40 pixels, written in place.
+inline void PaintFile(const QString& Path, const QColor& Color) {
+  QImage image(60, 40, QImage::Format_RGB32);
+  image.fill(Color);
+  ASSERT_TRUE(image.save(Path, "BMP"));
+}
+
 // Popups show as Qt menus and modal dialogs go to the journey, for as long as a journey runs.
 struct Popups {
   Popups() { ShowQtPopupsInTestMode(true); }
