@@ -249,19 +249,13 @@ TEST(OleJourney, TheLinkPageOfALinkedPictureWorksEachOfItsButtons) {
   QAction* properties = AddTool(w, bar, QStringLiteral("Object Properties..."), [ole] { ole->ObjectPropertiesDialog(); });
   JourneyWindow::settle();
   ASSERT_TRUE(ComesToShow(w, ole, QColor(0, 0, 255)));
-  std::vector<QString> opened;
-  LinkService().Opener = [&](const QUrl& Url) {
-    opened.push_back(Url.toLocalFile());
-    return true;
-  };
+  OpenedFiles opened;
   MessageBoxService().Reset();
   const auto work = [&](const std::function<void(TfrmObjectProperties&)>& Act) {
-    ModalFormService().Handler = [&](TCustomForm* Shown) {
-      auto* dialog = dynamic_cast<TfrmObjectProperties*>(Shown);
-      ASSERT_NE(dialog, nullptr);
-      ASSERT_NE(dialog->grpLink(), nullptr);
-      Act(*dialog);
-    };
+    WorkDialogs<TfrmObjectProperties>([&](TfrmObjectProperties& Dialog) {
+      ASSERT_NE(Dialog.grpLink(), nullptr);
+      Act(Dialog);
+    });
     ClickTool(bar, properties);
     ModalFormService().Reset();
   };
@@ -302,25 +296,11 @@ TEST(OleJourney, TheLinkPageOfALinkedPictureWorksEachOfItsButtons) {
   // ...until Update Now. Break Link is refused; Open Source asks and opens the file; Escape
   // leaves the dialog.
   MessageBoxService().Reset();
-  work([&](TfrmObjectProperties& d) {
-    EXPECT_TRUE(d.rbManual()->Checked());
-    ClickMiddle(d, d.btnUpdateNow());
-    ClickMiddle(d, d.btnBreakLink());
-    ASSERT_EQ(MessageBoxService().Log().size(), 1u);
-    EXPECT_EQ(MessageBoxService().Log()[0].Text, SCannotBreakLink);
-    EXPECT_EQ(MessageBoxService().Log()[0].Caption, SLinkProperties);
-    MessageBoxService().ScriptAnswers({IDYES});
-    ClickMiddle(d, d.btnOpenSource());
-    ASSERT_EQ(MessageBoxService().Log().size(), 2u);
-    EXPECT_TRUE(MessageBoxService().Log()[1].Text.contains(QStringLiteral("\"green.bmp\"")));
-    screen::Key(Qt::Key_Escape);
-  });
+  work([](TfrmObjectProperties& d) { WorkTheLinkPagesButtons(d, QStringLiteral("green.bmp")); });
   EXPECT_TRUE(ComesToShow(w, ole, QColor(255, 0, 0)));
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], QFileInfo(green).canonicalFilePath());
+  EXPECT_EQ(opened.paths, std::vector<QString>{QFileInfo(green).canonicalFilePath()});
   EXPECT_TRUE(ole->Linked());
   EXPECT_EQ(ole->Object().LinkUpdateOptions(), OLEUPDATE_ONCALL);
-  LinkService().Reset();
   MessageBoxService().Reset();
 }
 

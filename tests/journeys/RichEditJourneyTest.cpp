@@ -469,82 +469,73 @@ bool MemoComesToShow(RichEditWindow& App, const QColor& Color) {
   return true;
 }
 
+// A memo in a window, a picture file in a folder of its own, and the Qt menus a person picks from.
+struct PictureJourney {
+  PictureJourney() { PaintFile(path, QColor(0, 0, 255)); }
+  ~PictureJourney() { ModalFormService().Reset(); }
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("plan.bmp"));
+  RichEditWindow app;
+  TQelRichEdit& edit = *app.edit;
+  Popups popups;
+};
+
 // The memo's menu's Insert Object: the file typed into the dialog, its link box checked with the
 // mouse and Enter link a picture that shows in the text and follows its file.
 TEST(RichEditObjectJourney, InsertObjectLinksAPictureThatShowsAndFollowsItsFile) {
-  QTemporaryDir folder;
-  const QString path = folder.filePath(QStringLiteral("plan.bmp"));
-  PaintFile(path, QColor(0, 0, 255));
-  RichEditWindow app;
-  TQelRichEdit& edit = *app.edit;
-  Popups popups;
-  screen::TypeAt(screen::PointOf(&edit, {20, 5}), "see ");
-  ModalFormService().Handler = [&](TCustomForm* Shown) {
-    auto* dialog = dynamic_cast<TfrmInsertObject*>(Shown);
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_FALSE(dialog->rbCreateNew()->Enabled());
-    TypeInto(*dialog, dialog->edtFile(), path);
-    ClickMiddle(*dialog, dialog->chkLink());
-    EXPECT_TRUE(dialog->chkLink()->Checked());
+  PictureJourney j;
+  screen::TypeAt(screen::PointOf(&j.edit, {20, 5}), "see ");
+  WorkDialogs<TfrmInsertObject>([&](TfrmInsertObject& Dialog) {
+    EXPECT_FALSE(Dialog.rbCreateNew()->Enabled());
+    TypeInto(Dialog, Dialog.edtFile(), j.path);
+    ClickMiddle(Dialog, Dialog.chkLink());
+    EXPECT_TRUE(Dialog.chkLink()->Checked());
     screen::Key(Qt::Key_Return);
-  };
-  PickFromMenu(edit.RichMenu()->Item(10)->Caption(), [&] {
-    screen::Click(screen::PointOf(&edit, {20, 5}), {}, Qt::RightButton);
+  });
+  PickFromMenu(j.edit.RichMenu()->Item(10)->Caption(), [&] {
+    screen::Click(screen::PointOf(&j.edit, {20, 5}), {}, Qt::RightButton);
     JourneyWindow::pause();
   });
   ModalFormService().Reset();
-  EXPECT_EQ(edit.Text(), QStringLiteral("see \uFFFC"));
+  EXPECT_EQ(j.edit.Text(), QStringLiteral("see \uFFFC"));
   // A click after the picture leaves it unselected, in its own colours.
-  screen::Click(screen::PointOf(&edit, {edit.GetCharPos(5).X + 2, edit.GetCharPos(5).Y + 5}));
-  EXPECT_EQ(edit.SelLength(), 0);
-  EXPECT_TRUE(MemoComesToShow(app, QColor(0, 0, 255)));
-  PaintFile(path, QColor(255, 0, 0));
-  EXPECT_TRUE(MemoComesToShow(app, QColor(255, 0, 0)));
-  EXPECT_EQ(ShownInMemo(app, QColor(0, 0, 255)), 0);
+  screen::Click(screen::PointOf(&j.edit, {j.edit.GetCharPos(5).X + 2, j.edit.GetCharPos(5).Y + 5}));
+  EXPECT_EQ(j.edit.SelLength(), 0);
+  EXPECT_TRUE(MemoComesToShow(j.app, QColor(0, 0, 255)));
+  PaintFile(j.path, QColor(255, 0, 0));
+  EXPECT_TRUE(MemoComesToShow(j.app, QColor(255, 0, 0)));
+  EXPECT_EQ(ShownInMemo(j.app, QColor(0, 0, 255)), 0);
 }
 
-// The linked picture selected with the keyboard, its menu's properties item gives the link
-// page: Manual keeps the file's changes out until Update Now; Break Link is refused; Open
-// Source asks and opens the file.
+// The linked picture selected with the mouse, its menu's properties item gives the link page:
+// Manual keeps the file's changes out until Update Now; Break Link is refused; Open Source asks
+// and opens the file.
 TEST(RichEditObjectJourney, TheLinkPageOfALinkedPictureWorksEachOfItsButtons) {
-  QTemporaryDir folder;
-  const QString path = folder.filePath(QStringLiteral("plan.bmp"));
-  PaintFile(path, QColor(0, 0, 255));
-  RichEditWindow app;
-  TQelRichEdit& edit = *app.edit;
-  Popups popups;
+  PictureJourney j;
+  TQelRichEdit& edit = j.edit;
   screen::TypeAt(screen::PointOf(&edit, {20, 5}), "x");
-  ModalFormService().Handler = [&](TCustomForm* Shown) {
-    auto* dialog = dynamic_cast<TfrmInsertObject*>(Shown);
-    ASSERT_NE(dialog, nullptr);
-    dialog->edtFile()->SetText(path);
-    dialog->chkLink()->SetChecked(true);
-    dialog->btnOK()->Click();
-  };
+  WorkDialogs<TfrmInsertObject>([&](TfrmInsertObject& Dialog) {
+    Dialog.edtFile()->SetText(j.path);
+    Dialog.chkLink()->SetChecked(true);
+    Dialog.btnOK()->Click();
+  });
   ASSERT_TRUE(edit.InsertObjectDialog());
   edit.SetSelLength(0);
-  ASSERT_TRUE(MemoComesToShow(app, QColor(0, 0, 255)));
-  std::vector<QString> opened;
-  LinkService().Reset();
-  LinkService().Opener = [&](const QUrl& Url) {
-    opened.push_back(Url.toLocalFile());
-    return true;
-  };
+  ASSERT_TRUE(MemoComesToShow(j.app, QColor(0, 0, 255)));
+  OpenedFiles opened;
   MessageBoxService().Reset();
   const auto work = [&](const std::function<void(TfrmObjectProperties&)>& Act) {
-    ModalFormService().Handler = [&](TCustomForm* Shown) {
-      auto* dialog = dynamic_cast<TfrmObjectProperties*>(Shown);
-      ASSERT_NE(dialog, nullptr);
-      ASSERT_NE(dialog->grpLink(), nullptr);
-      Act(*dialog);
-    };
+    WorkDialogs<TfrmObjectProperties>([&](TfrmObjectProperties& Dialog) {
+      ASSERT_NE(Dialog.grpLink(), nullptr);
+      Act(Dialog);
+    });
     // A click before the picture and a Shift+click after it select it; a right click on it
     // gives its menu, and the dialog leaves it unselected again.
     const TPoint object = edit.GetCharPos(1), after = edit.GetCharPos(2);
     screen::Click(screen::PointOf(&edit, {object.X - 1, object.Y + 5}));
     screen::Click(screen::PointOf(&edit, {after.X + 2, after.Y + 5}), Qt::ShiftModifier);
     ASSERT_EQ(edit.SelectionType(), TRichSelection{stObject});
-    PickFromMenu(QStringLiteral("%1 Properties").arg(TOleObject::LinkFile(path)->UserType()), [&] {
+    PickFromMenu(QStringLiteral("%1 Properties").arg(TOleObject::LinkFile(j.path)->UserType()), [&] {
       screen::Click(screen::PointOf(&edit, {object.X + 10, object.Y + 10}), {}, Qt::RightButton);
       JourneyWindow::pause();
     });
@@ -558,26 +549,14 @@ TEST(RichEditObjectJourney, TheLinkPageOfALinkedPictureWorksEachOfItsButtons) {
     ClickMiddle(d, d.btnOK());
   });
   EXPECT_TRUE(edit.Modified());
-  PaintFile(path, QColor(0, 255, 0));
+  PaintFile(j.path, QColor(0, 255, 0));
   QTest::qWait(700);
-  EXPECT_GT(ShownInMemo(app, QColor(0, 0, 255)), 50 * 30);
-  EXPECT_EQ(ShownInMemo(app, QColor(0, 255, 0)), 0);
+  EXPECT_GT(ShownInMemo(j.app, QColor(0, 0, 255)), 50 * 30);
+  EXPECT_EQ(ShownInMemo(j.app, QColor(0, 255, 0)), 0);
 
-  work([&](TfrmObjectProperties& d) {
-    EXPECT_TRUE(d.rbManual()->Checked());
-    ClickMiddle(d, d.btnUpdateNow());
-    ClickMiddle(d, d.btnBreakLink());
-    ASSERT_EQ(MessageBoxService().Log().size(), 1u);
-    EXPECT_EQ(MessageBoxService().Log()[0].Text, SCannotBreakLink);
-    MessageBoxService().ScriptAnswers({IDYES});
-    ClickMiddle(d, d.btnOpenSource());
-    ASSERT_EQ(MessageBoxService().Log().size(), 2u);
-    EXPECT_TRUE(MessageBoxService().Log()[1].Text.contains(QStringLiteral("\"plan.bmp\"")));
-    screen::Key(Qt::Key_Escape);
-  });
-  EXPECT_TRUE(MemoComesToShow(app, QColor(0, 255, 0)));
-  EXPECT_EQ(opened, std::vector<QString>{QFileInfo(path).canonicalFilePath()});
-  LinkService().Reset();
+  work([](TfrmObjectProperties& d) { WorkTheLinkPagesButtons(d, QStringLiteral("plan.bmp")); });
+  EXPECT_TRUE(MemoComesToShow(j.app, QColor(0, 255, 0)));
+  EXPECT_EQ(opened.paths, std::vector<QString>{QFileInfo(j.path).canonicalFilePath()});
   MessageBoxService().Reset();
 }
 

@@ -25,6 +25,7 @@
 #include "platform/services/Clipboard.h"
 #include "platform/services/Links.h"
 #include "platform/services/MessageBoxes.h"
+#include "platform/testing/Harness.h"
 #include "platform/windows/Forms.h"
 #include "richedit/QelRichEdit.h"
 #include "richedit/RichEditObjects.h"
@@ -34,22 +35,6 @@
 namespace qel {
 namespace {
 
-void RunFor(int Ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// Runs the event loop until Done, for 10 seconds at most.
-bool RunUntil(const std::function<bool()>& Done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!Done()) {
-    if (clock.elapsed() > 10000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
 
 // A memo on a shown form, a folder for its files, the desktop's opening recorded and message
 // boxes answered.
@@ -166,7 +151,7 @@ TEST(QelRichEditLinks, AManualLinkDoesNotFollowItsFileUntilUpdated) {
   const QString file = m.Picture(QStringLiteral("plan.bmp"), Qt::red);
   m.Insert(file, true);
   m.Picture(QStringLiteral("plan.bmp"), Qt::blue);
-  EXPECT_TRUE(RunUntil([&] { return m.ShownColor(1) == clBlue; }));
+  EXPECT_TRUE(testing::RunUntil([&] { return m.ShownColor(1) == clBlue; }));
 
   m.edit->SetModified(false);
   EXPECT_TRUE(m.Properties(1, [](TfrmObjectProperties& d) {
@@ -179,7 +164,7 @@ TEST(QelRichEditLinks, AManualLinkDoesNotFollowItsFileUntilUpdated) {
   EXPECT_FALSE(m.LinkAt(1).Automatic);
   EXPECT_TRUE(m.ObjectAt(1).startsWith("{\\object\\objlink\\objupdate"));
   m.Picture(QStringLiteral("plan.bmp"), Qt::green);
-  RunFor(700);
+  testing::RunFor(700);
   EXPECT_EQ(m.ShownColor(1), clBlue);
   m.Properties(1, [](TfrmObjectProperties& d) {
     EXPECT_TRUE(d.rbManual()->Checked());

@@ -35,24 +35,6 @@
 namespace qel::testing {
 namespace {
 
-// Runs the event loop for a while, as a program does between a person's actions.
-void RunFor(int Ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// Runs the event loop until Done, for 10 seconds at most.
-bool RunUntil(const std::function<bool()>& Done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!Done()) {
-    if (clock.elapsed() > 10000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
 // Counts the readings of a file: each opening for reading ends in a close that wrote nothing,
 // while writing it ends otherwise and looking at its name, size or kind opens nothing.
 class ReadCounter {
