@@ -47,6 +47,16 @@ void WheelOnForm(TCustomForm& Form, TControl* Control, TPoint At, int Delta) {
   JourneyWindow::settle();
 }
 
+// Opens the report's preview beside its grid, as a modeless window, and gives its form.
+TfrmQelPreview* ShowModeless(TQelPrint& print) {
+  print.ModalPreview = false;
+  print.ShowProgress = false;
+  print.ShowReport();
+  TfrmQelPreview* form = nullptr;
+  for (int i = 0; i < print.ComponentCount() && !form; ++i) form = dynamic_cast<TfrmQelPreview*>(print.Components(i));
+  return form;
+}
+
 // The preview of a grid of Rows rows, each RowHeight pixels high (one a page by default), opened
 // as the application opens it.
 struct PreviewWindow : JourneyWindow {
@@ -59,10 +69,7 @@ struct PreviewWindow : JourneyWindow {
     }
     print.SetQelGrid(&grid());
     print.SetPageSize(DMPAPER_A4);
-    print.ModalPreview = false;
-    print.ShowProgress = false;
-    print.ShowReport();
-    for (int i = 0; i < print.ComponentCount() && !form; ++i) form = dynamic_cast<TfrmQelPreview*>(print.Components(i));
+    form = ShowModeless(print);
     EXPECT_NE(form, nullptr);
     pause();
   }
@@ -89,11 +96,7 @@ TEST(PreviewJourney, PagingZoomingPrintingAndPageSetup) {
   TQelPrint print(nullptr);
   print.SetQelGrid(&grid);
   print.SetPageSize(DMPAPER_A4);
-  print.ModalPreview = false;
-  print.ShowProgress = false;
-  print.ShowReport();
-  TfrmQelPreview* f = nullptr;
-  for (int i = 0; i < print.ComponentCount() && !f; ++i) f = dynamic_cast<TfrmQelPreview*>(print.Components(i));
+  TfrmQelPreview* f = ShowModeless(print);
   ASSERT_NE(f, nullptr);
   f->SetBounds(0, 0, 800, 600);
   w.pause();
@@ -214,11 +217,7 @@ TEST(PreviewJourney, PrintSettingsChangedByKeyboard) {
   for (int r = 0; r < 4; ++r) grid.SetRowHeight(r, 900);  // a page a row
   TQelPrint print(nullptr);
   print.SetQelGrid(&grid);
-  print.ModalPreview = false;
-  print.ShowProgress = false;
-  print.ShowReport();
-  TfrmQelPreview* f = nullptr;
-  for (int i = 0; i < print.ComponentCount() && !f; ++i) f = dynamic_cast<TfrmQelPreview*>(print.Components(i));
+  TfrmQelPreview* f = ShowModeless(print);
   ASSERT_NE(f, nullptr);
   w.pause();
   ASSERT_EQ(f->PageCount(), 4);
@@ -428,11 +427,7 @@ TEST(PreviewJourney, PagesTurnedToAfterEditingTheGridShowItsNewTexts) {
   TQelPrint print(nullptr);
   print.SetQelGrid(&grid);
   print.SetPageSize(DMPAPER_A4);
-  print.ModalPreview = false;
-  print.ShowProgress = false;
-  print.ShowReport();
-  TfrmQelPreview* f = nullptr;
-  for (int i = 0; i < print.ComponentCount() && !f; ++i) f = dynamic_cast<TfrmQelPreview*>(print.Components(i));
+  TfrmQelPreview* f = ShowModeless(print);
   ASSERT_NE(f, nullptr);
   // The person restores the maximized preview and puts it beside the grid's window, tall enough
   // to show the middle of a page.
