@@ -129,7 +129,48 @@ TGridRect RangeArea(const TFormulaReference* First, const TFormulaReference* Las
   return area;
 }
 
+// Appends Text to Key with every KeyMark doubled, so that a mark standing alone always starts a
+// reference.
+constexpr QChar KeyMark = QChar(0xFFFF);
+
+void AppendKeyText(WideString& Key, QStringView Text) {
+  for (const QChar c : Text) {
+    Key += c;
+    if (c == KeyMark) Key += c;
+  }
+}
+
 }  // namespace
+
+bool RelativeFormulaKey(const WideString& Text, int Row, int Col, WideString& Key) {
+  if (NamesAboveOrBelow(Text) || ContainsInvalidReference(Text)) return false;
+  std::vector<TFormulaReference> refs;
+  FindFormulaReferences(Text, refs);
+  Key.clear();
+  Key.reserve(Text.size() + 8 * qsizetype(refs.size()));
+  qsizetype written = 0;
+  for (size_t end = 0; end < refs.size();) {
+    const size_t begin = end++;
+    while (end < refs.size() && refs[end].JoinsPrevious) ++end;
+    for (size_t i = begin; i < end; ++i) {
+      const TFormulaReference& ref = refs[i];
+      if (ref.Kind != TFormulaReference::frCell || ref.FixedRow || ref.FixedCol || !ref.InTable()) return false;
+    }
+    if (SpansRowsAndCols(RangeArea(&refs[begin], &refs[end - 1] + 1))) return false;
+    for (size_t i = begin; i < end; ++i) {
+      const TFormulaReference& ref = refs[i];
+      AppendKeyText(Key, QStringView(Text).mid(written, ref.Start - written));
+      Key += KeyMark;
+      Key += QString::number(ref.Row - Row);
+      Key += u',';
+      Key += QString::number(ref.Col - Col);
+      Key += u';';
+      written = ref.Start + ref.Length;
+    }
+  }
+  AppendKeyText(Key, QStringView(Text).mid(written));
+  return true;
+}
 
 bool NamesAboveOrBelow(const WideString& Text) {
   return Text.contains(QStringLiteral("above"), Qt::CaseInsensitive) ||

@@ -101,4 +101,13 @@ TFormulaPlan PlanFormula(const WideString& Text, const TFormulaContext& Context)
 // Whether the text of a formula names Above or Below (letter case ignored).
 bool NamesAboveOrBelow(const WideString& Text);
 
+// The formula Text (without its "=") of the cell at Row and Col as it reads from that cell:
+// every reference written as the rows and columns it lies from the cell. Two formulas with
+// equal keys have plans alike, but for their references moved by the rows and columns between
+// their cells, and their plans depend on nothing else. False (no key) for a formula whose plan
+// depends on more than that: one naming Above or Below, holding a "$" mark, a whole column or
+// row, another sheet's or an invalid reference, or a range of several rows and columns (which
+// grows over the merged areas it meets).
+bool RelativeFormulaKey(const WideString& Text, int Row, int Col, WideString& Key);
+
 }  // namespace qel

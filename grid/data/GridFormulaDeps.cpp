@@ -16,16 +16,17 @@ namespace qel {
 void TGridFormulas::GetFormulaCellList(TCellInfo* Cell, const WideString& Text,
                                        std::vector<TCellPos>& List) {
   if (!Cell || Cell->CellType() == ctRichEdit || !IsFormulaText(Text)) return;
-  const std::shared_ptr<const TFormulaPlan> plan = PlanOf(Cell, Text);
-  if (plan->State != TFormulaPlan::fpsReady) return;
-  for (const TFormulaPart& part : plan->Parts) {
-    if (part.Kind == TFormulaPart::fpReference) List.push_back({part.Row, part.Col});
+  const TPlaced placed = PlanOf(Cell, Text);
+  if (placed.Plan().State != TFormulaPlan::fpsReady) return;
+  for (const TFormulaPart& part : placed.Plan().Parts) {
+    if (part.Kind == TFormulaPart::fpReference) List.push_back(placed.Position(part));
     if (part.Kind != TFormulaPart::fpRange) continue;
     // Hidden and group rows are registered too: they are read once they show again.
-    const int bottom = std::min(part.Area.Bottom, grid_.Rows() - 1);
-    const int right = std::min(part.Area.Right, grid_.Cols() - 1);
-    for (int row = std::max(part.Area.Top, 0); row <= bottom; ++row)
-      for (int col = std::max(part.Area.Left, 0); col <= right; ++col) List.push_back({row, col});
+    const TGridRect area = placed.Area(part);
+    const int bottom = std::min(area.Bottom, grid_.Rows() - 1);
+    const int right = std::min(area.Right, grid_.Cols() - 1);
+    for (int row = std::max(area.Top, 0); row <= bottom; ++row)
+      for (int col = std::max(area.Left, 0); col <= right; ++col) List.push_back({row, col});
   }
 }
 

@@ -128,7 +128,8 @@ struct TGridFormulas::TCellRead {
 // the literals they are, and each range as the number of values it gave: the formula is
 // parsed again only when one of these changes.
 struct TGridFormulas::TParsed {
-  std::shared_ptr<const TFormulaPlan> Plan;
+  // The plan of its formula, held by whoever holds the parsed formula.
+  const TFormulaPlan* Plan = nullptr;
   // What the values read when the tree was made: for each, a number or the text it entered
   // as, and the number of values each range gave.
   struct TShapeValue {
@@ -148,7 +149,21 @@ struct TGridFormulas::TParsed {
   // Being computed: the same formula evaluated again through the application's events takes
   // the written way rather than overwrite the slots in use.
   bool Busy = false;
+  // Shared by the cells of one plan: once parsed for the values of one of them, a cell that
+  // reads otherwise gets a parsed formula of its own.
+  bool Shared = false;
+  bool Made = false;
 };
+
+struct TGridFormulas::TShared {
+  TFormulaPlan Plan;
+  int Row = -1;
+  int Col = -1;
+  std::shared_ptr<TParsed> Parsed;  // made at the first evaluation
+  bool Parsable = true;             // false once the formula proved unfit for parsing once
+};
+
+const TFormulaPlan& TGridFormulas::TPlaced::Plan() const { return Shared->Plan; }
 
 TGridFormulas::TGridFormulas(TCustomQelGrid& Grid)
     : grid_(Grid), evaluator_(std::make_unique<TQelExpression>(nullptr)) {
@@ -197,24 +212,40 @@ bool TGridFormulas::StillHolds(const TFormulaPlan& Plan, const TCellInfo* Cell) 
   return true;
 }
 
-std::shared_ptr<const TFormulaPlan> TGridFormulas::PlanOf(TCellInfo* Cell, const WideString& Text,
-                                                          std::shared_ptr<TParsed>* Parsed) {
-  if (Cell) {
-    const auto kept = plans_.find({Cell});
-    if (kept != plans_.end() && kept->Text == Text && StillHolds(*kept->Plan, Cell)) {
-      if (Parsed) *Parsed = ParsedOf(*kept);
-      return kept->Plan;
-    }
+TGridFormulas::TPlaced TGridFormulas::Placed(const TKept& Entry) const {
+  return {Entry.Shared, Entry.Row - Entry.Shared->Row, Entry.Col - Entry.Shared->Col};
+}
+
+TGridFormulas::TPlaced TGridFormulas::PlanOf(TCellInfo* Cell, const WideString& Text,
+                                             std::shared_ptr<TParsed>* Parsed) {
+  if (!Cell) return {ShareOf(Text, -1, -1)};
+  const int row = Cell->Row(), col = Cell->Col();
+  auto kept = plans_.find({Cell});
+  if (kept == plans_.end() || kept->Text != Text || kept->Row != row || kept->Col != col ||
+      !StillHolds(kept->Shared->Plan, Cell))
+    kept = plans_.insert({Cell}, TKept{Text, row, col, ShareOf(Text.mid(1), row, col), nullptr});
+  if (Parsed) *Parsed = ParsedOf(*kept);
+  return Placed(*kept);
+}
+
+std::shared_ptr<TGridFormulas::TShared> TGridFormulas::ShareOf(const WideString& Text, int Row,
+                                                               int Col) {
+  WideString key;
+  const bool alike = Row >= 0 && RelativeFormulaKey(Text, Row, Col, key);
+  if (alike) {
+    const auto found = shared_.constFind(key);
+    if (found != shared_.cend()) return found.value();
   }
-  TFormulaContext context{-1, -1, grid_.Rows(), grid_.TitleRows(), grid_.FooterRows(),
+  TFormulaContext context{Row, Col, grid_.Rows(), grid_.TitleRows(), grid_.FooterRows(),
                           [this](const TGridRect& R) { return Widen(R); }};
-  if (!Cell) return std::make_shared<const TFormulaPlan>(PlanFormula(Text, context));
-  context.Row = Cell->Row();
-  context.Col = Cell->Col();
-  auto plan = std::make_shared<const TFormulaPlan>(PlanFormula(Text.mid(1), context));
-  TKept& entry = plans_[{Cell}] = TKept{Text, plan, nullptr, true};
-  if (Parsed) *Parsed = ParsedOf(entry);
-  return plan;
+  auto shared = std::make_shared<TShared>(TShared{PlanFormula(Text, context), Row, Col, nullptr, true});
+  if (!alike || shared->Plan.ReadsGrid) return shared;
+  if (shared_.size() >= sweepAt_) {
+    shared_.removeIf([](const auto& Entry) { return Entry.value().use_count() == 1; });
+    sweepAt_ = std::max<qsizetype>(64, 2 * shared_.size());
+  }
+  shared_.insert(key, shared);
+  return shared;
 }
 
 // Hidden rows and columns are read when the grid includes hidden data, or is grouped.
@@ -249,12 +280,12 @@ bool TGridFormulas::Readable(int Row, int Col, TCellInfo*& Cell) {
 // Visits the positions of a range whose values enter the expression, with their cell objects
 // (null where none is made): row by row, each row from the left, skipping what cannot be read.
 template <typename Visit>
-void TGridFormulas::ForEachRangeCell(const TFormulaPart& Range, Visit visit) {
-  const int bottom = std::min(Range.Area.Bottom, grid_.Rows() - 1);
-  const int right = std::min(Range.Area.Right, grid_.Cols() - 1);
-  for (int row = std::max(Range.Area.Top, 0); row <= bottom; ++row) {
+void TGridFormulas::ForEachRangeCell(const TGridRect& Area, Visit visit) {
+  const int bottom = std::min(Area.Bottom, grid_.Rows() - 1);
+  const int right = std::min(Area.Right, grid_.Cols() - 1);
+  for (int row = std::max(Area.Top, 0); row <= bottom; ++row) {
     if (!RowReadable(row)) continue;
-    for (int col = std::max(Range.Area.Left, 0); col <= right; ++col) {
+    for (int col = std::max(Area.Left, 0); col <= right; ++col) {
       bool shown = false;
       TCellInfo* cell = ColReadable(col) ? ShownCell(row, col, shown) : nullptr;
       if (shown) visit(row, col, cell);
@@ -265,16 +296,17 @@ void TGridFormulas::ForEachRangeCell(const TFormulaPart& Range, Visit visit) {
 // Calls visit for each position of Plan whose value enters the expression, in the order of the
 // plan; a range calls Range(Count) after its values, with the number it gave.
 template <typename Visit, typename Range>
-void TGridFormulas::ForEachValue(const TFormulaPlan& Plan, Visit visit, Range range) {
-  for (const TFormulaPart& part : Plan.Parts) {
+void TGridFormulas::ForEachValue(const TPlaced& Placed, Visit visit, Range range) {
+  for (const TFormulaPart& part : Placed.Plan().Parts) {
     if (part.Kind == TFormulaPart::fpReference) {
+      const TCellPos at = Placed.Position(part);
       TCellInfo* cell = nullptr;
-      const bool readable = Readable(part.Row, part.Col, cell);
-      visit(part.Row, part.Col, readable, cell);
+      const bool readable = Readable(at.Row, at.Col, cell);
+      visit(at.Row, at.Col, readable, cell);
     }
     if (part.Kind != TFormulaPart::fpRange) continue;
     int count = 0;
-    ForEachRangeCell(part, [&](int Row, int Col, TCellInfo* Cell) {
+    ForEachRangeCell(Placed.Area(part), [&](int Row, int Col, TCellInfo* Cell) {
       ++count;
       visit(Row, Col, true, Cell);
     });
@@ -282,9 +314,9 @@ void TGridFormulas::ForEachValue(const TFormulaPlan& Plan, Visit visit, Range ra
   }
 }
 
-void TGridFormulas::PendingCells(const TFormulaPlan& Plan, std::vector<TCellInfo*>& Pending) {
+void TGridFormulas::PendingCells(const TPlaced& Placed, std::vector<TCellInfo*>& Pending) {
   ForEachValue(
-      Plan,
+      Placed,
       [&](int, int, bool Readable, TCellInfo* Cell) {
         if (Readable && HasFormula(Cell)) Pending.push_back(Cell);
       },
@@ -334,9 +366,9 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
     PushStack(Cell);
     TEvalFrame& frame = frames.emplace_back();
     frame.Cell = Cell;
-    frame.Plan = PlanOf(Cell, Cell->StoredText(), &frame.Parsed);
+    frame.Placed = PlanOf(Cell, Cell->StoredText(), &frame.Parsed);
     frame.Start = frame.Next = pending.size();
-    if (frame.Plan->State == TFormulaPlan::fpsReady) PendingCells(*frame.Plan, pending);
+    if (frame.Placed.Plan().State == TFormulaPlan::fpsReady) PendingCells(frame.Placed, pending);
   };
   const auto pop = [&] {
     PopStack();
@@ -357,14 +389,15 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
       continue;
     }
     TCellInfo* cell = top.Cell;
-    EvaluatePlan(cell, *top.Plan, top.Parsed);
+    EvaluatePlan(cell, top.Placed, top.Parsed);
     pop();
     if (!frames.empty()) MarkDone(cell);
   }
 }
 
-void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan,
-                                 const std::shared_ptr<TParsed>& Parsed) {
+void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TPlaced& Placed,
+                                 std::shared_ptr<TParsed>& Parsed) {
+  const TFormulaPlan& Plan = Placed.Plan();
   if (Plan.State == TFormulaPlan::fpsAbandoned) return;
   TEvaluation result;
   Variant value;
@@ -372,10 +405,10 @@ void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan,
   if (Plan.State == TFormulaPlan::fpsInvalidReference) {
     result.Error = InvalidReference;
     value = Variant(result.Error);
-  } else if (Parsed && ComputeParsed(*Parsed, value)) {
+  } else if (Parsed && ComputeParsed(Cell, Placed, Parsed, value)) {
     holdsText = Parsed->HoldsText;
   } else {
-    value = Substitute(Plan, false, result);
+    value = Substitute(Placed, false, result);
     holdsText = result.Expression.contains(u'"');
   }
   Cell->SetFormulaValue(value);
@@ -386,31 +419,32 @@ void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan,
 }
 
 Variant TGridFormulas::Evaluate(const WideString& Text) {
-  const std::shared_ptr<const TFormulaPlan> plan = PlanOf(nullptr, Text);
-  if (plan->State == TFormulaPlan::fpsInvalidReference) return Variant(InvalidReference);
-  if (plan->State != TFormulaPlan::fpsReady) return Variant(0);
+  const TPlaced placed = PlanOf(nullptr, Text);
+  if (placed.Plan().State == TFormulaPlan::fpsInvalidReference) return Variant(InvalidReference);
+  if (placed.Plan().State != TFormulaPlan::fpsReady) return Variant(0);
   TEvaluation result;
-  return Substitute(*plan, true, result);
+  return Substitute(placed, true, result);
 }
 
 // Writes the expression of Plan with the cells' values and computes it. Stored: formula cells
 // give their stored values as they stand.
-Variant TGridFormulas::Substitute(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result) {
-  if (!WriteExpression(Plan, Stored, Result)) return Variant(Result.Error);
+Variant TGridFormulas::Substitute(const TPlaced& Placed, bool Stored, TEvaluation& Result) {
+  if (!WriteExpression(Placed, Stored, Result)) return Variant(Result.Error);
   return Compute(Result.Expression, Result);
 }
 
-bool TGridFormulas::WriteExpression(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result) {
-  for (const TFormulaPart& part : Plan.Parts) {
+bool TGridFormulas::WriteExpression(const TPlaced& Placed, bool Stored, TEvaluation& Result) {
+  for (const TFormulaPart& part : Placed.Plan().Parts) {
     if (part.Kind == TFormulaPart::fpText) Result.Expression += part.Text;
     if (part.Kind == TFormulaPart::fpReference) {
       TCellRead read;
-      ReadCell(part.Row, part.Col, Stored, read);
+      const TCellPos at = Placed.Position(part);
+      ReadCell(at.Row, at.Col, Stored, read);
       ValueText(read, Result);
     }
     if (part.Kind != TFormulaPart::fpRange) continue;
     const qsizetype start = Result.Expression.size();
-    ForEachRangeCell(part, [&](int Row, int Col, TCellInfo* Cell) {
+    ForEachRangeCell(Placed.Area(part), [&](int Row, int Col, TCellInfo* Cell) {
       if (Result.Expression.size() != start) Result.Expression += u',';
       TCellRead read;
       ReadShown(Row, Col, Cell, Stored, read);
@@ -489,30 +523,43 @@ Variant TGridFormulas::Compute(const WideString& Expression, TEvaluation& Result
 }
 
 std::shared_ptr<TGridFormulas::TParsed> TGridFormulas::ParsedOf(TKept& Entry) {
-  if (Entry.Parsed || !Entry.Parsable || Entry.Plan->State != TFormulaPlan::fpsReady)
-    return Entry.Parsed;
-  // The evaluator reads a percent sign anywhere as "/100", and a name like those of the slots
-  // would be taken for one.
-  Entry.Parsable = std::none_of(Entry.Plan->Parts.begin(), Entry.Plan->Parts.end(),
-                                [](const TFormulaPart& Part) {
-                                  return Part.Kind == TFormulaPart::fpText &&
-                                         (Part.Text.contains(u'%') || Part.Text.contains(u'@'));
-                                });
-  if (Entry.Parsable) {
-    Entry.Parsed = std::make_shared<TParsed>();
-    Entry.Parsed->Plan = Entry.Plan;
+  if (Entry.Parsed) return Entry.Parsed;
+  TShared& shared = *Entry.Shared;
+  if (!shared.Parsed && shared.Parsable && shared.Plan.State == TFormulaPlan::fpsReady) {
+    // The evaluator reads a percent sign anywhere as "/100", and a name like those of the slots
+    // would be taken for one.
+    shared.Parsable = std::none_of(shared.Plan.Parts.begin(), shared.Plan.Parts.end(),
+                                   [](const TFormulaPart& Part) {
+                                     return Part.Kind == TFormulaPart::fpText &&
+                                            (Part.Text.contains(u'%') || Part.Text.contains(u'@'));
+                                   });
+    if (shared.Parsable) {
+      shared.Parsed = std::make_shared<TParsed>();
+      shared.Parsed->Plan = &shared.Plan;
+      shared.Parsed->Shared = true;
+    }
   }
+  Entry.Parsed = shared.Parsed;
   return Entry.Parsed;
 }
 
-bool TGridFormulas::ReadValues(const TFormulaPlan& Plan) {
+std::shared_ptr<TGridFormulas::TParsed> TGridFormulas::OwnParsed(TCellInfo* Cell,
+                                                                 const TParsed& Shared) {
+  auto own = std::make_shared<TParsed>();
+  own->Plan = Shared.Plan;
+  const auto kept = plans_.find({Cell});
+  if (kept != plans_.end() && kept->Parsed.get() == &Shared) kept->Parsed = own;
+  return own;
+}
+
+bool TGridFormulas::ReadValues(const TPlaced& Placed) {
   reading_ = true;
   const auto done = qScopeGuard([this] { reading_ = false; });
   reads_.clear();
   rangeCounts_.clear();
   bool error = false;
   ForEachValue(
-      Plan,
+      Placed,
       [&](int Row, int Col, bool Readable, TCellInfo* Cell) {
         TCellRead& value = reads_.emplace_back();
         if (Readable) ReadShown(Row, Col, Cell, false, value);
@@ -578,6 +625,7 @@ WideString TGridFormulas::WriteShape(TParsed& Parsed, bool& Fits) {
 }
 
 void TGridFormulas::Reparse(TParsed& Parsed) {
+  Parsed.Made = true;
   Parsed.Root.reset();
   Parsed.Refused = false;
   bool fits = true;
@@ -615,9 +663,14 @@ TExpAnswer TGridFormulas::ResolveReference(const WideString& Name, int ArgCount)
   return answer;
 }
 
-bool TGridFormulas::ComputeParsed(TParsed& Parsed, Variant& Value) {
-  if (Parsed.Busy || reading_ || !ReadValues(*Parsed.Plan)) return false;
-  if (!ReadsAsParsed(Parsed)) Reparse(Parsed);
+bool TGridFormulas::ComputeParsed(TCellInfo* Cell, const TPlaced& Placed,
+                                  std::shared_ptr<TParsed>& Shared, Variant& Value) {
+  if (Shared->Busy || reading_ || !ReadValues(Placed)) return false;
+  if (!ReadsAsParsed(*Shared)) {
+    if (Shared->Shared && Shared->Made) Shared = OwnParsed(Cell, *Shared);
+    Reparse(*Shared);
+  }
+  TParsed& Parsed = *Shared;
   if (!Parsed.Root) return false;
   for (size_t i = 0; i < reads_.size(); ++i) {
     const TCellRead& read = reads_[i];
@@ -626,7 +679,7 @@ bool TGridFormulas::ComputeParsed(TParsed& Parsed, Variant& Value) {
   }
   Parsed.Busy = true;
   const auto done = qScopeGuard([&] { Parsed.Busy = false; });
-  unwritten_ = Parsed.Plan;
+  unwritten_ = Placed;
   Parsed.Root->Calculate(Value);
   return true;
 }
@@ -635,10 +688,10 @@ bool TGridFormulas::ComputeParsed(TParsed& Parsed, Variant& Value) {
 // cell it reads changed since without the formula being recalculated.
 void TGridFormulas::WriteParsedExpression() {
   if (!unwritten_) return;
-  const std::shared_ptr<const TFormulaPlan> plan = std::move(unwritten_);
+  const TPlaced placed = std::move(*unwritten_);
   unwritten_.reset();
   TEvaluation result;
-  WriteExpression(*plan, false, result);
+  WriteExpression(placed, false, result);
   WideString bare;
   evaluator_->SetText(WideToAnsi(EvaluatorForm(result.Expression, bare)));
 }

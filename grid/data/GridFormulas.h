@@ -11,6 +11,7 @@
 #include <QSet>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -75,20 +76,45 @@ class TGridFormulas : public IGridFormulas {
   struct TEvaluation;
   struct TCellRead;
   struct TParsed;
-  // A kept plan, with the text it was made from and its formula parsed once.
+  // A plan with its formula parsed once, made for the cell at Row and Col (-1 for an
+  // expression), and shared by every formula cell whose formula reads alike from its place
+  // (RelativeFormulaKey): the rows of a column filled with one formula share one.
+  struct TShared;
+  // A plan as it applies to one formula cell: its references moved by the rows and columns
+  // between that cell and the one it was made for.
+  struct TPlaced {
+    std::shared_ptr<TShared> Shared;
+    int RowShift = 0;
+    int ColShift = 0;
+    const TFormulaPlan& Plan() const;
+    // Where a reference, or the rectangle of a range, of the plan lies for this cell.
+    TCellPos Position(const TFormulaPart& Part) const {
+      return {Part.Row + RowShift, Part.Col + ColShift};
+    }
+    TGridRect Area(const TFormulaPart& Part) const {
+      return {Part.Area.Top + RowShift, Part.Area.Left + ColShift, Part.Area.Bottom + RowShift,
+              Part.Area.Right + ColShift};
+    }
+  };
+  // A formula cell's plan, kept while the cell holds the text at the place it was found for.
   struct TKept {
     WideString Text;
-    std::shared_ptr<const TFormulaPlan> Plan;
-    std::shared_ptr<TParsed> Parsed;  // made at the formula's first evaluation
-    bool Parsable = true;             // false once the formula proved unfit for parsing once
+    int Row = 0;
+    int Col = 0;
+    std::shared_ptr<TShared> Shared;
+    // The shared parsed formula, or the cell's own once its cells read otherwise than those
+    // the shared one was parsed for; null until the first evaluation.
+    std::shared_ptr<TParsed> Parsed;
   };
 
   // The plan of Text, the formula of Cell (without Cell, an expression), kept for the cell
-  // while the cell holds that text and the plan still holds: a plan that reads the grid is
-  // made again once the cell stands elsewhere, or a range grows over other merged areas.
-  // Parsed receives the kept plan's parsed formula, null when there is none.
-  std::shared_ptr<const TFormulaPlan> PlanOf(TCellInfo* Cell, const WideString& Text,
-                                             std::shared_ptr<TParsed>* Parsed = nullptr);
+  // while the cell holds that text at that place and the plan still holds: a plan that reads
+  // the grid is made again once a range grows over other merged areas. Parsed receives the
+  // kept plan's parsed formula, null when there is none.
+  TPlaced PlanOf(TCellInfo* Cell, const WideString& Text, std::shared_ptr<TParsed>* Parsed = nullptr);
+  // The shared plan of the formula Text of the cell at Row and Col.
+  std::shared_ptr<TShared> ShareOf(const WideString& Text, int Row, int Col);
+  TPlaced Placed(const TKept& Entry) const;
   TFormulaPlace PlaceOf(const TCellInfo* Cell) const;
   bool StillHolds(const TFormulaPlan& Plan, const TCellInfo* Cell);
   // A range of several rows and columns grown over the merged areas it touches.
@@ -96,10 +122,9 @@ class TGridFormulas : public IGridFormulas {
   // Evaluates Cell after the formula cells it reads that this pass has not evaluated yet,
   // innermost first.
   void EvaluateTree(TCellInfo* Cell);
-  void EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan,
-                    const std::shared_ptr<TParsed>& Parsed);
-  // Appends the formula cells Plan reads whose value this pass has not computed yet.
-  void PendingCells(const TFormulaPlan& Plan, std::vector<TCellInfo*>& Pending);
+  void EvaluatePlan(TCellInfo* Cell, const TPlaced& Placed, std::shared_ptr<TParsed>& Parsed);
+  // Appends the formula cells Placed reads whose value this pass has not computed yet.
+  void PendingCells(const TPlaced& Placed, std::vector<TCellInfo*>& Pending);
   // Whether a position's value enters an expression; Cell is its cell object, null when none.
   bool Readable(int Row, int Col, TCellInfo*& Cell);
   bool SkipsHidden() const;
@@ -107,15 +132,19 @@ class TGridFormulas : public IGridFormulas {
   bool ColReadable(int Col);
   TCellInfo* ShownCell(int Row, int Col, bool& Shown);
   template <typename Visit>
-  void ForEachRangeCell(const TFormulaPart& Range, Visit visit);
+  void ForEachRangeCell(const TGridRect& Area, Visit visit);
   template <typename Visit, typename Range>
-  void ForEachValue(const TFormulaPlan& Plan, Visit visit, Range range);
-  Variant Substitute(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result);
-  // Writes the expression of Plan with the cells' values; false when a cell read holds an error.
-  bool WriteExpression(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result);
+  void ForEachValue(const TPlaced& Placed, Visit visit, Range range);
+  Variant Substitute(const TPlaced& Placed, bool Stored, TEvaluation& Result);
+  // Writes the expression of Placed with the cells' values; false when a cell read holds an
+  // error.
+  bool WriteExpression(const TPlaced& Placed, bool Stored, TEvaluation& Result);
   // The parsed form of a kept plan, made at its first evaluation; null when the formula's own
   // text does not fit (percent signs, names like those of the value slots).
   std::shared_ptr<TParsed> ParsedOf(TKept& Entry);
+  // A parsed formula of Cell's own, for cells that read otherwise than those the shared one
+  // was parsed for.
+  std::shared_ptr<TParsed> OwnParsed(TCellInfo* Cell, const TParsed& Shared);
   // Parses the formula again for the values just read (their kinds, texts and the number each
   // range gave); the tree stays null when that expression is left to the written way.
   void Reparse(TParsed& Parsed);
@@ -124,9 +153,10 @@ class TGridFormulas : public IGridFormulas {
   // Computes a parsed formula into Value from the cells as they are now, parsing it again
   // first when they read differently from the last parse; false (nothing computed) when the
   // expression must be written out, as for a cell that holds an error value.
-  bool ComputeParsed(TParsed& Parsed, Variant& Value);
-  // Reads the values of every cell Plan refers to into reads_; false when one is an error.
-  bool ReadValues(const TFormulaPlan& Plan);
+  bool ComputeParsed(TCellInfo* Cell, const TPlaced& Placed, std::shared_ptr<TParsed>& Parsed,
+                     Variant& Value);
+  // Reads the values of every cell Placed refers to into reads_; false when one is an error.
+  bool ReadValues(const TPlaced& Placed);
   // Whether the values in reads_ give the expression Parsed was parsed from.
   bool ReadsAsParsed(const TParsed& Parsed) const;
   // Sets the evaluator's Text to the expression of the last parsed formula computed, which
@@ -155,7 +185,7 @@ class TGridFormulas : public IGridFormulas {
   // the end of the list, or to the next frame's Start; Next is the first still to read.
   struct TEvalFrame {
     TCellInfo* Cell = nullptr;
-    std::shared_ptr<const TFormulaPlan> Plan;
+    TPlaced Placed;
     std::shared_ptr<TParsed> Parsed;
     size_t Start = 0;
     size_t Next = 0;
@@ -196,6 +226,10 @@ class TGridFormulas : public IGridFormulas {
   // recalculation reaches: Qt's hashes keep their entries together, where a node per entry
   // would lie among the cells allocated at the same time.
   QHash<TFormulaCellKey, TKept> plans_;
+  // The shared plans by the key of the formulas that read alike; those no cell holds any more
+  // are swept out as the table grows.
+  QHash<WideString, std::shared_ptr<TShared>> shared_;
+  qsizetype sweepAt_ = 64;
   // The parsed formula being built, whose reference names the evaluator resolves.
   TParsed* parsing_ = nullptr;
   // The values a parsed formula is computed from, read anew at each evaluation: one per
@@ -206,7 +240,7 @@ class TGridFormulas : public IGridFormulas {
   // event, and an evaluation nested there takes the written way, leaving the lists alone.
   bool reading_ = false;
   // The plan of the last parsed formula computed, while its expression is not written.
-  std::shared_ptr<const TFormulaPlan> unwritten_;
+  std::optional<TPlaced> unwritten_;
   // For each referenced cell, the formula cells that refer to it.
   QHash<TCellKey, std::vector<TCellPos>> dependants_;
 };
