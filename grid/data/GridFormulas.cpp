@@ -217,15 +217,60 @@ TGridFormulas::TPlaced TGridFormulas::Placed(const TKept& Entry) const {
 }
 
 TGridFormulas::TPlaced TGridFormulas::PlanOf(TCellInfo* Cell, const WideString& Text,
-                                             std::shared_ptr<TParsed>* Parsed) {
+                                             std::shared_ptr<TParsed>* Parsed, bool KeepPlan) {
   if (!Cell) return {ShareOf(Text, -1, -1)};
   const int row = Cell->Row(), col = Cell->Col();
-  auto kept = plans_.find({Cell});
-  if (kept == plans_.end() || kept->Text != Text || kept->Row != row || kept->Col != col ||
-      !StillHolds(kept->Shared->Plan, Cell))
-    kept = plans_.insert({Cell}, TKept{Text, row, col, ShareOf(Text.mid(1), row, col), nullptr});
+  TKept* kept = KeptOf(Cell);
+  if (!kept || kept->Text != Text || kept->Row != row || kept->Col != col ||
+      !StillHolds(kept->Shared->Plan, Cell)) {
+    TKept entry{Cell, Text, row, col, ShareOf(Text.mid(1), row, col), nullptr};
+    if (!KeepPlan) return Placed(entry);
+    kept = &Keep(Cell, std::move(entry));
+  }
   if (Parsed) *Parsed = ParsedOf(*kept);
   return Placed(*kept);
+}
+
+TGridFormulas::TKept* TGridFormulas::KeptOf(TCellInfo* Cell) {
+  const std::uint32_t slot = Cell->FormulaSlot();
+  if (slot != 0 && slot < kept_.size() && kept_[slot].Cell == Cell) return &kept_[slot];
+  if (unlinked_.isEmpty()) return nullptr;
+  const auto found = unlinked_.constFind({Cell});
+  if (found == unlinked_.cend()) return nullptr;
+  const std::uint32_t unlinked = found.value();
+  // The cell has a record now: its slot is kept there.
+  if (Cell->HasRecord()) {
+    Cell->SetFormulaSlot(unlinked);
+    unlinked_.remove({Cell});
+  }
+  return &kept_[unlinked];
+}
+
+TGridFormulas::TKept& TGridFormulas::Keep(TCellInfo* Cell, TKept Entry) {
+  if (TKept* kept = KeptOf(Cell)) return *kept = std::move(Entry);
+  std::uint32_t slot = 0;
+  if (freeSlots_.empty()) {
+    slot = std::uint32_t(kept_.size());
+    kept_.emplace_back();
+  } else {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  if (Cell->HasRecord())
+    Cell->SetFormulaSlot(slot);
+  else
+    unlinked_.insert({Cell}, slot);
+  return kept_[slot] = std::move(Entry);
+}
+
+void TGridFormulas::Release(TCellInfo* Cell) {
+  TKept* kept = KeptOf(Cell);
+  if (!kept) return;
+  const std::uint32_t slot = std::uint32_t(kept - kept_.data());
+  *kept = TKept{};
+  freeSlots_.push_back(slot);
+  Cell->SetFormulaSlot(0);
+  unlinked_.remove({Cell});
 }
 
 std::shared_ptr<TGridFormulas::TShared> TGridFormulas::ShareOf(const WideString& Text, int Row,
@@ -254,7 +299,7 @@ bool TGridFormulas::SkipsHidden() const { return !grid_.IncludeHiddenData() && !
 // A row of the table (not one added by grouping) that shows, unless hidden rows are read.
 // The row's record is read once: this is asked for every cell a recalculation reads.
 bool TGridFormulas::RowReadable(int Row) {
-  const TRowRecord record = grid_.RowRecord(Row);
+  const TRowRecord& record = grid_.RowLook(Row);
   return record.Kind == 0 && (!SkipsHidden() || (record.Visible && record.BaseHeight > 0));
 }
 
@@ -264,7 +309,7 @@ bool TGridFormulas::ColReadable(int Col) {
 
 // A cell under a merged area (not its owner) gives no value.
 TCellInfo* TGridFormulas::ShownCell(int Row, int Col, bool& Shown) {
-  TCellInfo* cell = grid_.PeekCell(Row, Col) ? grid_.Cells(Row, Col) : nullptr;
+  TCellInfo* cell = grid_.PeekedCell(Row, Col);
   Shown = !cell || cell->NeedDraw();
   return cell;
 }
@@ -314,13 +359,33 @@ void TGridFormulas::ForEachValue(const TPlaced& Placed, Visit visit, Range range
   }
 }
 
-void TGridFormulas::PendingCells(const TPlaced& Placed, std::vector<TCellInfo*>& Pending) {
+bool TGridFormulas::PendingCells(const TPlaced& Placed, std::vector<TCellInfo*>& Pending,
+                                 bool ReadAhead) {
+  bool read = ReadAhead;
+  if (read) {
+    reads_.clear();
+    rangeCounts_.clear();
+  }
   ForEachValue(
       Placed,
       [&](int, int, bool Readable, TCellInfo* Cell) {
-        if (Readable && HasFormula(Cell)) Pending.push_back(Cell);
+        const bool formula = Readable && HasFormula(Cell);
+        if (formula) Pending.push_back(Cell);
+        if (!read) return;
+        // Only a computed formula's value is read ahead: reading a cell's text may reach the
+        // data binding or the application.
+        if (Readable && (!formula || Cell->Evaluating() || !IsDone(Cell))) {
+          read = false;
+          return;
+        }
+        TCellRead& value = reads_.emplace_back();
+        if (Readable) ReadFormulaValue(Cell, value);
+        read = !value.Error;
       },
-      [](int) {});
+      [&](int Count) {
+        if (read) rangeCounts_.push_back(Count);
+      });
+  return read;
 }
 
 // Passes are numbered for the whole process: a cell record copied from another grid's cell
@@ -368,7 +433,8 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
     frame.Cell = Cell;
     frame.Placed = PlanOf(Cell, Cell->StoredText(), &frame.Parsed);
     frame.Start = frame.Next = pending.size();
-    if (frame.Placed.Plan().State == TFormulaPlan::fpsReady) PendingCells(frame.Placed, pending);
+    if (frame.Placed.Plan().State == TFormulaPlan::fpsReady)
+      frame.ReadAhead = PendingCells(frame.Placed, pending, frame.Parsed && !reading_);
   };
   const auto pop = [&] {
     PopStack();
@@ -389,14 +455,14 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
       continue;
     }
     TCellInfo* cell = top.Cell;
-    EvaluatePlan(cell, top.Placed, top.Parsed);
+    EvaluatePlan(cell, top.Placed, top.Parsed, top.ReadAhead);
     pop();
     if (!frames.empty()) MarkDone(cell);
   }
 }
 
 void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TPlaced& Placed,
-                                 std::shared_ptr<TParsed>& Parsed) {
+                                 std::shared_ptr<TParsed>& Parsed, bool ReadAhead) {
   const TFormulaPlan& Plan = Placed.Plan();
   if (Plan.State == TFormulaPlan::fpsAbandoned) return;
   TEvaluation result;
@@ -405,7 +471,7 @@ void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TPlaced& Placed,
   if (Plan.State == TFormulaPlan::fpsInvalidReference) {
     result.Error = InvalidReference;
     value = Variant(result.Error);
-  } else if (Parsed && ComputeParsed(Cell, Placed, Parsed, value)) {
+  } else if (Parsed && ComputeParsed(Cell, Placed, Parsed, ReadAhead, value)) {
     holdsText = Parsed->HoldsText;
   } else {
     value = Substitute(Placed, false, result);
@@ -468,15 +534,7 @@ void TGridFormulas::ReadCell(int Row, int Col, bool Stored, TCellRead& Read) {
 
 void TGridFormulas::ReadShown(int Row, int Col, TCellInfo* Cell, bool Stored, TCellRead& Read) {
   if (Cell && (Stored ? IsFormulaText(Cell->StoredText()) : HasFormula(Cell))) {
-    const Variant value = Cell->FormulaValue();
-    Read.Error = IsError(Cell);
-    if (value.IsText()) {
-      Read.Kind = TCellRead::crText;
-      Read.Text = value.ToString();
-    } else {
-      Read.Kind = TCellRead::crNumber;
-      Read.Number = value.ToDouble();
-    }
+    ReadFormulaValue(Cell, Read);
     return;
   }
   Read.Text = Cell ? Cell->Text() : grid_.GetCellText(Row, Col);
@@ -486,6 +544,18 @@ void TGridFormulas::ReadShown(int Row, int Col, TCellInfo* Cell, bool Stored, TC
                   ? TCellRead::crNumber
                   : TCellRead::crText;
   Read.Plain = true;
+}
+
+void TGridFormulas::ReadFormulaValue(const TCellInfo* Cell, TCellRead& Read) {
+  const Variant value = Cell->FormulaValue();
+  Read.Error = IsError(Cell);
+  if (value.IsText()) {
+    Read.Kind = TCellRead::crText;
+    Read.Text = value.ToString();
+  } else {
+    Read.Kind = TCellRead::crNumber;
+    Read.Number = value.ToDouble();
+  }
 }
 
 void TGridFormulas::ValueText(const TCellRead& Read, TEvaluation& Result) {
@@ -547,8 +617,8 @@ std::shared_ptr<TGridFormulas::TParsed> TGridFormulas::OwnParsed(TCellInfo* Cell
                                                                  const TParsed& Shared) {
   auto own = std::make_shared<TParsed>();
   own->Plan = Shared.Plan;
-  const auto kept = plans_.find({Cell});
-  if (kept != plans_.end() && kept->Parsed.get() == &Shared) kept->Parsed = own;
+  TKept* kept = KeptOf(Cell);
+  if (kept && kept->Parsed.get() == &Shared) kept->Parsed = own;
   return own;
 }
 
@@ -664,8 +734,10 @@ TExpAnswer TGridFormulas::ResolveReference(const WideString& Name, int ArgCount)
 }
 
 bool TGridFormulas::ComputeParsed(TCellInfo* Cell, const TPlaced& Placed,
-                                  std::shared_ptr<TParsed>& Shared, Variant& Value) {
-  if (Shared->Busy || reading_ || !ReadValues(Placed)) return false;
+                                  std::shared_ptr<TParsed>& Shared, bool ReadAhead,
+                                  Variant& Value) {
+  // Values read ahead are all computed formulas' values.
+  if (Shared->Busy || reading_ || (!ReadAhead && !ReadValues(Placed))) return false;
   if (!ReadsAsParsed(*Shared)) {
     if (Shared->Shared && Shared->Made) Shared = OwnParsed(Cell, *Shared);
     Reparse(*Shared);
@@ -699,7 +771,7 @@ void TGridFormulas::WriteParsedExpression() {
 void TGridFormulas::DeleteFormulaCell(TCellInfo* Cell) {
   ++formulaCellsRemoved_;
   errors_.erase(Cell);
-  plans_.remove({Cell});
+  Release(Cell);
 }
 
 }  // namespace qel

@@ -98,6 +98,7 @@ class TGridFormulas : public IGridFormulas {
   };
   // A formula cell's plan, kept while the cell holds the text at the place it was found for.
   struct TKept {
+    const TCellInfo* Cell = nullptr;  // null for a free slot
     WideString Text;
     int Row = 0;
     int Col = 0;
@@ -111,7 +112,15 @@ class TGridFormulas : public IGridFormulas {
   // while the cell holds that text at that place and the plan still holds: a plan that reads
   // the grid is made again once a range grows over other merged areas. Parsed receives the
   // kept plan's parsed formula, null when there is none.
-  TPlaced PlanOf(TCellInfo* Cell, const WideString& Text, std::shared_ptr<TParsed>* Parsed = nullptr);
+  // KeepPlan false: the plan is found for once, as for a text the cell held before, and not kept.
+  TPlaced PlanOf(TCellInfo* Cell, const WideString& Text, std::shared_ptr<TParsed>* Parsed = nullptr,
+                 bool KeepPlan = true);
+  // What is kept for Cell, null when nothing is.
+  TKept* KeptOf(TCellInfo* Cell);
+  TKept& Keep(TCellInfo* Cell, TKept Entry);
+  void Release(TCellInfo* Cell);
+  void ReferencedCells(TCellInfo* Cell, const WideString& Text, std::vector<TCellPos>& List,
+                       bool KeepPlan);
   // The shared plan of the formula Text of the cell at Row and Col.
   std::shared_ptr<TShared> ShareOf(const WideString& Text, int Row, int Col);
   TPlaced Placed(const TKept& Entry) const;
@@ -122,9 +131,14 @@ class TGridFormulas : public IGridFormulas {
   // Evaluates Cell after the formula cells it reads that this pass has not evaluated yet,
   // innermost first.
   void EvaluateTree(TCellInfo* Cell);
-  void EvaluatePlan(TCellInfo* Cell, const TPlaced& Placed, std::shared_ptr<TParsed>& Parsed);
-  // Appends the formula cells Placed reads whose value this pass has not computed yet.
-  void PendingCells(const TPlaced& Placed, std::vector<TCellInfo*>& Pending);
+  // ReadAhead: the values of the cells Placed reads are in reads_ already.
+  void EvaluatePlan(TCellInfo* Cell, const TPlaced& Placed, std::shared_ptr<TParsed>& Parsed,
+                    bool ReadAhead);
+  // Appends the formula cells Placed reads, for those this pass has not computed yet to be
+  // computed first. With ReadAhead, also reads their values into reads_ when every cell read
+  // is a formula computed already (reading them then has nothing to wait for and reaches
+  // nothing beyond the cells); true when it did.
+  bool PendingCells(const TPlaced& Placed, std::vector<TCellInfo*>& Pending, bool ReadAhead);
   // Whether a position's value enters an expression; Cell is its cell object, null when none.
   bool Readable(int Row, int Col, TCellInfo*& Cell);
   bool SkipsHidden() const;
@@ -154,7 +168,7 @@ class TGridFormulas : public IGridFormulas {
   // first when they read differently from the last parse; false (nothing computed) when the
   // expression must be written out, as for a cell that holds an error value.
   bool ComputeParsed(TCellInfo* Cell, const TPlaced& Placed, std::shared_ptr<TParsed>& Parsed,
-                     Variant& Value);
+                     bool ReadAhead, Variant& Value);
   // Reads the values of every cell Placed refers to into reads_; false when one is an error.
   bool ReadValues(const TPlaced& Placed);
   // Whether the values in reads_ give the expression Parsed was parsed from.
@@ -165,10 +179,11 @@ class TGridFormulas : public IGridFormulas {
   // Writes the value read into the expression.
   void ValueText(const TCellRead& Read, TEvaluation& Result);
   void ReadCell(int Row, int Col, bool Stored, TCellRead& Read);
+  void ReadFormulaValue(const TCellInfo* Cell, TCellRead& Read);
   // Reads a position known to be readable, whose cell object is Cell.
   void ReadShown(int Row, int Col, TCellInfo* Cell, bool Stored, TCellRead& Read);
   Variant Compute(const WideString& Expression, TEvaluation& Result);
-  bool IsError(TCellInfo* Cell) const { return !errors_.empty() && errors_.count(Cell) != 0; }
+  bool IsError(const TCellInfo* Cell) const { return !errors_.empty() && errors_.count(Cell) != 0; }
   bool StillReads(const TCellPos& Entry, const TCellPos& Referenced);
   void RemoveFormula(TCellInfo* Cell);
   bool HasFormula(const TCellInfo* Cell) const;
@@ -189,6 +204,7 @@ class TGridFormulas : public IGridFormulas {
     std::shared_ptr<TParsed> Parsed;
     size_t Start = 0;
     size_t Next = 0;
+    bool ReadAhead = false;
   };
   struct TEvaluationStack {
     std::vector<TEvalFrame> Frames;
@@ -207,25 +223,36 @@ class TGridFormulas : public IGridFormulas {
   // How many cells have left the grid's formula list: a full recalculation walks a copy of the
   // list, and looks a cell up in the list only once some cell left it meanwhile.
   unsigned formulaCellsRemoved_ = 0;
-  // The sets below fill and empty once per formula of a recalculation: they are Qt's hash
-  // sets, which allocate per growth rather than per element.
-  // Cells whose dependants are being recalculated.
-  QSet<TCellKey> inProgress_;
-  // Cells whose dependants the recalculation under way walked already: a dependant another
-  // formula read first is evaluated already, but its own dependants are still to recalculate,
-  // once.
-  QSet<TCellKey> walked_;
   int walks_ = 0;  // recalculations under way, nested through the application's events
+  // The walk under way, numbered for the grid; the recalculations nested in it take part in it.
+  std::uint32_t walk_ = 0;
+  void NewWalk();
+  // The formula cells that refer to a cell, and what the walk under way did with that cell.
+  struct TDependants {
+    std::vector<TCellPos> Cells;
+    // The walk that walked the cell's dependants already: a dependant another formula read
+    // first is evaluated already, but its own dependants are still to recalculate, once.
+    std::uint32_t Walked = 0;
+    bool InProgress = false;  // its dependants are being recalculated
+  };
   // A cell whose dependants are being recalculated, walked from the last entry to the first.
   struct TWalkFrame {
     TCellKey Key;
     size_t Next;  // entries before this one remain
+    TDependants* Dependants;
+    unsigned Seen;  // the keys added and removed when Dependants was found
   };
   std::vector<TWalkFrame> walkFrames_;
-  // Plans kept by formula cell. This map and the next are looked up for every formula a
-  // recalculation reaches: Qt's hashes keep their entries together, where a node per entry
-  // would lie among the cells allocated at the same time.
-  QHash<TFormulaCellKey, TKept> plans_;
+  // The dependants of Frame's cell, found again after keys were added to or removed from the
+  // map, which may move its entries; null when the cell has none.
+  TDependants* DependantsOf(TWalkFrame& Frame);
+  void ClearInProgress(std::vector<TWalkFrame>& Frames);
+  // Plans kept by formula cell, found through the slot the cell's record names (slot 0 stays
+  // empty); those of cells without a record yet are found by cell. A recalculation reaches
+  // them in the order the formulas were made, side by side in memory.
+  std::vector<TKept> kept_{1};
+  std::vector<std::uint32_t> freeSlots_;
+  QHash<TFormulaCellKey, std::uint32_t> unlinked_;
   // The shared plans by the key of the formulas that read alike; those no cell holds any more
   // are swept out as the table grows.
   QHash<WideString, std::shared_ptr<TShared>> shared_;
@@ -241,8 +268,10 @@ class TGridFormulas : public IGridFormulas {
   bool reading_ = false;
   // The plan of the last parsed formula computed, while its expression is not written.
   std::optional<TPlaced> unwritten_;
-  // For each referenced cell, the formula cells that refer to it.
-  QHash<TCellKey, std::vector<TCellPos>> dependants_;
+  // For each referenced cell, the formula cells that refer to it. While a walk is under way an
+  // entry stays when its last dependant leaves it, and keeps the walk's marks.
+  QHash<TCellKey, TDependants> dependants_;
+  unsigned dependantKeysChanged_ = 0;
 };
 
 }  // namespace qel

@@ -146,6 +146,9 @@ struct TCellRec : TPooledBlocks<TCellRec> {
   std::uint32_t EvaluatedPass = 0;
   std::int32_t EvaluatedRow = -1;
   std::int32_t EvaluatedCol = -1;
+  // Where the grid keeps what it made of the cell's formula, 0 for nowhere. A record copied to
+  // another cell carries it along: the grid checks that what it finds there is that cell's.
+  std::uint32_t FormulaSlot = 0;
   WideString LeftText;
   WideString RightText;
   WideString Name;  // in the letter case written
@@ -651,6 +654,11 @@ class TCellInfo : public TPooledBlocks<TCellInfo> {
            rec_->EvaluatedCol == col_;
   }
   void SetEvaluatedIn(std::uint32_t Pass);
+  std::uint32_t FormulaSlot() const { return rec_ ? rec_->FormulaSlot : 0; }
+  // Kept only in a record the cell has: a cell that only holds a text stays without one.
+  void SetFormulaSlot(std::uint32_t Slot) {
+    if (rec_) rec_->FormulaSlot = Slot;
+  }
   // Evaluates the formula text into FormulaValue.
   void EvaluateFormula();
 

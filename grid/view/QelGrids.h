@@ -419,11 +419,18 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void InternalSetCols(int Value);
   bool PeekCell(int Row, int Col) const;
   bool PeekCell(const TPoint& P);
+  // The cell object at a position, null where none is made or outside the table.
+  TCellInfo* PeekedCell(int Row, int Col) const {
+    return ErrorRowCol(Row, Col) ? nullptr : cellStore_.Get(Row * cols_ + Col);
+  }
   bool ErrorRow(int Row) const;
   bool ErrorCol(int Col) const;
   int ColumnCount() const { return columnList_.Count(); }
   // Raises std::out_of_range for a row outside the table.
   TRowRecord RowRecord(int Row) const;
+  // The record of a row without its bottom edge, which only RowRecord works out; raises
+  // std::out_of_range for a row outside the table.
+  const TRowRecord& RowLook(int Row) const;
   int RowRecordCount() const { return rowRecords_.Count(); }
   bool RowVisible(int Row) const;
   void SetRowVisible(int Row, bool Value);
