@@ -21,7 +21,8 @@ void TGridFormulas::GetFormulaCellList(TCellInfo* Cell, const WideString& Text,
 void TGridFormulas::ReferencedCells(TCellInfo* Cell, const WideString& Text,
                                     std::vector<TCellPos>& List, bool KeepPlan) {
   if (!Cell || Cell->CellType() == ctRichEdit || !IsFormulaText(Text)) return;
-  const TPlaced placed = PlanOf(Cell, Text, nullptr, KeepPlan);
+  std::shared_ptr<TShared> holder;
+  const TPlaced placed = KeepPlan ? Placed(KeptPlan(Cell, Text)) : PlanOnce(Cell, Text, holder);
   if (placed.Plan().State != TFormulaPlan::fpsReady) return;
   for (const TFormulaPart& part : placed.Plan().Parts) {
     if (part.Kind == TFormulaPart::fpReference) List.push_back(placed.Position(part));

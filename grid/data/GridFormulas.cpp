@@ -155,7 +155,8 @@ struct TGridFormulas::TParsed {
   bool Made = false;
 };
 
-struct TGridFormulas::TShared {
+struct TGridFormulas::TShared : std::enable_shared_from_this<TShared> {
+  TShared(TFormulaPlan APlan, int ARow, int ACol) : Plan(std::move(APlan)), Row(ARow), Col(ACol) {}
   TFormulaPlan Plan;
   int Row = -1;
   int Col = -1;
@@ -181,15 +182,6 @@ TGridFormulas::TGridFormulas(TCustomQelGrid& Grid)
 
 TGridFormulas::~TGridFormulas() = default;
 
-bool TGridFormulas::InGrid(int Row, int Col) const {
-  return Row >= 0 && Col >= 0 && Row < grid_.Rows() && Col < grid_.Cols();
-}
-
-// The text is looked at first: a cell's type may take its column's, which costs more.
-bool TGridFormulas::HasFormula(const TCellInfo* Cell) const {
-  return Cell && IsFormulaText(Cell->StoredText()) && Cell->CellType() != ctRichEdit;
-}
-
 TFormulaPlace TGridFormulas::PlaceOf(const TCellInfo* Cell) const {
   return {Cell->Row(), Cell->Col(), grid_.Rows(), grid_.TitleRows(), grid_.FooterRows()};
 }
@@ -213,22 +205,31 @@ bool TGridFormulas::StillHolds(const TFormulaPlan& Plan, const TCellInfo* Cell) 
 }
 
 TGridFormulas::TPlaced TGridFormulas::Placed(const TKept& Entry) const {
-  return {Entry.Shared, Entry.Row - Entry.Shared->Row, Entry.Col - Entry.Shared->Col};
+  return {Entry.Shared.get(), Entry.Row - Entry.Shared->Row, Entry.Col - Entry.Shared->Col};
 }
 
-TGridFormulas::TPlaced TGridFormulas::PlanOf(TCellInfo* Cell, const WideString& Text,
-                                             std::shared_ptr<TParsed>* Parsed, bool KeepPlan) {
-  if (!Cell) return {ShareOf(Text, -1, -1)};
-  const int row = Cell->Row(), col = Cell->Col();
+// A cell moved since keeps its plan, moved as it was: the text names the same cells wherever
+// the cell stands. A plan that reads the grid tells for itself.
+bool TGridFormulas::Holds(const TKept& Entry, TCellInfo* Cell, const WideString& Text) {
+  return Entry.Text == Text && StillHolds(Entry.Shared->Plan, Cell);
+}
+
+TGridFormulas::TKept& TGridFormulas::KeptPlan(TCellInfo* Cell, const WideString& Text) {
   TKept* kept = KeptOf(Cell);
-  if (!kept || kept->Text != Text || kept->Row != row || kept->Col != col ||
-      !StillHolds(kept->Shared->Plan, Cell)) {
-    TKept entry{Cell, Text, row, col, ShareOf(Text.mid(1), row, col), nullptr};
-    if (!KeepPlan) return Placed(entry);
-    kept = &Keep(Cell, std::move(entry));
+  if (kept && Holds(*kept, Cell, Text)) return *kept;
+  const int row = Cell->Row(), col = Cell->Col();
+  return Keep(Cell, TKept{Cell, Text, row, col, ShareOf(Text.mid(1), row, col), nullptr});
+}
+
+TGridFormulas::TPlaced TGridFormulas::PlanOnce(TCellInfo* Cell, const WideString& Text,
+                                               std::shared_ptr<TShared>& Holder) {
+  if (!Cell) {
+    Holder = ShareOf(Text, -1, -1);
+    return {Holder.get()};
   }
-  if (Parsed) *Parsed = ParsedOf(*kept);
-  return Placed(*kept);
+  if (const TKept* kept = KeptOf(Cell); kept && Holds(*kept, Cell, Text)) return Placed(*kept);
+  Holder = ShareOf(Text.mid(1), Cell->Row(), Cell->Col());
+  return {Holder.get()};
 }
 
 TGridFormulas::TKept* TGridFormulas::KeptOf(TCellInfo* Cell) {
@@ -247,7 +248,10 @@ TGridFormulas::TKept* TGridFormulas::KeptOf(TCellInfo* Cell) {
 }
 
 TGridFormulas::TKept& TGridFormulas::Keep(TCellInfo* Cell, TKept Entry) {
-  if (TKept* kept = KeptOf(Cell)) return *kept = std::move(Entry);
+  if (TKept* kept = KeptOf(Cell)) {
+    Retire(*kept);
+    return *kept = std::move(Entry);
+  }
   std::uint32_t slot = 0;
   if (freeSlots_.empty()) {
     slot = std::uint32_t(kept_.size());
@@ -267,6 +271,7 @@ void TGridFormulas::Release(TCellInfo* Cell) {
   TKept* kept = KeptOf(Cell);
   if (!kept) return;
   const std::uint32_t slot = std::uint32_t(kept - kept_.data());
+  Retire(*kept);
   *kept = TKept{};
   freeSlots_.push_back(slot);
   Cell->SetFormulaSlot(0);
@@ -283,7 +288,7 @@ std::shared_ptr<TGridFormulas::TShared> TGridFormulas::ShareOf(const WideString&
   }
   TFormulaContext context{Row, Col, grid_.Rows(), grid_.TitleRows(), grid_.FooterRows(),
                           [this](const TGridRect& R) { return Widen(R); }};
-  auto shared = std::make_shared<TShared>(TShared{PlanFormula(Text, context), Row, Col, nullptr, true});
+  auto shared = std::make_shared<TShared>(PlanFormula(Text, context), Row, Col);
   if (!alike || shared->Plan.ReadsGrid) return shared;
   if (shared_.size() >= sweepAt_) {
     shared_.removeIf([](const auto& Entry) { return Entry.value().use_count() == 1; });
@@ -293,34 +298,6 @@ std::shared_ptr<TGridFormulas::TShared> TGridFormulas::ShareOf(const WideString&
   return shared;
 }
 
-// Hidden rows and columns are read when the grid includes hidden data, or is grouped.
-bool TGridFormulas::SkipsHidden() const { return !grid_.IncludeHiddenData() && !grid_.Grouped(); }
-
-// A row of the table (not one added by grouping) that shows, unless hidden rows are read.
-// The row's record is read once: this is asked for every cell a recalculation reads.
-bool TGridFormulas::RowReadable(int Row) {
-  const TRowRecord& record = grid_.RowLook(Row);
-  return record.Kind == 0 && (!SkipsHidden() || (record.Visible && record.BaseHeight > 0));
-}
-
-bool TGridFormulas::ColReadable(int Col) {
-  return !SkipsHidden() || (grid_.ColVisible(Col) && grid_.GetColWidth(Col) > 0);
-}
-
-// A cell under a merged area (not its owner) gives no value.
-TCellInfo* TGridFormulas::ShownCell(int Row, int Col, bool& Shown) {
-  TCellInfo* cell = grid_.PeekedCell(Row, Col);
-  Shown = !cell || cell->NeedDraw();
-  return cell;
-}
-
-bool TGridFormulas::Readable(int Row, int Col, TCellInfo*& Cell) {
-  Cell = nullptr;
-  if (!InGrid(Row, Col) || !RowReadable(Row) || !ColReadable(Col)) return false;
-  bool shown = false;
-  Cell = ShownCell(Row, Col, shown);
-  return shown;
-}
 
 // Visits the positions of a range whose values enter the expression, with their cell objects
 // (null where none is made): row by row, each row from the left, skipping what cannot be read.
@@ -397,10 +374,6 @@ void TGridFormulas::NewPass() {
   } while (pass_ == 0);
 }
 
-bool TGridFormulas::IsDone(const TCellInfo* Cell) const { return Cell->EvaluatedIn(pass_); }
-
-void TGridFormulas::MarkDone(TCellInfo* Cell) { Cell->SetEvaluatedIn(pass_); }
-
 void TGridFormulas::PushStack(TCellInfo* Cell) {
   stack_.push_back(Cell);
   Cell->SetEvaluating(true);
@@ -431,7 +404,9 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
     PushStack(Cell);
     TEvalFrame& frame = frames.emplace_back();
     frame.Cell = Cell;
-    frame.Placed = PlanOf(Cell, Cell->StoredText(), &frame.Parsed);
+    TKept& kept = KeptPlan(Cell, Cell->StoredText());
+    frame.Placed = Placed(kept);
+    frame.Parsed = ParsedOf(kept);
     frame.Start = frame.Next = pending.size();
     if (frame.Placed.Plan().State == TFormulaPlan::fpsReady)
       frame.ReadAhead = PendingCells(frame.Placed, pending, frame.Parsed && !reading_);
@@ -443,7 +418,7 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
   };
   const auto leave = qScopeGuard([&] {
     while (!frames.empty()) pop();
-    --evaluations_;
+    if (--evaluations_ == 0) retired_.clear();
   });
   push(Root);
   while (!frames.empty()) {
@@ -461,8 +436,8 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
   }
 }
 
-void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TPlaced& Placed,
-                                 std::shared_ptr<TParsed>& Parsed, bool ReadAhead) {
+void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TPlaced& Placed, TParsed*& Parsed,
+                                 bool ReadAhead) {
   const TFormulaPlan& Plan = Placed.Plan();
   if (Plan.State == TFormulaPlan::fpsAbandoned) return;
   TEvaluation result;
@@ -485,7 +460,8 @@ void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TPlaced& Placed,
 }
 
 Variant TGridFormulas::Evaluate(const WideString& Text) {
-  const TPlaced placed = PlanOf(nullptr, Text);
+  std::shared_ptr<TShared> holder;
+  const TPlaced placed = PlanOnce(nullptr, Text, holder);
   if (placed.Plan().State == TFormulaPlan::fpsInvalidReference) return Variant(InvalidReference);
   if (placed.Plan().State != TFormulaPlan::fpsReady) return Variant(0);
   TEvaluation result;
@@ -587,13 +563,13 @@ Variant TGridFormulas::Compute(const WideString& Expression, TEvaluation& Result
     Result.Error = InvalidValue;
     return Variant(InvalidValue);
   }
-  unwritten_.reset();
+  unwrittenExpression_ = false;
   evaluator_->SetText(ansi);
   return evaluator_->GetValue();
 }
 
-std::shared_ptr<TGridFormulas::TParsed> TGridFormulas::ParsedOf(TKept& Entry) {
-  if (Entry.Parsed) return Entry.Parsed;
+TGridFormulas::TParsed* TGridFormulas::ParsedOf(TKept& Entry) {
+  if (Entry.Parsed) return Entry.Parsed.get();
   TShared& shared = *Entry.Shared;
   if (!shared.Parsed && shared.Parsable && shared.Plan.State == TFormulaPlan::fpsReady) {
     // The evaluator reads a percent sign anywhere as "/100", and a name like those of the slots
@@ -610,16 +586,26 @@ std::shared_ptr<TGridFormulas::TParsed> TGridFormulas::ParsedOf(TKept& Entry) {
     }
   }
   Entry.Parsed = shared.Parsed;
-  return Entry.Parsed;
+  return Entry.Parsed.get();
 }
 
-std::shared_ptr<TGridFormulas::TParsed> TGridFormulas::OwnParsed(TCellInfo* Cell,
-                                                                 const TParsed& Shared) {
+TGridFormulas::TParsed* TGridFormulas::OwnParsed(TCellInfo* Cell, const TParsed& Shared) {
   auto own = std::make_shared<TParsed>();
   own->Plan = Shared.Plan;
   TKept* kept = KeptOf(Cell);
-  if (kept && kept->Parsed.get() == &Shared) kept->Parsed = own;
-  return own;
+  if (kept && kept->Parsed.get() == &Shared) {
+    retired_.push_back(std::move(kept->Parsed));
+    kept->Parsed = own;
+  } else {
+    retired_.push_back(own);  // the cell let go of its plan meanwhile
+  }
+  return own.get();
+}
+
+void TGridFormulas::Retire(TKept& Entry) {
+  if (evaluations_ == 0) return;
+  if (Entry.Shared) retired_.push_back(std::move(Entry.Shared));
+  if (Entry.Parsed) retired_.push_back(std::move(Entry.Parsed));
 }
 
 bool TGridFormulas::ReadValues(const TPlaced& Placed) {
@@ -733,9 +719,8 @@ TExpAnswer TGridFormulas::ResolveReference(const WideString& Name, int ArgCount)
   return answer;
 }
 
-bool TGridFormulas::ComputeParsed(TCellInfo* Cell, const TPlaced& Placed,
-                                  std::shared_ptr<TParsed>& Shared, bool ReadAhead,
-                                  Variant& Value) {
+bool TGridFormulas::ComputeParsed(TCellInfo* Cell, const TPlaced& Placed, TParsed*& Shared,
+                                  bool ReadAhead, Variant& Value) {
   // Values read ahead are all computed formulas' values.
   if (Shared->Busy || reading_ || (!ReadAhead && !ReadValues(Placed))) return false;
   if (!ReadsAsParsed(*Shared)) {
@@ -751,7 +736,11 @@ bool TGridFormulas::ComputeParsed(TCellInfo* Cell, const TPlaced& Placed,
   }
   Parsed.Busy = true;
   const auto done = qScopeGuard([&] { Parsed.Busy = false; });
-  unwritten_ = Placed;
+  // Formulas that read alike share one plan: it is taken again only when it changes.
+  if (unwritten_.get() != Placed.Shared) unwritten_ = Placed.Shared->shared_from_this();
+  unwrittenRowShift_ = Placed.RowShift;
+  unwrittenColShift_ = Placed.ColShift;
+  unwrittenExpression_ = true;
   Parsed.Root->Calculate(Value);
   return true;
 }
@@ -759,9 +748,10 @@ bool TGridFormulas::ComputeParsed(TCellInfo* Cell, const TPlaced& Placed,
 // The cells are read again as they are now; the expression is the one computed last unless a
 // cell it reads changed since without the formula being recalculated.
 void TGridFormulas::WriteParsedExpression() {
-  if (!unwritten_) return;
-  const TPlaced placed = std::move(*unwritten_);
-  unwritten_.reset();
+  if (!unwrittenExpression_) return;
+  unwrittenExpression_ = false;
+  const std::shared_ptr<const TShared> plan = unwritten_;
+  const TPlaced placed{plan.get(), unwrittenRowShift_, unwrittenColShift_};
   TEvaluation result;
   WriteExpression(placed, false, result);
   WideString bare;

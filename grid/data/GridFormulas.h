@@ -11,11 +11,11 @@
 #include <QSet>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "foundation/QelUtils.h"
 #include "grid/data/FormulaPlan.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
@@ -81,9 +81,11 @@ class TGridFormulas : public IGridFormulas {
   // (RelativeFormulaKey): the rows of a column filled with one formula share one.
   struct TShared;
   // A plan as it applies to one formula cell: its references moved by the rows and columns
-  // between that cell and the one it was made for.
+  // between that cell and the one it was made for. It does not hold the plan: the cell's kept
+  // plan does, and while evaluations are under way a plan the cell lets go of stays among the
+  // retired ones until they end.
   struct TPlaced {
-    std::shared_ptr<TShared> Shared;
+    const TShared* Shared = nullptr;
     int RowShift = 0;
     int ColShift = 0;
     const TFormulaPlan& Plan() const;
@@ -96,10 +98,12 @@ class TGridFormulas : public IGridFormulas {
               Part.Area.Right + ColShift};
     }
   };
-  // A formula cell's plan, kept while the cell holds the text at the place it was found for.
+  // A formula cell's plan, kept while the cell holds the text it was found for.
   struct TKept {
     const TCellInfo* Cell = nullptr;  // null for a free slot
     WideString Text;
+    // Where the cell stood then: the plan applies moved by the rows and columns from the cell
+    // it was made for to there.
     int Row = 0;
     int Col = 0;
     std::shared_ptr<TShared> Shared;
@@ -108,13 +112,15 @@ class TGridFormulas : public IGridFormulas {
     std::shared_ptr<TParsed> Parsed;
   };
 
-  // The plan of Text, the formula of Cell (without Cell, an expression), kept for the cell
-  // while the cell holds that text at that place and the plan still holds: a plan that reads
-  // the grid is made again once a range grows over other merged areas. Parsed receives the
-  // kept plan's parsed formula, null when there is none.
-  // KeepPlan false: the plan is found for once, as for a text the cell held before, and not kept.
-  TPlaced PlanOf(TCellInfo* Cell, const WideString& Text, std::shared_ptr<TParsed>* Parsed = nullptr,
-                 bool KeepPlan = true);
+  // The plan of Cell's formula Text, kept for the cell while the cell holds that text and the
+  // plan still holds: a plan that reads the grid is made again once the cell stands elsewhere
+  // or a range grows over other merged areas.
+  TKept& KeptPlan(TCellInfo* Cell, const WideString& Text);
+  bool Holds(const TKept& Entry, TCellInfo* Cell, const WideString& Text);
+  // The plan of Text found for once, without keeping it: the formula of Cell (as for a text the
+  // cell held before), or without Cell an expression. Holder holds it unless the cell's kept
+  // plan is that one.
+  TPlaced PlanOnce(TCellInfo* Cell, const WideString& Text, std::shared_ptr<TShared>& Holder);
   // What is kept for Cell, null when nothing is.
   TKept* KeptOf(TCellInfo* Cell);
   TKept& Keep(TCellInfo* Cell, TKept Entry);
@@ -132,19 +138,37 @@ class TGridFormulas : public IGridFormulas {
   // innermost first.
   void EvaluateTree(TCellInfo* Cell);
   // ReadAhead: the values of the cells Placed reads are in reads_ already.
-  void EvaluatePlan(TCellInfo* Cell, const TPlaced& Placed, std::shared_ptr<TParsed>& Parsed,
-                    bool ReadAhead);
+  void EvaluatePlan(TCellInfo* Cell, const TPlaced& Placed, TParsed*& Parsed, bool ReadAhead);
   // Appends the formula cells Placed reads, for those this pass has not computed yet to be
   // computed first. With ReadAhead, also reads their values into reads_ when every cell read
   // is a formula computed already (reading them then has nothing to wait for and reaches
   // nothing beyond the cells); true when it did.
   bool PendingCells(const TPlaced& Placed, std::vector<TCellInfo*>& Pending, bool ReadAhead);
+  // These are asked for every cell a recalculation reads.
   // Whether a position's value enters an expression; Cell is its cell object, null when none.
-  bool Readable(int Row, int Col, TCellInfo*& Cell);
-  bool SkipsHidden() const;
-  bool RowReadable(int Row);
-  bool ColReadable(int Col);
-  TCellInfo* ShownCell(int Row, int Col, bool& Shown);
+  bool Readable(int Row, int Col, TCellInfo*& Cell) {
+    Cell = nullptr;
+    if (!InGrid(Row, Col) || !RowReadable(Row) || !ColReadable(Col)) return false;
+    bool shown = false;
+    Cell = ShownCell(Row, Col, shown);
+    return shown;
+  }
+  // Hidden rows and columns are read when the grid includes hidden data, or is grouped.
+  bool SkipsHidden() const { return !grid_.IncludeHiddenData() && !grid_.Grouped(); }
+  // A row of the table (not one added by grouping) that shows, unless hidden rows are read.
+  bool RowReadable(int Row) {
+    const TRowRecord& record = grid_.RowLook(Row);
+    return record.Kind == 0 && (!SkipsHidden() || (record.Visible && record.BaseHeight > 0));
+  }
+  bool ColReadable(int Col) {
+    return !SkipsHidden() || (grid_.ColVisible(Col) && grid_.GetColWidth(Col) > 0);
+  }
+  // A cell under a merged area (not its owner) gives no value.
+  TCellInfo* ShownCell(int Row, int Col, bool& Shown) {
+    TCellInfo* cell = grid_.PeekedCell(Row, Col);
+    Shown = !cell || cell->NeedDraw();
+    return cell;
+  }
   template <typename Visit>
   void ForEachRangeCell(const TGridRect& Area, Visit visit);
   template <typename Visit, typename Range>
@@ -155,10 +179,12 @@ class TGridFormulas : public IGridFormulas {
   bool WriteExpression(const TPlaced& Placed, bool Stored, TEvaluation& Result);
   // The parsed form of a kept plan, made at its first evaluation; null when the formula's own
   // text does not fit (percent signs, names like those of the value slots).
-  std::shared_ptr<TParsed> ParsedOf(TKept& Entry);
+  TParsed* ParsedOf(TKept& Entry);
   // A parsed formula of Cell's own, for cells that read otherwise than those the shared one
   // was parsed for.
-  std::shared_ptr<TParsed> OwnParsed(TCellInfo* Cell, const TParsed& Shared);
+  TParsed* OwnParsed(TCellInfo* Cell, const TParsed& Shared);
+  // Keeps what Entry holds alive while evaluations are under way, which may still use it.
+  void Retire(TKept& Entry);
   // Parses the formula again for the values just read (their kinds, texts and the number each
   // range gave); the tree stays null when that expression is left to the written way.
   void Reparse(TParsed& Parsed);
@@ -167,8 +193,8 @@ class TGridFormulas : public IGridFormulas {
   // Computes a parsed formula into Value from the cells as they are now, parsing it again
   // first when they read differently from the last parse; false (nothing computed) when the
   // expression must be written out, as for a cell that holds an error value.
-  bool ComputeParsed(TCellInfo* Cell, const TPlaced& Placed, std::shared_ptr<TParsed>& Parsed,
-                     bool ReadAhead, Variant& Value);
+  bool ComputeParsed(TCellInfo* Cell, const TPlaced& Placed, TParsed*& Parsed, bool ReadAhead,
+                     Variant& Value);
   // Reads the values of every cell Placed refers to into reads_; false when one is an error.
   bool ReadValues(const TPlaced& Placed);
   // Whether the values in reads_ give the expression Parsed was parsed from.
@@ -186,8 +212,13 @@ class TGridFormulas : public IGridFormulas {
   bool IsError(const TCellInfo* Cell) const { return !errors_.empty() && errors_.count(Cell) != 0; }
   bool StillReads(const TCellPos& Entry, const TCellPos& Referenced);
   void RemoveFormula(TCellInfo* Cell);
-  bool HasFormula(const TCellInfo* Cell) const;
-  bool InGrid(int Row, int Col) const;
+  // The text is looked at first: a cell's type may take its column's, which costs more.
+  bool HasFormula(const TCellInfo* Cell) const {
+    return Cell && IsFormulaText(Cell->StoredText()) && Cell->CellType() != ctRichEdit;
+  }
+  bool InGrid(int Row, int Col) const {
+    return Row >= 0 && Col >= 0 && Row < grid_.Rows() && Col < grid_.Cols();
+  }
 
   TCustomQelGrid& grid_;
   std::unique_ptr<TQelExpression> evaluator_;
@@ -201,7 +232,7 @@ class TGridFormulas : public IGridFormulas {
   struct TEvalFrame {
     TCellInfo* Cell = nullptr;
     TPlaced Placed;
-    std::shared_ptr<TParsed> Parsed;
+    TParsed* Parsed = nullptr;
     size_t Start = 0;
     size_t Next = 0;
     bool ReadAhead = false;
@@ -218,8 +249,8 @@ class TGridFormulas : public IGridFormulas {
   // A new pass begins where the visited cells are cleared.
   std::uint32_t pass_ = 0;
   void NewPass();
-  bool IsDone(const TCellInfo* Cell) const;
-  void MarkDone(TCellInfo* Cell);
+  bool IsDone(const TCellInfo* Cell) const { return Cell->EvaluatedIn(pass_); }
+  void MarkDone(TCellInfo* Cell) { Cell->SetEvaluatedIn(pass_); }
   // How many cells have left the grid's formula list: a full recalculation walks a copy of the
   // list, and looks a cell up in the list only once some cell left it meanwhile.
   unsigned formulaCellsRemoved_ = 0;
@@ -267,7 +298,12 @@ class TGridFormulas : public IGridFormulas {
   // event, and an evaluation nested there takes the written way, leaving the lists alone.
   bool reading_ = false;
   // The plan of the last parsed formula computed, while its expression is not written.
-  std::optional<TPlaced> unwritten_;
+  std::shared_ptr<const TShared> unwritten_;
+  bool unwrittenExpression_ = false;
+  int unwrittenRowShift_ = 0;
+  int unwrittenColShift_ = 0;
+  // Plans and parsed formulas let go of while evaluations are under way.
+  std::vector<std::shared_ptr<const void>> retired_;
   // For each referenced cell, the formula cells that refer to it. While a walk is under way an
   // entry stays when its last dependant leaves it, and keeps the walk's marks.
   QHash<TCellKey, TDependants> dependants_;

@@ -469,11 +469,6 @@ TRowRecord TCustomQelGrid::RowRecord(int Row) const {
   return rowRecords_.Get(Row);
 }
 
-const TRowRecord& TCustomQelGrid::RowLook(int Row) const {
-  if (Row < 0 || Row >= rowRecords_.Count()) throw std::out_of_range("row record");
-  return rowRecords_.Peek(Row);
-}
-
 TRowGroup TCustomQelGrid::RowGroup(int Row) {
   if (Row < 0 || Row >= rows_) return {};
   const TRowRecord r = rowRecords_.Get(Row);
