@@ -9,9 +9,10 @@
 //                  1,000 dependants (B1..B1000 read A1); every row also holds a formula of its
 //                  own that the edit does not reach;
 //   formula_keys   100,000 formula cells of a chain put into and looked up in a hash by cell, as
-//                  a recalculation keys its plans, beside the same count of int keys
-//                  (int_keys): cells lie at a fixed stride in memory, which a hash of the
-//                  address must spread, or the table's probing runs through long clusters;
+//                  the plans of formula cells without a record yet are found, beside the same
+//                  count of int keys (int_keys): cells lie at a fixed stride in memory, which a
+//                  hash of the address must spread, or the table's probing runs through long
+//                  clusters;
 //   range_sheet    a full recalculation of a sheet of 10,000 rows, each with ten numbers and a
 //                  formula summing them over a range (=Sum(A1:J1), ...): a formula over a range
 //                  is parsed once, like one of single references, so its cost is reading its
@@ -168,8 +169,8 @@ void HashAndFind(benchmark::State& state, const std::vector<Key>& Keys) {
 
 void BM_FormulaKeys(benchmark::State& state) {
   auto grid = MakeChain();
-  std::vector<qel::TFormulaCellKey> keys;
-  for (int row = 0; row < kChain; ++row) keys.push_back({grid->Cells(row, 0)});
+  std::vector<const qel::TCellInfo*> keys;
+  for (int row = 0; row < kChain; ++row) keys.push_back(grid->Cells(row, 0));
   HashAndFind(state, keys);
 }
 

@@ -22,7 +22,8 @@ void TGridFormulas::ReferencedCells(TCellInfo* Cell, const WideString& Text,
                                     std::vector<TCellPos>& List, bool KeepPlan) {
   if (!Cell || Cell->CellType() == ctRichEdit || !IsFormulaText(Text)) return;
   std::shared_ptr<TShared> holder;
-  const TPlaced placed = KeepPlan ? Placed(KeptPlan(Cell, Text)) : PlanOnce(Cell, Text, holder);
+  const TPlaced placed =
+      KeepPlan && Cell->HasRecord() ? Placed(KeptPlan(Cell, Text)) : PlanOnce(Cell, Text, holder);
   if (placed.Plan().State != TFormulaPlan::fpsReady) return;
   for (const TFormulaPart& part : placed.Plan().Parts) {
     if (part.Kind == TFormulaPart::fpReference) List.push_back(placed.Position(part));

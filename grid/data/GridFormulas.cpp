@@ -229,22 +229,12 @@ TGridFormulas::TPlaced TGridFormulas::PlanOnce(TCellInfo* Cell, const WideString
   }
   if (const TKept* kept = KeptOf(Cell); kept && Holds(*kept, Cell, Text)) return Placed(*kept);
   Holder = ShareOf(Text.mid(1), Cell->Row(), Cell->Col());
-  return {Holder.get()};
+  return {Holder.get(), Cell->Row() - Holder->Row, Cell->Col() - Holder->Col};
 }
 
 TGridFormulas::TKept* TGridFormulas::KeptOf(TCellInfo* Cell) {
   const std::uint32_t slot = Cell->FormulaSlot();
-  if (slot != 0 && slot < kept_.size() && kept_[slot].Cell == Cell) return &kept_[slot];
-  if (unlinked_.isEmpty()) return nullptr;
-  const auto found = unlinked_.constFind({Cell});
-  if (found == unlinked_.cend()) return nullptr;
-  const std::uint32_t unlinked = found.value();
-  // The cell has a record now: its slot is kept there.
-  if (Cell->HasRecord()) {
-    Cell->SetFormulaSlot(unlinked);
-    unlinked_.remove({Cell});
-  }
-  return &kept_[unlinked];
+  return slot != 0 && slot < kept_.size() && kept_[slot].Cell == Cell ? &kept_[slot] : nullptr;
 }
 
 TGridFormulas::TKept& TGridFormulas::Keep(TCellInfo* Cell, TKept Entry) {
@@ -260,10 +250,7 @@ TGridFormulas::TKept& TGridFormulas::Keep(TCellInfo* Cell, TKept Entry) {
     slot = freeSlots_.back();
     freeSlots_.pop_back();
   }
-  if (Cell->HasRecord())
-    Cell->SetFormulaSlot(slot);
-  else
-    unlinked_.insert({Cell}, slot);
+  Cell->SetFormulaSlot(slot);
   return kept_[slot] = std::move(Entry);
 }
 
@@ -275,7 +262,6 @@ void TGridFormulas::Release(TCellInfo* Cell) {
   *kept = TKept{};
   freeSlots_.push_back(slot);
   Cell->SetFormulaSlot(0);
-  unlinked_.remove({Cell});
 }
 
 std::shared_ptr<TGridFormulas::TShared> TGridFormulas::ShareOf(const WideString& Text, int Row,

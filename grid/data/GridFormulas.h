@@ -22,22 +22,6 @@
 
 namespace qel {
 
-// A formula cell as a hash key. Cells come from a pool of blocks of their own size, so the
-// address divided by that size numbers the cells of a block one after another. Runs of 64 such
-// numbers keep their order in the table, each run placed by a hash of its upper bits mixed with
-// the table's seed: a recalculation that walks a column of formulas made one after the other
-// finds their plans side by side in memory, while no two runs pile into one another the way
-// plain numbers from different blocks would under the table's linear probing.
-struct TFormulaCellKey {
-  const TCellInfo* Cell;
-  friend bool operator==(TFormulaCellKey, TFormulaCellKey) = default;
-};
-inline size_t qHash(TFormulaCellKey Key, size_t Seed) noexcept {
-  constexpr unsigned kRunBits = 6;
-  const size_t number = reinterpret_cast<quintptr>(Key.Cell) / sizeof(TCellInfo);
-  return ::qHash(number >> kRunBits, Seed) << kRunBits | (number & ((size_t{1} << kRunBits) - 1));
-}
-
 class TGridFormulas : public IGridFormulas {
  public:
   explicit TGridFormulas(TCustomQelGrid& Grid);
@@ -112,9 +96,9 @@ class TGridFormulas : public IGridFormulas {
     std::shared_ptr<TParsed> Parsed;
   };
 
-  // The plan of Cell's formula Text, kept for the cell while the cell holds that text and the
-  // plan still holds: a plan that reads the grid is made again once the cell stands elsewhere
-  // or a range grows over other merged areas.
+  // The plan of Cell's formula Text, kept for the cell (which has a record) while the cell
+  // holds that text and the plan still holds: a plan that reads the grid is made again once the
+  // cell stands elsewhere or a range grows over other merged areas.
   TKept& KeptPlan(TCellInfo* Cell, const WideString& Text);
   bool Holds(const TKept& Entry, TCellInfo* Cell, const WideString& Text);
   // The plan of Text found for once, without keeping it: the formula of Cell (as for a text the
@@ -279,11 +263,11 @@ class TGridFormulas : public IGridFormulas {
   TDependants* DependantsOf(TWalkFrame& Frame);
   void ClearInProgress(std::vector<TWalkFrame>& Frames);
   // Plans kept by formula cell, found through the slot the cell's record names (slot 0 stays
-  // empty); those of cells without a record yet are found by cell. A recalculation reaches
-  // them in the order the formulas were made, side by side in memory.
+  // empty). A recalculation reaches them in the order the formulas were made, side by side in
+  // memory. A cell gets its record when it is first evaluated: one without keeps no plan (a
+  // formula that reads alike as others still finds theirs at once).
   std::vector<TKept> kept_{1};
   std::vector<std::uint32_t> freeSlots_;
-  QHash<TFormulaCellKey, std::uint32_t> unlinked_;
   // The shared plans by the key of the formulas that read alike; those no cell holds any more
   // are swept out as the table grows.
   QHash<WideString, std::shared_ptr<TShared>> shared_;

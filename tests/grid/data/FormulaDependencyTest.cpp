@@ -323,6 +323,25 @@ TEST_P(FormulasReadingAlike, HoldWhatAFreshEvaluationGives) {
   EXPECT_GE(formulas, 10);
 }
 
+// Each formula of a column filled with one formula is recalculated when its own row's cell
+// changes, whether the formulas were set one by one or under one update.
+TEST(FormulasReadingAlike, FollowTheirOwnRows) {
+  for (const bool underUpdate : {false, true}) {
+    FormulaFixture f(6, 3);
+    if (underUpdate) f.grid->BeginUpdate();
+    for (int row = 1; row <= 6; ++row) {
+      f.grid->Cells(row - 1, 0)->SetText(QString::number(row));
+      f.grid->Cells(row - 1, 2)->SetText(QStringLiteral("=A%1*2").arg(row));
+    }
+    if (underUpdate) f.grid->EndUpdate();
+    for (int row = 1; row <= 6; ++row) {
+      f.grid->Cells(row - 1, 0)->SetText(QString::number(row * 100));
+      EXPECT_EQ(f.grid->Cells(row - 1, 2)->FormulaValue().ToString(), QString::number(row * 200))
+          << "row " << row << (underUpdate ? " set under an update" : " set one by one");
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Changes, FormulasReadingAlike, ::testing::ValuesIn(kAlikeCases),
                          [](const auto& test) { return std::string(test.param.Name); });
 
