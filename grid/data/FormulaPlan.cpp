@@ -140,6 +140,21 @@ void AppendKeyText(WideString& Key, QStringView Text) {
   }
 }
 
+// Appends the decimal digits of Value, written without a text of their own: a key is made for
+// every formula planned.
+void AppendNumber(WideString& Key, int Value) {
+  char16_t digits[12];
+  char16_t* end = digits + 12;
+  char16_t* at = end;
+  unsigned magnitude = Value < 0 ? 0u - unsigned(Value) : unsigned(Value);
+  do {
+    *--at = char16_t(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (Value < 0) *--at = u'-';
+  Key.append(reinterpret_cast<const QChar*>(at), end - at);
+}
+
 }  // namespace
 
 bool RelativeFormulaKey(const WideString& Text, int Row, int Col, WideString& Key) {
@@ -161,9 +176,9 @@ bool RelativeFormulaKey(const WideString& Text, int Row, int Col, WideString& Ke
       const TFormulaReference& ref = refs[i];
       AppendKeyText(Key, QStringView(Text).mid(written, ref.Start - written));
       Key += KeyMark;
-      Key += QString::number(ref.Row - Row);
+      AppendNumber(Key, ref.Row - Row);
       Key += u',';
-      Key += QString::number(ref.Col - Col);
+      AppendNumber(Key, ref.Col - Col);
       Key += u';';
       written = ref.Start + ref.Length;
     }
@@ -172,9 +187,15 @@ bool RelativeFormulaKey(const WideString& Text, int Row, int Col, WideString& Ke
   return true;
 }
 
+// Looked for in every formula planned: the words are compared only where one can begin.
 bool NamesAboveOrBelow(const WideString& Text) {
-  return Text.contains(QStringLiteral("above"), Qt::CaseInsensitive) ||
-         Text.contains(QStringLiteral("below"), Qt::CaseInsensitive);
+  for (qsizetype i = 0; i + 5 <= Text.size(); ++i) {
+    const char16_t c = Text[i].unicode();
+    const bool a = c == u'a' || c == u'A', b = c == u'b' || c == u'B';
+    if ((a || b) && QStringView(Text).mid(i, 5).compare(a ? u"above" : u"below", Qt::CaseInsensitive) == 0)
+      return true;
+  }
+  return false;
 }
 
 TFormulaPlan PlanFormula(const WideString& Source, const TFormulaContext& Context) {
