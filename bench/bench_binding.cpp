@@ -20,7 +20,10 @@
 // painted, so that the body grows to every record at once (BM_CtrlEndBoundGrid): with the
 // designed formula column, "vs_no_formula" is its time over that of the grid without it in the
 // same run. Goal: at most 5, the rows of one design sharing one parsed formula. Each round is a
-// first move on a fresh grid and data set.
+// first move on a fresh grid and data set. The formulas read every record's quantity, which the
+// grid without them never does: "reads_ms" is the time a fresh data set of the same table takes
+// to move to its last record and read the quantity of every record through a link that holds
+// them all, the part of the work that no formula saves.
 //
 // A query over the table read from its first record to its last with Next, each record's
 // fields read (BM_ReadQueryToTheEnd): "vs_qsqlquery" is Qt's forward-only QSqlQuery reading the
@@ -336,15 +339,38 @@ double CtrlEndSeconds(bool Formula, int& BodyRows) {
   return seconds;
 }
 
+// Seconds to move a fresh data set of the lines to its last record and read every record's
+// quantity, as the formulas of a bound grid's records read them.
+double ReadQuantitiesSeconds(int Records) {
+  TSqlDataSet lines(nullptr);
+  lines.SetSQLConnection(&Connection());
+  lines.SetCommandText(Lines(Records));
+  lines.Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(&lines);
+  WholeLink link;
+  link.SetDataSource(&source);
+  return Seconds([&] {
+    lines.Last();
+    link.SetBufferCount(lines.RecordCount());
+    for (int record = 0; record < lines.RecordCount(); ++record) {
+      link.SetActiveRecord(record);
+      benchmark::DoNotOptimize(lines.Fields(1)->DisplayText());
+    }
+  });
+}
+
 void BM_CtrlEndBoundGrid(benchmark::State& state) {
-  double ours = 0, peer = 0;
+  double ours = 0, peer = 0, reads = 0;
   int rows = 0, peerRows = 0;
   for (auto _ : state) {
     const double seconds = CtrlEndSeconds(true, rows);
     state.SetIterationTime(seconds);
     ours += seconds;
     peer += CtrlEndSeconds(false, peerRows);
+    reads += ReadQuantitiesSeconds(kEndRecords);
   }
+  state.counters["reads_ms"] = reads * 1000 / double(state.iterations());
   state.counters["body_rows"] = rows;
   state.counters["peer_rows"] = peerRows;
   state.counters["no_formula_ms"] = peer * 1000 / double(state.iterations());

@@ -244,6 +244,10 @@ TGridFormulas::TKept& TGridFormulas::Keep(TCellInfo* Cell, TKept Entry) {
   }
   std::uint32_t slot = 0;
   if (freeSlots_.empty()) {
+    // Room for every formula of the grid at once: the first evaluation of many formulas keeps
+    // a plan for each, one after another.
+    if (kept_.size() == kept_.capacity())
+      kept_.reserve(std::max(2 * kept_.size(), size_t(grid_.FormulaCells().Count()) + 1));
     slot = std::uint32_t(kept_.size());
     kept_.emplace_back();
   } else {

@@ -144,8 +144,11 @@ class TGridFormulas : public IGridFormulas {
     const TRowRecord& record = grid_.RowLook(Row);
     return record.Kind == 0 && (!SkipsHidden() || (record.Visible && record.BaseHeight > 0));
   }
+  // A column without its column object has no width.
   bool ColReadable(int Col) {
-    return !SkipsHidden() || (grid_.ColVisible(Col) && grid_.GetColWidth(Col) > 0);
+    if (!SkipsHidden()) return true;
+    const TQelColumn* column = grid_.Columns(Col);
+    return column && column->Visible() && column->BaseWidth() > 0;
   }
   // A cell under a merged area (not its owner) gives no value.
   TCellInfo* ShownCell(int Row, int Col, bool& Shown) {
