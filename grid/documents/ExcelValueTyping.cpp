@@ -281,7 +281,8 @@ TExcelNumberLook ExcelNumberLook(const TXlsxNumberShape& Shape, double Value) {
     look.Digits += 2;  // the grid counts the decimals of the fraction, not of the percent
   } else if (!Shape.Prefix.isEmpty() || !Shape.Suffix.isEmpty()) {
     look.ValueType = vtCurrency;
-    look.CurrencySymbol = Shape.Prefix.isEmpty() ? Shape.Suffix : Shape.Prefix;
+    // What the grid keeps of it: the grid may take it as its own.
+    look.CurrencySymbol = KeptCurrencySymbol(Shape.Prefix.isEmpty() ? Shape.Suffix : Shape.Prefix);
   } else if (Shape.Decimals == 0 && whole) {
     look.ValueType = vtInteger;
   }
@@ -331,6 +332,8 @@ TCurrencyFormat ExcelCurrencyFormat(const TXlsxNumberShape& Shape, const QString
   currency.NegativeForm = FormShowing(currency, &TCurrencyFormat::NegativeForm, kCurrencyNegativeForms,
                                       u'-' + amount, minusOne)
                               .value_or(kMinusBefore[currency.PositiveForm]);
+  // The forms are found with the whole symbol; the cell keeps what it can of it.
+  currency.Symbol = KeptCurrencySymbol(currency.Symbol);
   return currency;
 }
 

@@ -201,6 +201,7 @@ void TCellInfo::SetCurrencyFormat(const TCurrencyFormat& Value) {
     throw EInvalidOperation(QStringLiteral("There is no currency form %1, %2")
                                 .arg(Value.PositiveForm)
                                 .arg(Value.NegativeForm));
+  CheckCurrencySymbol(Value.Symbol);
   // Forms without a symbol say nothing: they are not kept.
   const TCurrencyFormat value = Value.Symbol.isEmpty() ? TCurrencyFormat() : Value;
   if (StoreIfChanged(value != CurrencyFormat(), [&](TCellRec& r) {

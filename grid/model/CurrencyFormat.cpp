@@ -1,5 +1,9 @@
 #include "grid/model/CurrencyFormat.h"
 
+#include <QTextBoundaryFinder>
+
+#include "platform/core/Exceptions.h"
+
 namespace qel {
 
 namespace {
@@ -15,6 +19,21 @@ constexpr const char* kNegativeForms[kCurrencyNegativeForms] = {
 bool ValidCurrencyForms(int PositiveForm, int NegativeForm) {
   return PositiveForm >= 0 && PositiveForm < kCurrencyPositiveForms && NegativeForm >= 0 &&
          NegativeForm < kCurrencyNegativeForms;
+}
+
+WideString KeptCurrencySymbol(const WideString& Symbol) {
+  if (Symbol.size() <= kMostCurrencySymbol) return Symbol;
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, Symbol);
+  characters.setPosition(kMostCurrencySymbol);
+  if (!characters.isAtBoundary()) characters.toPreviousBoundary();
+  return Symbol.first(characters.position());
+}
+
+void CheckCurrencySymbol(const WideString& Symbol) {
+  if (Symbol.size() > kMostCurrencySymbol)
+    throw EInvalidOperation(QStringLiteral("A currency symbol of %1 characters is longer than the %2 kept")
+                                .arg(Symbol.size())
+                                .arg(kMostCurrencySymbol));
 }
 
 WideString CurrencyText(const TCurrencyFormat& Format, const WideString& Amount) {

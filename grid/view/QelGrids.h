@@ -1230,6 +1230,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // Ledger cells: the symbol written before the digits, the decimals counted before the first
   // coloured rule, the width of one digit column at scale 100, and the colours of the rules.
   const WideString& CurrencySymbol() const { return currencySymbol_; }
+  // Raises EInvalidOperation for a symbol longer than kMostCurrencySymbol, as a cell's own.
   void SetCurrencySymbol(const WideString& Value);
   int CurrencyDigits() const { return currencyDigits_; }
   void SetCurrencyDigits(int Value);
@@ -1767,6 +1768,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool Destroying() const override { return destroying_; }
   bool HoldOff() const override { return autoFill_.HoldOptionsButton; }
   bool KeepTexts() const override { return autoFill_.FillCopying; }
+  bool LayingRecordRows() const override { return layingRecordRows_; }
   bool PostEvents() const override;
   void PostGridMessage(UINT Msg, WPARAM WParam, LPARAM LParam) override;
   int DocumentVersion() const override { return documentVersion_; }
@@ -2221,6 +2223,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool FindEnterCell(int& StartRow, int& StartCol, bool AlongRow, bool Forward);
   bool WrapFindEnterCell(int& StartRow, int& StartCol, bool AlongRow, bool Forward);
   bool EnterCell(int NewRow, int NewCol, WORD ArrowKey = 0);
+  bool RecordRowCell(int Row, int Col);
   bool RecordFollowsFocus(int NewRow, int NewCol);
   void LeaveForSetter();
   void ArrowMove(WORD Key, bool ByEnter);
@@ -2413,6 +2416,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int footerRows_ = 0;
   bool designedLayout_ = false;
   bool rowMapped_ = false;
+  bool layingRecordRows_ = false;
   std::unordered_set<const TCellInfo*> mergeSet_;  // the owners in mergeList_, for lookups
   int sortColumn_ = -1;
   int sortDirection_ = 1;

@@ -33,6 +33,11 @@ constexpr int MaxControlWordLength = 32;
 // picture, binary run or Unicode unit is far below), and ten times it still is an int.
 constexpr int MaxParameter = 100'000'000;
 constexpr int MaxTabStops = 64;
+// Lists, their overrides and levels beyond these are not read; a level's text beyond its length
+// is not kept.
+constexpr std::size_t MaxLists = 1024;
+constexpr std::size_t MaxListLevels = 9;
+constexpr int MaxLevelText = 32;
 constexpr int DefaultCodePage = 936;
 constexpr int DefaultHalfPoints = 24;
 // Indents, spacing and tab stops beyond 22 inches are taken as 22 inches.
@@ -45,7 +50,10 @@ int HalfPoints(bool hasParameter, int parameter) {
   return hasParameter && parameter > 0 ? std::min(parameter, 3276) : DefaultHalfPoints;
 }
 
-enum class Destination { Text, FontTable, ColorTable, Picture, FieldInstruction, Numbering, NumberText, Skip };
+enum class Destination {
+  Text, FontTable, ColorTable, Picture, FieldInstruction, Numbering, NumberText,
+  ListTable, ListOverrideTable, ListLevelText, Skip
+};
 
 struct CharProps {
   int font = -1;  // font number; -1: the document's default font
@@ -95,6 +103,8 @@ struct ParaProps {
   int numberingStart = 1;
   int headingStyle = 0;
   bool inTable = false;  // \intbl: the paragraph stands in a table
+  int list = 0;       // \ls: the list override the paragraph belongs to; 0: none
+  int listLevel = 0;  // \ilvl
 };
 
 struct GroupState {
@@ -122,6 +132,13 @@ struct Piece {
   QSizeF imageSize;
   QByteArray object;  // the object group a picture shows, as it was read
   int tableEffects = 0;  // of a paragraph end: PFE_TABLE*
+};
+
+// One level of a list of the list table: how its paragraphs are numbered.
+struct ListLevel {
+  int numbering = PFN_ARABIC;  // PFN_*; 0: the level shows no number
+  int start = 1;
+  QString text;  // \leveltext as read, its length first; characters 0 to 8 stand for numbers
 };
 
 enum class PictureKind { Unknown, Png, Jpeg, Emf };
@@ -162,7 +179,7 @@ bool IsSkippedDestination(const QByteArray& word) {
   static const char* const skipped[] = {
       "stylesheet", "info",     "header",      "headerl",   "headerr",  "headerf",  "footer",
       "footerl",    "footerr",  "footerf",     "footnote",  "annotation", "fldinst", "xe",
-      "tc",         "rxe",      "listtable",   "listoverridetable", "revtbl", "rsidtbl",
+      "tc",         "rxe",      "revtbl",      "rsidtbl",
       "generator",  "pntext",   "pntxta",      "pntxtb",    "pn",       "listtext", "themedata",
       "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "nonshppict", "objdata",
       "template",   "filetbl",  "private",     "userprops", "docvar",   "bkmkstart", "bkmkend",
@@ -202,8 +219,19 @@ class Reader {
   ParaProps& NumberedParagraph() { return groups_[std::max(numberingDepth_ - 2, 0)].para; }
   void NumberingWord(const QByteArray& word, int parameter);
   void NumberText(char byte);
+  bool ListWord(const QByteArray& word, int parameter, bool ignorable);
+  void ListTableWord(const QByteArray& word, int parameter, bool ignorable);
+  void ListOverrideWord(const QByteArray& word, int parameter);
+  ListLevel* ReadLevel();
+  void LevelTextByte(char byte);
+  void ApplyList(ParaProps& para) const;
   void FinishPicture();
   void FinishObject();
+  // A field that puts in a picture from a file (INCLUDEPICTURE): watched from its start, and
+  // kept with the picture it shows when it closes.
+  void WatchPictureField(const GroupState& State);
+  void NotePictureField();
+  void FinishPictureField();
   bool SpendPixels(QSize pixels);
   int CodePageOf(const CharProps& chars) const;
   // The format of runs with these properties; a document's runs share a few formats, each made
@@ -233,9 +261,20 @@ class Reader {
   QByteArray fieldInstruction_;  // its start: enough to know a hyperlink
   int objectDepth_ = 0;          // the depth of the \object group being read, 0: none
   std::size_t objectFirstPiece_ = 0;
+  int fieldDepth_ = 0;           // the depth of the field group watched, 0: none
+  std::size_t fieldFirstPiece_ = 0;
+  bool fieldLinksPicture_ = false;
   bool unbalanced_ = false;      // closing the groups the input left open
   int numberingDepth_ = 0;       // the depth of the \\pn group being read
   bool numberTextBefore_ = false;
+  // The list table: the lists in the order read, their \listid, and the \ls numbers of the
+  // override table that paragraphs name, each with its list.
+  std::vector<std::vector<ListLevel>> lists_;
+  std::map<int, std::size_t> listIds_;
+  std::map<int, std::size_t> listOverrides_;
+  bool readingList_ = false;   // a \list is read, whose levels go to the last of lists_
+  bool readingLevel_ = false;  // a \listlevel is read: the last level of that list
+  std::optional<int> overrideList_, overrideNumber_;  // of the \listoverride being read
 
   QByteArray pendingBytes_;
   QString pendingText_;
@@ -284,6 +323,7 @@ void Reader::PopGroup() {
   if (closing == Destination::FontTable && fontNumber_ >= 0) FinishFontEntry();
   if (picture_ && int(groups_.size()) == picture_->depth) FinishPicture();
   if (objectDepth_ == int(groups_.size())) FinishObject();
+  if (fieldDepth_ == int(groups_.size())) FinishPictureField();
   groups_.pop_back();
   fallbackToSkip_ = 0;
 }
@@ -363,6 +403,7 @@ void Reader::ControlWord(const QByteArray& word, bool hasParameter, int paramete
     return;
   }
   if (state.destination == Destination::Skip) return;
+  if (ListWord(word, parameter, ignorable)) return;
 
   if (word == "rtf" || word == "ansi") return;
   if (word == "ansicpg") {
@@ -420,6 +461,7 @@ void Reader::ControlWord(const QByteArray& word, bool hasParameter, int paramete
   }
   if (word == "field") {
     fieldInstruction_.clear();
+    WatchPictureField(state);
     return;
   }
   if (word == "fldinst") {
@@ -428,6 +470,7 @@ void Reader::ControlWord(const QByteArray& word, bool hasParameter, int paramete
     return;
   }
   if (word == "fldrslt") {
+    NotePictureField();
     // What a field shows; a hyperlink field's result is a link.
     if (fieldInstruction_.trimmed().startsWith("HYPERLINK")) {
       Flush();
@@ -624,6 +667,124 @@ void Reader::NumberText(char byte) {
   else if (!numberTextBefore_ && byte == ')' && para.numberingStyle != PFNS_PARENS) para.numberingStyle = PFNS_PAREN;
 }
 
+// The kind of number of a list level's \levelnfc: the kinds the paragraphs number with, any
+// other number as Arabic numbers.
+int LevelNumbering(int nfc) {
+  switch (nfc) {
+    case 1: return PFN_UCROMAN;
+    case 2: return PFN_LCROMAN;
+    case 3: return PFN_UCLETTER;
+    case 4: return PFN_LCLETTER;
+    case 23: return PFN_BULLET;
+    case 255: return 0;  // no number
+    default: return PFN_ARABIC;
+  }
+}
+
+// The text around the level's own number gives its style, as for the older numbering.
+int LevelStyle(const ListLevel& level, int index) {
+  const QString text = level.text.mid(1, level.text.isEmpty() ? 0 : level.text[0].unicode());
+  const qsizetype at = text.indexOf(QChar(index));
+  if (at < 0) return PFNS_PLAIN;
+  if (at > 0 && text[at - 1] == u'(') return PFNS_PARENS;
+  if (at + 1 < text.size() && text[at + 1] == u')') return PFNS_PAREN;
+  if (at + 1 < text.size() && text[at + 1] == u'.') return PFNS_PERIOD;
+  return PFNS_PLAIN;
+}
+
+// The list table and its overrides, read wherever they stand (with \* or without); a paragraph
+// of a list (\ls, \ilvl) is numbered as its list's level says.
+bool Reader::ListWord(const QByteArray& word, int parameter, bool ignorable) {
+  ParaProps& para = State().para;
+  switch (State().destination) {
+    case Destination::ListTable:
+    case Destination::ListLevelText:
+      ListTableWord(word, parameter, ignorable);
+      return true;
+    case Destination::ListOverrideTable:
+      ListOverrideWord(word, parameter);
+      return true;
+    case Destination::Text:
+      break;
+    default:
+      return false;
+  }
+  if (word == "listtable" || word == "listoverridetable") {
+    State().destination = word == "listtable" ? Destination::ListTable : Destination::ListOverrideTable;
+    return true;
+  }
+  if (word == "ls") para.list = parameter;
+  else if (word == "ilvl") para.listLevel = std::clamp(parameter, 0, int(MaxListLevels) - 1);
+  else return false;
+  ApplyList(para);
+  return true;
+}
+
+void Reader::ListTableWord(const QByteArray& word, int parameter, bool ignorable) {
+  ListLevel* level = ReadLevel();
+  if (word == "list") {
+    readingList_ = lists_.size() < MaxLists;
+    readingLevel_ = false;
+    if (readingList_) lists_.emplace_back();
+  } else if (word == "listid") {
+    if (readingList_) listIds_[parameter] = lists_.size() - 1;
+  } else if (word == "listlevel") {
+    readingLevel_ = readingList_ && lists_.back().size() < MaxListLevels;
+    if (readingLevel_) lists_.back().emplace_back();
+  } else if (word == "levelnfc" || word == "levelnfcn") {
+    if (level) level->numbering = LevelNumbering(parameter);
+  } else if (word == "levelstartat") {
+    if (level) level->start = std::clamp(parameter, 0, 65535);
+  } else if (word == "leveltext") {
+    State().destination = Destination::ListLevelText;
+    if (level) level->text.clear();
+  } else if (word == "u" && State().destination == Destination::ListLevelText) {
+    if (level && level->text.size() < MaxLevelText) level->text.append(QChar(char16_t(parameter)));
+    fallbackToSkip_ = State().unicodeSkip;
+  } else if (ignorable) {
+    State().destination = Destination::Skip;  // a list's picture bullets and the like
+  }
+}
+
+void Reader::ListOverrideWord(const QByteArray& word, int parameter) {
+  if (word == "listoverride") {
+    overrideList_.reset();
+    overrideNumber_.reset();
+    return;
+  }
+  if (word == "listid") overrideList_ = parameter;
+  else if (word == "ls") overrideNumber_ = parameter;
+  else return;
+  if (!overrideList_ || !overrideNumber_) return;
+  const auto list = listIds_.find(*overrideList_);
+  if (list == listIds_.end()) return;
+  if (listOverrides_.size() < MaxLists || listOverrides_.contains(*overrideNumber_))
+    listOverrides_[*overrideNumber_] = list->second;
+}
+
+ListLevel* Reader::ReadLevel() { return readingList_ && readingLevel_ ? &lists_.back().back() : nullptr; }
+
+// A level's text as its characters: the numbers it shows are the characters 0 to 8.
+void Reader::LevelTextByte(char byte) {
+  if (fallbackToSkip_ > 0) {
+    --fallbackToSkip_;
+    return;
+  }
+  ListLevel* level = ReadLevel();
+  if (level && level->text.size() < MaxLevelText) level->text.append(QChar(uchar(byte)));
+}
+
+void Reader::ApplyList(ParaProps& para) const {
+  const auto list = listOverrides_.find(para.list);
+  if (list == listOverrides_.end()) return;
+  const std::vector<ListLevel>& levels = lists_[list->second];
+  if (std::size_t(para.listLevel) >= levels.size()) return;
+  const ListLevel& level = levels[std::size_t(para.listLevel)];
+  para.numbering = level.numbering;
+  para.numberingStyle = LevelStyle(level, para.listLevel);
+  para.numberingStart = level.start;
+}
+
 void Reader::TextByte(char byte) {
   switch (State().destination) {
     case Destination::Text:
@@ -637,6 +798,11 @@ void Reader::TextByte(char byte) {
       NumberText(byte);
       return;
     case Destination::Numbering:
+    case Destination::ListTable:
+    case Destination::ListOverrideTable:
+      return;
+    case Destination::ListLevelText:
+      LevelTextByte(byte);
       return;
     case Destination::FieldInstruction:
       if (fieldInstruction_.size() < MaxControlWordLength) fieldInstruction_.append(byte);
@@ -789,6 +955,29 @@ void Reader::FinishObject() {
   pieces_.push_back(Piece{Piece::Image, {}, State().chars, {}, frame, QSizeF(frame.size()), std::move(group)});
 }
 
+// Only a field of the text whose group shows nothing before it is watched, as objects are.
+void Reader::WatchPictureField(const GroupState& State) {
+  if (fieldDepth_ != 0 || State.destination != Destination::Text || pieces_.size() != State.firstPiece) return;
+  fieldDepth_ = int(groups_.size());
+  fieldFirstPiece_ = pieces_.size();
+  fieldLinksPicture_ = false;
+}
+
+// The watched field's result begins: its instruction is whole.
+void Reader::NotePictureField() {
+  if (fieldDepth_ == int(groups_.size()) - 1) fieldLinksPicture_ = fieldInstruction_.trimmed().startsWith("INCLUDEPICTURE");
+}
+
+// A field that shows one picture from a file keeps its group, as read, with the picture, as an
+// object does, so that it is written back as the link it is.
+void Reader::FinishPictureField() {
+  fieldDepth_ = 0;
+  const qsizetype start = groups_.back().start;
+  const bool shownAlone = pieces_.size() == fieldFirstPiece_ + 1 && pieces_.back().kind == Piece::Image;
+  if (!fieldLinksPicture_ || unbalanced_ || pos_ - start > limits_.MaxObjectBytes || !shownAlone) return;
+  pieces_.back().object = in_.mid(start, pos_ - start);
+}
+
 bool Reader::SpendPixels(QSize pixels) {
   const qint64 count = qint64(pixels.width()) * pixels.height();
   if (count > picturePixelsLeft_) return false;
@@ -923,6 +1112,26 @@ void ReadRichText(const QByteArray& bytes, QTextDocument& document, const TRtfRe
   Reader reader(bytes, limits);
   reader.Parse();
   reader.Apply(document);
+}
+
+// The instruction's group is read as the text of a document of its own.
+QString FieldInstruction(const QByteArray& Group) {
+  const qsizetype word = Group.indexOf("\\fldinst");
+  if (word < 0 || !Group.startsWith("{\\field")) return {};
+  int depth = 1;
+  qsizetype end = word;
+  for (; end < Group.size() && depth > 0; ++end) {
+    if (Group[end] == '\\') ++end;  // an escaped brace or backslash
+    else if (Group[end] == '{') ++depth;
+    else if (Group[end] == '}') --depth;
+  }
+  QTextDocument instruction;
+  try {
+    ReadRichText("{\\rtf1 " + Group.mid(word + 8, end - (depth == 0 ? 1 : 0) - word - 8) + "}", instruction);
+  } catch (const ERichTextError&) {
+    return {};  // nested beyond the reader's limit
+  }
+  return instruction.toPlainText();
 }
 
 }  // namespace qel

@@ -516,6 +516,113 @@ TEST(ExcelExport, AFailedExportLeavesTheFileAsItWas) {
   }
 }
 
+// The workbook writer keeps a number format or a font name of 127 bytes at most, and cut a longer
+// one without a word, inside a character even. The written package is checked through before
+// the export is reported done: what a workbook cannot hold whole fails the export, nothing left
+// in the folder, whether the sheet is packed whole or its rows stream through a file. The
+// longest currency symbol a cell or the grid takes, and long texts of characters of several
+// bytes each, are written whole and read back.
+TEST(ExcelExport, WhatAWorkbookCannotHoldWholeFailsTheExport) {
+  const QString euros(kMostCurrencySymbol, QChar(0x20AC));
+  const QString joined(30000, QChar(0x5408));
+  struct Case {
+    const char* Name;
+    bool RowByRow;
+    std::function<void(TQelGrid&)> Change;
+    std::function<void(TQelGrid&)> Expect;  // on the grid read back; none: the export fails
+  };
+  const Case cases[] = {
+      {"the longest own currency symbol", false,
+       [&](TQelGrid& Grid) { Grid.Cells(0, 0)->SetCurrencyFormat({euros, 0, 1}); },
+       [&](TQelGrid& Read) {
+         EXPECT_EQ(Read.Cells(0, 0)->CurrencyFormat(), (TCurrencyFormat{euros, 0, 1}));
+         EXPECT_EQ(Read.Cells(0, 0)->StoredText(), "12.50");
+       }},
+      {"long texts of three bytes a character, row by row", true,
+       [&](TQelGrid& Grid) {
+         for (int row = 0; row < 4; ++row) Grid.Cells(row, 3)->SetText(joined);
+       },
+       [&](TQelGrid& Read) {
+         for (int row = 0; row < 4; ++row) EXPECT_EQ(Read.Cells(row, 3)->Text(), joined) << row;
+       }},
+      {"the grid's longest currency symbol, row by row", true,
+       [&](TQelGrid& Grid) { Grid.SetCurrencySymbol(euros); },
+       [&](TQelGrid& Read) {
+         EXPECT_EQ(Read.CurrencySymbol(), euros);
+         EXPECT_EQ(Read.Cells(0, 0)->StoredText(), "12.50");
+       }},
+      {"a font name of 130 letters, row by row", true,
+       [](TQelGrid& Grid) { Grid.Cells(0, 0)->Font()->SetName(QString(130, u'F')); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ExportedGrid g(c.RowByRow);
+    g.grid.Cells(0, 0)->SetValueType(vtCurrency);
+    c.Change(g.grid);
+    const bool written = g.grid.ExportToExcel(g.path, nullptr);
+    EXPECT_EQ(written, c.Expect != nullptr);
+    if (!c.Expect) {
+      EXPECT_EQ(QDir(g.dir.path()).entryList(QDir::Files), QStringList());
+      continue;
+    }
+    if (!written) continue;
+    GridFixture read;
+    ASSERT_TRUE(read.grid->ImportFromExcel(g.path, nullptr));
+    c.Expect(*read.grid);
+  }
+}
+
+// Characters that XML text cannot hold as they stand leave the export whole. A workbook's texts
+// and comments carry them as "_xHHHH_", which the import reads back, a text's own look-alike of
+// such an escape escaped in turn; a formula, a number format and a font name have no escape and
+// go without them. Each case is written with the sheet packed whole (its texts shared) and
+// streamed row by row (its texts in their cells).
+TEST(ExcelExport, CharactersXmlCannotHoldAreCarriedOrLeftOut) {
+  const auto text = [](std::initializer_list<char16_t> Units) {
+    return QStringView(Units.begin(), qsizetype(Units.size())).toString();
+  };
+  struct Case {
+    const char* Name;
+    QString Written;
+    std::function<void(TCellInfo&, const QString&)> Change;
+    std::function<QString(TCellInfo&)> Read;
+    QString Expected;  // null: as written
+  };
+  const auto setText = [](TCellInfo& Cell, const QString& Text) { Cell.SetText(Text); };
+  const auto cellText = [](TCellInfo& Cell) { return Cell.Text(); };
+  const auto setHint = [](TCellInfo& Cell, const QString& Text) { Cell.SetHint(Text); };
+  const auto hint = [](TCellInfo& Cell) { return Cell.Hint(); };
+  const Case cases[] = {
+      {"control characters", text({'a', 1, 'b', 8, 11, 12, 14, 31, 'c'}), setText, cellText, {}},
+      {"line ends and a tab", QStringLiteral("a\r\nb\tc\rd"), setText, cellText, {}},
+      {"a zero, lone surrogates, U+FFFF", text({'a', 0, 'b', 0xD800, 'c', 0xDC00, 0xFFFF, 0xFFFE}), setText, cellText, {}},
+      {"escapes' look-alikes", QStringLiteral("_x0041_ _x005F_ _x00e9_ _x41_"), setText, cellText, {}},
+      {"a hint", text({'a', 2, 'n', 0xDBFF, '_', 'x', '0', '0', '4', '1', '_'}), setHint, hint, {}},
+      {"a formula", text({'=', '"', 'a', 1, 'b', '"'}), setText, cellText, QStringLiteral("=\"ab\"")},
+      {"a font name", text({'A', 'r', 'i', 3, 'a', 'l'}),
+       [](TCellInfo& Cell, const QString& Name) { Cell.Font()->SetName(Name); },
+       [](TCellInfo& Cell) { return Cell.Font()->Name(); }, QStringLiteral("Arial")},
+      {"a currency symbol", text({4, 0x20AC}),
+       [](TCellInfo& Cell, const QString& Symbol) {
+         Cell.SetValueType(vtCurrency);
+         Cell.SetText(QStringLiteral("-12.5"));
+         Cell.SetCurrencyFormat({Symbol, 0, 1});
+       },
+       [](TCellInfo& Cell) { return Cell.CurrencyFormat().Symbol + Cell.StoredText(); }, QStringLiteral("€-12.50")},
+  };
+  for (const Case& c : cases) {
+    for (const bool rowByRow : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (rowByRow ? ", row by row" : ""));
+      ExportedGrid g(rowByRow);
+      c.Change(*g.grid.Cells(3, 3), c.Written);
+      ASSERT_TRUE(g.grid.ExportToExcel(g.path, nullptr));
+      GridFixture read;
+      ASSERT_TRUE(read.grid->ImportFromExcel(g.path, nullptr));
+      EXPECT_EQ(c.Read(*read.grid->Cells(3, 3)), c.Expected.isNull() ? c.Written : c.Expected);
+    }
+  }
+}
+
 // Runs Export in a child process whose temporary folder is TempDir and whose files cannot grow
 // past Limit bytes; answers what Export returned, or nothing when the child ended otherwise.
 std::optional<bool> ExportInChild(const std::function<bool()>& Export, std::int64_t Limit,
@@ -780,6 +887,9 @@ TEST(ExcelExport, AnotherSheetsCellStylesComeOverWholeOrTheWorkbookIsLeftAlone) 
       {"ws['A1'].protection = Protection(locked=False, hidden=True)", true},
       {"ws['A1'].fill = GradientFill(stop=('FF0000', '0000FF'))", false},
       {"ws['A1'].font = Font(condense=True)", false},
+      // Longer than the writer keeps whole.
+      {"ws['A1'].number_format = '0.00' + ' \"x\"' * 40", false},
+      {"ws['A1'].font = Font(name='F' * 130)", false},
       {"from openpyxl.styles.colors import COLOR_INDEX\n"
        "wb._colors = list(COLOR_INDEX); wb._colors[10] = '00123456'", false},
   };

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include "platform/metafile/EmfCanvas.h"
+#include "platform/richtext/RichEditMessages.h"
 #include "platform/richtext/RichText.h"
 #include "tests/platform/richtext/RichTestSupport.h"
 #include "platform/richtext/RtfReader.h"
@@ -215,6 +216,34 @@ TEST(RtfReader, PicturesTakeTheirGoalSize) {
   EXPECT_DOUBLE_EQ(FormatAt(*document, 3).toImageFormat().width(), 3);
 }
 
+// A field that puts in a picture from a file keeps its group with the one picture it shows, as
+// objects do; other fields, and one that shows more than the picture or is left open, do not.
+TEST(RtfReader, AFieldThatPutsInAPictureFromAFileKeepsItsGroup) {
+  const QByteArray picture = "{\\*\\shppict{\\pict\\pngblip " + PngHex({3, 3}, Qt::blue) + "}}{\\nonshppict{\\pict 00}}";
+  const QByteArray linked = "{\\field{\\*\\fldinst { INCLUDEPICTURE \"C:\\\\\\\\a\\'b1\\'a8.png\" \\\\* MERGEFORMAT }}"
+                            "{\\fldrslt {" + picture + "}}}";
+  const struct {
+    QByteArray field;
+    bool kept;
+  } cases[] = {
+      {linked, true},
+      {"{\\field{\\*\\fldinst HYPERLINK \"http://a\"}{\\fldrslt " + picture + "}}", false},
+      {"{\\field{\\*\\fldinst INCLUDEPICTURE a.png}{\\fldrslt " + picture + "text}}", false},
+      {"{\\field{\\*\\fldinst INCLUDEPICTURE a.png}{\\fldrslt text}}", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field.left(60).toStdString());
+    const auto document = Read("{\\rtf1\\ansicpg936 a" + c.field + "b}");
+    const int at = int(document->toPlainText().indexOf(QChar::ObjectReplacementCharacter));
+    EXPECT_EQ(at >= 0 && FormatAt(*document, at).property(ObjectProperty).toByteArray() == c.field, c.kept);
+  }
+  EXPECT_EQ(FieldInstruction(linked).trimmed(), QString::fromUtf8("INCLUDEPICTURE \"C:\\\\a报.png\" \\* MERGEFORMAT"));
+  EXPECT_EQ(FieldInstruction("{\\object{\\*\\objdata 01}}"), QString());
+  // A field the input leaves open is not kept.
+  const auto open = Read("{\\rtf1 a" + linked.chopped(1));
+  EXPECT_FALSE(FormatAt(*open, 1).hasProperty(ObjectProperty));
+}
+
 TEST(RtfReader, APictureInsideAPictureIsSkippedTheOuterKept) {
   const auto document =
       Read("{\\rtf1 a{\\pict\\pngblip{\\pict 00}" + PngHex({3, 3}, Qt::blue) + "}b{\\pict\\l{\\pict}f1}c}");
@@ -236,6 +265,33 @@ TEST(RtfReader, MetafilePicturesArePlayedAtTheirSize) {
   const QImage image = document->resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::red));
+}
+
+// A paragraph of a list (\ls through the override table, \ilvl) is numbered as its level says:
+// the kind of number, the text around it, the first number; a level without a number shows
+// none; a list the file does not define leaves the paragraph as it was. Nothing of the list
+// table reaches the text, a picture bullet neither.
+TEST(RtfReader, ListParagraphsTakeTheirLevelsNumbering) {
+  const auto document = Read(
+      "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc3\\levelstartat5{\\leveltext\\'03(\\'00);}"
+      "{\\*\\listpicture{\\pict\\pngblip " + PngHex({2, 2}, Qt::red) + "}}}"
+      "{\\listlevel\\levelnfc2{\\leveltext\\'04\\'00.\\'01);}}{\\listlevel\\levelnfc255{\\leveltext\\'00;}}"
+      "{\\listname shown;}\\listid7}}"
+      "{\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls2}}"
+      "\\pard\\ls2 first\\par\\pard\\ilvl1\\ls2 second\\par\\pard\\ls2\\ilvl2 third\\par"
+      "\\pard{\\*\\pn\\pnlvlbody\\pndec}\\ls9 fourth\\par}");
+  EXPECT_EQ(document->toPlainText(), "first\nsecond\nthird\nfourth");
+  const struct {
+    int numbering, style, start;
+  } expected[] = {{PFN_UCLETTER, PFNS_PARENS, 5}, {PFN_LCROMAN, PFNS_PAREN, 1}, {0, 0, 0}, {PFN_ARABIC, PFNS_PLAIN, 1}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const QTextBlockFormat format = document->findBlockByNumber(i).blockFormat();
+    EXPECT_EQ(format.intProperty(NumberingProperty), expected[i].numbering);
+    if (expected[i].numbering == 0) continue;
+    EXPECT_EQ(format.intProperty(NumberingStyleProperty), expected[i].style);
+    EXPECT_EQ(format.intProperty(NumberingStartProperty), expected[i].start);
+  }
 }
 
 TEST(RtfReader, RefusesWhatIsNoRichTextAndLeavesTheDocument) {
