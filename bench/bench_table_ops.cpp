@@ -203,6 +203,21 @@ void BM_SelectBesideAreas(benchmark::State& state) { Select(state, kAreaCols + 1
 // Two cells cutting an area in half: the selection grows over it.
 void BM_SelectAcrossAnArea(benchmark::State& state) { Select(state, 1); }
 
+// Arg 1: a row inserted at the middle of the 125,000-area table and a selection cutting an area
+// of its last row after it, the first since the insert, which reads every area as it now stands;
+// Arg 0: the insert alone.
+void BM_InsertThenSelect(benchmark::State& state) {
+  auto grid = AreaGrid(kAreasMost);
+  MergeAreas(*grid, kAreasMost);
+  const int row = grid->Rows() / 2;
+  for (auto _ : state) {
+    grid->InsertRow(row, 1, false);
+    const int last = grid->Rows() - 1;
+    if (state.range(0) == 1) grid->SelectCells(last, 1, last, 2);
+  }
+  state.counters["selected_cols"] = grid->Selection().Right - grid->Selection().Left + 1;
+}
+
 void BM_TenMillionCellsWithHeadings(benchmark::State& state) {
   constexpr int kRows = 1000000, kCols = 10, kEvery = 8, kWidth = 8;
   static double colouring = 0;
@@ -244,6 +259,7 @@ BENCHMARK(BM_ColourAreaCells)->Arg(12500)->Arg(kAreasMost)->UseManualTime()->Uni
 BENCHMARK(BM_MergeAreas)->Arg(12500)->Arg(kAreasMost)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SelectBesideAreas)->Arg(0)->Arg(kAreasMost)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectAcrossAnArea)->Arg(0)->Arg(2)->Arg(kAreasMost)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_InsertThenSelect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCellsWithHeadings)
     ->Arg(0)
     ->Arg(1)

@@ -2,7 +2,6 @@
 #include "grid/view/MergeAreaIndex.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "grid/model/CellInfo.h"
 
@@ -20,7 +19,7 @@ bool TMergeAreaIndex::File(const TCellInfo* Owner) {
   const auto [slot, added] = slots_.try_emplace(Owner, node);
   if (!added) {
     if (fresh) nodes_.pop_back();
-    Refile(slot->second, *Owner);
+    Refile(slot->second);
     return false;
   }
   if (!fresh) free_.pop_back();
@@ -34,11 +33,11 @@ bool TMergeAreaIndex::File(const TCellInfo* Owner) {
 }
 
 void TMergeAreaIndex::Refile(const TCellInfo* Owner) {
-  if (const auto slot = slots_.find(Owner); slot != slots_.end()) Refile(slot->second, *Owner);
+  if (const auto slot = slots_.find(Owner); slot != slots_.end()) Refile(slot->second);
 }
 
-void TMergeAreaIndex::Refile(int Node, const TCellInfo& Owner) {
-  const TGridRect area = AreaOf(Owner);
+void TMergeAreaIndex::Refile(int Node) {
+  const TGridRect area = AreaOf(*nodes_[static_cast<size_t>(Node)].Owner);
   if (area == nodes_[static_cast<size_t>(Node)].Area) return;
   if (!stale_) root_ = Erase(root_, Node);
   nodes_[static_cast<size_t>(Node)].Area = area;
@@ -51,6 +50,7 @@ bool TMergeAreaIndex::Remove(const TCellInfo* Owner) {
   const int node = slot->second;
   slots_.erase(slot);
   if (!stale_) root_ = Erase(root_, node);
+  nodes_[static_cast<size_t>(node)].Owner = nullptr;
   free_.push_back(node);
   return true;
 }
@@ -61,16 +61,23 @@ void TMergeAreaIndex::Clear() {
   slots_.clear();
   root_ = -1;
   stale_ = false;
+  staleSearches_ = 0;
 }
 
-// Ordered by top row, then left column; areas at the same position (an owner left with a
-// single cell inside another area) by their owner.
+namespace {
+
+// The order of the tree: top row, then left column, then (for areas at the same position: an
+// owner left with a single cell inside another area) the node.
+bool InOrder(const TGridRect& A, int NodeA, const TGridRect& B, int NodeB) {
+  if (A.Top != B.Top) return A.Top < B.Top;
+  if (A.Left != B.Left) return A.Left < B.Left;
+  return NodeA < NodeB;
+}
+
+}  // namespace
+
 bool TMergeAreaIndex::Before(int A, int B) const {
-  const TNode& a = nodes_[static_cast<size_t>(A)];
-  const TNode& b = nodes_[static_cast<size_t>(B)];
-  if (a.Area.Top != b.Area.Top) return a.Area.Top < b.Area.Top;
-  if (a.Area.Left != b.Area.Left) return a.Area.Left < b.Area.Left;
-  return std::less<const TCellInfo*>()(a.Owner, b.Owner);
+  return InOrder(nodes_[static_cast<size_t>(A)].Area, A, nodes_[static_cast<size_t>(B)].Area, B);
 }
 
 // The box around the areas of a node's subtree.
@@ -164,26 +171,32 @@ void TMergeAreaIndex::PullAll(int Node) {
 // Every owner's area as it now stands, sorted, laid into a tree at once: each node goes under
 // the last one of higher priority before it (a stack of the tree's right edge).
 void TMergeAreaIndex::Rebuild() {
-  std::vector<int> order;
-  order.reserve(slots_.size());
-  for (const auto& [owner, node] : slots_) {
-    TNode& n = nodes_[static_cast<size_t>(node)];
-    n.Area = AreaOf(*owner);
+  struct TKey {
+    TGridRect Area;
+    int Node;
+  };
+  std::vector<TKey> keys;
+  keys.reserve(slots_.size());
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    TNode& n = nodes_[i];
+    if (!n.Owner) continue;
+    n.Area = AreaOf(*n.Owner);
     n.Child[0] = n.Child[1] = -1;
-    order.push_back(node);
+    keys.push_back({n.Area, static_cast<int>(i)});
   }
-  std::sort(order.begin(), order.end(), [this](int A, int B) { return Before(A, B); });
+  std::sort(keys.begin(), keys.end(),
+            [](const TKey& A, const TKey& B) { return InOrder(A.Area, A.Node, B.Area, B.Node); });
   std::vector<int> edge;
-  for (const int node : order) {
-    TNode& n = nodes_[static_cast<size_t>(node)];
+  for (const TKey& key : keys) {
+    TNode& n = nodes_[static_cast<size_t>(key.Node)];
     int below = -1;
     while (!edge.empty() && nodes_[static_cast<size_t>(edge.back())].Priority < n.Priority) {
       below = edge.back();
       edge.pop_back();
     }
     n.Child[0] = below;
-    if (!edge.empty()) nodes_[static_cast<size_t>(edge.back())].Child[1] = node;
-    edge.push_back(node);
+    if (!edge.empty()) nodes_[static_cast<size_t>(edge.back())].Child[1] = key.Node;
+    edge.push_back(key.Node);
   }
   root_ = edge.empty() ? -1 : edge.front();
   PullAll(root_);

@@ -2,13 +2,16 @@
 // TMergeAreaIndex: the merged areas of the grid's owner registry filed by position, so that the
 // areas a rectangle meets are found without walking the whole registry. It holds exactly the
 // registered owners, each with the area it spanned when filed: the grid files an owner anew
-// whenever its span changes, and has every area filed again from its owner after an operation
-// that moves owners or changes their spans wholesale (inserting, deleting, moving and sorting
-// lines).
+// whenever its span changes, and marks every area out of date after an operation that moves
+// owners or writes their spans wholesale (inserting, deleting, moving and sorting lines).
 //
-// The areas form a tree ordered by their top-left position, each node knowing the box around
-// its subtree's areas; the tree keeps its balance by random node priorities (a treap). A search
+// The areas form a tree ordered by their top-left position, each node knowing the boxes around
+// its subtrees' areas; the tree keeps its balance by random node priorities (a treap). A search
 // enters only the subtrees whose box meets the rectangle.
+//
+// Out of date, a search reads every owner's area as it now stands, as a walk over the registry
+// does; filing them all again costs about as much as a few such walks, so it is done at the
+// search after those, and a table changed again before that has cost no more than the walks.
 #include <cstdint>
 #include <span>
 #include <unordered_map>
@@ -32,21 +35,27 @@ class TMergeAreaIndex {
   // False, changing nothing, when the owner is not held.
   bool Remove(const TCellInfo* Owner);
   void Clear();
-  // Owners moved or changed their spans behind the index: every area is filed again from its
-  // owner before the next search.
-  void Invalidate() { stale_ = true; }
+  // Owners moved or changed their spans behind the index.
+  void Invalidate() {
+    stale_ = true;
+    staleSearches_ = 0;
+  }
 
   // Calls Visit(area) for every filed area that shares a position with one of the rectangles
   // (once for each it meets).
   template <typename Visitor>
   void ForEachMeeting(std::span<const TGridRect> Rects, Visitor&& Visit) {
+    if (stale_ && ++staleSearches_ <= kWalksBeforeFiling) return WalkAll(Rects, Visit);
     if (stale_) Rebuild();
     if (root_ >= 0) VisitMeeting(root_, Rects, Visit);
   }
 
  private:
+  // Filing 125,000 areas again takes about as long as three walks over them.
+  static constexpr int kWalksBeforeFiling = 3;
+
   // Each node holds the boxes around the areas of its two subtrees, so that a search passes a
-  // subtree by without reading it.
+  // subtree by without reading it. A node without an owner is free.
   struct alignas(64) TNode {
     TGridRect ChildBox[2];
     TGridRect Area;
@@ -72,8 +81,16 @@ class TMergeAreaIndex {
       Node = n.Child[1];
     }
   }
+  template <typename Visitor>
+  void WalkAll(std::span<const TGridRect> Rects, Visitor& Visit) const {
+    for (const TNode& n : nodes_) {
+      if (!n.Owner) continue;
+      const TGridRect area = AreaOf(*n.Owner);
+      if (Meet(area, Rects)) Visit(area);
+    }
+  }
 
-  void Refile(int Node, const TCellInfo& Owner);
+  void Refile(int Node);
   bool Before(int A, int B) const;
   TGridRect SubtreeBox(int Node) const;
   void Pull(int Node);
@@ -90,6 +107,7 @@ class TMergeAreaIndex {
   std::unordered_map<const TCellInfo*, int> slots_;
   int root_ = -1;
   bool stale_ = false;
+  int staleSearches_ = 0;  // since the areas went out of date
   std::uint32_t seed_ = 0x9E3779B9u;
 };
 
