@@ -55,14 +55,8 @@ bool TMergeAreaIndex::Remove(const TCellInfo* Owner) {
   return true;
 }
 
-void TMergeAreaIndex::Clear() {
-  nodes_.clear();
-  free_.clear();
-  slots_.clear();
-  root_ = -1;
-  stale_ = false;
-  staleSearches_ = 0;
-}
+// The memory of a large registry goes with it.
+void TMergeAreaIndex::Clear() { *this = TMergeAreaIndex(); }
 
 namespace {
 
