@@ -195,18 +195,23 @@ int TfrmDesign::AskToKeep() {
 
 void TfrmDesign::btnOKClick() {
   if (QelGrid1->Editing()) QelGrid1->HideEditor();
-  if (!RecordRowFormatsGiven()) return;
+  if (!RecordRowsGiven()) return;
   CloseConfirmed = true;
   if (FormClose()) SetModalResult(mrOk);
 }
 
 // The grid takes back its title and footer rows and lays its records' rows from its design:
-// a format set on a cell of a record's row does not come back. The user decides whether to
-// apply without it (Yes) or to stay in the designer (No).
-bool TfrmDesign::RecordRowFormatsGiven() {
-  if (!InternalDesign || !RecordRowsHoldFormats()) return true;
-  return MessageBox(LoadResString(SRecordRowFormats), LoadResString(SErrorCaption), MB_YESNO | MB_ICONQUESTION) ==
-         IDYES;
+// a format set on a cell of a record's row does not come back, nor a formula a program wrote
+// there that the design does not give. The user decides whether to apply without them (Yes)
+// or to stay in the designer (No).
+bool TfrmDesign::RecordRowsGiven() {
+  if (!InternalDesign) return true;
+  if (RecordRowsHoldFormats() && !AgreesTo(LoadResString(SRecordRowFormats))) return false;
+  return DroppedFormulas.isEmpty() || AgreesTo(Format(LoadResString(SRecordRowFormulasDropped), {DroppedFormulas}));
+}
+
+bool TfrmDesign::AgreesTo(const QString& Text) {
+  return MessageBox(Text, LoadResString(SErrorCaption), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 bool TfrmDesign::RecordRowsHoldFormats() {
@@ -223,7 +228,7 @@ bool TfrmDesign::RecordRowsHoldFormats() {
 
 // A cell holds a format of its own when its record differs from that of a cell holding only
 // what the binding lays into a record's row: the text (a field's, or the row's formula with its
-// value) and the merge of the title above.
+// value and whether that value is a number) and the merge of the title above.
 bool TfrmDesign::HoldsOwnFormat(TCellInfo& Cell) {
   TCellInfo laid(QelGrid1, Cell.Row(), Cell.Col());
   laid.SetStoredText(Cell.StoredText());
@@ -235,6 +240,7 @@ bool TfrmDesign::HoldsOwnFormat(TCellInfo& Cell) {
     rec.MergeRow = own->MergeRow;
     rec.MergeCol = own->MergeCol;
     rec.FormulaValue = own->FormulaValue;
+    rec.SetStyle(sbIsNumber, own->Style(sbIsNumber));
     constexpr std::uint32_t needDraw = 1u << cfNeedDraw;
     rec.Flags = (rec.Flags & ~needDraw) | (own->Flags & needDraw);
   }
@@ -253,7 +259,7 @@ void TfrmDesign::btnCancelClick() {
     const int answer = AskToKeep();
     if (answer == IDCANCEL) return;
     if (answer == IDYES && !InternalDesign && !btnSaveClick()) return;
-    if (answer == IDYES && !RecordRowFormatsGiven()) return;
+    if (answer == IDYES && !RecordRowsGiven()) return;
     if (answer == IDYES) result = mrOk;
   }
   CloseConfirmed = true;
@@ -266,7 +272,7 @@ bool TfrmDesign::FormClose() {
     switch (AskToKeep()) {
       case IDYES:
         if (!InternalDesign && !btnSaveClick()) return false;
-        if (!RecordRowFormatsGiven()) return false;
+        if (!RecordRowsGiven()) return false;
         SetModalResult(mrOk);
         break;
       case IDNO: break;

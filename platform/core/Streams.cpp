@@ -97,6 +97,9 @@ constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
 constexpr qsizetype kSpareRoom = 8192;
 // The least address space a large block written piece by piece reserves.
 constexpr std::int64_t kReservedRoom = std::int64_t{64} << 20;
+// The most bytes a stream may hold: a byte array holds at most the largest qsizetype less its
+// header. Below it, the room computed for a growth cannot overflow.
+constexpr std::int64_t kMostBytes = std::numeric_limits<qsizetype>::max() / 2;
 
 void AdviseHugePageRange(std::uintptr_t Start, std::uintptr_t End) {
   if (End > Start) madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
@@ -196,8 +199,7 @@ void TMemoryStream::Reserve(std::int64_t NewCapacity) {
     room_ = NewCapacity;
     return;
   }
-  // A byte array holds at most the largest qsizetype less its header.
-  if (NewCapacity > std::numeric_limits<qsizetype>::max() / 2)
+  if (NewCapacity > kMostBytes)
     throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
   // Whole 8 KB blocks, and at least half as much again, so that writing a large stream in
   // small pieces copies it a logarithmic number of times.
@@ -227,6 +229,9 @@ void TMemoryStream::Reserve(std::int64_t NewCapacity) {
 void TMemoryStream::GrowForWrite(std::int64_t End) {
   if (End <= data_.size()) return MapAhead(End);
   const std::int64_t mapped = room_;
+  // A reservation twice as large as the end of a write far past the end of the stream (seeking
+  // allows any position) cannot be had: such a write takes the least room or none.
+  if (End > kMostBytes / 2) return Reserve(End);
   if (mapped < static_cast<std::int64_t>(kHugePage)) {
     Reserve(End);
     PrepareToFill(data_, data_.size(), mapped);

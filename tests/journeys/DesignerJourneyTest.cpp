@@ -23,6 +23,7 @@
 #include "platform/controls/SpeedButtons.h"
 #include "platform/controls/ToolBar.h"
 #include "platform/core/IniFiles.h"
+#include "platform/core/SysUtils.h"
 #include "platform/data/SqlExpr.h"
 #include "foundation/QelConsts.h"
 #include "grid/model/QelColumn.h"
@@ -418,27 +419,39 @@ TEST(DesignerJourney, TheInspectorOpensBesideTheDesignerBelowItsToolBars) {
   }));
 }
 
+// Three goods in a table, open in a data set with its data source, in the journey's folder.
+struct BoundGoods {
+  explicit BoundGoods(const QTemporaryDir& Folder) {
+    connection.SetDatabaseName(Folder.filePath(QStringLiteral("goods.sqlite")));
+    connection.ExecuteDirect(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, code TEXT, qty INTEGER)"));
+    connection.ExecuteDirect(QStringLiteral("INSERT INTO goods VALUES (1, 'A1', 5), (2, 'B2', 6), (3, 'C3', 7)"));
+    goods.SetSQLConnection(&connection);
+    goods.SetCommandText(QStringLiteral("goods"));
+    goods.Open();
+    source.SetDataSet(&goods);
+  }
+  // Binds Grid with a title and a footer row, column B showing the code and C the quantity.
+  void Bind(TQelGrid& Grid) {
+    Grid.SetTitleRows(1);
+    Grid.SetFooterRows(1);
+    Grid.Columns(1)->SetFieldName(QStringLiteral("code"));
+    Grid.Columns(2)->SetFieldName(QStringLiteral("qty"));
+    Grid.SetDataSource(&source);
+    ASSERT_EQ(Grid.Rows(), 1 + 3 + 1);
+  }
+  TSqlConnection connection{nullptr};
+  TSqlDataSet goods{nullptr};
+  TDataSource source{nullptr};
+};
+
 // A grid bound to a table goes to the designer: a person colours a cell of a record's row from
 // the tool bar's palette and clicks OK. The designer says that the records' rows keep no cell
 // formats; No leaves the person in the designer with the colour, Yes applies the rest.
 TEST(DesignerJourney, AColourOnARecordsRowIsNotDroppedWithoutAWord) {
   DesignerJourney j;
-  TSqlConnection connection(nullptr);
-  connection.SetDatabaseName(j.folder.filePath(QStringLiteral("goods.sqlite")));
-  connection.ExecuteDirect(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, code TEXT)"));
-  connection.ExecuteDirect(QStringLiteral("INSERT INTO goods VALUES (1, 'A1'), (2, 'B2'), (3, 'C3')"));
-  TSqlDataSet goods(nullptr);
-  goods.SetSQLConnection(&connection);
-  goods.SetCommandText(QStringLiteral("goods"));
-  goods.Open();
-  TDataSource source(nullptr);
-  source.SetDataSet(&goods);
+  BoundGoods goods(j.folder);
   TQelGrid& grid = j.w.grid();
-  grid.SetTitleRows(1);
-  grid.SetFooterRows(1);
-  grid.Columns(1)->SetFieldName(QStringLiteral("code"));
-  grid.SetDataSource(&source);
-  ASSERT_EQ(grid.Rows(), 1 + 3 + 1);
+  goods.Bind(grid);
   TColor swatch = 0;
   const bool ok = j.design([&](TfrmDesign& d) {
     DesignerJourney::clickCell(d, 2, 1);
@@ -462,6 +475,74 @@ TEST(DesignerJourney, AColourOnARecordsRowIsNotDroppedWithoutAWord) {
   EXPECT_NE(grid.Cells(2, 1)->BackColor(), swatch);
   EXPECT_EQ(grid.GetCellText(2, 1), QStringLiteral("B2"));
   grid.SetDataSource(nullptr);
+}
+
+// A bound grid with a formula column ("=C2*2" in the body row) goes to the designer: a person
+// who changes no cell of a record's row is asked nothing about their formats, be it after a
+// look at a cell, after a change on the Column page, or on leaving by Exit with nothing changed.
+TEST(DesignerJourney, ABoundGridWithAFormulaColumnIsAskedNothingWhenNoRecordRowChanged) {
+  struct Case {
+    const char* what;
+    int width;  // typed on the Column page for column D, 0 for none
+    bool exit;
+  };
+  const Case cases[] = {
+      {"nothing changed, OK", 0, false},
+      {"the Column page's width, OK", 90, false},
+      {"nothing changed, Exit", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DesignerJourney j;
+    BoundGoods goods(j.folder);
+    TQelGrid& grid = j.w.grid();
+    grid.Cells(1, 3)->SetText(QStringLiteral("=C2*2"));
+    goods.Bind(grid);
+    const int width = c.width ? c.width : grid.Columns(3)->Width();
+    const bool ok = j.design([&](TfrmDesign& d) {
+      DesignerJourney::clickCell(d, 2, 3);
+      if (c.width) DesignerJourney::typeIntoRow(d, 1, d.ColumnPage(), "Width", std::to_string(c.width).c_str());
+      DesignerJourney::clickMiddle(c.exit ? d.btnCancel : d.btnOK);
+    });
+    for (const TMessageBoxRecord& asked : MessageBoxService().Log()) ADD_FAILURE() << asked.Text.toStdString();
+    EXPECT_EQ(ok, !c.exit);
+    EXPECT_EQ(grid.Columns(3)->Width(), width);
+    EXPECT_EQ(grid.Cells(3, 3)->Text(), QStringLiteral("=C4*2"));
+    EXPECT_EQ(grid.Cells(3, 3)->GetDisplayText(), QStringLiteral("14"));
+    grid.SetDataSource(nullptr);
+  }
+}
+
+// A program wrote formulas of no one pattern into the records' rows of column D, which has no
+// field; the grid goes to the designer. OK names the cells whose formulas the design cannot give
+// back: No leaves the person in the designer, whose Exit keeps the formulas in the grid; Yes
+// applies the design without them.
+TEST(DesignerJourney, RecordRowFormulasOfNoOnePatternAreNotDroppedWithoutAWord) {
+  for (const bool apply : {false, true}) {
+    SCOPED_TRACE(apply ? "Yes" : "No, then Exit");
+    DesignerJourney j;
+    BoundGoods goods(j.folder);
+    TQelGrid& grid = j.w.grid();
+    goods.Bind(grid);
+    const QString formulas[] = {QStringLiteral("=C2*2"), QStringLiteral("=C3+1"), QStringLiteral("=C4*2")};
+    for (int row = 1; row <= 3; ++row) grid.Cells(row, 3)->SetText(formulas[row - 1]);
+    const bool ok = j.design([&](TfrmDesign& d) {
+      DesignerJourney::clickCell(d, 2, 1);
+      MessageBoxService().ScriptAnswers({apply ? IDYES : IDNO});
+      DesignerJourney::clickMiddle(d.btnOK);
+      ASSERT_EQ(MessageBoxService().Log().size(), 1u) << "OK said nothing";
+      const TMessageBoxRecord& asked = MessageBoxService().Log()[0];
+      EXPECT_EQ(asked.Text, Format(LoadResString(SRecordRowFormulasDropped), {QStringLiteral("D2, D3, D4")}));
+      EXPECT_EQ(asked.Caption, QStringLiteral("提示"));
+      EXPECT_EQ(d.ModalResult(), apply ? mrOk : mrNone) << "No closed the designer, or Yes did not";
+      if (!apply) DesignerJourney::clickMiddle(d.btnCancel);
+    });
+    EXPECT_EQ(ok, apply);
+    EXPECT_EQ(MessageBoxService().Log().size(), 1u);
+    for (int row = 1; row <= 3; ++row)
+      EXPECT_EQ(grid.Cells(row, 3)->Text(), apply ? QString() : formulas[row - 1]) << "row " << row;
+    grid.SetDataSource(nullptr);
+  }
 }
 
 }  // namespace
