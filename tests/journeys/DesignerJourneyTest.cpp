@@ -245,6 +245,29 @@ TEST(DesignerJourney, GridAndReportTabsChangeTheGridAndItsPrintSettings) {
   EXPECT_EQ(j.w.grid().FooterRows(), 0);
 }
 
+// A currency symbol longer than the grid keeps, typed into the Grid tab's row, is refused with a
+// message, the row shows the grid's symbol again and the design counts as unchanged; one of
+// the length kept is taken.
+TEST(DesignerJourney, ACurrencySymbolLongerThanTheGridKeepsIsRefusedWithAMessage) {
+  DesignerJourney j;
+  const bool ok = j.design([&](TfrmDesign& d) {
+    DesignerJourney::clickCell(d, 1, 1);
+    DesignerJourney::typeIntoRow(d, 2, d.GridPage(), "CurrencySymbol", "ABCDEFGHIJK");
+    ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+    EXPECT_EQ(MessageBoxService().Log()[0].Text,
+              QStringLiteral("A currency symbol of 11 characters is longer than the 10 kept"));
+    EXPECT_EQ(d.QelGrid1->CurrencySymbol(), QString());
+    EXPECT_EQ(DesignerJourney::rowText(d.GridPage(), "CurrencySymbol"), QString());
+    EXPECT_FALSE(d.Modified);
+    DesignerJourney::typeIntoRow(d, 2, d.GridPage(), "CurrencySymbol", "ABCDEFGHIJ");
+    EXPECT_EQ(d.QelGrid1->CurrencySymbol(), QStringLiteral("ABCDEFGHIJ"));
+    DesignerJourney::clickMiddle(d.btnOK);
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(MessageBoxService().Log().size(), 1u);
+  EXPECT_EQ(j.w.grid().CurrencySymbol(), QStringLiteral("ABCDEFGHIJ"));
+}
+
 // The formatting toolbar's font boxes show the font of the cell a person clicks; a name typed
 // into the name box (committed as an input method commits Chinese) and a size typed into the
 // size box go to the selected cells at once, and the grid has them after OK.
