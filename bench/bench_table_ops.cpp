@@ -27,17 +27,22 @@
 //   selection grows over it, against the same table holding only the areas it cuts (Arg 2,
 //   "x_two_areas": what the other areas cost it) and without areas ("x_without_areas": the
 //   larger selection costs more to place, whatever the table holds).
-// - BM_TenMillionCellsWithHeadings: a table of 1,000,000 rows of 10 columns given a heading over
-//   its first eight columns every eighth row (125,000 merged areas), beside giving the same
-//   eight cells of each heading a colour (Arg 0): a cell object and a record for every cell of
-//   a heading, as merging makes them. The counter "x_colouring" is our time over the peer's;
-//   "select_ns" is one selection of two cells cutting a heading afterwards (in the peer's table,
-//   of the same two cells).
+// - BM_TenMillionCellsWithHeadings: a table of 1,000,000 rows of 10 columns in a 1920 x 1080
+//   window, given a heading over its first eight columns every eighth row (125,000 merged
+//   areas), beside giving the same eight cells of each heading a colour (Arg 0): a cell object
+//   and a record for every cell of a heading, as merging makes them. The time is the build;
+//   "x_colouring" is ours over the peer's. Then, in the same table: one selection of two cells
+//   cutting a heading ("first_select_us" the first after the build, "select_us" the mean of
+//   many), the first paint of the table scrolled to its middle ("first_paint_ms") and the mean
+//   of repaints of that view ("repaint_ms"), each against the peer's of the same cells
+//   ("x_select", "x_first_paint", "x_repaint").
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <time.h>
 
+#include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -45,9 +50,13 @@
 
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
+#include "platform/windows/Forms.h"
+#include "platform/windows/Messages.h"
 
 namespace {
 
+using qel::Application;
+using qel::TForm;
 using qel::TQelGrid;
 
 constexpr int kCols = 20;
@@ -218,39 +227,83 @@ void BM_InsertThenSelect(benchmark::State& state) {
   state.counters["selected_cols"] = grid->Selection().Right - grid->Selection().Left + 1;
 }
 
-void BM_TenMillionCellsWithHeadings(benchmark::State& state) {
-  constexpr int kRows = 1000000, kCols = 10, kEvery = 8, kWidth = 8;
-  static double colouring = 0;
-  const bool merge = state.range(0) == 1;
-  double seconds = 0;
-  std::unique_ptr<TQelGrid> grid;
-  for (auto _ : state) {
-    grid.reset();
-    grid = std::make_unique<TQelGrid>(nullptr);
-    grid->SetCols(kCols);
-    grid->SetRows(kRows);
-    const double start = ThreadSeconds();
+// The 10,000,000-cell table in a 1920 x 1080 window, as a person would have it: Arg 1 merges a
+// heading every eighth row, Arg 0 colours the same cells instead. Each run builds it afresh;
+// afterwards one selection cutting the middle heading (the first, then the mean of many), the
+// first paint of the table scrolled to its middle and the mean of repaints of the same view.
+struct THeadedTable {
+  static constexpr int kRows = 1000000, kCols = 10, kEvery = 8, kWidth = 8;
+  std::unique_ptr<TForm> Form = std::make_unique<TForm>(nullptr);
+  TQelGrid* Grid = new TQelGrid(Form.get());
+
+  THeadedTable() {
+    Form->SetBounds(0, 0, 1920 + 40, 1080 + 60);
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(0, 0, 1920, 1080);
+    Grid->SetCols(kCols);
+    Grid->SetRows(kRows);
+  }
+  void Head(bool Merge) {
     for (int row = 0; row < kRows; row += kEvery) {
-      if (merge) {
-        grid->MergeCells(row, 0, row, kWidth - 1);
+      if (Merge) {
+        Grid->MergeCells(row, 0, row, kWidth - 1);
         continue;
       }
-      for (int col = 0; col < kWidth; ++col) grid->Cells(row, col)->SetBackColor(0xE0F0FF);
+      for (int col = 0; col < kWidth; ++col) Grid->Cells(row, col)->SetBackColor(0xE0F0FF);
     }
-    const double took = ThreadSeconds() - start;
-    seconds += took;
-    state.SetIterationTime(took);
   }
-  seconds /= double(state.iterations());
-  if (merge && colouring > 0) state.counters["x_colouring"] = seconds / colouring;
-  if (!merge) colouring = seconds;
-  state.counters["merges"] = grid->MergeCellCount();
-  // One selection cutting the middle heading, timed over many.
-  constexpr int kSelections = 100000;
-  const int row = kRows / 2;
+  // The heading of the middle row, or the one below it, in turn.
+  void Select(int Turn) {
+    const int row = kRows / 2 + (Turn & 1) * kEvery;
+    Grid->SelectCells(row, 1, row, 2);
+  }
+};
+
+double SecondsOf(const std::function<void()>& Work) {
   const double start = ThreadSeconds();
-  for (int i = 0; i < kSelections; ++i) grid->SelectCells(row + (i & 1) * kEvery, 1, row + (i & 1) * kEvery, 2);
-  state.counters["select_ns"] = (ThreadSeconds() - start) / kSelections * 1e9;
+  Work();
+  return ThreadSeconds() - start;
+}
+
+void BM_TenMillionCellsWithHeadings(benchmark::State& state) {
+  // By Arg: build, first selection, selection, first paint, repaint (seconds).
+  static std::map<int64_t, std::array<double, 5>> byArg;
+  const bool merge = state.range(0) == 1;
+  std::array<double, 5> took{};
+  std::unique_ptr<THeadedTable> table;
+  for (auto _ : state) {
+    table.reset();
+    table = std::make_unique<THeadedTable>();
+    const double build = SecondsOf([&] { table->Head(merge); });
+    took[0] += build;
+    state.SetIterationTime(build);
+  }
+  took[0] /= double(state.iterations());
+  state.counters["merges"] = table->Grid->MergeCellCount();
+  constexpr int kSelections = 100000, kRepaints = 20;
+  took[1] = SecondsOf([&] { table->Select(1); });
+  took[2] = SecondsOf([&] {
+    for (int i = 0; i < kSelections; ++i) table->Select(i);
+  }) / kSelections;
+  table->Form->Show();
+  Application()->ProcessMessages();
+  table->Grid->SetPosition(table->Grid->GetRowsH(THeadedTable::kRows / 2 - 1), qel::SB_VERT);
+  table->Grid->CalViewRegion();
+  took[3] = SecondsOf([&] { table->Grid->Repaint(); });
+  took[4] = SecondsOf([&] {
+    for (int i = 0; i < kRepaints; ++i) table->Grid->Repaint();
+  }) / kRepaints;
+  state.counters["first_select_us"] = took[1] * 1e6;
+  state.counters["select_us"] = took[2] * 1e6;
+  state.counters["first_paint_ms"] = took[3] * 1e3;
+  state.counters["repaint_ms"] = took[4] * 1e3;
+  byArg[state.range(0)] = took;
+  if (!merge || !byArg.contains(0)) return;
+  const std::array<double, 5>& peer = byArg[0];
+  state.counters["x_colouring"] = took[0] / peer[0];
+  state.counters["x_select"] = took[2] / peer[2];
+  state.counters["x_first_paint"] = took[3] / peer[3];
+  state.counters["x_repaint"] = took[4] / peer[4];
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <vector>
 
 #include "TableChecks.h"
 #include "platform/core/Streams.h"
@@ -186,6 +187,61 @@ void Load(const QByteArray& Bytes, const std::function<void(TStream*)>& Read) {
   stream.WriteBuffer(Bytes.constData(), Bytes.size());
   stream.SetPosition(0);
   Read(&stream);
+}
+
+// Each change of the table moves, joins, splits or drops areas; every selection afterwards grows
+// over them where they now stand, asked often enough that the areas are filed again for it, and
+// each cell still finds the area that covers it.
+TEST(GridMerge, SelectionsFollowTheAreasThroughEachChangeOfTheTable) {
+  struct Probe {
+    TGridRect From, Grown;
+  };
+  struct Step {
+    const char* Name;
+    std::function<void(TCustomQelGrid&)> Change;
+    std::vector<Probe> Probes;
+  };
+  const std::vector<Step> steps{
+      {"overlapping merges",
+       [](TCustomQelGrid& g) {
+         g.MergeCells(1, 1, 2, 2);
+         g.MergeCells(2, 2, 3, 3);
+         g.MergeCells(5, 0, 5, 1);
+       },
+       {{{3, 3, 3, 3}, {1, 1, 3, 3}}, {{4, 1, 5, 1}, {4, 0, 5, 1}}, {{4, 4, 4, 5}, {4, 4, 4, 5}}}},
+      {"a row inserted above", [](TCustomQelGrid& g) { g.InsertRow(0, 1, false); },
+       {{{4, 3, 4, 3}, {2, 1, 4, 3}}, {{1, 1, 1, 1}, {1, 1, 1, 1}}, {{6, 1, 6, 1}, {6, 0, 6, 1}}}},
+      {"a column inserted inside", [](TCustomQelGrid& g) { g.InsertCol(2, 1); },
+       {{{2, 4, 2, 4}, {2, 1, 4, 4}}, {{5, 4, 5, 5}, {5, 4, 5, 5}}}},
+      {"a row deleted inside", [](TCustomQelGrid& g) { g.DeleteRow(3); },
+       {{{3, 4, 3, 4}, {2, 1, 3, 4}}, {{4, 4, 4, 4}, {4, 4, 4, 4}}, {{5, 1, 5, 1}, {5, 0, 5, 1}}}},
+      {"a column deleted under the owner", [](TCustomQelGrid& g) { g.DeleteCol(1); },
+       {{{3, 3, 3, 3}, {2, 1, 3, 3}}, {{2, 0, 2, 0}, {2, 0, 2, 0}}, {{5, 0, 5, 0}, {5, 0, 5, 0}}}},
+      {"the area undone",
+       [](TCustomQelGrid& g) {
+         TCellInfo* owner = g.Cells(2, 1);
+         owner->SetRows(1);
+         owner->SetCols(1);
+       },
+       {{{3, 3, 3, 3}, {3, 3, 3, 3}}, {{2, 1, 2, 1}, {2, 1, 2, 1}}}},
+      {"the table cleared",
+       [](TCustomQelGrid& g) {
+         g.Clear();
+         g.SetCols(6);
+         g.SetRows(8);
+       },
+       {{{5, 1, 5, 1}, {5, 1, 5, 1}}, {{2, 2, 2, 2}, {2, 2, 2, 2}}}},
+  };
+  MergeFixture f;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Change(*f.grid);
+    ExpectMergesConsistent(*f.grid);
+    for (int asked = 0; asked < 5; ++asked)
+      for (const Probe& p : step.Probes)
+        EXPECT_EQ(f.grid->InternalGetSelection2(p.From.Top, p.From.Left, p.From.Bottom, p.From.Right, true), p.Grown)
+            << p.From.Top << "," << p.From.Left << " " << p.From.Bottom << "," << p.From.Right;
+  }
 }
 
 // Runs of random merges, undone merges and spans, and changes of the table's shape (inserts,
