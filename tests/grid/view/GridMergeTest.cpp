@@ -211,19 +211,24 @@ TEST(GridMerge, SelectionsFollowTheAreasThroughEachChangeOfTheTable) {
        {{{3, 3, 3, 3}, {1, 1, 3, 3}}, {{4, 1, 5, 1}, {4, 0, 5, 1}}, {{4, 4, 4, 5}, {4, 4, 4, 5}}}},
       {"a row inserted above", [](TCustomQelGrid& g) { g.InsertRow(0, 1, false); },
        {{{4, 3, 4, 3}, {2, 1, 4, 3}}, {{1, 1, 1, 1}, {1, 1, 1, 1}}, {{6, 1, 6, 1}, {6, 0, 6, 1}}}},
-      {"a column inserted inside", [](TCustomQelGrid& g) { g.InsertCol(2, 1); },
-       {{{2, 4, 2, 4}, {2, 1, 4, 4}}, {{5, 4, 5, 5}, {5, 4, 5, 5}}}},
+      {"columns inserted inside and before",
+       [](TCustomQelGrid& g) {
+         g.InsertCol(2, 1);
+         g.InsertCol(0, 1);
+       },
+       {{{2, 5, 2, 5}, {2, 2, 4, 5}}, {{3, 1, 3, 1}, {3, 1, 3, 1}}, {{6, 0, 6, 0}, {6, 0, 6, 0}},
+        {{6, 2, 6, 2}, {6, 1, 6, 2}}}},
       {"a row deleted inside", [](TCustomQelGrid& g) { g.DeleteRow(3); },
-       {{{3, 4, 3, 4}, {2, 1, 3, 4}}, {{4, 4, 4, 4}, {4, 4, 4, 4}}, {{5, 1, 5, 1}, {5, 0, 5, 1}}}},
-      {"a column deleted under the owner", [](TCustomQelGrid& g) { g.DeleteCol(1); },
-       {{{3, 3, 3, 3}, {2, 1, 3, 3}}, {{2, 0, 2, 0}, {2, 0, 2, 0}}, {{5, 0, 5, 0}, {5, 0, 5, 0}}}},
+       {{{3, 5, 3, 5}, {2, 2, 3, 5}}, {{4, 4, 4, 4}, {4, 4, 4, 4}}, {{5, 2, 5, 2}, {5, 1, 5, 2}}}},
+      {"a column deleted under the owners", [](TCustomQelGrid& g) { g.DeleteCol(2); },
+       {{{3, 4, 3, 4}, {2, 2, 3, 4}}, {{2, 1, 2, 1}, {2, 1, 2, 1}}, {{5, 1, 5, 1}, {5, 1, 5, 1}}}},
       {"the area undone",
        [](TCustomQelGrid& g) {
-         TCellInfo* owner = g.Cells(2, 1);
+         TCellInfo* owner = g.Cells(2, 2);
          owner->SetRows(1);
          owner->SetCols(1);
        },
-       {{{3, 3, 3, 3}, {3, 3, 3, 3}}, {{2, 1, 2, 1}, {2, 1, 2, 1}}}},
+       {{{3, 4, 3, 4}, {3, 4, 3, 4}}, {{2, 2, 2, 2}, {2, 2, 2, 2}}}},
       {"the table cleared",
        [](TCustomQelGrid& g) {
          g.Clear();
