@@ -759,6 +759,7 @@ class TCellInfo : public TPooledBlocks<TCellInfo> {
   void RepaintPosition(int Row, int Col);
   void RedrawOuterEdge(TCellSide Side);
   void SetSpan(bool Columns, int Value);
+  void TellSpanChanged(int Rows, int Cols);
   void MoveEditorToMerge();
   TCellInfo* MergeOwner() const;
   void CopyRichText(const TCellInfo* Source);

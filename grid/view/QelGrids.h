@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "grid/model/QelColumn.h"
 #include "grid/view/FormulaCellList.h"
 #include "grid/view/GridNeighbours.h"
+#include "grid/view/MergeAreaIndex.h"
 #include "grid/view/RowRecords.h"
 #include "platform/core/AnsiText.h"
 #include "platform/drawing/Icons.h"
@@ -1760,6 +1760,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void AddMergeCell(TCellInfo* Cell) override;
   void DeleteMergeCell(TCellInfo* Cell) override;
   void CalMergeCell() override;
+  void MergeAreaChanged(TCellInfo* Cell) override;
   TGridRect InternalGetSelection2(int Row1, int Col1, int Row2, int Col2, bool Flag) override;
   bool IsLoading() const override {
     return documentLoading_ || cellBlockLoading_ || ComponentState().Contains(csLoading);
@@ -2417,7 +2418,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool designedLayout_ = false;
   bool rowMapped_ = false;
   bool layingRecordRows_ = false;
-  std::unordered_set<const TCellInfo*> mergeSet_;  // the owners in mergeList_, for lookups
+  TMergeAreaIndex mergeIndex_;  // the owners in mergeList_, by where their areas lie
   int sortColumn_ = -1;
   int sortDirection_ = 1;
   int sortBeginRow_ = 0;
