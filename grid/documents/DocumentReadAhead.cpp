@@ -14,11 +14,8 @@ namespace {
 constexpr int kRunBlocks = 1024;
 constexpr size_t kRunsAhead = 6;
 
-// Threads beside the grid's: one inflating, up to three reading records.
-constexpr int kMostThreads = 4;
-
-// Raised inside the inflating thread when nobody takes its runs any more.
-struct TReadingStopped {};
+// Threads beside the grid's at most.
+constexpr int kMostHelpers = 4;
 
 }  // namespace
 
@@ -62,9 +59,9 @@ void TDocumentReadAhead::TRun::Empty() {
 
 void TDocumentReadAhead::ForEachRun(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit,
                                     const std::function<void(TRun&)>& Lay) {
-  const int threads = std::min(UsableProcessors() - 1, kMostThreads);
-  if (threads < 1) return ReadInline(Doc, In, Unit, Lay);
-  TDocumentReadAhead reader(Doc, In, Unit, threads);
+  const int helpers = std::min(UsableProcessors() - 1, kMostHelpers);
+  if (helpers < 1) return ReadInline(Doc, In, Unit, Lay);
+  TDocumentReadAhead reader(Doc, In, Unit, helpers);
   while (std::unique_ptr<TRun> run = reader.Next()) {
     Lay(*run);
     reader.GiveBack(std::move(run));
@@ -78,19 +75,18 @@ void TDocumentReadAhead::ReadInline(const TGridDocument& Doc, TPlainDocumentStre
     Lay(run);
     run.Empty();
   };
-  Doc.ReadBlocks(In, [&](const TDocumentBlock& Block) {
-    run.Take(Block, true);
+  for (TDocumentBlock block; Doc.ReadBlock(In, block);) {
+    run.Take(block, true);
     if (run.Blocks() == kRunBlocks) layRun();
-  });
+  }
   if (run.Blocks() > 0) layRun();
 }
 
 TDocumentReadAhead::TDocumentReadAhead(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit,
-                                       int Threads)
+                                       int Helpers)
     : doc_(Doc), in_(In), unit_(Unit) {
   try {
-    for (int i = Threads - 1; i > 0; --i) readers_.emplace_back([this] { ReadRecords(); });
-    inflater_ = std::thread([this] { Inflate(); });
+    for (int i = 0; i < Helpers; ++i) helpers_.emplace_back([this] { Help(); });
   } catch (...) {
     StopAll();
     throw;
@@ -105,20 +101,31 @@ void TDocumentReadAhead::StopAll() {
     stopped_ = true;
   }
   changed_.notify_all();
-  if (inflater_.joinable()) inflater_.join();
-  for (std::thread& reader : readers_) reader.join();
+  for (std::thread& helper : helpers_) helper.join();
 }
 
 std::unique_ptr<TDocumentReadAhead::TRun> TDocumentReadAhead::Next() {
   std::unique_lock lock(mutex_);
-  gridWaits_ = true;
-  changed_.wait(lock, [this] {
-    return (!ready_.empty() && (ready_.front()->read_ || !ready_.front()->claimed_)) || (ended_ && ready_.empty());
-  });
-  gridWaits_ = false;
-  if (ready_.empty()) {
-    if (error_) std::rethrow_exception(error_);
-    return nullptr;
+  while (true) {
+    if (!ready_.empty() && (ready_.front()->read_ || !ready_.front()->claimed_)) break;
+    if (ready_.empty() && ended_) {
+      if (error_) std::rethrow_exception(error_);
+      return nullptr;
+    }
+    // Nothing is filled and nobody fills: the grid's thread fills the next run itself.
+    if (ready_.empty() && !filling_) {
+      std::unique_ptr<TRun> run = Fill(lock);
+      if (run->Blocks() == 0) {
+        laid_.push_back(std::move(run));
+        continue;
+      }
+      lock.unlock();
+      run->ReadCells();
+      return run;
+    }
+    gridWaits_ = true;
+    changed_.wait(lock);
+    gridWaits_ = false;
   }
   std::unique_ptr<TRun> run = std::move(ready_.front());
   ready_.pop_front();
@@ -140,48 +147,55 @@ void TDocumentReadAhead::GiveBack(std::unique_ptr<TRun> Run) {
   laid_.push_back(std::move(Run));
 }
 
-std::unique_ptr<TDocumentReadAhead::TRun> TDocumentReadAhead::EmptyRun() {
-  const std::lock_guard lock(mutex_);
-  if (laid_.empty()) return std::make_unique<TRun>(doc_.Version, unit_);
-  std::unique_ptr<TRun> run = std::move(laid_.back());
-  laid_.pop_back();
-  return run;
-}
-
-void TDocumentReadAhead::Inflate() {
+std::unique_ptr<TDocumentReadAhead::TRun> TDocumentReadAhead::Fill(std::unique_lock<std::mutex>& Lock) {
+  filling_ = true;
   std::unique_ptr<TRun> run;
+  if (laid_.empty()) {
+    run = std::make_unique<TRun>(doc_.Version, unit_);
+  } else {
+    run = std::move(laid_.back());
+    laid_.pop_back();
+  }
+  Lock.unlock();
+  bool more = true;
   std::exception_ptr error;
   try {
-    run = EmptyRun();
-    doc_.ReadBlocks(in_, [&](const TDocumentBlock& Block) {
-      run->Take(Block, false);
-      if (run->Blocks() == kRunBlocks && !Hand(std::exchange(run, EmptyRun()))) throw TReadingStopped();
-    });
-  } catch (const TReadingStopped&) {
-    return;
+    for (TDocumentBlock block; run->Blocks() < kRunBlocks && (more = doc_.ReadBlock(in_, block));)
+      run->Take(block, false);
   } catch (...) {
     error = std::current_exception();
   }
-  if (run && run->Blocks() > 0 && !Hand(std::move(run))) return;
-  {
-    const std::lock_guard lock(mutex_);
+  Lock.lock();
+  filling_ = false;
+  if (error || !more) {
     ended_ = true;
     error_ = error;
   }
   changed_.notify_all();
+  return run;
 }
 
-bool TDocumentReadAhead::Hand(std::unique_ptr<TRun> Run) {
+void TDocumentReadAhead::Help() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return ready_.size() < kRunsAhead || stopped_; });
-  if (stopped_) return false;
-  unread_.push_back(Run.get());
-  ready_.push_back(std::move(Run));
-  changed_.notify_all();
-  // Without reader threads the inflating thread reads the records, except those of the run the
-  // grid's thread waits for, which that thread reads itself.
-  if (readers_.empty() && !(gridWaits_ && unread_.front() == ready_.front().get())) ReadOldest(lock);
-  return true;
+  while (!stopped_) {
+    if (!filling_ && !ended_ && ready_.size() < kRunsAhead) {
+      std::unique_ptr<TRun> run = Fill(lock);
+      if (run->Blocks() == 0) {
+        laid_.push_back(std::move(run));
+        continue;
+      }
+      unread_.push_back(run.get());
+      ready_.push_back(std::move(run));
+      changed_.notify_all();
+    } else if (!unread_.empty() && !(gridWaits_ && unread_.front() == ready_.front().get())) {
+      // The run the grid's thread waits for is left to that thread.
+      ReadOldest(lock);
+    } else if (ended_ && unread_.empty()) {
+      return;
+    } else {
+      changed_.wait(lock);
+    }
+  }
 }
 
 void TDocumentReadAhead::ReadOldest(std::unique_lock<std::mutex>& Lock) {
@@ -193,15 +207,6 @@ void TDocumentReadAhead::ReadOldest(std::unique_lock<std::mutex>& Lock) {
   Lock.lock();
   run->read_ = true;
   changed_.notify_all();
-}
-
-void TDocumentReadAhead::ReadRecords() {
-  std::unique_lock lock(mutex_);
-  while (true) {
-    changed_.wait(lock, [this] { return !unread_.empty() || ended_ || stopped_; });
-    if (stopped_ || unread_.empty()) return;
-    ReadOldest(lock);
-  }
 }
 
 }  // namespace qel
