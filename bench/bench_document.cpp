@@ -19,6 +19,8 @@
 #include <ctime>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "FreshProcess.h"
 #include "grid/documents/GridDocument.h"
@@ -137,6 +139,36 @@ void BM_SavePlainDocument(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes.data());
   });
   state.counters["x memcpy"] = copy / (seconds / double(state.iterations()));
+}
+
+// Three plain saves of the grid in a fresh process that has made the grid and nothing else:
+// "first_ms", "second_ms", "third_ms", and "x later" the first save's time over the slowest of
+// the later ones (below 1: a later save is slower, as a process that kept room from the first
+// would make it).
+constexpr int kSaves = 3;
+
+void ThreeSavesSide(benchmark::State& state) {
+  SourceGrid();
+  for (auto _ : state)
+    for (int save = 0; save < kSaves; ++save)
+      state.counters["save" + std::to_string(save + 1) + "_seconds"] =
+          WallSeconds([] { benchmark::DoNotOptimize(Saved(false)); });
+}
+
+void BM_ThreePlainSaves(benchmark::State& state) {
+  if (!qel::bench::FreshProcessSide().isEmpty()) return ThreeSavesSide(state);
+  for (auto _ : state) {
+    const std::optional<QMap<QString, double>> side = qel::bench::RunSide(state, "ThreePlainSaves", QStringLiteral("saves"));
+    if (!side) return;
+    double later = 0;
+    for (int save = 0; save < kSaves; ++save) {
+      const double seconds = (*side)[QStringLiteral("save%1_seconds").arg(save + 1)];
+      state.counters[QStringLiteral("save%1_ms").arg(save + 1).toStdString()] = seconds * 1000;
+      if (save > 0) later = std::max(later, seconds);
+    }
+    state.SetIterationTime(later);
+    state.counters["x later"] = (*side)[QStringLiteral("save1_seconds")] / later;
+  }
 }
 
 // zlib's uncompress of the saved stream into memory of its own.
@@ -401,6 +433,7 @@ void BM_LoadPeakMemory(benchmark::State& state) {
 
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SavePlainDocument)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ThreePlainSaves)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 BENCHMARK(BM_FirstLoadOnAllCores)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_FreeLoadedGrid)->Unit(benchmark::kMillisecond)->Iterations(3);
