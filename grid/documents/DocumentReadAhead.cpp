@@ -13,6 +13,9 @@ namespace {
 // written on one processor and laid on another; each run made costs fresh pages as well.
 constexpr int kRunBlocks = 1024;
 constexpr size_t kRunsAhead = 6;
+// Records read by one thread at a time: a thread that finds the records of its run being read
+// waits for at most a chunk of another's.
+constexpr int kChunkRecords = 128;
 
 // Threads beside the grid's at most.
 constexpr int kMostHelpers = 4;
@@ -38,16 +41,25 @@ void TDocumentReadAhead::TRun::Take(const TDocumentBlock& Block, bool ReadNow) {
   cellEnds_.push_back(cellBytes_.size());
 }
 
-void TDocumentReadAhead::TRun::ReadCells() {
-  qsizetype start = 0;
-  for (const qsizetype end : cellEnds_) {
-    Cells.Read(QByteArrayView(cellBytes_).sliced(start, end - start));
+void TDocumentReadAhead::TRun::Filled() { Cells.Prepare(static_cast<int>(cellEnds_.size())); }
+
+int TDocumentReadAhead::TRun::Chunks() const {
+  return static_cast<int>((cellEnds_.size() + kChunkRecords - 1) / kChunkRecords);
+}
+
+void TDocumentReadAhead::TRun::ReadChunk(int Chunk) {
+  const int first = Chunk * kChunkRecords;
+  const int last = std::min(first + kChunkRecords, static_cast<int>(cellEnds_.size()));
+  qsizetype start = first == 0 ? 0 : cellEnds_[static_cast<size_t>(first - 1)];
+  for (int record = first; record < last; ++record) {
+    const qsizetype end = cellEnds_[static_cast<size_t>(record)];
+    Cells.ReadAt(record, QByteArrayView(cellBytes_).sliced(start, end - start));
     start = end;
   }
 }
 
 void TDocumentReadAhead::TRun::Empty() {
-  claimed_ = read_ = false;
+  claimed_ = read_ = 0;
   CellIndexes.clear();
   Others.clear();
   Cells.Clear();
@@ -106,36 +118,42 @@ void TDocumentReadAhead::StopAll() {
 
 std::unique_ptr<TDocumentReadAhead::TRun> TDocumentReadAhead::Next() {
   std::unique_lock lock(mutex_);
-  while (true) {
-    if (!ready_.empty() && (ready_.front()->read_ || !ready_.front()->claimed_)) break;
-    if (ready_.empty() && ended_) {
+  while (ready_.empty()) {
+    if (ended_) {
       if (error_) std::rethrow_exception(error_);
       return nullptr;
     }
     // Nothing is filled and nobody fills: the grid's thread fills the next run itself.
-    if (ready_.empty() && !filling_) {
+    if (!filling_) {
       std::unique_ptr<TRun> run = Fill(lock);
-      if (run->Blocks() == 0) {
-        laid_.push_back(std::move(run));
-        continue;
+      if (run->Blocks() > 0) {
+        FinishReading(*run, lock);
+        return run;
       }
-      lock.unlock();
-      run->ReadCells();
-      return run;
+      laid_.push_back(std::move(run));
+      continue;
     }
-    gridWaits_ = true;
     changed_.wait(lock);
-    gridWaits_ = false;
   }
   std::unique_ptr<TRun> run = std::move(ready_.front());
   ready_.pop_front();
-  // Nobody reads the run yet: the grid's thread reads it rather than wait.
-  const bool unread = !run->claimed_;
-  if (unread) unread_.pop_front();
-  lock.unlock();
+  if (!unread_.empty() && unread_.front() == run.get()) unread_.pop_front();
   changed_.notify_all();
-  if (unread) run->ReadCells();
+  FinishReading(*run, lock);
   return run;
+}
+
+void TDocumentReadAhead::FinishReading(TRun& Run, std::unique_lock<std::mutex>& Lock) {
+  while (Run.claimed_ < Run.Chunks()) ReadChunk(Run, Lock);
+  changed_.wait(Lock, [&Run] { return Run.read_ == Run.Chunks(); });
+}
+
+void TDocumentReadAhead::ReadChunk(TRun& Run, std::unique_lock<std::mutex>& Lock) {
+  const int chunk = Run.claimed_++;
+  Lock.unlock();
+  Run.ReadChunk(chunk);
+  Lock.lock();
+  if (++Run.read_ == Run.Chunks()) changed_.notify_all();
 }
 
 void TDocumentReadAhead::GiveBack(std::unique_ptr<TRun> Run) {
@@ -165,6 +183,7 @@ std::unique_ptr<TDocumentReadAhead::TRun> TDocumentReadAhead::Fill(std::unique_l
   } catch (...) {
     error = std::current_exception();
   }
+  run->Filled();
   Lock.lock();
   filling_ = false;
   if (error || !more) {
@@ -184,29 +203,21 @@ void TDocumentReadAhead::Help() {
         laid_.push_back(std::move(run));
         continue;
       }
-      unread_.push_back(run.get());
+      if (run->Chunks() > 0) unread_.push_back(run.get());
       ready_.push_back(std::move(run));
       changed_.notify_all();
-    } else if (!unread_.empty() && !(gridWaits_ && unread_.front() == ready_.front().get())) {
-      // The run the grid's thread waits for is left to that thread.
-      ReadOldest(lock);
-    } else if (ended_ && unread_.empty()) {
+    } else if (!unread_.empty()) {
+      // The newest run first: the grid's thread reads what is left of the oldest when it comes
+      // to it, so that the two seldom wait for each other's chunks.
+      TRun& run = *unread_.back();
+      if (run.claimed_ + 1 == run.Chunks()) unread_.pop_back();
+      ReadChunk(run, lock);
+    } else if (ended_) {
       return;
     } else {
       changed_.wait(lock);
     }
   }
-}
-
-void TDocumentReadAhead::ReadOldest(std::unique_lock<std::mutex>& Lock) {
-  TRun* run = unread_.front();
-  unread_.pop_front();
-  run->claimed_ = true;
-  Lock.unlock();
-  run->ReadCells();
-  Lock.lock();
-  run->read_ = true;
-  changed_.notify_all();
 }
 
 }  // namespace qel

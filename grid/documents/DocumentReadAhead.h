@@ -5,12 +5,13 @@
 // document's load; laying it needs the grid, which only its own thread may touch.
 //
 // The blocks are inflated and gathered in runs, one run at a time by whichever thread comes to
-// it, so that the runs come in stored order; the records of a run are read by one thread. The
-// helping threads fill runs while few wait ahead of the grid and read the records of the runs
-// that nobody reads yet. The grid takes the runs in stored order; it reads the records of a run
-// that nobody reads yet itself, and fills the next run itself when none is filled and nobody
-// fills one, rather than wait: on a busy machine a helper may wait long for a processor, and the
-// grid's thread then goes on alone as it would on one. The threads never outnumber the
+// it, so that the runs come in stored order; the records of a run are read a chunk at a time,
+// each chunk by one thread. The helping threads fill runs while few wait ahead of the grid and
+// read the chunks that nobody reads yet, of the newest run first. The grid takes the runs in
+// stored order; it reads the chunks of its next run that nobody reads yet itself, and fills the
+// next run itself when none is filled and nobody fills one, rather than wait: on a busy machine
+// a helper may wait long for a processor, and the grid's thread then goes on alone as it would
+// on one. The threads never outnumber the
 // processors the process may use; with one, the grid's own thread does it all, a run at a time.
 // What ends the reading (damage found in a block or a record) comes at its place: a damaged
 // record when its cell is laid, damage between blocks after the last run, so that the grid lays
@@ -52,15 +53,18 @@ class TDocumentReadAhead {
     // Takes Block in: a cell's record read at once when ReadNow, else its payload copied to be
     // read later by another thread (the payload is valid only while the block is handed on).
     void Take(const TDocumentBlock& Block, bool ReadNow);
-    // Reads the records of the payloads copied.
-    void ReadCells();
+    // The payloads copied are all taken: their records are read a chunk at a time.
+    void Filled();
+    int Chunks() const;
+    // Reads the records of chunk Chunk of the payloads copied.
+    void ReadChunk(int Chunk);
     int Blocks() const { return static_cast<int>(CellIndexes.size() + Others.size()); }
     void Empty();
 
     QByteArray cellBytes_;            // the cells' payloads copied, one after the other
     std::vector<qsizetype> cellEnds_;  // where each ends in cellBytes_
-    bool claimed_ = false;            // a thread reads the cell records or has read them
-    bool read_ = false;               // the cell records are read
+    int claimed_ = 0;  // chunks a thread reads or has read
+    int read_ = 0;     // chunks read
   };
 
   // Hands Lay every run of In's blocks, read, in stored order; what ends the reading raises
@@ -90,8 +94,10 @@ class TDocumentReadAhead {
   // A run filled with the next blocks, their payloads copied, Lock released meanwhile; only one
   // thread fills at a time. The document's end, or what ended the reading, is noted with it.
   std::unique_ptr<TRun> Fill(std::unique_lock<std::mutex>& Lock);
-  // Reads the records of the oldest run that nobody reads yet, without holding Lock meanwhile.
-  void ReadOldest(std::unique_lock<std::mutex>& Lock);
+  // Reads the next chunk of Run that nobody reads yet, without holding Lock meanwhile.
+  void ReadChunk(TRun& Run, std::unique_lock<std::mutex>& Lock);
+  // Reads every chunk of Run that nobody reads yet, then waits for those others read.
+  void FinishReading(TRun& Run, std::unique_lock<std::mutex>& Lock);
   void StopAll();
 
   const TGridDocument& doc_;
@@ -100,8 +106,8 @@ class TDocumentReadAhead {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<std::unique_ptr<TRun>> ready_;  // filled, in stored order
-  std::deque<TRun*> unread_;                 // runs of ready_ no thread reads yet, in stored order
-  bool gridWaits_ = false;                   // the grid's thread waits for the first run
+  std::deque<TRun*> unread_;                 // runs of ready_ with chunks no thread reads yet,
+                                             // in stored order
   std::vector<std::unique_ptr<TRun>> laid_;
   bool filling_ = false;  // a thread fills a run
   bool ended_ = false;    // the last run is filled

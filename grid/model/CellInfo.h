@@ -251,6 +251,11 @@ class TCellRecordRun {
 
   // Reads the record Bytes hold; what reading it raises is kept for Load.
   void Read(QByteArrayView Bytes);
+  // Room for Count records, each read into its place by ReadAt: threads may read different
+  // places at once.
+  void Prepare(int Count);
+  // Reads the record Bytes hold into place Index of those Prepare made room for.
+  void ReadAt(int Index, QByteArrayView Bytes);
   int Count() const;
   // Forgets the records read, keeping the room they took.
   void Clear();
