@@ -223,7 +223,7 @@ bool TfrmDesign::RecordRowsHoldFormats() {
 
 // A cell holds a format of its own when its record differs from that of a cell holding only
 // what the binding lays into a record's row: the text (a field's, or the row's formula with its
-// value) and the merge of the title above.
+// value and whether that value is a number) and the merge of the title above.
 bool TfrmDesign::HoldsOwnFormat(TCellInfo& Cell) {
   TCellInfo laid(QelGrid1, Cell.Row(), Cell.Col());
   laid.SetStoredText(Cell.StoredText());
@@ -235,6 +235,7 @@ bool TfrmDesign::HoldsOwnFormat(TCellInfo& Cell) {
     rec.MergeRow = own->MergeRow;
     rec.MergeCol = own->MergeCol;
     rec.FormulaValue = own->FormulaValue;
+    rec.SetStyle(sbIsNumber, own->Style(sbIsNumber));
     constexpr std::uint32_t needDraw = 1u << cfNeedDraw;
     rec.Flags = (rec.Flags & ~needDraw) | (own->Flags & needDraw);
   }

@@ -124,12 +124,13 @@ void TfrmDesign::UpdateToolBarControl(TCellInfo* Cell) {
   btnRightJustify->SetDown(alignment == 1);
   if (QelGrid1->GetRichEdit()) return;
   const bool wasUpdating = std::exchange(Updating, true);
-  TFont* font = Cell->Font();
-  edtFont->SetText(font->Name());
-  cbbFontSize->SetText(QString::number(font->Size()));
-  btnBold->SetDown(font->Style() & FontStyleBit(fsBold));
-  btnItalic->SetDown(font->Style() & FontStyleBit(fsItalic));
-  btnUnderLine->SetDown(font->Style() & FontStyleBit(fsUnderline));
+  // Read without giving the cell a font of its own: a look at a cell changes no format.
+  const TFont& font = Cell->PeekFont() ? *Cell->OwnFont() : *QelGrid1->Font();
+  edtFont->SetText(font.Name());
+  cbbFontSize->SetText(QString::number(font.Size()));
+  btnBold->SetDown(font.Style() & FontStyleBit(fsBold));
+  btnItalic->SetDown(font.Style() & FontStyleBit(fsItalic));
+  btnUnderLine->SetDown(font.Style() & FontStyleBit(fsUnderline));
   Updating = wasUpdating;
 }
 

@@ -40,6 +40,7 @@ constexpr TResStringEntry kTable[] = {
     {SLinkDataError, u"连接数据库时不可以加载数据。"},
     {SDeleteRecordQuestion, u"确定要删除这行数据？"},
     {SDesignedFormulaCell, u"该单元格的值由表体行设计的公式计算，不能直接输入；请在表格设计器中修改公式"},
+    {SRecordRowFormulasLost, u"表格未保存：表体行只保存设计的公式，记录行单元格 %s 中的公式将会丢失；请在表格设计器中为该列设计公式"},
     {SWidthLabel, u"宽度: "},
     {SHeightLabel, u"高度: "},
     {SPixelLabel, u"像素"},

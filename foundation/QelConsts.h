@@ -37,6 +37,7 @@ enum TQelStringId : int {
   SLinkDataError,
   SDeleteRecordQuestion,
   SDesignedFormulaCell,
+  SRecordRowFormulasLost,
   SWidthLabel,
   SHeightLabel,
   SPixelLabel,

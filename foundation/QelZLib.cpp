@@ -382,7 +382,7 @@ std::int64_t TDecompressionStream::Seek(std::int64_t Offset, TSeekOrigin Origin)
     Rewind();
   else if (Origin == soCurrent && Offset >= 0)
     Skip(Offset);
-  else if (Origin == soBeginning && Offset - produced > 0)
+  else if (Origin == soBeginning && Offset > produced)
     Skip(Offset - produced);
   else
     InvalidOperation(false);

@@ -34,6 +34,8 @@ groups[tests]+=" postgresql libqt6sql6-psql"
 # Debian's python3) reads them back in the tests, and writes the workbooks (pictures through
 # PIL) that the import tests read.
 groups[build]+=" libxlsxwriter-dev libzip-dev"
+# expat parses each part of a written workbook through before the export reports it written.
+groups[build]+=" libexpat1-dev"
 groups[tests]+=" python3-openpyxl python3-pil"
 # Qt Charts draws the charts; its CMake files look for those of Qt's OpenGL module.
 groups[build]+=" qt6-charts-dev libqt6opengl6-dev"

@@ -2,12 +2,15 @@
 // count and the mapping of rows to records.
 #include "grid/data/GridDataBinding.h"
 
+#include <QStringList>
+
 #include "foundation/QelConsts.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
 #include "grid/model/QelColumnTitle.h"
 #include "grid/view/FormulaReferences.h"
 #include "platform/core/Streams.h"
+#include "platform/core/SysUtils.h"
 #include "platform/services/MessageBoxes.h"
 
 namespace qel {
@@ -163,8 +166,9 @@ void TGridDataBinding::RebindFields() {
   if (bodyLink_ && bodyLink_->Active()) LinkActive(*bodyLink_, true);
 }
 
-// A per-row formula a program wrote into the records' rows of a column without one in the
-// design goes to the designer as part of it, so that the designer shows it and OK keeps it.
+// A per-row formula a program wrote into all the records' rows of a column without one in the
+// design, in one pattern, goes to the designer as part of it, so that the designer shows it and
+// OK keeps it.
 void TGridDataBinding::ShareDataSources(TCustomQelGrid& Copy) {
   if (recordRows_)
     AdoptUndesignedFormulas();
@@ -571,11 +575,15 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
   const int records = BoundToDataSet() ? std::max(BodyRecordCount(), 1) : 4;
   const int rows = TitleRows + records + FooterRows;
   const bool changed = rows != OldRows;
+  const bool growsInPlace = changed && GrowsInPlace(OldRows, rows, TitleRows, FooterRows);
+  // The records' rows are made afresh, or become the grid's own: a formula a program wrote into
+  // all of them in one pattern stays, as the design.
+  if (recordRows_ && !growsInPlace && (changed || !BoundToDataSet())) AdoptUndesignedFormulas();
   if (changed) {
     const int rowsBefore = grid_.Rows();
     const int row = grid_.Row(), col = grid_.Col();
     grid_.SaveBookmark();
-    if (GrowsInPlace(OldRows, rows, TitleRows, FooterRows)) {
+    if (growsInPlace) {
       const int first = OldRows - FooterRows;
       {
         TUpdateScope update(grid_);
@@ -694,16 +702,54 @@ void TGridDataBinding::ReadDesign(int TitleRows, int FooterRows) {
 void TGridDataBinding::AdoptUndesignedFormulas() {
   const int first = grid_.TitleRows();
   if (grid_.Rows() - first - grid_.FooterRows() < 1) return;
-  const auto designed = [this](int Col) {
-    return std::any_of(bodyFormulas_.begin(), bodyFormulas_.end(),
-                       [Col](const TDesignedFormula& F) { return F.Col == Col; });
-  };
-  for (int c = 0; c < grid_.Cols(); ++c)
-    if (grid_.Columns(c)->FieldName().isEmpty() && !designed(c) && HoldsFormula(first, c))
-      bodyFormulas_.push_back({c, first, grid_.Cells(first, c)->StoredText()});
+  for (int c = 0; c < grid_.Cols(); ++c) {
+    if (!grid_.Columns(c)->FieldName().isEmpty() || DesignOf(c) || !HoldsFormula(first, c)) continue;
+    TDesignedFormula formula{c, first, grid_.Cells(first, c)->StoredText()};
+    const bool onePattern = EveryRecordRow(
+        [&](int Row) { return HoldsFormula(Row, c) && grid_.Cells(Row, c)->StoredText() == MovedTo(formula, Row); });
+    if (onePattern) bodyFormulas_.push_back(std::move(formula));
+  }
+}
+
+const TGridDataBinding::TDesignedFormula* TGridDataBinding::DesignOf(int Col) const {
+  const auto found = std::find_if(bodyFormulas_.begin(), bodyFormulas_.end(),
+                                  [Col](const TDesignedFormula& F) { return F.Col == Col; });
+  return found == bodyFormulas_.end() ? nullptr : &*found;
+}
+
+WideString TGridDataBinding::MovedTo(const TDesignedFormula& Formula, int Row) const {
+  return OffsetFormulaReferences(Formula.Text, Row - Formula.Row, 0, grid_.Rows(), grid_.Cols());
+}
+
+bool TGridDataBinding::EveryRecordRow(const std::function<bool(int Row)>& Test) {
+  for (int r = grid_.TitleRows(); r < grid_.Rows() - grid_.FooterRows(); ++r)
+    if (InDBBody(r) && !Test(r)) return false;
+  return true;
+}
+
+void TGridDataBinding::KeepRecordRowFormulas() {
+  if (!recordRows_) return;
+  AdoptUndesignedFormulas();
+  QStringList lost;
+  for (int c = 0; c < grid_.Cols(); ++c) {
+    if (!grid_.Columns(c)->FieldName().isEmpty()) continue;
+    const TDesignedFormula* design = DesignOf(c);
+    EveryRecordRow([&](int Row) {
+      if (!HoldsFormula(Row, c)) return true;
+      if (!design || grid_.Cells(Row, c)->StoredText() != MovedTo(*design, Row))
+        lost << ColToText(c) + QString::number(Row + 1);
+      return true;
+    });
+  }
+  if (lost.isEmpty()) return;
+  constexpr int kNamed = 5;
+  const QString more = lost.size() > kNamed ? QStringLiteral(", …") : QString();
+  const QString named = lost.mid(0, kNamed).join(QStringLiteral(", ")) + more;
+  throw EQelError(Format(LoadResString(SRecordRowFormulasLost), {named}));
 }
 
 void TGridDataBinding::LayDesign(int First, int Last) {
+  TCustomQelGrid::TFlagScope laying(grid_.layingRecordRows_);
   if (grid_.TitleRows() > 0 && (grid_.Options() & GridOptionBit(qgoAutoMerge)))
     SpreadTitleMerges(First, Last);
   for (const TDesignedFormula& formula : bodyFormulas_) {

@@ -167,6 +167,9 @@ class TGridDataBinding : public IGridNeighbours {
   void ShareDataSources(TCustomQelGrid& Copy) override;
   // After the designer's OK: the first body row of the copy is the design.
   void TakeBodyFormulas(TCustomQelGrid& Copy) override;
+  // Before a save that leaves the records' rows out: formulas written into them in one pattern
+  // become the design; any other formula there raises EQelError naming its cells.
+  void KeepRecordRowFormulas() override;
   TField* ColumnField(int Col) override;
   TField* BindColumnField(const WideString& FieldName) override;
   TFieldKind FieldKind(TField* Field) override;
@@ -196,6 +199,8 @@ class TGridDataBinding : public IGridNeighbours {
   class TUpdateScope;
   // Sets the suppress flag and disables the data set's controls while it lives.
   class TQuietScope;
+  // A formula of the designed body row (see bodyFormulas_).
+  struct TDesignedFormula;
 
   TQelGridDataLink& CreateLink(std::unique_ptr<TQelGridDataLink>& Link, bool Master);
   void Bind(std::unique_ptr<TQelGridDataLink>& Link, TDataSource* Value, bool Master);
@@ -216,8 +221,14 @@ class TGridDataBinding : public IGridNeighbours {
   // The formulas of the first body row become the design, when the grid has a body between
   // TitleRows and FooterRows; else the design stays.
   void ReadDesign(int TitleRows, int FooterRows);
-  // A column without a designed formula takes the one its first body row holds.
+  // A column without a field and without a designed formula whose records' rows all hold the
+  // formula of the first of them, moved to their row, takes that formula as its design.
   void AdoptUndesignedFormulas();
+  const TDesignedFormula* DesignOf(int Col) const;
+  // Formula as the binding lays it into Row.
+  WideString MovedTo(const TDesignedFormula& Formula, int Row) const;
+  // Whether Test holds for every body row that shows a record.
+  bool EveryRecordRow(const std::function<bool(int Row)>& Test);
   // Rows First to Last, new records' rows, get the design: the title's merges and the designed
   // formulas, each moved to its row.
   void LayDesign(int First, int Last);
@@ -246,7 +257,9 @@ class TGridDataBinding : public IGridNeighbours {
   // bound to a field hold none), as written for the row it was read from. It is read from the
   // first body row while the body rows are the grid's own (unbound, a document just taken, the
   // data set closed) and from the designer's copy, never from a record's row: what a program or
-  // a person writes into a record's row stays that row's.
+  // a person writes into a record's row stays that row's. Only a formula that every records' row
+  // of an undesigned column holds, in one pattern, becomes the design once those rows are made
+  // afresh, given up or saved, so that it comes back with the records.
   struct TDesignedFormula {
     int Col;
     int Row;

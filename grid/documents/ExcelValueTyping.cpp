@@ -331,6 +331,8 @@ TCurrencyFormat ExcelCurrencyFormat(const TXlsxNumberShape& Shape, const QString
   currency.NegativeForm = FormShowing(currency, &TCurrencyFormat::NegativeForm, kCurrencyNegativeForms,
                                       u'-' + amount, minusOne)
                               .value_or(kMinusBefore[currency.PositiveForm]);
+  // The forms are found with the whole symbol; the cell keeps what it can of it.
+  currency.Symbol = KeptCurrencySymbol(currency.Symbol);
   return currency;
 }
 

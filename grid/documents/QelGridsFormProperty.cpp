@@ -30,7 +30,11 @@ void TCustomQelGrid::DefineProperties(TFiler* Filer) {
       [this](TStream* Stream) { WriteBinaryData(Stream); }, true);
 }
 
-void TCustomQelGrid::WriteBinaryData(TStream* Stream) { SaveToStream(Stream, true, SavesDataRows()); }
+void TCustomQelGrid::WriteBinaryData(TStream* Stream) {
+  const bool saveData = SavesDataRows();
+  if (!saveData) Side().KeepRecordRowFormulas();
+  SaveToStream(Stream, true, saveData);
+}
 
 // Held until the form is loaded; a later read (an inherited form) replaces it.
 void TCustomQelGrid::ReadBinaryData(TStream* Stream) {

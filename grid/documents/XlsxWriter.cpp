@@ -1,6 +1,7 @@
 // The .xlsx writer over libxlsxwriter.
 #include "grid/documents/XlsxWriter.h"
 
+#include <expat.h>
 #include <sys/stat.h>
 #include <xlsxwriter.h>
 #include <zip.h>
@@ -11,7 +12,9 @@
 #include <QStringEncoder>
 #include <algorithm>
 #include <array>
-#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -107,6 +110,16 @@ void SetEdges(lxw_format* F, const TXlsxLook& S) {
   SetColor(F, format_set_diag_color, S.Diagonal.Rgb);
 }
 
+// The library keeps a format's texts in fields of a fixed size and cuts a longer one without a
+// word, even inside a character: a number format cut short shows numbers otherwise, and half a
+// character spoils the workbook.
+void CheckFormatText(const std::string& Text, const char* What) {
+  if (Text.size() >= LXW_FORMAT_FIELD_LEN)
+    throw EWriteError(QStringLiteral("Cannot write the workbook (the %1 \"%2\" is longer than the %3 bytes a workbook keeps)")
+                          .arg(QLatin1String(What), QString::fromStdString(Text))
+                          .arg(LXW_FORMAT_FIELD_LEN - 1));
+}
+
 void SetProtection(lxw_format* F, const TXlsxLook& S) {
   if (S.Unlocked) format_set_unlocked(F);
   if (S.FormulaHidden) format_set_hidden(F);
@@ -126,25 +139,105 @@ lxw_workbook* NewWorkbook(const QString& FileName, TXlsxBookWriter::TCellOrder O
   throw EWriteError(QStringLiteral("Cannot write the workbook %1 (%2)").arg(FileName, What));
 }
 
-// The first element's name of an XML text, or "" when it has none.
-QByteArray RootName(const QByteArray& Head) {
-  for (qsizetype at = Head.indexOf('<'); at >= 0; at = Head.indexOf('<', at + 1)) {
-    const char next = at + 1 < Head.size() ? Head[at + 1] : '?';
-    if (next == '?' || next == '!') continue;
-    qsizetype end = at + 1;
-    while (end < Head.size() && !std::isspace(static_cast<unsigned char>(Head[end])) &&
-           Head[end] != '>' && Head[end] != '/')
-      ++end;
-    return Head.mid(at + 1, end - at - 1);
+// Parses an XML part as it is inflated: whether it is whole and well-formed, its characters
+// whole UTF-8 among them, as a reader of the workbook takes it.
+class TXmlPartCheck {
+ public:
+  TXmlPartCheck() : parser_(XML_ParserCreate(nullptr)) {
+    if (!parser_) throw std::bad_alloc();
   }
-  return {};
+  ~TXmlPartCheck() { XML_ParserFree(parser_); }
+  TXmlPartCheck(const TXmlPartCheck&) = delete;
+  TXmlPartCheck& operator=(const TXmlPartCheck&) = delete;
+
+  void Feed(QByteArrayView Data) { Parse(Data.data(), static_cast<int>(Data.size()), XML_FALSE); }
+  // Whether the part parsed whole; else Fault says why.
+  bool Whole() {
+    Parse(nullptr, 0, XML_TRUE);
+    return fault_.isEmpty();
+  }
+  const QString& Fault() const { return fault_; }
+
+ private:
+  void Parse(const char* Data, int Size, XML_Bool Last) {
+    if (!fault_.isEmpty() || XML_Parse(parser_, Data, Size, Last) == XML_STATUS_OK) return;
+    fault_ = QStringLiteral("%1 at line %2")
+                 .arg(QString::fromUtf8(XML_ErrorString(XML_GetErrorCode(parser_))))
+                 .arg(XML_GetCurrentLineNumber(parser_));
+  }
+
+  XML_Parser parser_;
+  QString fault_;
+};
+
+// The bytes a UTF-8 character takes, by its first byte; 0 for a byte that begins none.
+int CharacterBytes(unsigned char Lead) {
+  if (Lead < 0x80) return 1;
+  if (Lead < 0xC2) return 0;
+  return Lead < 0xE0 ? 2 : Lead < 0xF0 ? 3 : Lead < 0xF5 ? 4 : 0;
 }
 
-// Whether an inflated XML part ends with the end tag of its first element.
-bool EndsWhole(const QByteArray& Head, QByteArray Tail) {
-  const QByteArray root = RootName(Head);
-  return !root.isEmpty() && Tail.trimmed().endsWith("</" + root + '>');
+// How far Data holds whole UTF-8 characters that XML text may hold: tab, line ends, and from the
+// blank on, but for surrogates, U+FFFE and U+FFFF. Plain printable ASCII, nearly all of a part,
+// is passed eight bytes at a time.
+qsizetype XmlCharactersSpan(QByteArrayView Data) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(Data.data());
+  const qsizetype size = Data.size();
+  qsizetype at = 0;
+  while (at < size) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080u, kBlanks = 0x2020202020202020u;
+    for (std::uint64_t word = 0; at + 8 <= size; at += 8) {
+      std::memcpy(&word, bytes + at, 8);
+      // A byte of 0x80 or more, or one below the blank.
+      if ((word | ((word - kBlanks) & ~word)) & kHigh) break;
+    }
+    if (at == size) break;
+    const unsigned char lead = bytes[at];
+    if (lead < 0x20 && lead != '\t' && lead != '\n' && lead != '\r') return at;
+    const int length = CharacterBytes(lead);
+    if (length == 0 || at + length > size) return at;
+    char32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
+    for (int k = 1; k < length; ++k) {
+      if ((bytes[at + k] & 0xC0) != 0x80) return at;
+      code = code << 6 | (bytes[at + k] & 0x3F);
+    }
+    const char32_t least = length == 4 ? 0x10000 : length == 3 ? 0x800 : 0;
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) || code == 0xFFFE || code == 0xFFFF)
+      return at;
+    at += length;
+  }
+  return at;
 }
+
+// Whether bytes taken block by block are whole UTF-8 characters that XML text may hold; a
+// character split between two blocks is finished with the next.
+class TXmlCharactersCheck {
+ public:
+  void Feed(QByteArrayView Data) {
+    if (!whole_) return;
+    if (!pending_.isEmpty()) {
+      const qsizetype missing = CharacterBytes(static_cast<unsigned char>(pending_[0])) - pending_.size();
+      const qsizetype taken = std::min(missing, Data.size());
+      pending_.append(Data.first(taken));
+      Data = Data.sliced(taken);
+      if (taken < missing) return;
+      whole_ = XmlCharactersSpan(pending_) == pending_.size();
+      pending_.clear();
+    }
+    const QByteArrayView rest = Data.sliced(XmlCharactersSpan(Data));
+    // What is left is a fault, or the start of a character that the next block ends.
+    if (rest.isEmpty() || !whole_) return;
+    if (rest.size() < CharacterBytes(static_cast<unsigned char>(rest[0])))
+      pending_ = rest.toByteArray();
+    else
+      whole_ = false;
+  }
+  bool Whole() const { return whole_ && pending_.isEmpty(); }
+
+ private:
+  QByteArray pending_;
+  bool whole_ = true;
+};
 
 bool IsXmlPart(const char* Name) {
   const QByteArray name(Name);
@@ -159,18 +252,32 @@ struct TStreamedRows {
   qint64 Size = 0;
 };
 
-// Follows an inflated sheet part block by block and tells whether it carries its rows whole.
+// Follows an inflated sheet part block by block: it must carry its streamed rows whole, and
+// what surrounds them is parsed. The rows, nearly all of a large part, are not parsed: the
+// library wrote them through a file whose writes were checked, every byte of which must arrive,
+// and their markup is the library's own. What the cells' texts may bring into them, a character
+// no XML text may hold, is looked for byte by byte, a great many times as quick as a parse.
 class TStreamedRowsCheck {
  public:
-  explicit TStreamedRowsCheck(const TStreamedRows& Rows) : rows_(Rows) {}
+  TStreamedRowsCheck(const TStreamedRows& Rows, TXmlPartCheck& Xml) : rows_(Rows), xml_(Xml) {}
 
   void Feed(QByteArrayView Data) {
-    if (stage_ == Start) Data = FindStart(Data);
+    if (stage_ == Start) {
+      const QByteArrayView rows = FindStart(Data);
+      xml_.Feed(Data.first(Data.size() - rows.size()));
+      Data = rows;
+    }
     if (stage_ == InRows) Data = TakeRows(Data);
-    if (stage_ == End && end_.size() < kEnd.size())
-      end_.append(Data.first(std::min(Data.size(), kEnd.size() - end_.size())));
+    if (stage_ != End) return;
+    if (end_.size() < kEnd.size()) end_.append(Data.first(std::min(Data.size(), kEnd.size() - end_.size())));
+    xml_.Feed(Data);
   }
-  bool Whole() const { return stage_ == End && end_ == kEnd; }
+  // What is wrong with the rows; nothing when they are whole.
+  QString Fault() const {
+    if (stage_ != End || end_ != kEnd) return QStringLiteral("its rows were cut short");
+    if (!characters_.Whole()) return QStringLiteral("its rows hold what no XML text may hold");
+    return {};
+  }
 
  private:
   static constexpr QByteArrayView kStart = "<sheetData>";
@@ -192,37 +299,41 @@ class TStreamedRowsCheck {
 
   QByteArrayView TakeRows(QByteArrayView Data) {
     const qsizetype taken = static_cast<qsizetype>(std::min<qint64>(Data.size(), rows_.Size - seen_));
+    characters_.Feed(Data.first(taken));
     seen_ += taken;
     if (seen_ == rows_.Size) stage_ = End;
     return Data.sliced(taken);
   }
 
   TStreamedRows rows_;
+  TXmlPartCheck& xml_;
+  TXmlCharactersCheck characters_;
   TStage stage_ = Start;
   QByteArray carry_, end_;
   qint64 seen_ = 0;
 };
 
-// Reads one XML part of the written package through, keeping its head and its tail, and
-// following its streamed rows where it has any.
-bool PartWhole(zip_t* Package, zip_uint64_t Index, const TStreamedRows* Rows) {
-  constexpr qsizetype kKept = 512;
+// Reads one XML part of the written package through, parsing it and following its streamed rows
+// where it has any; answers what is wrong with it, nothing when it is whole.
+QString PartFault(zip_t* Package, zip_uint64_t Index, const TStreamedRows* Rows) {
+  TXmlPartCheck xml;
   zip_file_t* part = zip_fopen_index(Package, Index, 0);
-  if (!part) return false;
+  if (!part) return QStringLiteral("it cannot be opened");
   std::optional<TStreamedRowsCheck> rows;
-  if (Rows) rows.emplace(*Rows);
+  if (Rows) rows.emplace(*Rows, xml);
   std::array<char, 1 << 16> block;
-  QByteArray head, tail;
   zip_int64_t read = 0;
   while ((read = zip_fread(part, block.data(), block.size())) > 0) {
     const QByteArrayView data(block.data(), static_cast<qsizetype>(read));
-    if (head.size() < kKept) head.append(data.first(std::min<qsizetype>(data.size(), kKept - head.size())));
-    tail.append(data);
-    if (tail.size() > kKept) tail.remove(0, tail.size() - kKept);
-    if (rows) rows->Feed(data);
+    if (rows)
+      rows->Feed(data);
+    else
+      xml.Feed(data);
   }
   zip_fclose(part);
-  return read == 0 && EndsWhole(head, tail) && (!rows || rows->Whole());
+  if (read < 0) return QStringLiteral("it cannot be read");
+  if (!xml.Whole()) return xml.Fault();
+  return rows ? rows->Fault() : QString();
 }
 
 // The library writes each part into a temporary file of its own before packing it and does not
@@ -230,9 +341,10 @@ bool PartWhole(zip_t* Package, zip_uint64_t Index, const TStreamedRows* Rows) {
 // is. Nor does it check the copy of a streamed sheet's rows into its part, which it makes while
 // the rows' file still takes its room on the disk: a full disk loses pieces of the rows there,
 // and the room freed by the rows' file afterwards lets the part end whole. Every XML part of the
-// written package must therefore read through to its end tag (the package's own checksums
-// checked on the way), and every streamed sheet's part carry as many bytes of rows as were
-// streamed.
+// written package must therefore parse whole as XML (the package's own checksums checked on the
+// way), and every streamed sheet's part carry as many bytes of rows as were streamed. The
+// parse also finds a text that the library spoiled, cutting it inside a character, say, or
+// that holds what no XML text may: the library does not escape control characters everywhere.
 void CheckPackage(const QString& FileName, const std::vector<TStreamedRows>& Streamed) {
   int error = 0;
   zip_t* package = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS,
@@ -246,10 +358,11 @@ void CheckPackage(const QString& FileName, const std::vector<TStreamedRows>& Str
     const char* name = zip_get_name(package, static_cast<zip_uint64_t>(i), 0);
     if (!name || !IsXmlPart(name)) continue;
     const TStreamedRows* rows = rowsOfPart.take(QByteArray(name));
-    if (!PartWhole(package, static_cast<zip_uint64_t>(i), rows)) {
+    const QString fault = PartFault(package, static_cast<zip_uint64_t>(i), rows);
+    if (!fault.isEmpty()) {
       const QString part = QString::fromUtf8(name);
       zip_discard(package);
-      PackageFault(FileName, QStringLiteral("the part %1 was cut short").arg(part));
+      PackageFault(FileName, QStringLiteral("the part %1 is not whole: %2").arg(part, fault));
     }
   }
   zip_discard(package);
@@ -330,6 +443,8 @@ lxw_format* TXlsxBookWriter::Format(const TXlsxLook& Style, int Col) {
 }
 
 lxw_format* TXlsxBookWriter::NewFormat(const TXlsxLook& Style) {
+  CheckFormatText(Style.NumberFormat, "number format");
+  CheckFormatText(Style.FontName, "font name");
   lxw_format* f = workbook_add_format(book_);
   if (!f) throw EWriteError(QStringLiteral("Cannot add a cell format"));
   if (!Style.NumberFormat.empty()) format_set_num_format(f, Style.NumberFormat.c_str());

@@ -551,7 +551,8 @@ class TCellInfo : public TPooledBlocks<TCellInfo> {
   void SetLeftText(const WideString& Value);
   void SetRightText(const WideString& Value);
   void SetMask(const WideString& Value);
-  // Raises EInvalidOperation for a form that is none of TCurrencyFormat's.
+  // Raises EInvalidOperation for a form that is none of TCurrencyFormat's, or a symbol longer
+  // than kMostCurrencySymbol.
   void SetCurrencyFormat(const TCurrencyFormat& Value);
   void SetMaxLength(int Value);
   void SetPasswordChar(char Value);

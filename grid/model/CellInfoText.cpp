@@ -29,7 +29,7 @@ AnsiString CellNameKey(const WideString& Name) { return AnsiUpperCase(WideToAnsi
 
 // OnChange, then OnUpdateData; posted to the grid's window while its deferred-event flag is on.
 void TCellInfo::FireContentEvents() {
-  if (grid_->IsLoading()) return;
+  if (grid_->IsLoading() || grid_->LayingRecordRows()) return;
   const auto fire = [this](const TGridEvent& event, UINT message) {
     if (!event) return;
     if (grid_->PostEvents()) {

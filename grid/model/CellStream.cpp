@@ -406,7 +406,8 @@ class TCellRecordParser {
     if (!ValidCurrencyForms(positive, negative))
       throw EReadError(
           QStringLiteral("Stored record holds the invalid currency forms %1, %2").arg(positive).arg(negative));
-    v_.Currency = {symbol, positive, negative};
+    // A longer symbol, stored before a cell's symbol was bounded, is cut to what a cell keeps.
+    v_.Currency = {KeptCurrencySymbol(symbol), positive, negative};
     return Next(CellField::CurrencyNegativeForm, true);
   }
 

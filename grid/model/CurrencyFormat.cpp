@@ -1,5 +1,7 @@
 #include "grid/model/CurrencyFormat.h"
 
+#include <QTextBoundaryFinder>
+
 namespace qel {
 
 namespace {
@@ -15,6 +17,14 @@ constexpr const char* kNegativeForms[kCurrencyNegativeForms] = {
 bool ValidCurrencyForms(int PositiveForm, int NegativeForm) {
   return PositiveForm >= 0 && PositiveForm < kCurrencyPositiveForms && NegativeForm >= 0 &&
          NegativeForm < kCurrencyNegativeForms;
+}
+
+WideString KeptCurrencySymbol(const WideString& Symbol) {
+  if (Symbol.size() <= kMostCurrencySymbol) return Symbol;
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, Symbol);
+  characters.setPosition(kMostCurrencySymbol);
+  if (!characters.isAtBoundary()) characters.toPreviousBoundary();
+  return Symbol.first(characters.position());
 }
 
 WideString CurrencyText(const TCurrencyFormat& Format, const WideString& Amount) {

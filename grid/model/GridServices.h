@@ -200,6 +200,9 @@ class IGridServices {
   // Set for the whole of a drag auto-fill.
   virtual bool HoldOff() const = 0;
   virtual bool KeepTexts() const = 0;
+  // While the data binding lays the records' rows from its design: the texts it writes there are
+  // the binding's, no change of content, and fire no OnChange or OnUpdateData.
+  virtual bool LayingRecordRows() const = 0;
   // The deferred-event flag: OnChange and OnUpdateData are posted instead of called.
   virtual bool PostEvents() const = 0;
   // Posts a message to the grid's own window.

@@ -181,6 +181,9 @@ class IGridNeighbours {
   virtual void ShareDataSources(TCustomQelGrid&) {}
   // After the designer's copy was accepted: the copy's designed body row becomes this grid's.
   virtual void TakeBodyFormulas(TCustomQelGrid&) {}
+  // Before a save that leaves the records' rows out: what those rows hold beyond the records and
+  // their design is kept as the design, or the save is refused (EQelError naming it).
+  virtual void KeepRecordRowFormulas() {}
   // The text a position without a cell object shows from its bound field, empty when none.
   virtual WideString BoundCellText(int, int) { return {}; }
   virtual int GetDBNo(int, int) { return -1; }

@@ -1754,6 +1754,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool Destroying() const override { return destroying_; }
   bool HoldOff() const override { return autoFill_.HoldOptionsButton; }
   bool KeepTexts() const override { return autoFill_.FillCopying; }
+  bool LayingRecordRows() const override { return layingRecordRows_; }
   bool PostEvents() const override;
   void PostGridMessage(UINT Msg, WPARAM WParam, LPARAM LParam) override;
   int DocumentVersion() const override { return documentVersion_; }
@@ -2208,6 +2209,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool FindEnterCell(int& StartRow, int& StartCol, bool AlongRow, bool Forward);
   bool WrapFindEnterCell(int& StartRow, int& StartCol, bool AlongRow, bool Forward);
   bool EnterCell(int NewRow, int NewCol, WORD ArrowKey = 0);
+  bool RecordRowCell(int Row, int Col);
   bool RecordFollowsFocus(int NewRow, int NewCol);
   void LeaveForSetter();
   void ArrowMove(WORD Key, bool ByEnter);
@@ -2400,6 +2402,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   int footerRows_ = 0;
   bool designedLayout_ = false;
   bool rowMapped_ = false;
+  bool layingRecordRows_ = false;
   std::unordered_set<const TCellInfo*> mergeSet_;  // the owners in mergeList_, for lookups
   int sortColumn_ = -1;
   int sortDirection_ = 1;

@@ -160,8 +160,7 @@ bool TCustomQelGrid::EnterCell(int NewRow, int NewCol, WORD ArrowKey) {
   const int oldRow = Row(), oldCol = Col();
   if (oldRow >= 0 && oldCol >= 0 && OnLeaveCell) OnLeaveCell(this, oldRow, oldCol);
   if (!BeforeEnterCell(NewRow, NewCol)) return false;
-  if (NewRow != oldRow && Side().IsBodyDBCell(NewRow, NewCol) && !Side().MasterDBField(NewRow, NewCol))
-    CancelUnmodifiedInsert(ArrowKey);
+  if (NewRow != oldRow && RecordRowCell(NewRow, NewCol)) CancelUnmodifiedInsert(ArrowKey);
   if (NewRow != oldRow && !RecordFollowsFocus(NewRow, NewCol)) return false;
   ClearSelection();
   if (currentIndex_ >= 0) RestoreFocus();
@@ -236,12 +235,19 @@ void TCustomQelGrid::UpdateNow() {
   if (colTitlePanel_) colTitlePanel_->Update();
 }
 
-// A focus that moves onto another record's body cell takes the bound record along: the record
-// being left is posted first. False when that post failed (the user was told); the focus, the
-// record and what was typed into it stay then.
+// A record's row, whatever the column: a cell without a field on it belongs to that record too
+// (not a master field's cell).
+bool TCustomQelGrid::RecordRowCell(int Row, int Col) {
+  return Side().InDBBody(Row) && !Side().MasterDBField(Row, Col);
+}
+
+// A focus that moves onto another record's row takes the bound record along, in any column: a
+// way through a column without a field must not leave the record behind, or what is typed next
+// in a field's column goes into the record left. The record being left is posted first. False
+// when that post failed (the user was told); the focus, the record and what was typed into it
+// stay then.
 bool TCustomQelGrid::RecordFollowsFocus(int NewRow, int NewCol) {
-  if (!Side().IsBodyDBCell(NewRow, NewCol) || Side().MasterDBField(NewRow, NewCol)) return true;
-  return Side().MakeRowRecordCurrent(NewRow);
+  return !RecordRowCell(NewRow, NewCol) || Side().MakeRowRecordCurrent(NewRow);
 }
 
 // The Row and Col setters close the editor and leave the cell before asking the new one.

@@ -103,6 +103,9 @@ constexpr std::int64_t kReservationGrowth = 8;
 // The most a large block maps ahead of its writes: what lies beyond its last byte is cleared for
 // nothing.
 constexpr std::int64_t kMostMappedAhead = std::int64_t{16} << 20;
+// The most bytes a stream may hold: a byte array holds at most the largest qsizetype less its
+// header. Below it, the room computed for a growth cannot overflow.
+constexpr std::int64_t kMostBytes = std::numeric_limits<qsizetype>::max() / 2;
 
 void AdviseHugePageRange(std::uintptr_t Start, std::uintptr_t End) {
   if (End > Start) madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
@@ -202,8 +205,7 @@ void TMemoryStream::Reserve(std::int64_t NewCapacity) {
     room_ = NewCapacity;
     return;
   }
-  // A byte array holds at most the largest qsizetype less its header.
-  if (NewCapacity > std::numeric_limits<qsizetype>::max() / 2)
+  if (NewCapacity > kMostBytes)
     throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
   // Whole 8 KB blocks, and at least half as much again, so that writing a large stream in
   // small pieces copies it a logarithmic number of times.
@@ -235,13 +237,15 @@ void TMemoryStream::Reserve(std::int64_t NewCapacity) {
 void TMemoryStream::GrowForWrite(std::int64_t End) {
   if (End <= data_.size()) return MapAhead(End);
   const std::int64_t mapped = room_;
+  // A reservation kReservationGrowth times as large as the end of a write far past the end of
+  // the stream (seeking allows any position) cannot be had: such a write takes the least room or
+  // none.
+  if (End > kMostBytes / kReservationGrowth) return Reserve(End);
   if (mapped < static_cast<std::int64_t>(kHugePage)) {
     Reserve(End);
     PrepareToFill(data_, data_.size(), mapped);
     return;
   }
-  // Far beyond any memory: Reserve refuses it.
-  if (End > std::numeric_limits<std::int64_t>::max() / (2 * kReservationGrowth)) return Reserve(End);
   QByteArray reserved;
   try {
     // A whole number of huge pages with the allocator's and the array's headers, within the

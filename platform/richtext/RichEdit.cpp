@@ -1394,6 +1394,15 @@ int TCustomRichEdit::EstimatedHeight() const {
 
 void TCustomRichEdit::UpdateScrollRange() {
   if (!HandleAllocated() || updatingScroll_) return;
+  // A bar that the range makes appear or vanish changes the width the text wraps at, and so its
+  // height; the size message it sends comes while the range is set, so the text is measured
+  // again here. Once is enough: a narrower text is no shorter, so the bar stays as it is.
+  const int width = TextArea().Width();
+  MeasureScrollRange();
+  if (TextArea().Width() != width) MeasureScrollRange();
+}
+
+void TCustomRichEdit::MeasureScrollRange() {
   LayoutForWindow();
   const QTextLayout* lastLayout = document_->lastBlock().layout();
   if (layoutDeferred_ && !(lastLayout && lastLayout->lineCount() > 0) && !WantsResizeRequests()) {

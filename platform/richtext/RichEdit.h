@@ -367,6 +367,7 @@ class TCustomRichEdit : public TCustomControl {
   // The height of the paragraphs laid out so far, stretched over all of the text in proportion.
   int EstimatedHeight() const;
   void UpdateScrollRange();
+  void MeasureScrollRange();
   void SetScrollRange(int Height);
   // Scrolls the text to Position (document pixels from the top), as far as the range allows.
   void ScrollTo(int Position);

@@ -33,6 +33,11 @@ constexpr int MaxControlWordLength = 32;
 // picture, binary run or Unicode unit is far below), and ten times it still is an int.
 constexpr int MaxParameter = 100'000'000;
 constexpr int MaxTabStops = 64;
+// Lists, their overrides and levels beyond these are not read; a level's text beyond its length
+// is not kept.
+constexpr std::size_t MaxLists = 1024;
+constexpr std::size_t MaxListLevels = 9;
+constexpr int MaxLevelText = 32;
 constexpr int DefaultCodePage = 936;
 constexpr int DefaultHalfPoints = 24;
 // Indents, spacing and tab stops beyond 22 inches are taken as 22 inches.
@@ -45,7 +50,10 @@ int HalfPoints(bool hasParameter, int parameter) {
   return hasParameter && parameter > 0 ? std::min(parameter, 3276) : DefaultHalfPoints;
 }
 
-enum class Destination { Text, FontTable, ColorTable, Picture, FieldInstruction, Numbering, NumberText, Skip };
+enum class Destination {
+  Text, FontTable, ColorTable, Picture, FieldInstruction, Numbering, NumberText,
+  ListTable, ListOverrideTable, ListLevelText, Skip
+};
 
 struct CharProps {
   int font = -1;  // font number; -1: the document's default font
@@ -95,6 +103,8 @@ struct ParaProps {
   int numberingStart = 1;
   int headingStyle = 0;
   bool inTable = false;  // \intbl: the paragraph stands in a table
+  int list = 0;       // \ls: the list override the paragraph belongs to; 0: none
+  int listLevel = 0;  // \ilvl
 };
 
 struct GroupState {
@@ -122,6 +132,13 @@ struct Piece {
   QSizeF imageSize;
   QByteArray object;  // the object group a picture shows, as it was read
   int tableEffects = 0;  // of a paragraph end: PFE_TABLE*
+};
+
+// One level of a list of the list table: how its paragraphs are numbered.
+struct ListLevel {
+  int numbering = PFN_ARABIC;  // PFN_*; 0: the level shows no number
+  int start = 1;
+  QString text;  // \leveltext as read, its length first; characters 0 to 8 stand for numbers
 };
 
 enum class PictureKind { Unknown, Png, Jpeg, Emf };
@@ -162,7 +179,7 @@ bool IsSkippedDestination(const QByteArray& word) {
   static const char* const skipped[] = {
       "stylesheet", "info",     "header",      "headerl",   "headerr",  "headerf",  "footer",
       "footerl",    "footerr",  "footerf",     "footnote",  "annotation", "fldinst", "xe",
-      "tc",         "rxe",      "listtable",   "listoverridetable", "revtbl", "rsidtbl",
+      "tc",         "rxe",      "revtbl",      "rsidtbl",
       "generator",  "pntext",   "pntxta",      "pntxtb",    "pn",       "listtext", "themedata",
       "colorschememapping", "latentstyles", "datastore", "xmlnstbl", "nonshppict", "objdata",
       "template",   "filetbl",  "private",     "userprops", "docvar",   "bkmkstart", "bkmkend",
@@ -202,6 +219,12 @@ class Reader {
   ParaProps& NumberedParagraph() { return groups_[std::max(numberingDepth_ - 2, 0)].para; }
   void NumberingWord(const QByteArray& word, int parameter);
   void NumberText(char byte);
+  bool ListWord(const QByteArray& word, int parameter, bool ignorable);
+  void ListTableWord(const QByteArray& word, int parameter, bool ignorable);
+  void ListOverrideWord(const QByteArray& word, int parameter);
+  ListLevel* ReadLevel();
+  void LevelTextByte(char byte);
+  void ApplyList(ParaProps& para) const;
   void FinishPicture();
   void FinishObject();
   bool SpendPixels(QSize pixels);
@@ -236,6 +259,14 @@ class Reader {
   bool unbalanced_ = false;      // closing the groups the input left open
   int numberingDepth_ = 0;       // the depth of the \\pn group being read
   bool numberTextBefore_ = false;
+  // The list table: the lists in the order read, their \listid, and the \ls numbers of the
+  // override table that paragraphs name, each with its list.
+  std::vector<std::vector<ListLevel>> lists_;
+  std::map<int, std::size_t> listIds_;
+  std::map<int, std::size_t> listOverrides_;
+  bool readingList_ = false;   // a \list is read, whose levels go to the last of lists_
+  bool readingLevel_ = false;  // a \listlevel is read: the last level of that list
+  std::optional<int> overrideList_, overrideNumber_;  // of the \listoverride being read
 
   QByteArray pendingBytes_;
   QString pendingText_;
@@ -363,6 +394,7 @@ void Reader::ControlWord(const QByteArray& word, bool hasParameter, int paramete
     return;
   }
   if (state.destination == Destination::Skip) return;
+  if (ListWord(word, parameter, ignorable)) return;
 
   if (word == "rtf" || word == "ansi") return;
   if (word == "ansicpg") {
@@ -624,6 +656,124 @@ void Reader::NumberText(char byte) {
   else if (!numberTextBefore_ && byte == ')' && para.numberingStyle != PFNS_PARENS) para.numberingStyle = PFNS_PAREN;
 }
 
+// The kind of number of a list level's \levelnfc: the kinds the paragraphs number with, any
+// other number as Arabic numbers.
+int LevelNumbering(int nfc) {
+  switch (nfc) {
+    case 1: return PFN_UCROMAN;
+    case 2: return PFN_LCROMAN;
+    case 3: return PFN_UCLETTER;
+    case 4: return PFN_LCLETTER;
+    case 23: return PFN_BULLET;
+    case 255: return 0;  // no number
+    default: return PFN_ARABIC;
+  }
+}
+
+// The text around the level's own number gives its style, as for the older numbering.
+int LevelStyle(const ListLevel& level, int index) {
+  const QString text = level.text.mid(1, level.text.isEmpty() ? 0 : level.text[0].unicode());
+  const qsizetype at = text.indexOf(QChar(index));
+  if (at < 0) return PFNS_PLAIN;
+  if (at > 0 && text[at - 1] == u'(') return PFNS_PARENS;
+  if (at + 1 < text.size() && text[at + 1] == u')') return PFNS_PAREN;
+  if (at + 1 < text.size() && text[at + 1] == u'.') return PFNS_PERIOD;
+  return PFNS_PLAIN;
+}
+
+// The list table and its overrides, read wherever they stand (with \* or without); a paragraph
+// of a list (\ls, \ilvl) is numbered as its list's level says.
+bool Reader::ListWord(const QByteArray& word, int parameter, bool ignorable) {
+  ParaProps& para = State().para;
+  switch (State().destination) {
+    case Destination::ListTable:
+    case Destination::ListLevelText:
+      ListTableWord(word, parameter, ignorable);
+      return true;
+    case Destination::ListOverrideTable:
+      ListOverrideWord(word, parameter);
+      return true;
+    case Destination::Text:
+      break;
+    default:
+      return false;
+  }
+  if (word == "listtable" || word == "listoverridetable") {
+    State().destination = word == "listtable" ? Destination::ListTable : Destination::ListOverrideTable;
+    return true;
+  }
+  if (word == "ls") para.list = parameter;
+  else if (word == "ilvl") para.listLevel = std::clamp(parameter, 0, int(MaxListLevels) - 1);
+  else return false;
+  ApplyList(para);
+  return true;
+}
+
+void Reader::ListTableWord(const QByteArray& word, int parameter, bool ignorable) {
+  ListLevel* level = ReadLevel();
+  if (word == "list") {
+    readingList_ = lists_.size() < MaxLists;
+    readingLevel_ = false;
+    if (readingList_) lists_.emplace_back();
+  } else if (word == "listid") {
+    if (readingList_) listIds_[parameter] = lists_.size() - 1;
+  } else if (word == "listlevel") {
+    readingLevel_ = readingList_ && lists_.back().size() < MaxListLevels;
+    if (readingLevel_) lists_.back().emplace_back();
+  } else if (word == "levelnfc" || word == "levelnfcn") {
+    if (level) level->numbering = LevelNumbering(parameter);
+  } else if (word == "levelstartat") {
+    if (level) level->start = std::clamp(parameter, 0, 65535);
+  } else if (word == "leveltext") {
+    State().destination = Destination::ListLevelText;
+    if (level) level->text.clear();
+  } else if (word == "u" && State().destination == Destination::ListLevelText) {
+    if (level && level->text.size() < MaxLevelText) level->text.append(QChar(char16_t(parameter)));
+    fallbackToSkip_ = State().unicodeSkip;
+  } else if (ignorable) {
+    State().destination = Destination::Skip;  // a list's picture bullets and the like
+  }
+}
+
+void Reader::ListOverrideWord(const QByteArray& word, int parameter) {
+  if (word == "listoverride") {
+    overrideList_.reset();
+    overrideNumber_.reset();
+    return;
+  }
+  if (word == "listid") overrideList_ = parameter;
+  else if (word == "ls") overrideNumber_ = parameter;
+  else return;
+  if (!overrideList_ || !overrideNumber_) return;
+  const auto list = listIds_.find(*overrideList_);
+  if (list == listIds_.end()) return;
+  if (listOverrides_.size() < MaxLists || listOverrides_.contains(*overrideNumber_))
+    listOverrides_[*overrideNumber_] = list->second;
+}
+
+ListLevel* Reader::ReadLevel() { return readingList_ && readingLevel_ ? &lists_.back().back() : nullptr; }
+
+// A level's text as its characters: the numbers it shows are the characters 0 to 8.
+void Reader::LevelTextByte(char byte) {
+  if (fallbackToSkip_ > 0) {
+    --fallbackToSkip_;
+    return;
+  }
+  ListLevel* level = ReadLevel();
+  if (level && level->text.size() < MaxLevelText) level->text.append(QChar(uchar(byte)));
+}
+
+void Reader::ApplyList(ParaProps& para) const {
+  const auto list = listOverrides_.find(para.list);
+  if (list == listOverrides_.end()) return;
+  const std::vector<ListLevel>& levels = lists_[list->second];
+  if (std::size_t(para.listLevel) >= levels.size()) return;
+  const ListLevel& level = levels[std::size_t(para.listLevel)];
+  para.numbering = level.numbering;
+  para.numberingStyle = LevelStyle(level, para.listLevel);
+  para.numberingStart = level.start;
+}
+
 void Reader::TextByte(char byte) {
   switch (State().destination) {
     case Destination::Text:
@@ -637,6 +787,11 @@ void Reader::TextByte(char byte) {
       NumberText(byte);
       return;
     case Destination::Numbering:
+    case Destination::ListTable:
+    case Destination::ListOverrideTable:
+      return;
+    case Destination::ListLevelText:
+      LevelTextByte(byte);
       return;
     case Destination::FieldInstruction:
       if (fieldInstruction_.size() < MaxControlWordLength) fieldInstruction_.append(byte);

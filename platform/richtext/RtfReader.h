@@ -3,7 +3,8 @@
 //
 // What documents carry in practice is read: the font and colour tables, font, size, bold,
 // italic, underline, strike-out, colours, super- and subscript, paragraph alignment, indents,
-// spacing, line spacing and tab stops, line and paragraph breaks, Unicode text (\uN, with its
+// spacing, line spacing and tab stops, bullets and numbering (of the list table's lists and of
+// the older \pn groups), line and paragraph breaks, Unicode text (\uN, with its
 // fallback skipped) and bytes (\'hh and plain 8-bit text) in the code page of the run's font
 // or the document, and PNG, JPEG and EMF pictures. Groups and destinations the reader does
 // not know are skipped.

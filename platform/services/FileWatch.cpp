@@ -1,13 +1,17 @@
 #include "platform/services/FileWatch.h"
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -17,11 +21,22 @@ namespace qel {
 
 namespace {
 
+// A file as the system knows it, whatever its names: its device and inode.
+using TFileKey = std::pair<dev_t, ino_t>;
+
+std::optional<TFileKey> FileKey(const QString& Path) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(Path).constData(), &info) != 0) return std::nullopt;
+  return TFileKey{info.st_dev, info.st_ino};
+}
+
+// A name followed, and the file it led to when it was last followed.
 struct TWatchedFile {
   std::map<int, std::function<void()>> Holders;
   QTimer* Settle = nullptr;
   QElapsedTimer Burst;   // since the first change not yet told
   bool Missing = false;  // gone: its folder is watched until it comes back
+  std::optional<TFileKey> Key;
 };
 
 // The one watcher of the program. Its system watcher belongs to the application object, so that
@@ -68,7 +83,7 @@ class TFileWatcher {
   void Start() {
     system_ = new QFileSystemWatcher(QCoreApplication::instance());
     QObject::connect(system_, &QFileSystemWatcher::fileChanged, system_,
-                     [this](const QString& Path) { FileChanged(Path); });
+                     [this](const QString& Path) { LinksChanged(Path); });
     QObject::connect(system_, &QFileSystemWatcher::directoryChanged, system_,
                      [this](const QString& Folder) { FolderChanged(Folder); });
     // The files followed when the application ended are watched no more.
@@ -78,30 +93,38 @@ class TFileWatcher {
     });
   }
 
+  // The system watches a file once, however many names it is followed by (a symbolic link, a
+  // hard link), and tells its change under one of them: every name that led to the same file
+  // changed.
+  void LinksChanged(const QString& Path) {
+    const auto it = files_.find(Path);
+    if (it == files_.end()) return;
+    const std::optional<TFileKey> key = it->second.Key;
+    for (auto& [path, file] : files_)
+      if (path == Path || (key && file.Key == key)) FileChanged(file);
+  }
+
   // A change starts or prolongs the file's burst; it is told once the file is quiet, or once
   // the burst has lasted LongestDelay.
-  void FileChanged(const QString& Path) {
-    const auto it = files_.find(Path);
-    if (it == files_.end() || !it->second.Settle) return;
-    TWatchedFile& file = it->second;
-    if (!file.Settle->isActive()) file.Burst.start();
-    const qint64 left = TFileWatch::LongestDelay - file.Burst.elapsed();
-    file.Settle->start(static_cast<int>(std::clamp<qint64>(left, 0, TFileWatch::SettleTime)));
+  void FileChanged(TWatchedFile& File) {
+    if (!File.Settle) return;
+    if (!File.Settle->isActive()) File.Burst.start();
+    const qint64 left = TFileWatch::LongestDelay - File.Burst.elapsed();
+    File.Settle->start(static_cast<int>(std::clamp<qint64>(left, 0, TFileWatch::SettleTime)));
   }
 
   // Only the folders of files that are gone are watched: a file made there may be one of them.
   void FolderChanged(const QString& Folder) {
-    std::vector<QString> back;
-    for (const auto& [path, file] : files_)
-      if (file.Missing && TFileWatcher::Folder(path) == Folder && QFileInfo::exists(path)) back.push_back(path);
-    for (const QString& path : back) FileChanged(path);
+    for (auto& [path, file] : files_)
+      if (file.Missing && TFileWatcher::Folder(path) == Folder && QFileInfo::exists(path)) FileChanged(file);
   }
 
   // The path is watched again before the holders read the file: a file renamed over the old
   // one is a new file, whose later changes the old watch would not see.
   void Follow(const QString& Path, TWatchedFile& File) {
     system_->removePath(Path);
-    if (QFileInfo::exists(Path) && system_->addPath(Path)) {
+    File.Key = FileKey(Path);
+    if (File.Key && system_->addPath(Path)) {
       if (File.Missing) ReleaseFolder(Folder(Path));
       File.Missing = false;
     } else if (!File.Missing) {

@@ -6,7 +6,8 @@
 // beside it costs nothing. A burst of changes (a program writing the file in pieces) is told
 // once, when the file has been quiet for a moment. An editor that saves by writing a new file
 // and renaming it over the old one is followed on to the new file, and a file that is gone is
-// followed again once it comes back.
+// followed again once it comes back. A file followed under several names (its own, symbolic
+// links, hard links) is told of under every one of them.
 #include <QString>
 #include <functional>
 

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <random>
 #include <vector>
@@ -332,6 +333,8 @@ TEST(DecompressionStream, SeeksOnlyForward) {
   EXPECT_EQ(stream.Seek(10000, soBeginning), 10000);
   EXPECT_THROW(stream.Seek(-1, soCurrent), EDecompressionError);
   EXPECT_THROW(stream.Seek(0, soEnd), EDecompressionError);
+  // A position before the start is refused without moving, however far before it lies.
+  EXPECT_THROW(stream.Seek(std::numeric_limits<std::int64_t>::min(), soBeginning), EDecompressionError);
   EXPECT_THROW(stream.Write("x", 1), EDecompressionError);
   char rest[10];
   stream.ReadBuffer(rest, sizeof rest);

@@ -1,5 +1,6 @@
-// A grid bound to an SQLite table as an application binds it: before its window shows.
-#include <QProcess>
+// A grid bound to a table of a database of the test's own (an SQLite file here; the same
+// journeys run on the tests' PostgreSQL server in a program of their own) as an application
+// binds it: before its window shows.
 #include <QTemporaryDir>
 
 #include "JourneyWindow.h"
@@ -7,35 +8,37 @@
 #include "grid/model/QelColumn.h"
 #include "platform/data/SqlExpr.h"
 #include "platform/services/MessageBoxes.h"
+#include "tests/foundation/QtPrinters.h"
+#include "tests/platform/data/TestDatabase.h"
 
 namespace qel::journeys {
 namespace {
 
-// What the sqlite3 client reads of the file: a row a line, the columns parted by '|'.
-QString ReadBack(const QString& File, const QString& Select) {
-  QProcess sqlite;
-  sqlite.start(QStringLiteral("sqlite3"), {File, Select});
-  sqlite.waitForFinished();
-  return QString::fromUtf8(sqlite.readAllStandardOutput()).trimmed();
-}
-
-// A table of five goods, open in a data set with its data source.
-struct Goods {
-  Goods() {
-    connection.SetDatabaseName(file);
-    connection.ExecuteDirect(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, code TEXT, qty INTEGER)"));
-    connection.ExecuteDirect(
-        QStringLiteral("INSERT INTO goods VALUES (1, 'A1', 5), (2, 'B2', 6), (3, 'C3', 7), (4, 'D4', 8), (5, 'E5', 9)"));
+// A table, open in a data set with its data source.
+struct Table {
+  explicit Table(const QStringList& Statements) {
+    database->Connect(connection);
+    for (const QString& statement : Statements) database->Exec(connection, statement);
     table.SetSQLConnection(&connection);
     table.SetCommandText(QStringLiteral("goods"));
     table.Open();
     source.SetDataSet(&table);
   }
+  // What the database's own command-line client reads: a row a line, the columns parted by '|'.
+  QString ReadBack(const QString& Select) { return database->ReadBack(Select); }
+
   QTemporaryDir folder;
-  QString file = folder.filePath(QStringLiteral("goods.sqlite"));
+  std::unique_ptr<testing::TestDatabase> database = testing::MakeTestDatabase(folder);
   TSqlConnection connection{nullptr};
   TSqlDataSet table{nullptr};
   TDataSource source{nullptr};
+};
+
+// Five goods.
+struct Goods : Table {
+  Goods()
+      : Table({QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, code TEXT, qty INTEGER)"),
+               QStringLiteral("INSERT INTO goods VALUES (1, 'A1', 5), (2, 'B2', 6), (3, 'C3', 7), (4, 'D4', 8), (5, 'E5', 9)")}) {}
 };
 
 TEST(BindingJourney, AGridBoundBeforeItShowsHasARowPerRecordAndTypingReachesTheTable) {
@@ -80,7 +83,7 @@ TEST(BindingJourney, AGridBoundBeforeItShowsHasARowPerRecordAndTypingReachesTheT
   EXPECT_EQ(grid->Row(), 2);
   EXPECT_EQ(grid->Col(), 0);
   EXPECT_EQ(grid->GetCellText(1, 0), QStringLiteral("Z9"));
-  EXPECT_EQ(ReadBack(goods.file, QStringLiteral("SELECT code FROM goods ORDER BY id")), QStringLiteral("A1\nZ9\nC3\nD4\nE5"));
+  EXPECT_EQ(goods.ReadBack(QStringLiteral("SELECT code FROM goods ORDER BY id")), QStringLiteral("A1\nZ9\nC3\nD4\nE5"));
 }
 
 // A column without a field designed as "=B1*2" before binding: every record's row works it out
@@ -112,6 +115,97 @@ TEST(BindingJourney, TypingOverARecordsDesignedFormulaIsRefusedAndKeepsIt) {
     EXPECT_EQ(grid.Cells(row, 2)->GetDisplayText(), QString::number(2 * (5 + row)));
   }
   EXPECT_EQ(grid.Row(), 4);
+  MessageBoxService().Reset();
+}
+
+// Goods 1..Count, each of quantity ten times its number.
+struct Numbered : Table {
+  explicit Numbered(int Count)
+      : Table({QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, qty INTEGER, code TEXT)"),
+               QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "INSERT INTO goods SELECT i, i * 10, 'G' || i FROM n")
+                   .arg(Count)}) {}
+};
+
+// Column A shows the quantity, B no field (plain, or designed as "=A1*2"), C the code.
+void BindAcrossAnUnboundColumn(TQelGrid& Grid, Table& Goods, bool DesignedB) {
+  Grid.SetOptions(Grid.Options() | GridOptionBit(qgoEditing) | GridOptionBit(qgoAutoCalFormula));
+  Grid.SetRows(1);
+  Grid.SetCols(3);
+  Grid.Columns(0)->SetFieldName(QStringLiteral("qty"));
+  Grid.Columns(2)->SetFieldName(QStringLiteral("code"));
+  if (DesignedB) Grid.Cells(0, 1)->SetText(QStringLiteral("=A1*2"));
+  Grid.SetDataSource(&Goods.source);
+  JourneyWindow::settle();
+}
+
+// From A of the row above, through B (no field) down to the row, and Left back to its A: what
+// is typed there goes into the row's own record.
+void TypeIntoARowReachedThroughB(JourneyWindow& W, int Row, Qt::Key Down) {
+  W.clickCell(Row - 1, 0);
+  W.key(Qt::Key_Right);
+  W.key(Down);
+  W.key(Qt::Key_Left);
+  ASSERT_EQ(W.grid().Row(), Row);
+  ASSERT_EQ(W.grid().Col(), 0);
+  W.type(QStringLiteral("4242"));
+}
+
+struct TypedRowCase {
+  const char* what;
+  int records;
+  bool designedB;
+  int row;
+  Qt::Key down;
+};
+
+TEST(BindingJourney, AValueTypedInARowReachedThroughAColumnWithoutAFieldGoesToThatRowsRecord) {
+  const TypedRowCase cases[] = {
+      {"a fresh grid of 40 records, B plain, Down", 40, false, 3, Qt::Key_Down},
+      {"40 records, B designed, Enter", 40, true, 9, Qt::Key_Return},
+      {"40,000 records, B designed, Down", 40000, true, 10, Qt::Key_Down},
+  };
+  for (const TypedRowCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MessageBoxService().Reset();
+    Numbered goods(c.records);
+    JourneyWindow w;
+    BindAcrossAnUnboundColumn(w.grid(), goods, c.designedB);
+    TypeIntoARowReachedThroughB(w, c.row, c.down);
+    w.key(Qt::Key_Down);
+    EXPECT_EQ(w.grid().Row(), c.row + 1);
+    EXPECT_TRUE(MessageBoxService().Log().empty());
+    EXPECT_EQ(w.grid().GetCellText(c.row - 1, 0), QString::number(10 * c.row));
+    EXPECT_EQ(w.grid().GetCellText(c.row, 0), QStringLiteral("4242"));
+    const QString select = QStringLiteral("SELECT qty FROM goods WHERE id IN (%1, %2) ORDER BY id").arg(c.row).arg(c.row + 1);
+    EXPECT_EQ(goods.ReadBack(select), QStringLiteral("%1\n4242").arg(10 * c.row));
+  }
+}
+
+// Another connection holds the table while the value is typed: the move is refused with the
+// database's word and the focus stays; once the table is free, the next move posts the value to
+// the row's own record.
+TEST(BindingJourney, AValueTypedUnderALockedTableReachesItsRowsRecordOnceTheTableIsFree) {
+  MessageBoxService().Reset();
+  Numbered goods(40);
+  JourneyWindow w;
+  BindAcrossAnUnboundColumn(w.grid(), goods, false);
+  TSqlConnection locker(nullptr);
+  goods.database->Connect(locker);
+  goods.database->Lock(locker, goods.connection, QStringLiteral("goods"));
+  TypeIntoARowReachedThroughB(w, 5, Qt::Key_Down);
+  w.key(Qt::Key_Down);
+  ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+  EXPECT_EQ(w.grid().Row(), 5);
+  EXPECT_EQ(w.grid().GetCellText(5, 0), QStringLiteral("4242"));
+
+  locker.ExecuteDirect(QStringLiteral("COMMIT"));
+  w.key(Qt::Key_Down);
+  EXPECT_EQ(w.grid().Row(), 6);
+  EXPECT_EQ(MessageBoxService().Log().size(), 1u);
+  EXPECT_EQ(w.grid().GetCellText(4, 0), QStringLiteral("50"));
+  EXPECT_EQ(w.grid().GetCellText(5, 0), QStringLiteral("4242"));
+  EXPECT_EQ(goods.ReadBack(QStringLiteral("SELECT qty FROM goods WHERE id IN (5, 6) ORDER BY id")), QStringLiteral("50\n4242"));
   MessageBoxService().Reset();
 }
 

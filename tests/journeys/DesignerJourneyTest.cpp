@@ -418,27 +418,39 @@ TEST(DesignerJourney, TheInspectorOpensBesideTheDesignerBelowItsToolBars) {
   }));
 }
 
+// Three goods in a table, open in a data set with its data source, in the journey's folder.
+struct BoundGoods {
+  explicit BoundGoods(const QTemporaryDir& Folder) {
+    connection.SetDatabaseName(Folder.filePath(QStringLiteral("goods.sqlite")));
+    connection.ExecuteDirect(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, code TEXT, qty INTEGER)"));
+    connection.ExecuteDirect(QStringLiteral("INSERT INTO goods VALUES (1, 'A1', 5), (2, 'B2', 6), (3, 'C3', 7)"));
+    goods.SetSQLConnection(&connection);
+    goods.SetCommandText(QStringLiteral("goods"));
+    goods.Open();
+    source.SetDataSet(&goods);
+  }
+  // Binds Grid with a title and a footer row, column B showing the code and C the quantity.
+  void Bind(TQelGrid& Grid) {
+    Grid.SetTitleRows(1);
+    Grid.SetFooterRows(1);
+    Grid.Columns(1)->SetFieldName(QStringLiteral("code"));
+    Grid.Columns(2)->SetFieldName(QStringLiteral("qty"));
+    Grid.SetDataSource(&source);
+    ASSERT_EQ(Grid.Rows(), 1 + 3 + 1);
+  }
+  TSqlConnection connection{nullptr};
+  TSqlDataSet goods{nullptr};
+  TDataSource source{nullptr};
+};
+
 // A grid bound to a table goes to the designer: a person colours a cell of a record's row from
 // the tool bar's palette and clicks OK. The designer says that the records' rows keep no cell
 // formats; No leaves the person in the designer with the colour, Yes applies the rest.
 TEST(DesignerJourney, AColourOnARecordsRowIsNotDroppedWithoutAWord) {
   DesignerJourney j;
-  TSqlConnection connection(nullptr);
-  connection.SetDatabaseName(j.folder.filePath(QStringLiteral("goods.sqlite")));
-  connection.ExecuteDirect(QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, code TEXT)"));
-  connection.ExecuteDirect(QStringLiteral("INSERT INTO goods VALUES (1, 'A1'), (2, 'B2'), (3, 'C3')"));
-  TSqlDataSet goods(nullptr);
-  goods.SetSQLConnection(&connection);
-  goods.SetCommandText(QStringLiteral("goods"));
-  goods.Open();
-  TDataSource source(nullptr);
-  source.SetDataSet(&goods);
+  BoundGoods goods(j.folder);
   TQelGrid& grid = j.w.grid();
-  grid.SetTitleRows(1);
-  grid.SetFooterRows(1);
-  grid.Columns(1)->SetFieldName(QStringLiteral("code"));
-  grid.SetDataSource(&source);
-  ASSERT_EQ(grid.Rows(), 1 + 3 + 1);
+  goods.Bind(grid);
   TColor swatch = 0;
   const bool ok = j.design([&](TfrmDesign& d) {
     DesignerJourney::clickCell(d, 2, 1);
@@ -462,6 +474,42 @@ TEST(DesignerJourney, AColourOnARecordsRowIsNotDroppedWithoutAWord) {
   EXPECT_NE(grid.Cells(2, 1)->BackColor(), swatch);
   EXPECT_EQ(grid.GetCellText(2, 1), QStringLiteral("B2"));
   grid.SetDataSource(nullptr);
+}
+
+// A bound grid with a formula column ("=C2*2" in the body row) goes to the designer: a person
+// who changes no cell of a record's row is asked nothing about their formats, be it after a
+// look at a cell, after a change on the Column page, or on leaving by Exit with nothing changed.
+TEST(DesignerJourney, ABoundGridWithAFormulaColumnIsAskedNothingWhenNoRecordRowChanged) {
+  struct Case {
+    const char* what;
+    int width;  // typed on the Column page for column D, 0 for none
+    bool exit;
+  };
+  const Case cases[] = {
+      {"nothing changed, OK", 0, false},
+      {"the Column page's width, OK", 90, false},
+      {"nothing changed, Exit", 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DesignerJourney j;
+    BoundGoods goods(j.folder);
+    TQelGrid& grid = j.w.grid();
+    grid.Cells(1, 3)->SetText(QStringLiteral("=C2*2"));
+    goods.Bind(grid);
+    const int width = c.width ? c.width : grid.Columns(3)->Width();
+    const bool ok = j.design([&](TfrmDesign& d) {
+      DesignerJourney::clickCell(d, 2, 3);
+      if (c.width) DesignerJourney::typeIntoRow(d, 1, d.ColumnPage(), "Width", std::to_string(c.width).c_str());
+      DesignerJourney::clickMiddle(c.exit ? d.btnCancel : d.btnOK);
+    });
+    for (const TMessageBoxRecord& asked : MessageBoxService().Log()) ADD_FAILURE() << asked.Text.toStdString();
+    EXPECT_EQ(ok, !c.exit);
+    EXPECT_EQ(grid.Columns(3)->Width(), width);
+    EXPECT_EQ(grid.Cells(3, 3)->Text(), QStringLiteral("=C4*2"));
+    EXPECT_EQ(grid.Cells(3, 3)->GetDisplayText(), QStringLiteral("14"));
+    grid.SetDataSource(nullptr);
+  }
 }
 
 }  // namespace

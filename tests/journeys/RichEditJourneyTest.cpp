@@ -435,5 +435,27 @@ TEST(RichEditJourney, TheTextScrollsToTheCaretAndWithTheWheel) {
   EXPECT_TRUE(caretShown());
 }
 
+// A person opens a long text and goes to its end by keys: its last line, in red, shows with the
+// caret on it, although the scroll bar that the text made appear narrowed it and it wrapped
+// taller.
+TEST(RichEditJourney, CtrlEndShowsTheLastLineOfALoadedText) {
+  RichEditWindow app;
+  TQelRichEdit& edit = *app.edit;
+  // One paragraph of words of every length, which wraps otherwise at another width.
+  QByteArray words;
+  for (int i = 0; i < 400; ++i) words += QByteArray(1 + i % 9, char('a' + i % 26)) + ' ';
+  TStringStream file("{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}" + words + "{\\cf1 the last words}}");
+  edit.Lines()->LoadFromStream(&file);
+  app.settle();
+  ASSERT_FALSE(Shows(app.host->grab().toImage(), QColor(255, 0, 0)));
+  app.click(app.at(20, 5));
+  app.key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(edit.SelStart(), edit.GetTextLen());
+  const int caret = edit.CaretPos().Y;
+  EXPECT_GE(caret, 0);
+  EXPECT_LE(caret + 14, edit.ClientHeight());
+  EXPECT_TRUE(Shows(app.host->grab().toImage(), QColor(255, 0, 0)));
+}
+
 }  // namespace
 }  // namespace qel::journeys

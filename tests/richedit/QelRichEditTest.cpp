@@ -8,9 +8,12 @@
 #include <QImage>
 #include <QMimeData>
 #include <QProcess>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextList>
 #include <cstring>
 #include <functional>
+#include <vector>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -786,6 +789,66 @@ TEST(QelRichEditAttributes, SavedBulletsAndNumbersShowInOtherPrograms) {
   shownText = shownText.mid(shownText.indexOf("<body>"));
   shownText.remove(QRegularExpression("<[^>]*>|\\n|&nbsp;"));
   EXPECT_EQ(shownText, "&bull;first item&bull;second item1.step one2.step twothe end");
+}
+
+// Lists that word processors wrote load as the control's bullets and numbers, each item without
+// the label written before it for readers that do not number. The list-table files were written
+// by LibreOffice from HTML lists; list-pn.rtf, in the older numbering (\pn, {\pntext}) that no
+// program at hand writes, was typed as programs of that numbering write it.
+TEST(QelRichEditAttributes, ListsOfWordProcessorsLoadAsBulletsAndNumbers) {
+  struct Item {
+    const char* text;
+    TQelNumbering numbering;
+    TQelNumberingStyle style;  // of numbers only
+    const char* label;         // the number shown, where the control shows the file's
+  };
+  const std::vector<Item> bullets = [] {
+    std::vector<Item> items = {{"Shopping", nsNone, nsSimple, nullptr}};
+    for (const char* text : {"Apples", "Bread", "Cheese", "Dates", "Eggs", "Flour", "Grapes", "Honey", "Ice", "Jam"})
+      items.push_back({text, nsBullet, nsSimple, nullptr});
+    items.push_back({"End", nsNone, nsSimple, nullptr});
+    return items;
+  }();
+  const std::vector<Item> numbers = {{"Steps", nsNone, nsSimple, nullptr},
+                                     {"Open the box", nsArabicNumbers, nsPeriod, "1."},
+                                     {"Take out the parts", nsArabicNumbers, nsPeriod, "2."},
+                                     {"the frame", nsLoCaseLetter, nsPeriod, "a."},
+                                     {"the wheels", nsLoCaseLetter, nsPeriod, "b."},
+                                     {"Build it", nsArabicNumbers, nsPeriod, nullptr},
+                                     {"Fourth", nsUpCaseRoman, nsPeriod, nullptr},
+                                     {"Fifth", nsUpCaseRoman, nsPeriod, nullptr},
+                                     {"Done", nsNone, nsSimple, nullptr}};
+  const std::vector<Item> older = {{"Shopping", nsNone, nsSimple, nullptr},
+                                   {"Apples", nsBullet, nsSimple, nullptr},
+                                   {"Bread", nsBullet, nsSimple, nullptr},
+                                   {"Steps", nsNone, nsSimple, nullptr},
+                                   {"Open the box", nsArabicNumbers, nsPeriod, "1."},
+                                   {"Build it", nsArabicNumbers, nsPeriod, "2."},
+                                   {"the frame", nsLoCaseLetter, nsEnclosed, "(a)"},
+                                   {"the wheels", nsLoCaseLetter, nsEnclosed, "(b)"},
+                                   {"Done", nsNone, nsSimple, nullptr}};
+  const std::pair<const char*, const std::vector<Item>*> files[] = {
+      {"list-bullets-libreoffice.rtf", &bullets}, {"list-numbers-libreoffice.rtf", &numbers}, {"list-pn.rtf", &older}};
+  for (const auto& [name, items] : files) {
+    SCOPED_TRACE(name);
+    TQelRichEdit edit(nullptr);
+    edit.Lines()->LoadFromFile(QStringLiteral(QEL_TEST_DATA "/rtf/") + name);
+    ASSERT_EQ(edit.Lines()->Count(), int(items->size()));
+    for (int i = 0; i < int(items->size()); ++i) {
+      const Item& item = (*items)[std::size_t(i)];
+      SCOPED_TRACE(item.text);
+      EXPECT_EQ(edit.Lines()->Strings(i), item.text);
+      const QTextBlock block = edit.Document().findBlockByNumber(i);
+      edit.SetSelStart(block.position());
+      EXPECT_EQ(edit.Paragraph()->Numbering(), item.numbering);
+      if (item.numbering > nsBullet) {
+        EXPECT_EQ(edit.Paragraph()->NumberingStyle(), item.style);
+      }
+      if (item.label) {
+        EXPECT_EQ(block.textList() ? block.textList()->itemText(block) : QString(), item.label);
+      }
+    }
+  }
 }
 
 // Table styles go out as a table row other programs show (a row definition with one cell border

@@ -6,6 +6,8 @@
 #include "foundation/QelConsts.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
+#include "platform/core/Filer.h"
+#include "platform/core/SysUtils.h"
 #include "platform/windows/WinApi.h"
 #include "tests/grid/data/BindingFixture.h"
 
@@ -90,6 +92,75 @@ TEST_F(GridBindingDesign, TypingOverADesignedFormulaIsRefused) {
     EXPECT_EQ(Formula(row), Designed(row));
     EXPECT_EQ(grid->Cells(row, 1)->GetDisplayText(), QString::number(2 * (row + 1)));
   }
+}
+
+// An order of three items: A the name, C the price, D the quantity, E an amount without a field,
+// a title row and a footer row whose E sums the amounts above.
+class BoundOrder : public BindingFixture {
+ protected:
+  BoundOrder() {
+    Exec({"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, price INTEGER, qty INTEGER)",
+          "INSERT INTO items VALUES (1, 'pen', 2, 10), (2, 'ink', 3, 20), (3, 'pad', 4, 15)"});
+    grid->SetOptions(grid->Options() | GridOptionBit(qgoAutoCalFormula));
+    grid->SetRows(3);
+    grid->SetCols(5);
+    grid->SetTitleRows(1);
+    grid->SetFooterRows(1);
+    grid->Columns(0)->SetFieldName(QStringLiteral("name"));
+    grid->Columns(2)->SetFieldName(QStringLiteral("price"));
+    grid->Columns(3)->SetFieldName(QStringLiteral("qty"));
+    grid->Cells(2, 4)->SetText(QStringLiteral("=Sum(Above)"));
+    items = Open(QStringLiteral("items"));
+    source = SourceOf(items);
+    grid->SetDataSource(source);
+    driver.pump();
+  }
+  // The program writes the amounts into the records' rows: Formula(row) in each.
+  void WriteAmounts(const std::function<QString(int)>& Formula) {
+    for (int row = 1; row <= 3; ++row) grid->Cells(row, 4)->SetText(Formula(row));
+    grid->UpdateFormula(false);
+  }
+  QString Total() { return grid->Cells(grid->Rows() - 1, 4)->GetDisplayText(); }
+
+  TSqlDataSet* items = nullptr;
+  TDataSource* source = nullptr;
+};
+
+// Amounts of one pattern ("=C2*D2", "=C3*D3", ...) that a program wrote into the records' rows
+// come back with the records after the form is saved, the grid unbound, the form loaded and the
+// grid bound again: they are the body row's design from then on. So too when the rows were
+// sorted by the price before (each formula follows its row).
+TEST_F(BoundOrder, AmountsOfOnePatternComeBackAfterAFormReload) {
+  WriteAmounts([](int Row) { return QStringLiteral("=C%1*D%1").arg(Row + 1); });
+  for (const bool sorted : {true, false}) {
+    SCOPED_TRACE(sorted ? "sorted" : "in the table's order");
+    if (sorted) ASSERT_TRUE(grid->Sort(2, false));
+    ASSERT_EQ(Total(), QStringLiteral("140"));
+    const std::vector<TBinaryProperty> form = WriteBinaryProperties(*grid);
+    grid->SetDataSource(nullptr);
+    ReadBinaryProperties(*grid, form);
+    grid->SetDataSource(source);
+    driver.pump();
+    ASSERT_EQ(grid->Rows(), 5);
+    for (int row = 1; row <= 3; ++row) EXPECT_EQ(grid->Cells(row, 4)->Text(), QStringLiteral("=C%1*D%1").arg(row + 1));
+    EXPECT_EQ(grid->Cells(2, 4)->GetDisplayText(), QStringLiteral("60"));
+    EXPECT_EQ(Total(), QStringLiteral("140"));
+  }
+}
+
+// Amounts of no one pattern cannot come back from the design: the form is not saved, with a
+// word that names the cells whose formulas would be lost, and the grid keeps them.
+TEST_F(BoundOrder, AmountsOfNoOnePatternRefuseTheFormsSave) {
+  WriteAmounts([](int Row) { return Row == 2 ? QStringLiteral("=C3+D3") : QStringLiteral("=C%1*D%1").arg(Row + 1); });
+  ASSERT_EQ(Total(), QStringLiteral("103"));
+  try {
+    WriteBinaryProperties(*grid);
+    ADD_FAILURE() << "the form was saved";
+  } catch (const EQelError& E) {
+    EXPECT_EQ(E.Message(), Format(LoadResString(SRecordRowFormulasLost), {QStringLiteral("E2, E3, E4")}));
+  }
+  EXPECT_EQ(grid->Cells(2, 4)->Text(), QStringLiteral("=C3+D3"));
+  EXPECT_EQ(Total(), QStringLiteral("103"));
 }
 
 }  // namespace

@@ -516,6 +516,62 @@ TEST(ExcelExport, AFailedExportLeavesTheFileAsItWas) {
   }
 }
 
+// The workbook writer keeps a number format or a font name of 127 bytes at most, and cut a longer
+// one without a word, inside a character even; nor does it escape every control character. The
+// written package is checked through before the export is reported done: what a workbook cannot
+// hold whole fails the export, nothing left in the folder, whether the sheet is packed whole or
+// its rows stream through a file. The longest own currency symbol a cell takes, and long texts of
+// characters of several bytes each, are written whole and read back.
+TEST(ExcelExport, WhatAWorkbookCannotHoldWholeFailsTheExport) {
+  const QString euros(kMostCurrencySymbol, QChar(0x20AC));
+  const QString joined(30000, QChar(0x5408));
+  struct Case {
+    const char* Name;
+    bool RowByRow;
+    std::function<void(TQelGrid&)> Change;
+    std::function<void(TQelGrid&)> Expect;  // on the grid read back; none: the export fails
+  };
+  const Case cases[] = {
+      {"the longest own currency symbol", false,
+       [&](TQelGrid& Grid) { Grid.Cells(0, 0)->SetCurrencyFormat({euros, 0, 1}); },
+       [&](TQelGrid& Read) {
+         EXPECT_EQ(Read.Cells(0, 0)->CurrencyFormat(), (TCurrencyFormat{euros, 0, 1}));
+         EXPECT_EQ(Read.Cells(0, 0)->StoredText(), "12.50");
+       }},
+      {"long texts of three bytes a character, row by row", true,
+       [&](TQelGrid& Grid) {
+         for (int row = 0; row < 4; ++row) Grid.Cells(row, 3)->SetText(joined);
+       },
+       [&](TQelGrid& Read) {
+         for (int row = 0; row < 4; ++row) EXPECT_EQ(Read.Cells(row, 3)->Text(), joined) << row;
+       }},
+      {"the grid's currency of 70 letters", false,
+       [](TQelGrid& Grid) { Grid.SetCurrencySymbol(QString(70, u'X')); }, nullptr},
+      {"the grid's currency of 60 euro signs", true,
+       [](TQelGrid& Grid) { Grid.SetCurrencySymbol(QString(60, QChar(0x20AC))); }, nullptr},
+      {"a hint with a character no XML text may hold", false,
+       [](TQelGrid& Grid) { Grid.Cells(4, 0)->SetHint(QStringLiteral("a\x01note")); }, nullptr},
+      {"a formula with a character no XML text may hold, row by row", true,
+       [](TQelGrid& Grid) { Grid.Cells(1, 3)->SetText(QStringLiteral("=\"a\x01\"")); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ExportedGrid g(c.RowByRow);
+    g.grid.Cells(0, 0)->SetValueType(vtCurrency);
+    c.Change(g.grid);
+    const bool written = g.grid.ExportToExcel(g.path, nullptr);
+    EXPECT_EQ(written, c.Expect != nullptr);
+    if (!c.Expect) {
+      EXPECT_EQ(QDir(g.dir.path()).entryList(QDir::Files), QStringList());
+      continue;
+    }
+    if (!written) continue;
+    GridFixture read;
+    ASSERT_TRUE(read.grid->ImportFromExcel(g.path, nullptr));
+    c.Expect(*read.grid);
+  }
+}
+
 // Runs Export in a child process whose temporary folder is TempDir and whose files cannot grow
 // past Limit bytes; answers what Export returned, or nothing when the child ended otherwise.
 std::optional<bool> ExportInChild(const std::function<bool()>& Export, std::int64_t Limit,
@@ -780,6 +836,9 @@ TEST(ExcelExport, AnotherSheetsCellStylesComeOverWholeOrTheWorkbookIsLeftAlone) 
       {"ws['A1'].protection = Protection(locked=False, hidden=True)", true},
       {"ws['A1'].fill = GradientFill(stop=('FF0000', '0000FF'))", false},
       {"ws['A1'].font = Font(condense=True)", false},
+      // Longer than the writer keeps whole.
+      {"ws['A1'].number_format = '0.00' + ' \"x\"' * 40", false},
+      {"ws['A1'].font = Font(name='F' * 130)", false},
       {"from openpyxl.styles.colors import COLOR_INDEX\n"
        "wb._colors = list(COLOR_INDEX); wb._colors[10] = '00123456'", false},
   };

@@ -620,6 +620,35 @@ TEST(CellStream, ACurrencyOfItsOwnTravelsWithTheCellsThatHaveOne) {
   EXPECT_EQ(cell.CurrencyFormat(), TCurrencyFormat());
 }
 
+// A cell keeps a currency symbol of kMostCurrencySymbol UTF-16 units at most: a stored record's
+// longer one is cut between two characters as a person sees them, and the setter refuses it,
+// the cell left as it was.
+TEST(CellStream, ACurrencySymbolIsBoundedWhereItIsReadAndSet) {
+  ColumnTestGrid grid(4, 4);
+  TCellInfo& cell = *grid.Cells(kRow, kCol);
+  struct Case {
+    const char16_t* Stored;
+    const char16_t* Kept;
+  };
+  const Case cases[] = {
+      {u"€€€€€€€€€€", u"€€€€€€€€€€"},
+      {u"€€€€€€€€€€€€€€€€€€€€", u"€€€€€€€€€€"},
+      {u"a😀😀😀😀😀", u"a😀😀😀😀"},  // the tenth unit begins a pair
+      {u"CHFe\u0301e\u0301e\u0301e\u0301", u"CHFe\u0301e\u0301e\u0301"},  // the tenth, a letter's accent
+  };
+  for (const Case& c : cases) {
+    const QString stored = QString::fromUtf16(c.Stored), kept = QString::fromUtf16(c.Kept);
+    SCOPED_TRACE(stored.toStdString());
+    CellValues v = RandomValues(3);
+    v.Currency = {stored, 2, 5};
+    Load(cell, Encode(CellFields(v, true, grid)));
+    EXPECT_EQ(cell.CurrencyFormat(), (TCurrencyFormat{kept, 2, 5}));
+    if (stored == kept) continue;
+    EXPECT_THROW(cell.SetCurrencyFormat(v.Currency), EInvalidOperation);
+    EXPECT_EQ(cell.CurrencyFormat().Symbol, kept);
+  }
+}
+
 TEST(CellStream, OlderTextsAreAnsi) {
   ColumnTestGrid grid(4, 4);
   grid.VersionValue = 8;

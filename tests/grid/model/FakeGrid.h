@@ -215,6 +215,7 @@ class FakeGrid : public TObject, public IGridServices {
   bool Destroying() const override { return DestroyingFlag; }
   bool HoldOff() const override { return HoldOffFlag; }
   bool KeepTexts() const override { return KeepTextsFlag; }
+  bool LayingRecordRows() const override { return false; }
   bool PostEvents() const override { return PostEventsFlag; }
   void PostGridMessage(UINT Msg, WPARAM WParam, LPARAM LParam) override;
   int DocumentVersion() const override { return 15; }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "platform/core/Exceptions.h"
 #include "platform/testing/Sanitizers.h"
@@ -216,6 +217,26 @@ TEST(Streams, LargeStreamGrowsAndIsTakenWithoutMoving) {
   EXPECT_EQ(static_cast<const void*>(bytes.constData()), second);
   EXPECT_EQ(bytes.size(), std::int64_t{140} << 20);
   EXPECT_EQ(bytes.count('y'), bytes.size());
+}
+
+// Seeking allows any position, however far past the end: a write there is refused whole, the
+// stream left as it was, whether it is small, grows in place or is reserved far ahead.
+TEST(Streams, AWriteFarPastTheEndWritesNothing) {
+  constexpr std::int64_t kFar[] = {(std::int64_t{1} << 62) + 1, std::int64_t{3} << 61,
+                                   std::numeric_limits<std::int64_t>::max() - 1};
+  for (const std::int64_t size : {std::int64_t{100}, std::int64_t{1} << 20, std::int64_t{3} << 20}) {
+    TMemoryStream stream;
+    const QByteArray bytes(static_cast<qsizetype>(size), 'k');
+    stream.WriteBuffer(bytes.constData(), size);
+    for (const std::int64_t position : kFar) {
+      SCOPED_TRACE(::testing::Message() << size << " bytes, at " << position);
+      stream.SetPosition(position);
+      EXPECT_EQ(stream.Write("x", 1), 0);
+      EXPECT_THROW(stream.WriteBuffer("x", 1), EWriteError);
+      EXPECT_EQ(stream.Size(), size);
+    }
+    EXPECT_EQ(Bytes(stream), bytes);
+  }
 }
 
 TEST(Streams, CopyFrom) {

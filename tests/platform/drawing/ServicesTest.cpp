@@ -1,17 +1,24 @@
+#include <unistd.h>
+
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QTemporaryDir>
 #include <QUrl>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "platform/core/AnsiText.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Picture.h"
 #include "platform/services/Clipboard.h"
+#include "platform/services/FileWatch.h"
 #include "platform/services/Links.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/services/Resources.h"
@@ -235,6 +242,33 @@ TEST(ResourceTest, ComponentsFindTheirBitmapsAndCursorsByName) {
   EXPECT_THROW(LoadBitmapResource(QStringLiteral("NoSuchGlyph"), kept), EResNotFound);
   EXPECT_EQ(kept.Width(), 2);
   EXPECT_THROW(LoadCursorResource(QStringLiteral("NoSuchCursor")), EResNotFound);
+}
+
+// A file followed under its own name, a symbolic link and a hard link is one file to the
+// system, which tells its change under one name: each holder hears of each change all the same.
+TEST(FileWatchTest, AFileIsToldUnderEveryNameItIsFollowedBy) {
+  QTemporaryDir dir;
+  const QString names[] = {dir.filePath(QStringLiteral("notes.txt")), dir.filePath(QStringLiteral("soft link")),
+                           dir.filePath(QStringLiteral("hard link"))};
+  const auto write = [&](const QByteArray& Text) {
+    QFile file(names[0]);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(Text), Text.size());
+  };
+  write("first");
+  ASSERT_EQ(::symlink(QFile::encodeName(names[0]).constData(), QFile::encodeName(names[1]).constData()), 0);
+  ASSERT_EQ(::link(QFile::encodeName(names[0]).constData(), QFile::encodeName(names[2]).constData()), 0);
+  int told[3] = {};
+  std::vector<TFileWatch> watches;
+  for (int i = 0; i < 3; ++i) watches.emplace_back(names[i], [&told, i] { ++told[i]; });
+  for (const int change : {1, 2}) {
+    write("changed " + QByteArray::number(change));
+    QElapsedTimer waited;
+    waited.start();
+    while (std::min({told[0], told[1], told[2]}) < change && waited.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(told[i], change) << names[i].toStdString();
+  }
 }
 
 }  // namespace

@@ -260,6 +260,30 @@ TEST(RichEdit, VerticalRangeIsTheContentHeight) {
   EXPECT_GT(info.nMax, 2 * 19);
 }
 
+// The vertical bar that a long text makes appear narrows the text, which then wraps taller: the
+// range is the height at that width, so that scrolling to the end shows the last line.
+TEST(RichEdit, TheRangeIsMeasuredAgainWhenTheBarNarrowsTheText) {
+  for (int words : {120, 400}) {
+    SCOPED_TRACE(words);
+    ShownEdit shown;
+    TRichEdit* edit = shown.edit;
+    edit->SetScrollBars(ssVertical);
+    QByteArray text;
+    for (int i = 0; i < words; ++i) text += "word" + QByteArray::number(i) + ' ';
+    Load(*edit, "{\\rtf1 " + text + "}");
+    edit->Perform(WM_VSCROLL, SB_BOTTOM, 0);
+    ASSERT_TRUE(edit->ScrollBarShown(SB_VERT));
+    TRect area;
+    edit->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+    const int height = MeasureRichHeight(edit->Document(), area.Width());
+    SCROLLINFO info;
+    info.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(edit->Handle(), SB_VERT, &info));
+    EXPECT_EQ(info.nMax, height);
+    EXPECT_GE(info.nPos + int(info.nPage), height);
+  }
+}
+
 TEST(RichEdit, FormatRangeMessageRendersPassByPass) {
   TRichEdit edit(nullptr);
   Load(edit, "{\\rtf1 one\\par two\\par three\\par four}");

@@ -9,6 +9,7 @@
 #include <QTextDocument>
 
 #include "platform/metafile/EmfCanvas.h"
+#include "platform/richtext/RichEditMessages.h"
 #include "platform/richtext/RichText.h"
 #include "tests/platform/richtext/RichTestSupport.h"
 #include "platform/richtext/RtfReader.h"
@@ -236,6 +237,33 @@ TEST(RtfReader, MetafilePicturesArePlayedAtTheirSize) {
   const QImage image = document->resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
   ASSERT_FALSE(image.isNull());
   EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::red));
+}
+
+// A paragraph of a list (\ls through the override table, \ilvl) is numbered as its level says:
+// the kind of number, the text around it, the first number; a level without a number shows
+// none; a list the file does not define leaves the paragraph as it was. Nothing of the list
+// table reaches the text, a picture bullet neither.
+TEST(RtfReader, ListParagraphsTakeTheirLevelsNumbering) {
+  const auto document = Read(
+      "{\\rtf1{\\*\\listtable{\\list{\\listlevel\\levelnfc3\\levelstartat5{\\leveltext\\'03(\\'00);}"
+      "{\\*\\listpicture{\\pict\\pngblip " + PngHex({2, 2}, Qt::red) + "}}}"
+      "{\\listlevel\\levelnfc2{\\leveltext\\'04\\'00.\\'01);}}{\\listlevel\\levelnfc255{\\leveltext\\'00;}}"
+      "{\\listname shown;}\\listid7}}"
+      "{\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls2}}"
+      "\\pard\\ls2 first\\par\\pard\\ilvl1\\ls2 second\\par\\pard\\ls2\\ilvl2 third\\par"
+      "\\pard{\\*\\pn\\pnlvlbody\\pndec}\\ls9 fourth\\par}");
+  EXPECT_EQ(document->toPlainText(), "first\nsecond\nthird\nfourth");
+  const struct {
+    int numbering, style, start;
+  } expected[] = {{PFN_UCLETTER, PFNS_PARENS, 5}, {PFN_LCROMAN, PFNS_PAREN, 1}, {0, 0, 0}, {PFN_ARABIC, PFNS_PLAIN, 1}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    const QTextBlockFormat format = document->findBlockByNumber(i).blockFormat();
+    EXPECT_EQ(format.intProperty(NumberingProperty), expected[i].numbering);
+    if (expected[i].numbering == 0) continue;
+    EXPECT_EQ(format.intProperty(NumberingStyleProperty), expected[i].style);
+    EXPECT_EQ(format.intProperty(NumberingStartProperty), expected[i].start);
+  }
 }
 
 TEST(RtfReader, RefusesWhatIsNoRichTextAndLeavesTheDocument) {
