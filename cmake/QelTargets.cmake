@@ -15,11 +15,10 @@ set(QEL_PCH_HEADERS
   <vector> <QByteArray> <QString> <QStringList>
   [["platform/core/Types.h"]] [["platform/core/Exceptions.h"]] [["platform/core/Geometry.h"]]
   [["platform/core/SysUtils.h"]] [["platform/core/Streams.h"]])
-# ccache caches units built with a precompiled header only when told that the header's macros
-# and time stamps may be trusted; GCC then also needs -fpch-preprocess. The launcher carries the
-# setting, so every build of the tree gets it, from the scripts or not.
-if(QEL_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache$" AND NOT CMAKE_CXX_COMPILER_LAUNCHER MATCHES "SLOPPINESS")
-  set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_CXX_COMPILER_LAUNCHER})
+# Through ccache, precompiled headers go through a launcher of ours (it says why), so every build
+# of the tree gets it, from the scripts or not.
+if(QEL_PCH AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache$" AND NOT CMAKE_CXX_COMPILER_LAUNCHER MATCHES "CompilerLauncher")
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/CompilerLauncher.sh ${CMAKE_CXX_COMPILER_LAUNCHER})
 endif()
 
 # qel_precompile(NAME [headers...] [HEAVY headers...]): the shared precompiled headers, plus the

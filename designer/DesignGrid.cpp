@@ -195,18 +195,23 @@ int TfrmDesign::AskToKeep() {
 
 void TfrmDesign::btnOKClick() {
   if (QelGrid1->Editing()) QelGrid1->HideEditor();
-  if (!RecordRowFormatsGiven()) return;
+  if (!RecordRowsGiven()) return;
   CloseConfirmed = true;
   if (FormClose()) SetModalResult(mrOk);
 }
 
 // The grid takes back its title and footer rows and lays its records' rows from its design:
-// a format set on a cell of a record's row does not come back. The user decides whether to
-// apply without it (Yes) or to stay in the designer (No).
-bool TfrmDesign::RecordRowFormatsGiven() {
-  if (!InternalDesign || !RecordRowsHoldFormats()) return true;
-  return MessageBox(LoadResString(SRecordRowFormats), LoadResString(SErrorCaption), MB_YESNO | MB_ICONQUESTION) ==
-         IDYES;
+// a format set on a cell of a record's row does not come back, nor a formula a program wrote
+// there that the design does not give. The user decides whether to apply without them (Yes)
+// or to stay in the designer (No).
+bool TfrmDesign::RecordRowsGiven() {
+  if (!InternalDesign) return true;
+  if (RecordRowsHoldFormats() && !AgreesTo(LoadResString(SRecordRowFormats))) return false;
+  return DroppedFormulas.isEmpty() || AgreesTo(Format(LoadResString(SRecordRowFormulasDropped), {DroppedFormulas}));
+}
+
+bool TfrmDesign::AgreesTo(const QString& Text) {
+  return MessageBox(Text, LoadResString(SErrorCaption), MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 bool TfrmDesign::RecordRowsHoldFormats() {
@@ -254,7 +259,7 @@ void TfrmDesign::btnCancelClick() {
     const int answer = AskToKeep();
     if (answer == IDCANCEL) return;
     if (answer == IDYES && !InternalDesign && !btnSaveClick()) return;
-    if (answer == IDYES && !RecordRowFormatsGiven()) return;
+    if (answer == IDYES && !RecordRowsGiven()) return;
     if (answer == IDYES) result = mrOk;
   }
   CloseConfirmed = true;
@@ -267,7 +272,7 @@ bool TfrmDesign::FormClose() {
     switch (AskToKeep()) {
       case IDYES:
         if (!InternalDesign && !btnSaveClick()) return false;
-        if (!RecordRowFormatsGiven()) return false;
+        if (!RecordRowsGiven()) return false;
         SetModalResult(mrOk);
         break;
       case IDNO: break;

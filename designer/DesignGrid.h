@@ -109,6 +109,7 @@ class TfrmDesign : public TForm, public IGridDesignerForm {
   void SetInternalDesign(bool Value) override;
   void SetFileName(const WideString& Value) override { FileName = Value; }
   TQelGrid* Grid() override { return QelGrid1; }
+  void SetDroppedFormulas(const WideString& Cells) override { DroppedFormulas = Cells; }
   // Builds the inspector pages, shows the window and runs its loop; 1 (mrOk) for OK.
   int ShowModal() override;
 
@@ -120,6 +121,8 @@ class TfrmDesign : public TForm, public IGridDesignerForm {
   bool Updating = false;
   bool CellPageModifying = false;
   bool SizeBoxUpdating = false;
+  // The calling grid's cells whose formulas applying drops (see SetDroppedFormulas).
+  WideString DroppedFormulas;
 
   // A message box owned by the designer, captioned as given; afterwards the grid has the focus.
   int MessageBox(const QString& Text, const QString& Caption, unsigned Flags);
@@ -373,8 +376,11 @@ class TfrmDesign : public TForm, public IGridDesignerForm {
   void CMLogin();
   // The question of the three ways out; its answer.
   int AskToKeep();
-  // False when a record's row holds a format of its own and the user chose to stay.
-  bool RecordRowFormatsGiven();
+  // False when a record's row holds a format of its own, or a formula the design cannot give
+  // back, and the user chose to stay.
+  bool RecordRowsGiven();
+  // Asks Text with Yes and No; true for Yes.
+  bool AgreesTo(const QString& Text);
   bool RecordRowsHoldFormats();
   bool HoldsOwnFormat(TCellInfo& Cell);
   // Runs Apply on the selected cell, then on every cell of the block inside one grid update;

@@ -199,8 +199,9 @@ void TfrmDesign::OnGridModify(int Item) {
   if (Updating) return;
   const QString key = GridPage()->PropName(Item).trimmed().toLower();
   const Variant value = GridPage()->GetPropValue(Item);
-  Modified = true;
+  // A value the grid refuses changes nothing.
   DispatchGridKey(key, value);
+  Modified = true;
 }
 
 bool TfrmDesign::DispatchGridKey(const QString& Key, const Variant& Value) {

@@ -231,6 +231,7 @@ constexpr TResStringEntry kTable[] = {
     {SSaveWarning, u"是否保存所做的修改？"},
     {SApplyWarning, u"是否应用所做的修改？"},
     {SRecordRowFormats, u"表体行显示数据集的记录，在其单元格上设置的格式不会保留（请在列属性中设置）。是否放弃这些格式并应用其余的修改？"},
+    {SRecordRowFormulasDropped, u"表体行只保留设计的公式，记录行单元格 %s 中的公式应用后将会丢失。是否放弃这些公式并应用其余的修改？"},
     {SInspectorCaption, u"属性编辑器"},
     {SStringsEditor, u"字符串列表编辑器"},
     {SRowHeightLabel, u"行高："},

@@ -228,6 +228,7 @@ enum TQelStringId : int {
   SSaveWarning,
   SApplyWarning,
   SRecordRowFormats,
+  SRecordRowFormulasDropped,
   SInspectorCaption,
   SStringsEditor,
   SRowHeightLabel,

@@ -28,8 +28,9 @@ class TOleObject;
 class TRadioButton;
 
 // The forms of the clipboard's content a container can take: an embedded object, a file as a
-// package, a picture, rich text, plain text, a link to a file.
-enum TPasteKind { pkEmbeddedObject, pkPackage, pkPicture, pkRichText, pkPlainText, pkLinkSource };
+// package, a picture, rich text (with its objects, or each of them a space), plain text, a link
+// to a file.
+enum TPasteKind { pkEmbeddedObject, pkPackage, pkPicture, pkRichText, pkPlainText, pkLinkSource, pkRichTextWithoutObjects };
 
 struct TPasteOffer {
   TPasteKind Kind;

@@ -230,6 +230,24 @@ QByteArray FileMoniker(const QString& Path) {
   return w.Bytes();
 }
 
+// The path a file moniker names: its wide form when it has one, else its ANSI form; empty for
+// bytes that are no file moniker.
+QString FileMonikerPath(const QByteArray& Moniker) {
+  TFieldReader m(Moniker);
+  if (m.Bytes(16) != ClassIdBytes(CLSID_FileMoniker)) return {};
+  m.UInt16();
+  QString path = m.AnsiText();
+  m.Bytes(24);  // end of the server part, version, reserved
+  if (!m.Ok()) return {};
+  if (m.UInt32() != 0) {
+    const std::uint32_t size = m.UInt32();
+    m.UInt16();
+    const QByteArray wide = m.Bytes(size);
+    if (m.Ok() && size % 2 == 0) path = Utf16LeToWide(wide);
+  }
+  return path;
+}
+
 // The "\1Ole" stream of a link: updated automatically, its source an absolute file moniker,
 // the source's class unknown, no display name, no update times.
 QByteArray LinkStream(const QString& Path) {
@@ -321,6 +339,12 @@ std::unique_ptr<TBitmap> ObjectIconPicture(TGraphic* Glyph, const QString& Label
   DrawObjectIcon(canvas, TRect(0, 0, IconWidth, IconHeight), Label, Glyph);
   return picture;
 }
+
+QByteArray LinkSourceData(const QString& Path) {
+  return ClassIdBytes(TClassId{}) + FileMoniker(QFileInfo(Path).absoluteFilePath());
+}
+
+QString LinkSourcePath(const QByteArray& Data) { return FileMonikerPath(Data.mid(16)); }
 
 TOleObject::TOleObject(QByteArray Storage)
     : storage_(std::move(Storage)), contents_(ReadCompoundFile(storage_)) {
@@ -503,18 +527,8 @@ void TOleObject::ReadLink(const QByteArray& Stream) {
   r.Bytes(r.UInt32());  // the relative moniker
   const QByteArray absolute = r.Bytes(r.UInt32());
   if (!r.Ok()) return;
-  TFieldReader m(absolute);
-  if (m.Bytes(16) != ClassIdBytes(CLSID_FileMoniker)) return;
-  m.UInt16();
-  QString path = m.AnsiText();
-  m.Bytes(24);  // end of the server part, version, reserved
-  if (!m.Ok()) return;
-  if (m.UInt32() != 0) {
-    const std::uint32_t size = m.UInt32();
-    m.UInt16();
-    const QByteArray wide = m.Bytes(size);
-    if (m.Ok() && size % 2 == 0) path = Utf16LeToWide(wide);
-  }
+  const QString path = FileMonikerPath(absolute);
+  if (path.isEmpty()) return;
   linkPath_ = path;
   linkUpdate_ = update == OLEUPDATE_ONCALL ? OLEUPDATE_ONCALL : OLEUPDATE_ALWAYS;
 }

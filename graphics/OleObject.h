@@ -44,6 +44,12 @@ TSize ObjectIconExtent();
 // That icon as a picture of its size at 96 dpi, on white.
 std::unique_ptr<TBitmap> ObjectIconPicture(TGraphic* Glyph, const QString& Label);
 
+// A link source as the clipboard's "Link Source" carries it: the source's class (unknown here),
+// then a file moniker naming the file by its absolute path. LinkSourcePath answers that path,
+// empty for data that names no file.
+QByteArray LinkSourceData(const QString& Path);
+QString LinkSourcePath(const QByteArray& Data);
+
 class TOleObject {
  public:
   // Raises EOleError when Storage is not a compound file; a description stream that cannot be

@@ -1,12 +1,16 @@
 #include "richedit/QelRichEdit.h"
 
 #include <QFileInfo>
-#include <QtEndian>
+#include <QScopedValueRollback>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "foundation/QelConsts.h"
+#include "graphics/OleDataObject.h"
+#include "graphics/OleDialogs.h"
+#include "graphics/OleLink.h"
 #include "graphics/OleObject.h"
 #include "graphics/OleObjectCopy.h"
 #include "graphics/QelDialogs.h"
@@ -16,6 +20,7 @@
 #include "platform/printing/Printers.h"
 #include "platform/services/Clipboard.h"
 #include "platform/windows/ExtCtrls.h"
+#include "richedit/RichEditObjects.h"
 
 namespace qel {
 
@@ -289,7 +294,7 @@ void TPopupRichMenu::ItemClick(int Tag) {
 struct TQelCustomRichEdit::TOpenObject {
   QByteArray group;  // as the text holds the object now
   QString className;
-  std::unique_ptr<TOleObject> object;
+  std::shared_ptr<TOleObject> object;
   std::unique_ptr<TOleObjectCopy> copy;
 };
 
@@ -359,74 +364,114 @@ TPoint TQelCustomRichEdit::GetCharPos(int CharIndex) {
 
 namespace {
 
-// An embedded object as rich text keeps it: the object's header (version 1.5, embedded), its
-// class, empty topic and item names, then its storage as the native data.
-QByteArray EmbeddedObjectData(const QString& ClassName, const QByteArray& Storage) {
-  QByteArray data;
-  const auto put = [&](std::uint32_t value) {
-    const std::uint32_t little = qToLittleEndian(value);
-    data.append(reinterpret_cast<const char*>(&little), sizeof little);
-  };
-  const QByteArray name = ClassName.toLatin1() + '\0';
-  put(0x00000501);
-  put(2);
-  put(std::uint32_t(name.size()));
-  data += name;
-  put(0);
-  put(0);
-  put(std::uint32_t(Storage.size()));
-  return data + Storage;
-}
-
-// The embedded object an object group holds, behind the header EmbeddedObjectData writes, and
-// its class; nullptr for a linked object, a header that runs past the data, or a storage that
-// is no compound file.
-std::unique_ptr<TOleObject> EmbeddedObject(const QByteArray& Group, QString& ClassName) {
-  const QByteArray tag = "{\\*\\objdata";
-  const qsizetype start = Group.indexOf(tag);
-  const qsizetype end = start < 0 ? -1 : Group.indexOf('}', start);
-  if (end < 0) return nullptr;
-  const QByteArray data = QByteArray::fromHex(Group.mid(start + tag.size(), end - start - tag.size()));
-  qsizetype at = 0;
-  const auto take = [&](QByteArray* into) {
-    if (data.size() - at < 4) return false;
-    const std::uint32_t length = qFromLittleEndian<std::uint32_t>(data.constData() + at);
-    at += 4;
-    if (std::uint64_t(data.size() - at) < length) return false;
-    if (into) *into = data.mid(at, qsizetype(length));
-    at += qsizetype(length);
-    return true;
-  };
-  QByteArray name, storage;
-  // The version, then the kind (2: embedded) with the class name; topic and item are empty.
-  if (data.size() < 8 || qFromLittleEndian<std::uint32_t>(data.constData() + 4) != 2) return nullptr;
-  at = 8;
-  if (!take(&name) || !take(nullptr) || !take(nullptr) || !take(&storage)) return nullptr;
-  if (name.endsWith('\0')) name.chop(1);
-  ClassName = QString::fromLatin1(name);
-  try {
-    return std::make_unique<TOleObject>(storage);
-  } catch (const EOleError&) {
-    return nullptr;
-  }
-}
-
 // The caption of the object's properties item, after the object's type.
 const QString SPropertiesCaption = QStringLiteral("%1 Properties");
 constexpr unsigned WatchInterval = 500;
 
+// An object as the text shows it in an aspect: its stored picture of the aspect, else for the
+// icon its icon with its label; the content at its extent on white.
+std::unique_ptr<TBitmap> AspectPicture(const TOleObject& Object, std::uint32_t Aspect) {
+  if (Aspect == DVASPECT_ICON && !Object.HasPicture(DVASPECT_ICON)) return ObjectIconPicture(nullptr, Object.IconLabel());
+  const TSize extent = Object.Extent(Aspect);
+  auto picture = std::make_unique<TBitmap>();
+  const auto pixels = [](int himetric) { return std::clamp(HimetricToPixels(himetric, 96), 1, 4096); };
+  picture->SetSize(pixels(extent.cx), pixels(extent.cy));
+  picture->Canvas()->Brush().SetColor(clWhite);
+  picture->Canvas()->FillRect(TRect{0, 0, picture->Width(), picture->Height()});
+  Object.Draw(*picture->Canvas(), TRect{0, 0, picture->Width(), picture->Height()}, Aspect);
+  return picture;
+}
+
+// What a link shows of its file at Path: a picture file's picture when it shows content, else
+// the file's icon; nullptr when the file cannot be had (gone, or not to be resolved).
+std::unique_ptr<TBitmap> LinkPicture(const TTextLink& Link, const QString& Path) {
+  if (Path.isEmpty() || !QFileInfo(Path).isFile()) return nullptr;
+  if (const std::unique_ptr<TPicture> file = Link.ShowsContent ? LinkedPicture(Path) : nullptr) {
+    auto picture = std::make_unique<TBitmap>();
+    picture->Assign(file->Graphic());
+    return picture;
+  }
+  return LinkIconPicture(Path);
+}
+
+// Each group once, in order.
+std::vector<QByteArray> Distinct(const std::vector<QByteArray>& Groups) {
+  std::vector<QByteArray> distinct;
+  QSet<QByteArray> seen;
+  for (const QByteArray& group : Groups)
+    if (!seen.contains(group)) {
+      seen.insert(group);
+      distinct.push_back(group);
+    }
+  return distinct;
+}
+
+// A link that follows its file and shows its content.
+bool Follows(const std::optional<TTextObject>& Object) {
+  return Object && Object->Link && Object->Link->Automatic && Object->Link->ShowsContent;
+}
+
 }  // namespace
+
+// The one linked object of a properties dialog, as its link page changes it.
+class TQelCustomRichEdit::TLinkSite : public TOleLinkSite {
+ public:
+  TLinkSite(TQelCustomRichEdit& Edit, QByteArray Group, const TTextLink& Link)
+      : edit_(Edit), group_(std::move(Group)), link_(Link), object_(LinkObject(Link, Edit.LinkedFile(Link))) {}
+
+  bool Linked() const override { return !group_.isEmpty() && edit_.FindObject(group_) >= 0; }
+  const TOleObject& Object() const override { return *object_; }
+  QString SourceDoc() const override { return link_.Source; }
+  QString LinkedFile() const override { return edit_.LinkedFile(link_); }
+  void SetLinkSource(const QString& FileName) override {
+    TTextLink link = link_;
+    link.Source = TOleObject::LinkFile(FileName)->LinkPath();
+    Rewrite(link, nullptr);
+  }
+  std::uint32_t LinkUpdateOptions() const override { return link_.Automatic ? OLEUPDATE_ALWAYS : OLEUPDATE_ONCALL; }
+  void SetLinkUpdateOptions(std::uint32_t Options) override {
+    if (Options != OLEUPDATE_ALWAYS && Options != OLEUPDATE_ONCALL)
+      throw EOleError(QStringLiteral("Unknown link update option %1").arg(Options));
+    TTextLink link = link_;
+    link.Automatic = Options == OLEUPDATE_ALWAYS;
+    if (link != link_) Rewrite(link, nullptr);
+  }
+  void OpenLinkSource() override { edit_.OpenLink(link_); }
+  void UpdateLink() override { group_ = edit_.ShowLinkNow(group_, link_); }
+  TObject* LinkOwner() override { return &edit_; }
+
+  // What the dialog's general page chose: the icon (Icon, or the file's) or the content.
+  void SetAspect(bool Iconic, TBitmap* Icon) {
+    TTextLink link = link_;
+    link.ShowsContent = !Iconic && !Icon;
+    if (link != link_ || Icon) Rewrite(link, Icon);
+  }
+
+ private:
+  void Rewrite(const TTextLink& Link, TBitmap* Picture) {
+    group_ = edit_.RewriteLink(group_, Link, Picture);
+    link_ = Link;
+    object_ = LinkObject(link_, edit_.LinkedFile(link_));
+  }
+  TQelCustomRichEdit& edit_;
+  QByteArray group_;
+  TTextLink link_;
+  std::unique_ptr<TOleObject> object_;
+};
 
 void TQelCustomRichEdit::OpenSelectedObject() {
   const QByteArray group = SelectedObject();
+  const std::optional<TTextObject> selected = ReadTextObject(group);
+  if (selected && selected->Link) return OpenLink(*selected->Link);
   for (const std::unique_ptr<TOpenObject>& open : openObjects_) {
     if (open->group != group) continue;
     open->copy->Open();
     return;
   }
+  if (!selected || !selected->Embedded) throw EOleError(QStringLiteral("The selection holds no embedded object to open"));
   auto open = std::make_unique<TOpenObject>();
-  open->object = EmbeddedObject(group, open->className);
-  if (!open->object) throw EOleError(QStringLiteral("The selection holds no embedded object to open"));
+  open->className = selected->ClassName;
+  open->object = selected->Embedded;
   open->copy = std::make_unique<TOleObjectCopy>(*open->object);
   if (!open->copy->AskToOpen(Handle())) return;
   open->copy->Open();
@@ -489,11 +534,12 @@ TPopupMenu* TQelCustomRichEdit::GetPopupMenu() {
   TPopupMenu* assigned = TCustomRichEdit::GetPopupMenu();
   delete verbMenu_;  // its items leave the assigned menu with it
   verbMenu_ = nullptr;
-  QString className;
-  const std::unique_ptr<TOleObject> object = autoVerbMenu_ ? EmbeddedObject(SelectedObject(), className) : nullptr;
+  const std::optional<TTextObject> object = autoVerbMenu_ ? ReadTextObject(SelectedObject()) : std::nullopt;
   if (!object) return assigned;
   verbMenu_ = new TPopupMenu(this);
-  const QString type = object->UserType().isEmpty() ? className : object->UserType();
+  const QString userType = object->Link ? LinkObject(*object->Link, LinkedFile(*object->Link))->UserType()
+                                        : object->Embedded->UserType();
+  const QString type = userType.isEmpty() ? object->ClassName : userType;
   const auto item = [this](const QString& caption, std::function<void()> click) {
     auto* made = new TMenuItem(verbMenu_);
     made->SetCaption(caption);
@@ -520,45 +566,56 @@ TPopupMenu* TQelCustomRichEdit::GetPopupMenu() {
 
 bool TQelCustomRichEdit::InsertObjectDialog() {
   if (!allowObjects_) return false;
-  TQelOpenDialog dialog(this);
-  if (!dialog.Execute()) return false;
-  InsertObjectFromFile(dialog.FileName());
-  return true;
+  TfrmInsertObject dialog(nullptr, [this](const QString& FileName, bool Link, bool Iconic) {
+    PutCreated(*CreateOleObject(CreateInfoFor(Link ? ctLinkToFile : ctFromFile, Iconic, FileName)), Iconic);
+  });
+  return dialog.ShowModal() == mrOk;
 }
 
 void TQelCustomRichEdit::InsertObjectFromFile(const QString& FileName) {
-  const std::unique_ptr<TOleObject> object = TOleObject::PackageFile(FileName);
-  const std::unique_ptr<TBitmap> icon = ObjectIconPicture(nullptr, object->IconLabel());
-  PutObject(object->ProgId(), *object, *icon);
+  PutCreated(*CreateOleObject(CreateInfoFor(ctFromFile, true, FileName)), true);
 }
 
 void TQelCustomRichEdit::PutObject(const QString& ClassName, const TOleObject& Object, TBitmap& Picture) {
   InsertObject(ClassName, EmbeddedObjectData(ClassName, Object.Storage()), Picture);
 }
 
+void TQelCustomRichEdit::PutCreated(const TOleObject& Object, bool Iconic) {
+  const QScopedValueRollback placing(placingObjects_, true);
+  if (Object.IsLink()) {
+    const TTextLink link{Object.LinkPath(), Object.LinkUpdateOptions() == OLEUPDATE_ALWAYS, !Iconic};
+    std::unique_ptr<TBitmap> picture = LinkPicture(link, LinkedFile(link));
+    if (!picture) picture = LinkIconPicture(link.Source);
+    InsertObjectGroup(LinkGroup(link, *picture));
+    return;
+  }
+  const std::unique_ptr<TBitmap> picture =
+      AspectPicture(Object, Iconic || Object.IsPackage() ? DVASPECT_ICON : DVASPECT_CONTENT);
+  PutObject(Object.ProgId(), Object, *picture);
+}
+
 bool TQelCustomRichEdit::PasteSpecialDialog() {
   if (ReadOnly()) return false;
-  std::vector<TPasteOffer> offers;
-  if (Clipboard()->HasFormat(RegisterClipboardFormat(QStringLiteral("Rich Text Format"))) ||
-      Clipboard()->HasFormat(RegisterClipboardFormat(QStringLiteral("Rich Text Format Without Objects"))))
+  std::vector<TPasteOffer> offers = allowObjects_ ? ClipboardObjectOffers(true) : std::vector<TPasteOffer>{};
+  if (Clipboard()->HasFormat(RegisterClipboardFormat(QStringLiteral("Rich Text Format"))))
     offers.push_back({pkRichText, QStringLiteral("Rich text (RTF)")});
+  if (Clipboard()->HasFormat(RegisterClipboardFormat(QStringLiteral("Rich Text Format Without Objects"))))
+    offers.push_back({pkRichTextWithoutObjects, QStringLiteral("Rich text without objects")});
   if (Clipboard()->HasFormat(CF_UNICODETEXT)) offers.push_back({pkPlainText, QStringLiteral("Unformatted text")});
   if (ClipboardHasPicture()) offers.push_back({pkPicture, QStringLiteral("Picture")});
-  if (const QStringList files = Clipboard()->Files(); !files.isEmpty() && allowObjects_) {
-    const QString names = files.size() == 1 ? QFileInfo(files.first()).fileName()
-                                            : QStringLiteral("%1 files").arg(files.size());
-    offers.push_back({pkPackage, QStringLiteral("Package: %1").arg(names)});
-  }
   if (offers.empty()) return false;
-  TfrmPasteSpecial dialog(nullptr, offers, [this](TPasteKind Kind, bool) { PasteSpecial(Kind); });
+  TfrmPasteSpecial dialog(nullptr, offers, [this](TPasteKind Kind, bool Iconic) { PasteSpecial(Kind, Iconic); });
   return dialog.ShowModal() == mrOk;
 }
 
 // Files go in one after the other, each a packaged object shown as its icon.
-void TQelCustomRichEdit::PasteSpecial(TPasteKind Kind) {
+void TQelCustomRichEdit::PasteSpecial(TPasteKind Kind, bool Iconic) {
   switch (Kind) {
     case pkRichText:
       Perform(EM_PASTESPECIAL, RegisterClipboardFormat(QStringLiteral("Rich Text Format")), 0);
+      return;
+    case pkRichTextWithoutObjects:
+      Perform(EM_PASTESPECIAL, RegisterClipboardFormat(QStringLiteral("Rich Text Format Without Objects")), 0);
       return;
     case pkPlainText:
       Perform(EM_PASTESPECIAL, CF_UNICODETEXT, 0);
@@ -580,36 +637,135 @@ void TQelCustomRichEdit::PasteSpecial(TPasteKind Kind) {
       return;
     }
     case pkEmbeddedObject:
-    case pkLinkSource:
-      break;  // the memo embeds no objects of the grid's format and keeps no links
+    case pkLinkSource: {
+      const TClipboardDataObject clipboard;
+      std::unique_ptr<IDataObject> made;
+      TCreateInfo info = PasteCreateInfo(Kind, clipboard, made);
+      info.ShowAsIcon = Iconic;
+      PutCreated(*CreateOleObject(info), Iconic);
+      return;
+    }
   }
   throw EOleError(QStringLiteral("Unknown form of the clipboard's content"));
 }
 
 bool TQelCustomRichEdit::ObjectPropertiesDialog() {
-  QString className;
-  const std::unique_ptr<TOleObject> object = EmbeddedObject(SelectedObject(), className);
+  const QByteArray group = SelectedObject();
+  const std::optional<TTextObject> object = ReadTextObject(group);
   if (!object) return false;
+  return object->Link ? LinkPropertiesDialog(group, *object->Link) : EmbeddedPropertiesDialog(group);
+}
+
+bool TQelCustomRichEdit::EmbeddedPropertiesDialog(const QByteArray& Group) {
+  const std::optional<TTextObject> read = ReadTextObject(Group);
+  const TOleObject& object = *read->Embedded;
+  const QString& className = read->ClassName;
   // What the text shows of an object: a package its icon, others their content.
-  const bool iconic = object->IsPackage();
+  const bool iconic = object.IsPackage();
   const auto apply = [&](bool Iconic, TBitmap* Icon) {
     if (Icon) {
-      PutObject(className, *object->WithIcon(*Icon), *Icon);
+      PutObject(className, *object.WithIcon(*Icon), *Icon);
       return;
     }
     if (Iconic == iconic) return;
-    const std::uint32_t aspect = Iconic ? DVASPECT_ICON : DVASPECT_CONTENT;
-    const TSize extent = object->Extent(aspect);
-    TBitmap picture;
-    const auto pixels = [](int himetric) { return std::clamp(int(std::lround(himetric * 96 / 2540.0)), 1, 4096); };
-    picture.SetSize(pixels(extent.cx), pixels(extent.cy));
-    picture.Canvas()->Brush().SetColor(clWhite);
-    picture.Canvas()->FillRect(TRect{0, 0, picture.Width(), picture.Height()});
-    object->Draw(*picture.Canvas(), TRect{0, 0, picture.Width(), picture.Height()}, aspect);
-    PutObject(className, *object, picture);
+    const std::unique_ptr<TBitmap> picture = AspectPicture(object, Iconic ? DVASPECT_ICON : DVASPECT_CONTENT);
+    PutObject(className, object, *picture);
   };
-  TfrmObjectProperties dialog(nullptr, *object, object->IconLabel(), int(object->Storage().size()), iconic, apply);
+  TfrmObjectProperties dialog(nullptr, object, object.IconLabel(), int(object.Storage().size()), iconic, apply);
   return dialog.ShowModal() == mrOk;
+}
+
+// The dialog is shown a copy of the link, which its link page changes.
+bool TQelCustomRichEdit::LinkPropertiesDialog(const QByteArray& Group, const TTextLink& Link) {
+  TLinkSite site(*this, Group, Link);
+  TNewOleUILinkInfo linkInfo(&site);
+  const std::unique_ptr<TOleObject> shown = LinkObject(Link, LinkedFile(Link));
+  TfrmObjectProperties dialog(nullptr, *shown, QFileInfo(Link.Source).fileName(), int(shown->Storage().size()),
+                              !Link.ShowsContent, [&](bool Iconic, TBitmap* Icon) { site.SetAspect(Iconic, Icon); },
+                              &linkInfo);
+  return dialog.ShowModal() == mrOk;
+}
+
+QString TQelCustomRichEdit::LinkedFile(const TTextLink& Link) const { return ResolveLinkedFile(Link.Source, {}); }
+
+void TQelCustomRichEdit::OpenLink(const TTextLink& Link) {
+  OpenLinkedFile(Link.Source, LinkedFile(Link), [this](const QString& FileName, const QString& FileType) {
+    return AskToOpenLinkedFile(Handle(), FileName, FileType);
+  });
+}
+
+QByteArray TQelCustomRichEdit::ShowLinkNow(const QByteArray& Group, const TTextLink& Link) {
+  const std::unique_ptr<TBitmap> picture = LinkPicture(Link, LinkedFile(Link));
+  if (!picture) return Group;
+  const QByteArray now = LinkGroup(Link, *picture);
+  if (now == Group) return Group;
+  const QScopedValueRollback placing(placingObjects_, true);
+  return ReplaceObjectGroup(Group, now);
+}
+
+QByteArray TQelCustomRichEdit::RewriteLink(const QByteArray& Group, const TTextLink& Link, TBitmap* Picture) {
+  std::unique_ptr<TBitmap> shown = Picture ? nullptr : LinkPicture(Link, LinkedFile(Link));
+  if (!Picture && !shown) {
+    shown = std::make_unique<TBitmap>();
+    if (!ObjectPicture(Group, *shown)) return {};  // the object is gone
+  }
+  const QScopedValueRollback placing(placingObjects_, true);
+  return ReplaceObjectGroup(Group, LinkGroup(Link, Picture ? *Picture : *shown));
+}
+
+void TQelCustomRichEdit::FollowLinks(const std::vector<QByteArray>& Groups) {
+  for (const QByteArray& group : Distinct(Groups)) {
+    const std::optional<TTextObject> object = ReadTextObject(group);
+    if (!Follows(object)) continue;
+    const QString path = LinkedFile(*object->Link);
+    if (path.isEmpty() || linkWatches_.contains(path)) continue;
+    linkWatches_.emplace(path, TFileWatch(path, [this, path] { LinkedFileChanged(path); }));
+  }
+}
+
+// Links that come in show their files as they are now; the control's own were made so.
+void TQelCustomRichEdit::ObjectsArrived(const std::vector<QByteArray>& Groups, bool Whole) {
+  if (Whole) linkWatches_.clear();
+  FollowLinks(Groups);
+  if (placingObjects_) return;
+  for (const QByteArray& group : Distinct(Groups))
+    if (const std::optional<TTextObject> object = ReadTextObject(group); Follows(object)) ShowLinkNow(group, *object->Link);
+}
+
+// Every link to the file that follows it shows it now; alike links share one group, each
+// replaced in turn.
+void TQelCustomRichEdit::LinkedFileChanged(const QString& Path) {
+  try {
+    for (const QByteArray& group : Distinct(ObjectGroups())) {
+      const std::optional<TTextObject> object = ReadTextObject(group);
+      if (!Follows(object) || LinkedFile(*object->Link) != Path) continue;
+      while (FindObject(group) >= 0 && ShowLinkNow(group, *object->Link) != group) {
+      }
+    }
+  } catch (...) {
+    ApplicationHandleException(this);
+  }
+}
+
+bool TQelCustomRichEdit::CopySelectedObject(TMessage& Message) {
+  const std::optional<TTextObject> selected = ReadTextObject(SelectedObject());
+  if (!selected) return false;
+  std::shared_ptr<const TOleObject> object = selected->Embedded;
+  if (selected->Link) {
+    const QString path = LinkedFile(*selected->Link);
+    if (path.isEmpty()) return false;  // a link named relative to a document goes as rich text only
+    object = LinkObject(*selected->Link, path);
+  }
+  Clipboard()->Open();
+  try {
+    TCustomRichEdit::Dispatch(Message);
+    OleSetClipboard(TNewDataObject(object));
+  } catch (...) {
+    Clipboard()->Close();
+    throw;
+  }
+  Clipboard()->Close();
+  return true;
 }
 
 void TQelCustomRichEdit::SetWordSelection(bool Value) {
@@ -814,10 +970,17 @@ void TQelCustomRichEdit::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
   TCustomRichEdit::MouseUp(Button, Shift, X, Y);
   // Any release ends a press on a link, over a link or not.
   if (Button == mbLeft || Button == mbRight) linkPress_ = {-1, -1};
-  // The built-in menu serves a control that has no menu of its own, nor an object's menu.
-  if (Button != mbRight || GetPopupMenu()) return;
+}
+
+// The built-in menu serves a control that has no menu of its own, nor an object's menu. It is
+// the one menu a right click shows: what its items do (an object put in and selected) does not
+// bring up another.
+void TQelCustomRichEdit::DoContextPopup(TPoint MousePos, bool& Handled) {
+  TCustomRichEdit::DoContextPopup(MousePos, Handled);
+  if (Handled || GetPopupMenu()) return;
+  Handled = true;
   richMenu_->Init();
-  const TPoint screen = ClientToScreen({X, Y});
+  const TPoint screen = ClientToScreen(MousePos.X == -1 && MousePos.Y == -1 ? TPoint{0, 0} : MousePos);
   richMenu_->SetPopupComponent(this);
   richMenu_->Popup(screen.X, screen.Y);
 }
@@ -844,6 +1007,10 @@ void TQelCustomRichEdit::Dispatch(TMessage& Message) {
         Message.Result = SaveClipboard(copy.cObjectCount, copy.cch) ? 0 : 1;
         return;
       }
+      break;
+    case WM_COPY:
+    case WM_CUT:
+      if (CopySelectedObject(Message)) return;
       break;
     case EM_REPLACESEL: {
       // Replacements can be undone while undo keeps more than one step; the inserted text

@@ -5,17 +5,20 @@
 // replace with the find dialog, the built-in context menu and files chosen by extension.
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "graphics/ObjectDialogs.h"
 #include "platform/richtext/RichEdit.h"
+#include "platform/services/FileWatch.h"
 #include "platform/windows/Menus.h"
 
 namespace qel {
 
 class TOleObject;
 class TQelCustomRichEdit;
+struct TTextLink;
 class TQelFindDialog;
 class TQelOpenDialog;
 class TQelSaveDialog;
@@ -240,26 +243,45 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   TRect PageRect() const { return pageRect_; }
   void SetPageRect(const TRect& Value) { pageRect_ = Value; }
 
-  // Asks for a file through the open dialog and embeds it as a packaged file at the selection,
-  // shown as its icon; false when no file was chosen or objects are not allowed. A file that
-  // cannot be read raises and changes nothing.
+  // The insert-object dialog the grid's containers use: a file, typed or chosen, embedded at
+  // the selection as a packaged file shown as its icon or, with the link box checked, linked
+  // (as an icon when asked); new objects of a class show, unavailable. False when cancelled or
+  // objects are not allowed. A file that cannot be embedded or linked to is told in a message
+  // box, and the dialog stays.
   bool InsertObjectDialog();
-  // The same for a file named by the program.
+  // Embeds the file named by the program as the dialog does; a file that cannot be read raises
+  // and changes nothing.
   void InsertObjectFromFile(const QString& FileName);
-  // The paste special dialog: the clipboard's content as rich text, as plain text, as a
-  // picture in the text, or its files as packaged objects (each shown as its icon). False when
-  // the clipboard offers none of these, the control is read-only, or the dialog was cancelled.
+  // The paste special dialog lists, in this order, what the clipboard holds of: an embedded
+  // object (copied from a grid's OLE container or from another memo; or its files, each as a
+  // packaged object), a link source (to the one file it names or to the file of a copied linked
+  // object), rich text, rich text without objects (a space in each one's place), plain text and
+  // a picture; OK puts the form chosen in place of the selection, an object as its icon when
+  // asked. False when the clipboard offers none of these, the control is read-only, or the
+  // dialog was cancelled.
   bool PasteSpecialDialog();
   // The properties dialog of the one object selected: its type, size and label, whether it
   // shows as its icon or its content, and the icon and label it shows (Change Icon); OK puts
-  // the object so shown in its place as one step. False when no object is selected or the
-  // dialog was cancelled.
+  // the object so shown in its place as one step. A linked object's dialog has the link page:
+  // its source, changed by typing or Change Source (a source that is no file is refused in the
+  // "Link Properties" box and the link stays), Automatic or Manual updating (a change marks the
+  // control modified), Open Source, Update Now, and Break Link, which is refused. False when no
+  // object is selected or the dialog was cancelled.
   bool ObjectPropertiesDialog();
   // Objects are activated by their one verb, open: a copy of the object goes to the desktop's
   // application for its kind (a program or a script raises EOleError and is not opened; any
   // other is opened once a message box agreed). While the object is open, a change of the copy
   // is embedded in the text in the object's place; an object deleted from the text is closed
   // without its changes. CloseObjects embeds the last state of every open object and closes it.
+  // A linked object opens its file itself, as the grid's links do: the file its path leads to is
+  // judged by its name and kind without reading it, named in the question, and opened once the
+  // message box agreed; a link whose file is gone raises EOleError.
+  //
+  // A linked object shows its file: a picture file as its picture, any other as the desktop's
+  // icon for its type with its name (or the icon when it is shown as one). A link that updates
+  // automatically follows its file through the program's shared file watch; a manual one only
+  // on Update Now. Links read with rich text or pasted show their files as they are now where
+  // the files can be had; a link whose file is gone shows the picture it came with.
   void OpenSelectedObject();
   void CloseObjects();
   // The objects open now.
@@ -283,10 +305,14 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   // being freed asks nothing and leaves the copy.
   TRichEditSaveClipboard OnSaveClipboard;
 
+  // One object copied or cut goes to the clipboard also as an embedded object with its
+  // descriptor ("Embedded Object", "Object Descriptor"), as the grid's containers copy theirs.
   void Dispatch(TMessage& Message) override;
 
  protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
+  void ObjectsArrived(const std::vector<QByteArray>& Groups, bool Whole) override;
   void DestroyWnd() override;
   virtual bool ProtectChange(const TMessage& Message, int StartPos, int EndPos);
   virtual void URLClick(const QString& URLText, TMouseButton Button);
@@ -296,6 +322,7 @@ class TQelCustomRichEdit : public TCustomRichEdit {
 
  private:
   struct TOpenObject;
+  class TLinkSite;
   void LinkNotify(const ENPROTECTED& Link);
   // Whether this control, or a parent of it, is being freed.
   bool BeingFreed() const;
@@ -304,9 +331,29 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   void UpdateOpenObjects();
   // Runs a verb the user chose from the menu; a failure goes to the application's handler.
   void UserVerb();
-  void PasteSpecial(TPasteKind Kind);
+  void PasteSpecial(TPasteKind Kind, bool Iconic);
   // Puts Object (of ClassName) in place of the selection, shown as Picture.
   void PutObject(const QString& ClassName, const TOleObject& Object, TBitmap& Picture);
+  // Puts an object made by the common creation path in place of the selection: a link as a
+  // link of the text, an embedded object as its icon (a package always) or its content.
+  void PutCreated(const TOleObject& Object, bool Iconic);
+  bool EmbeddedPropertiesDialog(const QByteArray& Group);
+  bool LinkPropertiesDialog(const QByteArray& Group, const TTextLink& Link);
+  // Puts the object selected on the clipboard as its data object, with what the message copies.
+  bool CopySelectedObject(TMessage& Message);
+  // A link's file; empty for one named relative to a document, as the memo knows no folder to
+  // take it from.
+  QString LinkedFile(const TTextLink& Link) const;
+  void OpenLink(const TTextLink& Link);
+  // Shows the link's file as it is now, where the file can be had: the link's new group, or
+  // Group when nothing changed.
+  QByteArray ShowLinkNow(const QByteArray& Group, const TTextLink& Link);
+  // Puts Link in Group's place, shown as Picture, else as its file now, else as before.
+  QByteArray RewriteLink(const QByteArray& Group, const TTextLink& Link, TBitmap* Picture);
+  // Watches the files of the links among Groups that follow their files.
+  void FollowLinks(const std::vector<QByteArray>& Groups);
+  // Told by a watch, from the event loop: nothing it raises goes further.
+  void LinkedFileChanged(const QString& Path);
   TQelFindDialog* OpenFindDialog(bool Replace, const QString& SearchStr, const QString& ReplaceStr);
   bool FindFromDialog(TQelFindDialog* Dialog);
   void ReplaceFromDialog(TQelFindDialog* Dialog);
@@ -321,6 +368,11 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   TQelFindDialog* lastDialog_ = nullptr;
   TPopupMenu* verbMenu_ = nullptr;
   std::vector<std::unique_ptr<TOpenObject>> openObjects_;
+  // The files of the text's links that follow them, by path; the links themselves are found
+  // in the text when a file changes.
+  std::map<QString, TFileWatch> linkWatches_;
+  // Set while the control puts objects in itself: they show as they should already.
+  bool placingObjects_ = false;
   TTimer* watch_ = nullptr;
   int maxLength_ = 0;
   TRect pageRect_;

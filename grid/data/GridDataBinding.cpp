@@ -10,7 +10,6 @@
 #include "grid/model/QelColumnTitle.h"
 #include "grid/view/FormulaReferences.h"
 #include "platform/core/Streams.h"
-#include "platform/core/SysUtils.h"
 #include "platform/services/MessageBoxes.h"
 
 namespace qel {
@@ -727,8 +726,8 @@ bool TGridDataBinding::EveryRecordRow(const std::function<bool(int Row)>& Test) 
   return true;
 }
 
-void TGridDataBinding::KeepRecordRowFormulas() {
-  if (!recordRows_) return;
+WideString TGridDataBinding::LostRecordRowFormulas() {
+  if (!recordRows_) return {};
   AdoptUndesignedFormulas();
   QStringList lost;
   for (int c = 0; c < grid_.Cols(); ++c) {
@@ -741,11 +740,9 @@ void TGridDataBinding::KeepRecordRowFormulas() {
       return true;
     });
   }
-  if (lost.isEmpty()) return;
   constexpr int kNamed = 5;
   const QString more = lost.size() > kNamed ? QStringLiteral(", …") : QString();
-  const QString named = lost.mid(0, kNamed).join(QStringLiteral(", ")) + more;
-  throw EQelError(Format(LoadResString(SRecordRowFormulasLost), {named}));
+  return lost.mid(0, kNamed).join(QStringLiteral(", ")) + more;
 }
 
 void TGridDataBinding::LayDesign(int First, int Last) {

@@ -167,9 +167,9 @@ class TGridDataBinding : public IGridNeighbours {
   void ShareDataSources(TCustomQelGrid& Copy) override;
   // After the designer's OK: the first body row of the copy is the design.
   void TakeBodyFormulas(TCustomQelGrid& Copy) override;
-  // Before a save that leaves the records' rows out: formulas written into them in one pattern
-  // become the design; any other formula there raises EQelError naming its cells.
-  void KeepRecordRowFormulas() override;
+  // Before the records' rows are left out: formulas written into them in one pattern become the
+  // design; the cells of any other formula there are named.
+  WideString LostRecordRowFormulas() override;
   TField* ColumnField(int Col) override;
   TField* BindColumnField(const WideString& FieldName) override;
   TFieldKind FieldKind(TField* Field) override;

@@ -281,7 +281,8 @@ TExcelNumberLook ExcelNumberLook(const TXlsxNumberShape& Shape, double Value) {
     look.Digits += 2;  // the grid counts the decimals of the fraction, not of the percent
   } else if (!Shape.Prefix.isEmpty() || !Shape.Suffix.isEmpty()) {
     look.ValueType = vtCurrency;
-    look.CurrencySymbol = Shape.Prefix.isEmpty() ? Shape.Suffix : Shape.Prefix;
+    // What the grid keeps of it: the grid may take it as its own.
+    look.CurrencySymbol = KeptCurrencySymbol(Shape.Prefix.isEmpty() ? Shape.Suffix : Shape.Prefix);
   } else if (Shape.Decimals == 0 && whole) {
     look.ValueType = vtInteger;
   }

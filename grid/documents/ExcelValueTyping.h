@@ -48,7 +48,7 @@ struct TExcelNumberLook {
   TValueType ValueType = vtFloat;
   int Digits = 0;
   bool ThousandSeparators = false;
-  WideString CurrencySymbol;  // a currency's; empty otherwise
+  WideString CurrencySymbol;  // a currency's, cut as a grid keeps it; empty otherwise
 };
 // The look of a number its format shows by Shape (XlsxNumberShape; a format without a shape,
 // such as General, text or dates, leaves the cell the text the sheet shows).

@@ -19,6 +19,10 @@ class IGridDesignerForm {
   virtual void SetFileName(const WideString& Value) = 0;
   // The designer's own grid, which it edits.
   virtual TQelGrid* Grid() = 0;
+  // The cells of the calling grid's records' rows (named, up to five; empty when none) whose
+  // formulas are lost when the calling grid takes the design back, as its design cannot give
+  // them.
+  virtual void SetDroppedFormulas(const WideString& Cells) = 0;
   // 1 when the user closed the designer with OK.
   virtual int ShowModal() = 0;
 };

@@ -13,6 +13,7 @@
 #include "foundation/QelZLib.h"
 #include "grid/documents/DocumentReading.h"
 #include "grid/model/CellStream.h"
+#include "grid/model/CurrencyFormat.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
 
@@ -290,6 +291,8 @@ void TGridSettings::Read(TRecordReader& In) {
   if (!Has(fKeepColumnCaptions)) KeepColumnCaptions = true;
   // The old system font stands for Arial, whatever the version.
   if (Has(fFont) && Font.Name == QStringLiteral("MS Sans Serif")) Font.Name = QStringLiteral("Arial");
+  // A longer symbol, stored before the grid's symbol was bounded, is cut to what the grid keeps.
+  CurrencySymbol = KeptCurrencySymbol(CurrencySymbol);
   if (In.Version() < TGridDocument::CurrentVersion) BringUpToDate(In.Version());
   CheckOrdinal(GridType, 3, "a grid type");
   CheckOrdinal(BorderStyle, 2, "a border style");

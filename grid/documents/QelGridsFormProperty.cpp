@@ -6,6 +6,7 @@
 #include "platform/core/Filer.h"
 #include "platform/core/Files.h"
 #include "platform/core/Streams.h"
+#include "platform/core/SysUtils.h"
 
 namespace qel {
 namespace {
@@ -30,9 +31,12 @@ void TCustomQelGrid::DefineProperties(TFiler* Filer) {
       [this](TStream* Stream) { WriteBinaryData(Stream); }, true);
 }
 
+// A form that leaves the records' rows out is not saved while one of them holds a formula that
+// would not come back with the records.
 void TCustomQelGrid::WriteBinaryData(TStream* Stream) {
   const bool saveData = SavesDataRows();
-  if (!saveData) Side().KeepRecordRowFormulas();
+  if (const WideString lost = saveData ? WideString() : Side().LostRecordRowFormulas(); !lost.isEmpty())
+    throw EQelError(Format(LoadResString(SRecordRowFormulasLost), {lost}));
   SaveToStream(Stream, true, saveData);
 }
 
@@ -87,6 +91,9 @@ bool TCustomQelGrid::DesignCells(bool Internal, const WideString& FileName) {
     copy.Clear();
     copy.LoadFromStream(&document);
     Side().ShareDataSources(copy);
+    // The design comes back without the records' rows: the designer tells the user what goes
+    // with them before it applies.
+    designer->SetDroppedFormulas(Side().LostRecordRowFormulas());
     copy.UpdateFormula(false);
   }
   if (designer->ShowModal() != 1) return false;

@@ -10,8 +10,8 @@
 #include "foundation/QelConsts.h"
 #include "graphics/OleObjectCopy.h"
 #include "graphics/QelDialogs.h"
-#include "grid/documents/OleDataObject.h"
-#include "grid/documents/OleDialogs.h"
+#include "graphics/OleDataObject.h"
+#include "graphics/OleDialogs.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Filer.h"
 #include "platform/core/Streams.h"
@@ -29,51 +29,14 @@
 
 namespace qel {
 
-const QString SLinkProperties = QStringLiteral("Link Properties");
-const QString SInvalidLinkSource =
-    QStringLiteral("Invalid link source: there is no such file, or it is not a plain file. The link stays as it was.");
-const QString SCannotBreakLink =
-    QStringLiteral("The link cannot be broken here: the object stays linked to its file.");
-
 namespace {
 
 const QString SInvalidStreamFormat = QStringLiteral("Invalid stream format");
 const QString SInvalidVerb = QStringLiteral("Invalid object verb");
-const QString SNoObjectServer =
-    QStringLiteral("Objects can only be embedded from files here: there is no object server");
-const QString SBrokenLink = QStringLiteral("The link is broken: its file \"%1\" is missing");
-const QString SUnresolvedLink = QStringLiteral(
-    "The link's file \"%1\" is named relative to its document, whose folder is not known: it is not opened");
-const QString SConfirmOpenLink = QStringLiteral(
-    "Open the linked file \"%1\" (%2) in the desktop's application for it?\n\n"
-    "The document names this file: open it only if you trust where the document came from.");
-const QString SConfirmOpenLinkCaption = QStringLiteral("Open linked file");
-constexpr int LinkIconSize = 32;
 constexpr int HatchSpacing = 4;
 constexpr unsigned WatchInterval = 500;
 
-// The linked file's picture; nullptr for a file that is no picture, or is gone (it is then
-// shown as its icon). A document may name any path: only a plain file of a picture's size is
-// read, never a device or a pipe.
-std::unique_ptr<TPicture> LinkedPicture(const QString& Path) {
-  constexpr qint64 MaxLinkedPicture = qint64{256} << 20;
-  const QFileInfo file(Path);
-  if (!file.isFile() || file.size() > MaxLinkedPicture) return nullptr;
-  auto picture = std::make_unique<TPicture>();
-  try {
-    picture->LoadFromFile(Path);
-  } catch (const EQelError&) {
-    return nullptr;
-  } catch (const std::bad_alloc&) {
-    return nullptr;  // a picture too large to decode here
-  }
-  if (!picture->Graphic() || picture->Graphic()->Empty()) return nullptr;
-  return picture;
-}
-
 [[noreturn]] void EmptyContainer() { throw EOleError(LoadResString(SEmptyContainer)); }
-
-void LinkMessageBox(const QString& Text) { Application()->MessageBox(nullptr, Text, SLinkProperties, MB_ICONSTOP); }
 
 // The aspect a header names: the icon for 4, else the content (an old-form header holds the
 // control's right and bottom edges there).
@@ -219,12 +182,7 @@ void TCustomOleContainer::SetObject(std::unique_ptr<TOleObject> Object, std::uin
   UpdateView();
 }
 
-QString TCustomOleContainer::LinkedFile() const {
-  const QString stored = object_->LinkPath();
-  if (QDir::isAbsolutePath(stored)) return QDir::cleanPath(stored);
-  if (documentFolder_.isEmpty()) return {};
-  return QDir::cleanPath(QDir(documentFolder_).absoluteFilePath(stored));
-}
+QString TCustomOleContainer::LinkedFile() const { return ResolveLinkedFile(object_->LinkPath(), documentFolder_); }
 
 void TCustomOleContainer::FollowLink() {
   linkWatch_ = TFileWatch();
@@ -291,8 +249,7 @@ void TCustomOleContainer::DrawObject(TCanvas& Canvas, const TRect& Rect, std::ui
   } else if (linkPicture_ && Aspect == DVASPECT_CONTENT) {
     Canvas.StretchDraw(Rect, linkPicture_->Graphic());
   } else {
-    const std::unique_ptr<TBitmap> icon = DesktopFileIcon(object_->LinkPath(), LinkIconSize);
-    DrawObjectIcon(Canvas, Rect, QFileInfo(object_->LinkPath()).fileName(), icon.get());
+    DrawLinkIcon(Canvas, Rect, object_->LinkPath());
   }
 }
 
@@ -439,8 +396,10 @@ void TCustomOleContainer::DrawOpenHatching(TCanvas& Canvas, const TRect& Rect) {
   }
 }
 
+void TCustomOleContainer::CreateObjectFromInfo(const TCreateInfo& Info) { Embed(CreateOleObject(Info), Info.ShowAsIcon); }
+
 void TCustomOleContainer::CreateObjectFromFile(const QString& FileName, bool Iconic) {
-  Embed(TOleObject::PackageFile(FileName), Iconic);
+  CreateObjectFromInfo(CreateInfoFor(ctFromFile, Iconic, FileName));
 }
 
 // A new object takes the client area as its content extent, then the aspect asked for.
@@ -456,37 +415,29 @@ void TCustomOleContainer::Copy() {
   Close();
   auto snapshot = std::make_shared<TOleObject>(object_->Storage());
   snapshot->SetExtent(object_->Extent(DVASPECT_CONTENT));
-  const TNewDataObject data(snapshot);
-  QByteArray storage, descriptor;
-  data.GetDataHere(OleFormatTable()[0], storage);
-  data.GetData(OleFormatTable()[1], descriptor);
-  Clipboard()->Open();
-  Clipboard()->SetBuffer(CF_EMBEDDEDOBJECT(), storage);
-  Clipboard()->SetBuffer(CF_OBJECTDESCRIPTOR(), descriptor);
-  Clipboard()->Close();
+  OleSetClipboard(TNewDataObject(snapshot));
 }
 
 bool TCustomOleContainer::CanPaste() const { return Clipboard()->HasFormat(CF_EMBEDDEDOBJECT()); }
 
 void TCustomOleContainer::Paste() {
   if (!CanPaste()) return;
-  auto object = std::make_unique<TOleObject>(Clipboard()->GetBuffer(CF_EMBEDDEDOBJECT()));
-  Embed(std::move(object), DescriptorAspect(Clipboard()->GetBuffer(CF_OBJECTDESCRIPTOR())) == DVASPECT_ICON);
+  const TClipboardDataObject data;
+  const bool iconic = DescriptorAspect(Clipboard()->GetBuffer(CF_OBJECTDESCRIPTOR())) == DVASPECT_ICON;
+  CreateObjectFromInfo(CreateInfoFor(ctFromData, iconic, {}, &data));
 }
 
-void TCustomOleContainer::CreateObject(const QString&, bool) { throw EOleError(SNoObjectServer); }
+void TCustomOleContainer::CreateObject(const QString&, bool Iconic) {
+  CreateObjectFromInfo(CreateInfoFor(ctNewObject, Iconic, {}));
+}
 
 void TCustomOleContainer::CreateLinkToFile(const QString& FileName, bool Iconic) {
-  Embed(TOleObject::LinkFile(FileName), Iconic);
+  CreateObjectFromInfo(CreateInfoFor(ctLinkToFile, Iconic, FileName));
 }
 
 bool TCustomOleContainer::InsertObjectDialog() {
   TfrmInsertObject dialog(nullptr, [this](const QString& FileName, bool Link, bool Iconic) {
-    if (Link) {
-      CreateLinkToFile(FileName, Iconic);
-    } else {
-      CreateObjectFromFile(FileName, Iconic);
-    }
+    CreateObjectFromInfo(CreateInfoFor(Link ? ctLinkToFile : ctFromFile, Iconic, FileName));
   });
   return dialog.ShowModal() == mrOk;
 }
@@ -498,7 +449,13 @@ bool TCustomOleContainer::PasteSpecialDialog() {
   return dialog.ShowModal() == mrOk;
 }
 
-void TCustomOleContainer::PasteSpecial(TPasteKind Kind, bool Iconic) { Embed(PastedObject(Kind), Iconic); }
+void TCustomOleContainer::PasteSpecial(TPasteKind Kind, bool Iconic) {
+  const TClipboardDataObject clipboard;
+  std::unique_ptr<IDataObject> made;
+  TCreateInfo info = PasteCreateInfo(Kind, clipboard, made);
+  info.ShowAsIcon = Iconic;
+  CreateObjectFromInfo(info);
+}
 
 bool TCustomOleContainer::ObjectPropertiesDialog() {
   if (!object_) EmptyContainer();
@@ -566,25 +523,16 @@ void TCustomOleContainer::DoVerb(int Verb) {
   }
 }
 
-// The question names the file the link leads to, and that file, judged by its name and kind
-// without reading it, is the one opened.
 void TCustomOleContainer::OpenLinkedFile() {
-  const QString path = LinkedFile();
-  if (path.isEmpty()) throw EOleError(SUnresolvedLink.arg(object_->LinkPath()));
-  if (!QFileInfo::exists(path)) throw EOleError(SBrokenLink.arg(path));
-  try {
-    const TLinkService::TJudgedFile file = TLinkService::JudgeLinkedFile(path);
-    if (!ConfirmOpen(file.Name, file.Type, SConfirmOpenLink.arg(file.Name, file.Type))) return;
-    LinkService().OpenLinkedFile(file);
-  } catch (const ELinkError& e) {
-    throw EOleError(e.Message());
-  }
+  qel::OpenLinkedFile(object_->LinkPath(), LinkedFile(), [this](const QString& FileName, const QString& FileType) {
+    return ConfirmOpen(FileName, FileType, [&] { return AskToOpenLinkedFile(Handle(), FileName, FileType); });
+  });
 }
 
 void TCustomOleContainer::OpenCopy() {
   if (!open_) {
     auto copy = std::make_unique<TOleObjectCopy>(*object_);
-    if (!ConfirmOpen(*copy)) return;
+    if (!ConfirmOpen(copy->FileName(), copy->FileType(), [&] { return copy->AskToOpen(Handle()); })) return;
     copy_ = std::move(copy);
   }
   try {
@@ -602,16 +550,9 @@ void TCustomOleContainer::OpenCopy() {
   SetOpen(true);
 }
 
-bool TCustomOleContainer::ConfirmOpen(const TOleObjectCopy& Copy) {
-  if (!OnConfirmOpen) return Copy.AskToOpen(Handle());
-  bool open = false;
-  OnConfirmOpen(this, Copy.FileName(), Copy.FileType(), open);
-  return open;
-}
-
-bool TCustomOleContainer::ConfirmOpen(const QString& FileName, const QString& FileType, const QString& Question) {
-  if (!OnConfirmOpen)
-    return MessageBox(Handle(), Question, SConfirmOpenLinkCaption, MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2) == IDYES;
+bool TCustomOleContainer::ConfirmOpen(const QString& FileName, const QString& FileType,
+                                      const std::function<bool()>& Ask) {
+  if (!OnConfirmOpen) return Ask();
   bool open = false;
   OnConfirmOpen(this, FileName, FileType, open);
   return open;
@@ -756,80 +697,5 @@ void TCustomOleContainer::DefineProperties(TFiler* Filer) {
 void TCustomOleContainer::ReadData(TStream* Stream) { LoadFromStream(Stream); }
 
 void TCustomOleContainer::WriteData(TStream* Stream) { SaveToStream(Stream); }
-
-bool TNewOleUILinkInfo::Names(std::uintptr_t Link) const {
-  return Link == reinterpret_cast<std::uintptr_t>(container_) && container_->Linked();
-}
-
-std::uintptr_t TNewOleUILinkInfo::GetNextLink(std::uintptr_t Link) {
-  return Link == 0 && container_->Linked() ? reinterpret_cast<std::uintptr_t>(container_) : 0;
-}
-
-HRESULT TNewOleUILinkInfo::SetLinkUpdateOptions(std::uintptr_t Link, std::uint32_t Options) {
-  if (!Names(Link)) return E_FAIL;
-  try {
-    container_->SetLinkUpdateOptions(Options);
-  } catch (const EQelError&) {
-    return E_FAIL;
-  }
-  return S_OK;
-}
-
-HRESULT TNewOleUILinkInfo::GetLinkUpdateOptions(std::uintptr_t Link, std::uint32_t& Options) {
-  if (!Names(Link)) return E_FAIL;
-  Options = container_->LinkUpdateOptions();
-  return S_OK;
-}
-
-HRESULT TNewOleUILinkInfo::SetLinkSource(std::uintptr_t Link, const QString& DisplayName, std::uint32_t LenFileName,
-                                         std::uint32_t& Eaten, bool) {
-  Eaten = 0;
-  try {
-    if (!Names(Link)) throw EOleError(SInvalidLinkSource);
-    container_->SetLinkSource(DisplayName.left(static_cast<qsizetype>(LenFileName)));
-  } catch (const EQelError&) {
-    LinkMessageBox(SInvalidLinkSource);
-    return E_FAIL;
-  }
-  Eaten = LenFileName;
-  return S_OK;
-}
-
-HRESULT TNewOleUILinkInfo::GetLinkSource(std::uintptr_t Link, QString& DisplayName, std::uint32_t& LenFileName,
-                                         QString& FullLinkType, QString& ShortLinkType, bool& SourceAvailable) {
-  if (!Names(Link)) return E_FAIL;
-  DisplayName = container_->SourceDoc();
-  LenFileName = static_cast<std::uint32_t>(DisplayName.size());
-  FullLinkType = ShortLinkType = container_->Object().UserType();
-  SourceAvailable = QFileInfo(container_->LinkedFile()).isFile();
-  return S_OK;
-}
-
-HRESULT TNewOleUILinkInfo::OpenLinkSource(std::uintptr_t Link) {
-  if (!Names(Link)) return E_FAIL;
-  try {
-    container_->DoVerb(ovShow);
-  } catch (...) {
-    ApplicationHandleException(container_);
-  }
-  return S_OK;
-}
-
-HRESULT TNewOleUILinkInfo::UpdateLink(std::uintptr_t Link, bool, bool) {
-  if (!Names(Link)) return E_FAIL;
-  try {
-    container_->UpdateObject();
-  } catch (...) {
-    ApplicationHandleException(container_);
-  }
-  return S_OK;
-}
-
-HRESULT TNewOleUILinkInfo::CancelLink(std::uintptr_t) {
-  LinkMessageBox(SCannotBreakLink);
-  return E_NOTIMPL;
-}
-
-HRESULT TNewOleUILinkInfo::GetLastUpdate(std::uintptr_t, std::int64_t&) { return S_OK; }
 
 }  // namespace qel

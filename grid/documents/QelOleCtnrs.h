@@ -13,8 +13,9 @@
 #include <memory>
 #include <vector>
 
-#include "grid/documents/OleDataObject.h"
-#include "grid/documents/OleDialogs.h"
+#include "graphics/OleDataObject.h"
+#include "graphics/OleDialogs.h"
+#include "graphics/OleLink.h"
 #include "graphics/OleObject.h"
 #include "platform/services/FileWatch.h"
 #include "platform/windows/Controls.h"
@@ -35,11 +36,6 @@ enum TSizeMode { smClip, smCenter, smScale, smStretch, smAutoSize };
 enum TAutoActivate { aaManual, aaGetFocus, aaDoubleClick };
 
 using TObjectMoveEvent = std::function<void(TCustomOleContainer* OleContainer, const TRect& Bounds)>;
-// The caption of the link page's message boxes, and what they tell: a source that cannot be
-// linked to, and that a link is not broken here.
-extern const QString SLinkProperties;
-extern const QString SInvalidLinkSource;
-extern const QString SCannotBreakLink;
 // Answers whether the copy of an object named FileName, of the kind that FileType describes,
 // may be opened in the desktop's application for it; Open starts false.
 using TConfirmOpenEvent =
@@ -105,7 +101,9 @@ constexpr int ovShow = -1, ovOpen = -2;
 // The signature that begins the new form of the object stream: "BDOC".
 constexpr std::int32_t OleStreamSignature = 0x434F4442;
 
-class TCustomOleContainer : public TCustomControl {
+// The container is the site of its own link: the link page of its object-properties dialog is
+// served by a TNewOleUILinkInfo over it.
+class TCustomOleContainer : public TCustomControl, public TOleLinkSite {
  public:
   explicit TCustomOleContainer(TComponent* AOwner);
   ~TCustomOleContainer() override;
@@ -123,6 +121,12 @@ class TCustomOleContainer : public TCustomControl {
   void SaveAsDocument(const QString& FileName);
   void DestroyObject();
 
+  // The one way objects are made: a file embedded as a package (ctFromFile) or linked
+  // (ctLinkToFile), the embedded object or link source of a data object (ctFromData,
+  // ctLinkFromData), shown as its content or as an icon (IconMetaPict, stored with the object,
+  // or the object's own). The new object takes the client area as its extent. What cannot be
+  // made raises and keeps the present object; ctNewObject raises EOleError, as CreateObject.
+  void CreateObjectFromInfo(const TCreateInfo& Info);
   // Embeds a copy of the file as a packaged file, shown as its content or as an icon. A file
   // that cannot be read raises and keeps the present object.
   void CreateObjectFromFile(const QString& FileName, bool Iconic);
@@ -192,14 +196,14 @@ class TCustomOleContainer : public TCustomControl {
   TObjectState State() const;
   bool HasObject() const { return object_ != nullptr; }
   // The object; raises EOleError SEmptyContainer when there is none.
-  const TOleObject& Object() const;
+  const TOleObject& Object() const override;
   // The byte size of the object's storage; 0 without an object.
   int ObjectDataSize() const;
   // The ProgID of the object's class.
   QString OleClassName() const;
-  bool Linked() const { return object_ && object_->IsLink(); }
+  bool Linked() const override { return object_ && object_->IsLink(); }
   // A linked object's source as it stores it (its file's path); empty for an embedded object.
-  QString SourceDoc() const { return Linked() ? object_->LinkPath() : QString(); }
+  QString SourceDoc() const override { return Linked() ? object_->LinkPath() : QString(); }
   // The folder of the document the object came from, against which a link it stores relative
   // to the document is resolved; set by LoadFromFile and by the grid's loading of a document
   // file. A change follows such a link anew.
@@ -274,16 +278,16 @@ class TCustomOleContainer : public TCustomControl {
   // Runs a verb the user asked for; a failure goes to the application's handler.
   void UserVerb(int Verb);
   void OpenCopy();
-  bool ConfirmOpen(const TOleObjectCopy& Copy);
+  // Asks OnConfirmOpen, else Ask, whether to open the file of that name and kind.
+  bool ConfirmOpen(const QString& FileName, const QString& FileType, const std::function<bool()>& Ask);
   void WatchCopy();
   void RemoveCopy();
   void ReEmbed(std::unique_ptr<TOleObject> Object);
   void Embed(std::unique_ptr<TOleObject> Object, bool Iconic);
-  bool ConfirmOpen(const QString& FileName, const QString& FileType, const QString& Question);
   void OpenLinkedFile();
   // A link's file: its stored path, resolved against the document's folder when relative;
   // empty when there is no folder to resolve it against.
-  QString LinkedFile() const;
+  QString LinkedFile() const override;
   // A link's file as it is now: its picture read when it is one, and, for a link that updates
   // at once, watched for changes.
   void FollowLink();
@@ -291,10 +295,13 @@ class TCustomOleContainer : public TCustomControl {
   // Told by the watch, from the event loop: nothing it raises goes further.
   void LinkedFileChanged();
   // What the link page changes: the link's source (a plain file, else EOleError and the link
-  // stays) and how it updates.
-  void SetLinkSource(const QString& FileName);
-  std::uint32_t LinkUpdateOptions() const;
-  void SetLinkUpdateOptions(std::uint32_t Options);
+  // stays) and how it updates; Open Source shows (opens) the object, Update Now updates it.
+  void SetLinkSource(const QString& FileName) override;
+  std::uint32_t LinkUpdateOptions() const override;
+  void SetLinkUpdateOptions(std::uint32_t Options) override;
+  void OpenLinkSource() override { DoVerb(ovShow); }
+  void UpdateLink() override { UpdateObject(); }
+  TObject* LinkOwner() override { return this; }
   TSize LinkExtentPixels() const;
   void DrawObject(TCanvas& Canvas, const TRect& Rect, std::uint32_t Aspect) const;
 
@@ -321,33 +328,6 @@ class TCustomOleContainer : public TCustomControl {
   TFileWatch linkWatch_;
   std::unique_ptr<TPicture> linkPicture_;
   QString documentFolder_;
-
-  friend class TNewOleUILinkInfo;
-};
-
-// What the object-properties dialog asks of a linked object's container: its one link, named
-// by the container's identity. Failures of opening and updating go to the application's
-// exception handler; a source that cannot be linked to and a request to break the link are told
-// in the link message box (the application's box, caption SLinkProperties, stop icon).
-class TNewOleUILinkInfo : public IOleUILinkInfo {
- public:
-  explicit TNewOleUILinkInfo(TCustomOleContainer* Container) : container_(Container) {}
-  std::uintptr_t GetNextLink(std::uintptr_t Link) override;
-  HRESULT SetLinkUpdateOptions(std::uintptr_t Link, std::uint32_t Options) override;
-  HRESULT GetLinkUpdateOptions(std::uintptr_t Link, std::uint32_t& Options) override;
-  HRESULT SetLinkSource(std::uintptr_t Link, const QString& DisplayName, std::uint32_t LenFileName,
-                        std::uint32_t& Eaten, bool ValidateSource) override;
-  HRESULT GetLinkSource(std::uintptr_t Link, QString& DisplayName, std::uint32_t& LenFileName, QString& FullLinkType,
-                        QString& ShortLinkType, bool& SourceAvailable) override;
-  HRESULT OpenLinkSource(std::uintptr_t Link) override;
-  HRESULT UpdateLink(std::uintptr_t Link, bool ErrorMessage, bool ErrorReconnect) override;
-  HRESULT CancelLink(std::uintptr_t Link) override;
-  HRESULT GetLastUpdate(std::uintptr_t Link, std::int64_t& LastUpdate) override;
-
- private:
-  // Whether Link names the container's link.
-  bool Names(std::uintptr_t Link) const;
-  TCustomOleContainer* container_;
 };
 
 }  // namespace qel

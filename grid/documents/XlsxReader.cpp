@@ -174,7 +174,7 @@ QStringList ReadSharedStrings(const QByteArray& bytes, const QString& part,
       if (xml.Is("rPh")) {
         xml.Text();  // phonetic guides are not part of the shown text
       } else if (xml.Is("t")) {
-        text += xml.Text();
+        text += UnescapedXlsxText(xml.Text());
       } else if (xml.Is("rPr")) {
         unsupported << QStringLiteral("rich text");
       }

@@ -216,7 +216,8 @@ void TSheetReader::Cell() {
   while (xml_.NextIn(depth)) {
     if (!CheckCarried()) continue;
     if (xml_.Is("v")) {
-      value = xml_.Text();
+      // A formula's text result is a text of the workbook's, escapes and all.
+      value = type == QStringLiteral("str") ? UnescapedXlsxText(xml_.Text()) : xml_.Text();
     } else if (xml_.Is("f")) {
       Formula(cell);
     } else if (xml_.Is("is")) {
@@ -224,7 +225,7 @@ void TSheetReader::Cell() {
     } else if (xml_.Is("rPh")) {
       xml_.Text();
     } else if (xml_.Is("t") && inlineText) {
-      value += xml_.Text();
+      value += UnescapedXlsxText(xml_.Text());
     }
   }
   CellValue(cell, type, value, inlineText);

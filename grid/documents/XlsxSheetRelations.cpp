@@ -15,7 +15,7 @@ void ReadComments(TSheetContext& context, const QString& part, TXlsxSheet& sheet
   QStringList authors;
   while (xml.Next()) {
     if (xml.Is("author")) {
-      authors << xml.Text();
+      authors << UnescapedXlsxText(xml.Text());
     } else if (xml.Is("comment")) {
       context.Budget.Take(part);
       TXlsxComment& comment = sheet.Comments.emplace_back();
@@ -25,7 +25,7 @@ void ReadComments(TSheetContext& context, const QString& part, TXlsxSheet& sheet
       int depth = xml.Depth();
       while (xml.NextIn(depth)) {
         if (xml.Is("rPh")) xml.Text();
-        else if (xml.Is("t")) comment.Text += xml.Text();
+        else if (xml.Is("t")) comment.Text += UnescapedXlsxText(xml.Text());
       }
     }
   }

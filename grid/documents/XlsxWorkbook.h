@@ -199,4 +199,13 @@ struct TXlsxWorkbook {
   const TXlsxStyle& StyleOf(const TXlsxCell& cell) const;
 };
 
+// A workbook's texts (of cells, of a formula's text result, of comments and their authors) carry
+// a UTF-16 unit as "_xHHHH_", its value in four hexadecimal digits. Text as a workbook carries
+// it: the units that XML text cannot hold escaped (control characters but tab and line feed; a
+// carriage return, which a reader of the XML takes for a line feed; a surrogate without its
+// pair; U+FFFE and U+FFFF), and the "_" that begins such an escape in the text itself.
+QString EscapedXlsxText(const QString& Text);
+// A workbook's text with each escape read as the unit it stands for.
+QString UnescapedXlsxText(const QString& Text);
+
 }  // namespace qel

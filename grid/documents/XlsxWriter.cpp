@@ -209,6 +209,19 @@ qsizetype XmlCharactersSpan(QByteArrayView Data) {
   return at;
 }
 
+// Text without the characters that XML text cannot hold, for the places where a workbook has no
+// escape for them: formulas, number formats and font names.
+std::string XmlCharactersOnly(QByteArrayView Text) {
+  std::string kept;
+  while (!Text.isEmpty()) {
+    const qsizetype whole = XmlCharactersSpan(Text);
+    kept.append(Text.data(), static_cast<size_t>(whole));
+    // A character cast out goes byte by byte: its following bytes begin no character either.
+    Text = Text.sliced(std::min(whole + 1, Text.size()));
+  }
+  return kept;
+}
+
 // Whether bytes taken block by block are whole UTF-8 characters that XML text may hold; a
 // character split between two blocks is finished with the next.
 class TXmlCharactersCheck {
@@ -344,7 +357,8 @@ QString PartFault(zip_t* Package, zip_uint64_t Index, const TStreamedRows* Rows)
 // written package must therefore parse whole as XML (the package's own checksums checked on the
 // way), and every streamed sheet's part carry as many bytes of rows as were streamed. The
 // parse also finds a text that the library spoiled, cutting it inside a character, say, or
-// that holds what no XML text may: the library does not escape control characters everywhere.
+// that holds what no XML text may: the library lets control characters through where this
+// writer does not take them out first (a sheet's name, say).
 void CheckPackage(const QString& FileName, const std::vector<TStreamedRows>& Streamed) {
   int error = 0;
   zip_t* package = zip_open(QFile::encodeName(FileName).constData(), ZIP_RDONLY | ZIP_CHECKCONS,
@@ -443,16 +457,19 @@ lxw_format* TXlsxBookWriter::Format(const TXlsxLook& Style, int Col) {
 }
 
 lxw_format* TXlsxBookWriter::NewFormat(const TXlsxLook& Style) {
-  CheckFormatText(Style.NumberFormat, "number format");
-  CheckFormatText(Style.FontName, "font name");
+  TXlsxLook look = Style;
+  look.NumberFormat = XmlCharactersOnly(Style.NumberFormat);
+  look.FontName = XmlCharactersOnly(Style.FontName);
+  CheckFormatText(look.NumberFormat, "number format");
+  CheckFormatText(look.FontName, "font name");
   lxw_format* f = workbook_add_format(book_);
   if (!f) throw EWriteError(QStringLiteral("Cannot add a cell format"));
-  if (!Style.NumberFormat.empty()) format_set_num_format(f, Style.NumberFormat.c_str());
-  SetFont(f, Style);
-  SetAlignment(f, Style);
-  SetFill(f, Style);
-  SetEdges(f, Style);
-  SetProtection(f, Style);
+  if (!look.NumberFormat.empty()) format_set_num_format(f, look.NumberFormat.c_str());
+  SetFont(f, look);
+  SetAlignment(f, look);
+  SetFill(f, look);
+  SetEdges(f, look);
+  SetProtection(f, look);
   return f;
 }
 
@@ -508,7 +525,8 @@ void TXlsxSheetWriter::WriteString(int Row, int Col, const QString& Text, const 
 }
 
 void TXlsxSheetWriter::WriteString(int Row, int Col, const QString& Text, lxw_format* Format) {
-  Check(worksheet_write_string(sheet_, SheetRow(Row), SheetCol(Col), CellUtf8(Text), Format),
+  Check(worksheet_write_string(sheet_, SheetRow(Row), SheetCol(Col), CellUtf8(EscapedXlsxText(Text)),
+                               Format),
         "text");
 }
 
@@ -538,7 +556,7 @@ void TXlsxSheetWriter::WriteFormula(int Row, int Col, const QString& Formula, do
 void TXlsxSheetWriter::WriteFormula(int Row, int Col, const QString& Formula, double Value,
                                     lxw_format* Format) {
   Check(worksheet_write_formula_num(sheet_, SheetRow(Row), SheetCol(Col),
-                                    Formula.toUtf8().constData(), Format, Value),
+                                    XmlCharactersOnly(Formula.toUtf8()).c_str(), Format, Value),
         "formula");
 }
 
@@ -550,8 +568,8 @@ void TXlsxSheetWriter::WriteFormula(int Row, int Col, const QString& Formula, co
 void TXlsxSheetWriter::WriteFormula(int Row, int Col, const QString& Formula, const QString& Value,
                                     lxw_format* Format) {
   Check(worksheet_write_formula_str(sheet_, SheetRow(Row), SheetCol(Col),
-                                    Formula.toUtf8().constData(), Format,
-                                    Value.toUtf8().constData()),
+                                    XmlCharactersOnly(Formula.toUtf8()).c_str(), Format,
+                                    EscapedXlsxText(Value).toUtf8().constData()),
         "formula");
 }
 
@@ -565,10 +583,10 @@ void TXlsxSheetWriter::WriteHiddenComment(int Row, int Col, const QString& Text,
                                           const QString& Author) {
   lxw_comment_options options{};
   options.visible = LXW_COMMENT_DISPLAY_HIDDEN;
-  QByteArray author = Author.toUtf8();
+  QByteArray author = EscapedXlsxText(Author).toUtf8();
   if (!author.isEmpty()) options.author = author.data();
   Check(worksheet_write_comment_opt(sheet_, SheetRow(Row), SheetCol(Col),
-                                    Text.toUtf8().constData(), &options),
+                                    EscapedXlsxText(Text).toUtf8().constData(), &options),
         "comment");
 }
 

@@ -2,6 +2,9 @@
 // A thin writer of .xlsx workbooks over libxlsxwriter, in sheet rows and columns counted from
 // 0. Cell looks are plain values (TXlsxLook); the book makes one format per distinct look, as
 // many cells share few looks. Every failure raises EWriteError with the library's reason.
+// Texts, a formula's text result and comments go as the workbook carries them
+// (EscapedXlsxText), so that any character comes back; formulas, number formats and font names,
+// which have no such escape, go without the characters that XML text cannot hold.
 #include <QByteArray>
 #include <QString>
 #include <array>

@@ -201,10 +201,7 @@ void TCellInfo::SetCurrencyFormat(const TCurrencyFormat& Value) {
     throw EInvalidOperation(QStringLiteral("There is no currency form %1, %2")
                                 .arg(Value.PositiveForm)
                                 .arg(Value.NegativeForm));
-  if (Value.Symbol.size() > kMostCurrencySymbol)
-    throw EInvalidOperation(QStringLiteral("A currency symbol of %1 characters is longer than the %2 a cell keeps")
-                                .arg(Value.Symbol.size())
-                                .arg(kMostCurrencySymbol));
+  CheckCurrencySymbol(Value.Symbol);
   // Forms without a symbol say nothing: they are not kept.
   const TCurrencyFormat value = Value.Symbol.isEmpty() ? TCurrencyFormat() : Value;
   if (StoreIfChanged(value != CurrencyFormat(), [&](TCellRec& r) {

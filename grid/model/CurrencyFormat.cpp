@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include "platform/core/Exceptions.h"
+
 namespace qel {
 
 namespace {
@@ -25,6 +27,13 @@ WideString KeptCurrencySymbol(const WideString& Symbol) {
   characters.setPosition(kMostCurrencySymbol);
   if (!characters.isAtBoundary()) characters.toPreviousBoundary();
   return Symbol.first(characters.position());
+}
+
+void CheckCurrencySymbol(const WideString& Symbol) {
+  if (Symbol.size() > kMostCurrencySymbol)
+    throw EInvalidOperation(QStringLiteral("A currency symbol of %1 characters is longer than the %2 kept")
+                                .arg(Symbol.size())
+                                .arg(kMostCurrencySymbol));
 }
 
 WideString CurrencyText(const TCurrencyFormat& Format, const WideString& Amount) {

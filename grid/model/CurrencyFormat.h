@@ -27,12 +27,15 @@ struct TCurrencyFormat {
 // Whether both forms are among those above.
 bool ValidCurrencyForms(int PositiveForm, int NegativeForm);
 
-// The longest symbol a cell's own currency takes, in UTF-16 units: a sheet's number format
-// carries it twice, and a workbook keeps 127 bytes of a format.
+// The longest currency symbol a cell's own currency or the grid's takes, in UTF-16 units: a
+// sheet's number format carries it twice, and a workbook keeps 127 bytes of a format.
 inline constexpr int kMostCurrencySymbol = 10;
-// Symbol as a cell keeps it: cut to kMostCurrencySymbol units at most, between two characters as
-// a person sees them, so that a read symbol never holds half a character.
+// Symbol as a cell or the grid keeps it: cut to kMostCurrencySymbol units at most, between two
+// characters as a person sees them, so that a read symbol never holds half a character.
 WideString KeptCurrencySymbol(const WideString& Symbol);
+// Raises EInvalidOperation for a symbol longer than kMostCurrencySymbol: a setter takes only
+// what a reader of the symbol keeps whole.
+void CheckCurrencySymbol(const WideString& Symbol);
 
 // Amount (the digits as the cell shows them, a negative one after "-") with the symbol in its
 // place; a negative amount takes the negative form, without its own "-".

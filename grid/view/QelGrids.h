@@ -1218,6 +1218,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // Ledger cells: the symbol written before the digits, the decimals counted before the first
   // coloured rule, the width of one digit column at scale 100, and the colours of the rules.
   const WideString& CurrencySymbol() const { return currencySymbol_; }
+  // Raises EInvalidOperation for a symbol longer than kMostCurrencySymbol, as a cell's own.
   void SetCurrencySymbol(const WideString& Value);
   int CurrencyDigits() const { return currencyDigits_; }
   void SetCurrencyDigits(int Value);

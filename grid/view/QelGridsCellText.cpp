@@ -154,6 +154,7 @@ bool Store(T& Field, const T& Value) {
 // Settings of ledger cells
 
 void TCustomQelGrid::SetCurrencySymbol(const WideString& Value) {
+  CheckCurrencySymbol(Value);
   if (Store(currencySymbol_, Value) && updateCount_ == 0) Invalidate();
 }
 

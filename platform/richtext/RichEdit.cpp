@@ -627,6 +627,7 @@ void TRichEditStrings::LoadFromStream(TStream* Stream) {
       owner_.ContentChanged();
     }
   }
+  if (!selection) owner_.ObjectsArrived(owner_.ObjectGroups(), true);
   if (!selection) owner_.ResetHistory();
   owner_.SetSelection(0, 0);
   owner_.ScrollCaret();
@@ -859,6 +860,30 @@ int ObjectCount(const QTextDocument& document, int Start, int End) {
     }
   });
   return objects;
+}
+
+// Runs Action with the position and the rich text group of every object of the document, in
+// order; Action answers false to stop.
+void ForObjects(const QTextDocument& document, const std::function<bool(int Position, const QByteArray& Group)>& Action) {
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const QTextCharFormat format = fragment.charFormat();
+      if (!format.isImageFormat() || !format.hasProperty(ObjectProperty)) continue;
+      const QByteArray group = format.property(ObjectProperty).toByteArray();
+      for (int i = 0; i < fragment.length(); ++i)
+        if (!Action(fragment.position() + i, group)) return;
+    }
+  }
+}
+
+std::vector<QByteArray> ObjectGroupsOf(const QTextDocument& document) {
+  std::vector<QByteArray> groups;
+  ForObjects(document, [&](int, const QByteArray& Group) {
+    groups.push_back(Group);
+    return true;
+  });
+  return groups;
 }
 
 }  // namespace
@@ -1137,6 +1162,7 @@ void TCustomRichEdit::InsertDocument(const QTextDocument& Inserted, int Action) 
   CopyPictures(Inserted, *document_);
   Edit([&] { cursor_->insertFragment(QTextDocumentFragment(&Inserted)); }, Action);
   SelectionChange();
+  if (const std::vector<QByteArray> groups = ObjectGroupsOf(Inserted); !groups.empty()) ObjectsArrived(groups, false);
 }
 
 void TCustomRichEdit::CopySelection(QTextDocument& Into) const {
@@ -1164,25 +1190,41 @@ void TCustomRichEdit::InsertObjectGroup(const QByteArray& Group) {
 }
 
 int TCustomRichEdit::FindObject(const QByteArray& Group) const {
-  for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      const QTextCharFormat format = it.fragment().charFormat();
-      if (format.isImageFormat() && format.property(ObjectProperty).toByteArray() == Group) return it.fragment().position();
-    }
-  }
-  return -1;
+  int found = -1;
+  ForObjects(*document_, [&](int Position, const QByteArray& Object) {
+    if (Object == Group) found = Position;
+    return found < 0;
+  });
+  return found;
+}
+
+std::vector<QByteArray> TCustomRichEdit::ObjectGroups() const { return ObjectGroupsOf(*document_); }
+
+QImage TCustomRichEdit::ShownPicture(int Position) const {
+  QTextCursor object(document_.get());
+  object.setPosition(Position + 1);
+  return document_->resource(QTextDocument::ImageResource, QUrl(object.charFormat().toImageFormat().name())).value<QImage>();
+}
+
+bool TCustomRichEdit::ObjectPicture(const QByteArray& Group, TBitmap& Picture) const {
+  const int at = FindObject(Group);
+  if (at < 0) return false;
+  Picture.SetImage(ShownPicture(at));
+  return true;
 }
 
 QByteArray TCustomRichEdit::ReplaceObject(const QByteArray& Group, const QString& ClassName, const QByteArray& ObjectData) {
   const int at = FindObject(Group);
   if (at < 0) return {};
-  QTextCursor object(document_.get());
-  object.setPosition(at + 1);
-  const QImage shown =
-      document_->resource(QTextDocument::ImageResource, QUrl(object.charFormat().toImageFormat().name())).value<QImage>();
+  return ReplaceObjectGroup(Group, ObjectGroup(ClassName, ObjectData, ShownPicture(at)));
+}
+
+QByteArray TCustomRichEdit::ReplaceObjectGroup(const QByteArray& Group, const QByteArray& NewGroup) {
+  const int at = FindObject(Group);
+  if (at < 0) return {};
   const int anchor = cursor_->anchor(), position = cursor_->position();
   SetSelection(at, at + 1);
-  InsertObjectGroup(ObjectGroup(ClassName, ObjectData, shown));
+  InsertObjectGroup(NewGroup);
   const QByteArray replaced = SelectedObject();
   SetSelection(anchor, position);
   return replaced;

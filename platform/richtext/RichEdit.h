@@ -22,6 +22,7 @@
 #include "platform/richtext/RichRender.h"
 #include "platform/windows/Controls.h"
 
+class QImage;
 class QTextBlock;
 class QTextDocument;
 class QTextCursor;
@@ -266,6 +267,8 @@ class TCustomRichEdit : public TCustomControl {
   // ObjectData are what rich text keeps of it. The object is selected afterwards. An object
   // too large for the rich text reader to keep raises EOleError and changes nothing.
   void InsertObject(const QString& ClassName, const QByteArray& ObjectData, TBitmap& Picture);
+  // The same for an object given as its rich text group (which shows the picture it holds).
+  void InsertObjectGroup(const QByteArray& Group);
   // The rich text group of the one object the selection holds; empty when it holds no object,
   // or more than the object.
   QByteArray SelectedObject() const;
@@ -275,6 +278,12 @@ class TCustomRichEdit : public TCustomControl {
   // undo step; the selection stays. Answers the object's group afterwards (Group still when
   // protection kept it), empty when no object has Group (it was deleted).
   QByteArray ReplaceObject(const QByteArray& Group, const QString& ClassName, const QByteArray& ObjectData);
+  // The same with a new group, shown as the picture it holds.
+  QByteArray ReplaceObjectGroup(const QByteArray& Group, const QByteArray& NewGroup);
+  // The rich text groups of the text's objects, in order.
+  std::vector<QByteArray> ObjectGroups() const;
+  // The picture the first object whose rich text group is Group shows; false when none has it.
+  bool ObjectPicture(const QByteArray& Group, TBitmap& Picture) const;
 
   // Whether the clipboard still holds the last copy this control put there, with its counts
   // of objects and characters: what EN_SAVECLIPBOARD tells when the control goes.
@@ -301,6 +310,11 @@ class TCustomRichEdit : public TCustomControl {
   // Whether the height all of the text needs is asked for (EN_REQUESTRESIZE has a listener):
   // the text is then laid out whole at once after every change.
   virtual bool WantsResizeRequests() const { return false; }
+  // Told the rich text groups of the objects that came into the text: with Whole, read from a
+  // stream in place of the whole text (told before the undo steps and the modified flag are
+  // cleared; an empty list when the text holds none); else pasted or inserted, told once
+  // they are in.
+  virtual void ObjectsArrived(const std::vector<QByteArray>& /*Groups*/, bool /*Whole*/) {}
 
  private:
   friend class TRichEditStrings;
@@ -327,8 +341,8 @@ class TCustomRichEdit : public TCustomControl {
   void NotifyLink(UINT Msg, int X, int Y);
   void LoadPlain(const QString& Text);
   QByteArray SaveContent(bool plain, TRichStreamModes mode = {}) const;
-  // Puts an object, given as its rich text group, in the selection's place and selects it.
-  void InsertObjectGroup(const QByteArray& Group);
+  // The picture the object at Position shows.
+  QImage ShownPicture(int Position) const;
   // Puts a document's content, pictures and all, in the selection's place as one undo step.
   void InsertDocument(const QTextDocument& Inserted, int Action);
   // The selection with its pictures, into an empty document.

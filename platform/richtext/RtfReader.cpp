@@ -227,6 +227,11 @@ class Reader {
   void ApplyList(ParaProps& para) const;
   void FinishPicture();
   void FinishObject();
+  // A field that puts in a picture from a file (INCLUDEPICTURE): watched from its start, and
+  // kept with the picture it shows when it closes.
+  void WatchPictureField(const GroupState& State);
+  void NotePictureField();
+  void FinishPictureField();
   bool SpendPixels(QSize pixels);
   int CodePageOf(const CharProps& chars) const;
   // The format of runs with these properties; a document's runs share a few formats, each made
@@ -256,6 +261,9 @@ class Reader {
   QByteArray fieldInstruction_;  // its start: enough to know a hyperlink
   int objectDepth_ = 0;          // the depth of the \object group being read, 0: none
   std::size_t objectFirstPiece_ = 0;
+  int fieldDepth_ = 0;           // the depth of the field group watched, 0: none
+  std::size_t fieldFirstPiece_ = 0;
+  bool fieldLinksPicture_ = false;
   bool unbalanced_ = false;      // closing the groups the input left open
   int numberingDepth_ = 0;       // the depth of the \\pn group being read
   bool numberTextBefore_ = false;
@@ -315,6 +323,7 @@ void Reader::PopGroup() {
   if (closing == Destination::FontTable && fontNumber_ >= 0) FinishFontEntry();
   if (picture_ && int(groups_.size()) == picture_->depth) FinishPicture();
   if (objectDepth_ == int(groups_.size())) FinishObject();
+  if (fieldDepth_ == int(groups_.size())) FinishPictureField();
   groups_.pop_back();
   fallbackToSkip_ = 0;
 }
@@ -452,6 +461,7 @@ void Reader::ControlWord(const QByteArray& word, bool hasParameter, int paramete
   }
   if (word == "field") {
     fieldInstruction_.clear();
+    WatchPictureField(state);
     return;
   }
   if (word == "fldinst") {
@@ -460,6 +470,7 @@ void Reader::ControlWord(const QByteArray& word, bool hasParameter, int paramete
     return;
   }
   if (word == "fldrslt") {
+    NotePictureField();
     // What a field shows; a hyperlink field's result is a link.
     if (fieldInstruction_.trimmed().startsWith("HYPERLINK")) {
       Flush();
@@ -944,6 +955,29 @@ void Reader::FinishObject() {
   pieces_.push_back(Piece{Piece::Image, {}, State().chars, {}, frame, QSizeF(frame.size()), std::move(group)});
 }
 
+// Only a field of the text whose group shows nothing before it is watched, as objects are.
+void Reader::WatchPictureField(const GroupState& State) {
+  if (fieldDepth_ != 0 || State.destination != Destination::Text || pieces_.size() != State.firstPiece) return;
+  fieldDepth_ = int(groups_.size());
+  fieldFirstPiece_ = pieces_.size();
+  fieldLinksPicture_ = false;
+}
+
+// The watched field's result begins: its instruction is whole.
+void Reader::NotePictureField() {
+  if (fieldDepth_ == int(groups_.size()) - 1) fieldLinksPicture_ = fieldInstruction_.trimmed().startsWith("INCLUDEPICTURE");
+}
+
+// A field that shows one picture from a file keeps its group, as read, with the picture, as an
+// object does, so that it is written back as the link it is.
+void Reader::FinishPictureField() {
+  fieldDepth_ = 0;
+  const qsizetype start = groups_.back().start;
+  const bool shownAlone = pieces_.size() == fieldFirstPiece_ + 1 && pieces_.back().kind == Piece::Image;
+  if (!fieldLinksPicture_ || unbalanced_ || pos_ - start > limits_.MaxObjectBytes || !shownAlone) return;
+  pieces_.back().object = in_.mid(start, pos_ - start);
+}
+
 bool Reader::SpendPixels(QSize pixels) {
   const qint64 count = qint64(pixels.width()) * pixels.height();
   if (count > picturePixelsLeft_) return false;
@@ -1078,6 +1112,26 @@ void ReadRichText(const QByteArray& bytes, QTextDocument& document, const TRtfRe
   Reader reader(bytes, limits);
   reader.Parse();
   reader.Apply(document);
+}
+
+// The instruction's group is read as the text of a document of its own.
+QString FieldInstruction(const QByteArray& Group) {
+  const qsizetype word = Group.indexOf("\\fldinst");
+  if (word < 0 || !Group.startsWith("{\\field")) return {};
+  int depth = 1;
+  qsizetype end = word;
+  for (; end < Group.size() && depth > 0; ++end) {
+    if (Group[end] == '\\') ++end;  // an escaped brace or backslash
+    else if (Group[end] == '{') ++depth;
+    else if (Group[end] == '}') --depth;
+  }
+  QTextDocument instruction;
+  try {
+    ReadRichText("{\\rtf1 " + Group.mid(word + 8, end - (depth == 0 ? 1 : 0) - word - 8) + "}", instruction);
+  } catch (const ERichTextError&) {
+    return {};  // nested beyond the reader's limit
+  }
+  return instruction.toPlainText();
 }
 
 }  // namespace qel

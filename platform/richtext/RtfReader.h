@@ -7,11 +7,14 @@
 // the older \pn groups), line and paragraph breaks, Unicode text (\uN, with its
 // fallback skipped) and bytes (\'hh and plain 8-bit text) in the code page of the run's font
 // or the document, and PNG, JPEG and EMF pictures. Groups and destinations the reader does
-// not know are skipped.
+// not know are skipped. An object that shows a picture, and a field that puts in a picture
+// from a file (INCLUDEPICTURE), keep their group with the picture (ObjectProperty), to be
+// written back as they came.
 //
 // The input may come from anywhere (documents, the clipboard), so the reader keeps to fixed
 // limits: group nesting, control word and number lengths, picture bytes.
 #include <QByteArray>
+#include <QString>
 
 class QTextDocument;
 
@@ -37,5 +40,9 @@ bool IsRichText(const QByteArray& bytes);
 // bytes are no rich text or nest groups beyond the limit; the document is then unchanged. Input
 // that ends early, or closes more groups than it opened, gives what was read up to there.
 void ReadRichText(const QByteArray& bytes, QTextDocument& document, const TRtfReadLimits& limits = {});
+
+// The instruction of the field whose rich text group Group is (its \fldinst), as text; empty
+// when Group holds none.
+QString FieldInstruction(const QByteArray& Group);
 
 }  // namespace qel

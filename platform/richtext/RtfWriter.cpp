@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/AnsiText.h"
+#include "platform/drawing/Bitmap.h"
 #include "platform/richtext/CharEffects.h"
 #include "platform/richtext/RichText.h"
 
@@ -456,12 +457,28 @@ QByteArray PictureGroup(const QImage& image, double width, double height) {
          QByteArray::number(PixelsToTwips(height)) + "\r\n" + HexLines(png) + '}';
 }
 
-QByteArray ObjectGroup(const QString& ClassName, const QByteArray& ObjectData, const QImage& Picture) {
+namespace {
+
+// An object's group of the kind the control words Kind name.
+QByteArray ObjectGroupOf(const QByteArray& Kind, const QString& ClassName, const QByteArray& ObjectData,
+                         const QImage& Picture) {
   const QByteArray width = QByteArray::number(PixelsToTwips(Picture.width()));
   const QByteArray height = QByteArray::number(PixelsToTwips(Picture.height()));
-  return "{\\object\\objemb{\\*\\objclass " + WideToAnsi(ClassName) + "}\\objw" + width + "\\objh" + height +
+  return "{\\object" + Kind + "{\\*\\objclass " + WideToAnsi(ClassName) + "}\\objw" + width + "\\objh" + height +
          "{\\*\\objdata\r\n" + HexLines(ObjectData) + "}{\\result " + PictureGroup(Picture, Picture.width(), Picture.height()) +
          "}}";
+}
+
+}  // namespace
+
+QByteArray ObjectGroup(const QString& ClassName, const QByteArray& ObjectData, const QImage& Picture) {
+  return ObjectGroupOf("\\objemb", ClassName, ObjectData, Picture);
+}
+
+QByteArray LinkedObjectGroup(const QString& ClassName, const QByteArray& ObjectData, TBitmap& Picture,
+                             bool Automatic, bool ShowsContent) {
+  return ObjectGroupOf(QByteArray(Automatic ? "\\objautlink" : "\\objlink") + (ShowsContent ? "\\objupdate" : ""),
+                       ClassName, ObjectData, Picture.ToImage());
 }
 
 QByteArray WriteRichText(const QTextDocument& document, bool withObjects) { return Writer(document, withObjects).Write(); }

@@ -11,6 +11,8 @@ class QTextDocument;
 
 namespace qel {
 
+class TBitmap;
+
 // Without objects each picture or object is written as a space. Objects read from rich text
 // are written as they were read.
 QByteArray WriteRichText(const QTextDocument& document, bool withObjects = true);
@@ -20,5 +22,10 @@ QByteArray PictureGroup(const QImage& Image, double Width, double Height);
 // An embedded object's group: its class, its data (as the object's data of rich text keeps it)
 // and the picture that shows it.
 QByteArray ObjectGroup(const QString& ClassName, const QByteArray& ObjectData, const QImage& Picture);
+// A linked object's group, as word processors write one: \objautlink for a link that follows
+// its source at once, \objlink for one updated when asked, and \objupdate when it shows its
+// source's content (brought up to date before it shows); its data names its source.
+QByteArray LinkedObjectGroup(const QString& ClassName, const QByteArray& ObjectData, TBitmap& Picture,
+                             bool Automatic, bool ShowsContent);
 
 }  // namespace qel

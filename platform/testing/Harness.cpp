@@ -1,5 +1,7 @@
 #include "platform/testing/Harness.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPainter>
 
 #include "platform/core/Exceptions.h"
@@ -186,6 +188,22 @@ QStringList Driver::messages(TWinControl* control, const QStringList& only) cons
     if (only.isEmpty() || only.contains(name)) names << name;
   }
   return names;
+}
+
+void RunFor(int Ms) {
+  QElapsedTimer clock;
+  clock.start();
+  while (clock.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool RunUntil(const std::function<bool()>& Done) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!Done()) {
+    if (clock.elapsed() > 10000) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
 }
 
 }  // namespace qel::testing

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 #include "platform/windows/Controls.h"
@@ -86,5 +87,11 @@ class Driver {
   TPoint toScreen(TControl* control, int x, int y) const;
   std::vector<TLoggedMessage> log_;
 };
+
+// The program's own event loop, not the test clock, for what the system tells as it comes (a
+// watched file's change): run for Ms milliseconds, or until Done, for ten seconds at most
+// (false when Done never came).
+void RunFor(int Ms);
+bool RunUntil(const std::function<bool()>& Done);
 
 }  // namespace qel::testing

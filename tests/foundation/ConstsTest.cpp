@@ -28,7 +28,7 @@ TEST(MessageTable, LooksUpTextsByIdentifier) {
       {SEmptyContainer, u"不能在空的OLE对象上执行该操作"},
   };
   for (const auto& c : cases) EXPECT_EQ(LoadResString(c.id), QString::fromUtf16(c.text)) << c.id;
-  EXPECT_EQ(QelStringCount, 304);
+  EXPECT_EQ(QelStringCount, 306);
 }
 
 TEST(MessageTable, FormatsListsAndShapesOfTexts) {

@@ -23,6 +23,7 @@
 #include "platform/controls/SpeedButtons.h"
 #include "platform/controls/ToolBar.h"
 #include "platform/core/IniFiles.h"
+#include "platform/core/SysUtils.h"
 #include "platform/data/SqlExpr.h"
 #include "foundation/QelConsts.h"
 #include "grid/model/QelColumn.h"
@@ -242,6 +243,29 @@ TEST(DesignerJourney, GridAndReportTabsChangeTheGridAndItsPrintSettings) {
   EXPECT_EQ(j.w.grid().Cols(), 7);
   EXPECT_EQ(print.FooterRows, 1);
   EXPECT_EQ(j.w.grid().FooterRows(), 0);
+}
+
+// A currency symbol longer than the grid keeps, typed into the Grid tab's row, is refused with a
+// message, the row shows the grid's symbol again and the design counts as unchanged; one of
+// the length kept is taken.
+TEST(DesignerJourney, ACurrencySymbolLongerThanTheGridKeepsIsRefusedWithAMessage) {
+  DesignerJourney j;
+  const bool ok = j.design([&](TfrmDesign& d) {
+    DesignerJourney::clickCell(d, 1, 1);
+    DesignerJourney::typeIntoRow(d, 2, d.GridPage(), "CurrencySymbol", "ABCDEFGHIJK");
+    ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+    EXPECT_EQ(MessageBoxService().Log()[0].Text,
+              QStringLiteral("A currency symbol of 11 characters is longer than the 10 kept"));
+    EXPECT_EQ(d.QelGrid1->CurrencySymbol(), QString());
+    EXPECT_EQ(DesignerJourney::rowText(d.GridPage(), "CurrencySymbol"), QString());
+    EXPECT_FALSE(d.Modified);
+    DesignerJourney::typeIntoRow(d, 2, d.GridPage(), "CurrencySymbol", "ABCDEFGHIJ");
+    EXPECT_EQ(d.QelGrid1->CurrencySymbol(), QStringLiteral("ABCDEFGHIJ"));
+    DesignerJourney::clickMiddle(d.btnOK);
+  });
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(MessageBoxService().Log().size(), 1u);
+  EXPECT_EQ(j.w.grid().CurrencySymbol(), QStringLiteral("ABCDEFGHIJ"));
 }
 
 // The formatting toolbar's font boxes show the font of the cell a person clicks; a name typed
@@ -508,6 +532,38 @@ TEST(DesignerJourney, ABoundGridWithAFormulaColumnIsAskedNothingWhenNoRecordRowC
     EXPECT_EQ(grid.Columns(3)->Width(), width);
     EXPECT_EQ(grid.Cells(3, 3)->Text(), QStringLiteral("=C4*2"));
     EXPECT_EQ(grid.Cells(3, 3)->GetDisplayText(), QStringLiteral("14"));
+    grid.SetDataSource(nullptr);
+  }
+}
+
+// A program wrote formulas of no one pattern into the records' rows of column D, which has no
+// field; the grid goes to the designer. OK names the cells whose formulas the design cannot give
+// back: No leaves the person in the designer, whose Exit keeps the formulas in the grid; Yes
+// applies the design without them.
+TEST(DesignerJourney, RecordRowFormulasOfNoOnePatternAreNotDroppedWithoutAWord) {
+  for (const bool apply : {false, true}) {
+    SCOPED_TRACE(apply ? "Yes" : "No, then Exit");
+    DesignerJourney j;
+    BoundGoods goods(j.folder);
+    TQelGrid& grid = j.w.grid();
+    goods.Bind(grid);
+    const QString formulas[] = {QStringLiteral("=C2*2"), QStringLiteral("=C3+1"), QStringLiteral("=C4*2")};
+    for (int row = 1; row <= 3; ++row) grid.Cells(row, 3)->SetText(formulas[row - 1]);
+    const bool ok = j.design([&](TfrmDesign& d) {
+      DesignerJourney::clickCell(d, 2, 1);
+      MessageBoxService().ScriptAnswers({apply ? IDYES : IDNO});
+      DesignerJourney::clickMiddle(d.btnOK);
+      ASSERT_EQ(MessageBoxService().Log().size(), 1u) << "OK said nothing";
+      const TMessageBoxRecord& asked = MessageBoxService().Log()[0];
+      EXPECT_EQ(asked.Text, Format(LoadResString(SRecordRowFormulasDropped), {QStringLiteral("D2, D3, D4")}));
+      EXPECT_EQ(asked.Caption, QStringLiteral("提示"));
+      EXPECT_EQ(d.ModalResult(), apply ? mrOk : mrNone) << "No closed the designer, or Yes did not";
+      if (!apply) DesignerJourney::clickMiddle(d.btnCancel);
+    });
+    EXPECT_EQ(ok, apply);
+    EXPECT_EQ(MessageBoxService().Log().size(), 1u);
+    for (int row = 1; row <= 3; ++row)
+      EXPECT_EQ(grid.Cells(row, 3)->Text(), apply ? QString() : formulas[row - 1]) << "row " << row;
     grid.SetDataSource(nullptr);
   }
 }

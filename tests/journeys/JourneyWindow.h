@@ -10,14 +10,20 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <functional>
 #include <vector>
 
 #include "ScreenInput.h"
+#include "graphics/ObjectDialogs.h"
+#include "graphics/OleLink.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
+#include "platform/controls/StdCtrls.h"
+#include "platform/services/Links.h"
+#include "platform/services/MessageBoxes.h"
 #include "platform/windows/Clock.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/Host.h"
@@ -158,6 +164,71 @@ inline void ClickOnForm(TWinControl& Form, TControl* Control, TPoint At) {
 }
 inline void ClickMiddle(TWinControl& Form, TControl* Control) {
   ClickOnForm(Form, Control, {Control->Width() / 2, Control->Height() / 2});
+}
+
+// Replaces the text of an edit of a dialog as a person does: a click into it, all of it
+// selected, the new text typed.
+inline void TypeInto(TForm& Dialog, TControl* Edit, const QString& Text) {
+  ClickMiddle(Dialog, Edit);
+  screen::Key(Qt::Key_A, Qt::ControlModifier);
+  screen::Key(Qt::Key_Delete);
+  screen::Type(Text);
+}
+
+// How many pixels of an image, within Area, have the colour.
+inline int CountColor(const QImage& Image, const QRect& Area, QColor Color) {
+  int n = 0;
+  const QRect r = Area & Image.rect();
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x) n += Image.pixelColor(x, y).rgb() == Color.rgb();
+  return n;
+}
+
+// A picture file of one colour, 60 x 40 pixels, written in place.
+inline void PaintFile(const QString& Path, const QColor& Color) {
+  QImage image(60, 40, QImage::Format_RGB32);
+  image.fill(Color);
+  ASSERT_TRUE(image.save(Path, "BMP"));
+}
+
+// Modal dialogs that show from now on are of the kind Form and worked by Act, as a person at
+// them works them.
+template <typename Form>
+void WorkDialogs(std::function<void(Form&)> Act) {
+  ModalFormService().Handler = [Act = std::move(Act)](TCustomForm* Shown) {
+    auto* dialog = dynamic_cast<Form*>(Shown);
+    ASSERT_NE(dialog, nullptr) << "another dialog shows";
+    Act(*dialog);
+  };
+}
+
+// The files the desktop is handed to open, recorded instead of opened while this lives.
+struct OpenedFiles {
+  OpenedFiles() {
+    LinkService().Reset();
+    LinkService().Opener = [this](const QUrl& Url) {
+      paths.push_back(Url.toLocalFile());
+      return true;
+    };
+  }
+  ~OpenedFiles() { LinkService().Reset(); }
+  std::vector<QString> paths;
+};
+
+// The buttons of the link page of a manual link, at their places: Update Now, Break Link (refused
+// in the link box), Open Source (asking about the file of that name, answered Yes), then Escape.
+inline void WorkTheLinkPagesButtons(TfrmObjectProperties& Dialog, const QString& FileName) {
+  EXPECT_TRUE(Dialog.rbManual()->Checked());
+  ClickMiddle(Dialog, Dialog.btnUpdateNow());
+  ClickMiddle(Dialog, Dialog.btnBreakLink());
+  ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+  EXPECT_EQ(MessageBoxService().Log()[0].Text, SCannotBreakLink);
+  EXPECT_EQ(MessageBoxService().Log()[0].Caption, SLinkProperties);
+  MessageBoxService().ScriptAnswers({IDYES});
+  ClickMiddle(Dialog, Dialog.btnOpenSource());
+  ASSERT_EQ(MessageBoxService().Log().size(), 2u);
+  EXPECT_TRUE(MessageBoxService().Log()[1].Text.contains(QStringLiteral("\"%1\"").arg(FileName)));
+  screen::Key(Qt::Key_Escape);
 }
 
 // Popups show as Qt menus and modal dialogs go to the journey, for as long as a journey runs.

@@ -13,9 +13,11 @@
 
 #include "JourneyWindow.h"
 #include "grid/data/ViewBlobForm.h"
-#include "grid/documents/OleDialogs.h"
+#include "graphics/OleDataObject.h"
+#include "graphics/OleDialogs.h"
 #include "grid/documents/QelOleContainer.h"
 #include "grid/model/QelColumn.h"
+#include "richedit/QelRichEdit.h"
 #include "platform/controls/CommonDialogs.h"
 #include "platform/controls/StdCtrls.h"
 #include "platform/core/Streams.h"
@@ -32,15 +34,6 @@
 
 namespace qel::journeys {
 namespace {
-
-// How many pixels of an image, within Area, have the colour.
-int CountColor(const QImage& Image, const QRect& Area, QColor Color) {
-  int n = 0;
-  const QRect r = Area & Image.rect();
-  for (int y = r.top(); y <= r.bottom(); ++y)
-    for (int x = r.left(); x <= r.right(); ++x) n += Image.pixelColor(x, y).rgb() == Color.rgb();
-  return n;
-}
 
 TBitmap* SolidBitmap(TBitmap& Bitmap, TColor Color, int Width, int Height) {
   Bitmap.SetSize(Width, Height);
@@ -133,13 +126,6 @@ TEST(OleJourney, ALinkedPictureShowsItsFileAndOpensItOnADoubleClick) {
   MessageBoxService().Reset();
 }
 
-// A picture file of one colour, written in place.
-void PaintFile(const QString& Path, const QColor& Color) {
-  QImage image(60, 40, QImage::Format_RGB32);
-  image.fill(Color);
-  ASSERT_TRUE(image.save(Path, "BMP"));
-}
-
 // What the window shows of an object of the grid once the application is idle again.
 int ShownOn(JourneyWindow& W, TControl* Object, const QColor& Color) {
   WindowSystem().Pump();
@@ -156,15 +142,6 @@ bool ComesToShow(JourneyWindow& W, TControl* Object, const QColor& Color) {
     QTest::qWait(20);
   }
   return true;
-}
-
-// Replaces the text of an edit of a dialog as a person does: a click into it, all of it
-// selected, the new text typed.
-void TypeInto(TForm& Dialog, TControl* Edit, const QString& Text) {
-  ClickMiddle(Dialog, Edit);
-  screen::Key(Qt::Key_A, Qt::ControlModifier);
-  screen::Key(Qt::Key_Delete);
-  screen::Type(Text);
 }
 
 // A tool bar button of the window, clicked where it shows.
@@ -272,19 +249,13 @@ TEST(OleJourney, TheLinkPageOfALinkedPictureWorksEachOfItsButtons) {
   QAction* properties = AddTool(w, bar, QStringLiteral("Object Properties..."), [ole] { ole->ObjectPropertiesDialog(); });
   JourneyWindow::settle();
   ASSERT_TRUE(ComesToShow(w, ole, QColor(0, 0, 255)));
-  std::vector<QString> opened;
-  LinkService().Opener = [&](const QUrl& Url) {
-    opened.push_back(Url.toLocalFile());
-    return true;
-  };
+  OpenedFiles opened;
   MessageBoxService().Reset();
   const auto work = [&](const std::function<void(TfrmObjectProperties&)>& Act) {
-    ModalFormService().Handler = [&](TCustomForm* Shown) {
-      auto* dialog = dynamic_cast<TfrmObjectProperties*>(Shown);
-      ASSERT_NE(dialog, nullptr);
-      ASSERT_NE(dialog->grpLink(), nullptr);
-      Act(*dialog);
-    };
+    WorkDialogs<TfrmObjectProperties>([&](TfrmObjectProperties& Dialog) {
+      ASSERT_NE(Dialog.grpLink(), nullptr);
+      Act(Dialog);
+    });
     ClickTool(bar, properties);
     ModalFormService().Reset();
   };
@@ -325,26 +296,55 @@ TEST(OleJourney, TheLinkPageOfALinkedPictureWorksEachOfItsButtons) {
   // ...until Update Now. Break Link is refused; Open Source asks and opens the file; Escape
   // leaves the dialog.
   MessageBoxService().Reset();
-  work([&](TfrmObjectProperties& d) {
-    EXPECT_TRUE(d.rbManual()->Checked());
-    ClickMiddle(d, d.btnUpdateNow());
-    ClickMiddle(d, d.btnBreakLink());
-    ASSERT_EQ(MessageBoxService().Log().size(), 1u);
-    EXPECT_EQ(MessageBoxService().Log()[0].Text, SCannotBreakLink);
-    EXPECT_EQ(MessageBoxService().Log()[0].Caption, SLinkProperties);
-    MessageBoxService().ScriptAnswers({IDYES});
-    ClickMiddle(d, d.btnOpenSource());
-    ASSERT_EQ(MessageBoxService().Log().size(), 2u);
-    EXPECT_TRUE(MessageBoxService().Log()[1].Text.contains(QStringLiteral("\"green.bmp\"")));
-    screen::Key(Qt::Key_Escape);
-  });
+  work([](TfrmObjectProperties& d) { WorkTheLinkPagesButtons(d, QStringLiteral("green.bmp")); });
   EXPECT_TRUE(ComesToShow(w, ole, QColor(255, 0, 0)));
-  ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], QFileInfo(green).canonicalFilePath());
+  EXPECT_EQ(opened.paths, std::vector<QString>{QFileInfo(green).canonicalFilePath()});
   EXPECT_TRUE(ole->Linked());
   EXPECT_EQ(ole->Object().LinkUpdateOptions(), OLEUPDATE_ONCALL);
-  LinkService().Reset();
   MessageBoxService().Reset();
+}
+
+// A picture object copied from a grid's OLE container with the application's Copy pastes into
+// a memo beside the grid through paste special, as the embedded object it is.
+TEST(OleJourney, AnObjectCopiedFromTheGridPastesIntoAMemoAsAnEmbeddedObject) {
+  JourneyWindow w(1, 480, 320);
+  auto* memoHost = new TQelHostWidget;
+  auto* memo = new TQelRichEdit(nullptr);  // the host frees it
+  memoHost->SetControl(memo);
+  memoHost->setFixedSize(300, 320);
+  w.window.centralWidget()->layout()->addWidget(memoHost);
+  TQelOleContainer* ole = w.grid().InsertOleObject(1, 1, QStringLiteral("Ole1"), false);
+  ASSERT_NE(ole, nullptr);
+  TBitmap picture;
+  const TNewDataObject data(std::shared_ptr<TOleObject>(TOleObject::StaticPicture(*SolidBitmap(picture, clBlue, 60, 40))));
+  ole->CreateObjectFromInfo(CreateInfoFor(ctFromData, false, {}, &data));
+  QToolBar* bar = w.window.addToolBar(QStringLiteral("Edit"));
+  QAction* copy = AddTool(w, bar, QStringLiteral("Copy Object"), [ole] { ole->Copy(); });
+  QAction* pasteSpecial = AddTool(w, bar, QStringLiteral("Paste Special..."), [memo] { memo->PasteSpecialDialog(); });
+  JourneyWindow::settle();
+  const auto memoShows = [&](const QColor& Color) {
+    const QImage shot = memoHost->grab().toImage();
+    return CountColor(shot, shot.rect(), Color);
+  };
+  ASSERT_EQ(memoShows(QColor(0, 0, 255)), 0);
+
+  ClickTool(bar, copy);
+  screen::TypeAt(screen::PointOf(memo, {20, 5}), "from the grid: ");
+  QStringList offered;
+  ModalFormService().Handler = [&](TCustomForm* Shown) {
+    auto* dialog = dynamic_cast<TfrmPasteSpecial*>(Shown);
+    ASSERT_NE(dialog, nullptr);
+    for (TRadioButton* form : dialog->rbForms()) offered << form->Caption();
+    ClickMiddle(*dialog, dialog->rbForms()[0]);
+    ClickMiddle(*dialog, dialog->btnOK());
+  };
+  ClickTool(bar, pasteSpecial);
+  ModalFormService().Reset();
+  EXPECT_EQ(offered, QStringList{QStringLiteral("Embedded object: %1").arg(ole->Object().UserType())});
+  EXPECT_EQ(memo->Text(), QStringLiteral("from the grid: \uFFFC"));
+  EXPECT_TRUE(memo->SelectedObject().startsWith("{\\object\\objemb"));
+  JourneyWindow::settle();
+  EXPECT_GT(memoShows(QColor(0, 0, 255)), 50 * 30);
 }
 
 // A table of two records whose BLOB holds a picture: blue, then green.

@@ -2,7 +2,9 @@
 // the mouse and with Shift and the arrows, formats through the application's buttons and the
 // control's own menu, copies and pastes, undoes, finds and saves.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -13,7 +15,12 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include "JourneyWindow.h"
+#include "graphics/ObjectDialogs.h"
+#include "graphics/OleLink.h"
+#include "graphics/OleObject.h"
 #include "platform/controls/CommonDialogs.h"
+#include "platform/controls/StdCtrls.h"
 #include "platform/core/Streams.h"
 #include "platform/services/Clipboard.h"
 #include "platform/services/Links.h"
@@ -21,6 +28,7 @@
 #include "platform/testing/Harness.h"
 #include "platform/windows/Clock.h"
 #include "platform/windows/QelHostWidget.h"
+#include "platform/windows/WindowSystem.h"
 #include "richedit/QelRichEdit.h"
 #include "tests/journeys/ScreenInput.h"
 #include "tests/platform/richtext/RichTestSupport.h"
@@ -238,7 +246,8 @@ TEST(RichEditJourney, SelectWordsAndLinesAndInsertAFileAsAnObject) {
   app.click(app.at(2, edit.GetCharPos(17).Y + 5));
   EXPECT_EQ(edit.SelText(), "next line");
 
-  // The menu's Insert Object asks for a file and puts it at the caret, shown as its icon.
+  // The menu's Insert Object asks for a file (its dialog's Browse chooses it) and puts it at the
+  // caret, shown as its icon.
   QTemporaryDir dir;
   const QString file = dir.filePath("notes.txt");
   QFile notes(file);
@@ -252,9 +261,16 @@ TEST(RichEditJourney, SelectWordsAndLinesAndInsertAFileAsAnObject) {
   chosen.Ok = true;
   chosen.Buffer = file;
   CommonDialogService().ScriptAnswers({chosen});
+  ModalFormService().Handler = [](TCustomForm* Shown) {
+    auto* dialog = dynamic_cast<TfrmInsertObject*>(Shown);
+    ASSERT_NE(dialog, nullptr);
+    ClickMiddle(*dialog, dialog->btnBrowse());
+    ClickMiddle(*dialog, dialog->btnOK());
+  };
   app.click(app.at(afterAlpha.X, afterAlpha.Y + 5), Qt::RightButton);
   ASSERT_FALSE(OpenedPopups().empty());
   edit.RichMenu()->Item(10)->Click();
+  ModalFormService().Reset();
   app.settle();
   EXPECT_EQ(edit.Text(), QString("alpha\uFFFC beta gamma\r\nnext line"));
   EXPECT_EQ(edit.SelectionType(), TRichSelection{stObject});
@@ -433,6 +449,115 @@ TEST(RichEditJourney, TheTextScrollsToTheCaretAndWithTheWheel) {
   EXPECT_LT(scroll(), wheeled);
   app.key(Qt::Key_End, Qt::ControlModifier);
   EXPECT_TRUE(caretShown());
+}
+
+// How many pixels of the memo's window have the colour, once the application is idle again.
+int ShownInMemo(RichEditWindow& App, const QColor& Color) {
+  WindowSystem().Pump();
+  const QImage shot = App.host->grab().toImage();
+  return CountColor(shot, shot.rect(), Color);
+}
+
+// Runs the program until the memo shows a picture of Color, for 10 seconds at most.
+bool MemoComesToShow(RichEditWindow& App, const QColor& Color) {
+  QElapsedTimer clock;
+  clock.start();
+  while (ShownInMemo(App, Color) < 50 * 30) {
+    if (clock.elapsed() > 10000) return false;
+    QTest::qWait(20);
+  }
+  return true;
+}
+
+// A memo in a window, a picture file in a folder of its own, and the Qt menus a person picks from.
+struct PictureJourney {
+  PictureJourney() { PaintFile(path, QColor(0, 0, 255)); }
+  ~PictureJourney() { ModalFormService().Reset(); }
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("plan.bmp"));
+  RichEditWindow app;
+  TQelRichEdit& edit = *app.edit;
+  Popups popups;
+};
+
+// The memo's menu's Insert Object: the file typed into the dialog, its link box checked with the
+// mouse and Enter link a picture that shows in the text and follows its file.
+TEST(RichEditObjectJourney, InsertObjectLinksAPictureThatShowsAndFollowsItsFile) {
+  PictureJourney j;
+  screen::TypeAt(screen::PointOf(&j.edit, {20, 5}), "see ");
+  WorkDialogs<TfrmInsertObject>([&](TfrmInsertObject& Dialog) {
+    EXPECT_FALSE(Dialog.rbCreateNew()->Enabled());
+    TypeInto(Dialog, Dialog.edtFile(), j.path);
+    ClickMiddle(Dialog, Dialog.chkLink());
+    EXPECT_TRUE(Dialog.chkLink()->Checked());
+    screen::Key(Qt::Key_Return);
+  });
+  PickFromMenu(j.edit.RichMenu()->Item(10)->Caption(), [&] {
+    screen::Click(screen::PointOf(&j.edit, {20, 5}), {}, Qt::RightButton);
+    JourneyWindow::pause();
+  });
+  ModalFormService().Reset();
+  EXPECT_EQ(j.edit.Text(), QStringLiteral("see \uFFFC"));
+  // A click after the picture leaves it unselected, in its own colours.
+  screen::Click(screen::PointOf(&j.edit, {j.edit.GetCharPos(5).X + 2, j.edit.GetCharPos(5).Y + 5}));
+  EXPECT_EQ(j.edit.SelLength(), 0);
+  EXPECT_TRUE(MemoComesToShow(j.app, QColor(0, 0, 255)));
+  PaintFile(j.path, QColor(255, 0, 0));
+  EXPECT_TRUE(MemoComesToShow(j.app, QColor(255, 0, 0)));
+  EXPECT_EQ(ShownInMemo(j.app, QColor(0, 0, 255)), 0);
+}
+
+// The linked picture selected with the mouse, its menu's properties item gives the link page:
+// Manual keeps the file's changes out until Update Now; Break Link is refused; Open Source asks
+// and opens the file.
+TEST(RichEditObjectJourney, TheLinkPageOfALinkedPictureWorksEachOfItsButtons) {
+  PictureJourney j;
+  TQelRichEdit& edit = j.edit;
+  screen::TypeAt(screen::PointOf(&edit, {20, 5}), "x");
+  WorkDialogs<TfrmInsertObject>([&](TfrmInsertObject& Dialog) {
+    Dialog.edtFile()->SetText(j.path);
+    Dialog.chkLink()->SetChecked(true);
+    Dialog.btnOK()->Click();
+  });
+  ASSERT_TRUE(edit.InsertObjectDialog());
+  edit.SetSelLength(0);
+  ASSERT_TRUE(MemoComesToShow(j.app, QColor(0, 0, 255)));
+  OpenedFiles opened;
+  MessageBoxService().Reset();
+  const auto work = [&](const std::function<void(TfrmObjectProperties&)>& Act) {
+    WorkDialogs<TfrmObjectProperties>([&](TfrmObjectProperties& Dialog) {
+      ASSERT_NE(Dialog.grpLink(), nullptr);
+      Act(Dialog);
+    });
+    // A click before the picture and a Shift+click after it select it; a right click on it
+    // gives its menu, and the dialog leaves it unselected again.
+    const TPoint object = edit.GetCharPos(1), after = edit.GetCharPos(2);
+    screen::Click(screen::PointOf(&edit, {object.X - 1, object.Y + 5}));
+    screen::Click(screen::PointOf(&edit, {after.X + 2, after.Y + 5}), Qt::ShiftModifier);
+    ASSERT_EQ(edit.SelectionType(), TRichSelection{stObject});
+    PickFromMenu(QStringLiteral("%1 Properties").arg(TOleObject::LinkFile(j.path)->UserType()), [&] {
+      screen::Click(screen::PointOf(&edit, {object.X + 10, object.Y + 10}), {}, Qt::RightButton);
+      JourneyWindow::pause();
+    });
+    ModalFormService().Reset();
+    screen::Click(screen::PointOf(&edit, {after.X + 2, after.Y + 5}));
+  };
+  edit.SetModified(false);
+  work([](TfrmObjectProperties& d) {
+    EXPECT_TRUE(d.rbAutomatic()->Checked());
+    ClickMiddle(d, d.rbManual());
+    ClickMiddle(d, d.btnOK());
+  });
+  EXPECT_TRUE(edit.Modified());
+  PaintFile(j.path, QColor(0, 255, 0));
+  QTest::qWait(700);
+  EXPECT_GT(ShownInMemo(j.app, QColor(0, 0, 255)), 50 * 30);
+  EXPECT_EQ(ShownInMemo(j.app, QColor(0, 255, 0)), 0);
+
+  work([](TfrmObjectProperties& d) { WorkTheLinkPagesButtons(d, QStringLiteral("plan.bmp")); });
+  EXPECT_TRUE(MemoComesToShow(j.app, QColor(0, 255, 0)));
+  EXPECT_EQ(opened.paths, std::vector<QString>{QFileInfo(j.path).canonicalFilePath()});
+  MessageBoxService().Reset();
 }
 
 // A person opens a long text and goes to its end by keys: its last line, in red, shows with the

@@ -42,12 +42,6 @@ TDialogAnswer FileAnswer(bool Ok, const QString& File) {
   return answer;
 }
 
-QByteArray Saved(TQelRichEdit& edit) {
-  TMemoryStream stream;
-  edit.Lines()->SaveToStream(&stream);
-  return stream.ToByteArray();
-}
-
 QByteArray PngHex(int side) {
   QImage image(side, side, QImage::Format_RGB32);
   image.fill(Qt::red);
@@ -96,6 +90,14 @@ TEST(QelRichEditObjects, AFileIsEmbeddedAsAPackageThatOlefileReadsBack) {
   out.close();
   edit.SetText("ab");
   edit.SetSelStart(1);
+  // The insert-object dialog's Browse chooses the file; its link box is left unchecked.
+  ModalFormService().Reset();
+  ModalFormService().Handler = [](TCustomForm* Form) {
+    auto* dialog = dynamic_cast<TfrmInsertObject*>(Form);
+    ASSERT_NE(dialog, nullptr);
+    dialog->btnBrowse()->Click();
+    dialog->btnOK()->Click();
+  };
   CommonDialogService().ScriptAnswers({FileAnswer(true, file)});
   ASSERT_TRUE(edit.InsertObjectDialog());
   EXPECT_EQ(edit.GetTextLen(), 3);
@@ -114,8 +116,9 @@ TEST(QelRichEditObjects, AFileIsEmbeddedAsAPackageThatOlefileReadsBack) {
   EXPECT_EQ(other.Text(), edit.Text());
   EXPECT_TRUE(Saved(other).contains(group));
   // Cancelling the dialog inserts nothing; a file that cannot be read changes nothing.
-  CommonDialogService().ScriptAnswers({FileAnswer(false, {})});
+  ModalFormService().Handler = [](TCustomForm* Form) { dynamic_cast<TfrmInsertObject*>(Form)->btnCancel()->Click(); };
   EXPECT_FALSE(edit.InsertObjectDialog());
+  ModalFormService().Reset();
   EXPECT_THROW(edit.InsertObjectFromFile(dir.filePath("missing")), EQelError);
   EXPECT_EQ(edit.GetTextLen(), 3);
 
@@ -202,9 +205,10 @@ TEST(QelRichEditObjects, ClipboardFormatsAndDialogsWithoutAServer) {
   EXPECT_EQ(edit.GetTextLen(), 3);
 }
 
-// Paste special lists every form the clipboard's content can take and puts the one chosen, as
-// one step: rich text with its formats, the text alone, the picture in the text, the file as a
-// packaged object. Cancel, an empty clipboard or a read-only control put nothing.
+// Paste special lists every form the clipboard's content can take, in their order, and puts the
+// one chosen, as one step: the file as a packaged object or as a link, rich text with its formats
+// and objects, rich text with a space for each object, the text alone, the picture in the text.
+// Cancel, an empty clipboard or a read-only control put nothing.
 TEST(QelRichEditObjects, PasteSpecialPutsTheFormChosen) {
   QTemporaryDir dir;
   const QString file = dir.filePath("notes.txt");
@@ -216,36 +220,52 @@ TEST(QelRichEditObjects, PasteSpecialPutsTheFormChosen) {
     red.Canvas()->FillRect(TRect{0, 0, 4, 4});
     Clipboard()->Open();
     Clipboard()->SetAsText("plain text");
-    Clipboard()->SetBuffer(RegisterClipboardFormat("Rich Text Format"), "{\\rtf1 {\\b rich}}");
+    Clipboard()->SetBuffer(RegisterClipboardFormat("Rich Text Format"), "{\\rtf1 {\\b rich}" + ObjectWithPicture() + "}");
+    Clipboard()->SetBuffer(RegisterClipboardFormat("Rich Text Format Without Objects"), "{\\rtf1 {\\b rich}{ }}");
     Clipboard()->Assign(&red);
     Clipboard()->SetFiles({file});
     Clipboard()->Close();
   };
-  const QStringList offered = {"Rich text (RTF)", "Unformatted text", "Picture", "Package: notes.txt"};
-  const std::function<void(TQelRichEdit&)> checks[] = {
-      [](TQelRichEdit& edit) {
-        EXPECT_EQ(edit.Text(), "rich");
-        edit.SelectAll();
-        EXPECT_EQ(edit.SelAttributes()->Style(), FontStyleBit(fsBold));
-      },
-      [](TQelRichEdit& edit) {
-        EXPECT_EQ(edit.Text(), "plain text");
-        edit.SelectAll();
-        EXPECT_EQ(edit.SelAttributes()->Style(), 0);
-      },
-      [](TQelRichEdit& edit) {
-        EXPECT_EQ(edit.Text(), QString(QChar::ObjectReplacementCharacter));
-        edit.SelectAll();
-        EXPECT_TRUE(edit.SelectedObject().isEmpty());
-        EXPECT_TRUE(Saved(edit).contains("\\pict"));
-      },
-      [](TQelRichEdit& edit) {
-        EXPECT_EQ(edit.Text(), QString(QChar::ObjectReplacementCharacter));
-        edit.SelectAll();
-        EXPECT_TRUE(edit.SelectedObject().startsWith("{\\object\\objemb{\\*\\objclass Package}"));
-      },
+  const struct {
+    QString offer;
+    std::function<void(TQelRichEdit&)> check;
+  } forms[] = {
+      {"Package: notes.txt",
+       [](TQelRichEdit& edit) {
+         EXPECT_EQ(edit.Text(), QString(QChar::ObjectReplacementCharacter));
+         edit.SelectAll();
+         EXPECT_TRUE(edit.SelectedObject().startsWith("{\\object\\objemb{\\*\\objclass Package}"));
+       }},
+      {"Link Source: notes.txt",
+       [](TQelRichEdit& edit) {
+         edit.SelectAll();
+         EXPECT_TRUE(edit.SelectedObject().startsWith("{\\object\\objautlink\\objupdate{\\*\\objclass Package}"));
+       }},
+      {"Rich text (RTF)",
+       [](TQelRichEdit& edit) {
+         EXPECT_EQ(edit.Text(), "rich\uFFFC");
+         edit.SetSelection(0, 4, false);
+         EXPECT_EQ(edit.SelAttributes()->Style(), FontStyleBit(fsBold));
+         EXPECT_TRUE(Saved(edit).contains(ObjectWithPicture()));
+       }},
+      {"Rich text without objects", [](TQelRichEdit& edit) { EXPECT_EQ(edit.Text(), "rich "); }},
+      {"Unformatted text",
+       [](TQelRichEdit& edit) {
+         EXPECT_EQ(edit.Text(), "plain text");
+         edit.SelectAll();
+         EXPECT_EQ(edit.SelAttributes()->Style(), 0);
+       }},
+      {"Picture",
+       [](TQelRichEdit& edit) {
+         EXPECT_EQ(edit.Text(), QString(QChar::ObjectReplacementCharacter));
+         edit.SelectAll();
+         EXPECT_TRUE(edit.SelectedObject().isEmpty());
+         EXPECT_TRUE(Saved(edit).contains("\\pict"));
+       }},
   };
-  for (int choice = 0; choice < int(std::size(checks)); ++choice) {
+  QStringList offered;
+  for (const auto& form : forms) offered << form.offer;
+  for (int choice = 0; choice < int(std::size(forms)); ++choice) {
     SCOPED_TRACE(choice);
     ShownEdit shown;
     TQelRichEdit& edit = *shown.edit;
@@ -261,7 +281,7 @@ TEST(QelRichEditObjects, PasteSpecialPutsTheFormChosen) {
       dialog->btnOK()->Click();
     };
     EXPECT_TRUE(edit.PasteSpecialDialog());
-    checks[choice](edit);
+    forms[choice].check(edit);
     edit.Undo();
     EXPECT_EQ(edit.Text(), "");
   }

@@ -26,6 +26,12 @@ struct ShownEdit {
   int selectionChanges = 0;
 };
 
+inline QByteArray Saved(TQelRichEdit& edit) {
+  TMemoryStream stream;
+  edit.Lines()->SaveToStream(&stream);
+  return stream.ToByteArray();
+}
+
 inline void Load(TQelRichEdit& edit, const QByteArray& bytes) {
   TStringStream stream(bytes);
   edit.Lines()->LoadFromStream(&stream);

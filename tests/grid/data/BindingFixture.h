@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "grid/data/GridDataBinding.h"
+#include "grid/documents/GridDesigner.h"
 #include "platform/data/SqlExpr.h"
 #include "platform/services/MessageBoxes.h"
 #include "platform/testing/Harness.h"
@@ -18,6 +19,20 @@
 inline void PrintTo(const QString& Text, std::ostream* Out) { *Out << '"' << Text.toStdString() << '"'; }
 
 namespace qel::testing {
+
+// A designer that closes with OK at once: the grid takes back its own design. Dropped, when
+// given, gets the cells it was told applying drops.
+struct OkDesigner : IGridDesignerForm {
+  TQelGrid copy{nullptr};
+  WideString* dropped = nullptr;
+  void SetInternalDesign(bool) override {}
+  void SetFileName(const WideString&) override {}
+  TQelGrid* Grid() override { return &copy; }
+  void SetDroppedFormulas(const WideString& Cells) override {
+    if (dropped) *dropped = Cells;
+  }
+  int ShowModal() override { return 1; }
+};
 
 class BindingFixture : public ::testing::Test {
  protected:
@@ -60,6 +75,18 @@ class BindingFixture : public ::testing::Test {
 
   // What the database's own command-line client reads.
   QString ReadBack(const QString& Select) { return database->ReadBack(Select); }
+
+  // The grid goes to a designer that closes with OK at once (see OkDesigner).
+  bool DesignWithOk(WideString* Dropped = nullptr) {
+    SetGridDesignerFactory([Dropped] {
+      auto designer = std::make_unique<OkDesigner>();
+      designer->dropped = Dropped;
+      return designer;
+    });
+    const bool designed = grid->DesignCells(true, QString());
+    SetGridDesignerFactory({});
+    return designed;
+  }
 
   TGridDataBinding& Binding() { return grid->DataBinding(); }
   int MessageBoxes() const { return static_cast<int>(MessageBoxService().Log().size()); }

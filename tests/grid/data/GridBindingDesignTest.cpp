@@ -163,5 +163,21 @@ TEST_F(BoundOrder, AmountsOfNoOnePatternRefuseTheFormsSave) {
   EXPECT_EQ(Total(), QStringLiteral("103"));
 }
 
+// The designer is told which cells' formulas applying its design drops: every amount of no one
+// pattern (applied anyway, they are gone), and none of amounts written then in one pattern,
+// which come back as the design.
+TEST_F(BoundOrder, TheDesignerIsToldOfTheAmountsItsDesignCannotGiveBack) {
+  WriteAmounts([](int Row) { return Row == 2 ? QStringLiteral("=C3+D3") : QStringLiteral("=C%1*D%1").arg(Row + 1); });
+  WideString dropped;
+  ASSERT_TRUE(DesignWithOk(&dropped));
+  EXPECT_EQ(dropped, QStringLiteral("E2, E3, E4"));
+  EXPECT_EQ(grid->Cells(2, 4)->Text(), QString());
+  WriteAmounts([](int Row) { return QStringLiteral("=C%1*D%1").arg(Row + 1); });
+  ASSERT_TRUE(DesignWithOk(&dropped));
+  EXPECT_EQ(dropped, QString());
+  EXPECT_EQ(grid->Cells(2, 4)->Text(), QStringLiteral("=C3*D3"));
+  EXPECT_EQ(Total(), QStringLiteral("140"));
+}
+
 }  // namespace
 }  // namespace qel::testing

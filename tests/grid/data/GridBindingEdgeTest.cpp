@@ -2,7 +2,6 @@
 // the fields, title and footer cells kept while the body changes, and posts the database refuses.
 #include <gtest/gtest.h>
 
-#include "grid/documents/GridDesigner.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
 #include "grid/model/QelColumnTitle.h"
@@ -149,16 +148,6 @@ TEST_F(GridBindingEdges, TitleAndFooterCellsKeepTheirPlaces) {
   grid->SetFormulas(nullptr);
 }
 
-// A data source or the fields going away take their binding with them; nothing dangles.
-// A designer that closes with OK at once: the grid takes back its own design.
-struct OkDesigner : IGridDesignerForm {
-  TQelGrid copy{nullptr};
-  void SetInternalDesign(bool) override {}
-  void SetFileName(const WideString&) override {}
-  TQelGrid* Grid() override { return &copy; }
-  int ShowModal() override { return 1; }
-};
-
 // A bound grid's design goes out and comes back as its title and footer rows only. The body
 // follows the records once the design is in: the footer stands below the records again, with
 // room for its cells and its total over them.
@@ -171,10 +160,7 @@ TEST_F(GridBindingEdges, DesignTakenBackKeepsTheFooterBelowTheRecords) {
   Bind(QStringLiteral("goods"));
   ASSERT_EQ(grid->Rows(), 1 + 3 + 1);
   grid->Cells(4, 1)->SetText(QStringLiteral("=SUM(B2:B4)"));
-  SetGridDesignerFactory([] { return std::make_unique<OkDesigner>(); });
-  const bool designed = grid->DesignCells(true, QString());
-  SetGridDesignerFactory({});
-  ASSERT_TRUE(designed);
+  ASSERT_TRUE(DesignWithOk());
   ASSERT_EQ(grid->Rows(), 1 + 3 + 1);
   grid->Cells(4, 0)->SetText(QStringLiteral("total"));
   const std::vector<QString> shown{grid->GetCellText(1, 0), grid->GetCellText(3, 1), grid->GetCellText(4, 0),
@@ -182,6 +168,7 @@ TEST_F(GridBindingEdges, DesignTakenBackKeepsTheFooterBelowTheRecords) {
   EXPECT_EQ(shown, (std::vector<QString>{u"A1"_qs, u"7"_qs, u"total"_qs, u"18"_qs}));
 }
 
+// A data source or the fields going away take their binding with them; nothing dangles.
 TEST_F(GridBindingEdges, FreedDataSourceAndFieldsLeaveTheGridUnbound) {
   TSqlDataSet* goods = Bind(QStringLiteral("goods"));
   goods->Close();

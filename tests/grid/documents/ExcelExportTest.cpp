@@ -517,11 +517,11 @@ TEST(ExcelExport, AFailedExportLeavesTheFileAsItWas) {
 }
 
 // The workbook writer keeps a number format or a font name of 127 bytes at most, and cut a longer
-// one without a word, inside a character even; nor does it escape every control character. The
-// written package is checked through before the export is reported done: what a workbook cannot
-// hold whole fails the export, nothing left in the folder, whether the sheet is packed whole or
-// its rows stream through a file. The longest own currency symbol a cell takes, and long texts of
-// characters of several bytes each, are written whole and read back.
+// one without a word, inside a character even. The written package is checked through before
+// the export is reported done: what a workbook cannot hold whole fails the export, nothing left
+// in the folder, whether the sheet is packed whole or its rows stream through a file. The
+// longest currency symbol a cell or the grid takes, and long texts of characters of several
+// bytes each, are written whole and read back.
 TEST(ExcelExport, WhatAWorkbookCannotHoldWholeFailsTheExport) {
   const QString euros(kMostCurrencySymbol, QChar(0x20AC));
   const QString joined(30000, QChar(0x5408));
@@ -545,14 +545,14 @@ TEST(ExcelExport, WhatAWorkbookCannotHoldWholeFailsTheExport) {
        [&](TQelGrid& Read) {
          for (int row = 0; row < 4; ++row) EXPECT_EQ(Read.Cells(row, 3)->Text(), joined) << row;
        }},
-      {"the grid's currency of 70 letters", false,
-       [](TQelGrid& Grid) { Grid.SetCurrencySymbol(QString(70, u'X')); }, nullptr},
-      {"the grid's currency of 60 euro signs", true,
-       [](TQelGrid& Grid) { Grid.SetCurrencySymbol(QString(60, QChar(0x20AC))); }, nullptr},
-      {"a hint with a character no XML text may hold", false,
-       [](TQelGrid& Grid) { Grid.Cells(4, 0)->SetHint(QStringLiteral("a\x01note")); }, nullptr},
-      {"a formula with a character no XML text may hold, row by row", true,
-       [](TQelGrid& Grid) { Grid.Cells(1, 3)->SetText(QStringLiteral("=\"a\x01\"")); }, nullptr},
+      {"the grid's longest currency symbol, row by row", true,
+       [&](TQelGrid& Grid) { Grid.SetCurrencySymbol(euros); },
+       [&](TQelGrid& Read) {
+         EXPECT_EQ(Read.CurrencySymbol(), euros);
+         EXPECT_EQ(Read.Cells(0, 0)->StoredText(), "12.50");
+       }},
+      {"a font name of 130 letters, row by row", true,
+       [](TQelGrid& Grid) { Grid.Cells(0, 0)->Font()->SetName(QString(130, u'F')); }, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -569,6 +569,57 @@ TEST(ExcelExport, WhatAWorkbookCannotHoldWholeFailsTheExport) {
     GridFixture read;
     ASSERT_TRUE(read.grid->ImportFromExcel(g.path, nullptr));
     c.Expect(*read.grid);
+  }
+}
+
+// Characters that XML text cannot hold as they stand leave the export whole. A workbook's texts
+// and comments carry them as "_xHHHH_", which the import reads back, a text's own look-alike of
+// such an escape escaped in turn; a formula, a number format and a font name have no escape and
+// go without them. Each case is written with the sheet packed whole (its texts shared) and
+// streamed row by row (its texts in their cells).
+TEST(ExcelExport, CharactersXmlCannotHoldAreCarriedOrLeftOut) {
+  const auto text = [](std::initializer_list<char16_t> Units) {
+    return QStringView(Units.begin(), qsizetype(Units.size())).toString();
+  };
+  struct Case {
+    const char* Name;
+    QString Written;
+    std::function<void(TCellInfo&, const QString&)> Change;
+    std::function<QString(TCellInfo&)> Read;
+    QString Expected;  // null: as written
+  };
+  const auto setText = [](TCellInfo& Cell, const QString& Text) { Cell.SetText(Text); };
+  const auto cellText = [](TCellInfo& Cell) { return Cell.Text(); };
+  const auto setHint = [](TCellInfo& Cell, const QString& Text) { Cell.SetHint(Text); };
+  const auto hint = [](TCellInfo& Cell) { return Cell.Hint(); };
+  const Case cases[] = {
+      {"control characters", text({'a', 1, 'b', 8, 11, 12, 14, 31, 'c'}), setText, cellText, {}},
+      {"line ends and a tab", QStringLiteral("a\r\nb\tc\rd"), setText, cellText, {}},
+      {"a zero, lone surrogates, U+FFFF", text({'a', 0, 'b', 0xD800, 'c', 0xDC00, 0xFFFF, 0xFFFE}), setText, cellText, {}},
+      {"escapes' look-alikes", QStringLiteral("_x0041_ _x005F_ _x00e9_ _x41_"), setText, cellText, {}},
+      {"a hint", text({'a', 2, 'n', 0xDBFF, '_', 'x', '0', '0', '4', '1', '_'}), setHint, hint, {}},
+      {"a formula", text({'=', '"', 'a', 1, 'b', '"'}), setText, cellText, QStringLiteral("=\"ab\"")},
+      {"a font name", text({'A', 'r', 'i', 3, 'a', 'l'}),
+       [](TCellInfo& Cell, const QString& Name) { Cell.Font()->SetName(Name); },
+       [](TCellInfo& Cell) { return Cell.Font()->Name(); }, QStringLiteral("Arial")},
+      {"a currency symbol", text({4, 0x20AC}),
+       [](TCellInfo& Cell, const QString& Symbol) {
+         Cell.SetValueType(vtCurrency);
+         Cell.SetText(QStringLiteral("-12.5"));
+         Cell.SetCurrencyFormat({Symbol, 0, 1});
+       },
+       [](TCellInfo& Cell) { return Cell.CurrencyFormat().Symbol + Cell.StoredText(); }, QStringLiteral("€-12.50")},
+  };
+  for (const Case& c : cases) {
+    for (const bool rowByRow : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (rowByRow ? ", row by row" : ""));
+      ExportedGrid g(rowByRow);
+      c.Change(*g.grid.Cells(3, 3), c.Written);
+      ASSERT_TRUE(g.grid.ExportToExcel(g.path, nullptr));
+      GridFixture read;
+      ASSERT_TRUE(read.grid->ImportFromExcel(g.path, nullptr));
+      EXPECT_EQ(c.Read(*read.grid->Cells(3, 3)), c.Expected.isNull() ? c.Written : c.Expected);
+    }
   }
 }
 

@@ -250,16 +250,18 @@ TEST(ExcelImport, EachCellShowsItsOwnCurrencyAsTheWorkbookShowsIt) {
   ExpectNumbersShownAsInTheWorkbook(g.grid, again);
 }
 
-// A workbook's currency symbol longer than a cell keeps is cut between two characters, the
-// number keeping its value and its place beside the symbol.
+// A workbook's currency symbol longer than a cell or the grid keeps is cut between two
+// characters, the number keeping its value and its place beside the symbol.
 TEST(ExcelImport, ACurrencySymbolLongerThanACellKeepsIsCut) {
   QEL_REQUIRE_OPENPYXL();
   ImportGrid g;
   ASSERT_TRUE(g.Import("ws['A1'] = -1234.5; ws['A1'].number_format = '[$' + '\\u20ac' * 12 + ']#,##0.00'\n"));
   TCellInfo& cell = *g.Cell(0, 0);
+  const QString kept(kMostCurrencySymbol, QChar(0x20AC));
   EXPECT_EQ(cell.ValueType(), vtCurrency);
   EXPECT_EQ(cell.StoredText(), "-1234.50");
-  EXPECT_EQ(cell.CurrencyFormat(), (TCurrencyFormat{QString(kMostCurrencySymbol, QChar(0x20AC)), 0, 1}));
+  EXPECT_EQ(cell.CurrencyFormat(), (TCurrencyFormat{kept, 0, 1}));
+  EXPECT_EQ(g.grid.CurrencySymbol(), kept);
 }
 
 // Prices formatted in currencies the way LibreOffice writes them (a symbol in brackets with its

@@ -144,6 +144,7 @@ struct FakeDesigner : IGridDesignerForm {
   void SetInternalDesign(bool) override {}
   void SetFileName(const WideString&) override {}
   TQelGrid* Grid() override { return &grid; }
+  void SetDroppedFormulas(const WideString&) override {}
   int ShowModal() override {
     EXPECT_TRUE(grid.DesignerCopy());
     *seen = grid.Cells(1, 1)->Text();

@@ -155,6 +155,34 @@ TEST(OlderDocument, SettingsAndFontsByVersion) {
   }
 }
 
+// The grid keeps a currency symbol of kMostCurrencySymbol UTF-16 units at most, as a cell does:
+// a longer one stored before it was bounded is cut between two characters as a person sees
+// them, the cells read as they were stored, and the setter refuses it, the grid left as it was.
+TEST(OlderDocument, ACurrencySymbolLongerThanTheGridKeepsIsCut) {
+  const struct {
+    const char16_t* Stored;
+    const char16_t* Kept;
+  } cases[] = {
+      {u"€€€€€€€€€€", u"€€€€€€€€€€"},
+      {u"€€€€€€€€€€€€€€€€€€€€", u"€€€€€€€€€€"},
+      {u"a😀😀😀😀😀", u"a😀😀😀😀"},  // the tenth unit begins a pair
+  };
+  for (const auto& c : cases) {
+    const QString stored = QString::fromUtf16(c.Stored), kept = QString::fromUtf16(c.Kept);
+    SCOPED_TRACE(stored.toStdString());
+    OldDocument doc = SizedDocument(15);
+    for (QChar unit : stored) doc.settings.currencySymbol.append(char(unit.unicode() & 0xFF)).append(char(unit.unicode() >> 8));
+    doc.AddBlock(0, doc.CellRecord(QStringLiteral("12.50"), QStringLiteral("Tahoma")));
+    TQelGrid grid(nullptr);
+    Load(grid, Stored(doc));
+    EXPECT_EQ(grid.CurrencySymbol(), kept);
+    EXPECT_EQ(grid.Cells(0, 0)->Text(), "12.50");
+    if (stored == kept) continue;
+    EXPECT_THROW(grid.SetCurrencySymbol(stored), EInvalidOperation);
+    EXPECT_EQ(grid.CurrencySymbol(), kept);
+  }
+}
+
 TEST(OlderDocument, Version4TakesColumnTitlesFromTheList) {
   TQelGrid fresh(nullptr);
   TQelColumnTitle& untouched = *fresh.Columns(0)->Title();

@@ -5,7 +5,7 @@
 #include <QtEndian>
 
 #include "OleTestSupport.h"
-#include "grid/documents/OleDataObject.h"
+#include "graphics/OleDataObject.h"
 #include "grid/documents/QelOleCtnrs.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"

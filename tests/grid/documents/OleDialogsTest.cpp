@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "OleTestSupport.h"
-#include "grid/documents/OleDataObject.h"
-#include "grid/documents/OleDialogs.h"
+#include "graphics/OleDataObject.h"
+#include "graphics/OleDialogs.h"
 #include "grid/documents/QelOleContainer.h"
 #include "grid/view/QelGrids.h"
 #include "platform/controls/CommonDialogs.h"
@@ -716,6 +716,82 @@ TEST(OleLinkInfo, AnswersForTheContainersOneLink) {
   f.container->CreateObjectFromFile(f.red, false);
   EXPECT_EQ(info.GetNextLink(0), 0u);
   EXPECT_EQ(info.SetLinkUpdateOptions(link, OLEUPDATE_ONCALL), E_FAIL);
+}
+
+// Every way of making an object is a creation record: a file embedded or linked, the embedded
+// object or the link source of a data object (one over an object, or the clipboard's), shown
+// as its content or as the icon given. What cannot be made raises and keeps the object there;
+// a new object of a class needs a server.
+TEST(OleCreateInfo, EachKindOfRecordMakesItsObject) {
+  DialogsFixture f;
+  const QString file = WriteFile(QDir(f.folder.path()), QStringLiteral("notes.txt"), "some notes");
+  const auto picture = std::make_shared<TOleObject>(PictureStorage());
+  const TNewDataObject pictureData(picture);
+  TBitmap icon;
+  icon.SetSize(20, 10);
+  icon.Canvas()->Brush().SetColor(clBlue);
+  icon.Canvas()->FillRect(TRect(0, 0, 20, 10));
+  const struct {
+    TCreateType type;
+    bool clipboardFile;  // the data is the clipboard's, naming the file, else the picture's data object
+    TBitmap* icon;
+    std::function<void(TCustomOleContainer&)> check;
+  } cases[] = {
+      {ctFromFile, false, nullptr, [](TCustomOleContainer& c) { EXPECT_TRUE(c.Object().IsPackage()); }},
+      {ctLinkToFile, false, nullptr, [&](TCustomOleContainer& c) { EXPECT_EQ(c.SourceDoc(), file); }},
+      {ctFromData, false, nullptr,
+       [&](TCustomOleContainer& c) { EXPECT_EQ(c.Object().Storage(), picture->Storage()); }},
+      {ctLinkFromData, true, nullptr, [&](TCustomOleContainer& c) { EXPECT_EQ(c.SourceDoc(), file); }},
+      {ctFromData, false, &icon, [](TCustomOleContainer& c) {
+         EXPECT_TRUE(c.Iconic());
+         EXPECT_TRUE(c.Object().HasPicture(DVASPECT_ICON));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.type));
+    Clipboard()->SetFiles({file});
+    const TClipboardDataObject clipboard;
+    TCreateInfo info = CreateInfoFor(c.type, c.icon != nullptr, file, c.clipboardFile ? static_cast<const IDataObject*>(&clipboard) : &pictureData);
+    info.IconMetaPict = c.icon;
+    f.container->DestroyObject();
+    f.container->CreateObjectFromInfo(info);
+    ASSERT_TRUE(f.container->HasObject());
+    EXPECT_EQ(f.container->Iconic(), c.icon != nullptr);
+    c.check(*f.container);
+  }
+  // Data without an embedded object or a link source, and a new object of a class, keep the
+  // object there.
+  Clipboard()->Clear();
+  const TClipboardDataObject empty;
+  const QByteArray before = f.container->Object().Storage();
+  EXPECT_THROW(f.container->CreateObjectFromInfo(CreateInfoFor(ctFromData, false, {}, &empty)), EOleError);
+  EXPECT_THROW(f.container->CreateObjectFromInfo(CreateInfoFor(ctLinkFromData, false, {}, &empty)), EOleError);
+  try {
+    f.container->CreateObjectFromInfo(CreateInfoFor(ctNewObject, false, {}));
+    ADD_FAILURE() << "a new object of a class was made";
+  } catch (const EOleError& e) {
+    EXPECT_EQ(e.Message(), SNoObjectServer);
+  }
+  EXPECT_EQ(f.container->Object().Storage(), before);
+}
+
+// A copied linked object offers its file as a link source, beside the object itself; a link
+// named relative to its document offers none, having nothing here to be taken relative to.
+TEST(OlePasteSpecial, ACopiedLinkOffersItsFileAsALinkSource) {
+  DialogsFixture f;
+  const QString file = WriteFile(QDir(f.folder.path()), QStringLiteral("notes.txt"), "some notes");
+  f.container->CreateLinkToFile(file, false);
+  f.container->Copy();
+  const QString type = f.container->Object().UserType();
+  std::vector<QString> offered;
+  for (const TPasteOffer& offer : ClipboardPasteOffers()) offered.push_back(offer.Text);
+  EXPECT_EQ(offered, (std::vector<QString>{QStringLiteral("Embedded object: %1").arg(type),
+                                           QStringLiteral("Link Source: notes.txt")}));
+  EXPECT_EQ(TClipboardDataObject().LinkSource(), file);
+
+  PutEmbedded(LinkStorage(QStringLiteral("notes.txt")));
+  EXPECT_EQ(TClipboardDataObject().LinkSource(), QString());
+  ASSERT_EQ(ClipboardPasteOffers().size(), 1u);
 }
 
 }  // namespace

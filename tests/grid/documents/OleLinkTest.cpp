@@ -35,24 +35,6 @@
 namespace qel::testing {
 namespace {
 
-// Runs the event loop for a while, as a program does between a person's actions.
-void RunFor(int Ms) {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < Ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-// Runs the event loop until Done, for 10 seconds at most.
-bool RunUntil(const std::function<bool()>& Done) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!Done()) {
-    if (clock.elapsed() > 10000) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  }
-  return true;
-}
-
 // Counts the readings of a file: each opening for reading ends in a close that wrote nothing,
 // while writing it ends otherwise and looking at its name, size or kind opens nothing.
 class ReadCounter {
@@ -91,22 +73,6 @@ int InotifyInstances() {
       count += QByteArray(target) == "anon_inode:inotify";
   }
   return count;
-}
-
-// The storage of a link whose file moniker names Path as it stands, relative or not, as another
-// program may have written it.
-QByteArray LinkStorage(const QString& Path) {
-  const char fileMonikerClass[] = "\x03\x03\0\0\0\0\0\0\xC0\0\0\0\0\0\0\x46";
-  QByteArray moniker(fileMonikerClass, 16);
-  moniker.append(2, '\0');  // no steps up
-  PutAnsi(moniker, Path);
-  moniker.append("\xFF\xFF\xAD\xDE", 4).append(20, '\0');
-  PutUInt32(moniker, 0);  // no wide form
-  QByteArray ole;
-  for (std::uint32_t v : {0x02000001u, 1u, 1u, 0u, 0u, 0u}) PutUInt32(ole, v);
-  PutUInt32(ole, static_cast<std::uint32_t>(moniker.size()));
-  ole.append(moniker);
-  return WriteCompoundFile(TClassId{}, {{QStringLiteral("\1Ole"), ole}});
 }
 
 // A shown container, a folder of files to link to, a link service that records what it is

@@ -110,4 +110,20 @@ inline QByteArray OleStream(std::int32_t First, std::int32_t Second, const QByte
   return bytes.append(Storage);
 }
 
+// The storage of a link whose file moniker names Path as it stands, relative or not, as another
+// program may have written it.
+inline QByteArray LinkStorage(const QString& Path) {
+  const char fileMonikerClass[] = "\x03\x03\0\0\0\0\0\0\xC0\0\0\0\0\0\0\x46";
+  QByteArray moniker(fileMonikerClass, 16);
+  moniker.append(2, '\0');  // no steps up
+  PutAnsi(moniker, Path);
+  moniker.append("\xFF\xFF\xAD\xDE", 4).append(20, '\0');
+  PutUInt32(moniker, 0);  // no wide form
+  QByteArray ole;
+  for (std::uint32_t v : {0x02000001u, 1u, 1u, 0u, 0u, 0u}) PutUInt32(ole, v);
+  PutUInt32(ole, static_cast<std::uint32_t>(moniker.size()));
+  ole.append(moniker);
+  return WriteCompoundFile(TClassId{}, {{QStringLiteral("\1Ole"), ole}});
+}
+
 }  // namespace qel::testing

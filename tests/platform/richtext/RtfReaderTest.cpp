@@ -216,6 +216,34 @@ TEST(RtfReader, PicturesTakeTheirGoalSize) {
   EXPECT_DOUBLE_EQ(FormatAt(*document, 3).toImageFormat().width(), 3);
 }
 
+// A field that puts in a picture from a file keeps its group with the one picture it shows, as
+// objects do; other fields, and one that shows more than the picture or is left open, do not.
+TEST(RtfReader, AFieldThatPutsInAPictureFromAFileKeepsItsGroup) {
+  const QByteArray picture = "{\\*\\shppict{\\pict\\pngblip " + PngHex({3, 3}, Qt::blue) + "}}{\\nonshppict{\\pict 00}}";
+  const QByteArray linked = "{\\field{\\*\\fldinst { INCLUDEPICTURE \"C:\\\\\\\\a\\'b1\\'a8.png\" \\\\* MERGEFORMAT }}"
+                            "{\\fldrslt {" + picture + "}}}";
+  const struct {
+    QByteArray field;
+    bool kept;
+  } cases[] = {
+      {linked, true},
+      {"{\\field{\\*\\fldinst HYPERLINK \"http://a\"}{\\fldrslt " + picture + "}}", false},
+      {"{\\field{\\*\\fldinst INCLUDEPICTURE a.png}{\\fldrslt " + picture + "text}}", false},
+      {"{\\field{\\*\\fldinst INCLUDEPICTURE a.png}{\\fldrslt text}}", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field.left(60).toStdString());
+    const auto document = Read("{\\rtf1\\ansicpg936 a" + c.field + "b}");
+    const int at = int(document->toPlainText().indexOf(QChar::ObjectReplacementCharacter));
+    EXPECT_EQ(at >= 0 && FormatAt(*document, at).property(ObjectProperty).toByteArray() == c.field, c.kept);
+  }
+  EXPECT_EQ(FieldInstruction(linked).trimmed(), QString::fromUtf8("INCLUDEPICTURE \"C:\\\\a报.png\" \\* MERGEFORMAT"));
+  EXPECT_EQ(FieldInstruction("{\\object{\\*\\objdata 01}}"), QString());
+  // A field the input leaves open is not kept.
+  const auto open = Read("{\\rtf1 a" + linked.chopped(1));
+  EXPECT_FALSE(FormatAt(*open, 1).hasProperty(ObjectProperty));
+}
+
 TEST(RtfReader, APictureInsideAPictureIsSkippedTheOuterKept) {
   const auto document =
       Read("{\\rtf1 a{\\pict\\pngblip{\\pict 00}" + PngHex({3, 3}, Qt::blue) + "}b{\\pict\\l{\\pict}f1}c}");

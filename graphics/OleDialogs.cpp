@@ -1,10 +1,10 @@
-#include "grid/documents/OleDialogs.h"
+#include "graphics/OleDialogs.h"
 
 #include <QFileInfo>
 #include <QtEndian>
 
 #include "graphics/OleObject.h"
-#include "grid/documents/OleDataObject.h"
+#include "graphics/OleDataObject.h"
 #include "platform/core/Exceptions.h"
 #include "platform/drawing/Picture.h"
 #include "platform/services/Clipboard.h"
@@ -41,7 +41,7 @@ QString ClipboardFile() {
 // ---------------------------------------------------------------------------------------------
 // Paste special
 
-std::vector<TPasteOffer> ClipboardPasteOffers() {
+std::vector<TPasteOffer> ClipboardObjectOffers(bool EveryFile) {
   std::vector<TPasteOffer> offers;
   if (Clipboard()->HasFormat(CF_EMBEDDEDOBJECT())) {
     const QString type = DescriptorTypeName(Clipboard()->GetBuffer(CF_OBJECTDESCRIPTOR()));
@@ -49,33 +49,46 @@ std::vector<TPasteOffer> ClipboardPasteOffers() {
                                                        : QStringLiteral("Embedded object: %1").arg(type)});
   }
   if (const QStringList files = Clipboard()->Files(); !files.isEmpty()) {
-    const QString name = QFileInfo(files.first()).fileName();
-    offers.push_back({pkPackage, QStringLiteral("Package: %1").arg(name)});
-    if (files.size() == 1) offers.push_back({pkLinkSource, QStringLiteral("Link Source: %1").arg(name)});
+    const QString names = EveryFile && files.size() > 1 ? QStringLiteral("%1 files").arg(files.size())
+                                                        : QFileInfo(files.first()).fileName();
+    offers.push_back({pkPackage, QStringLiteral("Package: %1").arg(names)});
   }
+  if (const QString source = TClipboardDataObject().LinkSource(); !source.isEmpty())
+    offers.push_back({pkLinkSource, QStringLiteral("Link Source: %1").arg(QFileInfo(source).fileName())});
+  return offers;
+}
+
+std::vector<TPasteOffer> ClipboardPasteOffers() {
+  std::vector<TPasteOffer> offers = ClipboardObjectOffers();
   if (ClipboardHasPicture()) offers.push_back({pkPicture, QStringLiteral("Picture (static object)")});
   return offers;
 }
 
-std::unique_ptr<TOleObject> PastedObject(TPasteKind Kind) {
+TCreateInfo PasteCreateInfo(TPasteKind Kind, const TClipboardDataObject& ClipboardData, std::unique_ptr<IDataObject>& Made) {
+  TCreateInfo info;
+  info.CreateType = Kind == pkLinkSource ? ctLinkFromData : ctFromData;
+  info.DataObject = &ClipboardData;
   switch (Kind) {
     case pkEmbeddedObject:
-      return std::make_unique<TOleObject>(Clipboard()->GetBuffer(CF_EMBEDDEDOBJECT()));
-    case pkPackage:
-      return TOleObject::PackageFile(ClipboardFile());
     case pkLinkSource:
-      return TOleObject::LinkFile(ClipboardFile());
-    case pkRichText:
-    case pkPlainText:
-      break;  // text is no object
+      return info;
+    case pkPackage:
+      Made = std::make_unique<TNewDataObject>(TOleObject::PackageFile(ClipboardFile()));
+      break;
     case pkPicture: {
       TPicture picture;
       if (!Clipboard()->GetPicture(picture) || !picture.Graphic())
         throw EOleError(QStringLiteral("The clipboard no longer holds a picture"));
-      return TOleObject::StaticPicture(*picture.Graphic());
+      Made = std::make_unique<TNewDataObject>(TOleObject::StaticPicture(*picture.Graphic()));
+      break;
     }
+    case pkRichText:
+    case pkRichTextWithoutObjects:
+    case pkPlainText:
+      throw EOleError(QStringLiteral("Text is no object"));
   }
-  throw EOleError(QStringLiteral("Unknown form of the clipboard's content"));
+  info.DataObject = Made.get();
+  return info;
 }
 
 }  // namespace qel
