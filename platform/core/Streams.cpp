@@ -232,7 +232,7 @@ void TMemoryStream::Reserve(std::int64_t NewCapacity) {
 // mapped in huge pages a little ahead of the writes (MapAhead), so that only what is written,
 // and the next few megabytes, is ever taken. Mapped page by page as they were written, 35 MB
 // took 160-200 ms on a virtual machine; in huge pages, 15-40 ms. Reserving twice what was written,
-// a plain document of 337 MiB moved three times, so that its save cleared 827 MiB of fresh pages
+// a plain document of 337 MiB moved three times, so that its save cleared 816 MiB of fresh pages
 // and copied 448 MiB; clearing pages was nearly half of the save's time.
 void TMemoryStream::GrowForWrite(std::int64_t End) {
   if (End <= data_.size()) return MapAhead(End);
