@@ -16,6 +16,15 @@
 // "vs_no_formula" is its time over that of the same grid without the formula column in the same
 // run; each growth lays only the rows it adds, so the ratio stays small.
 //
+// The same grid over a table of 40,000 records, moved to its last record with Ctrl+End and
+// painted, so that the body grows to every record at once (BM_CtrlEndBoundGrid): with the
+// designed formula column, "vs_no_formula" is its time over that of the grid without it in the
+// same run. Goal: at most 5, the rows of one design sharing one parsed formula. Each round is a
+// first move on a fresh grid and data set. The formulas read every record's quantity, which the
+// grid without them never does: "reads_ms" is the time a fresh data set of the same table takes
+// to move to its last record and read the quantity of every record through a link that holds
+// them all, the part of the work that no formula saves.
+//
 // A query over the table read from its first record to its last with Next, each record's
 // fields read (BM_ReadQueryToTheEnd): "vs_qsqlquery" is Qt's forward-only QSqlQuery reading the
 // same rows and values in the same run, its time over ours.
@@ -31,12 +40,14 @@
 #include <QTextStream>
 #include <chrono>
 #include <memory>
+#include <set>
 
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
 #include "grid/view/QelGrids.h"
 #include "platform/data/SqlExpr.h"
 #include "platform/windows/Forms.h"
+#include "platform/windows/Input.h"
 #include "platform/windows/WinApi.h"
 
 namespace {
@@ -238,41 +249,54 @@ void BM_MoveToLastRecordPainted(benchmark::State& state) {
 BENCHMARK(BM_MoveToLastRecordPainted)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 constexpr int kLineRecords = 32'768;
+constexpr int kEndRecords = 40'000;
 
-// A table of kLineRecords numbers in the benchmark's database, made on first use.
-void MakeLines() {
-  static const bool made = [] {
-    Connection().ExecuteDirect(QStringLiteral("CREATE TABLE lines (id INTEGER PRIMARY KEY, qty INTEGER)"));
+// A table of Records numbers in the benchmark's database, made on first use; its name.
+QString Lines(int Records) {
+  static std::set<int> made;
+  const QString table = QStringLiteral("lines_%1").arg(Records);
+  if (made.insert(Records).second) {
+    Connection().ExecuteDirect(QStringLiteral("CREATE TABLE %1 (id INTEGER PRIMARY KEY, qty INTEGER)").arg(table));
     Connection().ExecuteDirect(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-        "INSERT INTO lines SELECT i, i % 97 FROM n").arg(kLineRecords));
-    return true;
-  }();
-  (void)made;
+        "INSERT INTO %2 SELECT i, i % 97 FROM n").arg(Records).arg(table));
+  }
+  return table;
 }
+
+// A shown grid bound to the lines of Records records, with or without a column whose designed
+// formula each record's row gets.
+struct BoundLines {
+  TForm form{nullptr};
+  TQelGrid* grid = new TQelGrid(&form);
+  TSqlDataSet lines{nullptr};
+  TDataSource source{nullptr};
+
+  BoundLines(int Records, bool Formula) {
+    form.SetBounds(0, 0, 640, 860);
+    grid->SetParent(&form);
+    grid->SetBounds(0, 0, 600, 800);
+    form.Show();
+    grid->SetRows(1);
+    grid->SetCols(Formula ? 3 : 2);
+    grid->Columns(0)->SetFieldName(QStringLiteral("id"));
+    grid->Columns(1)->SetFieldName(QStringLiteral("qty"));
+    if (Formula) grid->Cells(0, 2)->SetText(QStringLiteral("=B1*2"));
+    lines.SetSQLConnection(&Connection());
+    lines.SetCommandText(Lines(Records));
+    lines.Open();
+    source.SetDataSet(&lines);
+    grid->SetDataSource(&source);
+    Application()->ProcessMessages();
+  }
+  ~BoundLines() { grid->SetDataSource(nullptr); }
+};
 
 // Seconds to scroll a shown grid bound to the lines, with or without a formula column, to the
 // end of the records a page at a time; the body rows it holds then.
 double ScrollToTheEndSeconds(bool Formula, int& BodyRows) {
-  TForm form(nullptr);
-  form.SetBounds(0, 0, 640, 860);
-  auto* grid = new TQelGrid(&form);
-  grid->SetParent(&form);
-  grid->SetBounds(0, 0, 600, 800);
-  form.Show();
-  grid->SetRows(1);
-  grid->SetCols(Formula ? 3 : 2);
-  grid->Columns(0)->SetFieldName(QStringLiteral("id"));
-  grid->Columns(1)->SetFieldName(QStringLiteral("qty"));
-  if (Formula) grid->Cells(0, 2)->SetText(QStringLiteral("=B1*2"));
-  TSqlDataSet lines(nullptr);
-  lines.SetSQLConnection(&Connection());
-  lines.SetCommandText(QStringLiteral("lines"));
-  lines.Open();
-  TDataSource source(nullptr);
-  source.SetDataSet(&lines);
-  grid->SetDataSource(&source);
-  Application()->ProcessMessages();
+  BoundLines bound(kLineRecords, Formula);
+  TQelGrid* grid = bound.grid;
   const double seconds = Seconds([&] {
     for (int pages = 0; grid->Rows() < kLineRecords && pages < 2 * kLineRecords; ++pages) {
       grid->SetTopRow(grid->Rows() - 1);
@@ -281,12 +305,10 @@ double ScrollToTheEndSeconds(bool Formula, int& BodyRows) {
     }
   });
   BodyRows = grid->Rows();
-  grid->SetDataSource(nullptr);
   return seconds;
 }
 
 void BM_ScrollBoundBodyToTheEnd(benchmark::State& state) {
-  MakeLines();
   double ours = 0, peer = 0;
   int rows = 0, peerRows = 0;
   for (auto _ : state) {
@@ -300,6 +322,61 @@ void BM_ScrollBoundBodyToTheEnd(benchmark::State& state) {
   state.counters["vs_no_formula"] = ours / peer;
 }
 BENCHMARK(BM_ScrollBoundBodyToTheEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+
+// Seconds to move a shown grid bound to the lines to their last record with Ctrl+End and paint
+// it; the body rows it holds then.
+double CtrlEndSeconds(bool Formula, int& BodyRows) {
+  BoundLines bound(kEndRecords, Formula);
+  bound.grid->SetFocus();
+  const double seconds = Seconds([&] {
+    Input().Key(VK_CONTROL, true);
+    Input().Key(VK_END, true);
+    Input().Key(VK_END, false);
+    Input().Key(VK_CONTROL, false);
+    bound.grid->Repaint();
+  });
+  BodyRows = bound.grid->Rows();
+  return seconds;
+}
+
+// Seconds to move a fresh data set of the lines to its last record and read every record's
+// quantity, as the formulas of a bound grid's records read them.
+double ReadQuantitiesSeconds(int Records) {
+  TSqlDataSet lines(nullptr);
+  lines.SetSQLConnection(&Connection());
+  lines.SetCommandText(Lines(Records));
+  lines.Open();
+  TDataSource source(nullptr);
+  source.SetDataSet(&lines);
+  WholeLink link;
+  link.SetDataSource(&source);
+  return Seconds([&] {
+    lines.Last();
+    link.SetBufferCount(lines.RecordCount());
+    for (int record = 0; record < lines.RecordCount(); ++record) {
+      link.SetActiveRecord(record);
+      benchmark::DoNotOptimize(lines.Fields(1)->DisplayText());
+    }
+  });
+}
+
+void BM_CtrlEndBoundGrid(benchmark::State& state) {
+  double ours = 0, peer = 0, reads = 0;
+  int rows = 0, peerRows = 0;
+  for (auto _ : state) {
+    const double seconds = CtrlEndSeconds(true, rows);
+    state.SetIterationTime(seconds);
+    ours += seconds;
+    peer += CtrlEndSeconds(false, peerRows);
+    reads += ReadQuantitiesSeconds(kEndRecords);
+  }
+  state.counters["reads_ms"] = reads * 1000 / double(state.iterations());
+  state.counters["body_rows"] = rows;
+  state.counters["peer_rows"] = peerRows;
+  state.counters["no_formula_ms"] = peer * 1000 / double(state.iterations());
+  state.counters["vs_no_formula"] = ours / peer;
+}
+BENCHMARK(BM_CtrlEndBoundGrid)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 const QString kQuery = QStringLiteral("SELECT id, name, quantity, note FROM items WHERE quantity >= 0");
 

@@ -9,18 +9,21 @@
 //                  1,000 dependants (B1..B1000 read A1); every row also holds a formula of its
 //                  own that the edit does not reach;
 //   formula_keys   100,000 formula cells of a chain put into and looked up in a hash by cell, as
-//                  a recalculation keys its plans, beside the same count of int keys
-//                  (int_keys): cells lie at a fixed stride in memory, which a hash of the
-//                  address must spread, or the table's probing runs through long clusters;
+//                  the plans of formula cells without a record yet are found, beside the same
+//                  count of int keys (int_keys): cells lie at a fixed stride in memory, which a
+//                  hash of the address must spread, or the table's probing runs through long
+//                  clusters;
 //   range_sheet    a full recalculation of a sheet of 10,000 rows, each with ten numbers and a
 //                  formula summing them over a range (=Sum(A1:J1), ...): a formula over a range
 //                  is parsed once, like one of single references, so its cost is reading its
 //                  cells.
-// Goals: formula_keys at most 3x int_keys; full_chain 1.5x a desktop spreadsheet program
-// ("vs_spreadsheet": its time for the same chain, measured in the same run by
-// peers/spreadsheet_recalc.py where the program and its Python bridge are installed, as
-// scripts/bench.sh does), edit_chain at most 200 ms; edit_sheet at most 5 ms on 1,000 rows and
-// at most 1.2x that on 10,000 rows, since the walk follows the dependants, not the sheet.
+// Goals: formula_keys at most 3x int_keys; full_chain and edit_chain 1.5x a desktop spreadsheet
+// program ("vs_spreadsheet": its time for the same chain, recalculated whole with calculateAll,
+// and for A1 set through its API and the chain's last cell read back, measured in the same run
+// by peers/spreadsheet_recalc.py where the program and its Python bridge are installed, as
+// scripts/bench.sh does; both are work done again on a chain computed before, as ours are);
+// edit_sheet at most 5 ms on 1,000 rows and at most 1.2x that on 10,000 rows, since the walk
+// follows the dependants, not the sheet.
 #include <benchmark/benchmark.h>
 
 #include <QHash>
@@ -93,38 +96,64 @@ void BM_FillChain(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(MakeChain()->Rows());
 }
 
-// The spreadsheet program's median time for a full recalculation of the same chain, in
-// milliseconds; none where it is not installed.
-std::optional<double> SpreadsheetMilliseconds() {
-  QProcess peer;
-  peer.start(QStringLiteral(QEL_SPREADSHEET_PEER), {QString::number(kChain), QStringLiteral("7")});
-  if (!peer.waitForFinished(300'000) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0) {
-    std::fprintf(stderr, "full_chain: no spreadsheet program to compare with (%s)\n",
-                 peer.exitCode() == 77 ? "not installed" : qPrintable(peer.readAllStandardError()));
-    return std::nullopt;
-  }
+// The spreadsheet program's median times for a full recalculation of the same chain and for
+// an edit at its head, in milliseconds; none where it is not installed. The program runs once,
+// beside the first benchmark that asks.
+struct TSpreadsheetTimes {
+  double Full = 0;
+  double Edit = 0;
+};
+
+double Median(const QByteArray& Line) {
   std::vector<double> times;
-  for (const QByteArray& time : peer.readAllStandardOutput().simplified().split(' ')) times.push_back(time.toDouble());
+  for (const QByteArray& time : Line.simplified().split(' ')) times.push_back(time.toDouble());
   std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
   return times[times.size() / 2];
 }
 
+std::optional<TSpreadsheetTimes> SpreadsheetMilliseconds() {
+  static const std::optional<TSpreadsheetTimes> times = []() -> std::optional<TSpreadsheetTimes> {
+    QProcess peer;
+    peer.start(QStringLiteral(QEL_SPREADSHEET_PEER), {QString::number(kChain), QStringLiteral("7")});
+    if (!peer.waitForFinished(300'000) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0) {
+      std::fprintf(stderr, "no spreadsheet program to compare with (%s)\n",
+                   peer.exitCode() == 77 ? "not installed" : qPrintable(peer.readAllStandardError()));
+      return std::nullopt;
+    }
+    const QList<QByteArray> lines = peer.readAllStandardOutput().trimmed().split('\n');
+    if (lines.size() != 2) return std::nullopt;
+    return TSpreadsheetTimes{Median(lines[0]), Median(lines[1])};
+  }();
+  return times;
+}
+
+// Ours and the peer's time for the work, in the benchmark's counters.
+void ComparePeer(benchmark::State& state, double OursMilliseconds, double TSpreadsheetTimes::*Work) {
+  if (const std::optional<TSpreadsheetTimes> peer = SpreadsheetMilliseconds()) {
+    state.counters["spreadsheet_ms"] = (*peer).*Work;
+    state.counters["vs_spreadsheet"] = (*peer).*Work / OursMilliseconds;
+  }
+}
+
+// Milliseconds a round of the timed loop took.
+template <typename Round>
+double TimeRounds(benchmark::State& state, Round round) {
+  const auto start = std::chrono::steady_clock::now();
+  for (auto _ : state) round();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
+         double(state.iterations());
+}
+
 void BM_FullChain(benchmark::State& state) {
   auto grid = MakeChain();
-  const auto start = std::chrono::steady_clock::now();
-  for (auto _ : state) grid->RefreshFormula();
-  const double ours = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() /
-                      double(state.iterations());
-  if (const std::optional<double> peer = SpreadsheetMilliseconds()) {
-    state.counters["spreadsheet_ms"] = *peer;
-    state.counters["vs_spreadsheet"] = *peer / ours;
-  }
+  ComparePeer(state, TimeRounds(state, [&] { grid->RefreshFormula(); }), &TSpreadsheetTimes::Full);
 }
 
 void BM_EditChain(benchmark::State& state) {
   auto grid = MakeChain();
   int value = 1;
-  for (auto _ : state) grid->Cells(0, 0)->SetText(QString::number(++value));
+  const double ours = TimeRounds(state, [&] { grid->Cells(0, 0)->SetText(QString::number(++value)); });
+  ComparePeer(state, ours, &TSpreadsheetTimes::Edit);
 }
 
 template <typename Key>
@@ -140,8 +169,8 @@ void HashAndFind(benchmark::State& state, const std::vector<Key>& Keys) {
 
 void BM_FormulaKeys(benchmark::State& state) {
   auto grid = MakeChain();
-  std::vector<qel::TFormulaCellKey> keys;
-  for (int row = 0; row < kChain; ++row) keys.push_back({grid->Cells(row, 0)});
+  std::vector<const qel::TCellInfo*> keys;
+  for (int row = 0; row < kChain; ++row) keys.push_back(grid->Cells(row, 0));
   HashAndFind(state, keys);
 }
 

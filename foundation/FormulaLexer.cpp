@@ -65,6 +65,11 @@ void SettleChain(std::vector<TFormulaReference>& Refs, size_t First) {
   const bool alike = std::all_of(Refs.begin() + First, Refs.end(),
                                  [&](const TFormulaReference& R) { return R.Kind == kind; });
   if (alike && (kind == TFormulaReference::frCell || Refs.size() - First > 1)) return;
+  // A lone word of letters or digits (a number, mostly): no reference.
+  if (Refs.size() - First == 1) {
+    Refs.pop_back();
+    return;
+  }
   const auto isCell = [](const TFormulaReference& R) { return R.Kind == TFormulaReference::frCell; };
   auto end = std::stable_partition(Refs.begin() + First, Refs.end(), isCell);
   Refs.erase(end, Refs.end());

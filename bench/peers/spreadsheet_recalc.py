@@ -1,10 +1,13 @@
 #!/usr/bin/python3
-"""Times a desktop spreadsheet program's full recalculation of a formula chain.
+"""Times a desktop spreadsheet program's recalculation of a formula chain.
 
 Usage: spreadsheet_recalc.py CHAIN REPEATS
 Starts the program headless with a profile of its own, fills a new sheet with A1 = 1 and
-A2 = A1+1 ... down CHAIN rows, recalculates every cell REPEATS times and prints each time in
-milliseconds on one line. Ends with 77 when the program or its Python bridge is not installed.
+A2 = A1+1 ... down CHAIN rows, and prints two lines of REPEATS times in milliseconds each:
+every cell recalculated (calculateAll), then an edit at the chain's head (A1 set to a new
+number through the API and the chain's last cell read back, which has the program compute the
+chain again; the value read is checked). Ends with 77 when the program or its Python bridge is
+not installed.
 """
 import os
 import shutil
@@ -79,6 +82,16 @@ def main():
             start = time.perf_counter()
             document.calculateAll()
             times.append((time.perf_counter() - start) * 1000)
+        print(" ".join(f"{t:.2f}" for t in times))
+        head, end = sheet.getCellRangeByName("A1"), sheet.getCellRangeByName(f"A{chain}")
+        times = []
+        for edit in range(repeats):
+            start = time.perf_counter()
+            head.setValue(edit + 2)
+            last = end.getValue()
+            times.append((time.perf_counter() - start) * 1000)
+            if last != chain + edit + 1:
+                raise RuntimeError(f"after the edit the chain ends at {last}, not {chain + edit + 1}")
         print(" ".join(f"{t:.2f}" for t in times))
         document.close(True)
         desktop.terminate()

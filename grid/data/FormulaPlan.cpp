@@ -129,11 +129,73 @@ TGridRect RangeArea(const TFormulaReference* First, const TFormulaReference* Las
   return area;
 }
 
+// Appends Text to Key with every KeyMark doubled, so that a mark standing alone always starts a
+// reference.
+constexpr QChar KeyMark = QChar(0xFFFF);
+
+void AppendKeyText(WideString& Key, QStringView Text) {
+  for (const QChar c : Text) {
+    Key += c;
+    if (c == KeyMark) Key += c;
+  }
+}
+
+// Appends the decimal digits of Value, written without a text of their own: a key is made for
+// every formula planned.
+void AppendNumber(WideString& Key, int Value) {
+  char16_t digits[12];
+  char16_t* end = digits + 12;
+  char16_t* at = end;
+  unsigned magnitude = Value < 0 ? 0u - unsigned(Value) : unsigned(Value);
+  do {
+    *--at = char16_t(u'0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (Value < 0) *--at = u'-';
+  Key.append(reinterpret_cast<const QChar*>(at), end - at);
+}
+
 }  // namespace
 
+bool RelativeFormulaKey(const WideString& Text, int Row, int Col, WideString& Key) {
+  if (NamesAboveOrBelow(Text) || ContainsInvalidReference(Text)) return false;
+  std::vector<TFormulaReference> refs;
+  FindFormulaReferences(Text, refs);
+  Key.clear();
+  Key.reserve(Text.size() + 8 * qsizetype(refs.size()));
+  qsizetype written = 0;
+  for (size_t end = 0; end < refs.size();) {
+    const size_t begin = end++;
+    while (end < refs.size() && refs[end].JoinsPrevious) ++end;
+    for (size_t i = begin; i < end; ++i) {
+      const TFormulaReference& ref = refs[i];
+      if (ref.Kind != TFormulaReference::frCell || ref.FixedRow || ref.FixedCol || !ref.InTable()) return false;
+    }
+    if (SpansRowsAndCols(RangeArea(&refs[begin], &refs[end - 1] + 1))) return false;
+    for (size_t i = begin; i < end; ++i) {
+      const TFormulaReference& ref = refs[i];
+      AppendKeyText(Key, QStringView(Text).mid(written, ref.Start - written));
+      Key += KeyMark;
+      AppendNumber(Key, ref.Row - Row);
+      Key += u',';
+      AppendNumber(Key, ref.Col - Col);
+      Key += u';';
+      written = ref.Start + ref.Length;
+    }
+  }
+  AppendKeyText(Key, QStringView(Text).mid(written));
+  return true;
+}
+
+// Looked for in every formula planned: the words are compared only where one can begin.
 bool NamesAboveOrBelow(const WideString& Text) {
-  return Text.contains(QStringLiteral("above"), Qt::CaseInsensitive) ||
-         Text.contains(QStringLiteral("below"), Qt::CaseInsensitive);
+  for (qsizetype i = 0; i + 5 <= Text.size(); ++i) {
+    const char16_t c = Text[i].unicode();
+    const bool a = c == u'a' || c == u'A', b = c == u'b' || c == u'B';
+    if ((a || b) && QStringView(Text).mid(i, 5).compare(a ? u"above" : u"below", Qt::CaseInsensitive) == 0)
+      return true;
+  }
+  return false;
 }
 
 TFormulaPlan PlanFormula(const WideString& Source, const TFormulaContext& Context) {

@@ -10,6 +10,7 @@
 // delimiters "(", ")" and ","; any other ":" makes the formula unreadable. The words Above and
 // Below stand for the part of the formula cell's column above or below it. Quoted literals are
 // kept whole.
+#include <QHashFunctions>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -22,10 +23,21 @@
 
 namespace qel {
 
-// A cell position as one hash key.
-using TCellKey = std::uint64_t;
-inline TCellKey CellKey(int Row, int Col) {
-  return (std::uint64_t(std::uint32_t(Row)) << 32) | std::uint32_t(Col);
+// A cell position as a hash key. Runs of 64 rows of a column keep their order in the table,
+// each run placed by a hash of its column and upper row bits mixed with the table's seed: a
+// walk down a column of formulas finds what it looks up side by side in memory, while no two
+// runs pile into one another the way plain positions would under the table's linear probing.
+struct TCellKey {
+  std::int32_t Row = 0;
+  std::int32_t Col = 0;
+  friend bool operator==(TCellKey, TCellKey) = default;
+};
+inline TCellKey CellKey(int Row, int Col) { return {Row, Col}; }
+inline size_t qHash(TCellKey Key, size_t Seed) noexcept {
+  constexpr unsigned kRunBits = 6;
+  const std::uint32_t row = std::uint32_t(Key.Row);
+  const std::uint64_t run = (std::uint64_t(row >> kRunBits) << 32) | std::uint32_t(Key.Col);
+  return ::qHash(run, Seed) << kRunBits | (row & ((1u << kRunBits) - 1));
 }
 
 struct TCellPos {
@@ -100,5 +112,14 @@ TFormulaPlan PlanFormula(const WideString& Text, const TFormulaContext& Context)
 
 // Whether the text of a formula names Above or Below (letter case ignored).
 bool NamesAboveOrBelow(const WideString& Text);
+
+// The formula Text (without its "=") of the cell at Row and Col as it reads from that cell:
+// every reference written as the rows and columns it lies from the cell. Two formulas with
+// equal keys have plans alike, but for their references moved by the rows and columns between
+// their cells, and their plans depend on nothing else. False (no key) for a formula whose plan
+// depends on more than that: one naming Above or Below, holding a "$" mark, a whole column or
+// row, another sheet's or an invalid reference, or a range of several rows and columns (which
+// grows over the merged areas it meets).
+bool RelativeFormulaKey(const WideString& Text, int Row, int Col, WideString& Key);
 
 }  // namespace qel

@@ -15,17 +15,25 @@ namespace qel {
 
 void TGridFormulas::GetFormulaCellList(TCellInfo* Cell, const WideString& Text,
                                        std::vector<TCellPos>& List) {
+  ReferencedCells(Cell, Text, List, true);
+}
+
+void TGridFormulas::ReferencedCells(TCellInfo* Cell, const WideString& Text,
+                                    std::vector<TCellPos>& List, bool KeepPlan) {
   if (!Cell || Cell->CellType() == ctRichEdit || !IsFormulaText(Text)) return;
-  const std::shared_ptr<const TFormulaPlan> plan = PlanOf(Cell, Text);
-  if (plan->State != TFormulaPlan::fpsReady) return;
-  for (const TFormulaPart& part : plan->Parts) {
-    if (part.Kind == TFormulaPart::fpReference) List.push_back({part.Row, part.Col});
+  std::shared_ptr<TShared> holder;
+  const TPlaced placed =
+      KeepPlan && Cell->HasRecord() ? Placed(KeptPlan(Cell, Text)) : PlanOnce(Cell, Text, holder);
+  if (placed.Plan().State != TFormulaPlan::fpsReady) return;
+  for (const TFormulaPart& part : placed.Plan().Parts) {
+    if (part.Kind == TFormulaPart::fpReference) List.push_back(placed.Position(part));
     if (part.Kind != TFormulaPart::fpRange) continue;
     // Hidden and group rows are registered too: they are read once they show again.
-    const int bottom = std::min(part.Area.Bottom, grid_.Rows() - 1);
-    const int right = std::min(part.Area.Right, grid_.Cols() - 1);
-    for (int row = std::max(part.Area.Top, 0); row <= bottom; ++row)
-      for (int col = std::max(part.Area.Left, 0); col <= right; ++col) List.push_back({row, col});
+    const TGridRect area = placed.Area(part);
+    const int bottom = std::min(area.Bottom, grid_.Rows() - 1);
+    const int right = std::min(area.Right, grid_.Cols() - 1);
+    for (int row = std::max(area.Top, 0); row <= bottom; ++row)
+      for (int col = std::max(area.Left, 0); col <= right; ++col) List.push_back({row, col});
   }
 }
 
@@ -35,7 +43,13 @@ void TGridFormulas::AddFormulaCellList(int Row, int Col, const WideString& Text)
   GetFormulaCellList(grid_.Cells(Row, Col), Text, referenced);
   const TCellPos self{Row, Col};
   for (const TCellPos& pos : referenced) {
-    std::vector<TCellPos>& list = dependants_[CellKey(pos.Row, pos.Col)];
+    const TCellKey key = CellKey(pos.Row, pos.Col);
+    auto found = dependants_.find(key);
+    if (found == dependants_.end()) {
+      found = dependants_.insert(key, {});
+      ++dependantKeysChanged_;
+    }
+    std::vector<TCellPos>& list = found->Cells;
     if (std::find(list.begin(), list.end(), self) == list.end()) list.push_back(self);
   }
 }
@@ -43,12 +57,13 @@ void TGridFormulas::AddFormulaCellList(int Row, int Col, const WideString& Text)
 void TGridFormulas::DeleteFormulaCellList(int Row, int Col, const WideString& Text, bool Clean) {
   if (!InGrid(Row, Col) || !grid_.PeekCell(Row, Col)) return;
   std::vector<TCellPos> referenced;
-  GetFormulaCellList(grid_.Cells(Row, Col), Text, referenced);
+  // The text is one the cell held: its plan is not kept.
+  ReferencedCells(grid_.Cells(Row, Col), Text, referenced, false);
   const TCellPos self{Row, Col};
   for (const TCellPos& pos : referenced) {
     const auto found = dependants_.find(CellKey(pos.Row, pos.Col));
     if (found == dependants_.end()) continue;
-    std::vector<TCellPos>& list = found.value();
+    std::vector<TCellPos>& list = found->Cells;
     for (auto i = list.size(); i-- > 0;) {
       const TCellPos entry = list[i];
       if (entry == self) {
@@ -58,7 +73,10 @@ void TGridFormulas::DeleteFormulaCellList(int Row, int Col, const WideString& Te
       }
       if (Clean && !StillReads(entry, pos)) list.erase(list.begin() + i);
     }
-    if (list.empty()) dependants_.erase(found);
+    if (list.empty() && walks_ == 0) {
+      dependants_.erase(found);
+      ++dependantKeysChanged_;
+    }
   }
 }
 
@@ -73,7 +91,29 @@ bool TGridFormulas::StillReads(const TCellPos& Entry, const TCellPos& Referenced
 
 const std::vector<TCellPos>* TGridFormulas::Dependants(int Row, int Col) const {
   const auto found = dependants_.find(CellKey(Row, Col));
-  return found == dependants_.end() ? nullptr : &found.value();
+  return found == dependants_.end() || found->Cells.empty() ? nullptr : &found->Cells;
+}
+
+void TGridFormulas::NewWalk() {
+  if (walk_ == UINT32_MAX) {
+    for (TDependants& dependants : dependants_) dependants.Walked = 0;
+    walk_ = 0;
+  }
+  ++walk_;
+}
+
+TGridFormulas::TDependants* TGridFormulas::DependantsOf(TWalkFrame& Frame) {
+  if (Frame.Seen != dependantKeysChanged_) {
+    const auto found = dependants_.find(Frame.Key);
+    Frame.Dependants = found == dependants_.end() ? nullptr : &found.value();
+    Frame.Seen = dependantKeysChanged_;
+  }
+  return Frame.Dependants;
+}
+
+void TGridFormulas::ClearInProgress(std::vector<TWalkFrame>& Frames) {
+  for (TWalkFrame& frame : Frames)
+    if (TDependants* dependants = DependantsOf(frame)) dependants->InProgress = false;
 }
 
 // Each frame is a cell whose dependants are being recalculated, walked from the last entry
@@ -83,34 +123,35 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
   // through the application's events has frames of its own.
   std::vector<TWalkFrame> nested;
   std::vector<TWalkFrame>& frames = walks_++ == 0 ? walkFrames_ : nested;
+  if (walks_ == 1) NewWalk();
   const auto leave = qScopeGuard([&] {
     frames.clear();
-    if (--walks_ == 0) walked_.clear();
+    --walks_;
   });
   const auto enter = [&](int R, int C) {
     const TCellKey key = CellKey(R, C);
     const auto found = dependants_.find(key);
-    if (inProgress_.contains(key) || found == dependants_.end() || walked_.contains(key)) return;
-    walked_.insert(key);
-    inProgress_.insert(key);
-    frames.push_back({key, found.value().size()});
+    if (found == dependants_.end() || found->InProgress || found->Walked == walk_) return;
+    found->Walked = walk_;
+    found->InProgress = true;
+    frames.push_back({key, found->Cells.size(), &found.value(), dependantKeysChanged_});
   };
   std::exception_ptr failed;
   try {
     enter(Row, Col);
     while (!frames.empty()) {
       TWalkFrame& top = frames.back();
-      const auto found = top.Next == 0 ? dependants_.end() : dependants_.find(top.Key);
-      if (found == dependants_.end() || found.value().empty()) {
-        inProgress_.remove(top.Key);
+      TDependants* dependants = DependantsOf(top);
+      if (top.Next == 0 || !dependants || dependants->Cells.empty()) {
+        if (dependants) dependants->InProgress = false;
         frames.pop_back();
         continue;
       }
-      std::vector<TCellPos>& list = found.value();
+      std::vector<TCellPos>& list = dependants->Cells;
       const size_t i = std::min(--top.Next, list.size() - 1);
       const TCellPos entry = list[i];
       if (!InGrid(entry.Row, entry.Col)) continue;
-      TCellInfo* cell = grid_.PeekCell(entry.Row, entry.Col) ? grid_.Cells(entry.Row, entry.Col) : nullptr;
+      TCellInfo* cell = grid_.PeekedCell(entry.Row, entry.Col);
       if (!HasFormula(cell)) {
         list.erase(list.begin() + i);
         continue;
@@ -130,7 +171,7 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
       enter(entry.Row, entry.Col);
     }
   } catch (...) {
-    for (const TWalkFrame& frame : frames) inProgress_.remove(frame.Key);
+    ClearInProgress(frames);
     throw;
   }
   if (failed) std::rethrow_exception(failed);
@@ -190,7 +231,13 @@ void TGridFormulas::ResetFormula(int Index, int Count, TFormulaShift Change, boo
 }
 
 void TGridFormulas::RegisterFormulas() {
-  dependants_.clear();
+  // A walk under way keeps its marks on the cells.
+  if (walks_ == 0) {
+    dependants_.clear();
+    ++dependantKeysChanged_;
+  } else {
+    for (TDependants& dependants : dependants_) dependants.Cells.clear();
+  }
   for (TCellInfo* cell : grid_.FormulaCells().Cells())
     if (HasFormula(cell)) AddFormulaCellList(cell->Row(), cell->Col(), cell->StoredText());
 }

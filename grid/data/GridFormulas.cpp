@@ -128,7 +128,8 @@ struct TGridFormulas::TCellRead {
 // the literals they are, and each range as the number of values it gave: the formula is
 // parsed again only when one of these changes.
 struct TGridFormulas::TParsed {
-  std::shared_ptr<const TFormulaPlan> Plan;
+  // The plan of its formula, held by whoever holds the parsed formula.
+  const TFormulaPlan* Plan = nullptr;
   // What the values read when the tree was made: for each, a number or the text it entered
   // as, and the number of values each range gave.
   struct TShapeValue {
@@ -148,7 +149,22 @@ struct TGridFormulas::TParsed {
   // Being computed: the same formula evaluated again through the application's events takes
   // the written way rather than overwrite the slots in use.
   bool Busy = false;
+  // Shared by the cells of one plan: once parsed for the values of one of them, a cell that
+  // reads otherwise gets a parsed formula of its own.
+  bool Shared = false;
+  bool Made = false;
 };
+
+struct TGridFormulas::TShared : std::enable_shared_from_this<TShared> {
+  TShared(TFormulaPlan APlan, int ARow, int ACol) : Plan(std::move(APlan)), Row(ARow), Col(ACol) {}
+  TFormulaPlan Plan;
+  int Row = -1;
+  int Col = -1;
+  std::shared_ptr<TParsed> Parsed;  // made at the first evaluation
+  bool Parsable = true;             // false once the formula proved unfit for parsing once
+};
+
+const TFormulaPlan& TGridFormulas::TPlaced::Plan() const { return Shared->Plan; }
 
 TGridFormulas::TGridFormulas(TCustomQelGrid& Grid)
     : grid_(Grid), evaluator_(std::make_unique<TQelExpression>(nullptr)) {
@@ -165,15 +181,6 @@ TGridFormulas::TGridFormulas(TCustomQelGrid& Grid)
 }
 
 TGridFormulas::~TGridFormulas() = default;
-
-bool TGridFormulas::InGrid(int Row, int Col) const {
-  return Row >= 0 && Col >= 0 && Row < grid_.Rows() && Col < grid_.Cols();
-}
-
-// The text is looked at first: a cell's type may take its column's, which costs more.
-bool TGridFormulas::HasFormula(const TCellInfo* Cell) const {
-  return Cell && IsFormulaText(Cell->StoredText()) && Cell->CellType() != ctRichEdit;
-}
 
 TFormulaPlace TGridFormulas::PlaceOf(const TCellInfo* Cell) const {
   return {Cell->Row(), Cell->Col(), grid_.Rows(), grid_.TitleRows(), grid_.FooterRows()};
@@ -197,64 +204,100 @@ bool TGridFormulas::StillHolds(const TFormulaPlan& Plan, const TCellInfo* Cell) 
   return true;
 }
 
-std::shared_ptr<const TFormulaPlan> TGridFormulas::PlanOf(TCellInfo* Cell, const WideString& Text,
-                                                          std::shared_ptr<TParsed>* Parsed) {
-  if (Cell) {
-    const auto kept = plans_.find({Cell});
-    if (kept != plans_.end() && kept->Text == Text && StillHolds(*kept->Plan, Cell)) {
-      if (Parsed) *Parsed = ParsedOf(*kept);
-      return kept->Plan;
-    }
+TGridFormulas::TPlaced TGridFormulas::Placed(const TKept& Entry) const {
+  return {Entry.Shared.get(), Entry.Row - Entry.Shared->Row, Entry.Col - Entry.Shared->Col};
+}
+
+// A cell moved since keeps its plan, moved as it was: the text names the same cells wherever
+// the cell stands. A plan that reads the grid tells for itself.
+bool TGridFormulas::Holds(const TKept& Entry, TCellInfo* Cell, const WideString& Text) {
+  return Entry.Text == Text && StillHolds(Entry.Shared->Plan, Cell);
+}
+
+TGridFormulas::TKept& TGridFormulas::KeptPlan(TCellInfo* Cell, const WideString& Text) {
+  TKept* kept = KeptOf(Cell);
+  if (kept && Holds(*kept, Cell, Text)) return *kept;
+  const int row = Cell->Row(), col = Cell->Col();
+  return Keep(Cell, TKept{Cell, Text, row, col, ShareOf(Text.mid(1), row, col), nullptr});
+}
+
+TGridFormulas::TPlaced TGridFormulas::PlanOnce(TCellInfo* Cell, const WideString& Text,
+                                               std::shared_ptr<TShared>& Holder) {
+  if (!Cell) {
+    Holder = ShareOf(Text, -1, -1);
+    return {Holder.get()};
   }
-  TFormulaContext context{-1, -1, grid_.Rows(), grid_.TitleRows(), grid_.FooterRows(),
+  if (const TKept* kept = KeptOf(Cell); kept && Holds(*kept, Cell, Text)) return Placed(*kept);
+  Holder = ShareOf(Text.mid(1), Cell->Row(), Cell->Col());
+  return {Holder.get(), Cell->Row() - Holder->Row, Cell->Col() - Holder->Col};
+}
+
+TGridFormulas::TKept* TGridFormulas::KeptOf(TCellInfo* Cell) {
+  const std::uint32_t slot = Cell->FormulaSlot();
+  return slot != 0 && slot < kept_.size() && kept_[slot].Cell == Cell ? &kept_[slot] : nullptr;
+}
+
+TGridFormulas::TKept& TGridFormulas::Keep(TCellInfo* Cell, TKept Entry) {
+  if (TKept* kept = KeptOf(Cell)) {
+    Retire(*kept);
+    return *kept = std::move(Entry);
+  }
+  std::uint32_t slot = 0;
+  if (freeSlots_.empty()) {
+    // Room for every formula of the grid at once: the first evaluation of many formulas keeps
+    // a plan for each, one after another.
+    if (kept_.size() == kept_.capacity())
+      kept_.reserve(std::max(2 * kept_.size(), size_t(grid_.FormulaCells().Count()) + 1));
+    slot = std::uint32_t(kept_.size());
+    kept_.emplace_back();
+  } else {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  Cell->SetFormulaSlot(slot);
+  return kept_[slot] = std::move(Entry);
+}
+
+void TGridFormulas::Release(TCellInfo* Cell) {
+  TKept* kept = KeptOf(Cell);
+  if (!kept) return;
+  const std::uint32_t slot = std::uint32_t(kept - kept_.data());
+  Retire(*kept);
+  *kept = TKept{};
+  freeSlots_.push_back(slot);
+  Cell->SetFormulaSlot(0);
+}
+
+std::shared_ptr<TGridFormulas::TShared> TGridFormulas::ShareOf(const WideString& Text, int Row,
+                                                               int Col) {
+  WideString key;
+  const bool alike = Row >= 0 && RelativeFormulaKey(Text, Row, Col, key);
+  if (alike) {
+    const auto found = shared_.constFind(key);
+    if (found != shared_.cend()) return found.value();
+  }
+  TFormulaContext context{Row, Col, grid_.Rows(), grid_.TitleRows(), grid_.FooterRows(),
                           [this](const TGridRect& R) { return Widen(R); }};
-  if (!Cell) return std::make_shared<const TFormulaPlan>(PlanFormula(Text, context));
-  context.Row = Cell->Row();
-  context.Col = Cell->Col();
-  auto plan = std::make_shared<const TFormulaPlan>(PlanFormula(Text.mid(1), context));
-  TKept& entry = plans_[{Cell}] = TKept{Text, plan, nullptr, true};
-  if (Parsed) *Parsed = ParsedOf(entry);
-  return plan;
+  auto shared = std::make_shared<TShared>(PlanFormula(Text, context), Row, Col);
+  if (!alike || shared->Plan.ReadsGrid) return shared;
+  if (shared_.size() >= sweepAt_) {
+    shared_.removeIf([](const auto& Entry) { return Entry.value().use_count() == 1; });
+    sweepAt_ = std::max<qsizetype>(64, 2 * shared_.size());
+  }
+  shared_.insert(key, shared);
+  return shared;
 }
 
-// Hidden rows and columns are read when the grid includes hidden data, or is grouped.
-bool TGridFormulas::SkipsHidden() const { return !grid_.IncludeHiddenData() && !grid_.Grouped(); }
-
-// A row of the table (not one added by grouping) that shows, unless hidden rows are read.
-// The row's record is read once: this is asked for every cell a recalculation reads.
-bool TGridFormulas::RowReadable(int Row) {
-  const TRowRecord record = grid_.RowRecord(Row);
-  return record.Kind == 0 && (!SkipsHidden() || (record.Visible && record.BaseHeight > 0));
-}
-
-bool TGridFormulas::ColReadable(int Col) {
-  return !SkipsHidden() || (grid_.ColVisible(Col) && grid_.GetColWidth(Col) > 0);
-}
-
-// A cell under a merged area (not its owner) gives no value.
-TCellInfo* TGridFormulas::ShownCell(int Row, int Col, bool& Shown) {
-  TCellInfo* cell = grid_.PeekCell(Row, Col) ? grid_.Cells(Row, Col) : nullptr;
-  Shown = !cell || cell->NeedDraw();
-  return cell;
-}
-
-bool TGridFormulas::Readable(int Row, int Col, TCellInfo*& Cell) {
-  Cell = nullptr;
-  if (!InGrid(Row, Col) || !RowReadable(Row) || !ColReadable(Col)) return false;
-  bool shown = false;
-  Cell = ShownCell(Row, Col, shown);
-  return shown;
-}
 
 // Visits the positions of a range whose values enter the expression, with their cell objects
 // (null where none is made): row by row, each row from the left, skipping what cannot be read.
 template <typename Visit>
-void TGridFormulas::ForEachRangeCell(const TFormulaPart& Range, Visit visit) {
-  const int bottom = std::min(Range.Area.Bottom, grid_.Rows() - 1);
-  const int right = std::min(Range.Area.Right, grid_.Cols() - 1);
-  for (int row = std::max(Range.Area.Top, 0); row <= bottom; ++row) {
+void TGridFormulas::ForEachRangeCell(const TGridRect& Area, Visit visit) {
+  const int bottom = std::min(Area.Bottom, grid_.Rows() - 1);
+  const int right = std::min(Area.Right, grid_.Cols() - 1);
+  for (int row = std::max(Area.Top, 0); row <= bottom; ++row) {
     if (!RowReadable(row)) continue;
-    for (int col = std::max(Range.Area.Left, 0); col <= right; ++col) {
+    for (int col = std::max(Area.Left, 0); col <= right; ++col) {
       bool shown = false;
       TCellInfo* cell = ColReadable(col) ? ShownCell(row, col, shown) : nullptr;
       if (shown) visit(row, col, cell);
@@ -265,16 +308,17 @@ void TGridFormulas::ForEachRangeCell(const TFormulaPart& Range, Visit visit) {
 // Calls visit for each position of Plan whose value enters the expression, in the order of the
 // plan; a range calls Range(Count) after its values, with the number it gave.
 template <typename Visit, typename Range>
-void TGridFormulas::ForEachValue(const TFormulaPlan& Plan, Visit visit, Range range) {
-  for (const TFormulaPart& part : Plan.Parts) {
+void TGridFormulas::ForEachValue(const TPlaced& Placed, Visit visit, Range range) {
+  for (const TFormulaPart& part : Placed.Plan().Parts) {
     if (part.Kind == TFormulaPart::fpReference) {
+      const TCellPos at = Placed.Position(part);
       TCellInfo* cell = nullptr;
-      const bool readable = Readable(part.Row, part.Col, cell);
-      visit(part.Row, part.Col, readable, cell);
+      const bool readable = Readable(at.Row, at.Col, cell);
+      visit(at.Row, at.Col, readable, cell);
     }
     if (part.Kind != TFormulaPart::fpRange) continue;
     int count = 0;
-    ForEachRangeCell(part, [&](int Row, int Col, TCellInfo* Cell) {
+    ForEachRangeCell(Placed.Area(part), [&](int Row, int Col, TCellInfo* Cell) {
       ++count;
       visit(Row, Col, true, Cell);
     });
@@ -282,13 +326,33 @@ void TGridFormulas::ForEachValue(const TFormulaPlan& Plan, Visit visit, Range ra
   }
 }
 
-void TGridFormulas::PendingCells(const TFormulaPlan& Plan, std::vector<TCellInfo*>& Pending) {
+bool TGridFormulas::PendingCells(const TPlaced& Placed, std::vector<TCellInfo*>& Pending,
+                                 bool ReadAhead) {
+  bool read = ReadAhead;
+  if (read) {
+    reads_.clear();
+    rangeCounts_.clear();
+  }
   ForEachValue(
-      Plan,
+      Placed,
       [&](int, int, bool Readable, TCellInfo* Cell) {
-        if (Readable && HasFormula(Cell)) Pending.push_back(Cell);
+        const bool formula = Readable && HasFormula(Cell);
+        if (formula) Pending.push_back(Cell);
+        if (!read) return;
+        // Only a computed formula's value is read ahead: reading a cell's text may reach the
+        // data binding or the application.
+        if (Readable && (!formula || Cell->Evaluating() || !IsDone(Cell))) {
+          read = false;
+          return;
+        }
+        TCellRead& value = reads_.emplace_back();
+        if (Readable) ReadFormulaValue(Cell, value);
+        read = !value.Error;
       },
-      [](int) {});
+      [&](int Count) {
+        if (read) rangeCounts_.push_back(Count);
+      });
+  return read;
 }
 
 // Passes are numbered for the whole process: a cell record copied from another grid's cell
@@ -299,10 +363,6 @@ void TGridFormulas::NewPass() {
     pass_ = ++passes;
   } while (pass_ == 0);
 }
-
-bool TGridFormulas::IsDone(const TCellInfo* Cell) const { return Cell->EvaluatedIn(pass_); }
-
-void TGridFormulas::MarkDone(TCellInfo* Cell) { Cell->SetEvaluatedIn(pass_); }
 
 void TGridFormulas::PushStack(TCellInfo* Cell) {
   stack_.push_back(Cell);
@@ -334,9 +394,12 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
     PushStack(Cell);
     TEvalFrame& frame = frames.emplace_back();
     frame.Cell = Cell;
-    frame.Plan = PlanOf(Cell, Cell->StoredText(), &frame.Parsed);
+    TKept& kept = KeptPlan(Cell, Cell->StoredText());
+    frame.Placed = Placed(kept);
+    frame.Parsed = ParsedOf(kept);
     frame.Start = frame.Next = pending.size();
-    if (frame.Plan->State == TFormulaPlan::fpsReady) PendingCells(*frame.Plan, pending);
+    if (frame.Placed.Plan().State == TFormulaPlan::fpsReady)
+      frame.ReadAhead = PendingCells(frame.Placed, pending, frame.Parsed && !reading_);
   };
   const auto pop = [&] {
     PopStack();
@@ -345,7 +408,7 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
   };
   const auto leave = qScopeGuard([&] {
     while (!frames.empty()) pop();
-    --evaluations_;
+    if (--evaluations_ == 0) retired_.clear();
   });
   push(Root);
   while (!frames.empty()) {
@@ -357,14 +420,15 @@ void TGridFormulas::EvaluateTree(TCellInfo* Root) {
       continue;
     }
     TCellInfo* cell = top.Cell;
-    EvaluatePlan(cell, *top.Plan, top.Parsed);
+    EvaluatePlan(cell, top.Placed, top.Parsed, top.ReadAhead);
     pop();
     if (!frames.empty()) MarkDone(cell);
   }
 }
 
-void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan,
-                                 const std::shared_ptr<TParsed>& Parsed) {
+void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TPlaced& Placed, TParsed*& Parsed,
+                                 bool ReadAhead) {
+  const TFormulaPlan& Plan = Placed.Plan();
   if (Plan.State == TFormulaPlan::fpsAbandoned) return;
   TEvaluation result;
   Variant value;
@@ -372,10 +436,10 @@ void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan,
   if (Plan.State == TFormulaPlan::fpsInvalidReference) {
     result.Error = InvalidReference;
     value = Variant(result.Error);
-  } else if (Parsed && ComputeParsed(*Parsed, value)) {
+  } else if (Parsed && ComputeParsed(Cell, Placed, Parsed, ReadAhead, value)) {
     holdsText = Parsed->HoldsText;
   } else {
-    value = Substitute(Plan, false, result);
+    value = Substitute(Placed, false, result);
     holdsText = result.Expression.contains(u'"');
   }
   Cell->SetFormulaValue(value);
@@ -386,31 +450,33 @@ void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TFormulaPlan& Plan,
 }
 
 Variant TGridFormulas::Evaluate(const WideString& Text) {
-  const std::shared_ptr<const TFormulaPlan> plan = PlanOf(nullptr, Text);
-  if (plan->State == TFormulaPlan::fpsInvalidReference) return Variant(InvalidReference);
-  if (plan->State != TFormulaPlan::fpsReady) return Variant(0);
+  std::shared_ptr<TShared> holder;
+  const TPlaced placed = PlanOnce(nullptr, Text, holder);
+  if (placed.Plan().State == TFormulaPlan::fpsInvalidReference) return Variant(InvalidReference);
+  if (placed.Plan().State != TFormulaPlan::fpsReady) return Variant(0);
   TEvaluation result;
-  return Substitute(*plan, true, result);
+  return Substitute(placed, true, result);
 }
 
 // Writes the expression of Plan with the cells' values and computes it. Stored: formula cells
 // give their stored values as they stand.
-Variant TGridFormulas::Substitute(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result) {
-  if (!WriteExpression(Plan, Stored, Result)) return Variant(Result.Error);
+Variant TGridFormulas::Substitute(const TPlaced& Placed, bool Stored, TEvaluation& Result) {
+  if (!WriteExpression(Placed, Stored, Result)) return Variant(Result.Error);
   return Compute(Result.Expression, Result);
 }
 
-bool TGridFormulas::WriteExpression(const TFormulaPlan& Plan, bool Stored, TEvaluation& Result) {
-  for (const TFormulaPart& part : Plan.Parts) {
+bool TGridFormulas::WriteExpression(const TPlaced& Placed, bool Stored, TEvaluation& Result) {
+  for (const TFormulaPart& part : Placed.Plan().Parts) {
     if (part.Kind == TFormulaPart::fpText) Result.Expression += part.Text;
     if (part.Kind == TFormulaPart::fpReference) {
       TCellRead read;
-      ReadCell(part.Row, part.Col, Stored, read);
+      const TCellPos at = Placed.Position(part);
+      ReadCell(at.Row, at.Col, Stored, read);
       ValueText(read, Result);
     }
     if (part.Kind != TFormulaPart::fpRange) continue;
     const qsizetype start = Result.Expression.size();
-    ForEachRangeCell(part, [&](int Row, int Col, TCellInfo* Cell) {
+    ForEachRangeCell(Placed.Area(part), [&](int Row, int Col, TCellInfo* Cell) {
       if (Result.Expression.size() != start) Result.Expression += u',';
       TCellRead read;
       ReadShown(Row, Col, Cell, Stored, read);
@@ -434,15 +500,7 @@ void TGridFormulas::ReadCell(int Row, int Col, bool Stored, TCellRead& Read) {
 
 void TGridFormulas::ReadShown(int Row, int Col, TCellInfo* Cell, bool Stored, TCellRead& Read) {
   if (Cell && (Stored ? IsFormulaText(Cell->StoredText()) : HasFormula(Cell))) {
-    const Variant value = Cell->FormulaValue();
-    Read.Error = IsError(Cell);
-    if (value.IsText()) {
-      Read.Kind = TCellRead::crText;
-      Read.Text = value.ToString();
-    } else {
-      Read.Kind = TCellRead::crNumber;
-      Read.Number = value.ToDouble();
-    }
+    ReadFormulaValue(Cell, Read);
     return;
   }
   Read.Text = Cell ? Cell->Text() : grid_.GetCellText(Row, Col);
@@ -452,6 +510,18 @@ void TGridFormulas::ReadShown(int Row, int Col, TCellInfo* Cell, bool Stored, TC
                   ? TCellRead::crNumber
                   : TCellRead::crText;
   Read.Plain = true;
+}
+
+void TGridFormulas::ReadFormulaValue(const TCellInfo* Cell, TCellRead& Read) {
+  const Variant value = Cell->FormulaValue();
+  Read.Error = IsError(Cell);
+  if (value.IsText()) {
+    Read.Kind = TCellRead::crText;
+    Read.Text = value.ToString();
+  } else {
+    Read.Kind = TCellRead::crNumber;
+    Read.Number = value.ToDouble();
+  }
 }
 
 void TGridFormulas::ValueText(const TCellRead& Read, TEvaluation& Result) {
@@ -483,36 +553,59 @@ Variant TGridFormulas::Compute(const WideString& Expression, TEvaluation& Result
     Result.Error = InvalidValue;
     return Variant(InvalidValue);
   }
-  unwritten_.reset();
+  unwrittenExpression_ = false;
   evaluator_->SetText(ansi);
   return evaluator_->GetValue();
 }
 
-std::shared_ptr<TGridFormulas::TParsed> TGridFormulas::ParsedOf(TKept& Entry) {
-  if (Entry.Parsed || !Entry.Parsable || Entry.Plan->State != TFormulaPlan::fpsReady)
-    return Entry.Parsed;
-  // The evaluator reads a percent sign anywhere as "/100", and a name like those of the slots
-  // would be taken for one.
-  Entry.Parsable = std::none_of(Entry.Plan->Parts.begin(), Entry.Plan->Parts.end(),
-                                [](const TFormulaPart& Part) {
-                                  return Part.Kind == TFormulaPart::fpText &&
-                                         (Part.Text.contains(u'%') || Part.Text.contains(u'@'));
-                                });
-  if (Entry.Parsable) {
-    Entry.Parsed = std::make_shared<TParsed>();
-    Entry.Parsed->Plan = Entry.Plan;
+TGridFormulas::TParsed* TGridFormulas::ParsedOf(TKept& Entry) {
+  if (Entry.Parsed) return Entry.Parsed.get();
+  TShared& shared = *Entry.Shared;
+  if (!shared.Parsed && shared.Parsable && shared.Plan.State == TFormulaPlan::fpsReady) {
+    // The evaluator reads a percent sign anywhere as "/100", and a name like those of the slots
+    // would be taken for one.
+    shared.Parsable = std::none_of(shared.Plan.Parts.begin(), shared.Plan.Parts.end(),
+                                   [](const TFormulaPart& Part) {
+                                     return Part.Kind == TFormulaPart::fpText &&
+                                            (Part.Text.contains(u'%') || Part.Text.contains(u'@'));
+                                   });
+    if (shared.Parsable) {
+      shared.Parsed = std::make_shared<TParsed>();
+      shared.Parsed->Plan = &shared.Plan;
+      shared.Parsed->Shared = true;
+    }
   }
-  return Entry.Parsed;
+  Entry.Parsed = shared.Parsed;
+  return Entry.Parsed.get();
 }
 
-bool TGridFormulas::ReadValues(const TFormulaPlan& Plan) {
+TGridFormulas::TParsed* TGridFormulas::OwnParsed(TCellInfo* Cell, const TParsed& Shared) {
+  auto own = std::make_shared<TParsed>();
+  own->Plan = Shared.Plan;
+  TKept* kept = KeptOf(Cell);
+  if (kept && kept->Parsed.get() == &Shared) {
+    retired_.push_back(std::move(kept->Parsed));
+    kept->Parsed = own;
+  } else {
+    retired_.push_back(own);  // the cell let go of its plan meanwhile
+  }
+  return own.get();
+}
+
+void TGridFormulas::Retire(TKept& Entry) {
+  if (evaluations_ == 0) return;
+  if (Entry.Shared) retired_.push_back(std::move(Entry.Shared));
+  if (Entry.Parsed) retired_.push_back(std::move(Entry.Parsed));
+}
+
+bool TGridFormulas::ReadValues(const TPlaced& Placed) {
   reading_ = true;
   const auto done = qScopeGuard([this] { reading_ = false; });
   reads_.clear();
   rangeCounts_.clear();
   bool error = false;
   ForEachValue(
-      Plan,
+      Placed,
       [&](int Row, int Col, bool Readable, TCellInfo* Cell) {
         TCellRead& value = reads_.emplace_back();
         if (Readable) ReadShown(Row, Col, Cell, false, value);
@@ -578,6 +671,7 @@ WideString TGridFormulas::WriteShape(TParsed& Parsed, bool& Fits) {
 }
 
 void TGridFormulas::Reparse(TParsed& Parsed) {
+  Parsed.Made = true;
   Parsed.Root.reset();
   Parsed.Refused = false;
   bool fits = true;
@@ -615,9 +709,15 @@ TExpAnswer TGridFormulas::ResolveReference(const WideString& Name, int ArgCount)
   return answer;
 }
 
-bool TGridFormulas::ComputeParsed(TParsed& Parsed, Variant& Value) {
-  if (Parsed.Busy || reading_ || !ReadValues(*Parsed.Plan)) return false;
-  if (!ReadsAsParsed(Parsed)) Reparse(Parsed);
+bool TGridFormulas::ComputeParsed(TCellInfo* Cell, const TPlaced& Placed, TParsed*& Shared,
+                                  bool ReadAhead, Variant& Value) {
+  // Values read ahead are all computed formulas' values.
+  if (Shared->Busy || reading_ || (!ReadAhead && !ReadValues(Placed))) return false;
+  if (!ReadsAsParsed(*Shared)) {
+    if (Shared->Shared && Shared->Made) Shared = OwnParsed(Cell, *Shared);
+    Reparse(*Shared);
+  }
+  TParsed& Parsed = *Shared;
   if (!Parsed.Root) return false;
   for (size_t i = 0; i < reads_.size(); ++i) {
     const TCellRead& read = reads_[i];
@@ -626,7 +726,11 @@ bool TGridFormulas::ComputeParsed(TParsed& Parsed, Variant& Value) {
   }
   Parsed.Busy = true;
   const auto done = qScopeGuard([&] { Parsed.Busy = false; });
-  unwritten_ = Parsed.Plan;
+  // Formulas that read alike share one plan: it is taken again only when it changes.
+  if (unwritten_.get() != Placed.Shared) unwritten_ = Placed.Shared->shared_from_this();
+  unwrittenRowShift_ = Placed.RowShift;
+  unwrittenColShift_ = Placed.ColShift;
+  unwrittenExpression_ = true;
   Parsed.Root->Calculate(Value);
   return true;
 }
@@ -634,11 +738,12 @@ bool TGridFormulas::ComputeParsed(TParsed& Parsed, Variant& Value) {
 // The cells are read again as they are now; the expression is the one computed last unless a
 // cell it reads changed since without the formula being recalculated.
 void TGridFormulas::WriteParsedExpression() {
-  if (!unwritten_) return;
-  const std::shared_ptr<const TFormulaPlan> plan = std::move(unwritten_);
-  unwritten_.reset();
+  if (!unwrittenExpression_) return;
+  unwrittenExpression_ = false;
+  const std::shared_ptr<const TShared> plan = unwritten_;
+  const TPlaced placed{plan.get(), unwrittenRowShift_, unwrittenColShift_};
   TEvaluation result;
-  WriteExpression(*plan, false, result);
+  WriteExpression(placed, false, result);
   WideString bare;
   evaluator_->SetText(WideToAnsi(EvaluatorForm(result.Expression, bare)));
 }
@@ -646,7 +751,7 @@ void TGridFormulas::WriteParsedExpression() {
 void TGridFormulas::DeleteFormulaCell(TCellInfo* Cell) {
   ++formulaCellsRemoved_;
   errors_.erase(Cell);
-  plans_.remove({Cell});
+  Release(Cell);
 }
 
 }  // namespace qel

@@ -214,6 +214,7 @@ void TCustomQelGrid::PlaceRows(const std::vector<int>& Origin, int KeptFirst, in
     }
     if (closing) first = -1;
   }
+  mergeIndex_.Invalidate();
   for (TCellInfo* moved : framed) ResetCellFrame(moved);
 }
 

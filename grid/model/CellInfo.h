@@ -110,6 +110,16 @@ struct TCellRec : TPooledBlocks<TCellRec> {
   std::uint32_t Flags = 0;
   std::uint32_t Kinds = 0;
   std::uint32_t Styles = 0;
+  // What a recalculation reads and writes of every formula cell stands beside the words above,
+  // so that it finds all of it in one stretch of memory.
+  // Where the grid keeps what it made of the cell's formula, 0 for nowhere. A record copied to
+  // another cell carries it along: the grid checks that what it finds there is that cell's.
+  std::uint32_t FormulaSlot = 0;
+  // The recalculation pass that computed the formula last, and where the cell stood then.
+  std::uint32_t EvaluatedPass = 0;
+  std::int32_t EvaluatedRow = -1;
+  std::int32_t EvaluatedCol = -1;
+  Variant FormulaValue;
   char PasswordChar = 0;
   std::uint8_t LeftFrameWidth = 1;
   std::uint8_t BottomFrameWidth = 1;
@@ -142,11 +152,6 @@ struct TCellRec : TPooledBlocks<TCellRec> {
   std::int32_t ImageIndex = 0;
   // The spin step, as the 80-bit extended value stored documents hold.
   TStoredExtended Increment;
-  Variant FormulaValue;
-  // The recalculation pass that computed the formula last, and where the cell stood then.
-  std::uint32_t EvaluatedPass = 0;
-  std::int32_t EvaluatedRow = -1;
-  std::int32_t EvaluatedCol = -1;
   WideString LeftText;
   WideString RightText;
   WideString Name;  // in the letter case written
@@ -682,6 +687,11 @@ class TCellInfo : public TPooledBlocks<TCellInfo> {
            rec_->EvaluatedCol == col_;
   }
   void SetEvaluatedIn(std::uint32_t Pass);
+  std::uint32_t FormulaSlot() const { return rec_ ? rec_->FormulaSlot : 0; }
+  // Kept only in a record the cell has: a cell that only holds a text stays without one.
+  void SetFormulaSlot(std::uint32_t Slot) {
+    if (rec_) rec_->FormulaSlot = Slot;
+  }
   // Evaluates the formula text into FormulaValue.
   void EvaluateFormula();
 
@@ -779,6 +789,7 @@ class TCellInfo : public TPooledBlocks<TCellInfo> {
   void RepaintPosition(int Row, int Col);
   void RedrawOuterEdge(TCellSide Side);
   void SetSpan(bool Columns, int Value);
+  void TellSpanChanged(int Rows, int Cols);
   void MoveEditorToMerge();
   TCellInfo* MergeOwner() const;
   void CopyRichText(const TCellInfo* Source);

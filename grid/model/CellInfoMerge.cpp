@@ -17,6 +17,7 @@ void TCellInfo::SetSpan(bool Columns, int Value) {
   MarkRow();
   CheckNil();
   RestoreNeedDraw();
+  const std::int32_t rows = rec_->Rows, cols = rec_->Cols;
 
   const int gridRows = grid_->Rows();
   const int gridCols = grid_->Cols();
@@ -28,6 +29,7 @@ void TCellInfo::SetSpan(bool Columns, int Value) {
     Value = std::min(Value, gridRows - row_);
     rec_->Cols = std::min(rec_->Cols, gridCols - col_);
   }
+  TellSpanChanged(rows, cols);
 
   std::int32_t& span = Columns ? rec_->Cols : rec_->Rows;
   std::int32_t& otherSpan = Columns ? rec_->Rows : rec_->Cols;
@@ -49,9 +51,12 @@ void TCellInfo::SetSpan(bool Columns, int Value) {
     otherSpan = std::max(otherSpan, Columns ? height : width);
   }
   span = Value;
-  // Registered only once this cell owns the block: a cell whose block joins a larger area is
-  // covered by that area's owner instead.
-  if (Value > 1) grid_->AddMergeCell(this);
+  // Registered (or its area filed anew) only once this cell owns the block: a cell whose block
+  // joins a larger area is covered by that area's owner instead.
+  if (Value > 1)
+    grid_->AddMergeCell(this);
+  else
+    TellSpanChanged(rows, cols);
 
   grid_->IncUpdateCount();
   CalNeedDraw();
@@ -73,6 +78,12 @@ void TCellInfo::SetSpan(bool Columns, int Value) {
   if (rec_->Rows == 1 && rec_->Cols == 1) grid_->DeleteMergeCell(this);
   if (grid_->UpdateCount() == 0) grid_->UpdateCrossFlag();
   MoveEditorToMerge();
+}
+
+// The grid files the areas of its merge owners by position: it hears of a span that is no
+// longer Rows x Cols.
+void TCellInfo::TellSpanChanged(int Rows, int Cols) {
+  if (rec_->Rows != Rows || rec_->Cols != Cols) grid_->MergeAreaChanged(this);
 }
 
 // An editor open on this cell, or on the cell covering it, follows the new block.

@@ -179,9 +179,13 @@ class IGridServices {
   virtual void HideCustomCopyPanel() = 0;
 
   // ---- merged areas ----
+  // Registers a merge owner unless it is registered; either way what the grid keeps of its
+  // area follows its span as it now stands.
   virtual void AddMergeCell(TCellInfo* Cell) = 0;
   virtual void DeleteMergeCell(TCellInfo* Cell) = 0;
   virtual void CalMergeCell() = 0;
+  // The span of Cell changed: what the grid keeps of a registered owner's area follows it.
+  virtual void MergeAreaChanged(TCellInfo* Cell) = 0;
   // The block spanned by two corners, grown until it holds every merged area it overlaps.
   virtual TGridRect InternalGetSelection2(int Row1, int Col1, int Row2, int Col2, bool Flag) = 0;
 

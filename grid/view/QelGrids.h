@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unordered_set>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -22,6 +22,7 @@
 #include "grid/model/QelColumn.h"
 #include "grid/view/FormulaCellList.h"
 #include "grid/view/GridNeighbours.h"
+#include "grid/view/MergeAreaIndex.h"
 #include "grid/view/RowRecords.h"
 #include "platform/core/AnsiText.h"
 #include "platform/drawing/Icons.h"
@@ -419,11 +420,22 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void InternalSetCols(int Value);
   bool PeekCell(int Row, int Col) const;
   bool PeekCell(const TPoint& P);
+  // The cell object at a position, null where none is made or outside the table.
+  TCellInfo* PeekedCell(int Row, int Col) const {
+    const bool inTable = unsigned(Row) < unsigned(rows_) && unsigned(Col) < unsigned(cols_);
+    return inTable ? cellStore_.Get(Row * cols_ + Col) : nullptr;
+  }
   bool ErrorRow(int Row) const;
   bool ErrorCol(int Col) const;
   int ColumnCount() const { return columnList_.Count(); }
   // Raises std::out_of_range for a row outside the table.
   TRowRecord RowRecord(int Row) const;
+  // The record of a row without its bottom edge, which only RowRecord works out; raises
+  // std::out_of_range for a row outside the table.
+  const TRowRecord& RowLook(int Row) const {
+    if (Row < 0 || Row >= rowRecords_.Count()) throw std::out_of_range("row record");
+    return rowRecords_.Peek(Row);
+  }
   int RowRecordCount() const { return rowRecords_.Count(); }
   bool RowVisible(int Row) const;
   void SetRowVisible(int Row, bool Value);
@@ -1700,8 +1712,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
 
   // ================= IGridServices =================
   TObject* Sender() override { return this; }
-  int Rows() const override { return rows_; }
-  int Cols() const override { return cols_; }
+  // Final, so that the grid's own code reads them without a virtual call.
+  int Rows() const final { return rows_; }
+  int Cols() const final { return cols_; }
   TCellList* CellList() override { return &cellStore_; }
   // The cell at (Row, Col), created on first use; nullptr outside the table.
   TCellInfo* Cells(int Row, int Col) override;
@@ -1747,6 +1760,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void AddMergeCell(TCellInfo* Cell) override;
   void DeleteMergeCell(TCellInfo* Cell) override;
   void CalMergeCell() override;
+  void MergeAreaChanged(TCellInfo* Cell) override;
   TGridRect InternalGetSelection2(int Row1, int Col1, int Row2, int Col2, bool Flag) override;
   bool IsLoading() const override {
     return documentLoading_ || cellBlockLoading_ || ComponentState().Contains(csLoading);
@@ -2404,7 +2418,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool designedLayout_ = false;
   bool rowMapped_ = false;
   bool layingRecordRows_ = false;
-  std::unordered_set<const TCellInfo*> mergeSet_;  // the owners in mergeList_, for lookups
+  TMergeAreaIndex mergeIndex_;  // the owners in mergeList_, by where their areas lie
   int sortColumn_ = -1;
   int sortDirection_ = 1;
   int sortBeginRow_ = 0;

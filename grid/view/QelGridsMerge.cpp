@@ -1,7 +1,10 @@
 // TCustomQelGrid: merged areas. The grid keeps a registry of the owners (the top-left cells);
 // the cells' span setters mark the covered cells. After the table changed shape the registry
 // re-applies every area where its owner now stands, and before rows or columns go away the
-// areas crossing them are split so that no area loses its owner.
+// areas crossing them are split so that no area loses its owner. Beside the registry's list an
+// index files each owner's area by position (TMergeAreaIndex) for the selection's growth: the
+// span setters file an owner anew, and whatever here moves owners or writes their spans has
+// every area filed again before the next search.
 #include <algorithm>
 #include <functional>
 
@@ -60,12 +63,13 @@ TCellInfo* TCustomQelGrid::MergeCellAt(int Index) const {
   return static_cast<TCellInfo*>(mergeList_.Get(Index));
 }
 
+// A cell already registered keeps its place in the list; its area is filed anew.
 void TCustomQelGrid::AddMergeCell(TCellInfo* Cell) {
-  if (Cell && mergeSet_.insert(Cell).second) mergeList_.Add(Cell);
+  if (Cell && mergeIndex_.File(Cell)) mergeList_.Add(Cell);
 }
 
 void TCustomQelGrid::DeleteMergeCell(TCellInfo* Cell) {
-  if (!mergeSet_.erase(Cell)) return;
+  if (!mergeIndex_.Remove(Cell)) return;
   for (int i = mergeList_.Count() - 1; i >= 0; --i) {
     if (mergeList_.Get(i) != Cell) continue;
     mergeList_.Delete(i);
@@ -75,8 +79,10 @@ void TCustomQelGrid::DeleteMergeCell(TCellInfo* Cell) {
 
 void TCustomQelGrid::ClearMergeCells() {
   mergeList_.Clear();
-  mergeSet_.clear();
+  mergeIndex_.Clear();
 }
+
+void TCustomQelGrid::MergeAreaChanged(TCellInfo* Cell) { mergeIndex_.Refile(Cell); }
 
 void TCustomQelGrid::CalMergeCell() {
   ReapplyMerges([](const TCellInfo*) { return true; });
@@ -140,6 +146,7 @@ void TCustomQelGrid::SplitMergesForRemoval(const TGridAxis& Axis, int First, int
       ownerSpan = end - start;
     }
   }
+  mergeIndex_.Invalidate();
 }
 
 // The Span lines of Owner's area from line At on become an area of their own, owned by the cell
@@ -164,6 +171,7 @@ void TCustomQelGrid::HandOverMergeArea(const TGridAxis& Axis, TCellInfo* Owner, 
       Axis.MergeField(*covered->Rec()) = At;
     }
   }
+  mergeIndex_.Invalidate();
 }
 
 void TCustomQelGrid::ResetRowOfMergeCell(int Row, int Count) { SplitMergesAtBoundary(RowAxis, Row, Count); }
@@ -189,6 +197,7 @@ void TCustomQelGrid::SplitMergesAtBoundary(const TGridAxis& Axis, int Line, int 
       rec.MergeRow = rec.MergeCol = -1;
     }
   }
+  mergeIndex_.Invalidate();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -158,6 +158,7 @@ void TCustomQelGrid::RenumberMovedCells(const TGridAxis& Axis, int First, int La
       cell->SetCol(c);
     }
   }
+  mergeIndex_.Invalidate();
 }
 
 // Writes the frames again where new neighbours meet: the lines on both sides of the moved

@@ -353,6 +353,7 @@ void TCustomQelGrid::ShiftCellLines(const TGridAxis& Axis, int First, int Delta)
     if (TCellRec* rec = cell->Rec(); rec && Axis.MergeField(*rec) >= First)
       Axis.MergeField(*rec) += Delta;
   }
+  mergeIndex_.Invalidate();
 }
 
 // Areas that the Count new lines at Line cut in two take them in.
@@ -362,6 +363,7 @@ void TCustomQelGrid::WidenMergesAcross(const TGridAxis& Axis, int Line, int Coun
     const int start = Axis.Line(owner), span = Axis.Span(owner);
     if (start < Line && Line <= start + span - 1) Axis.SpanField(*owner->Rec()) = span + Count;
   }
+  mergeIndex_.Invalidate();
 }
 
 // With CopyFormat each new line takes the formats of line Template; without, the frames of

@@ -1,8 +1,10 @@
 // TCustomQelGrid: the selection, one rectangle of cells that never cuts through a merged area;
 // which window counts as holding the grid's focus; ending a drag when the system cancels it.
 #include <algorithm>
+#include <array>
+#include <span>
+#include <utility>
 
-#include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/windows/Forms.h"
 #include "platform/windows/WinApi.h"
@@ -26,6 +28,27 @@ void SelectionReachesEveryRecord(TCustomQelGrid& Grid, int& Row1, int& Row2) {
     if (toTheEnd(*row)) *row += grown;
 }
 
+TGridRect Union(const TGridRect& A, const TGridRect& B) {
+  return {std::min(A.Top, B.Top), std::min(A.Left, B.Left), std::max(A.Bottom, B.Bottom),
+          std::max(A.Right, B.Right)};
+}
+
+// The part of Now outside Inner (which it holds): at most four rectangles.
+struct TStrips {
+  std::array<TGridRect, 4> Rects;
+  size_t Count = 0;
+  std::span<const TGridRect> All() const { return {Rects.data(), Count}; }
+};
+
+TStrips StripsAround(const TGridRect& Inner, const TGridRect& Now) {
+  TStrips s;
+  if (Now.Top < Inner.Top) s.Rects[s.Count++] = {Now.Top, Now.Left, Inner.Top - 1, Now.Right};
+  if (Now.Bottom > Inner.Bottom) s.Rects[s.Count++] = {Inner.Bottom + 1, Now.Left, Now.Bottom, Now.Right};
+  if (Now.Left < Inner.Left) s.Rects[s.Count++] = {Inner.Top, Now.Left, Inner.Bottom, Inner.Left - 1};
+  if (Now.Right > Inner.Right) s.Rects[s.Count++] = {Inner.Top, Inner.Right + 1, Inner.Bottom, Now.Right};
+  return s;
+}
+
 }  // namespace
 
 TGridRect TCustomQelGrid::InternalGetSelection(int Row1, int Col1, int Row2, int Col2) {
@@ -36,20 +59,15 @@ TGridRect TCustomQelGrid::InternalGetSelection2(int Row1, int Col1, int Row2, in
                                                 bool IgnoreRowSelect) {
   TGridRect r{std::min(Row1, Row2), std::min(Col1, Col2), std::max(Row1, Row2),
               std::max(Col1, Col2)};
-  // Grow until no merged area sticks out: each growth may reach further merges.
-  for (bool grown = true; grown;) {
-    grown = false;
-    for (int i = 0; i < mergeList_.Count() && !grown; ++i) {
-      auto* owner = static_cast<TCellInfo*>(mergeList_.Get(i));
-      const int top = owner->Row(), left = owner->Col();
-      const int bottom = top + std::max(1, owner->Rows()) - 1;
-      const int right = left + std::max(1, owner->Cols()) - 1;
-      if (top > r.Bottom || bottom < r.Top || left > r.Right || right < r.Left) continue;
-      const TGridRect grownRect{std::min(r.Top, top), std::min(r.Left, left),
-                                std::max(r.Bottom, bottom), std::max(r.Right, right)};
-      grown = !(grownRect == r);
-      r = grownRect;
-    }
+  // Grow until no merged area sticks out: each growth may reach further merges. The areas met
+  // by what was searched before are inside already, so only the rows and columns just taken in
+  // are searched again.
+  TGridRect grown = r;
+  const auto takeIn = [&](const TGridRect& Area) { grown = Union(grown, Area); };
+  mergeIndex_.ForEachMeeting({&r, 1}, takeIn);
+  while (!(grown == r)) {
+    const TGridRect searched = std::exchange(r, grown);
+    mergeIndex_.ForEachMeeting(StripsAround(searched, r).All(), takeIn);
   }
   if (!IgnoreRowSelect && (options_ & GridOptionBit(qgoRowSelect))) {
     r.Left = 0;

@@ -253,5 +253,97 @@ TEST(FormulaShapes, DependantsFollowMovedRows) {
   EXPECT_EQ(f.Value("D6"), QStringLiteral("12")) << "the old place is no longer read";
 }
 
+// Formulas filled down a column read alike from their rows and share what is made of them.
+// After each change, every formula holds what the grid's Evaluate, which keeps nothing,
+// computes from its text now: nothing kept for one row may serve another row, nor outlive
+// the text, the place, the table's shape or the names it was made from.
+struct AlikeCase {
+  const char* Name;
+  std::function<void(TQelGrid&)> Change;
+};
+
+const AlikeCase kAlikeCases[] = {
+    {"NoChange", [](TQelGrid&) {}},
+    {"RowInsertedAboveAll", [](TQelGrid& g) { g.InsertRow(0, 1, false); }},
+    // The formulas below keep their texts, which now read from farther away.
+    {"RowInsertedBetweenFormulaAndCell",
+     [](TQelGrid& g) {
+       g.Cells(7, 2)->SetText(QStringLiteral("=A2*Rate"));
+       g.InsertRow(4, 1, false);
+     }},
+    {"RowDeleted", [](TQelGrid& g) { g.DeleteRow(2); }},
+    {"ColumnInserted", [](TQelGrid& g) { g.InsertCol(1, 1); }},
+    {"OneRowsFormulaChanged", [](TQelGrid& g) { g.Cells(2, 2)->SetText(QStringLiteral("=A3*3+B3")); }},
+    {"OneRowReadsAnotherRow", [](TQelGrid& g) { g.Cells(2, 2)->SetText(QStringLiteral("=A5*Rate+B5")); }},
+    {"OneRowReadsAText", [](TQelGrid& g) { g.Cells(3, 0)->SetText(QStringLiteral("x")); }},
+    {"OneRowReadsNothing", [](TQelGrid& g) { g.Cells(1, 1)->SetText(QString()); }},
+    {"ColumnHidden", [](TQelGrid& g) { g.SetColWidth(1, 0); }},
+    {"RowHidden", [](TQelGrid& g) { g.SetRowHeight(4, 0); }},
+    {"NamedCellRenamed",
+     [](TQelGrid& g) {
+       g.Cells(7, 0)->SetName(QStringLiteral("Old"));
+       g.Cells(7, 1)->SetName(QStringLiteral("Rate"));
+     }},
+    {"FormulaCellsMoved", [](TQelGrid& g) { g.MoveRow(1, 1, 5); }},
+};
+
+class FormulasReadingAlike : public ::testing::TestWithParam<AlikeCase> {};
+
+TEST_P(FormulasReadingAlike, HoldWhatAFreshEvaluationGives) {
+  FormulaFixture f(9, 4);
+  // A named cell the application answers for by name: Rate.
+  f.grid->OnEvaluate = [&](TObject*, const WideString& Eval, std::span<const Variant>, int,
+                           Variant& Value, bool& Done) {
+    if (TCellInfo* named = f.grid->CellByName(Eval)) {
+      Value = Variant(named->AsFloat());
+      Done = true;
+    }
+  };
+  f.Set({{"A8", u"3"}, {"B8", u"5"}});
+  f.Cell("A8")->SetName(QStringLiteral("Rate"));
+  for (int row = 1; row <= 6; ++row) {
+    f.grid->Cells(row - 1, 0)->SetText(QString::number(row));
+    f.grid->Cells(row - 1, 1)->SetText(QString::number(row * 10));
+    f.grid->Cells(row - 1, 2)->SetText(QStringLiteral("=A%1*Rate+B%1").arg(row));
+    f.grid->Cells(row - 1, 3)->SetText(QStringLiteral("=Sum(A%1:C%1)").arg(row));
+  }
+  GetParam().Change(*f.grid);
+  f.grid->RefreshFormula();
+  int formulas = 0;
+  for (int row = 0; row < f.grid->Rows(); ++row) {
+    for (int col = 0; col < f.grid->Cols(); ++col) {
+      const QString text = f.grid->Cells(row, col)->StoredText();
+      if (!text.startsWith(u'=')) continue;
+      ++formulas;
+      EXPECT_EQ(f.grid->Cells(row, col)->FormulaValue().ToString(),
+                f.grid->Evaluate(text.mid(1)).ToString())
+          << text.toStdString() << " at row " << row << ", column " << col;
+    }
+  }
+  EXPECT_GE(formulas, 10);
+}
+
+// Each formula of a column filled with one formula is recalculated when its own row's cell
+// changes, whether the formulas were set one by one or under one update.
+TEST(FormulasReadingAlike, FollowTheirOwnRows) {
+  for (const bool underUpdate : {false, true}) {
+    FormulaFixture f(6, 3);
+    if (underUpdate) f.grid->BeginUpdate();
+    for (int row = 1; row <= 6; ++row) {
+      f.grid->Cells(row - 1, 0)->SetText(QString::number(row));
+      f.grid->Cells(row - 1, 2)->SetText(QStringLiteral("=A%1*2").arg(row));
+    }
+    if (underUpdate) f.grid->EndUpdate();
+    for (int row = 1; row <= 6; ++row) {
+      f.grid->Cells(row - 1, 0)->SetText(QString::number(row * 100));
+      EXPECT_EQ(f.grid->Cells(row - 1, 2)->FormulaValue().ToString(), QString::number(row * 200))
+          << "row " << row << (underUpdate ? " set under an update" : " set one by one");
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FormulasReadingAlike, ::testing::ValuesIn(kAlikeCases),
+                         [](const auto& test) { return std::string(test.param.Name); });
+
 }  // namespace
 }  // namespace qel::testing

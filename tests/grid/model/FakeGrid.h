@@ -205,6 +205,8 @@ class FakeGrid : public TObject, public IGridServices {
   void AddMergeCell(TCellInfo* Cell) override;
   void DeleteMergeCell(TCellInfo* Cell) override;
   void CalMergeCell() override;
+  // The fake's walk reads every owner's span as it stands: nothing to follow.
+  void MergeAreaChanged(TCellInfo*) override {}
   TGridRect InternalGetSelection2(int Row1, int Col1, int Row2, int Col2, bool Flag) override;
   int UpdateCount() const override { return UpdateCountValue; }
   void IncUpdateCount() override { ++UpdateCountValue; }

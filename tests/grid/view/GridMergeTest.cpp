@@ -2,9 +2,13 @@
 // of sorting, and the rules every area keeps through any sequence of table operations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <random>
+#include <vector>
 
 #include "TableChecks.h"
+#include "platform/core/Streams.h"
 
 namespace qel::testing {
 namespace {
@@ -149,6 +153,195 @@ TEST(GridMerge, AreasStayConsistentThroughRandomTableOperations) {
     if (::testing::Test::HasFailure()) return;
     if (g.Rows() > 14) g.DeleteRow(g.Rows() - 1);
     if (g.Cols() > 10) g.DeleteCol(g.Cols() - 1);
+  }
+}
+
+// The selection's growth over merged areas as a walk over the whole registry, from its first
+// owner again after every growth: what the grid's search by position must answer.
+TGridRect WalkedSelection(const TCustomQelGrid& Grid, int Row1, int Col1, int Row2, int Col2) {
+  TGridRect r{std::min(Row1, Row2), std::min(Col1, Col2), std::max(Row1, Row2), std::max(Col1, Col2)};
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (int i = 0; i < Grid.MergeCellCount() && !grown; ++i) {
+      const TCellInfo* owner = Grid.MergeCellAt(i);
+      const int top = owner->Row(), left = owner->Col();
+      const int bottom = top + std::max(1, owner->Rows()) - 1, right = left + std::max(1, owner->Cols()) - 1;
+      if (top > r.Bottom || bottom < r.Top || left > r.Right || right < r.Left) continue;
+      const TGridRect u{std::min(r.Top, top), std::min(r.Left, left), std::max(r.Bottom, bottom),
+                        std::max(r.Right, right)};
+      grown = !(u == r);
+      r = u;
+    }
+  }
+  return r;
+}
+
+QByteArray Saved(const std::function<void(TStream*)>& Save) {
+  TMemoryStream stream;
+  Save(&stream);
+  return stream.ToByteArray();
+}
+
+void Load(const QByteArray& Bytes, const std::function<void(TStream*)>& Read) {
+  TMemoryStream stream;
+  stream.WriteBuffer(Bytes.constData(), Bytes.size());
+  stream.SetPosition(0);
+  Read(&stream);
+}
+
+// Each change of the table moves, joins, splits or drops areas; every selection afterwards grows
+// over them where they now stand, asked often enough that the areas are filed again for it, and
+// each cell still finds the area that covers it.
+TEST(GridMerge, SelectionsFollowTheAreasThroughEachChangeOfTheTable) {
+  struct Probe {
+    TGridRect From, Grown;
+  };
+  struct Step {
+    const char* Name;
+    std::function<void(TCustomQelGrid&)> Change;
+    std::vector<Probe> Probes;
+  };
+  const std::vector<Step> steps{
+      {"overlapping merges",
+       [](TCustomQelGrid& g) {
+         g.MergeCells(1, 1, 2, 2);
+         g.MergeCells(2, 2, 3, 3);
+         g.MergeCells(5, 0, 5, 1);
+       },
+       {{{3, 3, 3, 3}, {1, 1, 3, 3}}, {{4, 1, 5, 1}, {4, 0, 5, 1}}, {{4, 4, 4, 5}, {4, 4, 4, 5}}}},
+      {"a row inserted above", [](TCustomQelGrid& g) { g.InsertRow(0, 1, false); },
+       {{{4, 3, 4, 3}, {2, 1, 4, 3}}, {{1, 1, 1, 1}, {1, 1, 1, 1}}, {{6, 1, 6, 1}, {6, 0, 6, 1}}}},
+      {"columns inserted inside and before",
+       [](TCustomQelGrid& g) {
+         g.InsertCol(2, 1);
+         g.InsertCol(0, 1);
+       },
+       {{{2, 5, 2, 5}, {2, 2, 4, 5}}, {{3, 1, 3, 1}, {3, 1, 3, 1}}, {{6, 0, 6, 0}, {6, 0, 6, 0}},
+        {{6, 2, 6, 2}, {6, 1, 6, 2}}}},
+      {"a row deleted inside", [](TCustomQelGrid& g) { g.DeleteRow(3); },
+       {{{3, 5, 3, 5}, {2, 2, 3, 5}}, {{4, 4, 4, 4}, {4, 4, 4, 4}}, {{5, 2, 5, 2}, {5, 1, 5, 2}}}},
+      {"a column deleted under the owners", [](TCustomQelGrid& g) { g.DeleteCol(2); },
+       {{{3, 4, 3, 4}, {2, 2, 3, 4}}, {{2, 1, 2, 1}, {2, 1, 2, 1}}, {{5, 1, 5, 1}, {5, 1, 5, 1}}}},
+      {"the area undone",
+       [](TCustomQelGrid& g) {
+         TCellInfo* owner = g.Cells(2, 2);
+         owner->SetRows(1);
+         owner->SetCols(1);
+       },
+       {{{3, 4, 3, 4}, {3, 4, 3, 4}}, {{2, 2, 2, 2}, {2, 2, 2, 2}}}},
+      {"the table cleared",
+       [](TCustomQelGrid& g) {
+         g.Clear();
+         g.SetCols(6);
+         g.SetRows(8);
+       },
+       {{{5, 1, 5, 1}, {5, 1, 5, 1}}, {{2, 2, 2, 2}, {2, 2, 2, 2}}}},
+  };
+  MergeFixture f;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Change(*f.grid);
+    ExpectMergesConsistent(*f.grid);
+    for (int asked = 0; asked < 5; ++asked)
+      for (const Probe& p : step.Probes)
+        EXPECT_EQ(f.grid->InternalGetSelection2(p.From.Top, p.From.Left, p.From.Bottom, p.From.Right, true), p.Grown)
+            << p.From.Top << "," << p.From.Left << " " << p.From.Bottom << "," << p.From.Right;
+  }
+}
+
+// Runs of random merges, undone merges and spans, and changes of the table's shape (inserts,
+// deletes, moves, new counts, sorting, splits, loading a document or a cell block, clearing),
+// each followed by selections compared with the walk. Half the runs start with an area over
+// columns 1 and 2 of every row, moved by a sort.
+TEST(GridMerge, SelectionGrowsAsAWalkOverTheRegistryWhateverTheTableWentThrough) {
+  std::mt19937 random(20261217);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  for (int run = 0; run < 24; ++run) {
+    TQelGrid g(nullptr);
+    g.SetCols(6);
+    g.SetRows(8);
+    for (int r = 0; r < 8; ++r) g.Cells(r, 0)->SetText(QString::number(pick(0, 99)));
+    if (run % 2 == 0) {
+      for (int r = 0; r < 8; ++r) g.MergeCells(r, 1, r, 2);
+      ASSERT_TRUE(g.Sort(0, run % 4 == 0));
+    }
+    for (int step = 0; step < 40; ++step) {
+      const int rows = g.Rows(), cols = g.Cols();
+      const int row = pick(0, rows - 1), col = pick(0, cols - 1);
+      const int op = pick(0, 17);
+      switch (op) {
+        case 0:
+        case 1:
+          g.MergeCells(row, col, std::min(rows - 1, row + pick(0, 2)), std::min(cols - 1, col + pick(0, 2)));
+          break;
+        case 2:
+          if (TCellInfo* owner = g.MergeCellAt(pick(0, std::max(0, g.MergeCellCount() - 1)))) {
+            if (pick(0, 1)) owner->SetRows(1);
+            owner->SetCols(1);
+          }
+          break;
+        case 3:
+          if (pick(0, 1))
+            g.Cells(row, col)->SetRows(pick(1, 3));
+          else
+            g.Cells(row, col)->SetCols(pick(1, 3));
+          break;
+        case 4: g.InsertRow(row, pick(1, 2), pick(0, 1) == 1); break;
+        case 5: g.InsertCol(col, pick(1, 2)); break;
+        case 6:
+          if (rows > 3) g.DeleteRow(row);
+          break;
+        case 7:
+          if (cols > 3) g.DeleteCol(col);
+          break;
+        case 8: g.MoveRow(pick(0, rows - 2), pick(1, 2), pick(0, rows - 1)); break;
+        case 9: g.MoveCol(pick(0, cols - 2), pick(1, 2), pick(0, cols - 1)); break;
+        case 10:
+          if (pick(0, 1))
+            g.AppendRow(1, pick(0, 1) == 1);
+          else
+            g.AppendCol(1, pick(0, 1) == 1);
+          break;
+        case 11:
+          if (pick(0, 1))
+            g.SetRows(std::max(3, rows + pick(-2, 2)));
+          else
+            g.SetCols(std::max(3, cols + pick(-2, 2)));
+          break;
+        case 12:
+          if (!g.FindErrorMerge()) g.Sort(0, pick(0, 1) == 1);
+          break;
+        case 13: {
+          const QByteArray document = Saved([&](TStream* S) { g.SaveToStream(S, false, true); });
+          Load(document, [&](TStream* S) { g.LoadFromStream(S); });
+          break;
+        }
+        case 14: {
+          const QByteArray block = Saved([&](TStream* S) { g.SaveCellsToStream(row, col, pick(1, 3), pick(1, 3), S); });
+          Load(block, [&](TStream* S) { g.LoadCellsFromStream(S, pick(0, rows - 1), pick(0, cols - 1), false, false); });
+          break;
+        }
+        case 15:
+          if (pick(0, 1))
+            g.DelRowOfMergeCell(row, pick(1, 2));
+          else
+            g.ResetColOfMergeCell(col, pick(1, 2));
+          break;
+        case 16: g.CalMergeCell(); break;
+        default:
+          if (pick(0, 3) > 0) break;
+          g.Clear();
+          g.SetCols(6);
+          g.SetRows(8);
+          break;
+      }
+      SCOPED_TRACE(QStringLiteral("run %1 step %2 op %3 at %4,%5").arg(run).arg(step).arg(op).arg(row).arg(col).toStdString());
+      for (int probe = 0; probe < 6; ++probe) {
+        const int r1 = pick(-1, g.Rows()), c1 = pick(-1, g.Cols()), r2 = pick(-1, g.Rows()), c2 = pick(-1, g.Cols());
+        ASSERT_EQ(g.InternalGetSelection2(r1, c1, r2, c2, true), WalkedSelection(g, r1, c1, r2, c2))
+            << r1 << "," << c1 << " " << r2 << "," << c2;
+      }
+    }
   }
 }
 
