@@ -5,7 +5,8 @@
 // against a proxy that reads the numbers from texts, "vs_number_list_proxy" against one over a
 // bare list of numbers). Each is a refilter: grid and proxies have filtered once before. The
 // first filter of a fresh grid, against the first filter of a fresh proxy over numeric items,
-// at least twice as fast too ("first_vs_item_proxy"). Collecting the texts a filter by text
+// each alone in a fresh process and timed on the clock, at least twice as fast too in every
+// round ("first_vs_item_proxy", the worst of three). Collecting the texts a filter by text
 // offers and filtering by them over 100,000 rows holding 10,000 distinct texts within 0.3 s.
 #include <benchmark/benchmark.h>
 
@@ -15,10 +16,12 @@
 #include <QStringListModel>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "FreshProcess.h"
 #include "grid/data/FilterTexts.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
@@ -57,12 +60,10 @@ class NumericRangeProxy : public QSortFilterProxyModel {
     setSourceModel(Source);
     if (FilterNow) rowCount();
   }
-  // The processor time of the first filter of a proxy that has filtered nothing yet.
-  double FirstFilterSeconds() {
-    const double start = ThreadSeconds();
+  // The first filter of a proxy that has filtered nothing yet.
+  void FirstFilter() {
     invalidate();
     benchmark::DoNotOptimize(rowCount());
-    return ThreadSeconds() - start;
   }
   // The processor time of filtering every row again, as a changed condition would.
   double RefilterSeconds() {
@@ -158,39 +159,65 @@ void BM_CustomNumericFilter(benchmark::State& state) {
 }
 
 // The first filter of a fresh grid of 1,000,000 rows against the first filter (invalidate())
-// of a fresh proxy over a model of the same numbers as items, each made anew in every round
-// (not timed): "first_vs_item_proxy" is the proxy's processor time over ours.
-void BM_FirstNumericFilter(benchmark::State& state) {
-  constexpr int kRows = 1'000'000;
-  double ours = 0, peer = 0;
+// of a fresh proxy over a model of the same numbers as items, each side alone in a process of
+// its own (see FreshProcess.h), timed on the clock, in three rounds: "first_vs_item_proxy" is
+// the worst round's ratio, the proxy's time over ours; "first_ours_ms" and "first_item_proxy_ms"
+// the sides' times in that round.
+constexpr int kFirstFilterRows = 1'000'000;
+constexpr int kFirstFilterRounds = 3;
+
+// One side's first filter, in the process started for it: its time and the rows it keeps.
+void FirstFilterSide(benchmark::State& state, const QString& Side) {
   for (auto _ : state) {
     state.PauseTiming();
     std::mt19937 random(11);
     std::vector<double> numbers;
-    numbers.reserve(kRows);
-    const std::unique_ptr<TQelGrid> grid = FilledGrid(kRows, [&](int) {
-      numbers.push_back(double(random() % 100000) / 100.0);
-      return QString::number(numbers.back());
-    });
-    grid->Columns(0)->SetCustomFilter(fcIsGreaterThan, QStringLiteral("250"), true, fcIsLessThanOrEqual,
-                                      QStringLiteral("750.5"), true);
-    grid->Columns(0)->SetFilterType(ftCustom);
-    const std::unique_ptr<QStandardItemModel> items = NumericItems(numbers);
-    NumericRangeProxy<NumberOfItem> proxy(items.get(), false);
-    state.ResumeTiming();
-    const double start = ThreadSeconds();
-    grid->DoFilter();
-    ours += ThreadSeconds() - start;
-    state.PauseTiming();
-    peer += proxy.FirstFilterSeconds();
-    int shown = 0;
-    for (int row = 0; row < kRows; ++row) shown += grid->RowVisible(row);
-    if (shown != proxy.rowCount()) state.SkipWithError("the grid and the proxy keep different rows");
+    numbers.reserve(kFirstFilterRows);
+    for (int row = 0; row < kFirstFilterRows; ++row) numbers.push_back(double(random() % 100000) / 100.0);
+    if (Side == QLatin1StringView("ours")) {
+      const std::unique_ptr<TQelGrid> grid =
+          FilledGrid(kFirstFilterRows, [&](int row) { return QString::number(numbers[size_t(row)]); });
+      grid->Columns(0)->SetCustomFilter(fcIsGreaterThan, QStringLiteral("250"), true, fcIsLessThanOrEqual,
+                                        QStringLiteral("750.5"), true);
+      grid->Columns(0)->SetFilterType(ftCustom);
+      state.counters["seconds"] = bench::WallSeconds([&] { grid->DoFilter(); });
+      int shown = 0;
+      for (int row = 0; row < kFirstFilterRows; ++row) shown += grid->RowVisible(row);
+      state.counters["rows_kept"] = shown;
+    } else {
+      const std::unique_ptr<QStandardItemModel> items = NumericItems(numbers);
+      NumericRangeProxy<NumberOfItem> proxy(items.get(), false);
+      state.counters["seconds"] = bench::WallSeconds([&] { proxy.FirstFilter(); });
+      state.counters["rows_kept"] = proxy.rowCount();
+    }
     state.ResumeTiming();
   }
-  state.counters["first_ours_ms"] = ours * 1000 / double(state.iterations());
-  state.counters["first_item_proxy_ms"] = peer * 1000 / double(state.iterations());
-  state.counters["first_vs_item_proxy"] = peer / ours;
+}
+
+void BM_FirstNumericFilter(benchmark::State& state) {
+  if (const QString side = bench::FreshProcessSide(); !side.isEmpty()) return FirstFilterSide(state, side);
+  for (auto _ : state) {
+    double worst = 0, ours = 0, peer = 0;
+    for (int round = 0; round < kFirstFilterRounds; ++round) {
+      // The sides take turns at going first, as the machine's other work comes and goes.
+      const bool oursFirst = round % 2 == 0;
+      std::optional<QMap<QString, double>> first = bench::RunSide(state, "FirstNumericFilter", oursFirst ? "ours" : "peer");
+      std::optional<QMap<QString, double>> second = bench::RunSide(state, "FirstNumericFilter", oursFirst ? "peer" : "ours");
+      if (!first || !second) return;
+      if (!oursFirst) std::swap(first, second);
+      if ((*first)["rows_kept"] != (*second)["rows_kept"]) return state.SkipWithError("the grid and the proxy keep different rows");
+      const double ratio = (*second)["seconds"] / (*first)["seconds"];
+      state.counters[QStringLiteral("round%1_vs_item_proxy").arg(round + 1).toStdString()] = ratio;
+      if (round > 0 && ratio >= worst) continue;
+      worst = ratio;
+      ours = (*first)["seconds"];
+      peer = (*second)["seconds"];
+    }
+    state.SetIterationTime(ours);
+    state.counters["first_ours_ms"] = ours * 1000;
+    state.counters["first_item_proxy_ms"] = peer * 1000;
+    state.counters["first_vs_item_proxy"] = worst;
+  }
 }
 
 // Texts of mixed Chinese and Latin letters, 10,000 of them, each in ten rows.
@@ -216,5 +243,5 @@ void BM_ByTextListAndFilter(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_CustomNumericFilter)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_FirstNumericFilter)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstNumericFilter)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 BENCHMARK(BM_ByTextListAndFilter)->Unit(benchmark::kMillisecond)->Iterations(3);

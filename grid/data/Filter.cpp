@@ -132,16 +132,22 @@ bool TCustomQelGrid::RowPassesFilters(int Row, const std::vector<TFilterPass>& P
 }
 
 // A drawn cell without attributes of its own in a column whose plain cells read as their stored
-// texts is tested on its stored text in place: a run over a million rows would otherwise copy
-// every text and ask the grid the same questions for each.
+// texts is tested on its stored text in place, by number on the number kept with it: a run over
+// a million rows would otherwise copy every text and ask the grid the same questions for each.
 bool TCustomQelGrid::PassesFilter(int Row, const TFilterPass& Pass) {
   const auto passes = [&Pass](const WideString& Text) {
     if (Pass.Numbers) return Pass.Numbers->Passes(StrToFloatDef(Text, Pass.Numbers->NoNumber));
     return Pass.Column->Filter(Text, Pass.Column->Top10Numeric());
   };
   const TCellInfo* cell = cellStore_.Get(Row * cols_ + Pass.Col);
-  if (Pass.StoredTexts && cell && !cell->Rec() && !HoldsFormula(*cell) && cell->NeedDraw())
+  if (!Pass.StoredTexts || !cell || cell->Rec() || !cell->NeedDraw()) return passes(FilterText(Row, Pass.Col));
+  if (Pass.Numbers) {
+    // A text that reads as a number is no formula.
+    const std::optional<double> number = cell->StoredNumber();
+    if (number || !HoldsFormula(*cell)) return Pass.Numbers->Passes(number.value_or(Pass.Numbers->NoNumber));
+  } else if (!HoldsFormula(*cell)) {
     return passes(cell->StoredText());
+  }
   return passes(FilterText(Row, Pass.Col));
 }
 

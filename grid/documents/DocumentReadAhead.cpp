@@ -13,12 +13,12 @@ namespace {
 // written on one processor and laid on another; each run made costs fresh pages as well.
 constexpr int kRunBlocks = 1024;
 constexpr size_t kRunsAhead = 6;
+// Records read by one thread at a time: a thread that finds the records of its run being read
+// waits for at most a chunk of another's.
+constexpr int kChunkRecords = 128;
 
-// Threads beside the grid's: one inflating, up to three reading records.
-constexpr int kMostThreads = 4;
-
-// Raised inside the inflating thread when nobody takes its runs any more.
-struct TReadingStopped {};
+// Threads beside the grid's at most.
+constexpr int kMostHelpers = 4;
 
 }  // namespace
 
@@ -41,16 +41,25 @@ void TDocumentReadAhead::TRun::Take(const TDocumentBlock& Block, bool ReadNow) {
   cellEnds_.push_back(cellBytes_.size());
 }
 
-void TDocumentReadAhead::TRun::ReadCells() {
-  qsizetype start = 0;
-  for (const qsizetype end : cellEnds_) {
-    Cells.Read(QByteArrayView(cellBytes_).sliced(start, end - start));
+void TDocumentReadAhead::TRun::Filled() { Cells.Prepare(static_cast<int>(cellEnds_.size())); }
+
+int TDocumentReadAhead::TRun::Chunks() const {
+  return static_cast<int>((cellEnds_.size() + kChunkRecords - 1) / kChunkRecords);
+}
+
+void TDocumentReadAhead::TRun::ReadChunk(int Chunk) {
+  const int first = Chunk * kChunkRecords;
+  const int last = std::min(first + kChunkRecords, static_cast<int>(cellEnds_.size()));
+  qsizetype start = first == 0 ? 0 : cellEnds_[static_cast<size_t>(first - 1)];
+  for (int record = first; record < last; ++record) {
+    const qsizetype end = cellEnds_[static_cast<size_t>(record)];
+    Cells.ReadAt(record, QByteArrayView(cellBytes_).sliced(start, end - start));
     start = end;
   }
 }
 
 void TDocumentReadAhead::TRun::Empty() {
-  claimed_ = read_ = false;
+  claimed_ = read_ = 0;
   CellIndexes.clear();
   Others.clear();
   Cells.Clear();
@@ -62,9 +71,9 @@ void TDocumentReadAhead::TRun::Empty() {
 
 void TDocumentReadAhead::ForEachRun(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit,
                                     const std::function<void(TRun&)>& Lay) {
-  const int threads = std::min(UsableProcessors() - 1, kMostThreads);
-  if (threads < 1) return ReadInline(Doc, In, Unit, Lay);
-  TDocumentReadAhead reader(Doc, In, Unit, threads);
+  const int helpers = std::min(UsableProcessors() - 1, kMostHelpers);
+  if (helpers < 1) return ReadInline(Doc, In, Unit, Lay);
+  TDocumentReadAhead reader(Doc, In, Unit, helpers);
   while (std::unique_ptr<TRun> run = reader.Next()) {
     Lay(*run);
     reader.GiveBack(std::move(run));
@@ -78,19 +87,18 @@ void TDocumentReadAhead::ReadInline(const TGridDocument& Doc, TPlainDocumentStre
     Lay(run);
     run.Empty();
   };
-  Doc.ReadBlocks(In, [&](const TDocumentBlock& Block) {
-    run.Take(Block, true);
+  for (TDocumentBlock block; Doc.ReadBlock(In, block);) {
+    run.Take(block, true);
     if (run.Blocks() == kRunBlocks) layRun();
-  });
+  }
   if (run.Blocks() > 0) layRun();
 }
 
 TDocumentReadAhead::TDocumentReadAhead(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit,
-                                       int Threads)
+                                       int Helpers)
     : doc_(Doc), in_(In), unit_(Unit) {
   try {
-    for (int i = Threads - 1; i > 0; --i) readers_.emplace_back([this] { ReadRecords(); });
-    inflater_ = std::thread([this] { Inflate(); });
+    for (int i = 0; i < Helpers; ++i) helpers_.emplace_back([this] { Help(); });
   } catch (...) {
     StopAll();
     throw;
@@ -105,30 +113,47 @@ void TDocumentReadAhead::StopAll() {
     stopped_ = true;
   }
   changed_.notify_all();
-  if (inflater_.joinable()) inflater_.join();
-  for (std::thread& reader : readers_) reader.join();
+  for (std::thread& helper : helpers_) helper.join();
 }
 
 std::unique_ptr<TDocumentReadAhead::TRun> TDocumentReadAhead::Next() {
   std::unique_lock lock(mutex_);
-  gridWaits_ = true;
-  changed_.wait(lock, [this] {
-    return (!ready_.empty() && (ready_.front()->read_ || !ready_.front()->claimed_)) || (ended_ && ready_.empty());
-  });
-  gridWaits_ = false;
-  if (ready_.empty()) {
-    if (error_) std::rethrow_exception(error_);
-    return nullptr;
+  while (ready_.empty()) {
+    if (ended_) {
+      if (error_) std::rethrow_exception(error_);
+      return nullptr;
+    }
+    // Nothing is filled and nobody fills: the grid's thread fills the next run itself.
+    if (!filling_) {
+      std::unique_ptr<TRun> run = Fill(lock);
+      if (run->Blocks() > 0) {
+        FinishReading(*run, lock);
+        return run;
+      }
+      laid_.push_back(std::move(run));
+      continue;
+    }
+    changed_.wait(lock);
   }
   std::unique_ptr<TRun> run = std::move(ready_.front());
   ready_.pop_front();
-  // Nobody reads the run yet: the grid's thread reads it rather than wait.
-  const bool unread = !run->claimed_;
-  if (unread) unread_.pop_front();
-  lock.unlock();
+  if (!unread_.empty() && unread_.front() == run.get()) unread_.pop_front();
   changed_.notify_all();
-  if (unread) run->ReadCells();
+  FinishReading(*run, lock);
   return run;
+}
+
+void TDocumentReadAhead::FinishReading(TRun& Run, std::unique_lock<std::mutex>& Lock) {
+  while (Run.claimed_ < Run.Chunks()) ReadChunk(Run, Lock);
+  changed_.wait(Lock, [&Run] { return Run.read_ == Run.Chunks(); });
+}
+
+void TDocumentReadAhead::ReadChunk(TRun& Run, std::unique_lock<std::mutex>& Lock) {
+  const int chunk = Run.claimed_++;
+  Lock.unlock();
+  Run.ReadChunk(chunk);
+  Lock.lock();
+  if (++Run.read_ == Run.Chunks()) changed_.notify_all();
 }
 
 void TDocumentReadAhead::GiveBack(std::unique_ptr<TRun> Run) {
@@ -140,67 +165,58 @@ void TDocumentReadAhead::GiveBack(std::unique_ptr<TRun> Run) {
   laid_.push_back(std::move(Run));
 }
 
-std::unique_ptr<TDocumentReadAhead::TRun> TDocumentReadAhead::EmptyRun() {
-  const std::lock_guard lock(mutex_);
-  if (laid_.empty()) return std::make_unique<TRun>(doc_.Version, unit_);
-  std::unique_ptr<TRun> run = std::move(laid_.back());
-  laid_.pop_back();
-  return run;
-}
-
-void TDocumentReadAhead::Inflate() {
+std::unique_ptr<TDocumentReadAhead::TRun> TDocumentReadAhead::Fill(std::unique_lock<std::mutex>& Lock) {
+  filling_ = true;
   std::unique_ptr<TRun> run;
+  if (laid_.empty()) {
+    run = std::make_unique<TRun>(doc_.Version, unit_);
+  } else {
+    run = std::move(laid_.back());
+    laid_.pop_back();
+  }
+  Lock.unlock();
+  bool more = true;
   std::exception_ptr error;
   try {
-    run = EmptyRun();
-    doc_.ReadBlocks(in_, [&](const TDocumentBlock& Block) {
-      run->Take(Block, false);
-      if (run->Blocks() == kRunBlocks && !Hand(std::exchange(run, EmptyRun()))) throw TReadingStopped();
-    });
-  } catch (const TReadingStopped&) {
-    return;
+    for (TDocumentBlock block; run->Blocks() < kRunBlocks && (more = doc_.ReadBlock(in_, block));)
+      run->Take(block, false);
   } catch (...) {
     error = std::current_exception();
   }
-  if (run && run->Blocks() > 0 && !Hand(std::move(run))) return;
-  {
-    const std::lock_guard lock(mutex_);
+  run->Filled();
+  Lock.lock();
+  filling_ = false;
+  if (error || !more) {
     ended_ = true;
     error_ = error;
   }
   changed_.notify_all();
+  return run;
 }
 
-bool TDocumentReadAhead::Hand(std::unique_ptr<TRun> Run) {
+void TDocumentReadAhead::Help() {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return ready_.size() < kRunsAhead || stopped_; });
-  if (stopped_) return false;
-  unread_.push_back(Run.get());
-  ready_.push_back(std::move(Run));
-  changed_.notify_all();
-  // Without reader threads the inflating thread reads the records, except those of the run the
-  // grid's thread waits for, which that thread reads itself.
-  if (readers_.empty() && !(gridWaits_ && unread_.front() == ready_.front().get())) ReadOldest(lock);
-  return true;
-}
-
-void TDocumentReadAhead::ReadOldest(std::unique_lock<std::mutex>& Lock) {
-  TRun* run = unread_.front();
-  unread_.pop_front();
-  run->claimed_ = true;
-  Lock.unlock();
-  run->ReadCells();
-  Lock.lock();
-  run->read_ = true;
-  changed_.notify_all();
-}
-
-void TDocumentReadAhead::ReadRecords() {
-  std::unique_lock lock(mutex_);
-  while (true) {
-    changed_.wait(lock, [this] { return !unread_.empty() || ended_ || stopped_; });
-    if (stopped_ || unread_.empty()) return;
-    ReadOldest(lock);
+  while (!stopped_) {
+    if (!filling_ && !ended_ && ready_.size() < kRunsAhead) {
+      std::unique_ptr<TRun> run = Fill(lock);
+      if (run->Blocks() == 0) {
+        laid_.push_back(std::move(run));
+        continue;
+      }
+      if (run->Chunks() > 0) unread_.push_back(run.get());
+      ready_.push_back(std::move(run));
+      changed_.notify_all();
+    } else if (!unread_.empty()) {
+      // The newest run first: the grid's thread reads what is left of the oldest when it comes
+      // to it, so that the two seldom wait for each other's chunks.
+      TRun& run = *unread_.back();
+      if (run.claimed_ + 1 == run.Chunks()) unread_.pop_back();
+      ReadChunk(run, lock);
+    } else if (ended_) {
+      return;
+    } else {
+      changed_.wait(lock);
+    }
   }
 }
 

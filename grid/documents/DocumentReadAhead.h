@@ -4,15 +4,18 @@
 // inflating it and, for a cell, reading and checking its record, which is more than half of a
 // document's load; laying it needs the grid, which only its own thread may touch.
 //
-// One thread inflates the blocks and gathers them in runs; a few more read the runs' cell
-// records. The grid takes the runs in stored order, and reads the records of a run that nobody
-// reads yet itself rather than wait for it. The threads never outnumber the processors the
-// process may use: with two, the inflating thread reads the records too, so that the two
-// threads share the reading as their other work leaves them time; with one, the grid's own
-// thread does it all, a run at a time. What ends the reading (damage found in a
-// block or a record) comes at its place: a damaged record when its cell is laid, damage between
-// blocks after the last run, so that the grid lays every block before it, as a reader of one
-// block at a time would.
+// The blocks are inflated and gathered in runs, one run at a time by whichever thread comes to
+// it, so that the runs come in stored order; the records of a run are read a chunk at a time,
+// each chunk by one thread. The helping threads fill runs while few wait ahead of the grid and
+// read the chunks that nobody reads yet, of the newest run first. The grid takes the runs in
+// stored order; it reads the chunks of its next run that nobody reads yet itself, and fills the
+// next run itself when none is filled and nobody fills one, rather than wait: on a busy machine
+// a helper may wait long for a processor, and the grid's thread then goes on alone as it would
+// on one. The threads never outnumber the
+// processors the process may use; with one, the grid's own thread does it all, a run at a time.
+// What ends the reading (damage found in a block or a record) comes at its place: a damaged
+// record when its cell is laid, damage between blocks after the last run, so that the grid lays
+// every block before it, as a reader of one block at a time would.
 #include <QByteArray>
 #include <condition_variable>
 #include <cstdint>
@@ -50,15 +53,18 @@ class TDocumentReadAhead {
     // Takes Block in: a cell's record read at once when ReadNow, else its payload copied to be
     // read later by another thread (the payload is valid only while the block is handed on).
     void Take(const TDocumentBlock& Block, bool ReadNow);
-    // Reads the records of the payloads copied.
-    void ReadCells();
+    // The payloads copied are all taken: their records are read a chunk at a time.
+    void Filled();
+    int Chunks() const;
+    // Reads the records of chunk Chunk of the payloads copied.
+    void ReadChunk(int Chunk);
     int Blocks() const { return static_cast<int>(CellIndexes.size() + Others.size()); }
     void Empty();
 
     QByteArray cellBytes_;            // the cells' payloads copied, one after the other
     std::vector<qsizetype> cellEnds_;  // where each ends in cellBytes_
-    bool claimed_ = false;            // a thread reads the cell records or has read them
-    bool read_ = false;               // the cell records are read
+    int claimed_ = 0;  // chunks a thread reads or has read
+    int read_ = 0;     // chunks read
   };
 
   // Hands Lay every run of In's blocks, read, in stored order; what ends the reading raises
@@ -72,26 +78,26 @@ class TDocumentReadAhead {
   TDocumentReadAhead& operator=(const TDocumentReadAhead&) = delete;
 
  private:
-  // Starts reading In's blocks on Threads threads (at least one); Doc and In must outlive the
-  // reader.
-  TDocumentReadAhead(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit, int Threads);
+  // Starts Helpers threads (at least one) reading In's blocks beside the grid's; Doc and In must
+  // outlive the reader.
+  TDocumentReadAhead(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit, int Helpers);
   // The grid's thread reads and lays every run itself.
   static void ReadInline(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit,
                          const std::function<void(TRun&)>& Lay);
 
-  // The next run, waiting for it; null after the last, or what ended the reading raised then.
+  // The next run, read; null after the last, or what ended the reading raised then.
   std::unique_ptr<TRun> Next();
   // A run laid: its memory serves the reading again, warm, instead of fresh pages.
   void GiveBack(std::unique_ptr<TRun> Run);
-  void Inflate();
-  void ReadRecords();
-  // Hands Run over to be read, waiting while enough runs wait already; false once the reading
-  // must stop.
-  bool Hand(std::unique_ptr<TRun> Run);
-  // Reads the records of the oldest run that nobody reads yet, without holding Lock meanwhile.
-  void ReadOldest(std::unique_lock<std::mutex>& Lock);
-  // A run given back, emptied, or a new one.
-  std::unique_ptr<TRun> EmptyRun();
+  // A helping thread's work, until the reading ends or stops.
+  void Help();
+  // A run filled with the next blocks, their payloads copied, Lock released meanwhile; only one
+  // thread fills at a time. The document's end, or what ended the reading, is noted with it.
+  std::unique_ptr<TRun> Fill(std::unique_lock<std::mutex>& Lock);
+  // Reads the next chunk of Run that nobody reads yet, without holding Lock meanwhile.
+  void ReadChunk(TRun& Run, std::unique_lock<std::mutex>& Lock);
+  // Reads every chunk of Run that nobody reads yet, then waits for those others read.
+  void FinishReading(TRun& Run, std::unique_lock<std::mutex>& Lock);
   void StopAll();
 
   const TGridDocument& doc_;
@@ -99,15 +105,15 @@ class TDocumentReadAhead {
   TUnitType unit_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<std::unique_ptr<TRun>> ready_;  // in stored order
-  std::deque<TRun*> unread_;                 // runs of ready_ no thread reads yet, in stored order
-  bool gridWaits_ = false;                   // the grid's thread waits for the first run
+  std::deque<std::unique_ptr<TRun>> ready_;  // filled, in stored order
+  std::deque<TRun*> unread_;                 // runs of ready_ with chunks no thread reads yet,
+                                             // in stored order
   std::vector<std::unique_ptr<TRun>> laid_;
-  bool ended_ = false;    // the last run is handed over
+  bool filling_ = false;  // a thread fills a run
+  bool ended_ = false;    // the last run is filled
   std::exception_ptr error_;  // what ended the reading, if not the document's end
   bool stopped_ = false;  // nobody takes runs any more
-  std::thread inflater_;
-  std::vector<std::thread> readers_;
+  std::vector<std::thread> helpers_;
 };
 
 }  // namespace qel

@@ -564,16 +564,15 @@ void TGridDocument::ParseColumns(TRecordReader& In) {
   }
 }
 
-void TGridDocument::ReadBlocks(TPlainDocumentStream& Plain,
-                              const std::function<void(const TDocumentBlock&)>& Take) const {
-  while (Plain.Left() > 0) {
-    TDocumentBlock block;
-    block.Index = Plain.TakeInt32(QStringLiteral("a block index"));
-    block.Payload = Plain.Take(Plain.TakeInt32(QStringLiteral("a block length")), QStringLiteral("a block"));
-    CheckBlock(block);
-    Take(block);
+bool TGridDocument::ReadBlock(TPlainDocumentStream& Plain, TDocumentBlock& Block) const {
+  if (Plain.Left() == 0) {
+    Plain.CheckEnd();
+    return false;
   }
-  Plain.CheckEnd();
+  Block.Index = Plain.TakeInt32(QStringLiteral("a block index"));
+  Block.Payload = Plain.Take(Plain.TakeInt32(QStringLiteral("a block length")), QStringLiteral("a block"));
+  CheckBlock(Block);
+  return true;
 }
 
 void TGridDocument::CheckBlock(const TDocumentBlock& Block) const {

@@ -7,7 +7,6 @@
 #include <QByteArrayView>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -301,10 +300,10 @@ class TGridDocument {
   // the current one, leaving Plain at the first block. Anything malformed raises EReadError
   // naming the fault.
   static TGridDocument ReadHead(TPlainDocumentStream& Plain);
-  // Reads the blocks behind the head in stored order (print settings, cells, embedded objects),
-  // handing each to Take as it comes, then checks that the document ends with them.
-  void ReadBlocks(TPlainDocumentStream& Plain,
-                  const std::function<void(const TDocumentBlock&)>& Take) const;
+  // Reads the next of the blocks behind the head, in stored order (print settings, cells,
+  // embedded objects), into Block, valid until the next read; false after the last, once the
+  // document is checked to end with it.
+  bool ReadBlock(TPlainDocumentStream& Plain, TDocumentBlock& Block) const;
 
  private:
   void ParseHeader(TRecordReader& In);

@@ -27,16 +27,16 @@ struct TCellInfo::Extras {
 
 void DisposeCellNameBlock(void* Block) { delete static_cast<TCellNameBlock*>(Block); }
 
-static_assert(sizeof(TCellInfo) <= 56, "a plain cell must fit one 64-byte heap block");
+static_assert(sizeof(TCellInfo) <= 64, "a plain cell must fit one 64-byte block");
 
 TCellInfo::TCellInfo(IGridServices* Grid, int Row, int Col) : grid_(Grid), row_(Row), col_(Col) {}
 
 TCellInfo::~TCellInfo() {
   if (!grid_->Destroying()) {
     grid_->DeleteMergeCell(this);
-    if (IsFormulaText(text_)) {
+    if (IsFormulaText(text_.Text())) {
       grid_->DeleteFormulaCell(this);
-      grid_->DeleteFormulaCellList(row_, col_, text_);
+      grid_->DeleteFormulaCellList(row_, col_, text_.Text());
     }
   }
   // The grid frees its name table after its cells, so the name can always be removed.

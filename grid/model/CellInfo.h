@@ -15,6 +15,7 @@
 #include <QByteArrayView>
 #include <QString>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -255,6 +256,11 @@ class TCellRecordRun {
 
   // Reads the record Bytes hold; what reading it raises is kept for Load.
   void Read(QByteArrayView Bytes);
+  // Room for Count records, each read into its place by ReadAt: threads may read different
+  // places at once.
+  void Prepare(int Count);
+  // Reads the record Bytes hold into place Index of those Prepare made room for.
+  void ReadAt(int Index, QByteArrayView Bytes);
   int Count() const;
   // Forgets the records read, keeping the room they took.
   void Clear();
@@ -267,6 +273,27 @@ class TCellRecordRun {
   int version_;
   TUnitType unit_;
   std::vector<TEntry> entries_;
+};
+
+// A cell's stored text with the number it reads as, read once when the text is stored: a
+// filter by number over a million rows then reads no text, nor the memory each text takes apart
+// from its cell. The number is kept only for a text stored while the decimal separator is the
+// library's own ".", and used only while it still is; otherwise the text is read each time.
+class TCellText {
+ public:
+  const WideString& Text() const { return text_; }
+  void Set(const WideString& Value);
+  // What the text reads as (StrToFloatDef), nullopt for a text that is no number.
+  std::optional<double> Number() const;
+
+ private:
+  // A reading is always finite: these two stand for a text that is no number and for a text
+  // stored under another decimal separator.
+  static constexpr double kNoNumber = std::numeric_limits<double>::infinity();
+  static constexpr double kNotKept = std::numeric_limits<double>::quiet_NaN();
+
+  WideString text_;
+  double number_ = kNoNumber;  // the empty text is no number
 };
 
 // The type of a position whose cell has no record: its column's, or a check box or date type
@@ -500,10 +527,13 @@ class TCellInfo : public TPooledBlocks<TCellInfo> {
   // rich text, else the stored text.
   WideString Text() const;
   // The stored text, without editors or data binding.
-  const WideString& StoredText() const { return text_; }
+  const WideString& StoredText() const { return text_.Text(); }
+  // What the stored text reads as (StrToFloatDef), nullopt for a text that is no number: read
+  // when the text was stored.
+  std::optional<double> StoredNumber() const { return text_.Number(); }
   // Replaces the stored text alone: no events, repaint or formula bookkeeping. The grid's
   // reference rewrite uses it and registers the formula's references itself.
-  void SetStoredText(const WideString& Value) { text_ = Value; }
+  void SetStoredText(const WideString& Value) { text_.Set(Value); }
   bool Checked() const;
   WideString Mask() const;
   int ItemIndex() const;
@@ -780,10 +810,9 @@ class TCellInfo : public TPooledBlocks<TCellInfo> {
   IGridServices* grid_;
   std::unique_ptr<Extras> extras_;
   std::unique_ptr<TCellRec> rec_;
-  WideString text_;
+  TCellText text_;
   // The loading and evaluating marks share words with the row and the column, so that a cell
-  // takes 56 bytes, one 64-byte heap block: a store holds at most 2^27 positions, far below
-  // the fields' range.
+  // takes 64 bytes: a store holds at most 2^27 positions, far below the fields' range.
   std::int32_t row_ : 31;
   std::int32_t evaluating_ : 1 = 0;
   std::int32_t col_ : 31;

@@ -138,8 +138,8 @@ void TCellInfo::ReformatNumber() {
     default:
       return;
   }
-  if (IsFormulaText(text_)) return;
-  const double value = StrToFloatDef(text_, 0);
+  if (IsFormulaText(text_.Text())) return;
+  const double value = StoredNumber().value_or(0);
   const int digits = Digits();
   const QString format =
       digits == 0 ? QStringLiteral("%.f") : QStringLiteral("%.") + QString::number(digits) + u'f';
@@ -306,7 +306,7 @@ void TCellInfo::SetValueType(TValueType Value) {
   if (!StoreIfChanged(Value != ValueType(), [&](TCellRec& r) { r.SetKind(kbValueType, Value); })) {
     return;
   }
-  if (text_.isEmpty() || grid_->IsLoading() || IsFormulaText(text_)) return;
+  if (text_.Text().isEmpty() || grid_->IsLoading() || IsFormulaText(text_.Text())) return;
   ConvertTextToValueType();
   DrawSelf();
 }
@@ -314,8 +314,8 @@ void TCellInfo::SetValueType(TValueType Value) {
 // The text is brought into the form of the cell's value type.
 void TCellInfo::ConvertTextToValueType() {
   int integer = 0;
-  if (!TryStrToInt(text_, integer)) integer = 0;
-  const double real = StrToFloatDef(text_, 0);
+  if (!TryStrToInt(text_.Text(), integer)) integer = 0;
+  const double real = StoredNumber().value_or(0);
   switch (ValueType()) {
     case vtWord: {
       const QString text = IntToStr(integer);

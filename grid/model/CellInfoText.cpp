@@ -1,5 +1,6 @@
 // The cell's text, name and check state: the three writes that reach beyond the cell into
 // data fields, editors, formulas, the name table and the grid's change events.
+#include <cmath>
 #include <exception>
 #include <memory>
 
@@ -45,6 +46,32 @@ void TCellInfo::FireContentEvents() {
 // ---------------------------------------------------------------------------------------------
 // Text
 
+namespace {
+
+// The decimal separator the numbers of stored texts are kept under: the library's own.
+constexpr char16_t kKeptSeparator = u'.';
+
+}  // namespace
+
+void TCellText::Set(const WideString& Value) {
+  text_ = Value;
+  double number = 0;
+  if (FormatSettings().DecimalSeparator != kKeptSeparator)
+    number_ = kNotKept;
+  else
+    number_ = TextToFloat(text_, number) ? number : kNoNumber;
+}
+
+std::optional<double> TCellText::Number() const {
+  if (!std::isnan(number_) && FormatSettings().DecimalSeparator == kKeptSeparator) {
+    if (number_ == kNoNumber) return std::nullopt;
+    return number_;
+  }
+  double number = 0;
+  if (!TextToFloat(text_, number)) return std::nullopt;
+  return number;
+}
+
 WideString TCellInfo::Text() const {
   if (grid_->Editing() && !grid_->EditorLoading()) {
     if (grid_->EditorOn(gekMask, row_, col_, true)) return grid_->EditorText(gekMask);
@@ -60,7 +87,7 @@ WideString TCellInfo::Text() const {
     if (!field) return WideString();
     return OnRecord(record, [&] { return grid_->GetFieldText(field); });
   }
-  if (!MayBeRichText() || CellType() != ctRichEdit) return text_;
+  if (!MayBeRichText() || CellType() != ctRichEdit) return text_.Text();
   if (grid_->Editing() && grid_->EditorOn(gekRich, row_, col_)) return grid_->EditorText(gekRich);
   // Reading rich text as plain text borrows a measuring control; the cell itself is unchanged.
   return const_cast<TCellInfo*>(this)->RichPlainText();
@@ -74,12 +101,12 @@ void TCellInfo::SetText(const WideString& Value) {
   if (rec_) rec_->SetStyle(sbIsNumber, 0);
   if (!grid_->IsLoading() || grid_->CellBlockLoading()) WriteBoundText(Value);
 
-  const WideString old = text_;
+  const WideString old = text_.Text();
   if (IsFormulaText(old)) {
     if (!IsFormulaText(Value)) grid_->DeleteFormulaCell(this);
     grid_->DeleteFormulaCellList(row_, col_, old);
   }
-  text_ = Value;
+  text_.Set(Value);
 
   const bool loading = grid_->IsLoading();
   if (!loading) {
@@ -189,7 +216,7 @@ void TCellInfo::TextToRichText(const WideString& Value) {
 
 void TCellInfo::ChangeRichType(TCellType OldType, TCellType NewType) {
   if (NewType == ctRichEdit) {
-    SetRichText(text_);
+    SetRichText(text_.Text());
   } else if (OldType == ctRichEdit) {
     SetText(RichPlainText());
     if (TMemoryStream* rich = RichTextStream()) rich->Clear();

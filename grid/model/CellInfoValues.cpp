@@ -70,7 +70,7 @@ void TCellInfo::SetEvaluatedIn(std::uint32_t Pass) {
 }
 
 void TCellInfo::EvaluateFormula() {
-  if (CellType() == ctRichEdit || !IsFormulaText(text_)) return;
+  if (CellType() == ctRichEdit || !IsFormulaText(text_.Text())) return;
   grid_->EvaluateFormula(this);
 }
 
@@ -111,7 +111,7 @@ void TCellInfo::SetItemIndex(int Value) {
   if (type == ctCombo && !loading && !loading_) {
     WideString text = index >= 0 ? items->Strings(index) : WideString();
     if (const TTextEvent onSetText = grid_->OnSetText()) onSetText(grid_->Sender(), row_, col_, text);
-    text_ = text;
+    text_.Set(text);
     WriteBoundItemText(text);
   } else if (type == ctRadioButton && !loading) {
     WriteBoundItemIndex(index);
@@ -119,8 +119,8 @@ void TCellInfo::SetItemIndex(int Value) {
   if (type != ctCombo && type != ctRadioButton) return;
   DrawSelf();
   if (type == ctCombo && grid_->Editing() && grid_->EditorOn(gekMask, row_, col_)) {
-    grid_->SetSavedEditText(text_);
-    grid_->SetEditorText(gekMask, text_);
+    grid_->SetSavedEditText(text_.Text());
+    grid_->SetEditorText(gekMask, text_.Text());
   }
   if (type == ctRadioButton) FireContentEvents();
 }

@@ -921,7 +921,14 @@ TCellRecordRun::TCellRecordRun(int Version, TUnitType Unit, int Expected) : vers
 TCellRecordRun::~TCellRecordRun() = default;
 
 void TCellRecordRun::Read(QByteArrayView Bytes) {
-  TEntry& entry = entries_.emplace_back();
+  entries_.emplace_back();
+  ReadAt(Count() - 1, Bytes);
+}
+
+void TCellRecordRun::Prepare(int Count) { entries_.resize(static_cast<size_t>(Count)); }
+
+void TCellRecordRun::ReadAt(int Index, QByteArrayView Bytes) {
+  TEntry& entry = entries_.at(static_cast<size_t>(Index));
   try {
     TRecordReader in(Bytes, version_);
     TCellRecordParser(in, unit_, entry.Values, true).Run();

@@ -95,8 +95,14 @@ constexpr std::uintptr_t kSmallPage = std::uintptr_t{1} << 12;
 constexpr std::uintptr_t kHugePage = std::uintptr_t{1} << 21;
 // Room a stream hands out unused with its bytes: a block's rounding at most.
 constexpr qsizetype kSpareRoom = 8192;
-// The least address space a large block written piece by piece reserves.
+// The least address space a large block written piece by piece reserves, and how many times
+// what is written a new reservation holds: each new one takes what was written over into fresh
+// pages, which the kernel clears first, so a block that keeps growing moves rarely.
 constexpr std::int64_t kReservedRoom = std::int64_t{64} << 20;
+constexpr std::int64_t kReservationGrowth = 8;
+// The most a large block maps ahead of its writes: what lies beyond its last byte is cleared for
+// nothing.
+constexpr std::int64_t kMostMappedAhead = std::int64_t{16} << 20;
 // The most bytes a stream may hold: a byte array holds at most the largest qsizetype less its
 // header. Below it, the room computed for a growth cannot overflow.
 constexpr std::int64_t kMostBytes = std::numeric_limits<qsizetype>::max() / 2;
@@ -220,18 +226,21 @@ void TMemoryStream::Reserve(std::int64_t NewCapacity) {
 }
 
 // Room up to End for a write. A small block grows as Reserve grows it, the room a growth adds
-// mapped at once (see PrepareToFill). A large one is reserved as address space, at least twice
-// what is written and never less than kReservedRoom: such a reservation takes no memory until
-// its pages are touched, so a block grows in it without being copied, and its pages are mapped
-// in huge pages a little ahead of the writes (MapAhead), so that only what is written, and the
-// next few megabytes, is ever taken. Mapped page by page as they were written, 35 MB took
-// 160-200 ms on a virtual machine; in huge pages, 15-40 ms.
+// mapped at once (see PrepareToFill). A large one is reserved as address space, kReservationGrowth
+// times what is written and never less than kReservedRoom: such a reservation takes no memory
+// until its pages are touched, so a block grows in it without being copied, and its pages are
+// mapped in huge pages a little ahead of the writes (MapAhead), so that only what is written,
+// and the next few megabytes, is ever taken. Mapped page by page as they were written, 35 MB
+// took 160-200 ms on a virtual machine; in huge pages, 15-40 ms. Reserving twice what was written,
+// a plain document of 337 MiB moved three times, so that its save cleared 816 MiB of fresh pages
+// and copied 448 MiB; clearing pages was nearly half of the save's time.
 void TMemoryStream::GrowForWrite(std::int64_t End) {
   if (End <= data_.size()) return MapAhead(End);
   const std::int64_t mapped = room_;
-  // A reservation twice as large as the end of a write far past the end of the stream (seeking
-  // allows any position) cannot be had: such a write takes the least room or none.
-  if (End > kMostBytes / 2) return Reserve(End);
+  // A reservation kReservationGrowth times as large as the end of a write far past the end of
+  // the stream (seeking allows any position) cannot be had: such a write takes the least room or
+  // none.
+  if (End > kMostBytes / kReservationGrowth) return Reserve(End);
   if (mapped < static_cast<std::int64_t>(kHugePage)) {
     Reserve(End);
     PrepareToFill(data_, data_.size(), mapped);
@@ -242,7 +251,7 @@ void TMemoryStream::GrowForWrite(std::int64_t End) {
     // A whole number of huge pages with the allocator's and the array's headers, within the
     // first small page: the mapping then lines up with huge pages where the kernel can.
     constexpr auto huge = static_cast<std::int64_t>(kHugePage);
-    const std::int64_t pages = (std::max(2 * End, kReservedRoom) + huge - 1) / huge;
+    const std::int64_t pages = (std::max(kReservationGrowth * End, kReservedRoom) + huge - 1) / huge;
     reserved = QByteArray(pages * huge - static_cast<std::int64_t>(kSmallPage), Qt::Uninitialized);
   } catch (const std::bad_alloc&) {
     return Reserve(End);  // the least room, or EStreamError
@@ -255,10 +264,11 @@ void TMemoryStream::GrowForWrite(std::int64_t End) {
 }
 
 // Maps the block's pages from the room's end to End and a little further (an eighth of End, at
-// least a huge page), up to a huge page boundary: one request per few megabytes written.
+// least a huge page and at most kMostMappedAhead), up to a huge page boundary: one request per
+// few megabytes written.
 void TMemoryStream::MapAhead(std::int64_t End) {
   const auto start = reinterpret_cast<std::uintptr_t>(data_.constData());
-  const std::int64_t ahead = std::max(End / 8, static_cast<std::int64_t>(kHugePage));
+  const std::int64_t ahead = std::clamp(End / 8, static_cast<std::int64_t>(kHugePage), kMostMappedAhead);
   const std::uintptr_t boundary = (start + std::uintptr_t(End + ahead) + kHugePage - 1) & ~(kHugePage - 1);
   const std::int64_t room = std::min<std::int64_t>(data_.size(), std::int64_t(boundary - start));
   PrepareToFill(data_, room, room_);

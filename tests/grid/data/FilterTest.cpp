@@ -1,11 +1,16 @@
 // The auto-filter: a column's test of one text, and runs over the rows of a grid.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "SortFixture.h"
 #include "grid/data/FilterTexts.h"
 #include "grid/model/QelColumn.h"
 #include "graphics/QelDialogs.h"
 #include "platform/core/Lists.h"
+#include "platform/core/Streams.h"
+#include "platform/core/SysUtils.h"
+#include "platform/services/Clipboard.h"
 #include "tests/grid/data/BindingFixture.h"
 
 namespace qel::testing {
@@ -205,6 +210,71 @@ TEST(GridFilter, ARunAgainReadsTheTextsAndValuesThatChanged) {
   f.Fill(0, {u"-5"_s, u"ab"_s});
   f.grid->DoFilter();
   EXPECT_EQ(f.VisibleRows(), (QList<int>{0})) << "a text that is no number fails";
+}
+
+// Each cell keeps the number its text reads as, which a run by number reads instead of the
+// text: every way a text changes must change that number with it. Cell (0, 0) holds "1" and
+// (1, 0) "9"; each change gives (0, 0) a text that reads as 9 (or, for the separator, makes its
+// text read so), which a filter of numbers above 5 keeps.
+TEST(GridFilter, ACellsNumberChangesWithEveryChangeOfItsText) {
+  struct Case {
+    const char* how;
+    std::function<void(FilterFixture&)> change;
+  };
+  const auto decimalComma = [](FilterFixture& f) {
+    f.grid->Cells(0, 0)->SetText(u"8,5"_s);
+    FormatSettings().DecimalSeparator = u',';
+  };
+  const Case cases[] = {
+      {"SetText", [](FilterFixture& f) { f.grid->Cells(0, 0)->SetText(u"9"_s); }},
+      {"an editor's commit", [](FilterFixture& f) { f.grid->Cells(0, 0)->SetStoredText(u"9"_s); }},
+      {"SetAsFloat", [](FilterFixture& f) { f.grid->Cells(0, 0)->SetAsFloat(9); }},
+      {"a combo's item",
+       [](FilterFixture& f) {
+         TCellInfo* cell = f.grid->Cells(0, 0);
+         cell->SetCellType(ctCombo);
+         cell->Items()->Add(u"9"_s);
+         cell->SetItemIndex(0);
+       }},
+      {"pasted text",
+       [](FilterFixture& f) {
+         Clipboard()->SetAsText(u"9"_s);
+         f.grid->SetFocusCell(0, 0);
+         f.grid->PasteFromClipBoard(false);
+       }},
+      {"pasted cells",
+       [](FilterFixture& f) {
+         f.grid->SelectCells(1, 0, 1, 0);
+         f.grid->CopyToClipBoard();
+         f.grid->SetFocusCell(0, 0);
+         f.grid->ClearSelection();
+         f.grid->PasteFromClipBoard(false);
+       }},
+      {"a loaded document",
+       [](FilterFixture& f) {
+         TQelGrid source(nullptr);
+         source.SetRows(2);
+         source.SetCols(2);
+         source.Cells(0, 0)->SetText(u"9"_s);
+         TMemoryStream stream;
+         source.SaveToStream(&stream, true, true);
+         stream.SetPosition(0);
+         f.grid->LoadFromStream(&stream);
+       }},
+      {"a sort", [](FilterFixture& f) { f.grid->Sort(0, false); }},
+      {"another decimal separator", decimalComma},
+  };
+  const TFormatSettings settings = FormatSettings();
+  for (const Case& c : cases) {
+    FilterFixture f(2, 2);
+    f.Fill(0, {u"1"_s, u"9"_s});
+    c.change(f);
+    f.grid->Columns(0)->SetCustomFilter(fcIsGreaterThan, u"5"_s, true);
+    f.Set(0, ftCustom);
+    EXPECT_TRUE(f.grid->RowVisible(0)) << c.how;
+    EXPECT_GT(f.grid->Cells(0, 0)->StoredNumber().value_or(0), 5) << c.how;
+    FormatSettings() = settings;
+  }
 }
 
 TEST(GridFilter, RangeSettersKeepWithinTheRows) {

@@ -195,18 +195,27 @@ TEST(Streams, TakenBytesHoldNoSpareRoom) {
 }
 
 // A large stream written piece by piece grows where it lies and hands its bytes over from there:
-// a block of tens of megabytes copied at each growth costs more than writing it.
+// a block of tens of megabytes copied at each growth costs more than writing it. Past its first
+// room it moves once, into room for many times what it holds: a saved document of hundreds of
+// megabytes that moved at every doubling cleared and copied twice its size.
 TEST(Streams, LargeStreamGrowsAndIsTakenWithoutMoving) {
   if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer's allocator lays out large blocks its own way";
   TMemoryStream stream;
   const QByteArray piece(4096, 'y');
-  while (stream.Size() < (std::int64_t{4} << 20)) stream.WriteBuffer(piece.constData(), piece.size());
+  const auto writeTo = [&](int MiB) {
+    while (stream.Size() < (std::int64_t{MiB} << 20)) stream.WriteBuffer(piece.constData(), piece.size());
+  };
+  writeTo(4);
   const void* first = stream.Memory();
-  while (stream.Size() < (std::int64_t{40} << 20)) stream.WriteBuffer(piece.constData(), piece.size());
+  writeTo(40);
   EXPECT_EQ(stream.Memory(), first);
+  writeTo(65);
+  const void* second = stream.Memory();
+  writeTo(140);
+  EXPECT_EQ(stream.Memory(), second);
   const QByteArray bytes = stream.TakeByteArray();
-  EXPECT_EQ(static_cast<const void*>(bytes.constData()), first);
-  EXPECT_EQ(bytes.size(), std::int64_t{40} << 20);
+  EXPECT_EQ(static_cast<const void*>(bytes.constData()), second);
+  EXPECT_EQ(bytes.size(), std::int64_t{140} << 20);
   EXPECT_EQ(bytes.count('y'), bytes.size());
 }
 
