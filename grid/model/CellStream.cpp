@@ -562,11 +562,16 @@ class TCellRecordReader {
     if (v.Has(F::IsNumber)) c.SetNumber(v.IsNumber);
   }
 
-  // The 3-D look sets a face colour of its own; the document keeps the stored background.
+  // Turning the 3-D look on or off sets lines, frames, a brush and a face colour of its own. A
+  // document stores the look the cell had, with the sides its owner changed since, so it takes
+  // the flag alone: what it stores stays, and a cell read twice ends as one read once.
   void ApplyCtl3D() {
-    const TColor background = cell_.BackColor();
-    cell_.SetCtl3D(v_.Ctl3D);
-    if (mode_ == TReadMode::Document) cell_.SetBackColor(background);
+    if (mode_ == TReadMode::Document) {
+      cell_.CheckNil();
+      cell_.Rec()->SetFlag(cfCtl3D, v_.Ctl3D);
+    } else {
+      cell_.SetCtl3D(v_.Ctl3D);
+    }
   }
 
   // The record keeps the increment's stored bytes, so that an unchanged cell is written back

@@ -738,6 +738,37 @@ qsizetype BlockAt(const QByteArray& doc, int Number) {
   return at;
 }
 
+// Turning the 3-D look on frames a cell all round; the sides its owner changed afterwards are
+// what the document stores, and loading must not put the look's frames back over them, nor
+// when the document stores the cell twice.
+TEST(GridDocument, RaisedCellsKeepTheSidesTheyWereGiven) {
+  TQelGrid grid(nullptr);
+  grid.SetRows(1);
+  grid.SetCols(1);
+  TCellInfo& cell = *grid.Cells(0, 0);
+  cell.SetCtl3D(true);
+  cell.SetFrame(csLeft, false);
+  cell.SetFrame(csTop, false);
+  cell.SetFrameColor(csBottom, clRed);
+  cell.SetFrameWidth(csRight, 3);
+  cell.SetLeftLine(false);
+  cell.SetBrushStyle(bsClear);
+  const QByteArray saved = Saved(grid, false);
+  const qsizetype block = BlockAt(saved, 0);
+  const QByteArray twice = saved.chopped(7) + saved.mid(block).chopped(7) + "Decrypt";
+  for (const QByteArray& doc : {saved, twice}) {
+    TQelGrid copy(nullptr);
+    Load(copy, doc);
+    const TCellInfo& loaded = *copy.Cells(0, 0);
+    EXPECT_TRUE(loaded.Ctl3D());
+    EXPECT_FALSE(loaded.LeftFrame());
+    EXPECT_TRUE(loaded.RightFrame());
+    EXPECT_EQ(loaded.BottomFrameColor(), clRed);
+    EXPECT_EQ(loaded.RightFrameWidth(), 3);
+    EXPECT_EQ(Difference(Saved(copy, false), saved).toStdString(), "");
+  }
+}
+
 // A document of many thousands of cells is read ahead of the grid, part by part, on as many
 // threads as the processors allow (none with one): wherever a block falls, the blocks count in
 // stored order (a cell stored twice keeps its later record, an object block among the cells
