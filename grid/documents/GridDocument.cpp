@@ -12,6 +12,7 @@
 #include "foundation/QelObjList.h"
 #include "foundation/QelZLib.h"
 #include "grid/documents/DocumentReading.h"
+#include "grid/documents/QelChart.h"
 #include "grid/model/CellStream.h"
 #include "grid/model/CurrencyFormat.h"
 #include "platform/core/Exceptions.h"
@@ -588,19 +589,22 @@ void TGridDocument::CheckBlock(const TDocumentBlock& Block) const {
 }
 
 // An embedded object: tag, its own stream, fixed flag, two offsets, name, then size and anchor
-// cell. Fields may be missing at the end, but no length may run past the payload, and the
-// anchor is a cell of the table or (-1, -1).
+// cell. Fields may be missing at the end, but no length may run past the payload, a chart's
+// size is one its chart stream holds (the chart saves it there), and the anchor is a cell of
+// the table or (-1, -1).
 void TGridDocument::CheckObjectBlock(const TDocumentBlock& Block) const {
   TByteViewStream stream(Block.Payload);
   TRecordReader in(&stream, Version);
   in.Skip(4);
   const QString what = QStringLiteral("an embedded object's data");
   TakeView(in, Block.Payload, TakeInt32(in, what), what);
-  std::int32_t nameBytes, ignored, row, col;
+  std::int32_t nameBytes, width, height, row, col;
   if (!in.Skip(9) || !in.TryInt32(nameBytes)) return;
   TakeView(in, Block.Payload, nameBytes, QStringLiteral("an embedded object's name"));
-  if (!in.TryInt32(ignored) || !in.TryInt32(ignored) || !in.TryInt32(row) || !in.TryInt32(col))
-    return;
+  if (!in.TryInt32(width) || !in.TryInt32(height)) return;
+  if (Block.HasTag("ChtD") && !(ChartStreamHolds(width) && ChartStreamHolds(height)))
+    Damaged(QStringLiteral("a chart of %1 x %2 pixels").arg(width).arg(height));
+  if (!in.TryInt32(row) || !in.TryInt32(col)) return;
   const bool none = row == -1 && col == -1;
   if (!none && (row < 0 || row >= Rows || col < 0 || col >= Cols))
     Damaged(QStringLiteral("an embedded object anchored at row %1, column %2").arg(row).arg(col));

@@ -2,6 +2,7 @@
 // The chart a grid carries: TQelChart and its wrappers over the chart control, and the chart
 // stream in which a chart is saved (on its own, in a file or inside a grid document).
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 #include "foundation/QelObjList.h"
@@ -17,7 +18,12 @@ class TStream;
 // ends inside a record, or whose counts claim more than it holds, raises EReadError and leaves
 // the chart as it was; a stream with another header, or an empty one, is passed over. A series
 // of a kind this chart does not know is skipped, and so are the points from its own on.
+// A chart's size, bevel width and border width are held from 0 to 32767 pixels; a chart beyond
+// that raises EWriteError before anything is written. Size is the size stored when it is not
+// the one the chart shows (a grid stores its charts at zoom 100 %).
+constexpr bool ChartStreamHolds(std::int32_t Pixels) { return Pixels >= 0 && Pixels <= 32767; }
 void SaveChartToStream(TCustomChart* Chart, TStream* Stream);
+void SaveChartToStream(TCustomChart* Chart, TStream* Stream, TSize Size);
 void LoadChartFromStream(TCustomChart* Chart, TStream* Stream);
 void SaveChartToFile(TCustomChart* Chart, const QString& FileName);
 void LoadChartFromFile(TCustomChart* Chart, const QString& FileName);

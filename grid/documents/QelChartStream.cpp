@@ -4,6 +4,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "grid/documents/QelChart.h"
 #include "grid/model/CellStream.h"
@@ -15,8 +16,6 @@ namespace {
 
 constexpr std::int32_t ChartStreamHeader = 0x01203060;
 constexpr int MaxShortLabel = 255;
-// A chart's size, and its bevels and border, in pixels.
-constexpr std::int32_t MaxChartPixels = 32767;
 
 // Flags of a series' points.
 enum : std::uint8_t { pfX = 1, pfColors = 2, pfLabels = 4, pfMarkPositions = 8 };
@@ -363,17 +362,30 @@ void Visit(Io& io, TSeriesMarkPosition& Position) {
   io.Int32(Position.Width);
 }
 
+// What of the chart record a chart stream cannot hold, or an empty text. The writer refuses what
+// the reader would refuse, so that every stream written reads back.
+QString ImageFault(const TChartImage& Image) {
+  if (Image.BevelOuter > bvSpace || Image.BevelInner > bvSpace) return QStringLiteral("bevel");
+  const std::pair<std::int32_t, const char*> pixels[] = {{Image.Width, "width"},
+                                                         {Image.Height, "height"},
+                                                         {Image.BevelWidth, "bevel width"},
+                                                         {Image.BorderWidth, "border width"}};
+  for (const auto& [value, what] : pixels)
+    if (!ChartStreamHolds(value)) return QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(value);
+  return QString();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-TChartImage ImageOf(TCustomChart& Chart) {
+TChartImage ImageOf(TCustomChart& Chart, TSize Size) {
   TChartImage image;
   image.Color = Chart.Color();
   image.Enabled = Chart.Enabled();
   image.Visible = Chart.Visible();
   image.BevelOuter = Chart.BevelOuter();
-  image.Width = Chart.Width();
-  image.Height = Chart.Height();
+  image.Width = Size.cx;
+  image.Height = Size.cy;
   image.BevelInner = Chart.BevelInner();
   image.BevelWidth = Chart.BevelWidth();
   image.BorderWidth = Chart.BorderWidth();
@@ -442,19 +454,6 @@ struct TReadChart {
   std::vector<std::unique_ptr<TChartSeries>> Series;
 };
 
-void CheckPixels(std::int32_t Value, const char* What) {
-  if (Value < 0 || Value > MaxChartPixels)
-    ChartDamaged(QStringLiteral("%1 %2").arg(QLatin1String(What)).arg(Value));
-}
-
-void CheckImage(const TChartImage& Image) {
-  if (Image.BevelOuter > bvSpace || Image.BevelInner > bvSpace) ChartDamaged(QStringLiteral("bevel"));
-  CheckPixels(Image.Width, "width");
-  CheckPixels(Image.Height, "height");
-  CheckPixels(Image.BevelWidth, "bevel width");
-  CheckPixels(Image.BorderWidth, "border width");
-}
-
 void ReadPoints(TChartIn& In, TChartSeries& Series) {
   std::uint8_t flags;
   In.Byte(flags);
@@ -503,7 +502,7 @@ bool ReadChart(TChartIn& In, TReadChart& Chart) {
   {
     TChartIn record(In.Block(In.Raw<std::int32_t>(), "chart block"));
     Visit(record, Chart.Image);
-    CheckImage(Chart.Image);
+    if (const QString fault = ImageFault(Chart.Image); !fault.isEmpty()) ChartDamaged(fault);
   }
   const std::int32_t count = In.Raw<std::int32_t>();
   if (count < 0 || count > In.Left() / 4)
@@ -546,10 +545,16 @@ void Apply(TReadChart& Read, TCustomChart& Chart) {
 }  // namespace
 
 void SaveChartToStream(TCustomChart* Chart, TStream* Stream) {
+  SaveChartToStream(Chart, Stream, TSize{Chart->Width(), Chart->Height()});
+}
+
+void SaveChartToStream(TCustomChart* Chart, TStream* Stream, TSize Size) {
+  TChartImage image = ImageOf(*Chart, Size);
+  if (const QString fault = ImageFault(image); !fault.isEmpty())
+    throw EWriteError(QStringLiteral("A chart stream cannot hold the chart's %1").arg(fault));
   TRecordWriter out(Stream);
   out.Int32(ChartStreamHeader);
   TMemoryStream scratch;
-  TChartImage image = ImageOf(*Chart);
   WriteBlock(out, scratch, [&](TChartOut& record) { Visit(record, image); });
   out.Int32(Chart->SeriesCount());
   for (int i = 0; i < Chart->SeriesCount(); ++i) {

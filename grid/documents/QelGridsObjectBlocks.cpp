@@ -92,8 +92,9 @@ void TCustomQelGrid::WriteObjectBlocks(TStream* Out) {
   }
   for (size_t i = 0; i < charts_.size(); ++i) {
     const TAnchoredChart& entry = charts_[i];
+    // The chart stream, too, holds the size at zoom 100 %, the one the block stores.
     TMemoryStream data;
-    entry.Chart->SaveToStream(&data);
+    SaveChartToStream(entry.Chart->Chart(), &data, TSize{entry.Holder->Width, entry.Holder->Height});
     WriteObjectBlock(Out, static_cast<std::int32_t>(i), "ChtD", data, *entry.Holder,
                      entry.Holder->Control->Name());
   }

@@ -618,6 +618,66 @@ TEST(AnchoredObjects, ADamagedChartInADocumentLeavesTheGridAsItWas) {
   EXPECT_FALSE(testing::Saved(*f.grid, false).contains("OleD"));
 }
 
+// Where a document's chart block stores the chart's size, behind the stream and the name.
+qsizetype ChartSizeAt(const QByteArray& document) {
+  const qsizetype tag = document.indexOf("ChtD");
+  const qsizetype name = tag + 8 + qFromLittleEndian<std::int32_t>(document.constData() + tag + 4) + 9;
+  return name + 4 + qFromLittleEndian<std::int32_t>(document.constData() + name);
+}
+
+// A chart shows its size at the grid's zoom but is stored at 100 %: in the block and in the
+// chart stream alike, so that a chart of any size the stream holds saves zoomed and loads.
+TEST(AnchoredObjects, AChartSavedZoomedStoresItsOwnSizeAndLoads) {
+  struct Case {
+    int Width, Scale;
+  } cases[] = {{100, 150}, {20000, 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Width);
+    ObjectsFixture saved;
+    SalesChartDocument(saved);
+    saved.grid->SetViewScale(100);
+    saved.grid->GetChartHolder(0)->Control->SetBounds(0, 0, c.Width, 40);
+    saved.grid->SetViewScale(c.Scale);
+    const QByteArray document = testing::Saved(*saved.grid, false);
+    ObjectsFixture f;
+    ASSERT_NO_THROW(testing::Load(*f.grid, document));
+    const TInnerControl* held = f.grid->GetChartHolder(0);
+    EXPECT_EQ((TSize{held->Width, held->Height}), (TSize{c.Width, 40}));
+    EXPECT_EQ(held->Control->Width(), c.Width * c.Scale / 100);
+    const qsizetype tag = document.indexOf("ChtD");
+    TQelChart stored;
+    TStringStream stream(document.mid(tag + 8, qFromLittleEndian<std::int32_t>(document.constData() + tag + 4)));
+    stored.LoadFromStream(&stream);
+    EXPECT_EQ((TSize{stored.Width(), stored.Height()}), (TSize{c.Width, 40}));
+    EXPECT_EQ(testing::Difference(testing::Saved(*f.grid, false), document), QString());
+  }
+}
+
+// The chart stream holds a chart of at most 32767 pixels a side: a block storing another size
+// is damage, and a chart sized beyond it is not saved.
+TEST(AnchoredObjects, AChartSizeItsStreamCannotHoldIsNeitherLoadedNorSaved) {
+  ObjectsFixture saved;
+  SalesChartDocument(saved);
+  const QByteArray document = testing::Saved(*saved.grid, false);
+  const TSize sizes[] = {{65586, 40}, {100, -1}, {32768, 40}};
+  for (const TSize size : sizes) {
+    SCOPED_TRACE(size.cx);
+    QByteArray damaged = document;
+    qToLittleEndian<std::int32_t>(size.cx, damaged.data() + ChartSizeAt(document));
+    qToLittleEndian<std::int32_t>(size.cy, damaged.data() + ChartSizeAt(document) + 4);
+    ObjectsFixture f;
+    f.grid->InsertChart(QStringLiteral("Kept"), 1, 1, false);
+    f.grid->Cells(0, 0)->SetText(QStringLiteral("here"));
+    EXPECT_THROW(testing::Load(*f.grid, damaged), EReadError);
+    ASSERT_EQ(f.grid->GetQelChartCount(), 1);
+    EXPECT_EQ(f.grid->GetChart(0)->Chart()->Name(), QStringLiteral("Kept"));
+    EXPECT_EQ(f.grid->Cells(0, 0)->Text(), QStringLiteral("here"));
+  }
+  saved.grid->SetViewScale(100);
+  saved.grid->GetChartHolder(0)->Control->SetBounds(0, 0, 32768, 40);
+  EXPECT_THROW(testing::Saved(*saved.grid, false), EWriteError);
+}
+
 // The objects a document brings keep their names: a name that a component of the grid or of the
 // form already has refuses the document before the grid loses anything, as a damaged one does.
 TEST(AnchoredObjects, AnObjectNamedLikeAComponentHereLeavesTheGridAsItWas) {
