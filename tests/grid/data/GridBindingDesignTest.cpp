@@ -134,11 +134,13 @@ TEST_F(BoundOrder, AmountsOfOnePatternComeBackAfterAFormReload) {
   WriteAmounts([](int Row) { return QStringLiteral("=C%1*D%1").arg(Row + 1); });
   for (const bool sorted : {true, false}) {
     SCOPED_TRACE(sorted ? "sorted" : "in the table's order");
-    if (sorted) ASSERT_TRUE(grid->Sort(2, false));
+    if (sorted) {
+      ASSERT_TRUE(grid->Sort(2, false));
+    }
     ASSERT_EQ(Total(), QStringLiteral("140"));
-    const std::vector<TBinaryProperty> form = WriteBinaryProperties(*grid);
+    const std::vector<TBinaryProperty> saved = WriteBinaryProperties(*grid);
     grid->SetDataSource(nullptr);
-    ReadBinaryProperties(*grid, form);
+    ReadBinaryProperties(*grid, saved);
     grid->SetDataSource(source);
     driver.pump();
     ASSERT_EQ(grid->Rows(), 5);
