@@ -2,7 +2,9 @@
 // count and the mapping of rows to records.
 #include "grid/data/GridDataBinding.h"
 
+#include <QScopeGuard>
 #include <QStringList>
+#include <algorithm>
 
 #include "foundation/QelConsts.h"
 #include "grid/model/CellInfo.h"
@@ -179,6 +181,7 @@ void TGridDataBinding::ShareDataSources(TCustomQelGrid& Copy) {
 }
 
 void TGridDataBinding::TakeBodyFormulas(TCustomQelGrid& Copy) {
+  grid_.cellStore_.MakeDeferredCells();
   TGridDataBinding& designed = Copy.DataBinding();
   designed.ReadDesign(Copy.TitleRows(), Copy.FooterRows());
   bodyFormulas_ = designed.bodyFormulas_;
@@ -577,6 +580,7 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
   const bool growsInPlace = changed && GrowsInPlace(OldRows, rows, TitleRows, FooterRows);
   // The records' rows are made afresh, or become the grid's own: a formula a program wrote into
   // all of them in one pattern stays, as the design.
+  if (recordRows_ && !BoundToDataSet()) grid_.cellStore_.MakeDeferredCells();
   if (recordRows_ && !growsInPlace && (changed || !BoundToDataSet())) AdoptUndesignedFormulas();
   if (changed) {
     const int rowsBefore = grid_.Rows();
@@ -584,13 +588,15 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
     grid_.SaveBookmark();
     if (growsInPlace) {
       const int first = OldRows - FooterRows;
+      const bool defer = DefersDesign(TitleRows, FooterRows);
       {
         TUpdateScope update(grid_);
-        AddRecordRows(rows - OldRows);
+        AddRecordRows(rows - OldRows, defer);
         SettleRows(row, col, rowsBefore, FrameHoldsFormula(TitleRows, FooterRows));
       }
-      WorkOutAddedRows(first, first + rows - OldRows - 1);
+      if (!defer) WorkOutAddedRows(first, first + rows - OldRows - 1);
     } else {
+      grid_.cellStore_.DropDeferral();
       TUpdateLock lock(grid_);
       RemakeRows(TitleRows, records, FooterRows);
       SettleRows(row, col, rowsBefore, true);
@@ -620,26 +626,27 @@ void TGridDataBinding::SettleRows(int Row, int Col, int RowsBefore, bool ResetFo
 // out every formula at its end.
 void TGridDataBinding::WorkOutAddedRows(int First, int Last) {
   if (grid_.UpdateCount() > 0 || !(grid_.Options() & GridOptionBit(qgoAutoCalFormula))) return;
-  const auto workOut = [this](int Row, int Col, bool Dependants) {
-    if (!HoldsFormula(Row, Col)) return;
-    try {
-      grid_.EvaluateFormula(grid_.Cells(Row, Col));
-      grid_.ClearVisitedCells();
-      if (Dependants) grid_.UpdateFormulaFromCell(Row, Col);
-    } catch (const EQelError&) {
-      // A formula that cannot be worked out keeps its value of 0, as in a whole recalculation.
-    }
-    grid_.ClearVisitedCells();
-  };
   for (int r = First; r <= Last; ++r)
     for (const TDesignedFormula& formula : bodyFormulas_)
-      if (formula.Col < grid_.Cols()) workOut(r, formula.Col, false);
+      if (formula.Col < grid_.Cols()) WorkOut(r, formula.Col, false);
   const auto workOutRows = [&](int From, int To) {
     for (int r = From; r < To; ++r)
-      for (int c = 0; c < grid_.Cols(); ++c) workOut(r, c, true);
+      for (int c = 0; c < grid_.Cols(); ++c) WorkOut(r, c, true);
   };
   workOutRows(0, grid_.TitleRows());
   workOutRows(grid_.Rows() - grid_.FooterRows(), grid_.Rows());
+}
+
+void TGridDataBinding::WorkOut(int Row, int Col, bool Dependants) {
+  if (!HoldsFormula(Row, Col)) return;
+  try {
+    grid_.EvaluateFormula(grid_.Cells(Row, Col));
+    grid_.ClearVisitedCells();
+    if (Dependants) grid_.UpdateFormulaFromCell(Row, Col);
+  } catch (const EQelError&) {
+    // A formula that cannot be worked out keeps its value of 0, as in a whole recalculation.
+  }
+  grid_.ClearVisitedCells();
 }
 
 // More records for a body of records' rows in their own order, with the same title and footer:
@@ -650,10 +657,11 @@ bool TGridDataBinding::GrowsInPlace(int OldRows, int NewRows, int TitleRows, int
          OldRows - TitleRows - FooterRows >= 1;
 }
 
-void TGridDataBinding::AddRecordRows(int Count) {
+void TGridDataBinding::AddRecordRows(int Count, bool Defer) {
   const int first = grid_.Rows() - grid_.FooterRows();
   grid_.OpenBlankRows(first, Count);
-  LayDesign(first, first + Count - 1);
+  LayDesign(first, first + Count - 1, !Defer);
+  if (Defer) DeferDesign(first, first + Count - 1);
 }
 
 void TGridDataBinding::RemakeRows(int TitleRows, int Records, int FooterRows) {
@@ -745,16 +753,87 @@ WideString TGridDataBinding::LostRecordRowFormulas() {
   return lost.mid(0, kNamed).join(QStringLiteral(", ")) + more;
 }
 
-void TGridDataBinding::LayDesign(int First, int Last) {
+void TGridDataBinding::LayDesign(int First, int Last, bool Formulas) {
   TCustomQelGrid::TFlagScope laying(grid_.layingRecordRows_);
   if (grid_.TitleRows() > 0 && (grid_.Options() & GridOptionBit(qgoAutoMerge)))
     SpreadTitleMerges(First, Last);
+  if (Formulas) LayFormulas(First, Last);
+}
+
+void TGridDataBinding::LayFormulas(int First, int Last) {
+  TCustomQelGrid::TFlagScope laying(grid_.layingRecordRows_);
   for (const TDesignedFormula& formula : bodyFormulas_) {
     if (formula.Col >= grid_.Cols() || !grid_.Columns(formula.Col)->FieldName().isEmpty()) continue;
     for (int r = First; r <= Last; ++r)
       grid_.Cells(r, formula.Col)
           ->SetText(OffsetFormulaReferences(formula.Text, r - formula.Row, 0, grid_.Rows(), grid_.Cols()));
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rows whose formulas wait until they are read
+
+bool TGridDataBinding::DefersDesign(int TitleRows, int FooterRows) const {
+  if (bodyFormulas_.empty() || grid_.UpdateCount() > 0 || grid_.DesignerCopy() ||
+      !(grid_.Options() & GridOptionBit(qgoAutoCalFormula)) || FrameHoldsFormula(TitleRows, FooterRows))
+    return false;
+  return std::all_of(bodyFormulas_.begin(), bodyFormulas_.end(), [this](const TDesignedFormula& F) {
+    const TQelColumn* column = grid_.Columns(F.Col);
+    return column && !column->AutoHeight() && ReadsOwnRowOnly(F);
+  });
+}
+
+// Every reference lies in the formula's own row: moving the references of that row alone
+// moves them all.
+bool TGridDataBinding::ReadsOwnRowOnly(const TDesignedFormula& Formula) {
+  return !ReadsWholeLines(Formula.Text, true) && !ReadsWholeLines(Formula.Text, false) &&
+         FollowOwnRow(Formula.Text, Formula.Row, Formula.Row + 1) == IncFormulaRow(Formula.Text, 1);
+}
+
+void TGridDataBinding::DeferDesign(int First, int Last) {
+  if (unlaidCount_ == 0) {
+    unlaid_.clear();
+    unlaidFirst_ = First;
+  }
+  unlaid_.resize(static_cast<size_t>(Last + 1 - unlaidFirst_), false);
+  std::fill(unlaid_.begin() + (First - unlaidFirst_), unlaid_.end(), true);
+  unlaidCount_ += Last + 1 - First;
+  const int cols = grid_.Cols();
+  grid_.cellStore_.Defer(this, First * cols, (Last + 1) * cols);
+}
+
+bool TGridDataBinding::Unlaid(int Row) const {
+  const int at = Row - unlaidFirst_;
+  return unlaidCount_ > 0 && at >= 0 && at < static_cast<int>(unlaid_.size()) && unlaid_[static_cast<size_t>(at)];
+}
+
+// The row counts as laid before its cells are made: making them reads its entries again.
+// Laid and computed under a raised update count, which neither repaints nor recalculates: the
+// row is laid as it is first read, and the one who reads it sees it as laid already.
+void TGridDataBinding::LayRow(int Row) {
+  unlaid_[static_cast<size_t>(Row - unlaidFirst_)] = false;
+  if (--unlaidCount_ == 0) grid_.cellStore_.EndDeferral();
+  grid_.IncUpdateCount();
+  const auto lower = qScopeGuard([this] { grid_.LowerUpdateCount(); });
+  LayFormulas(Row, Row);
+  for (const TDesignedFormula& formula : bodyFormulas_)
+    if (formula.Col < grid_.Cols()) WorkOut(Row, formula.Col, false);
+}
+
+void TGridDataBinding::MakeCellsAt(int Index) {
+  if (grid_.Destroying()) return grid_.cellStore_.DropDeferral();
+  const int row = Index / grid_.Cols();
+  if (Unlaid(row) && DesignOf(Index % grid_.Cols())) LayRow(row);
+}
+
+void TGridDataBinding::MakeAllCells() {
+  for (size_t at = 0; unlaidCount_ > 0 && at < unlaid_.size(); ++at)
+    if (unlaid_[at]) LayRow(unlaidFirst_ + static_cast<int>(at));
+}
+
+void TGridDataBinding::DropDeferred() {
+  unlaid_.clear();
+  unlaidCount_ = 0;
 }
 
 bool TGridDataBinding::DesignedFormulaCell(int Row, int Col) {

@@ -58,7 +58,7 @@ class TQelGridDataLink : public TDataLink {
   bool master_;
 };
 
-class TGridDataBinding : public IGridNeighbours {
+class TGridDataBinding : public IGridNeighbours, private TDeferredCells {
  public:
   explicit TGridDataBinding(TCustomQelGrid& Grid);
   ~TGridDataBinding() override;
@@ -229,13 +229,31 @@ class TGridDataBinding : public IGridNeighbours {
   WideString MovedTo(const TDesignedFormula& Formula, int Row) const;
   // Whether Test holds for every body row that shows a record.
   bool EveryRecordRow(const std::function<bool(int Row)>& Test);
-  // Rows First to Last, new records' rows, get the design: the title's merges and the designed
-  // formulas, each moved to its row.
-  void LayDesign(int First, int Last);
+  // Rows First to Last, new records' rows, get the design: the title's merges and, with
+  // Formulas, the designed formulas, each moved to its row.
+  void LayDesign(int First, int Last, bool Formulas = true);
+  void LayFormulas(int First, int Last);
+  // Whether rows added to the body may get their designed formulas only when a formula cell of
+  // theirs is first read (shown, saved, read by a program): each designed formula reads its own
+  // row alone and is computed as soon as it is laid, no formula above or below the body reads
+  // the records' rows, and a row's height does not follow its formulas' texts.
+  bool DefersDesign(int TitleRows, int FooterRows) const;
+  static bool ReadsOwnRowOnly(const TDesignedFormula& Formula);
+  // Rows First to Last wait for their formulas, which the grid's cell store has made
+  // (TDeferredCells) when their entries are first read.
+  void DeferDesign(int First, int Last);
+  bool Unlaid(int Row) const;
+  // Lays and computes the designed formulas of a row that waits for them.
+  void LayRow(int Row);
+  void MakeCellsAt(int Index) override;
+  void MakeAllCells() override;
+  void DropDeferred() override;
+  // Works out the formula at (Row, Col), and with Dependants what reads it.
+  void WorkOut(int Row, int Col, bool Dependants);
   // The rows are made afresh (every cell but the title's and the footer's goes), or, growing
   // records' rows, only the new ones are added before the footer.
   void RemakeRows(int TitleRows, int Records, int FooterRows);
-  void AddRecordRows(int Count);
+  void AddRecordRows(int Count, bool Defer);
   bool GrowsInPlace(int OldRows, int NewRows, int TitleRows, int FooterRows) const;
   void SettleRows(int Row, int Col, int RowsBefore, bool ResetFormulas);
   void WorkOutAddedRows(int First, int Last);
@@ -268,6 +286,11 @@ class TGridDataBinding : public IGridNeighbours {
   std::vector<TDesignedFormula> bodyFormulas_;
   // Whether the body rows are records' rows, laid by the binding from the design.
   bool recordRows_ = false;
+  // The rows from unlaidFirst_ on whose designed formulas wait to be laid (DeferDesign), and
+  // how many of them still wait.
+  int unlaidFirst_ = 0;
+  std::vector<bool> unlaid_;
+  int unlaidCount_ = 0;
 };
 
 }  // namespace qel

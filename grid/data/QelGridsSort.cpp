@@ -58,6 +58,7 @@ bool TCustomQelGrid::Sort(int Col, bool Asc) {
     return false;
   }
   HideEditor();
+  cellStore_.MakeDeferredCells();
   int first = 0, last = 0;
   SortRange(first, last);
   if (Side().BoundToRecords()) NumberRowMap();
@@ -176,7 +177,7 @@ void TCustomQelGrid::PlaceRows(const std::vector<int>& Origin, int KeptFirst, in
   const std::vector<int> order = CycleOrder(Origin, KeptFirst, KeptLast);
   const auto cols = static_cast<size_t>(cols_);
   TRowRecord* const records = rowRecords_.HoldAll().data();
-  void** const cells = cellStore_.List();
+  void** const cells = cellStore_.List(0);
   const auto rowCells = [cells, cols](int Row) { return cells + static_cast<size_t>(Row) * cols; };
   const auto sourceAt = [&](size_t Index) { return Origin[static_cast<size_t>(order[Index])]; };
   TRowRecord heldRecord;

@@ -8,6 +8,13 @@
 // entry itself: the system hands out zeroed pages of a large block only when something is
 // written to them, and rows nobody touches cost neither time nor memory. Entries past Count
 // are kept empty, so that growing the list needs no clearing.
+//
+// Entries may be deferred: cells that the table holds but that are made only when something
+// first reads their entry (the formula cells of a bound body's records, made as their rows are
+// shown or read). Every read of an entry in the deferred span, and every operation that moves
+// entries within or before it, first has the maker make the cells it covers; the owner of the
+// list then never meets an entry that should hold a cell and does not.
+#include <climits>
 #include <cstdlib>
 #include <memory>
 
@@ -15,11 +22,25 @@ namespace qel {
 
 class TCellInfo;
 
+// What makes the deferred cells of a TCellList.
+class TDeferredCells {
+ public:
+  virtual ~TDeferredCells() = default;
+  // Makes the deferred cells of the row of Index (in the deferred span), if any are left.
+  virtual void MakeCellsAt(int Index) = 0;
+  // Makes every deferred cell; the list ends the deferral.
+  virtual void MakeAllCells() = 0;
+  // The list lets its entries go without reading them: nothing deferred is made.
+  virtual void DropDeferred() = 0;
+};
+
 class TCellList {
  public:
-  // The cell at Index; null for an empty entry and for any index outside the list. Never
-  // creates a cell.
+  // The cell at Index; null for an empty entry and for any index outside the list. Creates
+  // no cell but the deferred ones of Index's row.
   TCellInfo* Get(int Index) const {
+    if (Index >= deferredFirst_ && Index < deferredEnd_) [[unlikely]]
+      deferred_->MakeCellsAt(Index);
     return Index < 0 || Index >= count_ ? nullptr : static_cast<TCellInfo*>(items_.get()[Index]);
   }
   // Stores Cell at Index; an index outside the list raises EListError.
@@ -31,8 +52,30 @@ class TCellList {
   void SetCount(int NewCount);
   // Drops every entry and the memory they took.
   void Clear();
-  // The entries as one array of Count slots, null while the list is empty.
-  void** List() { return count_ == 0 ? nullptr : items_.get(); }
+  // The entries as one array of Count slots, null while the list is empty, for a caller that
+  // reads or moves the entries from From on: the deferred cells among them are made first.
+  void** List(int From) {
+    MakeDeferred(From);
+    return count_ == 0 ? nullptr : items_.get();
+  }
+
+  // The entries First .. End - 1 hold cells that Maker makes when they are first read; a span
+  // deferred before grows to take them in.
+  void Defer(TDeferredCells* Maker, int First, int End);
+  // The maker has made every deferred cell, or lets them go.
+  void EndDeferral() {
+    deferred_ = nullptr;
+    deferredFirst_ = INT_MAX;
+    deferredEnd_ = 0;
+  }
+  // Makes the deferred cells from entry From on, before an operation moves those entries.
+  void MakeDeferredCells(int From = 0) { MakeDeferred(From); }
+  // The deferred cells are let go unmade (the rows that would hold them are made afresh or
+  // freed).
+  void DropDeferral() {
+    if (deferred_) deferred_->DropDeferred();
+    EndDeferral();
+  }
 
   // Bulk reshaping for inserting and deleting rows and columns; each moves every entry once,
   // whatever the count. The entries removed must have been freed or emptied by the caller.
@@ -55,10 +98,16 @@ class TCellList {
   void Reserve(int NewCount);
   // Empties the entries from Index to the old count after the list shrank to Index.
   void ShrinkTo(int NewCount);
+  // Has the deferred cells made before the entries from Index on move or go.
+  void MakeDeferred(int Index) {
+    if (deferred_ && Index < deferredEnd_) deferred_->MakeAllCells();
+  }
 
   std::unique_ptr<void*[], TFreeItems> items_;
   int count_ = 0;
   int capacity_ = 0;
+  TDeferredCells* deferred_ = nullptr;
+  int deferredFirst_ = INT_MAX, deferredEnd_ = 0;
 };
 
 }  // namespace qel

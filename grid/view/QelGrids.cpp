@@ -199,6 +199,7 @@ void TCustomQelGrid::HideEditor() {
 }
 
 void TCustomQelGrid::FreeCells() {
+  cellStore_.DropDeferral();
   for (int i = cellStore_.Count() - 1; i >= 0; --i) {
     if (TCellInfo* cell = cellStore_.Get(i)) {
       delete cell;

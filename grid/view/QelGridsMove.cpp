@@ -72,6 +72,8 @@ bool TCustomQelGrid::CanMoveLines(const TGridAxis& Axis, int From, int Count, in
 void TCustomQelGrid::MoveLines(const TGridAxis& Axis, int From, int Count, int To) {
   TUpdateLock lock(*this);
   const int first = std::min(From, To), last = std::max(From + Count - 1, To);
+  // Cells made when first read are made before their lines move.
+  cellStore_.MakeDeferredCells(Axis.Columns ? 0 : first * cols_);
   // The areas reaching into the moved range, as they stand before the move. They get their
   // cells back directly after it, so no other area needs marking again.
   struct TArea {
@@ -132,7 +134,7 @@ void TCustomQelGrid::RemergeMovedArea(const TGridAxis& Axis, TCellInfo* Owner, i
 // Moves the cell-store slots and the row records or column objects of the block to their new
 // place; the lines between shift the other way.
 void TCustomQelGrid::RotateLines(const TGridAxis& Axis, int From, int Count, int To) {
-  void** items = cellStore_.List();
+  void** items = cellStore_.List(Axis.Columns ? 0 : std::min(From, To) * cols_);
   if (Axis.Columns) {
     for (int r = 0; r < rows_; ++r) RotateBlock(items + r * cols_, From, Count, To);
     RotateBlock(columnList_.List(), From, Count, To);
@@ -147,7 +149,7 @@ void TCustomQelGrid::RotateLines(const TGridAxis& Axis, int From, int Count, int
 
 // The cells on lines First .. Last learn where they now stand.
 void TCustomQelGrid::RenumberMovedCells(const TGridAxis& Axis, int First, int Last) {
-  void** items = cellStore_.List();
+  void** items = cellStore_.List(Axis.Columns ? 0 : First * cols_);
   const int top = Axis.Columns ? 0 : First, bottom = Axis.Columns ? rows_ - 1 : Last;
   const int left = Axis.Columns ? First : 0, right = Axis.Columns ? Last : cols_ - 1;
   for (int r = top; r <= bottom; ++r) {

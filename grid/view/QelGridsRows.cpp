@@ -186,6 +186,7 @@ void TCustomQelGrid::RemoveLine(const TGridAxis& Axis, int Line) {
     return;
   }
   if (GetRealRow() >= 0) RestoreFocus();
+  cellStore_.MakeDeferredCells(Axis.Columns ? 0 : Line * cols_);
   SplitMergesForRemoval(Axis, Line, 1);
   ShiftCellLines(Axis, Line + 1, -1);
   FreeLineCells(Axis, Line);
@@ -325,6 +326,8 @@ void TCustomQelGrid::InsertColumnObjects(int Col, int Count, int Width) {
 // Count empty lines before Line: the cells from Line on, their store slots and the focus move
 // on by Count. The caller adds the row records or column objects.
 void TCustomQelGrid::OpenLines(const TGridAxis& Axis, int Line, int Count) {
+  // Cells made when first read are made before their lines move.
+  cellStore_.MakeDeferredCells(Axis.Columns ? 0 : Line * cols_);
   ShiftCellLines(Axis, Line, Count);
   if (Axis.Columns) {
     cellStore_.InsertColumns(cols_, Line, Count);
@@ -345,7 +348,7 @@ void TCustomQelGrid::OpenLines(const TGridAxis& Axis, int Line, int Count) {
 void TCustomQelGrid::ShiftCellLines(const TGridAxis& Axis, int First, int Delta) {
   // Straight over the store's array: most slots of a large table are empty, and this runs
   // over half the table on every insert or delete.
-  void** items = cellStore_.List();
+  void** items = cellStore_.List(Axis.Columns ? 0 : First * cols_);
   for (int i = Axis.Columns ? 0 : First * cols_; i < cellStore_.Count(); ++i) {
     auto* cell = static_cast<TCellInfo*>(items[i]);
     if (!cell) continue;

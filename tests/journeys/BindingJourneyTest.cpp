@@ -182,6 +182,36 @@ TEST(BindingJourney, AValueTypedInARowReachedThroughAColumnWithoutAFieldGoesToTh
   }
 }
 
+// Ctrl+End in a grid bound to 5,000 records whose column B doubles each quantity: the rows on
+// the way show their doubles as the person goes back up, and a quantity typed into the last
+// record doubles in its row.
+TEST(BindingJourney, GoingToTheEndOfManyRecordsShowsEachRowsDesignedFormula) {
+  MessageBoxService().Reset();
+  Numbered goods(5000);
+  JourneyWindow w;
+  BindAcrossAnUnboundColumn(w.grid(), goods, true);
+  TQelGrid& g = w.grid();
+  w.clickCell(0, 0);
+  w.key(Qt::Key_Escape);  // the click opened the cell's editor
+  w.key(Qt::Key_End, Qt::ControlModifier);
+  ASSERT_EQ(g.Rows(), 5000);
+  ASSERT_EQ(g.LastVisibleRow(), 4999);
+  EXPECT_EQ(g.Cells(4999, 1)->GetDisplayText(), QStringLiteral("100000"));
+  w.key(Qt::Key_PageUp);
+  w.key(Qt::Key_PageUp);
+  for (int row = g.TopRow(); row <= g.LastVisibleRow(); ++row)
+    EXPECT_EQ(g.Cells(row, 1)->GetDisplayText(), QString::number(20 * (row + 1)));
+  w.key(Qt::Key_End, Qt::ControlModifier);
+  w.clickCell(4999, 0);
+  w.key(Qt::Key_Escape);
+  ASSERT_EQ(g.Row(), 4999);
+  w.type(QStringLiteral("7"));
+  w.key(Qt::Key_Return);
+  EXPECT_EQ(g.Cells(4999, 1)->GetDisplayText(), QStringLiteral("14"));
+  EXPECT_EQ(goods.ReadBack(QStringLiteral("SELECT qty FROM goods WHERE id = 5000")), QStringLiteral("7"));
+  EXPECT_TRUE(MessageBoxService().Log().empty());
+}
+
 // Another connection holds the table while the value is typed: the move is refused with the
 // database's word and the focus stays; once the table is free, the next move posts the value to
 // the row's own record.

@@ -3,8 +3,11 @@
 // every record once the user goes to the end.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
+#include "platform/core/Streams.h"
 #include "platform/services/Clipboard.h"
 #include "platform/windows/WinApi.h"
 #include "tests/grid/data/BindingFixture.h"
@@ -220,6 +223,90 @@ TEST_F(GridBindingGrowth, TheSelectionStaysWhenTheBodyGrows) {
   ASSERT_GT(BodyRows(), kFirstKnownRecords);
   EXPECT_EQ(grid->Selection(), selected);
   EXPECT_EQ(grid->Row(), 2);
+}
+
+
+// The same table with a third column whose designed formula doubles each record's id. The rows
+// of the records found at the end get their formulas once something reads them; whatever reads
+// them finds each row's formula and value, as when every row was laid at once.
+class GridBindingDesignedGrowth : public GridBindingGrowth {
+ protected:
+  // Design: the formula of the first body row, for every record's row.
+  void DesignAndGoToTheEnd(const QString& Design) {
+    dataSet->Close();
+    grid->SetCols(3);  // a table made afresh
+    grid->Columns(0)->SetFieldName(QStringLiteral("id"));
+    grid->Columns(1)->SetFieldName(QStringLiteral("name"));
+    grid->Cells(1, 2)->SetText(Design);
+    dataSet->Open();
+    driver.pump();
+    ASSERT_EQ(BodyRows(), kFirstKnownRecords);
+    driver.key(VK_END, TShiftState{ssCtrl});
+    driver.pump();
+    ASSERT_EQ(BodyRows(), kLongTableRecords);
+  }
+  // Twice the id of the record in Row: 2i + 5 for the i-th record.
+  static QString Doubled(int Row) { return QString::number(2 * (2 * (Row - 1) + 5)); }
+  QString Shown(int Row) { return grid->Cells(Row, 2)->GetDisplayText(); }
+};
+
+// Designs that read their own row alone wait to be read; one that reads the title too is laid
+// into every row at once. Both show and give the same.
+TEST_F(GridBindingDesignedGrowth, ARecordsRowFoundAtTheEndHoldsItsFormulaWhenRead) {
+  for (const char* design : {"=A2*2", "=A2*2+0*$C$1"}) {
+    SCOPED_TRACE(design);
+    ASSERT_NO_FATAL_FAILURE(DesignAndGoToTheEnd(QString::fromLatin1(design)));
+    const int last = LastBodyRow();
+    EXPECT_EQ(Shown(last), Doubled(last));  // shown on screen
+    EXPECT_EQ(Shown(last - 1), Doubled(last - 1));
+    // A row never shown, read by a program: its text, its value, its number.
+    EXPECT_EQ(grid->Cells(1500, 2)->Text(), QString::fromLatin1(design).replace("A2", "A1501"));
+    EXPECT_EQ(grid->Cells(1500, 2)->FormulaValue().ToDouble(), Doubled(1500).toDouble());
+    EXPECT_EQ(grid->GetCellText(2400, 2).isEmpty(), false);
+    EXPECT_EQ(Shown(2400), Doubled(2400));
+  }
+}
+
+// Copying, saving and sorting read every row: each finds every record's formula (a copy takes
+// the formulas, which compute again where they are pasted).
+TEST_F(GridBindingDesignedGrowth, WholeTableWorkFindsEveryRecordsFormula) {
+  struct Case {
+    const char* work;
+    std::function<void()> check;
+  };
+  const Case cases[] = {
+      {"copying every row",
+       [this] {
+         driver.key('A', TShiftState{ssCtrl});
+         driver.key('C', TShiftState{ssCtrl});
+         const QStringList lines = Clipboard()->AsText().split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+         ASSERT_EQ(lines.size(), kLongTableRecords + 2);
+         EXPECT_EQ(lines[2000], QStringLiteral("4003\tn1999\t=A2001*2"));
+       }},
+      {"saving",
+       [this] {
+         TMemoryStream stream;
+         grid->SaveToStream(&stream, false, true);
+         stream.SetPosition(0);
+         TQelGrid saved(nullptr);
+         saved.LoadFromStream(&stream);
+         ASSERT_EQ(saved.Rows(), grid->Rows());
+         EXPECT_EQ(saved.Cells(2700, 2)->Text(), QStringLiteral("=A2701*2"));
+         EXPECT_EQ(saved.Cells(2700, 2)->FormulaValue().ToDouble(), Doubled(2700).toDouble());
+       }},
+      {"sorting by the formulas",
+       [this] {
+         ASSERT_TRUE(grid->Sort(2, false));
+         EXPECT_EQ(Shown(1), Doubled(kLongTableRecords));
+         EXPECT_EQ(Shown(LastBodyRow()), Doubled(1));
+       }},
+  };
+  grid->SetOptions(grid->Options() | GridOptionBit(qgoCanSelectAll));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.work);
+    ASSERT_NO_FATAL_FAILURE(DesignAndGoToTheEnd(QStringLiteral("=A2*2")));
+    c.check();
+  }
 }
 
 }  // namespace
