@@ -467,6 +467,7 @@ class TCellRecordReader {
       return;
     }
     if (!v_.Has(CellField::TransparentColor)) return;
+    if (mode_ == TReadMode::Paste && v_.Has(CellField::Ctl3D)) cell_.SetCtl3D(v_.Ctl3D);
     v_.Attributes->ApplyTo(cell_);
     autoHeight_ = v_.Attributes->AutoHeight;
     if (!v_.Has(CellField::Transparent)) return;
@@ -562,16 +563,15 @@ class TCellRecordReader {
     if (v.Has(F::IsNumber)) c.SetNumber(v.IsNumber);
   }
 
-  // Turning the 3-D look on or off sets lines, frames, a brush and a face colour of its own. A
-  // document stores the look the cell had, with the sides its owner changed since, so it takes
-  // the flag alone: what it stores stays, and a cell read twice ends as one read once.
+  // Turning the 3-D look on or off sets lines, frames, a brush and a face colour of its own,
+  // while a record stores the look the cell had, with the sides its owner changed since. A
+  // document takes the flag alone; a pasted cell turns the look on or off before its stored
+  // sides and colours are set (Apply), so that they stand over the look's. Either way what was
+  // stored stays, and a cell read twice ends as one read once.
   void ApplyCtl3D() {
-    if (mode_ == TReadMode::Document) {
-      cell_.CheckNil();
-      cell_.Rec()->SetFlag(cfCtl3D, v_.Ctl3D);
-    } else {
-      cell_.SetCtl3D(v_.Ctl3D);
-    }
+    if (mode_ != TReadMode::Document) return;
+    cell_.CheckNil();
+    cell_.Rec()->SetFlag(cfCtl3D, v_.Ctl3D);
   }
 
   // The record keeps the increment's stored bytes, so that an unchanged cell is written back

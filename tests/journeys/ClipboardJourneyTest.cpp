@@ -54,6 +54,34 @@ TEST(ClipboardJourney, CopiedInvoiceLinesComputeTheirOwnAmountsInTheSecondGrid) 
   EXPECT_EQ(w.shown(0, 2, 3), "9");
 }
 
+// A raised total, coloured and with a thick red side of its own, is pasted as it shows: the
+// raised look does not paint its own face and sides over the ones copied with it.
+TEST(ClipboardJourney, APastedRaisedTotalShowsTheColoursItWasCopiedWith) {
+  InvoiceWindow w;
+  TCellInfo& total = *w.grid(0).Cells(5, 3);
+  total.SetText(QStringLiteral("70"));
+  total.SetCtl3D(true);
+  total.SetBackColor(clYellow);
+  total.SetFrameColor(csRight, clRed);
+  total.SetFrameWidth(csRight, 3);
+  w.clickCell(5, 3);
+  w.key(Qt::Key_C, Qt::ControlModifier);
+  w.clickCell(5, 3, 1);
+  w.key(Qt::Key_V, Qt::ControlModifier);
+  w.clickCell(1, 0, 1);  // the focus leaves both totals, which show unselected
+  w.clickCell(1, 0);
+
+  const TRect r = w.grid(1).GetCellRect(5, 3);
+  const QRect cell(w.hostPoint({r.Left, r.Top}, 1), w.hostPoint({r.Right - 1, r.Bottom - 1}, 1));
+  const QRect withSides = cell.adjusted(-3, -3, 3, 3);
+  const QImage source = w.shot(0), pasted = w.shot(1);
+  EXPECT_GT(CountColor(pasted, withSides, Qt::yellow), cell.width() * cell.height() / 2);
+  EXPECT_GE(CountColor(pasted, withSides, Qt::red), cell.height());
+  for (const QColor colour : {QColor(Qt::yellow), QColor(Qt::red)})
+    EXPECT_EQ(CountColor(pasted, withSides, colour), CountColor(source, withSides, colour)) << colour.name().toStdString();
+  EXPECT_EQ(w.text(1, 5, 3), "70");
+}
+
 TEST(ClipboardJourney, CutInvoiceLinesMoveWithTheirAmounts) {
   InvoiceWindow w;
   w.selectBlock(2, 0, 3, 3);

@@ -237,6 +237,37 @@ TEST(CellBlock, ABlockLaidElsewhereCarriesWholeCells) {
   EXPECT_EQ(target.Text(2, 2), QStringLiteral("r2c2"));
 }
 
+// A raised cell whose sides and colour were changed after it was raised is pasted as it looks,
+// onto a plain cell and onto a raised one, and a plain cell onto a raised one drops the look.
+TEST(CellBlock, APastedCellKeepsTheSidesItWasCopiedWith) {
+  Sheet source;
+  TCellInfo& raised = *source.grid.Cells(0, 0);
+  raised.SetCtl3D(true);
+  raised.SetFrameColor(csRight, clRed);
+  raised.SetFrameWidth(csBottom, 3);
+  raised.SetLine(csTop, false);
+  raised.SetBackColor(clYellow);
+  const QByteArray raisedRecord = RecordOf(&raised);
+  const QByteArray plainRecord = RecordOf(source.grid.Cells(0, 1));
+  struct Case {
+    const char* Name;
+    int SourceCol;
+    bool TargetRaised;
+    const QByteArray& Expected;
+  };
+  for (const Case& c : {Case{"raised onto plain", 0, false, raisedRecord},
+                        Case{"raised onto raised", 0, true, raisedRecord},
+                        Case{"plain onto raised", 1, true, plainRecord}}) {
+    SCOPED_TRACE(c.Name);
+    Sheet target;
+    if (c.TargetRaised) target.grid.Cells(0, 0)->SetCtl3D(true);
+    Load(target.grid, Block(source.grid, 0, c.SourceCol, 1, 1), 0, 0);
+    TCellInfo& pasted = *target.grid.Cells(0, 0);
+    EXPECT_EQ(pasted.Ctl3D(), c.SourceCol == 0);
+    EXPECT_EQ(RecordOf(&pasted), c.Expected);
+  }
+}
+
 TEST(CellBlock, VisibleOnlyStepsOverHiddenRowsAndEndsRowsAtTheTablesEdge) {
   Sheet source;
   {
