@@ -87,35 +87,51 @@ bool Meet(const TGridRect& A, const TGridRect& B) {
 // Searching
 
 // A search's rectangle as it grows, and what it passed by: the subtrees it did not enter and
-// the areas it did not take in. Those noted before the rectangle last grew may meet it now. A
-// search that passes more by than it can note is done again from the root.
+// the areas it did not take in, apart from the rectangle in rows or else in columns. What lies
+// apart in rows can meet the rectangle only once its rows grow, and so for columns: a growth
+// sideways, the usual one, tests again only what it passed by in the same rows. A search that
+// passes more by than it can note is done again from the root.
+struct TMergeAreaIndex::TMisses {
+  static constexpr size_t kMost = 64;
+  std::array<int, kMost> Missed;  // node * 4 + part; left unset until noted
+  size_t Count = 0;
+  size_t Unchecked = 0;  // those noted before the rectangle last grew this way
+  bool Overflow = false;
+};
+
 struct TMergeAreaIndex::TGrowth {
   // What of a node was passed by: the subtree before it, its own area or the subtree after it.
   enum TPart { ptBefore, ptArea, ptAfter };
-  static constexpr size_t kMisses = 128;
+  enum TApart { apRows, apCols };
 
-  // Missed is left unset: most searches note a few dozen.
   explicit TGrowth(const TGridRect& R) : Rect(R) {}
 
   TGridRect Rect;
-  std::array<int, kMisses> Missed;  // node * 4 + part
-  size_t Count = 0;
-  size_t Unchecked = 0;  // the misses noted before the rectangle last grew
-  bool Overflow = false;
+  TMisses Apart[2];
 
-  void Miss(int Node, TPart Part) {
-    if (Count == kMisses)
-      Overflow = true;
+  void Miss(const TGridRect& Box, int Node, TPart Part) {
+    TMisses& m = Apart[Box.Top > Rect.Bottom || Box.Bottom < Rect.Top ? apRows : apCols];
+    if (m.Count == TMisses::kMost)
+      m.Overflow = true;
     else
-      Missed[Count++] = Node * 4 + Part;
+      m.Missed[m.Count++] = Node * 4 + Part;
   }
   void Take(const TGridRect& Area) {
     const TGridRect grown = Union(Rect, Area);
-    if (grown == Rect) return;
+    if (grown.Top != Rect.Top || grown.Bottom != Rect.Bottom) Apart[apRows].Unchecked = Apart[apRows].Count;
+    if (grown.Left != Rect.Left || grown.Right != Rect.Right) Apart[apCols].Unchecked = Apart[apCols].Count;
     Rect = grown;
-    Unchecked = Count;
   }
-  void Restart() { Count = Unchecked = 0, Overflow = false; }
+  // The misses to test again, if any; none but the first overflowing list when a list to test
+  // again lost some.
+  TMisses* Unchecked() {
+    for (TMisses& m : Apart)
+      if (m.Unchecked > 0 && m.Overflow) return &m;
+    for (TMisses& m : Apart)
+      if (m.Unchecked > 0) return &m;
+    return nullptr;
+  }
+  void Restart() { Apart[apRows] = Apart[apCols] = {}; }
 };
 
 TGridRect TMergeAreaIndex::Grown(const TGridRect& R) {
@@ -144,9 +160,9 @@ TGridRect TMergeAreaIndex::GrownInTree(const TGridRect& R) const {
   if (root_ < 0) return R;
   TGrowth growth(R);
   GrowOver(root_, growth);
-  while (growth.Unchecked > 0) {
-    if (!growth.Overflow) {
-      Recheck(growth);
+  while (TMisses* misses = growth.Unchecked()) {
+    if (!misses->Overflow) {
+      Recheck(*misses, growth);
       continue;
     }
     growth.Restart();
@@ -162,13 +178,13 @@ void TMergeAreaIndex::GrowOver(int Node, TGrowth& Growth) const {
     if (Meet(n.ChildBox[0], Growth.Rect))
       GrowOver(n.Child[0], Growth);
     else if (n.Child[0] >= 0)
-      Growth.Miss(Node, TGrowth::ptBefore);
+      Growth.Miss(n.ChildBox[0], Node, TGrowth::ptBefore);
     if (Meet(n.Area, Growth.Rect))
       Growth.Take(n.Area);
     else
-      Growth.Miss(Node, TGrowth::ptArea);
+      Growth.Miss(n.Area, Node, TGrowth::ptArea);
     if (!Meet(n.ChildBox[1], Growth.Rect)) {
-      if (n.Child[1] >= 0) Growth.Miss(Node, TGrowth::ptAfter);
+      if (n.Child[1] >= 0) Growth.Miss(n.ChildBox[1], Node, TGrowth::ptAfter);
       return;
     }
     Node = n.Child[1];
@@ -177,14 +193,14 @@ void TMergeAreaIndex::GrowOver(int Node, TGrowth& Growth) const {
 
 // Tests again what was passed by before the rectangle last grew; what still misses it is noted
 // anew.
-void TMergeAreaIndex::Recheck(TGrowth& Growth) const {
-  std::array<int, TGrowth::kMisses> again;
-  const size_t count = Growth.Unchecked;
-  std::copy_n(Growth.Missed.begin(), count, again.begin());
-  std::copy(Growth.Missed.begin() + static_cast<std::ptrdiff_t>(count),
-            Growth.Missed.begin() + static_cast<std::ptrdiff_t>(Growth.Count), Growth.Missed.begin());
-  Growth.Count -= count;
-  Growth.Unchecked = 0;
+void TMergeAreaIndex::Recheck(TMisses& Misses, TGrowth& Growth) const {
+  std::array<int, TMisses::kMost> again;
+  const size_t count = Misses.Unchecked;
+  std::copy_n(Misses.Missed.begin(), count, again.begin());
+  std::copy(Misses.Missed.begin() + static_cast<std::ptrdiff_t>(count),
+            Misses.Missed.begin() + static_cast<std::ptrdiff_t>(Misses.Count), Misses.Missed.begin());
+  Misses.Count -= count;
+  Misses.Unchecked = 0;
   for (size_t i = 0; i < count; ++i) {
     const int node = again[i] / 4;
     const auto part = static_cast<TGrowth::TPart>(again[i] % 4);
@@ -192,9 +208,9 @@ void TMergeAreaIndex::Recheck(TGrowth& Growth) const {
     const int side = part == TGrowth::ptAfter ? 1 : 0;
     const TGridRect& box = part == TGrowth::ptArea ? n.Area : n.ChildBox[side];
     if (!Meet(box, Growth.Rect))
-      Growth.Miss(node, part);
+      Growth.Miss(box, node, part);
     else if (part == TGrowth::ptArea)
-      Growth.Take(n.Area);
+      Growth.Take(box);
     else
       GrowOver(n.Child[side], Growth);
   }

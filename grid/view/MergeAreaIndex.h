@@ -66,11 +66,12 @@ class TMergeAreaIndex {
     return {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
             std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
   }
+  struct TMisses;
   struct TGrowth;
   bool GrowByWalk(TGridRect& R) const;
   TGridRect GrownInTree(const TGridRect& R) const;
   void GrowOver(int Node, TGrowth& Growth) const;
-  void Recheck(TGrowth& Growth) const;
+  void Recheck(TMisses& Misses, TGrowth& Growth) const;
 
   void Refile(int Node);
   bool Before(int A, int B) const;
