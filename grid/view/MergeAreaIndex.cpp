@@ -122,8 +122,8 @@ struct TMergeAreaIndex::TGrowth {
     if (grown.Left != Rect.Left || grown.Right != Rect.Right) Apart[apCols].Unchecked = Apart[apCols].Count;
     Rect = grown;
   }
-  // The misses to test again, if any; none but the first overflowing list when a list to test
-  // again lost some.
+  // The misses to test again, if any: first a list that lost some, for which the search starts
+  // again from the root.
   TMisses* Unchecked() {
     for (TMisses& m : Apart)
       if (m.Unchecked > 0 && m.Overflow) return &m;
@@ -276,11 +276,10 @@ int TMergeAreaIndex::Insert(int Node, int Key) {
     return Key;
   }
   TNode& n = nodes_[static_cast<size_t>(Node)];
-  if (Before(Key, Node))
-    n.Child[0] = Insert(n.Child[0], Key);
-  else
-    n.Child[1] = Insert(n.Child[1], Key);
-  Pull(Node);
+  const int side = Before(Key, Node) ? 0 : 1;
+  n.Child[side] = Insert(n.Child[side], Key);
+  // The subtree gained the key's area and nothing else: its box grows without reading it.
+  n.ChildBox[side] = Union(n.ChildBox[side], key.Area);
   return Node;
 }
 
