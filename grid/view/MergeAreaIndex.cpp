@@ -118,8 +118,10 @@ struct TMergeAreaIndex::TGrowth {
   }
   void Take(const TGridRect& Area) {
     const TGridRect grown = Union(Rect, Area);
-    if (grown.Top != Rect.Top || grown.Bottom != Rect.Bottom) Apart[apRows].Unchecked = Apart[apRows].Count;
-    if (grown.Left != Rect.Left || grown.Right != Rect.Right) Apart[apCols].Unchecked = Apart[apCols].Count;
+    if (grown.Top != Rect.Top || grown.Bottom != Rect.Bottom)
+      Apart[apRows].Unchecked = Apart[apRows].Count;
+    if (grown.Left != Rect.Left || grown.Right != Rect.Right)
+      Apart[apCols].Unchecked = Apart[apCols].Count;
     Rect = grown;
   }
   // The misses to test again, if any: first a list that lost some, for which the search starts

@@ -353,7 +353,8 @@ TEST(GridMerge, SelectionOverManyAreasGrowsAsTheWalk) {
     const char* Name;
     int Height, Width;  // the most an area spans
   };
-  const Layout layouts[] = {{"small areas", 2, 3}, {"tall areas", 14, 2}, {"wide areas", 2, 12}, {"blocks", 6, 6}};
+  const Layout layouts[] = {
+      {"small areas", 2, 3}, {"tall areas", 14, 2}, {"wide areas", 2, 12}, {"blocks", 6, 6}};
   constexpr int kRows = 240, kCols = 36, kMerges = 500, kProbes = 150;
   std::mt19937 random(20261216);
   const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
