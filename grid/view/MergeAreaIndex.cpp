@@ -2,6 +2,7 @@
 #include "grid/view/MergeAreaIndex.h"
 
 #include <algorithm>
+#include <array>
 
 #include "grid/model/CellInfo.h"
 
@@ -14,19 +15,22 @@ TGridRect TMergeAreaIndex::AreaOf(const TCellInfo& Owner) {
 
 bool TMergeAreaIndex::File(const TCellInfo* Owner) {
   const bool fresh = free_.empty();
-  if (fresh) nodes_.emplace_back();
-  const int node = fresh ? static_cast<int>(nodes_.size()) - 1 : free_.back();
+  const int node = fresh ? static_cast<int>(nodes_.size()) : free_.back();
   const auto [slot, added] = slots_.try_emplace(Owner, node);
   if (!added) {
-    if (fresh) nodes_.pop_back();
     Refile(slot->second);
     return false;
   }
-  if (!fresh) free_.pop_back();
+  if (fresh) {
+    nodes_.emplace_back();
+    owners_.push_back(Owner);
+  } else {
+    free_.pop_back();
+    nodes_[static_cast<size_t>(node)] = TNode{};
+    owners_[static_cast<size_t>(node)] = Owner;
+  }
   TNode& n = nodes_[static_cast<size_t>(node)];
-  n = TNode{};
   n.Area = AreaOf(*Owner);
-  n.Owner = Owner;
   n.Priority = NextPriority();
   if (!stale_) root_ = Insert(root_, node);
   return true;
@@ -37,7 +41,7 @@ void TMergeAreaIndex::Refile(const TCellInfo* Owner) {
 }
 
 void TMergeAreaIndex::Refile(int Node) {
-  const TGridRect area = AreaOf(*nodes_[static_cast<size_t>(Node)].Owner);
+  const TGridRect area = AreaOf(*owners_[static_cast<size_t>(Node)]);
   if (area == nodes_[static_cast<size_t>(Node)].Area) return;
   if (!stale_) root_ = Erase(root_, Node);
   nodes_[static_cast<size_t>(Node)].Area = area;
@@ -50,7 +54,7 @@ bool TMergeAreaIndex::Remove(const TCellInfo* Owner) {
   const int node = slot->second;
   slots_.erase(slot);
   if (!stale_) root_ = Erase(root_, node);
-  nodes_[static_cast<size_t>(node)].Owner = nullptr;
+  owners_[static_cast<size_t>(node)] = nullptr;
   free_.push_back(node);
   return true;
 }
@@ -68,7 +72,154 @@ bool InOrder(const TGridRect& A, int NodeA, const TGridRect& B, int NodeB) {
   return NodeA < NodeB;
 }
 
+TGridRect Union(const TGridRect& A, const TGridRect& B) {
+  return {std::min(A.Top, B.Top), std::min(A.Left, B.Left), std::max(A.Bottom, B.Bottom),
+          std::max(A.Right, B.Right)};
+}
+
+bool Meet(const TGridRect& A, const TGridRect& B) {
+  return A.Top <= B.Bottom && B.Top <= A.Bottom && A.Left <= B.Right && B.Left <= A.Right;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Searching
+
+// A search's rectangle as it grows, and what it passed by: the subtrees it did not enter and
+// the areas it did not take in, apart from the rectangle in rows or else in columns. What lies
+// apart in rows can meet the rectangle only once its rows grow, and so for columns: a growth
+// sideways, the usual one, tests again only what it passed by in the same rows. A search that
+// passes more by than it can note is done again from the root.
+struct TMergeAreaIndex::TMisses {
+  static constexpr size_t kMost = 64;
+  std::array<int, kMost> Missed;  // node * 4 + part; left unset until noted
+  size_t Count = 0;
+  size_t Unchecked = 0;  // those noted before the rectangle last grew this way
+  bool Overflow = false;
+};
+
+struct TMergeAreaIndex::TGrowth {
+  // What of a node was passed by: the subtree before it, its own area or the subtree after it.
+  enum TPart { ptBefore, ptArea, ptAfter };
+  enum TApart { apRows, apCols };
+
+  explicit TGrowth(const TGridRect& R) : Rect(R) {}
+
+  TGridRect Rect;
+  TMisses Apart[2];
+
+  void Miss(const TGridRect& Box, int Node, TPart Part) {
+    TMisses& m = Apart[Box.Top > Rect.Bottom || Box.Bottom < Rect.Top ? apRows : apCols];
+    if (m.Count == TMisses::kMost)
+      m.Overflow = true;
+    else
+      m.Missed[m.Count++] = Node * 4 + Part;
+  }
+  void Take(const TGridRect& Area) {
+    const TGridRect grown = Union(Rect, Area);
+    if (grown.Top != Rect.Top || grown.Bottom != Rect.Bottom)
+      Apart[apRows].Unchecked = Apart[apRows].Count;
+    if (grown.Left != Rect.Left || grown.Right != Rect.Right)
+      Apart[apCols].Unchecked = Apart[apCols].Count;
+    Rect = grown;
+  }
+  // The misses to test again, if any: first a list that lost some, for which the search starts
+  // again from the root.
+  TMisses* Unchecked() {
+    for (TMisses& m : Apart)
+      if (m.Unchecked > 0 && m.Overflow) return &m;
+    for (TMisses& m : Apart)
+      if (m.Unchecked > 0) return &m;
+    return nullptr;
+  }
+  void Restart() { Apart[apRows] = Apart[apCols] = {}; }
+};
+
+TGridRect TMergeAreaIndex::Grown(const TGridRect& R) {
+  TGridRect grown = R;
+  while (stale_ && staleSearches_ < kWalksBeforeFiling) {
+    ++staleSearches_;
+    if (!GrowByWalk(grown)) return grown;
+  }
+  if (stale_) Rebuild();
+  return GrownInTree(grown);
+}
+
+// One walk over every owner's area as it now stands; true when R grew, so that areas read
+// before may meet it now.
+bool TMergeAreaIndex::GrowByWalk(TGridRect& R) const {
+  const TGridRect before = R;
+  for (const TCellInfo* owner : owners_) {
+    if (!owner) continue;
+    const TGridRect area = AreaOf(*owner);
+    if (Meet(area, R)) R = Union(R, area);
+  }
+  return !(R == before);
+}
+
+TGridRect TMergeAreaIndex::GrownInTree(const TGridRect& R) const {
+  if (root_ < 0) return R;
+  TGrowth growth(R);
+  GrowOver(root_, growth);
+  while (TMisses* misses = growth.Unchecked()) {
+    if (!misses->Overflow) {
+      Recheck(*misses, growth);
+      continue;
+    }
+    growth.Restart();
+    GrowOver(root_, growth);
+  }
+  return growth.Rect;
+}
+
+// In order, so that a subtree after an area is tested against the rectangle grown over it.
+void TMergeAreaIndex::GrowOver(int Node, TGrowth& Growth) const {
+  for (;;) {
+    const TNode& n = nodes_[static_cast<size_t>(Node)];
+    if (Meet(n.ChildBox[0], Growth.Rect))
+      GrowOver(n.Child[0], Growth);
+    else if (n.Child[0] >= 0)
+      Growth.Miss(n.ChildBox[0], Node, TGrowth::ptBefore);
+    if (Meet(n.Area, Growth.Rect))
+      Growth.Take(n.Area);
+    else
+      Growth.Miss(n.Area, Node, TGrowth::ptArea);
+    if (!Meet(n.ChildBox[1], Growth.Rect)) {
+      if (n.Child[1] >= 0) Growth.Miss(n.ChildBox[1], Node, TGrowth::ptAfter);
+      return;
+    }
+    Node = n.Child[1];
+  }
+}
+
+// Tests again what was passed by before the rectangle last grew; what still misses it is noted
+// anew.
+void TMergeAreaIndex::Recheck(TMisses& Misses, TGrowth& Growth) const {
+  std::array<int, TMisses::kMost> again;
+  const size_t count = Misses.Unchecked;
+  std::copy_n(Misses.Missed.begin(), count, again.begin());
+  std::copy(Misses.Missed.begin() + static_cast<std::ptrdiff_t>(count),
+            Misses.Missed.begin() + static_cast<std::ptrdiff_t>(Misses.Count), Misses.Missed.begin());
+  Misses.Count -= count;
+  Misses.Unchecked = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const int node = again[i] / 4;
+    const auto part = static_cast<TGrowth::TPart>(again[i] % 4);
+    const TNode& n = nodes_[static_cast<size_t>(node)];
+    const int side = part == TGrowth::ptAfter ? 1 : 0;
+    const TGridRect& box = part == TGrowth::ptArea ? n.Area : n.ChildBox[side];
+    if (!Meet(box, Growth.Rect))
+      Growth.Miss(box, node, part);
+    else if (part == TGrowth::ptArea)
+      Growth.Take(box);
+    else
+      GrowOver(n.Child[side], Growth);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The tree
 
 bool TMergeAreaIndex::Before(int A, int B) const {
   return InOrder(nodes_[static_cast<size_t>(A)].Area, A, nodes_[static_cast<size_t>(B)].Area, B);
@@ -77,21 +228,13 @@ bool TMergeAreaIndex::Before(int A, int B) const {
 // The box around the areas of a node's subtree.
 TGridRect TMergeAreaIndex::SubtreeBox(int Node) const {
   const TNode& n = nodes_[static_cast<size_t>(Node)];
-  TGridRect box = n.Area;
-  for (int side = 0; side < 2; ++side) {
-    if (n.Child[side] < 0) continue;
-    const TGridRect& b = n.ChildBox[side];
-    box = {std::min(box.Top, b.Top), std::min(box.Left, b.Left), std::max(box.Bottom, b.Bottom),
-           std::max(box.Right, b.Right)};
-  }
-  return box;
+  return Union(n.Area, Union(n.ChildBox[0], n.ChildBox[1]));
 }
 
 void TMergeAreaIndex::Pull(int Node) {
-  for (int side = 0; side < 2; ++side) {
-    const int child = nodes_[static_cast<size_t>(Node)].Child[side];
-    if (child >= 0) nodes_[static_cast<size_t>(Node)].ChildBox[side] = SubtreeBox(child);
-  }
+  TNode& n = nodes_[static_cast<size_t>(Node)];
+  for (int side = 0; side < 2; ++side)
+    n.ChildBox[side] = n.Child[side] >= 0 ? SubtreeBox(n.Child[side]) : Nothing();
 }
 
 // Joins two trees whose areas all come in order, those of Lower first.
@@ -135,11 +278,10 @@ int TMergeAreaIndex::Insert(int Node, int Key) {
     return Key;
   }
   TNode& n = nodes_[static_cast<size_t>(Node)];
-  if (Before(Key, Node))
-    n.Child[0] = Insert(n.Child[0], Key);
-  else
-    n.Child[1] = Insert(n.Child[1], Key);
-  Pull(Node);
+  const int side = Before(Key, Node) ? 0 : 1;
+  n.Child[side] = Insert(n.Child[side], Key);
+  // The subtree gained the key's area and nothing else: its box grows without reading it.
+  n.ChildBox[side] = Union(n.ChildBox[side], key.Area);
   return Node;
 }
 
@@ -172,9 +314,9 @@ void TMergeAreaIndex::Rebuild() {
   std::vector<TKey> keys;
   keys.reserve(slots_.size());
   for (size_t i = 0; i < nodes_.size(); ++i) {
+    if (!owners_[i]) continue;
     TNode& n = nodes_[i];
-    if (!n.Owner) continue;
-    n.Area = AreaOf(*n.Owner);
+    n.Area = AreaOf(*owners_[i]);
     n.Child[0] = n.Child[1] = -1;
     keys.push_back({n.Area, static_cast<int>(i)});
   }

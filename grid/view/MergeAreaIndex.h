@@ -7,13 +7,15 @@
 //
 // The areas form a tree ordered by their top-left position, each node knowing the boxes around
 // its subtrees' areas; the tree keeps its balance by random node priorities (a treap). A search
-// enters only the subtrees whose box meets the rectangle.
+// enters only the subtrees whose box meets the rectangle, and the rectangle grows as it goes.
+// What the search passed by before a growth may meet the grown rectangle: it notes those boxes
+// and areas and tests them again, rather than descending from the root once more.
 //
 // Out of date, a search reads every owner's area as it now stands, as a walk over the registry
 // does; filing them all again costs about as much as a few such walks, so it is done at the
 // search after those, and a table changed again before that has cost no more than the walks.
 #include <cstdint>
-#include <span>
+#include <limits>
 #include <unordered_map>
 #include <vector>
 
@@ -41,54 +43,35 @@ class TMergeAreaIndex {
     staleSearches_ = 0;
   }
 
-  // Calls Visit(area) for every filed area that shares a position with one of the rectangles
-  // (once for each it meets).
-  template <typename Visitor>
-  void ForEachMeeting(std::span<const TGridRect> Rects, Visitor&& Visit) {
-    if (stale_ && ++staleSearches_ <= kWalksBeforeFiling) return WalkAll(Rects, Visit);
-    if (stale_) Rebuild();
-    if (root_ >= 0) VisitMeeting(root_, Rects, Visit);
-  }
+  // The smallest rectangle that holds R and every filed area sharing a position with it: each
+  // area taken in may reach further areas.
+  TGridRect Grown(const TGridRect& R);
 
  private:
   // Filing 125,000 areas again takes about as long as three walks over them.
   static constexpr int kWalksBeforeFiling = 3;
 
   // Each node holds the boxes around the areas of its two subtrees, so that a search passes a
-  // subtree by without reading it. A node without an owner is free.
+  // subtree by without reading it; a missing child's box is Nothing, which meets no rectangle.
+  // A node takes one cache line: its owner lies apart (owners_), read only to file it anew.
   struct alignas(64) TNode {
-    TGridRect ChildBox[2];
+    TGridRect ChildBox[2] = {Nothing(), Nothing()};
     TGridRect Area;
     int Child[2] = {-1, -1};  // before, after
     std::uint32_t Priority = 0;
-    const TCellInfo* Owner = nullptr;
   };
 
-  static bool Meet(const TGridRect& A, std::span<const TGridRect> Rects) {
-    for (const TGridRect& b : Rects)
-      if (A.Top <= b.Bottom && b.Top <= A.Bottom && A.Left <= b.Right && b.Left <= A.Right) return true;
-    return false;
+  // The box around no area: the identity of the union of boxes.
+  static constexpr TGridRect Nothing() {
+    return {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+            std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
   }
-  template <typename Visitor>
-  void VisitMeeting(int Node, std::span<const TGridRect> Rects, Visitor& Visit) const {
-    for (;;) {
-      const TNode& n = nodes_[static_cast<size_t>(Node)];
-      const bool before = n.Child[0] >= 0 && Meet(n.ChildBox[0], Rects);
-      const bool after = n.Child[1] >= 0 && Meet(n.ChildBox[1], Rects);
-      if (before) VisitMeeting(n.Child[0], Rects, Visit);
-      if (Meet(n.Area, Rects)) Visit(n.Area);
-      if (!after) return;
-      Node = n.Child[1];
-    }
-  }
-  template <typename Visitor>
-  void WalkAll(std::span<const TGridRect> Rects, Visitor& Visit) const {
-    for (const TNode& n : nodes_) {
-      if (!n.Owner) continue;
-      const TGridRect area = AreaOf(*n.Owner);
-      if (Meet(area, Rects)) Visit(area);
-    }
-  }
+  struct TMisses;
+  struct TGrowth;
+  bool GrowByWalk(TGridRect& R) const;
+  TGridRect GrownInTree(const TGridRect& R) const;
+  void GrowOver(int Node, TGrowth& Growth) const;
+  void Recheck(TMisses& Misses, TGrowth& Growth) const;
 
   void Refile(int Node);
   bool Before(int A, int B) const;
@@ -103,6 +86,7 @@ class TMergeAreaIndex {
   std::uint32_t NextPriority();
 
   std::vector<TNode> nodes_;
+  std::vector<const TCellInfo*> owners_;  // by node; none for a free node
   std::vector<int> free_;  // nodes of removed owners, for reuse
   std::unordered_map<const TCellInfo*, int> slots_;
   int root_ = -1;

@@ -1,9 +1,6 @@
 // TCustomQelGrid: the selection, one rectangle of cells that never cuts through a merged area;
 // which window counts as holding the grid's focus; ending a drag when the system cancels it.
 #include <algorithm>
-#include <array>
-#include <span>
-#include <utility>
 
 #include "grid/view/QelGrids.h"
 #include "platform/windows/Forms.h"
@@ -28,27 +25,6 @@ void SelectionReachesEveryRecord(TCustomQelGrid& Grid, int& Row1, int& Row2) {
     if (toTheEnd(*row)) *row += grown;
 }
 
-TGridRect Union(const TGridRect& A, const TGridRect& B) {
-  return {std::min(A.Top, B.Top), std::min(A.Left, B.Left), std::max(A.Bottom, B.Bottom),
-          std::max(A.Right, B.Right)};
-}
-
-// The part of Now outside Inner (which it holds): at most four rectangles.
-struct TStrips {
-  std::array<TGridRect, 4> Rects;
-  size_t Count = 0;
-  std::span<const TGridRect> All() const { return {Rects.data(), Count}; }
-};
-
-TStrips StripsAround(const TGridRect& Inner, const TGridRect& Now) {
-  TStrips s;
-  if (Now.Top < Inner.Top) s.Rects[s.Count++] = {Now.Top, Now.Left, Inner.Top - 1, Now.Right};
-  if (Now.Bottom > Inner.Bottom) s.Rects[s.Count++] = {Inner.Bottom + 1, Now.Left, Now.Bottom, Now.Right};
-  if (Now.Left < Inner.Left) s.Rects[s.Count++] = {Inner.Top, Now.Left, Inner.Bottom, Inner.Left - 1};
-  if (Now.Right > Inner.Right) s.Rects[s.Count++] = {Inner.Top, Inner.Right + 1, Inner.Bottom, Now.Right};
-  return s;
-}
-
 }  // namespace
 
 TGridRect TCustomQelGrid::InternalGetSelection(int Row1, int Col1, int Row2, int Col2) {
@@ -57,18 +33,9 @@ TGridRect TCustomQelGrid::InternalGetSelection(int Row1, int Col1, int Row2, int
 
 TGridRect TCustomQelGrid::InternalGetSelection2(int Row1, int Col1, int Row2, int Col2,
                                                 bool IgnoreRowSelect) {
-  TGridRect r{std::min(Row1, Row2), std::min(Col1, Col2), std::max(Row1, Row2),
-              std::max(Col1, Col2)};
-  // Grow until no merged area sticks out: each growth may reach further merges. The areas met
-  // by what was searched before are inside already, so only the rows and columns just taken in
-  // are searched again.
-  TGridRect grown = r;
-  const auto takeIn = [&](const TGridRect& Area) { grown = Union(grown, Area); };
-  mergeIndex_.ForEachMeeting({&r, 1}, takeIn);
-  while (!(grown == r)) {
-    const TGridRect searched = std::exchange(r, grown);
-    mergeIndex_.ForEachMeeting(StripsAround(searched, r).All(), takeIn);
-  }
+  // Grown until no merged area sticks out: each growth may reach further merges.
+  TGridRect r = mergeIndex_.Grown({std::min(Row1, Row2), std::min(Col1, Col2), std::max(Row1, Row2),
+                                   std::max(Col1, Col2)});
   if (!IgnoreRowSelect && (options_ & GridOptionBit(qgoRowSelect))) {
     r.Left = 0;
     r.Right = cols_ - 1;

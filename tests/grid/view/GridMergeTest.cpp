@@ -345,5 +345,46 @@ TEST(GridMerge, SelectionGrowsAsAWalkOverTheRegistryWhateverTheTableWentThrough)
   }
 }
 
+// Hundreds of areas in a larger table, so that a search passes by more subtrees and areas than
+// it notes at once, and the selection's growths chain through areas it had passed by before:
+// bands of whole rows or columns, blocks and single cells, each compared with the walk.
+TEST(GridMerge, SelectionOverManyAreasGrowsAsTheWalk) {
+  struct Layout {
+    const char* Name;
+    int Height, Width;  // the most an area spans
+  };
+  const Layout layouts[] = {
+      {"small areas", 2, 3}, {"tall areas", 14, 2}, {"wide areas", 2, 12}, {"blocks", 6, 6}};
+  constexpr int kRows = 240, kCols = 36, kMerges = 500, kProbes = 150;
+  std::mt19937 random(20261216);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  for (const Layout& layout : layouts) {
+    SCOPED_TRACE(layout.Name);
+    TQelGrid g(nullptr);
+    g.SetCols(kCols);
+    g.SetRows(kRows);
+    for (int i = 0; i < kMerges; ++i) {
+      const int row = pick(0, kRows - 1), col = pick(0, kCols - 1);
+      const int bottom = std::min(kRows - 1, row + pick(0, layout.Height - 1));
+      const int right = std::min(kCols - 1, col + pick(0, layout.Width - 1));
+      // Where no area sticks out, so that the areas stay many rather than join into a few.
+      if (WalkedSelection(g, row, col, bottom, right) == TGridRect{row, col, bottom, right})
+        g.MergeCells(row, col, bottom, right);
+    }
+    ASSERT_GT(g.MergeCellCount(), 100);
+    for (int probe = 0; probe < kProbes; ++probe) {
+      int r1 = pick(0, kRows - 1), c1 = pick(0, kCols - 1), r2 = r1, c2 = c1;
+      switch (probe % 4) {
+        case 0: r1 = 0, r2 = kRows - 1; break;  // a band of columns
+        case 1: c1 = 0, c2 = kCols - 1; break;  // a band of rows
+        case 2: r2 = pick(0, kRows - 1), c2 = pick(0, kCols - 1); break;
+        default: break;
+      }
+      ASSERT_EQ(g.InternalGetSelection2(r1, c1, r2, c2, true), WalkedSelection(g, r1, c1, r2, c2))
+          << r1 << "," << c1 << " " << r2 << "," << c2;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qel::testing
