@@ -809,12 +809,17 @@ bool TGridDataBinding::Unlaid(int Row) const {
 
 // The row counts as laid before its cells are made: making them reads its entries again.
 // Laid and computed under a raised update count, which neither repaints nor recalculates: the
-// row is laid as it is first read, and the one who reads it sees it as laid already.
+// row is laid as it is first read, and the one who reads it sees it as laid already. So nothing
+// anyone has seen or kept a drawing of changes, and the grid's change count stays as it was.
 void TGridDataBinding::LayRow(int Row) {
   unlaid_[static_cast<size_t>(Row - unlaidFirst_)] = false;
   if (--unlaidCount_ == 0) grid_.cellStore_.EndDeferral();
+  const std::uint64_t changes = grid_.changeCount_;
   grid_.IncUpdateCount();
-  const auto lower = qScopeGuard([this] { grid_.LowerUpdateCount(); });
+  const auto settle = qScopeGuard([this, changes] {
+    grid_.LowerUpdateCount();
+    grid_.changeCount_ = changes;
+  });
   LayFormulas(Row, Row);
   for (const TDesignedFormula& formula : bodyFormulas_)
     if (formula.Col < grid_.Cols()) WorkOut(Row, formula.Col, false);

@@ -259,11 +259,14 @@ TEST_F(GridBindingDesignedGrowth, ARecordsRowFoundAtTheEndHoldsItsFormulaWhenRea
     const int last = LastBodyRow();
     EXPECT_EQ(Shown(last), Doubled(last));  // shown on screen
     EXPECT_EQ(Shown(last - 1), Doubled(last - 1));
-    // A row never shown, read by a program: its text, its value, its number.
+    // A row never shown, read by a program: its text and value. Reading it changes nothing
+    // that a drawing of the grid was kept with.
+    const std::uint64_t changes = grid->ChangeCount();
     EXPECT_EQ(grid->Cells(1500, 2)->Text(), QString::fromLatin1(design).replace("A2", "A1501"));
     EXPECT_EQ(grid->Cells(1500, 2)->FormulaValue().ToDouble(), Doubled(1500).toDouble());
     EXPECT_EQ(grid->GetCellText(2400, 2).isEmpty(), false);
     EXPECT_EQ(Shown(2400), Doubled(2400));
+    EXPECT_EQ(grid->ChangeCount(), changes);
   }
 }
 
