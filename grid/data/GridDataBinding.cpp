@@ -826,7 +826,7 @@ void TGridDataBinding::LayRow(int Row) {
 }
 
 void TGridDataBinding::MakeCellsAt(int Index) {
-  if (grid_.Destroying()) return grid_.cellStore_.DropDeferral();
+  if (grid_.Destroying() || grid_.Cols() <= 0) return grid_.cellStore_.DropDeferral();
   const int row = Index / grid_.Cols();
   if (Unlaid(row) && DesignOf(Index % grid_.Cols())) LayRow(row);
 }

@@ -83,6 +83,8 @@ void TCustomQelGrid::InterSetRows(int Value) {
   if (Value < 0 || Value == rows_) return;
   CheckTableShape(Value, cols_);
   const TRowRecord record = NewRow(defaultRowHeight_);
+  // Every cell goes: those made when first read are not made.
+  cellStore_.DropDeferral();
   HideCustomCopyPanel();
   rowMapped_ = false;
   SetGroupedFalse();
@@ -114,6 +116,7 @@ void TCustomQelGrid::SetCols(int Value) {
   std::vector<std::unique_ptr<TQelColumn>> columns;
   columns.reserve(static_cast<size_t>(Value));
   for (int i = 0; i < Value; ++i) columns.push_back(NewColumn(i, defaultColWidth_));
+  cellStore_.DropDeferral();
   HideCustomCopyPanel();
   if (editing_) HideEditor();
   ClearSelection();
