@@ -580,7 +580,12 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
   const bool growsInPlace = changed && GrowsInPlace(OldRows, rows, TitleRows, FooterRows);
   // The records' rows are made afresh, or become the grid's own: a formula a program wrote into
   // all of them in one pattern stays, as the design.
-  if (recordRows_ && !BoundToDataSet()) grid_.cellStore_.MakeDeferredCells();
+  // Rows that wait for their designed formulas: let go when the rows are made afresh, made
+  // when the records' rows become the grid's own as they stand.
+  if (changed && !growsInPlace)
+    grid_.cellStore_.DropDeferral();
+  else if (recordRows_ && !BoundToDataSet())
+    grid_.cellStore_.MakeDeferredCells();
   if (recordRows_ && !growsInPlace && (changed || !BoundToDataSet())) AdoptUndesignedFormulas();
   if (changed) {
     const int rowsBefore = grid_.Rows();
@@ -596,7 +601,6 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
       }
       if (!defer) WorkOutAddedRows(first, first + rows - OldRows - 1);
     } else {
-      grid_.cellStore_.DropDeferral();
       TUpdateLock lock(grid_);
       RemakeRows(TitleRows, records, FooterRows);
       SettleRows(row, col, rowsBefore, true);
