@@ -248,10 +248,7 @@ void TPagePaint::Paint() {
   const int w = Width(), h = Height();
   TMetafileEn metafile;
   metafile.SetHandle(Drawing(For(pageNo_)));
-  if (!played_) played_ = std::make_unique<TBitmap>();
-  played_->SetSize(w, h);
-  metafile.Draw(*played_->Canvas(), TRect(0, 0, w, h));
-  Canvas()->Draw(0, 0, played_.get());
+  metafile.Draw(*Canvas(), TRect(0, 0, w, h));
   drawAhead_->SetEnabled(false);
   drawAhead_->SetEnabled(true);
 }

@@ -99,9 +99,6 @@ class TPagePaint : public TPanel {
   TTimer* drawAhead_ = nullptr;
   int offX_ = 0, offY_ = 0;
   int pageNo_ = 1;
-  // The picture the page is played onto before it reaches the panel, kept between paints so that
-  // turning a page does not make and clear a new one.
-  std::unique_ptr<TBitmap> played_;
 };
 
 class TfrmQelPreview : public TForm {
