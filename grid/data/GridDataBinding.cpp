@@ -854,7 +854,9 @@ bool TGridDataBinding::DesignedFormulaCell(int Row, int Col) {
 // A formula entered above or below the body, typed or set, reads every record, as one found
 // there when the rows are made (UpdateRows).
 void TGridDataBinding::FormulaEntered(int Row, int Col) {
-  if (!BodyRow(Row) && HoldsFormula(Row, Col)) GrowBoundRows(true);
+  if (BodyRow(Row) || !HoldsFormula(Row, Col)) return;
+  grid_.cellStore_.MakeDeferredCells();
+  GrowBoundRows(true);
 }
 
 // A title cell spanning several columns lays the same span over the body rows First to Last,

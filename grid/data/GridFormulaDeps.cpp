@@ -8,6 +8,7 @@
 
 #include "foundation/QelUtils.h"
 #include "grid/data/GridFormulas.h"
+#include "grid/model/CellList.h"
 #include "grid/model/CellInfo.h"
 #include "platform/core/Exceptions.h"
 
@@ -231,6 +232,9 @@ void TGridFormulas::ResetFormula(int Index, int Count, TFormulaShift Change, boo
 }
 
 void TGridFormulas::RegisterFormulas() {
+  // Every formula is registered: those of cells made when first read are made first, so that
+  // none is made while the list of formula cells is walked.
+  grid_.CellList()->MakeDeferredCells();
   // A walk under way keeps its marks on the cells.
   if (walks_ == 0) {
     dependants_.clear();

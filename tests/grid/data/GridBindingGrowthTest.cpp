@@ -232,7 +232,7 @@ TEST_F(GridBindingGrowth, TheSelectionStaysWhenTheBodyGrows) {
 class GridBindingDesignedGrowth : public GridBindingGrowth {
  protected:
   // Design: the formula of the first body row, for every record's row.
-  void DesignAndGoToTheEnd(const QString& Design) {
+  void Design(const QString& Design) {
     dataSet->Close();
     grid->SetCols(3);  // a table made afresh
     grid->Columns(0)->SetFieldName(QStringLiteral("id"));
@@ -241,6 +241,9 @@ class GridBindingDesignedGrowth : public GridBindingGrowth {
     dataSet->Open();
     driver.pump();
     ASSERT_EQ(BodyRows(), kFirstKnownRecords);
+  }
+  void DesignAndGoToTheEnd(const QString& Design) {
+    ASSERT_NO_FATAL_FAILURE(this->Design(Design));
     driver.key(VK_END, TShiftState{ssCtrl});
     driver.pump();
     ASSERT_EQ(BodyRows(), kLongTableRecords);
@@ -268,6 +271,21 @@ TEST_F(GridBindingDesignedGrowth, ARecordsRowFoundAtTheEndHoldsItsFormulaWhenRea
     EXPECT_EQ(Shown(2400), Doubled(2400));
     EXPECT_EQ(grid->ChangeCount(), changes);
   }
+}
+
+// A total entered below the body after the body grew by a block adds up every record's formula,
+// those of the rows grown and not yet shown among them.
+TEST_F(GridBindingDesignedGrowth, ATotalEnteredBelowTheBodyAddsEveryRecordsFormula) {
+  ASSERT_NO_FATAL_FAILURE(Design(QStringLiteral("=A2*2")));
+  grid->SetTopRow(kFirstKnownRecords - 20);
+  driver.scroll(grid, SB_VERT, SB_PAGEDOWN);
+  driver.pump();
+  ASSERT_EQ(BodyRows(), 2 * kFirstKnownRecords);
+  grid->SetCellText(grid->Rows() - 1, 2, QStringLiteral("=SUM(ABOVE)"));
+  driver.pump();
+  EXPECT_EQ(BodyRows(), kLongTableRecords);
+  EXPECT_EQ(grid->Cells(grid->Rows() - 1, 2)->GetDisplayText(), QStringLiteral("18024000"));  // 2(2i+5), i < 3000
+  EXPECT_EQ(Shown(1500), Doubled(1500));
 }
 
 // Copying, saving and sorting read every row: each finds every record's formula (a copy takes
