@@ -23,7 +23,7 @@ void TCellList::Put(int Index, TCellInfo* Cell) {
 void TCellList::SetCount(int NewCount) {
   if (NewCount < 0 || NewCount > MaxListSize) TObjList::Error(QString::fromUtf16(kCountError), NewCount);
   if (NewCount < count_) {
-    MakeDeferred(NewCount);
+    MakeDeferredCells(NewCount);
     ShrinkTo(NewCount);
     return;
   }
@@ -57,7 +57,7 @@ void TCellList::Reserve(int NewCount) {
 void TCellList::InsertEmpty(int Index, int Count) {
   if (Count <= 0) return;
   if (Index < 0 || Index > count_) TObjList::Error(QString::fromUtf16(kIndexError), Index);
-  MakeDeferred(Index);
+  MakeDeferredCells(Index);
   const int old = count_;
   SetCount(old + Count);
   void** items = items_.get();
@@ -68,7 +68,7 @@ void TCellList::InsertEmpty(int Index, int Count) {
 void TCellList::RemoveRange(int Index, int Count) {
   if (Count <= 0) return;
   if (Index < 0 || Index + Count > count_) TObjList::Error(QString::fromUtf16(kIndexError), Index);
-  MakeDeferred(Index);
+  MakeDeferredCells(Index);
   void** items = items_.get();
   std::move(items + Index + Count, items + count_, items + Index);
   ShrinkTo(count_ - Count);
@@ -77,7 +77,7 @@ void TCellList::RemoveRange(int Index, int Count) {
 void TCellList::InsertColumns(int Stride, int Col, int Count) {
   if (Count <= 0 || Stride < 0) return;
   if (Col < 0 || Col > Stride) TObjList::Error(QString::fromUtf16(kIndexError), Col);
-  MakeDeferred(0);
+  MakeDeferredCells(0);
   const int rows = Stride == 0 ? 0 : count_ / Stride;
   const int wide = Stride + Count;
   SetCount(rows * wide);
@@ -95,7 +95,7 @@ void TCellList::InsertColumns(int Stride, int Col, int Count) {
 void TCellList::RemoveColumn(int Stride, int Col) {
   if (Stride <= 0) return;
   if (Col < 0 || Col >= Stride) TObjList::Error(QString::fromUtf16(kIndexError), Col);
-  MakeDeferred(0);
+  MakeDeferredCells(0);
   const int rows = count_ / Stride;
   void** items = items_.get();
   int to = 0;
@@ -106,7 +106,7 @@ void TCellList::RemoveColumn(int Stride, int Col) {
 
 void TCellList::Defer(TDeferredCells* Maker, int First, int End) {
   if (First < 0 || End > count_ || First >= End) TObjList::Error(QString::fromUtf16(kIndexError), First);
-  if (deferred_ && deferred_ != Maker) MakeDeferred(0);
+  if (deferred_ && deferred_ != Maker) MakeDeferredCells(0);
   deferred_ = Maker;
   deferredFirst_ = std::min(deferredFirst_, First);
   deferredEnd_ = std::max(deferredEnd_, End);

@@ -55,7 +55,7 @@ class TCellList {
   // The entries as one array of Count slots, null while the list is empty, for a caller that
   // reads or moves the entries from From on: the deferred cells among them are made first.
   void** List(int From) {
-    MakeDeferred(From);
+    MakeDeferredCells(From);
     return count_ == 0 ? nullptr : items_.get();
   }
 
@@ -68,8 +68,11 @@ class TCellList {
     deferredFirst_ = INT_MAX;
     deferredEnd_ = 0;
   }
-  // Makes the deferred cells from entry From on, before an operation moves those entries.
-  void MakeDeferredCells(int From = 0) { MakeDeferred(From); }
+  // Makes the deferred cells when any lies at entry From or after, before an operation reads
+  // or moves those entries.
+  void MakeDeferredCells(int From = 0) {
+    if (deferred_ && From < deferredEnd_) deferred_->MakeAllCells();
+  }
   // The deferred cells are let go unmade (the rows that would hold them are made afresh or
   // freed).
   void DropDeferral() {
@@ -98,10 +101,6 @@ class TCellList {
   void Reserve(int NewCount);
   // Empties the entries from Index to the old count after the list shrank to Index.
   void ShrinkTo(int NewCount);
-  // Has the deferred cells made before the entries from Index on move or go.
-  void MakeDeferred(int Index) {
-    if (deferred_ && Index < deferredEnd_) deferred_->MakeAllCells();
-  }
 
   std::unique_ptr<void*[], TFreeItems> items_;
   int count_ = 0;

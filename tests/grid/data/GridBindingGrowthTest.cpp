@@ -267,7 +267,7 @@ TEST_F(GridBindingDesignedGrowth, ARecordsRowFoundAtTheEndHoldsItsFormulaWhenRea
     const std::uint64_t changes = grid->ChangeCount();
     EXPECT_EQ(grid->Cells(1500, 2)->Text(), QString::fromLatin1(design).replace("A2", "A1501"));
     EXPECT_EQ(grid->Cells(1500, 2)->FormulaValue().ToDouble(), Doubled(1500).toDouble());
-    EXPECT_EQ(grid->GetCellText(2400, 2).isEmpty(), false);
+    EXPECT_FALSE(grid->GetCellText(2400, 2).isEmpty());
     EXPECT_EQ(Shown(2400), Doubled(2400));
     EXPECT_EQ(grid->ChangeCount(), changes);
   }
