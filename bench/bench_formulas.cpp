@@ -16,7 +16,12 @@
 //   range_sheet    a full recalculation of a sheet of 10,000 rows, each with ten numbers and a
 //                  formula summing them over a range (=Sum(A1:J1), ...): a formula over a range
 //                  is parsed once, like one of single references, so its cost is reading its
-//                  cells.
+//                  cells;
+//   filter_order   an auto-filter over an order of 40,000 rows (quantity, price, an amount
+//                  =A1*B1 in each row and their total below) that hides three rows in four, then
+//                  shows them again: a filter recalculates the formulas reading the rows it hid
+//                  or showed ("vs_full_recalc": a full recalculation of the order over one such
+//                  filter, measured in the same run).
 // Goals: formula_keys at most 3x int_keys; full_chain and edit_chain 1.5x a desktop spreadsheet
 // program ("vs_spreadsheet": its time for the same chain, recalculated whole with calculateAll,
 // and for A1 set through its API and the chain's last cell read back, measured in the same run
@@ -37,6 +42,7 @@
 
 #include "grid/data/GridFormulas.h"
 #include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
 #include "grid/view/QelGrids.h"
 
 namespace {
@@ -89,6 +95,25 @@ std::unique_ptr<TQelGrid> MakeRangeSheet() {
     grid->Cells(row, kRangeCols)->SetText(QStringLiteral("=Sum(A%1:J%1)").arg(row + 1));
   }
   grid->EndUpdate();
+  return grid;
+}
+
+constexpr int kOrderRows = 40000;
+
+std::unique_ptr<TQelGrid> MakeOrder() {
+  auto grid = std::make_unique<TQelGrid>(nullptr);
+  grid->SetCols(3);
+  grid->SetRows(kOrderRows + 1);
+  grid->BeginUpdate();
+  for (int row = 0; row < kOrderRows; ++row) {
+    grid->Cells(row, 0)->SetText(QString::number(row % 50 + 1));
+    grid->Cells(row, 1)->SetText(QString::number(row % 7 + 0.5));
+    grid->Cells(row, 2)->SetText(QStringLiteral("=A%1*B%1").arg(row + 1));
+  }
+  grid->Cells(kOrderRows, 2)->SetText(QStringLiteral("=Sum(C1:C%1)").arg(kOrderRows));
+  grid->EndUpdate();
+  grid->SetFilterEndRow(kOrderRows - 1);
+  grid->Columns(0)->SetCustomFilter(qel::fcIsGreaterThan, QStringLiteral("38"), true);
   return grid;
 }
 
@@ -185,6 +210,29 @@ void BM_RangeSheet(benchmark::State& state) {
   for (auto _ : state) grid->RefreshFormula();
 }
 
+void BM_FilterOrder(benchmark::State& state) {
+  auto grid = MakeOrder();
+  qel::TQelColumn& quantity = *grid->Columns(0);
+  using Clock = std::chrono::steady_clock;
+  Clock::duration filters{}, full{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    quantity.SetFilterType(qel::ftCustom);
+    grid->DoFilter();
+    quantity.SetFilterType(qel::ftAll);
+    grid->DoFilter();
+    const Clock::time_point filtered = Clock::now();
+    grid->RefreshFormula();
+    filters += filtered - start;
+    full += Clock::now() - filtered;
+  }
+  const double filter = std::chrono::duration<double, std::milli>(filters).count() / 2;
+  const double recalc = std::chrono::duration<double, std::milli>(full).count();
+  state.counters["filter_ms"] = filter / double(state.iterations());
+  state.counters["full_recalc_ms"] = recalc / double(state.iterations());
+  state.counters["vs_full_recalc"] = recalc / filter;
+}
+
 void BM_EditSheet(benchmark::State& state) {
   auto grid = MakeSheet(int(state.range(0)));
   int value = 1;
@@ -199,4 +247,5 @@ BENCHMARK(BM_EditChain)->Name("edit_chain")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FormulaKeys)->Name("formula_keys")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntKeys)->Name("int_keys")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RangeSheet)->Name("range_sheet")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterOrder)->Name("filter_order")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditSheet)->Name("edit_sheet")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

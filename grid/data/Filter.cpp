@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "grid/data/SortEngine.h"
 #include "grid/model/CellInfo.h"
@@ -171,6 +172,10 @@ void TCustomQelGrid::DoFilter() {
   std::vector<TFilterPass> passes;
   for (TQelColumn* column : active)
     passes.push_back({column, column->Index(), StoredTextsRead(column->Index()), column->NumberTest(column->Top10Numeric())});
+  // The rows shown or hidden, for the formulas that read them: noted where there are formulas,
+  // or may be once a bound row's designed formulas are made as its cells are read.
+  const bool noteChanges = formulaCells_.Count() > 0 || Side().BoundToRecords();
+  std::vector<int> changed;
   for (int row = first; row <= last; ++row) {
     const TRowRecord& record = rowRecords_.Peek(row);
     if (record.Kind > 0) continue;
@@ -180,9 +185,13 @@ void TCustomQelGrid::DoFilter() {
       ShowGroupRow(row);
     else
       HideGroupRow(row);
+    if (noteChanges) changed.push_back(row);
   }
   CalHeight(0);
-  if (updateCount_ < 2) UpdateFormula(false);
+  // The formulas reading a row shown or hidden are computed again, as for a row hidden on its
+  // own: a row shown again shows what its formulas compute, and the totals over the rows read
+  // those that show. Within an outer batch they wait for its end, as a typed change's do.
+  if (updateCount_ < 2) Formulas().UpdateFormulaFromLines(changed, true);
   if (OnFiltered) OnFiltered(this);
 }
 

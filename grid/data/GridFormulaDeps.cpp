@@ -5,6 +5,7 @@
 #include <QScopeGuard>
 #include <algorithm>
 #include <exception>
+#include <numeric>
 
 #include "foundation/QelUtils.h"
 #include "grid/data/GridFormulas.h"
@@ -119,7 +120,8 @@ void TGridFormulas::ClearInProgress(std::vector<TWalkFrame>& Frames) {
 
 // Each frame is a cell whose dependants are being recalculated, walked from the last entry
 // to the first; a dependant just evaluated gets a frame of its own before the walk goes on.
-void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
+template <typename Roots>
+void TGridFormulas::WalkDependants(Roots ForEachRoot) {
   // The outermost walk keeps the room of its frames between recalculations; a walk nested
   // through the application's events has frames of its own.
   std::vector<TWalkFrame> nested;
@@ -138,7 +140,7 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
     frames.push_back({key, found->Cells.size(), &found.value(), dependantKeysChanged_});
   };
   std::exception_ptr failed;
-  try {
+  const auto walkFrom = [&](int Row, int Col) {
     enter(Row, Col);
     while (!frames.empty()) {
       TWalkFrame& top = frames.back();
@@ -171,11 +173,36 @@ void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
       }
       enter(entry.Row, entry.Col);
     }
+  };
+  try {
+    ForEachRoot(walkFrom);
   } catch (...) {
     ClearInProgress(frames);
     throw;
   }
   if (failed) std::rethrow_exception(failed);
+}
+
+void TGridFormulas::UpdateFormulaFromCell(int Row, int Col) {
+  WalkDependants([&](const auto& From) { From(Row, Col); });
+}
+
+void TGridFormulas::UpdateFormulaFromLines(const std::vector<int>& Lines, bool Rows) {
+  // Nothing reads a cell: a filter over a million rows of a grid without formulas looks up
+  // none of them.
+  if (dependants_.isEmpty() || Lines.empty()) return;
+  NewPass();
+  const auto done = qScopeGuard([this] { NewPass(); });
+  const int across = Rows ? grid_.Cols() : grid_.Rows();
+  try {
+    WalkDependants([&](const auto& From) {
+      for (const int line : Lines)
+        for (int i = 0; i < across; ++i) Rows ? From(line, i) : From(i, line);
+    });
+  } catch (const EQelError&) {
+    // The formulas that cannot be computed keep their values of 0, as in a full recalculation;
+    // every other one was computed.
+  }
 }
 
 void TGridFormulas::RemoveFormula(TCellInfo* Cell) {
@@ -228,7 +255,15 @@ void TGridFormulas::ResetFormula(int Index, int Count, TFormulaShift Change, boo
   });
   RegisterFormulas();
   changed = changed || (rewritten && deletion && !ClampToBody);
-  if (changed && Recalc) grid_.UpdateFormula(false);
+  if (!Recalc) return;
+  // The new lines are blank cells inside every range that reaches across them: the formulas
+  // reading them, and theirs in turn, change as a typed cell's would.
+  if (!deletion && !ClampToBody && grid_.UpdateCount() == 0) {
+    std::vector<int> inserted(size_t(std::max(Count, 0)));
+    std::iota(inserted.begin(), inserted.end(), Index);
+    UpdateFormulaFromLines(inserted, Change == fsRowsInserted);
+  }
+  if (changed) grid_.UpdateFormula(false);
 }
 
 void TGridFormulas::RegisterFormulas() {

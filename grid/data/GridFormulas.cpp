@@ -68,7 +68,8 @@ bool HasEmptyBrackets(QStringView Text) {
 }
 
 // The expression with its quoted literals written as [literal] and "&" joining texts as "+";
-// Bare receives the expression without its literals.
+// Bare receives the expression with each literal as a lone quote mark: an argument list of
+// literals alone, as in LEN("abc"), is no empty one.
 WideString BracketLiterals(const WideString& Text, WideString& Bare) {
   WideString out;
   out.reserve(Text.size());
@@ -79,6 +80,7 @@ WideString BracketLiterals(const WideString& Text, WideString& Bare) {
       out += u'[';
       out += QStringView(Text).mid(i + 1, close - i - 1);
       out += u']';
+      Bare += u'"';
       i = close;
       continue;
     }
@@ -89,7 +91,7 @@ WideString BracketLiterals(const WideString& Text, WideString& Bare) {
 }
 
 // A finished expression as the evaluator reads it (literals in brackets); Bare receives it
-// without its literals.
+// with each literal as a lone quote mark, to be looked at for empty brackets.
 WideString EvaluatorForm(const WideString& Expression, WideString& Bare) {
   if (Expression.contains(u'"')) return BracketLiterals(Expression, Bare);
   Bare = Expression;

@@ -36,6 +36,7 @@ class TGridFormulas : public IGridFormulas {
   void EvaluateFormula(TCellInfo* Cell) override;
   void UpdateFormula(bool Force) override;
   void UpdateFormulaFromCell(int Row, int Col) override;
+  void UpdateFormulaFromLines(const std::vector<int>& Lines, bool Rows) override;
   void ClearVisitedCells() override { NewPass(); }
   void ResetFormula(int Index, int Count, TFormulaShift Change, bool ClampToBody,
                     bool Recalc) override;
@@ -265,6 +266,12 @@ class TGridFormulas : public IGridFormulas {
   // map, which may move its entries; null when the cell has none.
   TDependants* DependantsOf(TWalkFrame& Frame);
   void ClearInProgress(std::vector<TWalkFrame>& Frames);
+  // Recalculates the dependants of the cells ForEachRoot names, transitively, in one walk:
+  // ForEachRoot is called with a visitor to call with the row and column of each. The cells
+  // changed before the walk began, so that a dependant two of them reach is computed and walked
+  // once.
+  template <typename Roots>
+  void WalkDependants(Roots ForEachRoot);
   // Plans kept by formula cell, found through the slot the cell's record names (slot 0 stays
   // empty). A recalculation reaches them in the order the formulas were made, side by side in
   // memory. A cell gets its record when it is first evaluated: one without keeps no plan (a

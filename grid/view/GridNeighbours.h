@@ -33,6 +33,10 @@ class IGridFormulas {
   virtual void EvaluateFormula(TCellInfo*) {}
   virtual void UpdateFormula(bool) {}
   virtual void UpdateFormulaFromCell(int, int) {}
+  // Recalculates, in one pass of their own, the formulas that read a cell of the given rows
+  // (Rows) or columns, and their dependants: the lines were shown, hidden or inserted. A formula
+  // that cannot be computed keeps its value of 0, as in a full recalculation.
+  virtual void UpdateFormulaFromLines(const std::vector<int>&, bool) {}
   virtual void ClearVisitedCells() {}
   // Rewrites the cell references of every formula (ShiftFormulaReferences) after Count rows or
   // columns from Index on were inserted or deleted; ClampToBody keeps references inside the

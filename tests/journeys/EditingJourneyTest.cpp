@@ -56,6 +56,46 @@ TEST(EditingJourney, TypeEnterDownTabEscAndArrowsEachLandWhereAPersonExpects) {
   EXPECT_EQ(At(grid), QStringLiteral("2,1"));
 }
 
+// Functions typed over a text: each cell shows the function's value.
+TEST(EditingJourney, TypedTextFunctionsShowTheirValues) {
+  JourneyWindow w;
+  TQelGrid& grid = w.grid();
+  grid.SetRows(6);
+  grid.SetCols(3);
+  JourneyWindow::settle();
+  w.clickCell(0, 0);
+  w.type(QStringLiteral("hello"));
+  w.key(Qt::Key_Return);
+  const struct {
+    const char* Formula;
+    const char* Shown;
+  } typed[] = {{"=LEN(A1)", "5"}, {"=UPPER(A1)", "HELLO"}, {"=LEN(\"abc\")+1", "4"}, {"=TRIM(\" a \")", "a"}};
+  for (int row = 0; row < 4; ++row) {
+    w.clickCell(row, 1);
+    w.type(QString::fromLatin1(typed[row].Formula));
+    w.key(Qt::Key_Return);
+    EXPECT_EQ(grid.CellDisplayText(row, 1), QString::fromLatin1(typed[row].Shown)) << typed[row].Formula;
+  }
+}
+
+// The Insert key opens a row inside the range a minimum reads: the new blank cell is the least.
+TEST(EditingJourney, ARowInsertedInsideARangeShowsTheFormulaComputedAgain) {
+  JourneyWindow w;
+  TQelGrid& grid = w.grid();
+  grid.SetRows(6);
+  grid.SetCols(6);
+  grid.SetOptions(grid.Options() | GridOptionBit(qgoCanInsert));
+  grid.Cells(0, 0)->SetText(QStringLiteral("13"));
+  grid.Cells(1, 0)->SetText(QStringLiteral("3"));
+  grid.Cells(1, 4)->SetText(QStringLiteral("=MIN(A$1:A2)*10+D2"));
+  JourneyWindow::settle();
+  ASSERT_EQ(grid.CellDisplayText(1, 4), QStringLiteral("30"));
+  w.clickCell(1, 0);
+  w.key(Qt::Key_Insert);
+  ASSERT_EQ(grid.Cells(2, 4)->Text(), QStringLiteral("=MIN(A$1:A3)*10+D3"));
+  EXPECT_EQ(grid.CellDisplayText(2, 4), QStringLiteral("0"));
+}
+
 // A cell edited, as the first edit of a grid sets up its editors, and the window closed: the
 // application hears that its last window went, so its event loop would end.
 TEST(EditingJourney, ClosingTheWindowAfterAnEditLetsTheApplicationEnd) {

@@ -46,11 +46,11 @@ struct StockWindow : JourneyWindow {
     settle();
   }
   // The column's filter button, in the bottom right corner of its title.
-  QPoint filterButton(int Col) {
-    TInnerPanel* strip = grid().ColTitlePanel();
-    const TRect cell = grid().GetCellRect(0, Col);
-    const TPoint screen = strip->ClientToScreen({cell.Right - 3 - 8, grid().TitleHeight() - 3 - 8});
-    return host()->mapFromGlobal(QPoint(screen.X, screen.Y));
+  QPoint filterButton(int Col, int Grid = 0) {
+    TInnerPanel* strip = grid(Grid).ColTitlePanel();
+    const TRect cell = grid(Grid).GetCellRect(0, Col);
+    const TPoint screen = strip->ClientToScreen({cell.Right - 3 - 8, grid(Grid).TitleHeight() - 3 - 8});
+    return host(Grid)->mapFromGlobal(QPoint(screen.X, screen.Y));
   }
   QString shownRows() {
     QStringList shown;
@@ -138,6 +138,34 @@ TEST(FilterFormatJourney, FilterFrameSaveAndLoadShowTheSame) {
   w.clickCell(row, col, 1);
   const QImage loaded = w.idleShot(1);
   EXPECT_TRUE(loaded == saved);
+}
+
+// An order filtered by its kind from the title's filter button, saved and loaded into the
+// second grid, where the filter button's "(全部)" shows every row again: the amounts of the rows
+// the filter hid show what they compute.
+TEST(FilterFormatJourney, AFilteredOrderLoadedShowsTheAmountsOfItsHiddenRowsOnceUnfiltered) {
+  Popups popups;
+  StockWindow w;
+  TQelGrid& grid = w.grid();
+  for (int row = 0; row < kRows; ++row) {
+    grid.Cells(row, 2)->SetText(QString::number(row + 1));
+    grid.Cells(row, 3)->SetText(QStringLiteral("=C%1*8").arg(row + 1));
+  }
+  PickFromMenu(QStringLiteral("(非空白)"), [&] { w.click(w.filterButton(kFiltered)); });
+  ASSERT_EQ(w.shownRows(), QStringLiteral("pen cap box pad tag"));
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("order.qld"));
+  grid.SaveToFile(file, true);
+  TQelGrid& loaded = w.grid(1);
+  loaded.LoadFromFile(file);
+  loaded.SetOptions(loaded.Options() | GridOptionBit(qgoShowFilter));
+  w.idleShot(1);
+  ASSERT_FALSE(loaded.RowVisible(1));
+  PickFromMenu(QStringLiteral("(全部)"), [&] { w.click(w.filterButton(kFiltered, 1), 1); });
+  for (int row = 0; row < kRows; ++row) {
+    ASSERT_TRUE(loaded.RowVisible(row)) << row;
+    EXPECT_EQ(loaded.CellDisplayText(row, 3), QString::number((row + 1) * 8)) << "row " << row;
+  }
 }
 
 }  // namespace

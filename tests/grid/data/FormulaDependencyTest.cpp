@@ -229,6 +229,46 @@ TEST(FormulaShapes, ColumnInsertRecalculatesOnlyForAboveOrBelow) {
   }
 }
 
+// Lines inserted inside a range are blank cells the range reads from then on: the formula and
+// its dependants hold at once what a fresh grid of the same texts computes, and a full
+// recalculation changes nothing. A deleted line leaves its ranges too.
+TEST(FormulaShapes, ALineInsertedOrDeletedInsideARangeRecomputesItAndItsDependants) {
+  const struct {
+    const char* Name;
+    std::initializer_list<std::pair<const char*, const char16_t*>> Cells;
+    std::function<void(TQelGrid&)> Change;
+    std::initializer_list<std::pair<const char*, const char16_t*>> Values;  // after the change
+  } cases[] = {
+      {"RowInsertedUnderMin",
+       {{"A1", u"13"}, {"A2", u"3"}, {"E2", u"=MIN(A$1:A2)*10+D2"}, {"F1", u"=E2+1"}},
+       [](TQelGrid& g) { g.InsertRow(1, 1, false); },
+       {{"E3", u"0"}, {"F1", u"1"}}},
+      {"ColumnInsertedUnderMaxOfNegatives",
+       {{"A1", u"-3"}, {"B1", u"-5"}, {"D1", u"=MAX(A1:B1)*5"}, {"D2", u"=D1-7"}},
+       [](TQelGrid& g) { g.InsertCol(1, 1); },
+       {{"E1", u"0"}, {"E2", u"-7"}}},
+      {"TwoRowsInsertedIntoAWholeColumn",
+       {{"A1", u"5"}, {"A2", u"6"}, {"A3", u"7"}, {"A4", u"8"}, {"A5", u"9"}, {"A6", u"4"},
+        {"A7", u"2"}, {"A8", u"3"}, {"B1", u"=MIN(A:A)"}, {"C1", u"=B1*2"}},
+       [](TQelGrid& g) { g.InsertRow(2, 2, false); },
+       {{"B1", u"0"}, {"C1", u"0"}}},
+      {"RowDeletedInsideMin",
+       {{"A1", u"13"}, {"A3", u"3"}, {"E3", u"=MIN(A1:A3)"}, {"F1", u"=E3+1"}},
+       [](TQelGrid& g) { g.DeleteRow(1); },
+       {{"E2", u"3"}, {"F1", u"4"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FormulaFixture f(8, 8);
+    f.Set(c.Cells);
+    c.Change(*f.grid);
+    for (const auto& [at, value] : c.Values) EXPECT_EQ(f.Value(at), QString::fromUtf16(value)) << at;
+    f.grid->RefreshFormula();
+    for (const auto& [at, value] : c.Values)
+      EXPECT_EQ(f.Value(at), QString::fromUtf16(value)) << at << " after a full recalculation";
+  }
+}
+
 // Above and Below read from where the formula cell stands now, though its text stays.
 TEST(FormulaShapes, AboveFollowsItsFormulaCell) {
   FormulaFixture f;

@@ -1,10 +1,15 @@
 // Formula values: what each formula hands to the evaluator and the value it gets back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <numbers>
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "FormulaFixture.h"
+#include "foundation/QelExprValues.h"
 #include "platform/core/Exceptions.h"
 
 namespace qel::testing {
@@ -183,6 +188,123 @@ TEST(FormulaValue, UnknownNamesGoToOnEvaluate) {
   };
   f.Set({{"A1", u"21"}, {"B1", u"=Twice(A1)"}});
   EXPECT_EQ(f.Value("B1"), QStringLiteral("42"));
+}
+
+// What one formula must give: a number, a text, or an error of the evaluator.
+struct FunctionResult {
+  enum { Number, Text, Raises } Kind;
+  double Value = 0;
+  const char16_t* String = nullptr;
+};
+FunctionResult Yields(double Value) { return {FunctionResult::Number, Value}; }
+FunctionResult YieldsText(const char16_t* String) { return {FunctionResult::Text, 0, String}; }
+const FunctionResult kYieldsError{FunctionResult::Raises};
+
+// Compares a value with what it must be; an error is the text "error: ...".
+::testing::AssertionResult GivesResult(const Variant& Value, const FunctionResult& Want) {
+  if (Want.Kind == FunctionResult::Text) {
+    if (Value.IsText() && Value.ToString() == QString::fromUtf16(Want.String))
+      return ::testing::AssertionSuccess();
+  } else if (Want.Kind == FunctionResult::Number && !Value.IsText() && Value.IsNumeric() &&
+             std::fabs(Value.ToDouble() - Want.Value) <= 1e-12 * std::max(1.0, std::fabs(Want.Value))) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure() << "gives " << Value.ToString().toStdString();
+}
+
+// Every function the evaluator knows (docs/formulas.md lists them), called over a literal,
+// over a text cell and over a number, in a cell and through Evaluate. A1 holds "hello" and A2
+// " Ab C "; a text that reads as no number counts as 0 where a number is wanted.
+TEST(FormulaFunctions, EachGivesItsValueOverALiteralATextCellAndANumber) {
+  const double pi = std::numbers::pi;
+  const struct {
+    const char* Name;
+    std::vector<std::pair<const char16_t*, FunctionResult>> Calls;
+  } cases[] = {
+      {"ABS", {{u"ABS(\"-2.5\")", Yields(2.5)}, {u"ABS(A1)", Yields(0)}, {u"ABS(-2.5)", Yields(2.5)}}},
+      {"ACOS", {{u"ACOS(\"0.5\")", Yields(std::acos(0.5))}, {u"ACOS(A1)", Yields(pi / 2)}, {u"ACOS(1)", Yields(0)}}},
+      {"ACOSH", {{u"ACOSH(\"2\")", Yields(std::acosh(2.0))}, {u"ACOSH(A1)", Yields(0)}, {u"ACOSH(1)", Yields(0)}}},
+      {"ASIN", {{u"ASIN(\"0.5\")", Yields(std::asin(0.5))}, {u"ASIN(A1)", Yields(0)}, {u"ASIN(1)", Yields(pi / 2)}}},
+      {"ASINH", {{u"ASINH(\"1\")", Yields(std::asinh(1.0))}, {u"ASINH(A1)", Yields(0)}, {u"ASINH(-1)", Yields(-std::asinh(1.0))}}},
+      {"ATAN", {{u"ATAN(\"1\")", Yields(pi / 4)}, {u"ATAN(A1)", Yields(0)}, {u"ATAN(-1)", Yields(-pi / 4)}}},
+      {"ATAN2", {{u"ATAN2(\"1\",1)", Yields(pi / 4)}, {u"ATAN2(A1,1)", Yields(0)}, {u"ATAN2(1,0)", Yields(pi / 2)}}},
+      {"ATANH", {{u"ATANH(\"0.5\")", Yields(std::atanh(0.5))}, {u"ATANH(A1)", Yields(0)}, {u"ATANH(-0.5)", Yields(-std::atanh(0.5))}}},
+      {"AVG", {{u"AVG(\"2\")", Yields(2)}, {u"AVG(A1,4)", Yields(2)}, {u"AVG(1,2)", Yields(1.5)}}},
+      {"CEILING", {{u"CEILING(\"2.5\")", Yields(3)}, {u"CEILING(A1)", Yields(0)}, {u"CEILING(-2.5)", Yields(-2)}}},
+      {"COMBIN", {{u"COMBIN(\"5\",2)", Yields(10)}, {u"COMBIN(5,A1)", Yields(1)}, {u"COMBIN(6,3)", Yields(20)}}},
+      {"CONCATENATE", {{u"CONCATENATE(\"ab\")", YieldsText(u"ab")}, {u"CONCATENATE(A1)", YieldsText(u"hello")}, {u"CONCATENATE(12)", YieldsText(u"12")}}},
+      {"COPY", {{u"COPY(\"hello\",2,3)", YieldsText(u"ell")}, {u"COPY(A1,1,2)", YieldsText(u"he")}, {u"COPY(12345,2,2)", YieldsText(u"23")}}},
+      {"COS", {{u"COS(\"0\")", Yields(1)}, {u"COS(A1)", Yields(1)}, {u"COS(0.5)", Yields(std::cos(0.5))}}},
+      {"COSH", {{u"COSH(\"1\")", Yields(std::cosh(1.0))}, {u"COSH(A1)", Yields(1)}, {u"COSH(-1)", Yields(std::cosh(1.0))}}},
+      {"DEGREES", {{u"DEGREES(\"1\")", Yields(180 / pi)}, {u"DEGREES(A1)", Yields(0)}, {u"DEGREES(-1)", Yields(-180 / pi)}}},
+      {"EXP", {{u"EXP(\"1\")", Yields(std::exp(1.0))}, {u"EXP(A1)", Yields(1)}, {u"EXP(2)", Yields(std::exp(2.0))}}},
+      {"FACT", {{u"FACT(\"5\")", Yields(120)}, {u"FACT(A1)", Yields(1)}, {u"FACT(4)", Yields(24)}}},
+      {"FACTDOUBLE", {{u"FACTDOUBLE(\"5\")", Yields(15)}, {u"FACTDOUBLE(A1)", Yields(1)}, {u"FACTDOUBLE(6)", Yields(48)}}},
+      {"FIND", {{u"FIND(\"l\",\"hello\")", Yields(3)}, {u"FIND(\"lo\",A1)", Yields(4)}, {u"FIND(1,2151)", Yields(2)}}},
+      {"FLOATTOSTR", {{u"FLOATTOSTR(\"2.5\")", YieldsText(u"2.5")}, {u"FLOATTOSTR(A1)", kYieldsError}, {u"FLOATTOSTR(2.5)", YieldsText(u"2.5")}}},
+      {"FLOOR", {{u"FLOOR(\"2.5\")", Yields(2)}, {u"FLOOR(A1)", Yields(0)}, {u"FLOOR(-2.5)", Yields(-3)}}},
+      {"FRAC", {{u"FRAC(\"2.25\")", Yields(0.25)}, {u"FRAC(A1)", Yields(0)}, {u"FRAC(-2.25)", Yields(-0.25)}}},
+      {"GCD", {{u"GCD(\"12\")", Yields(12)}, {u"GCD(A1)", Yields(0)}, {u"GCD(12,18)", Yields(6)}}},
+      {"INT", {{u"INT(\"2.7\")", Yields(2)}, {u"INT(A1)", Yields(0)}, {u"INT(-2.7)", Yields(-2)}}},
+      {"INTTOSTR", {{u"INTTOSTR(\"12\")", YieldsText(u"12")}, {u"INTTOSTR(A1)", kYieldsError}, {u"INTTOSTR(12)", YieldsText(u"12")}}},
+      {"LCM", {{u"LCM(\"4\")", Yields(4)}, {u"LCM(A1)", Yields(0)}, {u"LCM(4,6)", Yields(12)}}},
+      {"LEFT", {{u"LEFT(\"hello\",2)", YieldsText(u"he")}, {u"LEFT(A1,1)", YieldsText(u"h")}, {u"LEFT(12345,2)", YieldsText(u"12")}}},
+      {"LEN", {{u"LEN(\"abc\")", Yields(3)}, {u"LEN(A1)", Yields(5)}, {u"LEN(12.5)", Yields(4)}, {u"LEN(\"abc\")+1", Yields(4)},
+               {u"LEN(A1&\"\")", Yields(5)}}},
+      {"LENGTH", {{u"LENGTH(\"abc\")", Yields(3)}, {u"LENGTH(A2)", Yields(6)}, {u"LENGTH(12.5)", Yields(4)}}},
+      {"LN", {{u"LN(\"10\")", Yields(std::log(10.0))}, {u"LN(A1)", Yields(0)}, {u"LN(100)", Yields(std::log(100.0))}}},
+      {"LOG", {{u"LOG(\"100\")", Yields(2)}, {u"LOG(A1)", Yields(0)}, {u"LOG(8,2)", Yields(3)}}},
+      {"LOG10", {{u"LOG10(\"1000\")", Yields(3)}, {u"LOG10(A1)", Yields(0)}, {u"LOG10(100)", Yields(2)}}},
+      {"LOWER", {{u"LOWER(\"AbC\")", YieldsText(u"abc")}, {u"LOWER(A2)", YieldsText(u" ab c ")}, {u"LOWER(12)", YieldsText(u"12")}}},
+      {"MAX", {{u"MAX(\"2\")", Yields(2)}, {u"MAX(A1,-1)", Yields(0)}, {u"MAX(-3,-7)", Yields(-3)}}},
+      {"MID", {{u"MID(\"hello\",2,3)", YieldsText(u"ell")}, {u"MID(A1,4,2)", YieldsText(u"lo")}, {u"MID(12345,2,3)", YieldsText(u"234")}}},
+      {"MIN", {{u"MIN(\"2\")", Yields(2)}, {u"MIN(A1,1)", Yields(0)}, {u"MIN(-3,-7)", Yields(-7)}}},
+      {"MOD", {{u"MOD(\"7\",3)", Yields(1)}, {u"MOD(A1,3)", Yields(0)}, {u"MOD(-7,3)", Yields(-1)}}},
+      {"PI", {{u"PI", Yields(pi)}, {u"PI*2", Yields(2 * pi)}}},
+      {"POS", {{u"POS(\"l\",\"hello\")", Yields(3)}, {u"POS(\"lo\",A1)", Yields(4)}, {u"POS(5,12345)", Yields(5)}}},
+      {"POWER", {{u"POWER(\"2\",3)", Yields(8)}, {u"POWER(A1,2)", Yields(0)}, {u"POWER(2,-1)", Yields(0.5)}}},
+      {"RADIANS", {{u"RADIANS(\"180\")", Yields(pi)}, {u"RADIANS(A1)", Yields(0)}, {u"RADIANS(90)", Yields(pi / 2)}}},
+      // A random whole number below the argument plus one: below 1, always 0.
+      {"RAND", {{u"RAND(\"0\")+1", Yields(1)}, {u"RAND(A1)+1", Yields(1)}, {u"RAND(0)+1", Yields(1)}}},
+      {"RANDBETWEEN", {{u"RANDBETWEEN(\"3\",3)", Yields(3)}, {u"RANDBETWEEN(A1,0)", Yields(0)}, {u"RANDBETWEEN(4,4)", Yields(4)}}},
+      {"RIGHT", {{u"RIGHT(\"hello\",2)", YieldsText(u"lo")}, {u"RIGHT(A1,3)", YieldsText(u"llo")}, {u"RIGHT(12345,2)", YieldsText(u"45")}}},
+      {"ROUND", {{u"ROUND(\"2.5\")", Yields(3)}, {u"ROUND(A1)", Yields(0)}, {u"ROUND(-2.4)", Yields(-2)}}},
+      {"SEARCH", {{u"SEARCH(\"L\",\"hello\")", Yields(3)}, {u"SEARCH(\"LO\",A1)", Yields(4)}, {u"SEARCH(3,12345)", Yields(3)}}},
+      {"SIN", {{u"SIN(\"0.5\")", Yields(std::sin(0.5))}, {u"SIN(A1)", Yields(0)}, {u"SIN(1)", Yields(std::sin(1.0))}}},
+      {"SINH", {{u"SINH(\"1\")", Yields(std::sinh(1.0))}, {u"SINH(A1)", Yields(0)}, {u"SINH(-1)", Yields(-std::sinh(1.0))}}},
+      {"SQR", {{u"SQR(\"3\")", Yields(9)}, {u"SQR(A1)", Yields(0)}, {u"SQR(-1.5)", Yields(2.25)}}},
+      {"SQRT", {{u"SQRT(\"16\")", Yields(4)}, {u"SQRT(A1)", Yields(0)}, {u"SQRT(2.25)", Yields(1.5)}}},
+      {"STRTOFLOAT", {{u"STRTOFLOAT(\"2.5\")", Yields(2.5)}, {u"STRTOFLOAT(A1)", Yields(0)}, {u"STRTOFLOAT(3)", Yields(3)}}},
+      {"STRTOINT", {{u"STRTOINT(\"12\")", Yields(12)}, {u"STRTOINT(A1)", Yields(0)}, {u"STRTOINT(7)", Yields(7)}}},
+      {"SUM", {{u"SUM(\"2\")", Yields(2)}, {u"SUM(A1,1)", Yields(1)}, {u"SUM(1,2.5)", Yields(3.5)}}},
+      {"TAN", {{u"TAN(\"1\")", Yields(std::tan(1.0))}, {u"TAN(A1)", Yields(0)}, {u"TAN(-1)", Yields(-std::tan(1.0))}}},
+      {"TANH", {{u"TANH(\"1\")", Yields(std::tanh(1.0))}, {u"TANH(A1)", Yields(0)}, {u"TANH(0.5)", Yields(std::tanh(0.5))}}},
+      {"TEXT", {{u"TEXT(\"2.5\")", YieldsText(u"2.5")}, {u"TEXT(A1)", kYieldsError}, {u"TEXT(3)", YieldsText(u"3")}}},
+      {"TRIM", {{u"TRIM(\" a \")", YieldsText(u"a")}, {u"TRIM(A2)", YieldsText(u"Ab C")}, {u"TRIM(12)", YieldsText(u"12")}}},
+      {"TRUNC", {{u"TRUNC(\"2.7\")", Yields(2)}, {u"TRUNC(A1)", Yields(0)}, {u"TRUNC(-2.7)", Yields(-2)}}},
+      {"UPPER", {{u"UPPER(\"abc\")", YieldsText(u"ABC")}, {u"UPPER(A1)", YieldsText(u"HELLO")}, {u"UPPER(12)", YieldsText(u"12")}}},
+      {"VALUE", {{u"VALUE(\"2.5\")", Yields(2.5)}, {u"VALUE(A1)", Yields(0)}, {u"VALUE(4)", Yields(4)}}},
+  };
+  std::set<std::string_view> listed;
+  for (const auto& c : cases) listed.insert(c.Name);
+  const std::vector<std::string_view> known = expr::BuiltinNames();
+  EXPECT_EQ(listed, std::set<std::string_view>(known.begin(), known.end())) << "a function without its cases";
+  FormulaFixture f;
+  f.Set({{"A1", u"hello"}, {"A2", u" Ab C "}});
+  for (const auto& c : cases) {
+    for (const auto& [call, want] : c.Calls) {
+      const QString expression = QString::fromUtf16(call);
+      SCOPED_TRACE(expression.toStdString());
+      if (want.Kind == FunctionResult::Raises) {
+        EXPECT_THROW(f.Set("B1", u'=' + expression), EQelError);
+        EXPECT_THROW(f.grid->Evaluate(expression), EQelError);
+        continue;
+      }
+      f.Set("B1", u'=' + expression);
+      EXPECT_TRUE(GivesResult(f.Cell("B1")->FormulaValue(), want)) << "in the cell";
+      EXPECT_TRUE(GivesResult(f.grid->Evaluate(expression), want)) << "through Evaluate";
+    }
+  }
 }
 
 // A formula whose cells all read as numbers is parsed once and computed again from the values

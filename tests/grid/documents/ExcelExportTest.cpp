@@ -266,6 +266,37 @@ TEST(ExcelExport, HiddenRowsAndColumnsAreLeftOutWhenAsked) {
   EXPECT_FALSE(sheet[u"cells"].toObject().contains(QStringLiteral("D1")));
 }
 
+// An amount whose row a filter hid while its quantity changed is exported, once the row shows
+// again, with the value it computes then: the workbook's cached value is that value.
+TEST(ExcelExport, AFormulaOfARowShownAgainCarriesTheValueItComputes) {
+  SKIP_WITHOUT_WORKBOOK_FACTS();
+  Driver driver;
+  TForm form(nullptr);
+  auto* grid = new TQelGrid(&form);
+  grid->SetParent(&form);
+  grid->SetRows(4);
+  grid->SetCols(3);
+  for (int row = 0; row < 3; ++row) {
+    grid->Cells(row, 0)->SetText(QString::number(row + 1));
+    grid->Cells(row, 1)->SetText(QStringLiteral("8"));
+    grid->Cells(row, 2)->SetText(QStringLiteral("=A%1*B%1").arg(row + 1));
+  }
+  grid->Cells(3, 2)->SetText(QStringLiteral("=Sum(C1:C3)"));
+  grid->Columns(0)->SetCustomFilter(fcIsGreaterThan, QStringLiteral("2"), true);
+  grid->Columns(0)->SetFilterType(ftCustom);
+  grid->DoFilter();
+  grid->Cells(1, 0)->SetText(QStringLiteral("50"));
+  grid->ResetFilter();
+  grid->DoFilter();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("order.xlsx"));
+  ASSERT_TRUE(grid->ExportToExcel(path, nullptr));
+  const QJsonObject sheet = SheetFacts(WorkbookFacts(path), QStringLiteral("Sheet1"));
+  EXPECT_EQ(CellFacts(sheet, QStringLiteral("C2"))[u"value"].toString(), QStringLiteral("=A2*B2"));
+  EXPECT_EQ(CellFacts(sheet, QStringLiteral("C2"))[u"cached"].toDouble(), 400.0);
+  EXPECT_EQ(CellFacts(sheet, QStringLiteral("C4"))[u"cached"].toDouble(), 432.0);
+}
+
 TEST(ExcelExport, TitleAndCaptionsComeFirstAndFormulasMoveDown) {
   SKIP_WITHOUT_WORKBOOK_FACTS();
   struct Case {
