@@ -355,15 +355,8 @@ void TGridDataBinding::SetActiveRecNo(int RecNo) {
     else
       dataSet->Cancel();
   }
-  // An edit committed while the data set browsed belongs to the record being left: it is
-  // written now and posted with the record rather than lost.
-  if (bodyLink_->Modified && dataSet->State() == dsBrowse) {
-    {
-      TCustomQelGrid::TFlagScope editing(inDataSetEdit_);
-      dataSet->Edit();
-    }
-    UpdateData(*bodyLink_);
-  }
+  // Posted with the record being left rather than lost.
+  TakeCommittedEdit(*dataSet);
   skipNextScroll_ = true;
   const int current = bodyLink_->ActiveRecord() + 1;
   TQuietScope quiet(*this, dataSet);
@@ -371,6 +364,24 @@ void TGridDataBinding::SetActiveRecNo(int RecNo) {
   dataSet->MoveBy(RecNo - current);
   const int reached = bodyLink_->ActiveRecord() + 1;
   if (RecNo != reached) dataSet->MoveBy(RecNo - reached);
+}
+
+void TGridDataBinding::TakeCommittedEdit(TDataSet& DataSet) {
+  if (!bodyLink_->Modified || DataSet.State() != dsBrowse) return;
+  {
+    TCustomQelGrid::TFlagScope editing(inDataSetEdit_);
+    DataSet.Edit();
+  }
+  UpdateData(*bodyLink_);
+}
+
+bool TGridDataBinding::EndRecordEdit() {
+  TDataSet* dataSet = BodyDataSet();
+  if (!dataSet || !dataSet->Active()) return true;
+  return Told([&] {
+    TakeCommittedEdit(*dataSet);
+    if (DataSetEditing(dataSet)) dataSet->CheckBrowseMode();
+  });
 }
 
 bool TGridDataBinding::MakeRowRecordCurrent(int Row) {

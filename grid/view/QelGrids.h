@@ -576,6 +576,11 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TDataSource* MasterDataSource() const;
   void SetMasterDataSource(TDataSource* Value);
   void ShowAllRecords();
+  // Before the rows are laid out anew (sorted, filtered, grouped): what is typed is stored, a
+  // record being edited or inserted is posted (an insert nobody changed is dropped), and every
+  // record is shown. False when the post failed: the user has been told, and the record keeps
+  // what was typed.
+  bool SettleAllRecords();
   // The links, the row-to-record mapping and the rest of the binding; what the view, the cells
   // and the editing side ask of it goes through DataSide.
   TGridDataBinding& DataBinding() const;
