@@ -391,7 +391,9 @@ bool TGridDataBinding::MakeRowRecordCurrent(int Row) {
 // ---------------------------------------------------------------------------------------------
 // The links' notifications
 
+// A hidden grid still prints and previews: the change is noted whether or not it is painted.
 void TGridDataBinding::Redraw() {
+  grid_.NoteChange();
   if (grid_.UpdateCount() == 0 && grid_.Visible()) grid_.Invalidate();
 }
 
@@ -537,6 +539,7 @@ void TGridDataBinding::EditingChanged(TQelGridDataLink& Link) {
 }
 
 void TGridDataBinding::RecordChanged(TQelGridDataLink& Link, TField* Field) {
+  grid_.NoteChange();
   const int row = grid_.Row();
   for (int c = 0; c < grid_.Cols(); ++c) {
     // A whole-record change (no field) refreshes the first cell that names no master field.
