@@ -592,15 +592,15 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
   const int rows = TitleRows + records + FooterRows;
   const bool changed = rows != OldRows;
   const bool growsInPlace = changed && GrowsInPlace(OldRows, rows, TitleRows, FooterRows);
-  // The records' rows are made afresh, or become the grid's own: a formula a program wrote into
-  // all of them in one pattern stays, as the design.
   // Rows that wait for their designed formulas: let go when the rows are made afresh, made
   // when the records' rows become the grid's own as they stand.
   if (changed && !growsInPlace)
     grid_.cellStore_.DropDeferral();
   else if (recordRows_ && !BoundToDataSet())
     grid_.cellStore_.MakeDeferredCells();
-  if (recordRows_ && !growsInPlace && (changed || !BoundToDataSet())) AdoptUndesignedFormulas();
+  // The records' rows are made afresh, grow or become the grid's own: a formula a program wrote
+  // into all of them in one pattern stays, as the design, and the rows added get it too.
+  if (recordRows_ && (changed || !BoundToDataSet())) AdoptUndesignedFormulas();
   if (changed) {
     const int rowsBefore = grid_.Rows();
     const int row = grid_.Row(), col = grid_.Col();
