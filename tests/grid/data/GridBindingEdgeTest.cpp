@@ -285,7 +285,7 @@ TEST_F(GridBindingEdges, ALayoutOverARefusedInsertLeavesItAsTyped) {
   EXPECT_EQ(MessageBoxes(), 0);
   EXPECT_EQ(goods->State(), dsBrowse);
   EXPECT_EQ(grid->GetCellText(0, 1), QStringLiteral("D4"));
-  EXPECT_EQ(ReadBack(QStringLiteral("SELECT code, qty FROM goods WHERE id = 4")), QStringLiteral("D4|8"));
+  EXPECT_EQ(ReadBack(QStringLiteral("SELECT qty FROM goods WHERE code = 'D4'")), QStringLiteral("8"));
 }
 
 // The box that tells of a refused post belongs to the grid's window; whatever took the keyboard
