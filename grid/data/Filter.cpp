@@ -155,7 +155,7 @@ bool TCustomQelGrid::PassesFilter(int Row, const TFilterPass& Pass) {
 void TCustomQelGrid::DoFilter() {
   if (Grouped()) return;
   HideCustomCopyPanel();
-  ShowAllRecords();
+  if (!SettleAllRecords()) return;
   bool canFilter = true;
   if (OnBeforeFilter) OnBeforeFilter(this, canFilter);
   if (!canFilter) return;

@@ -355,15 +355,8 @@ void TGridDataBinding::SetActiveRecNo(int RecNo) {
     else
       dataSet->Cancel();
   }
-  // An edit committed while the data set browsed belongs to the record being left: it is
-  // written now and posted with the record rather than lost.
-  if (bodyLink_->Modified && dataSet->State() == dsBrowse) {
-    {
-      TCustomQelGrid::TFlagScope editing(inDataSetEdit_);
-      dataSet->Edit();
-    }
-    UpdateData(*bodyLink_);
-  }
+  // Posted with the record being left rather than lost.
+  TakeCommittedEdit(*dataSet);
   skipNextScroll_ = true;
   const int current = bodyLink_->ActiveRecord() + 1;
   TQuietScope quiet(*this, dataSet);
@@ -373,6 +366,24 @@ void TGridDataBinding::SetActiveRecNo(int RecNo) {
   if (RecNo != reached) dataSet->MoveBy(RecNo - reached);
 }
 
+void TGridDataBinding::TakeCommittedEdit(TDataSet& DataSet) {
+  if (!bodyLink_->Modified || DataSet.State() != dsBrowse) return;
+  {
+    TCustomQelGrid::TFlagScope editing(inDataSetEdit_);
+    DataSet.Edit();
+  }
+  UpdateData(*bodyLink_);
+}
+
+bool TGridDataBinding::EndRecordEdit() {
+  TDataSet* dataSet = BodyDataSet();
+  if (!dataSet || !dataSet->Active()) return true;
+  return Told([&] {
+    TakeCommittedEdit(*dataSet);
+    if (DataSetEditing(dataSet)) dataSet->CheckBrowseMode();
+  });
+}
+
 bool TGridDataBinding::MakeRowRecordCurrent(int Row) {
   return Told([&] { SetActiveRecNo(GetActiveRow(Row)); });
 }
@@ -380,7 +391,9 @@ bool TGridDataBinding::MakeRowRecordCurrent(int Row) {
 // ---------------------------------------------------------------------------------------------
 // The links' notifications
 
+// A hidden grid still prints and previews: the change is noted whether or not it is painted.
 void TGridDataBinding::Redraw() {
+  grid_.NoteChange();
   if (grid_.UpdateCount() == 0 && grid_.Visible()) grid_.Invalidate();
 }
 
@@ -526,6 +539,7 @@ void TGridDataBinding::EditingChanged(TQelGridDataLink& Link) {
 }
 
 void TGridDataBinding::RecordChanged(TQelGridDataLink& Link, TField* Field) {
+  grid_.NoteChange();
   const int row = grid_.Row();
   for (int c = 0; c < grid_.Cols(); ++c) {
     // A whole-record change (no field) refreshes the first cell that names no master field.
@@ -578,15 +592,15 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
   const int rows = TitleRows + records + FooterRows;
   const bool changed = rows != OldRows;
   const bool growsInPlace = changed && GrowsInPlace(OldRows, rows, TitleRows, FooterRows);
-  // The records' rows are made afresh, or become the grid's own: a formula a program wrote into
-  // all of them in one pattern stays, as the design.
   // Rows that wait for their designed formulas: let go when the rows are made afresh, made
   // when the records' rows become the grid's own as they stand.
   if (changed && !growsInPlace)
     grid_.cellStore_.DropDeferral();
   else if (recordRows_ && !BoundToDataSet())
     grid_.cellStore_.MakeDeferredCells();
-  if (recordRows_ && !growsInPlace && (changed || !BoundToDataSet())) AdoptUndesignedFormulas();
+  // The records' rows are made afresh, grow or become the grid's own: a formula a program wrote
+  // into all of them in one pattern stays, as the design, and the rows added get it too.
+  if (recordRows_ && (changed || !BoundToDataSet())) AdoptUndesignedFormulas();
   if (changed) {
     const int rowsBefore = grid_.Rows();
     const int row = grid_.Row(), col = grid_.Col();

@@ -104,6 +104,10 @@ class TGridDataBinding : public IGridNeighbours, private TDeferredCells {
   // Makes record RecNo (1-based) the current one, posting a pending edit (an insert nobody
   // changed is dropped). Failures pass on as EDatabaseError with the database's message.
   void SetActiveRecNo(int RecNo);
+  // Ends the body data set's edit or insert where the record stands: posts it, or drops an
+  // insert nobody changed; the rows follow the data set. False when the post failed (the user
+  // has been told; the record keeps what was typed).
+  bool EndRecordEdit();
 
   // ---- texts ----
   WideString GetFieldText(TField* Field) override;
@@ -258,6 +262,9 @@ class TGridDataBinding : public IGridNeighbours, private TDeferredCells {
   void SettleRows(int Row, int Col, int RowsBefore, bool ResetFormulas);
   void WorkOutAddedRows(int First, int Last);
   void WriteRecordText(int Row, int Col, int Record, const WideString& Text);
+  // An edit committed while the data set browsed belongs to the current record: it is written
+  // to its field, the data set editing.
+  void TakeCommittedEdit(TDataSet& DataSet);
   void PostAtCursor(TDataSet& DataSet);
   // Runs Action; a database failure is shown in the grid's message box instead of raised.
   // False when Action failed.

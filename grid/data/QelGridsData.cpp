@@ -24,6 +24,15 @@ void TCustomQelGrid::ShowAllRecords() {
   DataBinding().GrowBoundRows(true);
 }
 
+// A record left editing or inserting would be counted as a row of its own while the rows are
+// laid out, and then posted or dropped under them.
+bool TCustomQelGrid::SettleAllRecords() {
+  if (Editing()) HideEditor();
+  if (!DataBinding().EndRecordEdit()) return false;
+  ShowAllRecords();
+  return true;
+}
+
 void TCustomQelGrid::DataComponentRemoved(TComponent* Component) {
   DataBinding().ComponentRemoved(Component);
 }

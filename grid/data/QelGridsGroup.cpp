@@ -103,7 +103,7 @@ QString GroupItem(int Col, bool Asc, bool Footer) {
 }  // namespace
 
 bool TCustomQelGrid::Group(const WideString& Keys, int SortCol, bool SortAsc) {
-  ShowAllRecords();
+  if (!SettleAllRecords()) return false;
   if (rows_ <= 1) return false;
   int first = 0, last = 0;
   SortRange(first, last);

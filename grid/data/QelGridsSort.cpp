@@ -44,7 +44,7 @@ std::vector<int> Arrangement(const std::vector<int>& Sorted, int First, int Last
 
 bool TCustomQelGrid::Sort(int Col, bool Asc) {
   HideCustomCopyPanel();
-  ShowAllRecords();
+  if (!SettleAllRecords()) return false;
   if (Grouped()) {
     const WideString keys = GroupKeyList(Col, Asc);
     if (!keys.isEmpty()) return Group(keys, Col, Asc);
@@ -224,9 +224,10 @@ void TCustomQelGrid::AfterRowsReordered() {
   CalTotalWH(1, 0);
   CalMergeCell();
   CalViewRegion();
+  // Marked before the data set moves: rows it lays afresh meanwhile are in its order again.
+  rowMapped_ = true;
   if (Side().BoundToRecords() && focusRow_ >= 0) Side().MakeRowRecordCurrent(focusRow_);
   GetPages();
-  rowMapped_ = true;
   Formulas().RegisterFormulas();
   TableChanged();
 }

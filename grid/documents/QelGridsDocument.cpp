@@ -17,6 +17,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Files.h"
 #include "platform/core/Streams.h"
+#include "platform/core/SysUtils.h"
 #include "platform/services/MessageBoxes.h"
 
 namespace qel {
@@ -218,6 +219,17 @@ class TLoadScope {
 // Saving
 
 void TCustomQelGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveData) {
+  if (!SaveData) KeepRecordRowFormulas();
+  WriteDocument(Stream, Compress, SaveData);
+}
+
+// A document without the records' rows brings their formulas back only as the design.
+void TCustomQelGrid::KeepRecordRowFormulas() {
+  if (const WideString lost = Side().LostRecordRowFormulas(); !lost.isEmpty())
+    throw EQelError(Format(LoadResString(SRecordRowFormulasLost), {lost}));
+}
+
+void TCustomQelGrid::WriteDocument(TStream* Stream, bool Compress, bool SaveData) {
   TGridDocument doc;
   CaptureDocument(doc, SaveData);
   TDocumentPacker packer(Compress);
@@ -236,8 +248,10 @@ void TCustomQelGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveData)
   Stream->SetSize(stored.size());
 }
 
+// Refused before the old file is touched.
 void TCustomQelGrid::SaveToFile(const WideString& FileName, bool SaveData) {
-  AtomicReplaceFile(FileName, [&](TStream& Stream) { SaveToStream(&Stream, true, SaveData); });
+  if (!SaveData) KeepRecordRowFormulas();
+  AtomicReplaceFile(FileName, [&](TStream& Stream) { WriteDocument(&Stream, true, SaveData); });
 }
 
 void TCustomQelGrid::SetBorderStyle(TBorderStyle Value) {

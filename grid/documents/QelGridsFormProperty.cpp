@@ -1,12 +1,10 @@
 // The grid document in the form ("GridCells", applied once the form is loaded) and the
 // designer's working copy.
-#include "foundation/QelConsts.h"
 #include "grid/documents/GridDesigner.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/Filer.h"
 #include "platform/core/Files.h"
 #include "platform/core/Streams.h"
-#include "platform/core/SysUtils.h"
 
 namespace qel {
 namespace {
@@ -32,13 +30,8 @@ void TCustomQelGrid::DefineProperties(TFiler* Filer) {
 }
 
 // A form that leaves the records' rows out is not saved while one of them holds a formula that
-// would not come back with the records.
-void TCustomQelGrid::WriteBinaryData(TStream* Stream) {
-  const bool saveData = SavesDataRows();
-  if (const WideString lost = saveData ? WideString() : Side().LostRecordRowFormulas(); !lost.isEmpty())
-    throw EQelError(Format(LoadResString(SRecordRowFormulasLost), {lost}));
-  SaveToStream(Stream, true, saveData);
-}
+// would not come back with the records (SaveToStream).
+void TCustomQelGrid::WriteBinaryData(TStream* Stream) { SaveToStream(Stream, true, SavesDataRows()); }
 
 // Held until the form is loaded; a later read (an inherited form) replaces it.
 void TCustomQelGrid::ReadBinaryData(TStream* Stream) {
@@ -87,7 +80,7 @@ bool TCustomQelGrid::DesignCells(bool Internal, const WideString& FileName) {
     copy.LoadFromFile(FileName);
   } else {
     TMemoryStream document;
-    SaveToStream(&document, false, SavesDataRows());
+    WriteDocument(&document, false, SavesDataRows());
     copy.Clear();
     copy.LoadFromStream(&document);
     Side().ShareDataSources(copy);
@@ -100,7 +93,7 @@ bool TCustomQelGrid::DesignCells(bool Internal, const WideString& FileName) {
   if (Internal) {
     Side().TakeBodyFormulas(copy);
     TMemoryStream document;
-    copy.SaveToStream(&document, false, copy.SavesDataRows());
+    copy.WriteDocument(&document, false, copy.SavesDataRows());
     TakeDocument(&document);
   }
   return true;

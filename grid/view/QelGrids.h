@@ -576,6 +576,11 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TDataSource* MasterDataSource() const;
   void SetMasterDataSource(TDataSource* Value);
   void ShowAllRecords();
+  // Before the rows are laid out anew (sorted, filtered, grouped): what is typed is stored, a
+  // record being edited or inserted is posted (an insert nobody changed is dropped), and every
+  // record is shown. False when the post failed: the user has been told, and the record keeps
+  // what was typed.
+  bool SettleAllRecords();
   // The links, the row-to-record mapping and the rest of the binding; what the view, the cells
   // and the editing side ask of it goes through DataSide.
   TGridDataBinding& DataBinding() const;
@@ -1522,13 +1527,17 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
 
   // ---- documents (grid/documents) ----
   // Writes the whole grid as a document from the start of Stream, which then holds exactly
-  // the document. Without SaveData the body rows and their cells are left out.
+  // the document. Without SaveData the body rows and their cells are left out: on a grid bound
+  // to records, a formula a program wrote into every record's row of a column in one pattern
+  // becomes the column's design, and any other formula there refuses the save (EQelError
+  // naming its cells, nothing written).
   void SaveToStream(TStream* Stream, bool Compress, bool SaveData);
   // Replaces the grid's content by the document in Stream, read whole from its start. A
   // damaged document raises EReadError and leaves the grid as it was; bytes of some other
   // kind show a message and change nothing.
   void LoadFromStream(TStream* Stream);
-  // Saves compressed; the file is replaced only once the new document is written whole.
+  // Saves compressed; the file is replaced only once the new document is written whole. The
+  // records' rows are left out as by SaveToStream.
   void SaveToFile(const WideString& FileName, bool SaveData);
   // A missing file loads nothing.
   void LoadFromFile(const WideString& FileName);
@@ -1996,6 +2005,11 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool CellBlockTarget(int Row, int Col);
   void LayCellRecord(const TCellBlock& Block, const TCellBlockPlace& Place, std::vector<TCellBlockPlace>& Places,
                      const std::function<void(TCellInfo&, const TReadCellRecord&)>& Load);
+  // SaveToStream without the check of the records' rows: the designer's copies, whose lost
+  // formulas the designer names itself.
+  void WriteDocument(TStream* Stream, bool Compress, bool SaveData);
+  // Raises EQelError naming the formulas of records' rows that a document without them loses.
+  void KeepRecordRowFormulas();
   void CaptureDocument(TGridDocument& Doc, bool SaveData);
   void CaptureRows(TGridDocument& Doc, bool SaveData);
   void WriteBlocks(TStream* Out, bool SaveData);

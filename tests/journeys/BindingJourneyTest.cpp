@@ -212,6 +212,105 @@ TEST(BindingJourney, GoingToTheEndOfManyRecordsShowsEachRowsDesignedFormula) {
   EXPECT_TRUE(MessageBoxService().Log().empty());
 }
 
+// Goods 1..Count, each with a quantity of 1 to 7 and a price of 2 to 6.
+struct Priced : Table {
+  explicit Priced(int Count)
+      : Table({QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, qty INTEGER, price INTEGER)"),
+               QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "INSERT INTO goods SELECT i, i % 7 + 1, i % 5 + 2 FROM n")
+                   .arg(Count)}) {}
+};
+
+struct SortBesideANewRecordCase {
+  const char* what;
+  bool designedAmount;  // C designed as "=A2*B2", else C without a field or formula
+  int sortCol;
+  const char* typedIntoNewRecord;  // empty: nothing typed there
+};
+
+// A spreadsheet-looking grid of 3,000 priced goods under a title row: A the quantity, B the price,
+// C the amount, D the id. At the end of the records Down starts a new record; a click on a column
+// title then sorts. The sort first drops the new record when nothing was typed into it, and posts
+// it when something was; every record's row then shows its record, and a quantity typed into a
+// row reaches that row's record.
+TEST(BindingJourney, SortingBesideANewRecordShowsEveryRecordAndTakesWhatIsTyped) {
+  const SortBesideANewRecordCase cases[] = {
+      {"amounts designed, sorted by the amount, the new record empty", true, 2, ""},
+      {"no amounts, sorted by the quantity, the new record empty", false, 0, ""},
+      {"amounts designed, sorted by the quantity, 5 typed into the new record", true, 0, "5"},
+  };
+  constexpr int kRecords = 3000;
+  for (const SortBesideANewRecordCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MessageBoxService().Reset();
+    Priced goods(kRecords);
+    JourneyWindow w;
+    TQelGrid& g = w.grid();
+    g.SetGridType(gtExcel);
+    g.SetOptions(g.Options() | GridOptionBit(qgoEditing) | GridOptionBit(qgoCanAppend) | GridOptionBit(qgoSorting) |
+                 GridOptionBit(qgoAutoCalFormula));
+    g.SetRows(2);
+    g.SetCols(4);
+    g.SetTitleRows(1);
+    const char* fields[] = {"qty", "price", "", "id"};
+    for (int col = 0; col < 4; ++col) {
+      g.Columns(col)->SetFieldName(QString::fromLatin1(fields[col]));
+      g.Cells(0, col)->SetText(col == 2 ? QStringLiteral("amount") : QString::fromLatin1(fields[col]));
+    }
+    if (c.designedAmount) g.Cells(1, 2)->SetText(QStringLiteral("=A2*B2"));
+    g.SetDataSource(&goods.source);
+    JourneyWindow::settle();
+
+    w.clickCell(1, 0);
+    w.key(Qt::Key_Escape);  // the click opened the cell's editor
+    w.key(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(g.Rows(), 1 + kRecords);
+    // The last record's row stands at the foot of the view, partly under its edge: a person
+    // clicks the part that shows.
+    const TRect last = g.GetCellRect(kRecords, 0);
+    w.click(w.hostPoint({(last.Left + last.Right) / 2, last.Top + 3}));
+    w.key(Qt::Key_Escape);
+    ASSERT_EQ(g.Row(), kRecords);
+    w.key(Qt::Key_Down);
+    ASSERT_EQ(g.Rows(), 1 + kRecords + 1) << "a new record below the last one";
+    ASSERT_EQ(g.Row(), kRecords + 1);
+    const QString typed = QString::fromLatin1(c.typedIntoNewRecord);
+    if (!typed.isEmpty()) w.type(typed);
+
+    w.clickColumnTitle(c.sortCol);
+    ASSERT_EQ(g.SortColumn(), c.sortCol);
+    const int records = kRecords + (typed.isEmpty() ? 0 : 1);
+    EXPECT_EQ(g.Rows(), 1 + records);
+    EXPECT_EQ(goods.ReadBack(QStringLiteral("SELECT COUNT(*) FROM goods")), QString::number(records));
+    w.key(Qt::Key_Home);  // the view back to the top
+    ASSERT_EQ(g.TopRow(), 0);
+    for (int row = 1; row <= g.LastVisibleRow(); ++row) {
+      SCOPED_TRACE(row);
+      const QString qty = g.CellDisplayText(row, 0), price = g.CellDisplayText(row, 1);
+      EXPECT_FALSE(qty.isEmpty());
+      EXPECT_FALSE(price.isEmpty());
+      EXPECT_FALSE(g.CellDisplayText(row, 3).isEmpty());
+      if (c.designedAmount) {
+        EXPECT_EQ(g.CellDisplayText(row, 2), QString::number(qty.toInt() * price.toInt()));
+      }
+    }
+
+    const QString id = g.GetCellText(4, 3), price = g.GetCellText(4, 1);
+    w.clickCell(4, 0);
+    w.key(Qt::Key_Escape);
+    w.type(QStringLiteral("9"));
+    w.key(Qt::Key_Down);
+    EXPECT_EQ(g.Row(), 5);
+    EXPECT_TRUE(MessageBoxService().Log().empty());
+    EXPECT_EQ(g.GetCellText(4, 0), QStringLiteral("9"));
+    EXPECT_EQ(goods.ReadBack(QStringLiteral("SELECT qty FROM goods WHERE id = %1").arg(id)), QStringLiteral("9"));
+    if (c.designedAmount) {
+      EXPECT_EQ(g.CellDisplayText(4, 2), QString::number(9 * price.toInt()));
+    }
+  }
+  MessageBoxService().Reset();
+}
+
 // Another connection holds the table while the value is typed: the move is refused with the
 // database's word and the focus stays; once the table is free, the next move posts the value to
 // the row's own record.

@@ -19,6 +19,7 @@
 #include "ScreenInput.h"
 #include "graphics/ObjectDialogs.h"
 #include "graphics/OleLink.h"
+#include "grid/editing/InnerPanel.h"
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/controls/StdCtrls.h"
@@ -77,6 +78,13 @@ class JourneyWindow {
   }
   void clickCell(int Row, int Col, int Grid = 0, Qt::KeyboardModifiers Modifiers = Qt::NoModifier) {
     click(cellPoint(Row, Col, Grid), Grid, Modifiers);
+  }
+  // A click on the title of Col, in the column title strip (a grid that shows one).
+  void clickColumnTitle(int Col, int Grid = 0) {
+    TInnerPanel* strip = grid(Grid).ColTitlePanel();
+    const TRect cell = grid(Grid).GetCellRect(0, Col);
+    const TPoint screen = strip->ClientToScreen({(cell.Left + cell.Right) / 2, grid(Grid).TitleHeight() / 2});
+    click(host(Grid)->mapFromGlobal(QPoint(screen.X, screen.Y)), Grid);
   }
   void doubleClick(QPoint At, int Grid = 0) {
     QTest::mouseClick(host(Grid), Qt::LeftButton, Qt::NoModifier, At);

@@ -1,7 +1,6 @@
 // Sorting an invoice by clicking the column titles: every line's amount stays its own quantity
 // times its own price, whichever column sorts it.
 #include "JourneyWindow.h"
-#include "grid/editing/InnerPanel.h"
 
 namespace qel::journeys {
 namespace {
@@ -27,13 +26,6 @@ struct InvoiceWindow : JourneyWindow {
     }
     settle();
   }
-  // A click on the title of Col, in the column title strip.
-  void clickTitle(int Col) {
-    TInnerPanel* strip = grid().ColTitlePanel();
-    const TRect cell = grid().GetCellRect(0, Col);
-    const TPoint screen = strip->ClientToScreen({(cell.Left + cell.Right) / 2, grid().TitleHeight() / 2});
-    click(host()->mapFromGlobal(QPoint(screen.X, screen.Y)));
-  }
   QString shown(int Row, int Col) { return grid().CellDisplayText(Row, Col); }
   // Each line as a person reads it: item, then whether its amount is its quantity x price.
   void expectOwnAmounts() {
@@ -50,11 +42,11 @@ TEST(SortJourney, EveryLineKeepsItsOwnAmountWhicheverTitleIsClicked) {
   w.expectOwnAmounts();
   for (int col = 0; col < 4; ++col) {
     SCOPED_TRACE(col);
-    w.clickTitle(col);  // in the direction of the last sort (ascending the first time)
+    w.clickColumnTitle(col);  // in the direction of the last sort (ascending the first time)
     EXPECT_EQ(w.grid().SortColumn(), col);
     const bool asc = w.grid().SortingColASC();
     w.expectOwnAmounts();
-    w.clickTitle(col);  // the other way round
+    w.clickColumnTitle(col);  // the other way round
     EXPECT_NE(w.grid().SortingColASC(), asc);
     w.expectOwnAmounts();
   }
@@ -62,7 +54,7 @@ TEST(SortJourney, EveryLineKeepsItsOwnAmountWhicheverTitleIsClicked) {
 
 TEST(SortJourney, TheAmountColumnSortsByTheAmountsShown) {
   InvoiceWindow w;
-  w.clickTitle(kAmount);  // 7.50, 9.00, 9.00, 8.40, 2.00 ascending; equal amounts keep their order
+  w.clickColumnTitle(kAmount);  // 7.50, 9.00, 9.00, 8.40, 2.00 ascending; equal amounts keep their order
   QStringList items;
   for (int row = 0; row < kLines; ++row) items << w.shown(row, 0);
   EXPECT_EQ(items, QStringList({"nib", "pen", "box", "ink", "cap"}));

@@ -1,12 +1,14 @@
 // A bound grid's designed body row: the per-row formula of a column without a field, laid into
 // every record's row as the body grows. The design is the grid's own, apart from the records'
 // rows: what is written into a record's row stays there, and growing lays only the rows it adds.
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 #include "foundation/QelConsts.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
 #include "platform/core/Filer.h"
+#include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
 #include "platform/windows/WinApi.h"
 #include "tests/grid/data/BindingFixture.h"
@@ -94,6 +96,45 @@ TEST_F(GridBindingDesign, TypingOverADesignedFormulaIsRefused) {
   }
 }
 
+// The same numbers with column B designed as "=A1*2" and column C without a design, into
+// whose every record's row the program writes "=A1*3", "=A2*3", ...: a formula of one pattern,
+// which the rows that the body grows by get too, as the design.
+class GridBindingWrittenColumn : public GridBindingDesign {
+ protected:
+  GridBindingWrittenColumn() {
+    dataSet->Close();
+    grid->SetCols(3);  // a table made afresh
+    grid->Columns(0)->SetFieldName(QStringLiteral("v"));
+    grid->Cells(0, 1)->SetText(QStringLiteral("=A1*2"));
+    dataSet->Open();
+    driver.pump();
+    for (int row = 0; row < grid->Rows(); ++row) grid->Cells(row, 2)->SetText(Written(row));
+  }
+  static QString Written(int Row) { return QStringLiteral("=A%1*3").arg(Row + 1); }
+  // The body grew to Rows: the rows added show both formulas, and the form is saved.
+  void ExpectGrownBy(int Rows) {
+    ASSERT_EQ(grid->Rows(), Rows);
+    for (int row : {kFirstBlock, Rows - 1}) {
+      EXPECT_EQ(grid->Cells(row, 2)->Text(), Written(row)) << row;
+      EXPECT_EQ(grid->Cells(row, 2)->GetDisplayText(), QString::number(3 * (row + 1))) << row;
+      EXPECT_EQ(Formula(row), Designed(row)) << row;
+    }
+    EXPECT_NO_THROW(WriteBinaryProperties(*grid));
+  }
+};
+
+TEST_F(GridBindingWrittenColumn, RowsFoundAtTheEndGetTheFormulaWrittenIntoEveryRecordsRow) {
+  driver.key(VK_END, TShiftState{ssCtrl});
+  driver.pump();
+  ExpectGrownBy(kNumberRecords);
+}
+
+TEST_F(GridBindingWrittenColumn, RowsPagedToGetTheFormulaWrittenIntoEveryRecordsRow) {
+  for (int pages = 0; grid->Rows() == kFirstBlock && pages < 500; ++pages) driver.key(VK_NEXT);
+  driver.pump();
+  ExpectGrownBy(2 * kFirstBlock);
+}
+
 // An order of three items: A the name, C the price, D the quantity, E an amount without a field,
 // a title row and a footer row whose E sums the amounts above.
 class BoundOrder : public BindingFixture {
@@ -150,19 +191,52 @@ TEST_F(BoundOrder, AmountsOfOnePatternComeBackAfterAFormReload) {
   }
 }
 
-// Amounts of no one pattern cannot come back from the design: the form is not saved, with a
-// word that names the cells whose formulas would be lost, and the grid keeps them.
-TEST_F(BoundOrder, AmountsOfNoOnePatternRefuseTheFormsSave) {
+// A document saved without the records' rows keeps the amounts as a form does: after the
+// file is saved, the grid unbound, the file loaded and the grid bound again, the amounts come
+// back with the records.
+TEST_F(BoundOrder, AmountsOfOnePatternComeBackAfterAFileSavedWithoutTheRecords) {
+  WriteAmounts([](int Row) { return QStringLiteral("=C%1*D%1").arg(Row + 1); });
+  const QString file = folder.filePath(QStringLiteral("order.qld"));
+  grid->SaveToFile(file, false);
+  grid->SetDataSource(nullptr);
+  grid->LoadFromFile(file);
+  ASSERT_EQ(grid->Rows(), 2);
+  grid->SetDataSource(source);
+  driver.pump();
+  ASSERT_EQ(grid->Rows(), 5);
+  for (int row = 1; row <= 3; ++row) EXPECT_EQ(grid->Cells(row, 4)->Text(), QStringLiteral("=C%1*D%1").arg(row + 1));
+  EXPECT_EQ(Total(), QStringLiteral("140"));
+}
+
+// Amounts of no one pattern cannot come back from the design: neither the form nor a document
+// without the records' rows is saved, with a word that names the cells whose formulas would be
+// lost; nothing is written and the grid keeps them.
+TEST_F(BoundOrder, AmountsOfNoOnePatternRefuseEverySaveWithoutTheRecords) {
   WriteAmounts([](int Row) { return Row == 2 ? QStringLiteral("=C3+D3") : QStringLiteral("=C%1*D%1").arg(Row + 1); });
   ASSERT_EQ(Total(), QStringLiteral("103"));
-  try {
-    WriteBinaryProperties(*grid);
-    ADD_FAILURE() << "the form was saved";
-  } catch (const EQelError& E) {
-    EXPECT_EQ(E.Message(), Format(LoadResString(SRecordRowFormulasLost), {QStringLiteral("E2, E3, E4")}));
+  const QString file = folder.filePath(QStringLiteral("order.qld"));
+  TMemoryStream stream;
+  const struct {
+    const char* save;
+    std::function<void()> run;
+  } saves[] = {
+      {"the form", [&] { WriteBinaryProperties(*grid); }},
+      {"a file", [&] { grid->SaveToFile(file, false); }},
+      {"a stream", [&] { grid->SaveToStream(&stream, true, false); }},
+  };
+  for (const auto& s : saves) {
+    SCOPED_TRACE(s.save);
+    try {
+      s.run();
+      ADD_FAILURE() << "saved";
+    } catch (const EQelError& E) {
+      EXPECT_EQ(E.Message(), Format(LoadResString(SRecordRowFormulasLost), {QStringLiteral("E2, E3, E4")}));
+    }
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(stream.Size(), 0);
+    EXPECT_EQ(grid->Cells(2, 4)->Text(), QStringLiteral("=C3+D3"));
+    EXPECT_EQ(Total(), QStringLiteral("103"));
   }
-  EXPECT_EQ(grid->Cells(2, 4)->Text(), QStringLiteral("=C3+D3"));
-  EXPECT_EQ(Total(), QStringLiteral("103"));
 }
 
 // The designer is told which cells' formulas applying its design drops: every amount of no one

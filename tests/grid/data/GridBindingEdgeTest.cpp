@@ -245,6 +245,49 @@ TEST_F(GridBindingEdges, RefusedPostKeepsTheRecordAndTheRow) {
   }
 }
 
+// A record being inserted that the database refuses (its quantity is missing) keeps sorting,
+// filtering and grouping from laying out the rows: the user is told why, and the record stays
+// as typed, in insert state, on its row. Once the quantity is typed the sort posts it.
+TEST_F(GridBindingEdges, ALayoutOverARefusedInsertLeavesItAsTyped) {
+  TSqlDataSet* goods = Bind(QStringLiteral("goods"));
+  grid->SetFocusCell(2, 1);
+  goods->Append();
+  ASSERT_EQ(grid->Rows(), 4);
+  grid->SetCellText(3, 1, QStringLiteral("D4"));
+  const struct {
+    const char* how;
+    std::function<bool()> layOut;
+  } layouts[] = {
+      {"sorted", [&] { return grid->Sort(1, false); }},
+      {"filtered", [&] {
+         grid->Columns(1)->SetFilterType(ftBlanks);
+         grid->DoFilter();
+         return !grid->RowVisible(0);
+       }},
+      {"grouped", [&] { return grid->Group(QStringLiteral("2"), -1, true); }},
+  };
+  for (const auto& l : layouts) {
+    SCOPED_TRACE(l.how);
+    MessageBoxService().Reset();
+    EXPECT_FALSE(l.layOut());
+    ASSERT_EQ(MessageBoxes(), 1);
+    EXPECT_FALSE(MessageBoxService().Log()[0].Text.isEmpty());
+    EXPECT_EQ(goods->State(), dsInsert);
+    EXPECT_EQ(grid->Rows(), 4);
+    EXPECT_EQ(grid->GetCellText(3, 1), QStringLiteral("D4"));
+    EXPECT_EQ(grid->GetCellText(0, 1), QStringLiteral("A1"));
+    EXPECT_FALSE(grid->Grouped());
+  }
+  grid->Columns(1)->SetFilterType(ftAll);
+  MessageBoxService().Reset();
+  grid->SetCellText(3, 2, QStringLiteral("8"));
+  ASSERT_TRUE(grid->Sort(1, false));
+  EXPECT_EQ(MessageBoxes(), 0);
+  EXPECT_EQ(goods->State(), dsBrowse);
+  EXPECT_EQ(grid->GetCellText(0, 1), QStringLiteral("D4"));
+  EXPECT_EQ(ReadBack(QStringLiteral("SELECT qty FROM goods WHERE code = 'D4'")), QStringLiteral("8"));
+}
+
 // The box that tells of a refused post belongs to the grid's window; whatever took the keyboard
 // while it showed, the grid has it back once it closes and is told that it is active again.
 TEST_F(GridBindingEdges, RefusedPostBoxBelongsToTheGridAndGivesTheFocusBack) {

@@ -44,6 +44,24 @@ class GridBindingRows : public BindingFixture {
     }
     return rows.join(u' ');
   }
+  // The names of the records the body rows show (grouping may have moved their column to the
+  // front), in the order of their names.
+  QString RecordsShown() {
+    const int col = grid->Columns(0)->FieldName() == QStringLiteral("name") ? 0 : 1;
+    QStringList names;
+    for (int r = 0; r < grid->Rows(); ++r)
+      if (grid->GetDBNo(r, col) >= 0) names << grid->GetCellText(r, col);
+    names.sort();
+    return names.join(u' ');
+  }
+  // A grid in place of the fixture's, as it stood before anything was done to it.
+  void NewGrid() {
+    delete grid;
+    grid = new TQelGrid(&form);
+    grid->SetParent(&form);
+    grid->SetBounds(0, 0, 600, 400);
+    driver.pump();
+  }
   int RowOfQty(int QtyCol, const QString& Qty) {
     for (int r = 0; r < grid->Rows(); ++r)
       if (grid->GetDBNo(r, QtyCol) >= 0 && grid->GetCellText(r, QtyCol) == Qty) return r;
@@ -180,6 +198,47 @@ TEST_F(GridBindingRows, GroupingTheBodyKeepsEveryRowOnItsRecord) {
   EXPECT_EQ(grid->Rows(), 7);
   EXPECT_EQ(GroupedBody(2), QStringLiteral("10 44 20 50 30"));
   EXPECT_EQ(grid->GetCellText(grid->Rows() - 1, 0), QStringLiteral("合计"));
+}
+
+// A record being inserted below the last one (as Down there starts it), left empty or given a
+// name: sorting, filtering or grouping first drops the empty one and posts the named one, so
+// that every record's row shows its record, and a value written into a row reaches its record.
+TEST_F(GridBindingRows, LayingOutTheRowsAnewEndsAnInsertFirst) {
+  const struct {
+    const char* how;
+    std::function<bool()> layOut;
+  } layouts[] = {
+      {"sorted", [&] { return grid->Sort(2, false); }},
+      {"filtered", [&] {
+         grid->Columns(1)->SetFilterType(ftNonBlanks);
+         grid->DoFilter();
+         return true;
+       }},
+      {"grouped", [&] { return grid->Group(QStringLiteral("1"), -1, true); }},
+  };
+  for (const auto& l : layouts) {
+    for (const bool named : {false, true}) {
+      SCOPED_TRACE(std::string(l.how) + (named ? ", the insert named" : ", the insert empty"));
+      Exec({"DELETE FROM items WHERE id > 3", "UPDATE items SET qty = 20 WHERE id = 2"});
+      NewGrid();
+      TSqlDataSet* dataSet = BindFramed();
+      grid->SetFocusCell(3, 1);
+      dataSet->Append();
+      ASSERT_EQ(grid->Rows(), 6);
+      if (named) grid->SetCellText(4, 1, QStringLiteral("d"));
+      ASSERT_TRUE(l.layOut());
+      EXPECT_EQ(dataSet->State(), dsBrowse);
+      const QString names = named ? QStringLiteral("a b c d") : QStringLiteral("a b c");
+      EXPECT_EQ(RecordsShown(), names);
+      EXPECT_EQ(ReadBack(QStringLiteral("SELECT name FROM items ORDER BY id")), QString(names).replace(u' ', u'\n'));
+      const int row = RowOfQty(2, QStringLiteral("20"));
+      ASSERT_GT(row, 0);
+      grid->SetCellText(row, 2, QStringLiteral("21"));
+      grid->PostDataSet();
+      EXPECT_EQ(ReadBack(QStringLiteral("SELECT qty FROM items WHERE id = 2")), QStringLiteral("21"));
+      EXPECT_EQ(MessageBoxes(), 0);
+    }
+  }
 }
 
 // Each column takes the field its name finds, also one the data set gained after binding;
