@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
@@ -154,6 +155,8 @@ void PutInPlace(const QString& TempName, const QString& Target, const QString& F
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, SystemReason()));
 }
 
+// The content is often made in memory first (a document packed whole): memory that runs out
+// there is why the file could not be written, and is said so, as a full disk is.
 void WriteReplacement(const QString& FileName, const QString& TempName,
                       const std::function<void(TStream&)>& Write) {
   TReplacementFile stream(TempName);
@@ -162,6 +165,8 @@ void WriteReplacement(const QString& FileName, const QString& TempName,
   } catch (const EWriteError&) {
     if (stream.Failure().isEmpty()) throw;
     RaiseWriteFailure(FileName, stream.Failure());
+  } catch (const std::bad_alloc&) {
+    RaiseWriteFailure(FileName, QStringLiteral("Out of memory"));
   }
 }
 

@@ -52,7 +52,8 @@ class TTempFileBeside {
 // readers see either the old file or the new one. When Write raises or the file cannot be
 // written, FileName is left as it was, the temporary file is removed and the error passes on;
 // a write the system refuses (a full disk) raises EWriteError
-// "Cannot write file "<FileName>". <the system's reason>".
+// "Cannot write file "<FileName>". <the system's reason>", and memory that runs out while Write
+// makes the content (std::bad_alloc) "Cannot write file "<FileName>". Out of memory".
 // An existing target's permissions are kept; a symbolic link's target is replaced.
 void AtomicReplaceFile(const QString& FileName, const std::function<void(TStream& Stream)>& Write);
 
