@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
+#include <system_error>
 
 #include "foundation/QelZLib.h"
 #include "platform/core/Processors.h"
@@ -19,7 +21,7 @@ struct TParallelDeflate::TChunk {
   bool Last = false;
   // Set by the worker under the deflater's lock.
   bool Done = false;
-  bool Failed = false;
+  int Result = Z_OK;  // Z_MEM_ERROR when memory ran out
 };
 
 namespace {
@@ -29,16 +31,15 @@ namespace {
 constexpr int kChunksInFlight = 16;
 
 // Deflates one chunk into its raw piece: the chunk's window preset, then a sync flush, or the
-// final block for the last chunk. Answers false on any failure; raises nothing, since it runs
-// on worker threads where nobody could catch it.
-bool DeflateChunk(QByteArray& Packed, const QByteArray& Plain, const QByteArray& Window,
-                  bool Last) noexcept {
+// final block for the last chunk. Answers Z_OK, Z_MEM_ERROR when memory ran out, or another
+// failure; raises nothing, since it runs on worker threads where nobody could catch it.
+int DeflateChunk(QByteArray& Packed, const QByteArray& Plain, const QByteArray& Window, bool Last) noexcept {
   z_stream stream{};
-  if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-    return false;
-  bool ok = Window.isEmpty() ||
-            deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(Window.constData()),
-                                 static_cast<uInt>(Window.size())) == Z_OK;
+  const int started = deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+  if (started != Z_OK) return started;
+  int result = Window.isEmpty() ? Z_OK
+                                : deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(Window.constData()),
+                                                       static_cast<uInt>(Window.size()));
   try {
     // The bound holds a finished stream; a sync flush adds its empty stored block.
     Packed.resize(static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(Plain.size())) + 16));
@@ -46,15 +47,18 @@ bool DeflateChunk(QByteArray& Packed, const QByteArray& Plain, const QByteArray&
     stream.avail_in = static_cast<uInt>(Plain.size());
     stream.next_out = reinterpret_cast<Bytef*>(Packed.data());
     stream.avail_out = static_cast<uInt>(Packed.size());
-    const int result = ok ? deflate(&stream, Last ? Z_FINISH : Z_SYNC_FLUSH) : Z_STREAM_ERROR;
-    ok = (Last ? result == Z_STREAM_END : result == Z_OK) && stream.avail_in == 0 &&
-         stream.avail_out > 0;
+    if (result == Z_OK) {
+      const int deflated = deflate(&stream, Last ? Z_FINISH : Z_SYNC_FLUSH);
+      const bool whole = (Last ? deflated == Z_STREAM_END : deflated == Z_OK) && stream.avail_in == 0 &&
+                         stream.avail_out > 0;
+      if (!whole) result = Z_STREAM_ERROR;
+    }
     Packed.resize(static_cast<qsizetype>(stream.total_out));
   } catch (...) {
-    ok = false;
+    result = Z_MEM_ERROR;  // the room for the piece is all that is allocated here
   }
   deflateEnd(&stream);
-  return ok;
+  return result;
 }
 
 }  // namespace
@@ -115,13 +119,13 @@ void TParallelDeflate::Submit(bool Last) {
     spare_.pop_back();
   }
   chunks_.push_back(chunk);
-  // A small stream, or a machine of one core, is deflated right here.
-  if (threads_ == 1 || (Last && workers_.empty())) {
-    chunk->Failed = !DeflateChunk(chunk->Packed, chunk->Plain, chunk->Window, chunk->Last);
+  if (threads_ > 1 && !Last && workers_.empty()) StartWorkers();
+  // A small stream, a machine of one core, or one with no thread to spare, is deflated right here.
+  if (workers_.empty()) {
+    chunk->Result = DeflateChunk(chunk->Packed, chunk->Plain, chunk->Window, chunk->Last);
     chunk->Adler = libdeflate_adler32(1, chunk->Plain.constData(), static_cast<size_t>(chunk->Plain.size()));
     chunk->Done = true;
   } else {
-    if (workers_.empty()) StartWorkers();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       waiting_.push_back(chunk);
@@ -132,13 +136,19 @@ void TParallelDeflate::Submit(bool Last) {
   while (chunks_.size() > static_cast<size_t>(std::min(2 * threads_, kChunksInFlight))) WriteOldest();
 }
 
+// A thread the system cannot start (its memory or its thread limit run out) leaves the chunks to
+// the workers started, or to the caller's thread when there are none.
 void TParallelDeflate::StartWorkers() {
   workers_.reserve(static_cast<size_t>(threads_));
-  for (int i = 0; i < threads_; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+  try {
+    for (int i = 0; i < threads_; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+  } catch (const std::system_error&) {
+    if (workers_.empty()) threads_ = 1;
+  }
 }
 
 // Nothing in here raises but the lock, whose failure would end the process: the chunk's own
-// work catches everything and reports it through Failed.
+// work catches everything and reports it through Result.
 void TParallelDeflate::WorkerLoop() {
   for (;;) {
     std::shared_ptr<TChunk> chunk;
@@ -149,12 +159,12 @@ void TParallelDeflate::WorkerLoop() {
       chunk = std::move(waiting_.front());
       waiting_.pop_front();
     }
-    const bool ok = DeflateChunk(chunk->Packed, chunk->Plain, chunk->Window, chunk->Last);
+    const int result = DeflateChunk(chunk->Packed, chunk->Plain, chunk->Window, chunk->Last);
     const std::uint32_t adler =
         libdeflate_adler32(1, chunk->Plain.constData(), static_cast<size_t>(chunk->Plain.size()));
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      chunk->Failed = !ok;
+      chunk->Result = result;
       chunk->Adler = adler;
       chunk->Done = true;
     }
@@ -169,7 +179,8 @@ void TParallelDeflate::WriteOldest() {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [&chunk] { return chunk->Done; });
   }
-  if (chunk->Failed) throw ECompressionError(QStringLiteral("error"));
+  if (chunk->Result == Z_MEM_ERROR) throw std::bad_alloc();
+  if (chunk->Result != Z_OK) throw ECompressionError(QStringLiteral("error"));
   dest_->WriteBuffer(chunk->Packed.constData(), chunk->Packed.size());
   adler_ = static_cast<std::uint32_t>(adler32_combine(adler_, chunk->Adler, static_cast<z_off_t>(chunk->Plain.size())));
   // Emptied, keeping their room (clearing would give it back).

@@ -33,7 +33,8 @@ class TParallelDeflate {
 
   void Write(const void* Data, std::int64_t Count);
   // Deflates what is left, writes every piece in order and the check value. Raises
-  // ECompressionError when zlib or memory failed in any chunk. Nothing may be written afterwards.
+  // std::bad_alloc when memory ran out for any chunk, ECompressionError when zlib failed in one.
+  // Nothing may be written afterwards.
   void Finish();
 
  private:

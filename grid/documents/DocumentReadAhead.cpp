@@ -126,11 +126,11 @@ std::unique_ptr<TDocumentReadAhead::TRun> TDocumentReadAhead::Next() {
     // Nothing is filled and nobody fills: the grid's thread fills the next run itself.
     if (!filling_) {
       std::unique_ptr<TRun> run = Fill(lock);
-      if (run->Blocks() > 0) {
+      if (run && run->Blocks() > 0) {
         FinishReading(*run, lock);
         return run;
       }
-      laid_.push_back(std::move(run));
+      if (run) laid_.push_back(std::move(run));
       continue;
     }
     changed_.wait(lock);
@@ -168,9 +168,7 @@ void TDocumentReadAhead::GiveBack(std::unique_ptr<TRun> Run) {
 std::unique_ptr<TDocumentReadAhead::TRun> TDocumentReadAhead::Fill(std::unique_lock<std::mutex>& Lock) {
   filling_ = true;
   std::unique_ptr<TRun> run;
-  if (laid_.empty()) {
-    run = std::make_unique<TRun>(doc_.Version, unit_);
-  } else {
+  if (!laid_.empty()) {
     run = std::move(laid_.back());
     laid_.pop_back();
   }
@@ -178,44 +176,73 @@ std::unique_ptr<TDocumentReadAhead::TRun> TDocumentReadAhead::Fill(std::unique_l
   bool more = true;
   std::exception_ptr error;
   try {
-    for (TDocumentBlock block; run->Blocks() < kRunBlocks && (more = doc_.ReadBlock(in_, block));)
-      run->Take(block, false);
+    if (!run) run = std::make_unique<TRun>(doc_.Version, unit_);
+    error = TakeBlocks(*run, more);
+    run->Filled();
   } catch (...) {
+    // Memory ran out for the run itself: its blocks go with it, and the reading ends here.
     error = std::current_exception();
+    if (run) run->Empty();
   }
-  run->Filled();
   Lock.lock();
   filling_ = false;
-  if (error || !more) {
-    ended_ = true;
-    error_ = error;
-  }
+  if (error || !more) End(error);
   changed_.notify_all();
   return run;
 }
 
+std::exception_ptr TDocumentReadAhead::TakeBlocks(TRun& Run, bool& More) {
+  try {
+    for (TDocumentBlock block; Run.Blocks() < kRunBlocks && (More = doc_.ReadBlock(in_, block));)
+      Run.Take(block, false);
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
+void TDocumentReadAhead::End(std::exception_ptr Error) {
+  ended_ = true;
+  if (!error_) error_ = std::move(Error);
+  changed_.notify_all();
+}
+
 void TDocumentReadAhead::Help() {
   std::unique_lock lock(mutex_);
+  try {
+    HelpUntilEnd(lock);
+  } catch (...) {
+    // Memory ran out between runs: the reading ends with it, and the grid's thread raises it.
+    if (!lock.owns_lock()) lock.lock();
+    End(std::current_exception());
+  }
+}
+
+void TDocumentReadAhead::HelpUntilEnd(std::unique_lock<std::mutex>& Lock) {
   while (!stopped_) {
     if (!filling_ && !ended_ && ready_.size() < kRunsAhead) {
-      std::unique_ptr<TRun> run = Fill(lock);
+      std::unique_ptr<TRun> run = Fill(Lock);
+      if (!run) continue;
       if (run->Blocks() == 0) {
         laid_.push_back(std::move(run));
         continue;
       }
-      if (run->Chunks() > 0) unread_.push_back(run.get());
+      // Offered to the grid before its chunks are offered to the helpers: should there be no
+      // memory to note them, the grid reads them itself.
+      TRun* offered = run.get();
       ready_.push_back(std::move(run));
+      if (offered->Chunks() > 0) unread_.push_back(offered);
       changed_.notify_all();
     } else if (!unread_.empty()) {
       // The newest run first: the grid's thread reads what is left of the oldest when it comes
       // to it, so that the two seldom wait for each other's chunks.
       TRun& run = *unread_.back();
       if (run.claimed_ + 1 == run.Chunks()) unread_.pop_back();
-      ReadChunk(run, lock);
+      ReadChunk(run, Lock);
     } else if (ended_) {
       return;
     } else {
-      changed_.wait(lock);
+      changed_.wait(Lock);
     }
   }
 }

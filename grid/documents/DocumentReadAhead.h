@@ -15,7 +15,9 @@
 // processors the process may use; with one, the grid's own thread does it all, a run at a time.
 // What ends the reading (damage found in a block or a record) comes at its place: a damaged
 // record when its cell is laid, damage between blocks after the last run, so that the grid lays
-// every block before it, as a reader of one block at a time would.
+// every block before it, as a reader of one block at a time would. Memory that runs out on a
+// helping thread ends the reading as well: the grid's thread raises it (std::bad_alloc) in its
+// turn, and the load fails as it would had the grid's own thread run out.
 #include <QByteArray>
 #include <condition_variable>
 #include <cstdint>
@@ -89,11 +91,18 @@ class TDocumentReadAhead {
   std::unique_ptr<TRun> Next();
   // A run laid: its memory serves the reading again, warm, instead of fresh pages.
   void GiveBack(std::unique_ptr<TRun> Run);
-  // A helping thread's work, until the reading ends or stops.
+  // A helping thread's work, until the reading ends or stops. What it raises (memory that ran
+  // out) ends the reading, and the grid's thread raises it in its turn.
   void Help();
+  void HelpUntilEnd(std::unique_lock<std::mutex>& Lock);
   // A run filled with the next blocks, their payloads copied, Lock released meanwhile; only one
   // thread fills at a time. The document's end, or what ended the reading, is noted with it.
+  // Raises nothing: null when there was no memory for a run, which ended the reading.
   std::unique_ptr<TRun> Fill(std::unique_lock<std::mutex>& Lock);
+  // Takes the next blocks into Run; answers what ended the reading among them (damage found).
+  std::exception_ptr TakeBlocks(TRun& Run, bool& More);
+  // The reading ends, with Error unless one came before it.
+  void End(std::exception_ptr Error);
   // Reads the next chunk of Run that nobody reads yet, without holding Lock meanwhile.
   void ReadChunk(TRun& Run, std::unique_lock<std::mutex>& Lock);
   // Reads every chunk of Run that nobody reads yet, then waits for those others read.

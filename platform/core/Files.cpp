@@ -1,5 +1,6 @@
 #include "platform/core/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,6 +16,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
@@ -50,9 +52,16 @@ QString TempFilePrefix(const QFileInfo& Target) {
   return QStringLiteral(".") + Target.fileName() + QStringLiteral(".");
 }
 
-bool IsTempFileName(const QString& Name, const QString& Prefix) {
-  if (Name.size() != Prefix.size() + kTempTokenLength + kTempSuffix.size() ||
-      !Name.startsWith(Prefix) || !Name.endsWith(kTempSuffix))
+// The random part of a temporary name: kTempTokenLength lower-case hex digits.
+QString NewTempToken() {
+  const quint64 token = QRandomGenerator::system()->generate64() >> (64 - 4 * kTempTokenLength);
+  return QStringLiteral("%1").arg(token, kTempTokenLength, 16, QChar(u'0'));
+}
+
+// Prefix, a token and Suffix: a name we make.
+bool IsTempName(const QString& Name, const QString& Prefix, QLatin1StringView Suffix) {
+  if (Name.size() != Prefix.size() + kTempTokenLength + Suffix.size() || !Name.startsWith(Prefix) ||
+      !Name.endsWith(Suffix))
     return false;
   const QStringView token = QStringView(Name).mid(Prefix.size(), kTempTokenLength);
   return std::all_of(token.begin(), token.end(), [](QChar c) {
@@ -76,10 +85,10 @@ bool Lock(int Handle, int Operation) {
   return result == 0;
 }
 
-// The folder's lock orders the making of temporary files against their removal: a file is made
-// and locked under the shared lock and swept under the exclusive one, so that a sweep never
-// meets a file between its making and its lock. A folder that cannot be opened for it (no read
-// permission) gets no sweep.
+// The folder's lock orders the making of temporary files (and folders) against their removal: a
+// file is made and locked under the shared lock and swept under the exclusive one, so that a
+// sweep never meets a file between its making and its lock. A folder that cannot be opened for
+// it (no read permission) gets no sweep.
 class TFolderLock {
  public:
   explicit TFolderLock(const QString& Folder) : handle_(OpenHandle(Folder, O_RDONLY | O_DIRECTORY)) {}
@@ -88,7 +97,7 @@ class TFolderLock {
   }
   TFolderLock(const TFolderLock&) = delete;
   TFolderLock& operator=(const TFolderLock&) = delete;
-  // False while another process makes a file there: the sweep is then left to a later save.
+  // False while another process makes a file there: the sweep is then left to a later one.
   bool TryExclusive() { return handle_ >= 0 && Lock(handle_, LOCK_EX | LOCK_NB); }
   void Shared() {
     if (handle_ >= 0) Lock(handle_, LOCK_SH);
@@ -98,27 +107,46 @@ class TFolderLock {
   int handle_;
 };
 
-// A temporary file whose lock this process can take has no owner any more. It is removed only
-// while that lock is held and the name still leads to the file locked.
-void RemoveIfAbandoned(const QString& Path) {
-  const int handle = OpenHandle(Path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+// Removes the files of the folder Handle is open on; anything else it holds (a folder) stays,
+// and keeps the folder.
+void RemoveFilesIn(int Handle) {
+  const int listing = ::dup(Handle);  // the listing takes its descriptor over
+  DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+  if (!entries) {
+    if (listing >= 0) ::close(listing);
+    return;
+  }
+  while (const dirent* entry = ::readdir(entries)) ::unlinkat(Handle, entry->d_name, 0);
+  ::closedir(entries);
+}
+
+// A temporary file or folder whose lock this process can take has no owner any more. It is
+// removed (a folder with its files) only while that lock is held and the name still leads to
+// what was locked.
+void RemoveIfAbandoned(const QString& Path, bool Folder) {
+  const QByteArray name = QFile::encodeName(Path);
+  const int handle = OpenHandle(Path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | (Folder ? O_DIRECTORY : 0));
   if (handle < 0) return;
   struct stat locked {}, named {};
-  if (Lock(handle, LOCK_EX | LOCK_NB) && ::fstat(handle, &locked) == 0 &&
-      ::lstat(QFile::encodeName(Path).constData(), &named) == 0 && locked.st_dev == named.st_dev &&
-      locked.st_ino == named.st_ino)
-    ::unlink(QFile::encodeName(Path).constData());
+  if (Lock(handle, LOCK_EX | LOCK_NB) && ::fstat(handle, &locked) == 0 && ::lstat(name.constData(), &named) == 0 &&
+      locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+    if (Folder) {
+      RemoveFilesIn(handle);
+      ::rmdir(name.constData());
+    } else {
+      ::unlink(name.constData());
+    }
+  }
   ::close(handle);
 }
 
-// Best effort: a leftover that cannot be removed does not stop the save.
-void RemoveAbandonedTempFiles(const QFileInfo& Target) {
-  const QString prefix = TempFilePrefix(Target);
-  QDirIterator entries(Target.absolutePath(), QDir::Files | QDir::Hidden | QDir::System |
-                                                   QDir::NoSymLinks);
+// Best effort: a leftover that cannot be removed does not stop the save, or the print.
+void RemoveAbandoned(const QString& Folder, const QString& Prefix, QLatin1StringView Suffix, bool Folders) {
+  QDirIterator entries(Folder, (Folders ? QDir::Dirs : QDir::Files) | QDir::Hidden | QDir::System |
+                                   QDir::NoSymLinks | QDir::NoDotAndDotDot);
   while (entries.hasNext()) {
     const QFileInfo entry = entries.nextFileInfo();
-    if (IsTempFileName(entry.fileName(), prefix)) RemoveIfAbandoned(entry.absoluteFilePath());
+    if (IsTempName(entry.fileName(), Prefix, Suffix)) RemoveIfAbandoned(entry.absoluteFilePath(), Folders);
   }
 }
 
@@ -154,6 +182,8 @@ void PutInPlace(const QString& TempName, const QString& Target, const QString& F
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, SystemReason()));
 }
 
+// The content is often made in memory first (a document packed whole): memory that runs out
+// there is why the file could not be written, and is said so, as a full disk is.
 void WriteReplacement(const QString& FileName, const QString& TempName,
                       const std::function<void(TStream&)>& Write) {
   TReplacementFile stream(TempName);
@@ -162,6 +192,8 @@ void WriteReplacement(const QString& FileName, const QString& TempName,
   } catch (const EWriteError&) {
     if (stream.Failure().isEmpty()) throw;
     RaiseWriteFailure(FileName, stream.Failure());
+  } catch (const std::bad_alloc&) {
+    RaiseWriteFailure(FileName, QStringLiteral("Out of memory"));
   }
 }
 
@@ -182,14 +214,13 @@ TTempFileBeside::TTempFileBeside(const QString& FileName)
   const QFileInfo target(target_);
   TFolderLock folder(target.absolutePath());
   if (folder.TryExclusive())
-    RemoveAbandonedTempFiles(target);
+    RemoveAbandoned(target.absolutePath(), TempFilePrefix(target), kTempSuffix, false);
   else
     folder.Shared();
   const QString stem = target.absolutePath() + u'/' + TempFilePrefix(target);
   // A name that another save took meanwhile is drawn again.
   for (int attempt = 0; handle_ < 0 && attempt < 8; ++attempt) {
-    const quint64 token = QRandomGenerator::system()->generate64() >> (64 - 4 * kTempTokenLength);
-    name_ = stem + QStringLiteral("%1").arg(token, kTempTokenLength, 16, QChar(u'0')) + kTempSuffix;
+    name_ = stem + NewTempToken() + kTempSuffix;
     handle_ = OpenHandle(name_, O_RDWR | O_CREAT | O_EXCL, 0666);
     if (handle_ < 0 && errno != EEXIST) break;
   }
@@ -204,6 +235,44 @@ TTempFileBeside::~TTempFileBeside() {
   if (!committed_) ::unlink(QFile::encodeName(name_).constData());
   ::close(handle_);
 }
+
+TTempFolder::TTempFolder(const QString& Prefix) {
+  const QString parent = GetTempDirectory();
+  TFolderLock folder(parent);
+  if (folder.TryExclusive())
+    RemoveAbandoned(parent, Prefix, QLatin1StringView(), true);
+  else
+    folder.Shared();
+  // A name that another folder took meanwhile is drawn again.
+  for (int attempt = 0; handle_ < 0 && attempt < 8; ++attempt) {
+    path_ = parent + Prefix + NewTempToken();
+    if (::mkdir(QFile::encodeName(path_).constData(), 0700) != 0) {
+      if (errno != EEXIST) break;
+      continue;
+    }
+    handle_ = OpenHandle(path_, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (handle_ < 0) {
+      const int reason = errno;
+      ::rmdir(QFile::encodeName(path_).constData());
+      errno = reason;
+      break;
+    }
+  }
+  if (handle_ < 0)
+    throw EFCreateError(QStringLiteral("Cannot create folder \"%1\". %2").arg(path_, SystemReason()));
+  // Shared: the temporary files made in it take the folder's lock in their turn. Nobody else
+  // knows the new folder yet: the lock is granted at once.
+  Lock(handle_, LOCK_SH);
+}
+
+// Emptied and removed while still locked, so that no sweep of another process meets it half gone.
+TTempFolder::~TTempFolder() {
+  RemoveFilesIn(handle_);
+  ::rmdir(QFile::encodeName(path_).constData());
+  ::close(handle_);
+}
+
+QString TTempFolder::FilePath(const QString& Name) const { return path_ + u'/' + Name; }
 
 void TTempFileBeside::Commit() {
   if (::fsync(handle_) != 0) RaiseWriteFailure(fileName_, SystemReason());

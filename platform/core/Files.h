@@ -47,12 +47,36 @@ class TTempFileBeside {
   bool committed_ = false;
 };
 
+// A folder of its own in the temporary folder, for files that go together (a print queue's
+// document): "<Prefix><12 random hex digits>", open to its user only. This process holds an
+// advisory lock (flock) on it for as long as the object lives, and the object removes it with
+// its files when it ends. Making one first removes the folders of the same prefix whose lock can
+// be taken, which the processes that made them (killed) left behind: the rule of the temporary
+// files beside a target. The lock is shared, so that temporary files may be made in the folder.
+// Raises EFCreateError "Cannot create folder "<name>". <reason>".
+class TTempFolder {
+ public:
+  explicit TTempFolder(const QString& Prefix);
+  ~TTempFolder();
+  TTempFolder(const TTempFolder&) = delete;
+  TTempFolder& operator=(const TTempFolder&) = delete;
+
+  const QString& Path() const { return path_; }
+  // The path of Name inside the folder.
+  QString FilePath(const QString& Name) const;
+
+ private:
+  QString path_;
+  int handle_ = -1;  // holds the lock
+};
+
 // Replaces FileName with what Write puts into the stream it is given. The bytes go to a
 // temporary file beside the target (TTempFileBeside), which is then renamed over FileName, so
 // readers see either the old file or the new one. When Write raises or the file cannot be
 // written, FileName is left as it was, the temporary file is removed and the error passes on;
 // a write the system refuses (a full disk) raises EWriteError
-// "Cannot write file "<FileName>". <the system's reason>".
+// "Cannot write file "<FileName>". <the system's reason>", and memory that runs out while Write
+// makes the content (std::bad_alloc) "Cannot write file "<FileName>". Out of memory".
 // An existing target's permissions are kept; a symbolic link's target is replaced.
 void AtomicReplaceFile(const QString& FileName, const std::function<void(TStream& Stream)>& Write);
 

@@ -34,10 +34,12 @@ QList<QByteArray> FileWords(const QString& Path) {
   return lines.isEmpty() ? QList<QByteArray>() : lines.first().simplified().split(' ');
 }
 
-// Quota over period, rounded up; INT_MAX when there is no quota.
+// Quota over period, rounded up; INT_MAX when there is no quota. A quota may be written as
+// large as the kernel takes (up to the largest 64-bit number): the rounding must not overflow.
 int QuotaProcessors(long long Quota, long long Period) {
   if (Quota <= 0 || Period <= 0) return INT_MAX;
-  return static_cast<int>(std::min<long long>((Quota + Period - 1) / Period, INT_MAX));
+  const long long whole = Quota / Period + (Quota % Period != 0 ? 1 : 0);
+  return static_cast<int>(std::min<long long>(whole, INT_MAX));
 }
 
 // One group's quota: cgroup v2 writes "max 100000" or "200000 100000" in one file; v1 has a

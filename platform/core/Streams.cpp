@@ -170,7 +170,7 @@ std::int64_t TMemoryStream::Write(const void* Buffer, std::int64_t Count) {
     try {
       GrowForWrite(end);
     } catch (const EStreamError&) {
-      return 0;  // out of memory: nothing written, as Write promises not to raise
+      return 0;  // more than a stream can hold: nothing written
     }
   }
   // Records are written a few bytes at a time: only a gap left by seeking past the end needs
@@ -216,11 +216,7 @@ void TMemoryStream::Reserve(std::int64_t NewCapacity) {
     data_.resize(std::max(rounded, grown));
     AdviseHugePages(data_);
   } catch (const std::bad_alloc&) {
-    try {
-      data_.resize(NewCapacity);
-    } catch (const std::exception&) {
-      throw EStreamError(QStringLiteral("Out of memory while expanding memory stream"));
-    }
+    data_.resize(NewCapacity);  // the least room, or std::bad_alloc
   }
   room_ = data_.size();
 }
@@ -254,7 +250,7 @@ void TMemoryStream::GrowForWrite(std::int64_t End) {
     const std::int64_t pages = (std::max(kReservationGrowth * End, kReservedRoom) + huge - 1) / huge;
     reserved = QByteArray(pages * huge - static_cast<std::int64_t>(kSmallPage), Qt::Uninitialized);
   } catch (const std::bad_alloc&) {
-    return Reserve(End);  // the least room, or EStreamError
+    return Reserve(End);  // the least room, or std::bad_alloc
   }
   AdviseHugePages(reserved);
   data_.swap(reserved);

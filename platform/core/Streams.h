@@ -1,7 +1,9 @@
 #pragma once
 // Byte streams. Read and Write never raise on a short transfer: they move what they can and
 // answer the count. ReadBuffer and WriteBuffer insist on the full count and raise EReadError /
-// EWriteError otherwise. Positions and sizes are 64-bit.
+// EWriteError otherwise. Memory that runs out is no short transfer: a memory stream that cannot
+// grow for it raises std::bad_alloc, so that whoever knows what the bytes were for (the file
+// being saved) can say why it failed. Positions and sizes are 64-bit.
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
@@ -92,7 +94,7 @@ class TMemoryStream : public TStream {
   // The bytes the stream holds room for: more may be reserved as address space alone.
   std::int64_t Capacity() const { return room_; }
   // Takes room for NewCapacity bytes without changing the size; never shrinks. Raises
-  // EStreamError when the memory cannot be had.
+  // EStreamError for more than a stream can hold, std::bad_alloc when the memory cannot be had.
   void SetCapacity(std::int64_t NewCapacity) { Reserve(NewCapacity); }
   void Clear();
 

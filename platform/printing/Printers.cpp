@@ -7,7 +7,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryDir>
 #include <array>
 #include <cstdlib>
 #include <cmath>
@@ -81,8 +80,10 @@ QString NumberedFileName(const QString& FileName, int Number) {
   return info.dir().filePath(info.completeBaseName() + QStringLiteral("-%1").arg(Number) + suffix);
 }
 
-// A print queue's document, in the job's own folder.
+// A print queue's document, in the job's own folder; the folders of jobs whose process was killed
+// are swept by the next job of any process.
 const QString SpoolName = QStringLiteral("document.pdf");
+const QString SpoolFolderPrefix = QStringLiteral("QelLib-print-");
 
 // What a job tells its print queue besides the document: the paper and the driver's own
 // settings.
@@ -144,7 +145,7 @@ TPrinterInfo PdfPrinterInfo(const QString& Name, int Dpi) {
 // document ends whole; a print queue's goes into a file of its own folder, which goes to the
 // queue when the document ends whole.
 struct TPrinter::Job {
-  std::unique_ptr<QTemporaryDir> spool;      // a print queue's
+  std::unique_ptr<TTempFolder> spool;        // a print queue's
   std::unique_ptr<TFileReplacement> output;  // outlives the writer that writes into it
   std::unique_ptr<QPdfWriter> pdf;
   QPainter painter;
@@ -172,7 +173,7 @@ void TPrinter::Job::Deliver(const QString& Title, const TDeviceMode& Mode) const
   } catch (const EStreamError& error) {
     throw EPrinter(error.Message());
   }
-  if (spool) SendToPrintQueue(queue, spool->filePath(SpoolName), Title, JobOptions(Mode));
+  if (spool) SendToPrintQueue(queue, spool->FilePath(SpoolName), Title, JobOptions(Mode));
 }
 
 namespace {
@@ -321,23 +322,21 @@ void TPrinter::BeginDoc() {
   const int dpi = PrintResolution(*info, applied_);
   auto job = std::make_unique<Job>();
   QString file, title = documentTitle_;
-  if (info->Kind == pkPdf) {
-    file = job->target = NextFileName();
-    if (title.isEmpty()) title = QFileInfo(file).fileName();
-  } else {
-    job->spool = std::make_unique<QTemporaryDir>();
-    if (!job->spool->isValid())
-      throw EPrinter(QStringLiteral("Cannot start printing on %1. %2").arg(info->Name, job->spool->errorString()));
-    file = job->spool->filePath(SpoolName);
-    job->queue = info->Name;
-    if (title.isEmpty()) title = title_;
+  try {
+    if (info->Kind == pkPdf) {
+      file = job->target = NextFileName();
+      if (title.isEmpty()) title = QFileInfo(file).fileName();
+    } else {
+      job->spool = std::make_unique<TTempFolder>(SpoolFolderPrefix);
+      file = job->spool->FilePath(SpoolName);
+      job->queue = info->Name;
+      if (title.isEmpty()) title = title_;
+    }
+    if (!file.isEmpty()) job->output = std::make_unique<TFileReplacement>(file);
+  } catch (const EStreamError& error) {
+    throw EPrinter(QStringLiteral("Cannot start printing on %1. %2").arg(info->Name, error.Message()));
   }
   if (!file.isEmpty()) {
-    try {
-      job->output = std::make_unique<TFileReplacement>(file);
-    } catch (const EStreamError& error) {
-      throw EPrinter(QStringLiteral("Cannot start printing on %1. %2").arg(info->Name, error.Message()));
-    }
     job->pdf = std::make_unique<QPdfWriter>(job->output->Device());
     job->pdf->setResolution(dpi);
     job->pdf->setTitle(title);

@@ -36,7 +36,11 @@ struct TWatchedFile {
   QTimer* Settle = nullptr;
   QElapsedTimer Burst;   // since the first change not yet told
   bool Missing = false;  // gone: its folder is watched until it comes back
+  // A symbolic link: its folder is watched as well, since the system watches the file the link
+  // leads to, which stays as it was when another link is renamed over this one.
+  bool Linked = false;
   std::optional<TFileKey> Key;
+  bool WatchesFolder() const { return Missing || Linked; }
 };
 
 // The one watcher of the program. Its system watcher belongs to the application object, so that
@@ -73,7 +77,7 @@ class TFileWatcher {
       settle->deleteLater();
     }
     if (system_) system_->removePath(Path);
-    if (it->second.Missing) ReleaseFolder(Folder(Path));
+    if (it->second.WatchesFolder()) ReleaseFolder(Folder(Path));
     files_.erase(it);
   }
 
@@ -113,24 +117,26 @@ class TFileWatcher {
     File.Settle->start(static_cast<int>(std::clamp<qint64>(left, 0, TFileWatch::SettleTime)));
   }
 
-  // Only the folders of files that are gone are watched: a file made there may be one of them.
+  // Only the folders of files that are gone, and of links, are watched: a file made there may be
+  // one of them, and a link made there may now lead to another file.
   void FolderChanged(const QString& Folder) {
-    for (auto& [path, file] : files_)
-      if (file.Missing && TFileWatcher::Folder(path) == Folder && QFileInfo::exists(path)) FileChanged(file);
+    for (auto& [path, file] : files_) {
+      if (TFileWatcher::Folder(path) != Folder) continue;
+      if (file.Missing ? QFileInfo::exists(path) : file.Linked && FileKey(path) != file.Key) FileChanged(file);
+    }
   }
 
   // The path is watched again before the holders read the file: a file renamed over the old
-  // one is a new file, whose later changes the old watch would not see.
+  // one is a new file, whose later changes the old watch would not see, and a link may lead
+  // elsewhere now.
   void Follow(const QString& Path, TWatchedFile& File) {
     system_->removePath(Path);
+    const bool watchedFolder = File.WatchesFolder();
     File.Key = FileKey(Path);
-    if (File.Key && system_->addPath(Path)) {
-      if (File.Missing) ReleaseFolder(Folder(Path));
-      File.Missing = false;
-    } else if (!File.Missing) {
-      File.Missing = true;
-      WatchFolder(Folder(Path));
-    }
+    File.Missing = !(File.Key && system_->addPath(Path));
+    File.Linked = QFileInfo(Path).isSymLink();
+    if (File.WatchesFolder() && !watchedFolder) WatchFolder(Folder(Path));
+    if (!File.WatchesFolder() && watchedFolder) ReleaseFolder(Folder(Path));
   }
 
   void Tell(const QString& Path) {

@@ -2,10 +2,13 @@
 
 #include <zlib.h>
 
+#include <new>
 #include <random>
 
 #include "foundation/ParallelDeflate.h"
 #include "foundation/QelZLib.h"
+#include "platform/testing/ResourceLimits.h"
+#include "platform/testing/Sanitizers.h"
 
 namespace qel {
 namespace {
@@ -102,6 +105,21 @@ TEST(ParallelDeflate, WritingAfterFinishRaises) {
   deflater.Write("abc", 3);
   deflater.Finish();
   EXPECT_THROW(deflater.Write("d", 1), ECompressionError);
+}
+
+// A chunk that finds no memory to be deflated in (an address-space limit in a child process)
+// raises std::bad_alloc, which a caller that knows what the bytes were for can name, rather
+// than zlib's bare "error".
+TEST(ParallelDeflate, AChunkWithoutMemoryRaisesOutOfMemory) {
+  if (testing::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer's shadow memory takes any address-space limit";
+  const QByteArray plain = DocumentBytes(kChunk);
+  const std::string failure = testing::FailureUnderMemoryLimit(kChunk * 3 / 2, [&] {
+    TMemoryStream out;
+    TParallelDeflate deflater(&out, 1);
+    deflater.Write(plain.constData(), plain.size());
+    deflater.Finish();
+  });
+  EXPECT_EQ(failure, std::bad_alloc().what());
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/printing/Printers.h"
-#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/Pdf.h"
+#include "platform/testing/ResourceLimits.h"
 #include "print/QelPrint.h"
 
 namespace qel {

@@ -29,7 +29,7 @@
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Icons.h"
 #include "platform/drawing/Picture.h"
-#include "platform/testing/FileSizeLimit.h"
+#include "platform/testing/ResourceLimits.h"
 #include "platform/testing/SmallFolder.h"
 
 namespace qel::testing {

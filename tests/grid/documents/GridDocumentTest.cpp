@@ -7,8 +7,11 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <random>
 
 #include "DocumentTestSupport.h"
@@ -17,12 +20,14 @@
 #include "grid/model/CellInfo.h"
 #include "grid/view/QelGrids.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Processors.h"
 #include "platform/core/Streams.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/drawing/Picture.h"
 #include "platform/services/MessageBoxes.h"
-#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/ProcessorsLimit.h"
+#include "platform/testing/ResourceLimits.h"
+#include "platform/testing/Sanitizers.h"
 
 namespace qel::testing {
 namespace {
@@ -47,6 +52,25 @@ std::unique_ptr<TPicture> RedPicture(int width, int height) {
   bitmap.Canvas()->FillRect(Rect(0, 0, width, height));
   picture->SetGraphic(&bitmap);
   return picture;
+}
+
+// While one lives, every allocation of operator new fails on the threads started meanwhile
+// (those whose first allocation comes then), as it does once memory runs out there; see
+// operator new at the end of this file.
+std::atomic<bool> newThreadsOutOfMemory{false};
+std::atomic<int> failedAllocations{0};
+struct TNewThreadsOutOfMemory {
+  TNewThreadsOutOfMemory() { newThreadsOutOfMemory = true; }
+  ~TNewThreadsOutOfMemory() { newThreadsOutOfMemory = false; }
+  TNewThreadsOutOfMemory(const TNewThreadsOutOfMemory&) = delete;
+  TNewThreadsOutOfMemory& operator=(const TNewThreadsOutOfMemory&) = delete;
+};
+
+bool AllocationFailsOnThisThread() {
+  thread_local const bool startedOutOfMemory = newThreadsOutOfMemory.load();
+  if (!startedOutOfMemory || !newThreadsOutOfMemory.load()) return false;
+  ++failedAllocations;
+  return true;
 }
 
 // A small grid: 3 rows, 2 columns, a taller first row, one text cell.
@@ -809,6 +833,43 @@ TEST(GridDocument, LongDocumentsLoadInStoredOrderAndRefuseDamageAnywhere) {
   }
 }
 
+// Memory that runs out on a thread reading the document ahead of the grid fails the load as it
+// would on the grid's own thread, where it used to end the program: the load raises
+// std::bad_alloc and the grid stays as it was. Every allocation of the threads the load starts
+// fails; a load whose reading threads got no turn to allocate anything succeeds, and is tried
+// again.
+TEST(GridDocument, MemoryRunningOutWhileReadingAheadFailsTheLoad) {
+  if (UsableProcessors() < 2) GTEST_SKIP() << "one processor: the grid's thread reads alone";
+  TQelGrid source(nullptr);
+  source.SetRows(7000);
+  source.SetCols(3);
+  for (int row = 0; row < source.Rows(); ++row)
+    for (int col = 0; col < source.Cols(); ++col) source.Cells(row, col)->SetText(QStringLiteral("r%1c%2").arg(row).arg(col));
+  const QByteArray doc = Saved(source, true);
+  failedAllocations = 0;
+  for (int attempt = 0; attempt < 20 && failedAllocations == 0; ++attempt) {
+    FullGrid target;
+    const QByteArray before = Saved(target.grid, false);
+    bool failed = false;
+    {
+      const TNewThreadsOutOfMemory outOfMemory;
+      try {
+        Load(target.grid, doc);
+      } catch (const std::bad_alloc&) {
+        failed = true;
+      }
+    }
+    EXPECT_EQ(failed, failedAllocations > 0);
+    if (failed) {
+      EXPECT_EQ(Difference(Saved(target.grid, false), before).toStdString(), "");
+    }
+  }
+  EXPECT_GT(failedAllocations, 0);
+  TQelGrid copy(nullptr);
+  Load(copy, doc);
+  EXPECT_EQ(copy.Cells(6999, 2)->Text(), QStringLiteral("r6999c2"));
+}
+
 TEST(GridDocument, BlocksOfUnknownKindsAreSkipped) {
   FullGrid source;
   QByteArray doc = Saved(source.grid, false).chopped(7);
@@ -987,5 +1048,54 @@ TEST(GridDocument, SaveOntoAFullDiskSaysWhichFileAndWhy) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("grid.qld")});
 }
 
+// A save that runs out of memory (an address-space limit in a child process) is raised naming
+// the document and why, as a full disk is, and the old document stays as it was.
+TEST(GridDocument, SaveOutOfMemorySaysWhichFileAndWhy) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer's shadow memory takes any address-space limit";
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("grid.qld"));
+  FullGrid source;
+  source.grid.SaveToFile(path, true);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray old = file.readAll();
+  file.close();
+  // Text that packs poorly, more of it than the memory left to the save.
+  std::mt19937 random(11);
+  TQelGrid noisy(nullptr);
+  noisy.SetRows(4);
+  noisy.SetCols(1);
+  for (int row = 0; row < noisy.Rows(); ++row) {
+    QString noise(1 << 20, Qt::Uninitialized);
+    for (QChar& c : noise) c = QChar(u'a' + static_cast<char16_t>(random() % 26));
+    noisy.Cells(row, 0)->SetText(noise);
+  }
+  const std::string failure = FailureUnderMemoryLimit(4 << 20, [&] { noisy.SaveToFile(path, true); });
+  EXPECT_EQ(failure, QStringLiteral("Cannot write file \"%1\". Out of memory").arg(path).toStdString());
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), old);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("grid.qld")});
+}
+
 }  // namespace
 }  // namespace qel::testing
+
+// Allocates as usual, but for the threads that TNewThreadsOutOfMemory makes run out of memory.
+// Every plain form of new and delete is replaced, so that each block is given back the way it
+// was taken (libraries call the nothrow and array forms too).
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+  if (qel::testing::AllocationFailsOnThisThread()) return nullptr;
+  return std::malloc(Size == 0 ? 1 : Size);
+}
+void* operator new(std::size_t Size) {
+  if (void* block = operator new(Size, std::nothrow)) return block;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t Size) { return operator new(Size); }
+void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept { return operator new(Size, std::nothrow); }
+void operator delete(void* Block) noexcept { std::free(Block); }
+void operator delete(void* Block, std::size_t) noexcept { std::free(Block); }
+void operator delete(void* Block, const std::nothrow_t&) noexcept { std::free(Block); }
+void operator delete[](void* Block) noexcept { std::free(Block); }
+void operator delete[](void* Block, std::size_t) noexcept { std::free(Block); }
+void operator delete[](void* Block, const std::nothrow_t&) noexcept { std::free(Block); }

@@ -419,6 +419,25 @@ TEST(OleLink, ALinkFollowsItsFileThroughRenamesAndRemoval) {
   EXPECT_TRUE(shows(clRed));
 }
 
+// A picture linked by a name that is a symbolic link shows the file the link leads to, also once
+// a new link to another file is renamed over it (`ln -sfn`), and follows that file from then on.
+TEST(OleLink, ALinkNamedByASymbolicLinkFollowsTheLinkWhenItIsRepointed) {
+  LinkFixture f;
+  f.Picture(QStringLiteral("plan-v1.bmp"), Qt::red);
+  f.Picture(QStringLiteral("plan-v2.bmp"), Qt::blue);
+  const QString path = f.folder.filePath(QStringLiteral("plan.bmp"));
+  const QString repointed = f.folder.filePath(QStringLiteral("plan.bmp.new"));
+  ASSERT_EQ(::symlink("plan-v1.bmp", QFile::encodeName(path).constData()), 0);
+  f.container->CreateLinkToFile(path, false);
+  const auto shows = [&](TColor Color) { return RunUntil([&] { return CountColor(f.Drawn(), Color) > 100 * 100; }); };
+  EXPECT_TRUE(shows(clRed));
+  ASSERT_EQ(::symlink("plan-v2.bmp", QFile::encodeName(repointed).constData()), 0);
+  ASSERT_EQ(::rename(QFile::encodeName(repointed).constData(), QFile::encodeName(path).constData()), 0);
+  EXPECT_TRUE(shows(clBlue));
+  f.Picture(QStringLiteral("plan-v2.bmp"), Qt::green);
+  EXPECT_TRUE(shows(RGB(0, 255, 0)));
+}
+
 // A link that updates when asked shows its file as it was until it is updated, also once saved
 // and loaded.
 TEST(OleLink, AManualLinkDoesNotFollowItsFileUntilUpdated) {

@@ -24,7 +24,8 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
-#include "platform/testing/FileSizeLimit.h"
+#include "platform/testing/ResourceLimits.h"
+#include "platform/testing/Sanitizers.h"
 
 using namespace qel;
 
@@ -286,6 +287,24 @@ TEST_F(AtomicReplace, RefusedWriteNamesTheFileAndTheSystemsReason) {
   });
   EXPECT_EQ(QString::fromStdString(failure),
             "Cannot write file \"" + target + "\". " + QString::fromLocal8Bit(std::strerror(EFBIG)));
+  EXPECT_EQ(TargetBytes(), "old content");
+  EXPECT_EQ(FolderEntries(), QStringList({"doc.qld"}));
+}
+
+// Content made in memory before it is written (a document packed whole) that runs out of memory
+// (an address-space limit in a child process) is raised naming the file the caller asked for and
+// why, as a full disk is, and leaves the target and the folder as they were.
+TEST_F(AtomicReplace, MemoryRunningOutNamesTheFileAndWhy) {
+  if (qel::testing::kAddressSanitizer) GTEST_SKIP() << "the address sanitizer's shadow memory takes any address-space limit";
+  const QByteArray block(16 << 20, 'x');
+  const std::string failure = qel::testing::FailureUnderMemoryLimit(4 << 20, [&] {
+    AtomicReplaceFile(target, [&](TStream& stream) {
+      TMemoryStream whole;
+      whole.WriteBuffer(block.constData(), block.size());
+      whole.SaveToStream(&stream);
+    });
+  });
+  EXPECT_EQ(failure, QStringLiteral("Cannot write file \"%1\". Out of memory").arg(target).toStdString());
   EXPECT_EQ(TargetBytes(), "old content");
   EXPECT_EQ(FolderEntries(), QStringList({"doc.qld"}));
 }

@@ -30,6 +30,25 @@ constexpr char kV1Mounts[] =
     "31 25 0:27 / /sys/fs/cgroup/cpu,cpuacct rw shared:5 - cgroup cgroup rw,cpu,cpuacct\n"
     "32 25 0:28 / /sys/fs/cgroup/memory rw shared:6 - cgroup cgroup rw,memory\n";
 
+using TSystemFiles = std::vector<std::pair<const char*, const char*>>;  // under sys/fs/cgroup
+
+// The processors ControlGroupProcessors finds in a folder laid out as the system's files:
+// Groups as /proc/self/cgroup, Mounts as /proc/self/mountinfo, and Files.
+int ProcessorsUnder(const char* Groups, const char* Mounts, const TSystemFiles& Files) {
+  QTemporaryDir root;
+  const QDir dir(root.path());
+  const auto write = [&](const QString& Path, const QByteArray& Text) {
+    EXPECT_TRUE(dir.mkpath(QFileInfo(dir.filePath(Path)).path()));
+    QFile file(dir.filePath(Path));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_EQ(file.write(Text), Text.size());
+  };
+  write(QStringLiteral("proc/self/cgroup"), Groups);
+  write(QStringLiteral("proc/self/mountinfo"), Mounts);
+  for (const auto& [path, text] : Files) write(QStringLiteral("sys/fs/cgroup/") + QString::fromUtf8(path), text);
+  return ControlGroupProcessors(root.path());
+}
+
 // The quota of a service or a container is set on its own group or on a group above it, never on
 // the root: the process's own group is found in /proc/self/cgroup, its hierarchy's mount in
 // /proc/self/mountinfo, and the least quota from there up is taken.
@@ -38,7 +57,7 @@ TEST(Processors, FollowTheQuotaOfTheProcesssOwnControlGroupAndTheGroupsAboveIt) 
     const char* Name;
     const char* Groups;  // /proc/self/cgroup
     const char* Mounts;  // /proc/self/mountinfo
-    std::vector<std::pair<const char*, const char*>> Files;  // under sys/fs/cgroup
+    TSystemFiles Files;
     int Expected;
   };
   const Case cases[] = {
@@ -69,18 +88,36 @@ TEST(Processors, FollowTheQuotaOfTheProcesssOwnControlGroupAndTheGroupsAboveIt) 
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    QTemporaryDir root;
-    const QDir dir(root.path());
-    const auto write = [&](const QString& Path, const QByteArray& Text) {
-      ASSERT_TRUE(dir.mkpath(QFileInfo(dir.filePath(Path)).path()));
-      QFile file(dir.filePath(Path));
-      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-      ASSERT_EQ(file.write(Text), Text.size());
-    };
-    write(QStringLiteral("proc/self/cgroup"), c.Groups);
-    write(QStringLiteral("proc/self/mountinfo"), c.Mounts);
-    for (const auto& [path, text] : c.Files) write(QStringLiteral("sys/fs/cgroup/") + QString::fromUtf8(path), text);
-    EXPECT_EQ(ControlGroupProcessors(root.path()), c.Expected);
+    EXPECT_EQ(ProcessorsUnder(c.Groups, c.Mounts, c.Files), c.Expected);
+  }
+}
+
+// A quota is read as whole processors, rounded up, whatever its size: one as large as the kernel
+// takes (the largest 64-bit number) sets no limit, rather than overflowing into a negative count
+// that left the pools one thread.
+TEST(Processors, AQuotaOfAnySizeReadsAsWholeProcessors) {
+  const struct {
+    const char* CpuMax;
+    int Expected;
+  } cases[] = {
+      {"9223372036854775807 200000", INT_MAX},
+      {"9223372036854775807 1", INT_MAX},
+      {"9223372036854775807 9223372036854775807", 1},
+      {"9223372036854775806 9223372036854775807", 1},
+      {"4611686018427387904 4611686018427387903", 2},
+      {"214748364700000 100000", INT_MAX},
+      {"200001 100000", 3},
+      {"100000 100000", 1},
+      {"1 1000000", 1},
+      {"max 100000", INT_MAX},
+      {"-1 100000", INT_MAX},
+      {"100000 0", INT_MAX},
+      {"99999999999999999999 100000", INT_MAX},  // no 64-bit number: no quota read
+      {"", INT_MAX},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.CpuMax);
+    EXPECT_EQ(ProcessorsUnder("0::/app.service\n", kV2Mount, {{"app.service/cpu.max", c.CpuMax}}), c.Expected);
   }
 }
 

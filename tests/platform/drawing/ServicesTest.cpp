@@ -271,5 +271,46 @@ TEST(FileWatchTest, AFileIsToldUnderEveryNameItIsFollowedBy) {
   }
 }
 
+// A name that is a symbolic link is followed as a name: a new link renamed over it (`ln -sfn`)
+// is told, and from then on the file it leads to is followed, not the one it led to before.
+TEST(FileWatchTest, ALinkRenamedOverTheNameIsFollowedToItsFile) {
+  QTemporaryDir dir;
+  const auto write = [&](const QString& Name, const QByteArray& Text) {
+    QFile file(dir.filePath(Name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(Text), Text.size());
+  };
+  const auto link = [&](const char* Target, const QString& Name) {
+    ASSERT_EQ(::symlink(Target, QFile::encodeName(dir.filePath(Name)).constData()), 0);
+  };
+  write(QStringLiteral("plan-v1.bmp"), "first");
+  write(QStringLiteral("plan-v2.bmp"), "second");
+  link("plan-v1.bmp", QStringLiteral("plan.bmp"));
+  int told = 0;
+  const TFileWatch watch(dir.filePath(QStringLiteral("plan.bmp")), [&told] { ++told; });
+  // Waits for the Count-th telling, or TimeoutMs, then long enough for one more to come.
+  const auto waitFor = [&](int Count, int TimeoutMs) {
+    QElapsedTimer waited;
+    waited.start();
+    while (told < Count && waited.elapsed() < TimeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    for (waited.restart(); waited.elapsed() < 3 * TFileWatch::SettleTime;)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  };
+
+  link("plan-v2.bmp", QStringLiteral("plan.bmp.new"));
+  ASSERT_EQ(::rename(QFile::encodeName(dir.filePath(QStringLiteral("plan.bmp.new"))).constData(),
+                     QFile::encodeName(dir.filePath(QStringLiteral("plan.bmp"))).constData()),
+            0);
+  waitFor(1, 10000);
+  EXPECT_EQ(told, 1);
+  write(QStringLiteral("plan-v2.bmp"), "second, changed");
+  waitFor(2, 10000);
+  EXPECT_EQ(told, 2);
+  write(QStringLiteral("plan-v1.bmp"), "first, changed");
+  write(QStringLiteral("beside.txt"), "another file beside it");
+  waitFor(3, TFileWatch::LongestDelay);
+  EXPECT_EQ(told, 2);
+}
+
 }  // namespace
 }  // namespace qel

@@ -7,6 +7,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -14,10 +19,10 @@
 #include "platform/drawing/Regions.h"
 #include "platform/metafile/EmfPlayer.h"
 #include "platform/printing/Printers.h"
-#include "platform/testing/FileSizeLimit.h"
 #include "platform/testing/Images.h"
 #include "platform/testing/Pdf.h"
 #include "platform/testing/PrintServer.h"
+#include "platform/testing/ResourceLimits.h"
 
 namespace qel {
 namespace {
@@ -404,6 +409,101 @@ TEST_F(PrintersTest, APageThatCannotBeWrittenEndsItsDocument) {
     });
     EXPECT_EQ(failure, QStringLiteral("%1 | ended | aborted | ").arg(QString::fromLocal8Bit(std::strerror(EFBIG))).toStdString());
   }
+}
+
+// The system's folder of temporary files (TMPDIR), a folder of the test's own while it lives.
+class TemporaryFolderMoved : public QTemporaryDir {
+ public:
+  TemporaryFolderMoved() : before_(qgetenv("TMPDIR")) { qputenv("TMPDIR", QFile::encodeName(path())); }
+  ~TemporaryFolderMoved() {
+    if (before_.isNull())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", before_);
+  }
+
+ private:
+  QByteArray before_;
+};
+
+// A print of another process: a forked child starts a document for a print queue, writes a page
+// of it into its spool folder, tells the test and waits until the test kills it.
+class OtherProcessPrint {
+ public:
+  OtherProcessPrint() {
+    int ready[2];
+    if (::pipe(ready) != 0) return;
+    child_ = ::fork();
+    if (child_ == 0) {
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test run that is killed takes its prints along
+      ::close(ready[0]);
+      try {
+        TPrinter& printer = *Printer();
+        printer.BeginDoc();
+        printer.Canvas()->TextOut(100, 100, QStringLiteral("printing when killed"));
+        printer.NewPage();
+      } catch (...) {
+        ::_exit(1);
+      }
+      const char started = 1;
+      if (::write(ready[1], &started, 1) != 1) ::_exit(1);
+      for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char started = 0;
+    started_ = child_ > 0 && ::read(ready[0], &started, 1) == 1;
+    ::close(ready[0]);
+  }
+  ~OtherProcessPrint() { Kill(); }
+  OtherProcessPrint(const OtherProcessPrint&) = delete;
+  OtherProcessPrint& operator=(const OtherProcessPrint&) = delete;
+
+  bool Started() const { return started_; }
+  void Kill() {
+    if (child_ <= 0) return;
+    ::kill(child_, SIGKILL);
+    ::waitpid(child_, nullptr, 0);
+    child_ = -1;
+  }
+
+ private:
+  pid_t child_ = -1;
+  bool started_ = false;
+};
+
+// A print queue's document is written into a folder of its own in the temporary folder. A
+// process killed while it prints leaves its folder behind, document and all; the next print of
+// any process sweeps it, and leaves alone the folder of a process still printing.
+TEST_F(PrintersTest, TheSpoolFolderOfAKilledPrintIsSweptByTheNextPrint) {
+  const TemporaryFolderMoved temporary;
+  ASSERT_TRUE(temporary.isValid());
+  const auto folders = [&] { return QDir(temporary.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden); };
+  TPrinter& printer = *Printer();
+  printer.SetPrinterList({testing::SystemQueue(QStringLiteral("qelraw"))});
+
+  OtherProcessPrint killed;
+  ASSERT_TRUE(killed.Started());
+  const QStringList killedFolder = folders();
+  ASSERT_EQ(killedFolder.size(), 1);
+  OtherProcessPrint printing;
+  ASSERT_TRUE(printing.Started());
+  QStringList printingFolder = folders();
+  printingFolder.removeAll(killedFolder[0]);
+  ASSERT_EQ(printingFolder.size(), 1);
+  killed.Kill();
+  EXPECT_FALSE(QDir(temporary.filePath(killedFolder[0])).isEmpty(QDir::Files | QDir::Hidden));
+
+  printer.BeginDoc();
+  EXPECT_EQ(folders().size(), 2);  // this print's, and the one still printing
+  EXPECT_FALSE(folders().contains(killedFolder[0]));
+  EXPECT_TRUE(folders().contains(printingFolder[0]));
+  printer.Abort();
+  EXPECT_EQ(folders(), printingFolder);
+
+  printing.Kill();
+  printer.BeginDoc();
+  printer.Abort();
+  EXPECT_EQ(folders(), QStringList());
 }
 
 // A document for a print queue goes to the queue's server as a PDF job with its title, paper and
