@@ -696,8 +696,18 @@ TCustomRichEdit::TCustomRichEdit(TComponent* AOwner)
 TCustomRichEdit::~TCustomRichEdit() = default;
 
 void TCustomRichEdit::Edit(const std::function<void()>& change, int Action) {
-  history_->Record(change, Action, *cursor_);
+  ChangeContent([&] { history_->Record(change, Action, *cursor_); });
   ContentChanged();
+}
+
+void TCustomRichEdit::ChangeContent(const std::function<void()>& Change) {
+  if (!LaidOutToEnd()) document_->documentLayout()->documentSize();  // lays out the rest
+  Change();
+}
+
+bool TCustomRichEdit::LaidOutToEnd() const {
+  const QTextLayout* last = document_->lastBlock().layout();
+  return last && last->lineCount() > 0;
 }
 
 void TCustomRichEdit::ResetHistory() {
@@ -710,7 +720,7 @@ bool TCustomRichEdit::CanRedo() const { return history_->CanRedo(); }
 
 void TCustomRichEdit::Undo() {
   if (!CanUndo()) return;
-  history_->Undo(*cursor_);
+  ChangeContent([&] { history_->Undo(*cursor_); });
   StopGroupTyping();
   ContentChanged();
   SelectionChange();
@@ -718,7 +728,7 @@ void TCustomRichEdit::Undo() {
 
 void TCustomRichEdit::Redo() {
   if (!CanRedo()) return;
-  history_->Redo(*cursor_);
+  ChangeContent([&] { history_->Redo(*cursor_); });
   StopGroupTyping();
   ContentChanged();
   SelectionChange();
@@ -1446,8 +1456,7 @@ void TCustomRichEdit::UpdateScrollRange() {
 
 void TCustomRichEdit::MeasureScrollRange() {
   LayoutForWindow();
-  const QTextLayout* lastLayout = document_->lastBlock().layout();
-  if (layoutDeferred_ && !(lastLayout && lastLayout->lineCount() > 0) && !WantsResizeRequests()) {
+  if (layoutDeferred_ && !LaidOutToEnd() && !WantsResizeRequests()) {
     // What shows is laid out (painting lays out as far as it draws): at least as far as the
     // text is scrolled, so that the estimate keeps the position.
     const int shown = ScrollBarValues(SB_VERT).Pos() + ClientHeight();
@@ -1456,7 +1465,9 @@ void TCustomRichEdit::MeasureScrollRange() {
     SetTimer(Handle(), kLayoutTimer, kLayoutDelay, nullptr);
     return;
   }
-  layoutDeferred_ = false;
+  // The layout may have reached the end before the timer (a change, a caller that needed all of
+  // the text): the timer has nothing left to do.
+  if (std::exchange(layoutDeferred_, false)) KillTimer(Handle(), kLayoutTimer);
   const int height = MeasureRichHeight(*document_, TextArea().Width(), wordWrap_);
   // The range also holds an empty last line, which the text's height leaves out: the caret may
   // stand there.

@@ -324,6 +324,15 @@ class TCustomRichEdit : public TCustomControl {
   // Content changes go through here: the change, then the window's layout and OnChange.
   // Action names the undo step the change makes.
   void Edit(const std::function<void()>& change, int Action = UID_UNKNOWN);
+  // Makes a change of the content (an edit, an undo or a redo). A text just read, or laid out at
+  // another width (a page's) and shown again, is laid out from its start only as far as
+  // something asks; the document's layout, changed in part before it has reached the text's end,
+  // would take the paragraphs it has not reached for laid out, with no height, and never lay
+  // them out: it is finished before the change.
+  void ChangeContent(const std::function<void()>& Change);
+  // Whether the layout has reached the text's end: it goes from the start, so the last paragraph
+  // is laid out last.
+  bool LaidOutToEnd() const;
   void ContentChanged();
   void SetSelection(int Start, int End);
   // Replaces the selection unless it touches protected text the control refuses to change

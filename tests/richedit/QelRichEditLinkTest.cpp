@@ -105,6 +105,15 @@ struct LinkMemo : ShownEdit {
     ModalFormService().Handler = nullptr;
     return ok;
   }
+  // The group of a link to File that shows Shown, a picture of one colour, as if the file
+  // showed that when the text was saved.
+  static QByteArray SavedLink(const QString& File, bool Automatic, TColor Shown) {
+    TBitmap picture;
+    picture.SetSize(40, 30);
+    picture.Canvas()->Brush().SetColor(Shown);
+    picture.Canvas()->FillRect(TRect{0, 0, 40, 30});
+    return LinkGroup(TTextLink{File, Automatic, true}, picture);
+  }
   QTemporaryDir folder;
   std::vector<QString> opened;
   int answer = IDYES;
@@ -367,6 +376,62 @@ TEST(QelRichEditLinks, AnObjectCopiedFromAMemoPastesIntoAnother) {
             << QStringLiteral("Unformatted text");
     ASSERT_TRUE(PasteSpecial(*to.edit, offered, offered[0]));
     EXPECT_EQ(to.ObjectAt(1), group);
+  }
+}
+
+// A long text is laid out from its start only as far as it shows, the rest a moment later. A
+// link in it that follows its file shows the file anew as it is read (the file changed since the
+// text was saved); the text is laid out to its end all the same: the layout timer gives the
+// range of all of it (as much as with a manual link, which shows the picture it was saved with),
+// and Ctrl+End and the scroll bar's bottom show the red last paragraph.
+TEST(QelRichEditLinks, ALinkShownAnewWhileALongTextIsLaidOutLeavesItsEndReachable) {
+  const auto redShown = [](const QImage& Shown) {
+    int red = 0;
+    for (int y = 0; y < Shown.height(); ++y)
+      for (int x = 0; x < Shown.width(); ++x) red += Shown.pixel(x, y) == qRgb(255, 0, 0);
+    return red;
+  };
+  for (const int linked : {5, 100}) {
+    SCOPED_TRACE(linked);
+    testing::Driver driver;
+    LinkMemo m;
+    const QString file = m.Picture(QStringLiteral("plan.bmp"), Qt::green);
+    const auto text = [&](bool Automatic) {
+      QByteArray rtf = "{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}";
+      for (int i = 0; i < 200; ++i) {
+        rtf += "Paragraph " + QByteArray::number(i) + " of a long text, which wraps once.";
+        if (i == linked) rtf += LinkMemo::SavedLink(file, Automatic, clBlue);
+        rtf += "\\par\n";
+      }
+      return rtf + "{\\cf1 The last paragraph}}";
+    };
+    const auto read = [&](bool Automatic) {
+      Load(*m.edit, text(Automatic));
+      m.edit->Update();
+    };
+    const auto laidOut = [&](bool Automatic) {
+      read(Automatic);
+      driver.advance(50);
+      return m.edit->ScrollBarValues(SB_VERT).Max();
+    };
+    const int whole = laidOut(false);
+    EXPECT_GT(whole, 200 * 28) << "two lines a paragraph";
+    EXPECT_EQ(laidOut(true), whole);
+    EXPECT_EQ(m.ShownColor(int(m.edit->GetTextRange(0, -1).indexOf(QChar(0xFFFC)))), clLime);
+
+    read(true);
+    EXPECT_EQ(redShown(driver.surface(m.edit)), 0);
+    driver.focus(m.edit);
+    driver.key(VK_END, {ssCtrl});
+    m.edit->Update();
+    EXPECT_GT(redShown(driver.surface(m.edit)), 50);
+    EXPECT_GE(m.edit->CaretPos().Y, 0);
+    EXPECT_LT(m.edit->CaretPos().Y, m.edit->ClientHeight());
+
+    read(true);
+    driver.scroll(m.edit, SB_VERT, SB_BOTTOM);
+    m.edit->Update();
+    EXPECT_GT(redShown(driver.surface(m.edit)), 50);
   }
 }
 
