@@ -435,5 +435,20 @@ TEST(QelRichEditLinks, ALinkShownAnewWhileALongTextIsLaidOutLeavesItsEndReachabl
   }
 }
 
+// A text may hold the same link more than once: every one of them shows its file as it is when
+// the text is read, and again when the file changes.
+TEST(QelRichEditLinks, EveryObjectOfALinkShowsItsFile) {
+  LinkMemo m;
+  const QString file = m.Picture(QStringLiteral("plan.bmp"), Qt::green);
+  const QByteArray link = LinkMemo::SavedLink(file, true, clBlue);
+  Load(*m.edit, "{\\rtf1 a" + link + "b" + link + "c" + link + "}");
+  ASSERT_EQ(m.edit->Text(), QStringLiteral("a\uFFFCb\uFFFCc\uFFFC"));
+  for (const int at : {1, 3, 5}) EXPECT_EQ(m.ShownColor(at), clLime) << at;
+  EXPECT_FALSE(m.edit->Modified());
+  m.Picture(QStringLiteral("plan.bmp"), Qt::red);
+  EXPECT_TRUE(testing::RunUntil([&] { return m.ShownColor(1) == clRed && m.ShownColor(5) == clRed; }));
+  EXPECT_EQ(m.ShownColor(3), clRed);
+}
+
 }  // namespace
 }  // namespace qel
