@@ -887,6 +887,19 @@ void ForObjects(const QTextDocument& document, const std::function<bool(int Posi
   }
 }
 
+// The format an object read as Object takes in a run of Run's format: the run's font, size and
+// effects, with the object's picture and rich text group.
+QTextCharFormat ObjectInRun(const QTextCharFormat& Object, const QTextCharFormat& Run) {
+  QTextCharFormat format = Run;
+  for (const int property : {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageTitle),
+                             int(QTextFormat::ImageAltText), int(QTextFormat::ImageWidth), int(QTextFormat::ImageHeight),
+                             int(QTextFormat::ImageQuality), ObjectProperty}) {
+    if (Object.hasProperty(property)) format.setProperty(property, Object.property(property));
+    else format.clearProperty(property);
+  }
+  return format;
+}
+
 std::vector<QByteArray> ObjectGroupsOf(const QTextDocument& document) {
   std::vector<QByteArray> groups;
   ForObjects(document, [&](int, const QByteArray& Group) {
@@ -1184,8 +1197,10 @@ void TCustomRichEdit::InsertObject(const QString& ClassName, const QByteArray& O
   InsertObjectGroup(ObjectGroup(ClassName, ObjectData, Picture.ToImage()));
 }
 
+void TCustomRichEdit::InsertObjectGroup(const QByteArray& Group) { PutObjectGroup(Group, nullptr); }
+
 // The object goes in as the reader takes objects in, so that it is kept and written alike.
-void TCustomRichEdit::InsertObjectGroup(const QByteArray& Group) {
+void TCustomRichEdit::PutObjectGroup(const QByteArray& Group, const QTextCharFormat* Run) {
   const int start = cursor_->selectionStart();
   if (!AllowChange(EM_REPLACESEL, start, cursor_->selectionEnd())) return;
   QTextDocument object;
@@ -1193,8 +1208,13 @@ void TCustomRichEdit::InsertObjectGroup(const QByteArray& Group) {
   // The reader keeps objects up to a size; a larger one would be lost when written.
   QTextCursor shown(&object);
   shown.setPosition(1);
-  if (!shown.charFormat().hasProperty(ObjectProperty))
+  const QTextCharFormat read = shown.charFormat();
+  if (!read.hasProperty(ObjectProperty))
     throw EOleError(QStringLiteral("The object is too large to be kept in the text"));
+  if (Run) {
+    shown.setPosition(0, QTextCursor::KeepAnchor);
+    shown.setCharFormat(ObjectInRun(read, *Run));
+  }
   InsertDocument(object, UID_UNKNOWN);
   SetSelection(start, start + 1);
 }
@@ -1234,7 +1254,10 @@ QByteArray TCustomRichEdit::ReplaceObjectGroup(const QByteArray& Group, const QB
   if (at < 0) return {};
   const int anchor = cursor_->anchor(), position = cursor_->position();
   SetSelection(at, at + 1);
-  InsertObjectGroup(NewGroup);
+  QTextCursor object(document_.get());
+  object.setPosition(at + 1);
+  const QTextCharFormat run = object.charFormat();
+  PutObjectGroup(NewGroup, &run);
   const QByteArray replaced = SelectedObject();
   SetSelection(anchor, position);
   return replaced;

@@ -278,7 +278,8 @@ class TCustomRichEdit : public TCustomControl {
   // undo step; the selection stays. Answers the object's group afterwards (Group still when
   // protection kept it), empty when no object has Group (it was deleted).
   QByteArray ReplaceObject(const QByteArray& Group, const QString& ClassName, const QByteArray& ObjectData);
-  // The same with a new group, shown as the picture it holds.
+  // The same with a new group, shown as the picture it holds, in the character format (font,
+  // size, effects) the object it replaces had.
   QByteArray ReplaceObjectGroup(const QByteArray& Group, const QByteArray& NewGroup);
   // The rich text groups of the text's objects, in order.
   std::vector<QByteArray> ObjectGroups() const;
@@ -352,6 +353,9 @@ class TCustomRichEdit : public TCustomControl {
   QByteArray SaveContent(bool plain, TRichStreamModes mode = {}) const;
   // The picture the object at Position shows.
   QImage ShownPicture(int Position) const;
+  // InsertObjectGroup, with the object in Run's character format when Run is given (else in the
+  // format the reader gives it).
+  void PutObjectGroup(const QByteArray& Group, const QTextCharFormat* Run);
   // Puts a document's content, pictures and all, in the selection's place as one undo step.
   void InsertDocument(const QTextDocument& Inserted, int Action);
   // The selection with its pictures, into an empty document.

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <functional>
+#include <tuple>
 
 #include "graphics/ObjectDialogs.h"
 #include "graphics/OleDataObject.h"
@@ -448,6 +449,37 @@ TEST(QelRichEditLinks, EveryObjectOfALinkShowsItsFile) {
   m.Picture(QStringLiteral("plan.bmp"), Qt::red);
   EXPECT_TRUE(testing::RunUntil([&] { return m.ShownColor(1) == clRed && m.ShownColor(5) == clRed; }));
   EXPECT_EQ(m.ShownColor(3), clRed);
+}
+
+// A link that shows its file anew, as the text is read or as the file changes, stays in the font,
+// size, style and colour of its run, which text typed after it takes.
+TEST(QelRichEditLinks, ALinkShownAnewKeepsTheFormatOfItsRun) {
+  LinkMemo m;
+  const QString file = m.Picture(QStringLiteral("plan.bmp"), Qt::green);
+  const auto attributes = [&] {
+    m.ObjectAt(1);
+    TQelTextAttributes& object = *m.edit->SelAttributes();
+    return std::tuple(object.Name(), object.Size(), object.Style(), object.Color());
+  };
+  const auto read = [&](bool Automatic) {
+    Load(*m.edit, "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl ;\\red0\\green0\\blue255;}"
+                  "\\f0\\fs20 a\\f1\\fs28\\b\\cf1 " + LinkMemo::SavedLink(file, Automatic, clBlue) + "\\f0\\fs20\\b0\\cf0 b}");
+  };
+  read(false);  // a manual link shows the picture it was saved with, in its run as read
+  const auto asRead = attributes();
+  EXPECT_EQ(asRead, std::tuple(QStringLiteral("Courier New"), 14, FontStyleBit(fsBold), clBlue));
+  EXPECT_EQ(m.ShownColor(1), clBlue);
+  read(true);
+  EXPECT_EQ(m.ShownColor(1), clLime);
+  EXPECT_EQ(attributes(), asRead);
+  m.Picture(QStringLiteral("plan.bmp"), Qt::red);
+  EXPECT_TRUE(testing::RunUntil([&] { return m.ShownColor(1) == clRed; }));
+  EXPECT_EQ(attributes(), asRead);
+  m.edit->SetSelStart(2);
+  m.edit->SetSelText(QStringLiteral("z"));
+  m.edit->SetSelection(2, 3, false);
+  const TQelTextAttributes& typed = *m.edit->SelAttributes();
+  EXPECT_EQ(std::tuple(typed.Name(), typed.Size(), typed.Style(), typed.Color()), asRead);
 }
 
 }  // namespace
