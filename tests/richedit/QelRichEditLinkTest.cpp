@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <cstdint>
 #include <functional>
 #include <tuple>
 
@@ -480,6 +481,59 @@ TEST(QelRichEditLinks, ALinkShownAnewKeepsTheFormatOfItsRun) {
   m.edit->SetSelection(2, 3, false);
   const TQelTextAttributes& typed = *m.edit->SelAttributes();
   EXPECT_EQ(std::tuple(typed.Name(), typed.Size(), typed.Style(), typed.Color()), asRead);
+}
+
+// The data of a link group whose topic is Topic, as another writer may write it.
+QByteArray LinkGroupNaming(const QByteArray& Topic) {
+  QByteArray data = QByteArray::fromHex("0105000001000000080000005061636b61676500");  // version, linked, Package
+  const auto text = [&](const QByteArray& Text) {
+    const std::uint32_t length = Text.isEmpty() ? 0 : std::uint32_t(Text.size() + 1);
+    data.append(reinterpret_cast<const char*>(&length), 4);
+    if (length) data += Text + '\0';
+  };
+  text(Topic);
+  text({});
+  text({});
+  data += QByteArray(8, '\0');  // reserved, updated always
+  return "{\\object\\objautlink{\\*\\objclass Package}{\\*\\objdata " + data.toHex() + "}{\\result }}";
+}
+
+// A link's file name comes back from rich text as it was written: relative or absolute, with
+// blanks, beyond the ANSI code page, and beginning with "file:" (a relative name, or an address
+// that is the name). Topics that others write, and that were written before, read as they did:
+// names in the ANSI code page, and file: addresses of the file they name.
+TEST(QelRichEditLinks, ALinksFileNameReadsBackAsWritten) {
+  TBitmap picture;
+  picture.SetSize(4, 3);
+  for (const QString& name :
+       {QStringLiteral("plan.png"), QStringLiteral("/srv/plans/plan.png"), QStringLiteral("file:plan.png"),
+        QStringLiteral("file:sub/plan.png"), QStringLiteral("file:///srv/plans/plan.png"),
+        QStringLiteral("my plans/plan 2.png"), QStringLiteral("/srv/计划 图/plan.png"),
+        QStringLiteral("plån ø#1.png"), QStringLiteral("/srv/plån/file:x.png")}) {
+    SCOPED_TRACE(name.toStdString());
+    const std::optional<TTextObject> read = ReadTextObject(LinkGroup(TTextLink{name, true, true}, picture));
+    ASSERT_TRUE(read && read->Link);
+    EXPECT_EQ(read->Link->Source, name);
+  }
+  const struct {
+    QByteArray topic;
+    QString name;
+  } written[] = {
+      {"plan.png", QStringLiteral("plan.png")},
+      {"C:\\plans\\plan.png", QStringLiteral("C:\\plans\\plan.png")},
+      {"\xbc\xc6\xbb\xae.png", QStringLiteral("计划.png")},
+      {"file:///srv/plans/plan%202.png", QStringLiteral("/srv/plans/plan 2.png")},
+      {"file:pl%C3%A5n.png", QStringLiteral("plån.png")},
+  };
+  for (const auto& w : written) {
+    SCOPED_TRACE(w.topic.toStdString());
+    const std::optional<TTextObject> read = ReadTextObject(LinkGroupNaming(w.topic));
+    ASSERT_TRUE(read && read->Link);
+    EXPECT_EQ(read->Link->Source, w.name);
+  }
+  // A name that needs no address is written as it is, as others write one.
+  const QByteArray plain = LinkGroup(TTextLink{QStringLiteral("my plans/plan.png"), true, true}, picture);
+  EXPECT_TRUE(plain.simplified().replace(" ", "").contains(QByteArray("my plans/plan.png").toHex()));
 }
 
 }  // namespace
