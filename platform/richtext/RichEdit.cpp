@@ -891,9 +891,10 @@ void ForObjects(const QTextDocument& document, const std::function<bool(int Posi
 // effects, with the object's picture and rich text group.
 QTextCharFormat ObjectInRun(const QTextCharFormat& Object, const QTextCharFormat& Run) {
   QTextCharFormat format = Run;
-  for (const int property : {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageTitle),
-                             int(QTextFormat::ImageAltText), int(QTextFormat::ImageWidth), int(QTextFormat::ImageHeight),
-                             int(QTextFormat::ImageQuality), ObjectProperty}) {
+  for (const int property :
+       {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageTitle),
+        int(QTextFormat::ImageAltText), int(QTextFormat::ImageWidth), int(QTextFormat::ImageHeight),
+        int(QTextFormat::ImageQuality), ObjectProperty}) {
     if (Object.hasProperty(property)) format.setProperty(property, Object.property(property));
     else format.clearProperty(property);
   }

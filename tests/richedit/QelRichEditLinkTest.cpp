@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QtEndian>
 #include <cstdint>
 #include <functional>
 #include <tuple>
@@ -464,7 +465,8 @@ TEST(QelRichEditLinks, ALinkShownAnewKeepsTheFormatOfItsRun) {
   };
   const auto read = [&](bool Automatic) {
     Load(*m.edit, "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl ;\\red0\\green0\\blue255;}"
-                  "\\f0\\fs20 a\\f1\\fs28\\b\\cf1 " + LinkMemo::SavedLink(file, Automatic, clBlue) + "\\f0\\fs20\\b0\\cf0 b}");
+                  "\\f0\\fs20 a\\f1\\fs28\\b\\cf1 " +
+                      LinkMemo::SavedLink(file, Automatic, clBlue) + "\\f0\\fs20\\b0\\cf0 b}");
   };
   read(false);  // a manual link shows the picture it was saved with, in its run as read
   const auto asRead = attributes();
@@ -486,15 +488,19 @@ TEST(QelRichEditLinks, ALinkShownAnewKeepsTheFormatOfItsRun) {
 // The data of a link group whose topic is Topic, as another writer may write it.
 QByteArray LinkGroupNaming(const QByteArray& Topic) {
   QByteArray data = QByteArray::fromHex("0105000001000000080000005061636b61676500");  // version, linked, Package
+  const auto number = [&](std::uint32_t Value) {
+    const std::uint32_t little = qToLittleEndian(Value);
+    data.append(reinterpret_cast<const char*>(&little), sizeof little);
+  };
   const auto text = [&](const QByteArray& Text) {
-    const std::uint32_t length = Text.isEmpty() ? 0 : std::uint32_t(Text.size() + 1);
-    data.append(reinterpret_cast<const char*>(&length), 4);
-    if (length) data += Text + '\0';
+    number(Text.isEmpty() ? 0 : std::uint32_t(Text.size() + 1));
+    if (!Text.isEmpty()) data += Text + '\0';
   };
   text(Topic);
-  text({});
-  text({});
-  data += QByteArray(8, '\0');  // reserved, updated always
+  text({});  // the item
+  text({});  // the network name
+  number(0);
+  number(OLEUPDATE_ALWAYS);
   return "{\\object\\objautlink{\\*\\objclass Package}{\\*\\objdata " + data.toHex() + "}{\\result }}";
 }
 

@@ -331,7 +331,8 @@ TEST(RichEdit, AChangeBeforeTheTextIsLaidOutToItsEndLeavesTheRestToBeLaidOut) {
   };
   const auto laidOut = [&](ShownEdit& Shown) {
     driver.advance(50);
-    for (const TTimerInfo& timer : driver.timers()) EXPECT_NE(timer.Wnd, Shown.edit->Handle()) << "a timer left running";
+    for (const TTimerInfo& timer : driver.timers())
+      EXPECT_NE(timer.Wnd, Shown.edit->Handle()) << "a timer left running";
     return Shown.edit->ScrollBarValues(SB_VERT).Max();
   };
   for (const auto& c : cases) {
