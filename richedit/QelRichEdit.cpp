@@ -437,7 +437,7 @@ class TQelCustomRichEdit::TLinkSite : public TOleLinkSite {
     if (link != link_) Rewrite(link, nullptr);
   }
   void OpenLinkSource() override { edit_.OpenLink(link_); }
-  void UpdateLink() override { group_ = edit_.ShowLinkNow(group_, link_); }
+  void UpdateLink() override { group_ = edit_.ShowLinkNow(group_, link_, false); }
   TObject* LinkOwner() override { return &edit_; }
 
   // What the dialog's general page chose: the icon (Icon, or the file's) or the content.
@@ -694,13 +694,16 @@ void TQelCustomRichEdit::OpenLink(const TTextLink& Link) {
   });
 }
 
-QByteArray TQelCustomRichEdit::ShowLinkNow(const QByteArray& Group, const TTextLink& Link) {
+QByteArray TQelCustomRichEdit::ShowLinkNow(const QByteArray& Group, const TTextLink& Link, bool EveryObject) {
   const std::unique_ptr<TBitmap> picture = LinkPicture(Link, LinkedFile(Link));
   if (!picture) return Group;
   const QByteArray now = LinkGroup(Link, *picture);
   if (now == Group) return Group;
   const QScopedValueRollback placing(placingObjects_, true);
-  return ReplaceObjectGroup(Group, now);
+  QByteArray replaced = ReplaceObjectGroup(Group, now);
+  // Alike links share one group: its objects are replaced one after the other.
+  while (EveryObject && replaced != Group && FindObject(Group) >= 0) replaced = ReplaceObjectGroup(Group, now);
+  return replaced;
 }
 
 QByteArray TQelCustomRichEdit::RewriteLink(const QByteArray& Group, const TTextLink& Link, TBitmap* Picture) {
@@ -729,18 +732,16 @@ void TQelCustomRichEdit::ObjectsArrived(const std::vector<QByteArray>& Groups, b
   FollowLinks(Groups);
   if (placingObjects_) return;
   for (const QByteArray& group : Distinct(Groups))
-    if (const std::optional<TTextObject> object = ReadTextObject(group); Follows(object)) ShowLinkNow(group, *object->Link);
+    if (const std::optional<TTextObject> object = ReadTextObject(group); Follows(object))
+      ShowLinkNow(group, *object->Link, true);
 }
 
-// Every link to the file that follows it shows it now; alike links share one group, each
-// replaced in turn.
+// Every link to the file that follows it shows it now.
 void TQelCustomRichEdit::LinkedFileChanged(const QString& Path) {
   try {
     for (const QByteArray& group : Distinct(ObjectGroups())) {
       const std::optional<TTextObject> object = ReadTextObject(group);
-      if (!Follows(object) || LinkedFile(*object->Link) != Path) continue;
-      while (FindObject(group) >= 0 && ShowLinkNow(group, *object->Link) != group) {
-      }
+      if (Follows(object) && LinkedFile(*object->Link) == Path) ShowLinkNow(group, *object->Link, true);
     }
   } catch (...) {
     ApplicationHandleException(this);

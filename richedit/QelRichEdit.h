@@ -345,9 +345,9 @@ class TQelCustomRichEdit : public TCustomRichEdit {
   // take it from.
   QString LinkedFile(const TTextLink& Link) const;
   void OpenLink(const TTextLink& Link);
-  // Shows the link's file as it is now, where the file can be had: the link's new group, or
-  // Group when nothing changed.
-  QByteArray ShowLinkNow(const QByteArray& Group, const TTextLink& Link);
+  // Shows the link's file as it is now, where the file can be had, in the first object of Group
+  // or in EveryObject of it: the link's new group, or Group when nothing changed.
+  QByteArray ShowLinkNow(const QByteArray& Group, const TTextLink& Link, bool EveryObject);
   // Puts Link in Group's place, shown as Picture, else as its file now, else as before.
   QByteArray RewriteLink(const QByteArray& Group, const TTextLink& Link, TBitmap* Picture);
   // Watches the files of the links among Groups that follow their files.

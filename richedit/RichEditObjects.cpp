@@ -85,15 +85,19 @@ bool HasWord(const QByteArray& Group, const QByteArray& Word) {
   return false;
 }
 
-// A file as a link's topic names it: in the ANSI code page, or where that cannot hold the name,
-// as a file: address.
+// Whether a link's topic is a file: address rather than the file's name.
+bool IsFileAddress(const QByteArray& Topic) { return Topic.startsWith("file:"); }
+
+// A file as a link's topic names it: in the ANSI code page, or as a file: address where that
+// cannot hold the name, or where the name would read as an address itself (a relative name that
+// begins with "file:" is the address of a file of that name).
 QByteArray Topic(const QString& Path) {
   const QByteArray ansi = WideToAnsi(Path);
-  return AnsiToWide(ansi) == Path ? ansi : QUrl::fromLocalFile(Path).toEncoded();
+  return AnsiToWide(ansi) == Path && !IsFileAddress(ansi) ? ansi : QUrl::fromLocalFile(Path).toEncoded();
 }
 
 QString TopicPath(const QByteArray& Topic) {
-  return Topic.startsWith("file:") ? QUrl::fromEncoded(Topic).toLocalFile() : AnsiToWide(Topic);
+  return IsFileAddress(Topic) ? QUrl::fromEncoded(Topic).toLocalFile() : AnsiToWide(Topic);
 }
 
 // The file an INCLUDEPICTURE instruction names: its first argument, quoted or not, with the

@@ -696,8 +696,18 @@ TCustomRichEdit::TCustomRichEdit(TComponent* AOwner)
 TCustomRichEdit::~TCustomRichEdit() = default;
 
 void TCustomRichEdit::Edit(const std::function<void()>& change, int Action) {
-  history_->Record(change, Action, *cursor_);
+  ChangeContent([&] { history_->Record(change, Action, *cursor_); });
   ContentChanged();
+}
+
+void TCustomRichEdit::ChangeContent(const std::function<void()>& Change) {
+  if (!LaidOutToEnd()) document_->documentLayout()->documentSize();  // lays out the rest
+  Change();
+}
+
+bool TCustomRichEdit::LaidOutToEnd() const {
+  const QTextLayout* last = document_->lastBlock().layout();
+  return last && last->lineCount() > 0;
 }
 
 void TCustomRichEdit::ResetHistory() {
@@ -710,7 +720,7 @@ bool TCustomRichEdit::CanRedo() const { return history_->CanRedo(); }
 
 void TCustomRichEdit::Undo() {
   if (!CanUndo()) return;
-  history_->Undo(*cursor_);
+  ChangeContent([&] { history_->Undo(*cursor_); });
   StopGroupTyping();
   ContentChanged();
   SelectionChange();
@@ -718,7 +728,7 @@ void TCustomRichEdit::Undo() {
 
 void TCustomRichEdit::Redo() {
   if (!CanRedo()) return;
-  history_->Redo(*cursor_);
+  ChangeContent([&] { history_->Redo(*cursor_); });
   StopGroupTyping();
   ContentChanged();
   SelectionChange();
@@ -875,6 +885,20 @@ void ForObjects(const QTextDocument& document, const std::function<bool(int Posi
         if (!Action(fragment.position() + i, group)) return;
     }
   }
+}
+
+// The format an object read as Object takes in a run of Run's format: the run's font, size and
+// effects, with the object's picture and rich text group.
+QTextCharFormat ObjectInRun(const QTextCharFormat& Object, const QTextCharFormat& Run) {
+  QTextCharFormat format = Run;
+  for (const int property :
+       {int(QTextFormat::ObjectType), int(QTextFormat::ImageName), int(QTextFormat::ImageTitle),
+        int(QTextFormat::ImageAltText), int(QTextFormat::ImageWidth), int(QTextFormat::ImageHeight),
+        int(QTextFormat::ImageQuality), ObjectProperty}) {
+    if (Object.hasProperty(property)) format.setProperty(property, Object.property(property));
+    else format.clearProperty(property);
+  }
+  return format;
 }
 
 std::vector<QByteArray> ObjectGroupsOf(const QTextDocument& document) {
@@ -1174,8 +1198,10 @@ void TCustomRichEdit::InsertObject(const QString& ClassName, const QByteArray& O
   InsertObjectGroup(ObjectGroup(ClassName, ObjectData, Picture.ToImage()));
 }
 
+void TCustomRichEdit::InsertObjectGroup(const QByteArray& Group) { PutObjectGroup(Group, nullptr); }
+
 // The object goes in as the reader takes objects in, so that it is kept and written alike.
-void TCustomRichEdit::InsertObjectGroup(const QByteArray& Group) {
+void TCustomRichEdit::PutObjectGroup(const QByteArray& Group, const QTextCharFormat* Run) {
   const int start = cursor_->selectionStart();
   if (!AllowChange(EM_REPLACESEL, start, cursor_->selectionEnd())) return;
   QTextDocument object;
@@ -1183,8 +1209,13 @@ void TCustomRichEdit::InsertObjectGroup(const QByteArray& Group) {
   // The reader keeps objects up to a size; a larger one would be lost when written.
   QTextCursor shown(&object);
   shown.setPosition(1);
-  if (!shown.charFormat().hasProperty(ObjectProperty))
+  const QTextCharFormat read = shown.charFormat();
+  if (!read.hasProperty(ObjectProperty))
     throw EOleError(QStringLiteral("The object is too large to be kept in the text"));
+  if (Run) {
+    shown.setPosition(0, QTextCursor::KeepAnchor);
+    shown.setCharFormat(ObjectInRun(read, *Run));
+  }
   InsertDocument(object, UID_UNKNOWN);
   SetSelection(start, start + 1);
 }
@@ -1224,7 +1255,10 @@ QByteArray TCustomRichEdit::ReplaceObjectGroup(const QByteArray& Group, const QB
   if (at < 0) return {};
   const int anchor = cursor_->anchor(), position = cursor_->position();
   SetSelection(at, at + 1);
-  InsertObjectGroup(NewGroup);
+  QTextCursor object(document_.get());
+  object.setPosition(at + 1);
+  const QTextCharFormat run = object.charFormat();
+  PutObjectGroup(NewGroup, &run);
   const QByteArray replaced = SelectedObject();
   SetSelection(anchor, position);
   return replaced;
@@ -1446,8 +1480,7 @@ void TCustomRichEdit::UpdateScrollRange() {
 
 void TCustomRichEdit::MeasureScrollRange() {
   LayoutForWindow();
-  const QTextLayout* lastLayout = document_->lastBlock().layout();
-  if (layoutDeferred_ && !(lastLayout && lastLayout->lineCount() > 0) && !WantsResizeRequests()) {
+  if (layoutDeferred_ && !LaidOutToEnd() && !WantsResizeRequests()) {
     // What shows is laid out (painting lays out as far as it draws): at least as far as the
     // text is scrolled, so that the estimate keeps the position.
     const int shown = ScrollBarValues(SB_VERT).Pos() + ClientHeight();
@@ -1456,7 +1489,9 @@ void TCustomRichEdit::MeasureScrollRange() {
     SetTimer(Handle(), kLayoutTimer, kLayoutDelay, nullptr);
     return;
   }
-  layoutDeferred_ = false;
+  // The layout may have reached the end before the timer (a change, a caller that needed all of
+  // the text): the timer has nothing left to do.
+  if (std::exchange(layoutDeferred_, false)) KillTimer(Handle(), kLayoutTimer);
   const int height = MeasureRichHeight(*document_, TextArea().Width(), wordWrap_);
   // The range also holds an empty last line, which the text's height leaves out: the caret may
   // stand there.

@@ -278,7 +278,8 @@ class TCustomRichEdit : public TCustomControl {
   // undo step; the selection stays. Answers the object's group afterwards (Group still when
   // protection kept it), empty when no object has Group (it was deleted).
   QByteArray ReplaceObject(const QByteArray& Group, const QString& ClassName, const QByteArray& ObjectData);
-  // The same with a new group, shown as the picture it holds.
+  // The same with a new group, shown as the picture it holds, in the character format (font,
+  // size, effects) the object it replaces had.
   QByteArray ReplaceObjectGroup(const QByteArray& Group, const QByteArray& NewGroup);
   // The rich text groups of the text's objects, in order.
   std::vector<QByteArray> ObjectGroups() const;
@@ -324,6 +325,15 @@ class TCustomRichEdit : public TCustomControl {
   // Content changes go through here: the change, then the window's layout and OnChange.
   // Action names the undo step the change makes.
   void Edit(const std::function<void()>& change, int Action = UID_UNKNOWN);
+  // Makes a change of the content (an edit, an undo or a redo). A text just read, or laid out at
+  // another width (a page's) and shown again, is laid out from its start only as far as
+  // something asks; the document's layout, changed in part before it has reached the text's end,
+  // would take the paragraphs it has not reached for laid out, with no height, and never lay
+  // them out: it is finished before the change.
+  void ChangeContent(const std::function<void()>& Change);
+  // Whether the layout has reached the text's end: it goes from the start, so the last paragraph
+  // is laid out last.
+  bool LaidOutToEnd() const;
   void ContentChanged();
   void SetSelection(int Start, int End);
   // Replaces the selection unless it touches protected text the control refuses to change
@@ -343,6 +353,9 @@ class TCustomRichEdit : public TCustomControl {
   QByteArray SaveContent(bool plain, TRichStreamModes mode = {}) const;
   // The picture the object at Position shows.
   QImage ShownPicture(int Position) const;
+  // InsertObjectGroup, with the object in Run's character format when Run is given (else in the
+  // format the reader gives it).
+  void PutObjectGroup(const QByteArray& Group, const QTextCharFormat* Run);
   // Puts a document's content, pictures and all, in the selection's place as one undo step.
   void InsertDocument(const QTextDocument& Inserted, int Action);
   // The selection with its pictures, into an empty document.

@@ -30,6 +30,7 @@
 #include "platform/windows/QelHostWidget.h"
 #include "platform/windows/WindowSystem.h"
 #include "richedit/QelRichEdit.h"
+#include "richedit/RichEditObjects.h"
 #include "tests/journeys/ScreenInput.h"
 #include "tests/platform/richtext/RichTestSupport.h"
 
@@ -580,6 +581,53 @@ TEST(RichEditJourney, CtrlEndShowsTheLastLineOfALoadedText) {
   EXPECT_GE(caret, 0);
   EXPECT_LE(caret + 14, edit.ClientHeight());
   EXPECT_TRUE(Shows(app.host->grab().toImage(), QColor(255, 0, 0)));
+}
+
+// A person opens a long text whose linked picture changed since the text was saved: the link
+// follows its file, so the picture shows anew while the text is still being laid out. The end of
+// the text is there all the same: Ctrl+End, and the scroll bar's thumb dragged to the bottom,
+// show the red last paragraph.
+TEST(RichEditObjectJourney, ALongTextWhoseLinkShowsAnewIsReachableToItsEnd) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("plan.bmp"));
+  PaintFile(path, QColor(0, 255, 0));
+  TBitmap saved;  // what the link showed when the text was saved
+  saved.SetSize(60, 40);
+  saved.Canvas()->Brush().SetColor(clBlue);
+  saved.Canvas()->FillRect(TRect{0, 0, 60, 40});
+  const QColor red(255, 0, 0);
+  for (const int linked : {5, 100}) {
+    SCOPED_TRACE(linked);
+    RichEditWindow app;
+    app.host->setFixedSize(300, 200);
+    app.settle();
+    TQelRichEdit& edit = *app.edit;
+    QByteArray text = "{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}";
+    for (int i = 0; i < 200; ++i) {
+      text += "Paragraph " + QByteArray::number(i) + " of a long text, which wraps once.";
+      if (i == linked) text += LinkGroup(TTextLink{path, true, true}, saved);
+      text += "\\par\n";
+    }
+    TStringStream file(text + "{\\cf1 The last paragraph}}");
+    edit.Lines()->LoadFromStream(&file);
+    app.settle();
+    ASSERT_EQ(ShownInMemo(app, red), 0);
+
+    app.click(app.at(20, 5));
+    app.key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(edit.SelStart(), edit.GetTextLen());
+    EXPECT_GT(ShownInMemo(app, red), 50);
+    const int caret = edit.CaretPos().Y;
+    EXPECT_GE(caret, 0);
+    EXPECT_LE(caret + 14, edit.ClientHeight());
+
+    app.key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(ShownInMemo(app, red), 0);
+    // The thumb, just below the bar's up arrow, dragged past the bar's bottom.
+    const int bar = edit.ClientWidth() + 8;
+    app.drag(app.at(bar, 24), app.at(bar, edit.ClientHeight() + 40));
+    EXPECT_GT(ShownInMemo(app, red), 50);
+  }
 }
 
 }  // namespace

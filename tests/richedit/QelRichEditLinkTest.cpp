@@ -11,7 +11,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QtEndian>
+#include <cstdint>
 #include <functional>
+#include <tuple>
 
 #include "graphics/ObjectDialogs.h"
 #include "graphics/OleDataObject.h"
@@ -104,6 +107,15 @@ struct LinkMemo : ShownEdit {
     const bool ok = edit->ObjectPropertiesDialog();
     ModalFormService().Handler = nullptr;
     return ok;
+  }
+  // The group of a link to File that shows Shown, a picture of one colour, as if the file
+  // showed that when the text was saved.
+  static QByteArray SavedLink(const QString& File, bool Automatic, TColor Shown) {
+    TBitmap picture;
+    picture.SetSize(40, 30);
+    picture.Canvas()->Brush().SetColor(Shown);
+    picture.Canvas()->FillRect(TRect{0, 0, 40, 30});
+    return LinkGroup(TTextLink{File, Automatic, true}, picture);
   }
   QTemporaryDir folder;
   std::vector<QString> opened;
@@ -368,6 +380,166 @@ TEST(QelRichEditLinks, AnObjectCopiedFromAMemoPastesIntoAnother) {
     ASSERT_TRUE(PasteSpecial(*to.edit, offered, offered[0]));
     EXPECT_EQ(to.ObjectAt(1), group);
   }
+}
+
+// A long text is laid out from its start only as far as it shows, the rest a moment later. A
+// link in it that follows its file shows the file anew as it is read (the file changed since the
+// text was saved); the text is laid out to its end all the same: the layout timer gives the
+// range of all of it (as much as with a manual link, which shows the picture it was saved with),
+// and Ctrl+End and the scroll bar's bottom show the red last paragraph.
+TEST(QelRichEditLinks, ALinkShownAnewWhileALongTextIsLaidOutLeavesItsEndReachable) {
+  const auto redShown = [](const QImage& Shown) {
+    int red = 0;
+    for (int y = 0; y < Shown.height(); ++y)
+      for (int x = 0; x < Shown.width(); ++x) red += Shown.pixel(x, y) == qRgb(255, 0, 0);
+    return red;
+  };
+  for (const int linked : {5, 100}) {
+    SCOPED_TRACE(linked);
+    testing::Driver driver;
+    LinkMemo m;
+    const QString file = m.Picture(QStringLiteral("plan.bmp"), Qt::green);
+    const auto text = [&](bool Automatic) {
+      QByteArray rtf = "{\\rtf1{\\colortbl ;\\red255\\green0\\blue0;}";
+      for (int i = 0; i < 200; ++i) {
+        rtf += "Paragraph " + QByteArray::number(i) + " of a long text, which wraps once.";
+        if (i == linked) rtf += LinkMemo::SavedLink(file, Automatic, clBlue);
+        rtf += "\\par\n";
+      }
+      return rtf + "{\\cf1 The last paragraph}}";
+    };
+    const auto read = [&](bool Automatic) {
+      Load(*m.edit, text(Automatic));
+      m.edit->Update();
+    };
+    const auto laidOut = [&](bool Automatic) {
+      read(Automatic);
+      driver.advance(50);
+      return m.edit->ScrollBarValues(SB_VERT).Max();
+    };
+    const int whole = laidOut(false);
+    EXPECT_GT(whole, 200 * 28) << "two lines a paragraph";
+    EXPECT_EQ(laidOut(true), whole);
+    EXPECT_EQ(m.ShownColor(int(m.edit->GetTextRange(0, -1).indexOf(QChar(0xFFFC)))), clLime);
+
+    read(true);
+    EXPECT_EQ(redShown(driver.surface(m.edit)), 0);
+    driver.focus(m.edit);
+    driver.key(VK_END, {ssCtrl});
+    m.edit->Update();
+    EXPECT_GT(redShown(driver.surface(m.edit)), 50);
+    EXPECT_GE(m.edit->CaretPos().Y, 0);
+    EXPECT_LT(m.edit->CaretPos().Y, m.edit->ClientHeight());
+
+    read(true);
+    driver.scroll(m.edit, SB_VERT, SB_BOTTOM);
+    m.edit->Update();
+    EXPECT_GT(redShown(driver.surface(m.edit)), 50);
+  }
+}
+
+// A text may hold the same link more than once: every one of them shows its file as it is when
+// the text is read, and again when the file changes.
+TEST(QelRichEditLinks, EveryObjectOfALinkShowsItsFile) {
+  LinkMemo m;
+  const QString file = m.Picture(QStringLiteral("plan.bmp"), Qt::green);
+  const QByteArray link = LinkMemo::SavedLink(file, true, clBlue);
+  Load(*m.edit, "{\\rtf1 a" + link + "b" + link + "c" + link + "}");
+  ASSERT_EQ(m.edit->Text(), QStringLiteral("a\uFFFCb\uFFFCc\uFFFC"));
+  for (const int at : {1, 3, 5}) EXPECT_EQ(m.ShownColor(at), clLime) << at;
+  EXPECT_FALSE(m.edit->Modified());
+  m.Picture(QStringLiteral("plan.bmp"), Qt::red);
+  EXPECT_TRUE(testing::RunUntil([&] { return m.ShownColor(1) == clRed && m.ShownColor(5) == clRed; }));
+  EXPECT_EQ(m.ShownColor(3), clRed);
+}
+
+// A link that shows its file anew, as the text is read or as the file changes, stays in the font,
+// size, style and colour of its run, which text typed after it takes.
+TEST(QelRichEditLinks, ALinkShownAnewKeepsTheFormatOfItsRun) {
+  LinkMemo m;
+  const QString file = m.Picture(QStringLiteral("plan.bmp"), Qt::green);
+  const auto attributes = [&] {
+    m.ObjectAt(1);
+    TQelTextAttributes& object = *m.edit->SelAttributes();
+    return std::tuple(object.Name(), object.Size(), object.Style(), object.Color());
+  };
+  const auto read = [&](bool Automatic) {
+    Load(*m.edit, "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1 Courier New;}}{\\colortbl ;\\red0\\green0\\blue255;}"
+                  "\\f0\\fs20 a\\f1\\fs28\\b\\cf1 " +
+                      LinkMemo::SavedLink(file, Automatic, clBlue) + "\\f0\\fs20\\b0\\cf0 b}");
+  };
+  read(false);  // a manual link shows the picture it was saved with, in its run as read
+  const auto asRead = attributes();
+  EXPECT_EQ(asRead, std::tuple(QStringLiteral("Courier New"), 14, FontStyleBit(fsBold), clBlue));
+  EXPECT_EQ(m.ShownColor(1), clBlue);
+  read(true);
+  EXPECT_EQ(m.ShownColor(1), clLime);
+  EXPECT_EQ(attributes(), asRead);
+  m.Picture(QStringLiteral("plan.bmp"), Qt::red);
+  EXPECT_TRUE(testing::RunUntil([&] { return m.ShownColor(1) == clRed; }));
+  EXPECT_EQ(attributes(), asRead);
+  m.edit->SetSelStart(2);
+  m.edit->SetSelText(QStringLiteral("z"));
+  m.edit->SetSelection(2, 3, false);
+  const TQelTextAttributes& typed = *m.edit->SelAttributes();
+  EXPECT_EQ(std::tuple(typed.Name(), typed.Size(), typed.Style(), typed.Color()), asRead);
+}
+
+// The data of a link group whose topic is Topic, as another writer may write it.
+QByteArray LinkGroupNaming(const QByteArray& Topic) {
+  QByteArray data = QByteArray::fromHex("0105000001000000080000005061636b61676500");  // version, linked, Package
+  const auto number = [&](std::uint32_t Value) {
+    const std::uint32_t little = qToLittleEndian(Value);
+    data.append(reinterpret_cast<const char*>(&little), sizeof little);
+  };
+  const auto text = [&](const QByteArray& Text) {
+    number(Text.isEmpty() ? 0 : std::uint32_t(Text.size() + 1));
+    if (!Text.isEmpty()) data += Text + '\0';
+  };
+  text(Topic);
+  text({});  // the item
+  text({});  // the network name
+  number(0);
+  number(OLEUPDATE_ALWAYS);
+  return "{\\object\\objautlink{\\*\\objclass Package}{\\*\\objdata " + data.toHex() + "}{\\result }}";
+}
+
+// A link's file name comes back from rich text as it was written: relative or absolute, with
+// blanks, beyond the ANSI code page, and beginning with "file:" (a relative name, or an address
+// that is the name). Topics that others write, and that were written before, read as they did:
+// names in the ANSI code page, and file: addresses of the file they name.
+TEST(QelRichEditLinks, ALinksFileNameReadsBackAsWritten) {
+  TBitmap picture;
+  picture.SetSize(4, 3);
+  for (const QString& name :
+       {QStringLiteral("plan.png"), QStringLiteral("/srv/plans/plan.png"), QStringLiteral("file:plan.png"),
+        QStringLiteral("file:sub/plan.png"), QStringLiteral("file:///srv/plans/plan.png"),
+        QStringLiteral("my plans/plan 2.png"), QStringLiteral("/srv/计划 图/plan.png"),
+        QStringLiteral("plån ø#1.png"), QStringLiteral("/srv/plån/file:x.png")}) {
+    SCOPED_TRACE(name.toStdString());
+    const std::optional<TTextObject> read = ReadTextObject(LinkGroup(TTextLink{name, true, true}, picture));
+    ASSERT_TRUE(read && read->Link);
+    EXPECT_EQ(read->Link->Source, name);
+  }
+  const struct {
+    QByteArray topic;
+    QString name;
+  } written[] = {
+      {"plan.png", QStringLiteral("plan.png")},
+      {"C:\\plans\\plan.png", QStringLiteral("C:\\plans\\plan.png")},
+      {"\xbc\xc6\xbb\xae.png", QStringLiteral("计划.png")},
+      {"file:///srv/plans/plan%202.png", QStringLiteral("/srv/plans/plan 2.png")},
+      {"file:pl%C3%A5n.png", QStringLiteral("plån.png")},
+  };
+  for (const auto& w : written) {
+    SCOPED_TRACE(w.topic.toStdString());
+    const std::optional<TTextObject> read = ReadTextObject(LinkGroupNaming(w.topic));
+    ASSERT_TRUE(read && read->Link);
+    EXPECT_EQ(read->Link->Source, w.name);
+  }
+  // A name that needs no address is written as it is, as others write one.
+  const QByteArray plain = LinkGroup(TTextLink{QStringLiteral("my plans/plan.png"), true, true}, picture);
+  EXPECT_TRUE(plain.simplified().replace(" ", "").contains(QByteArray("my plans/plan.png").toHex()));
 }
 
 }  // namespace

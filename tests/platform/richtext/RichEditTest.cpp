@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
+#include <functional>
 
 #include "platform/core/Streams.h"
 #include "platform/richtext/RichEdit.h"
@@ -281,6 +284,67 @@ TEST(RichEdit, TheRangeIsMeasuredAgainWhenTheBarNarrowsTheText) {
     ASSERT_TRUE(GetScrollInfo(edit->Handle(), SB_VERT, &info));
     EXPECT_EQ(info.nMax, height);
     EXPECT_GE(info.nPos + int(info.nPage), height);
+  }
+}
+
+// The text is laid out from its start only as far as something asks: once it was read, and once
+// it was laid out at another width (a page's, by EM_FORMATRANGE) and is shown again. A change
+// made before the layout has reached the end (typing, a format change, undoing and redoing)
+// leaves the rest to be laid out all the same: a moment later the range is as high as the
+// changed text's read afresh, and no timer is left running.
+TEST(RichEdit, AChangeBeforeTheTextIsLaidOutToItsEndLeavesTheRestToBeLaidOut) {
+  QByteArray text = "{\\rtf1 ";
+  for (int i = 0; i < 300; ++i) text += "Paragraph " + QByteArray::number(i) + " of a long text read.\\par\n";
+  text += "The last paragraph}";
+  Driver driver;
+  const auto read = [&](TRichEdit& Edit) {
+    Load(Edit, text);
+    Edit.Update();
+  };
+  const auto type = [&](TRichEdit& Edit) {
+    driver.focus(&Edit);
+    Edit.SetSelStart(40);
+    driver.type("typed ");
+  };
+  const auto bold = [](TRichEdit& Edit) {
+    Edit.SetSelStart(40);
+    Edit.SetSelLength(9);
+    Edit.SelAttributes()->SetStyle(FontStyleBit(fsBold));
+  };
+  const auto printed = [&](TRichEdit& Edit) {
+    driver.advance(50);
+    TCanvas canvas;
+    FORMATRANGE page{&canvas, &canvas, {0, 0, 1440, 14400}, {0, 0, 1440, 14400}, {0, -1}};
+    Edit.Perform(EM_FORMATRANGE, 0, reinterpret_cast<LPARAM>(&page));
+    Edit.Update();
+  };
+  const struct {
+    const char* name;
+    std::function<void(TRichEdit&)> before, change;
+  } cases[] = {
+      {"typing after reading", read, type},
+      {"bold after reading", read, bold},
+      {"undoing typing after printing", [&](TRichEdit& Edit) { read(Edit), type(Edit), printed(Edit); },
+       [](TRichEdit& Edit) { Edit.Undo(); }},
+      {"redoing bold after printing", [&](TRichEdit& Edit) { read(Edit), bold(Edit), Edit.Undo(), printed(Edit); },
+       [](TRichEdit& Edit) { Edit.Redo(); }},
+  };
+  const auto laidOut = [&](ShownEdit& Shown) {
+    driver.advance(50);
+    for (const TTimerInfo& timer : driver.timers())
+      EXPECT_NE(timer.Wnd, Shown.edit->Handle()) << "a timer left running";
+    return Shown.edit->ScrollBarValues(SB_VERT).Max();
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShownEdit changed;
+    c.before(*changed.edit);
+    ASSERT_EQ(changed.edit->Document().lastBlock().layout()->lineCount(), 0) << "laid out to the end already";
+    c.change(*changed.edit);
+    ShownEdit fresh;
+    Load(*fresh.edit, Save(*changed.edit));
+    EXPECT_EQ(laidOut(changed), laidOut(fresh));
+    EXPECT_GT(laidOut(fresh), 300 * 13);
   }
 }
 
