@@ -104,13 +104,17 @@ TEST(HiddenRowFormulas, ARowShownAgainByAnyPathHoldsWhatItsFormulasCompute) {
     c.Hide(f);
     ASSERT_FALSE(f.Shows(f.RowOfQuantity(QStringLiteral("2"))));
     f.grid->Cells(f.RowOfQuantity(QStringLiteral("2")), 1)->SetText(QStringLiteral("50"));
-    if (c.TotalWhileHidden) EXPECT_EQ(f.Amount(10), QString::fromUtf16(c.TotalWhileHidden));
+    if (c.TotalWhileHidden) {
+      EXPECT_EQ(f.Amount(10), QString::fromUtf16(c.TotalWhileHidden));
+    }
     f.ExpectFormulasCurrent();
     c.Show(f);
     const int row = f.RowOfQuantity(QStringLiteral("50"));
     ASSERT_TRUE(f.Shows(row));
     EXPECT_EQ(f.Amount(row), QStringLiteral("400"));
-    if (c.TotalWhileHidden) EXPECT_EQ(f.Amount(10), QStringLiteral("824"));
+    if (c.TotalWhileHidden) {
+      EXPECT_EQ(f.Amount(10), QStringLiteral("824"));
+    }
     f.ExpectFormulasCurrent();
   }
 }
