@@ -21,9 +21,13 @@ void TCustomQelGrid::MergeCells(int Row1, int Col1, int Row2, int Col2) {
   if (Row1 > Row2 || Col1 > Col2 || ErrorRowCol(Row1, Col1) || ErrorRowCol(Row2, Col2)) return;
   if (Row1 == Row2 && Col1 == Col2) return;
   HideCustomCopyPanel();
-  TCellInfo* owner = Cells(Row1, Col1);
-  owner->SetRows(Row2 - Row1 + 1);
-  owner->SetCols(Col2 - Col1 + 1);
+  // The rectangle joins every area it meets, and every area the union then meets, as a
+  // selection grows; the union's top-left cell owns it. Resizing the rectangle's own cell
+  // instead would shrink an area it owns, or one it took in, to the rectangle's other side.
+  const TGridRect joined = InternalGetSelection2(Row1, Col1, Row2, Col2, true);
+  TCellInfo* owner = Cells(joined.Top, joined.Left);
+  owner->SetRows(joined.Bottom - joined.Top + 1);
+  owner->SetCols(joined.Right - joined.Left + 1);
   if (selection_.Top == -1) return;
   // The selection never cuts an area: it grows to hold the new one whole.
   const TGridRect area = InternalGetSelection2(selection_.Top, selection_.Left, selection_.Bottom,

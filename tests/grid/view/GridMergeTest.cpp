@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "TableChecks.h"
@@ -43,6 +44,76 @@ TEST(GridMerge, OverlappingMergesBecomeOneRegisteredArea) {
   f.grid->MergeCells(2, 2, 3, 4);
   EXPECT_EQ(f.Merges(), QStringLiteral("1,1:3x4"));
   ExpectMergesConsistent(*f.grid);
+}
+
+// A merge over existing areas joins them all: the union of the rectangle and every area it
+// meets, grown again while the union meets more. Every cell then names the owner of the area
+// that covers it, and no cell loses its text or colour.
+TEST(GridMerge, MergingOverAreasJoinsEveryAreaItMeets) {
+  struct Area {
+    int Top, Left, Bottom, Right;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<Area> Before;
+    Area Merged;
+    std::vector<Area> After;
+  };
+  const std::vector<Case> cases{
+      {"taller than the wide area its top-left owns", {{0, 2, 0, 5}}, {0, 2, 2, 3}, {{0, 2, 2, 5}}},
+      {"a column down over an area's first column", {{2, 1, 3, 4}}, {1, 1, 3, 1}, {{1, 1, 3, 4}}},
+      {"across an area's corner, up and right", {{2, 1, 3, 4}}, {1, 3, 2, 5}, {{1, 1, 3, 5}}},
+      {"its top-left covered by an area", {{1, 1, 2, 2}}, {2, 2, 3, 4}, {{1, 1, 3, 4}}},
+      {"inside an area", {{0, 0, 3, 3}}, {1, 1, 2, 2}, {{0, 0, 3, 3}}},
+      {"the union meets an area the rectangle does not",
+       {{1, 2, 4, 2}, {3, 0, 3, 1}},
+       {0, 1, 1, 2},
+       {{0, 0, 4, 2}}},
+      {"an area beside it stays apart",
+       {{1, 2, 4, 2}, {6, 0, 7, 1}},
+       {0, 1, 1, 2},
+       {{0, 1, 4, 2}, {6, 0, 7, 1}}},
+  };
+  const auto picture = [](const std::vector<Area>& Areas) {
+    std::set<QString> parts;
+    for (const Area& a : Areas)
+      parts.insert(QStringLiteral("%1,%2:%3x%4").arg(a.Top).arg(a.Left).arg(a.Bottom - a.Top + 1).arg(a.Right - a.Left + 1));
+    return QStringList(parts.begin(), parts.end()).join(u' ');
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MergeFixture f;
+    TCustomQelGrid& g = *f.grid;
+    for (int r = 0; r < g.Rows(); ++r)
+      for (int col = 0; col < g.Cols(); ++col) g.Cells(r, col)->SetText(QStringLiteral("%1%2").arg(r).arg(col));
+    for (const Area& a : c.Before) {
+      g.MergeCells(a.Top, a.Left, a.Bottom, a.Right);
+      g.Cells(a.Top, a.Left)->SetBackColor(clRed);
+    }
+    g.Cells(c.Merged.Top, c.Merged.Left)->SetBackColor(clBlue);
+    ASSERT_EQ(f.Merges(), picture(c.Before));
+    const QStringList before = TablePicture(g).split(QStringLiteral(" | "));
+    g.MergeCells(c.Merged.Top, c.Merged.Left, c.Merged.Bottom, c.Merged.Right);
+    EXPECT_EQ(f.Merges(), picture(c.After));
+    ExpectMergesConsistent(g);
+    for (int r = 0; r < g.Rows(); ++r) {
+      for (int col = 0; col < g.Cols(); ++col) {
+        int ownerRow = -1, ownerCol = -1;
+        for (const Area& a : c.After) {
+          if (r < a.Top || r > a.Bottom || col < a.Left || col > a.Right || (r == a.Top && col == a.Left)) continue;
+          ownerRow = a.Top;
+          ownerCol = a.Left;
+        }
+        const TCellInfo* cell = StoredCell(g, r, col);
+        EXPECT_EQ(cell->MergeRow(), ownerRow) << r << "," << col;
+        EXPECT_EQ(cell->MergeCol(), ownerCol) << r << "," << col;
+        EXPECT_EQ(cell->NeedDraw(), ownerRow == -1) << r << "," << col;
+      }
+    }
+    const QStringList after = TablePicture(g).split(QStringLiteral(" | "));
+    EXPECT_EQ(after.value(0), before.value(0)) << "texts";
+    EXPECT_EQ(after.value(4), before.value(4)) << "colours";
+  }
 }
 
 TEST(GridMerge, MergingGrowsTheSelectionToTheAreaAndKeepsTheFocusInside) {
