@@ -1916,6 +1916,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // these place them without events or repaints.
   void PlaceFocus(int Row, int Col);
   void PlaceSelection(const TGridRect& Rect);
+
+  // The merged areas filed by position, which searches of the selection's growth read.
+  const TMergeAreaIndex& MergeAreaFiling() const { return mergeIndex_; }
   void CreateParams(TCreateParams& Params) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void WndProc(TMessage& Message) override;

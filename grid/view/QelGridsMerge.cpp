@@ -3,8 +3,9 @@
 // re-applies every area where its owner now stands, and before rows or columns go away the
 // areas crossing them are split so that no area loses its owner. Beside the registry's list an
 // index files each owner's area by position (TMergeAreaIndex) for the selection's growth: the
-// span setters file an owner anew, and whatever here moves owners or writes their spans has
-// every area filed again before the next search.
+// span setters and the splitting here file an owner anew, inserts and deletes move the filed
+// areas with their lines, and moves and sorts have every area filed again before the next
+// search.
 #include <algorithm>
 #include <functional>
 
@@ -143,14 +144,15 @@ void TCustomQelGrid::SplitMergesForRemoval(const TGridAxis& Axis, int First, int
       // The owner keeps the lines outside the block; the part inside gets an owner of its own.
       const int kept = last >= end - 1 ? span - Count : First - start;
       ownerSpan = kept;
+      MergeAreaChanged(owner);
       HandOverMergeArea(Axis, owner, First, span - kept);
     } else if (First <= start && start < end && last >= end) {
       // The part after the block goes to the cell just after it; the owner keeps the block.
       HandOverMergeArea(Axis, owner, end, last - end + 1);
       ownerSpan = end - start;
+      MergeAreaChanged(owner);
     }
   }
-  mergeIndex_.Invalidate();
 }
 
 // The Span lines of Owner's area from line At on become an area of their own, owned by the cell
@@ -175,7 +177,6 @@ void TCustomQelGrid::HandOverMergeArea(const TGridAxis& Axis, TCellInfo* Owner, 
       Axis.MergeField(*covered->Rec()) = At;
     }
   }
-  mergeIndex_.Invalidate();
 }
 
 void TCustomQelGrid::ResetRowOfMergeCell(int Row, int Count) { SplitMergesAtBoundary(RowAxis, Row, Count); }

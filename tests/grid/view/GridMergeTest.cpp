@@ -260,6 +260,68 @@ void Load(const QByteArray& Bytes, const std::function<void(TStream*)>& Read) {
   Read(&stream);
 }
 
+// Areas before, across and after the lines an insert, an append or a delete works at, and one
+// owned on that line: the index keeps every area filed where it now stands, without filing
+// them all again, and every selection grows over them as the walk over the registry does. Each
+// change runs twice, the second time on the table the first left.
+TEST(GridMerge, FiledAreasFollowInsertsAppendsAndDeletes) {
+  struct Change {
+    const char* Name;
+    std::function<void(TCustomQelGrid&)> Run;
+  };
+  const std::vector<Change> changes{
+      {"a row inserted at 5", [](TCustomQelGrid& g) { g.InsertRow(5, 1, false); }},
+      {"two rows inserted at 5, formats copied", [](TCustomQelGrid& g) { g.InsertRow(5, 2, true); }},
+      {"a row inserted at 0", [](TCustomQelGrid& g) { g.InsertRow(0, 1, false); }},
+      {"a row appended", [](TCustomQelGrid& g) { g.AppendRow(1, false); }},
+      {"two rows appended, formats copied", [](TCustomQelGrid& g) { g.AppendRow(2, true); }},
+      {"row 5 deleted", [](TCustomQelGrid& g) { g.DeleteRow(5); }},
+      {"row 3 deleted, an owner's", [](TCustomQelGrid& g) { g.DeleteRow(3); }},
+      {"row 0 deleted", [](TCustomQelGrid& g) { g.DeleteRow(0); }},
+      {"the last row deleted", [](TCustomQelGrid& g) { g.DeleteRow(g.Rows() - 1); }},
+      {"a column inserted at 5", [](TCustomQelGrid& g) { g.InsertCol(5, 1); }},
+      {"two columns inserted at 0", [](TCustomQelGrid& g) { g.InsertCol(0, 2); }},
+      {"a column appended, formats copied", [](TCustomQelGrid& g) { g.AppendCol(1, true); }},
+      {"column 5 deleted", [](TCustomQelGrid& g) { g.DeleteCol(5); }},
+      {"column 6 deleted, owners'", [](TCustomQelGrid& g) { g.DeleteCol(6); }},
+      {"rows built one by one, each merged",
+       [](TCustomQelGrid& g) {
+         for (int i = 0; i < 3; ++i) {
+           g.AppendRow(1, false);
+           g.MergeCells(g.Rows() - 1, 0, g.Rows() - 1, 1);
+         }
+       }},
+  };
+  std::mt19937 random(20261218);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.Name);
+    TOpsGrid g(nullptr);
+    g.SetCols(10);
+    g.SetRows(12);
+    // Before line 5, across it, on it and after it, in rows and in columns.
+    for (const TGridRect& a : {TGridRect{0, 0, 1, 2}, TGridRect{0, 4, 0, 7}, TGridRect{2, 6, 4, 6},
+                               TGridRect{3, 3, 7, 4}, TGridRect{5, 6, 5, 8}, TGridRect{6, 0, 8, 1},
+                               TGridRect{9, 6, 9, 8}})
+      g.MergeCells(a.Top, a.Left, a.Bottom, a.Right);
+    ASSERT_TRUE(g.MergeAreaFiling().InStep());
+    for (int round = 0; round < 2; ++round) {
+      change.Run(g);
+      ExpectMergesConsistent(g);
+      ASSERT_TRUE(g.MergeAreaFiling().InStep()) << "round " << round;
+      const int rows = g.Rows(), cols = g.Cols();
+      std::vector<TGridRect> probes;
+      for (int r = 0; r < rows; ++r) probes.push_back({r, 0, r, cols - 1});
+      for (int c = 0; c < cols; ++c) probes.push_back({0, c, rows - 1, c});
+      for (int i = 0; i < 40; ++i) probes.push_back({pick(0, rows - 1), pick(0, cols - 1), pick(0, rows - 1), pick(0, cols - 1)});
+      for (const TGridRect& p : probes)
+        ASSERT_EQ(g.InternalGetSelection2(p.Top, p.Left, p.Bottom, p.Right, true),
+                  WalkedSelection(g, p.Top, p.Left, p.Bottom, p.Right))
+            << "round " << round << ": " << p.Top << "," << p.Left << " " << p.Bottom << "," << p.Right;
+    }
+  }
+}
+
 // Each change of the table moves, joins, splits or drops areas; every selection afterwards grows
 // over them where they now stand, asked often enough that the areas are filed again for it, and
 // each cell still finds the area that covers it.
@@ -328,7 +390,7 @@ TEST(GridMerge, SelectionGrowsAsAWalkOverTheRegistryWhateverTheTableWentThrough)
   std::mt19937 random(20261217);
   const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
   for (int run = 0; run < 24; ++run) {
-    TQelGrid g(nullptr);
+    TOpsGrid g(nullptr);
     g.SetCols(6);
     g.SetRows(8);
     for (int r = 0; r < 8; ++r) g.Cells(r, 0)->SetText(QString::number(pick(0, 99)));
@@ -340,6 +402,7 @@ TEST(GridMerge, SelectionGrowsAsAWalkOverTheRegistryWhateverTheTableWentThrough)
       const int rows = g.Rows(), cols = g.Cols();
       const int row = pick(0, rows - 1), col = pick(0, cols - 1);
       const int op = pick(0, 17);
+      const bool filedInStep = g.MergeAreaFiling().InStep();
       switch (op) {
         case 0:
         case 1:
@@ -407,6 +470,10 @@ TEST(GridMerge, SelectionGrowsAsAWalkOverTheRegistryWhateverTheTableWentThrough)
           break;
       }
       SCOPED_TRACE(QStringLiteral("run %1 step %2 op %3 at %4,%5").arg(run).arg(step).arg(op).arg(row).arg(col).toStdString());
+      // Merges, spans, inserts, deletes and appends keep the filed areas where they stand.
+      if (filedInStep && (op <= 7 || op == 10)) {
+        ASSERT_TRUE(g.MergeAreaFiling().InStep());
+      }
       for (int probe = 0; probe < 6; ++probe) {
         const int r1 = pick(-1, g.Rows()), c1 = pick(-1, g.Cols()), r2 = pick(-1, g.Rows()), c2 = pick(-1, g.Cols());
         ASSERT_EQ(g.InternalGetSelection2(r1, c1, r2, c2, true), WalkedSelection(g, r1, c1, r2, c2))
