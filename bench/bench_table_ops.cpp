@@ -36,6 +36,11 @@
 //   many), the first paint of the table scrolled to its middle ("first_paint_ms") and the mean
 //   of repaints of that view ("repaint_ms"), each against the peer's of the same cells
 //   ("x_select", "x_first_paint", "x_repaint").
+// - BM_BuildMergedRows: a table of 4 columns built row by row, each row appended (AppendRow)
+//   and merged over its first two cells (MergeCells) before the next, for 5,000 and 20,000
+//   rows; its peer (second Arg 1) appends all the rows at once first and merges them after.
+//   The goal is linear growth: "per_4x_rows" is the time against the run of a quarter of the
+//   rows (about 4), and "x_rows_first" the row-by-row build's time over its peer's.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -213,8 +218,8 @@ void BM_SelectBesideAreas(benchmark::State& state) { Select(state, kAreaCols + 1
 void BM_SelectAcrossAnArea(benchmark::State& state) { Select(state, 1); }
 
 // Arg 1: a row inserted at the middle of the 125,000-area table and a selection cutting an area
-// of its last row after it, the first since the insert, which reads every area as it now stands;
-// Arg 0: the insert alone.
+// of its last row after it, the first since the insert; Arg 0: the insert alone, which moves the
+// filed areas of the lower half with their rows.
 void BM_InsertThenSelect(benchmark::State& state) {
   auto grid = AreaGrid(kAreasMost);
   MergeAreas(*grid, kAreasMost);
@@ -225,6 +230,37 @@ void BM_InsertThenSelect(benchmark::State& state) {
     if (state.range(0) == 1) grid->SelectCells(last, 1, last, 2);
   }
   state.counters["selected_cols"] = grid->Selection().Right - grid->Selection().Left + 1;
+}
+
+// Args: the rows, and 1 to append them all before merging them (the peer), 0 to merge each
+// row as soon as it is appended.
+void BM_BuildMergedRows(benchmark::State& state) {
+  // By rows and way: the processor seconds of one build.
+  static std::map<std::pair<int64_t, int64_t>, double> secondsBy;
+  const int rows = int(state.range(0));
+  const bool rowsFirst = state.range(1) == 1;
+  double seconds = 0;
+  for (auto _ : state) {
+    auto grid = std::make_unique<TQelGrid>(nullptr);
+    grid->SetCols(4);
+    grid->SetRows(1);
+    const double start = ThreadSeconds();
+    if (rowsFirst) grid->AppendRow(rows - 1, false);
+    for (int row = 0; row < rows; ++row) {
+      if (!rowsFirst && row > 0) grid->AppendRow(1, false);
+      grid->MergeCells(row, 0, row, 1);
+    }
+    const double took = ThreadSeconds() - start;
+    seconds += took;
+    state.SetIterationTime(took);
+    state.counters["merges"] = grid->MergeCellCount();
+  }
+  seconds /= double(state.iterations());
+  secondsBy[{rows, state.range(1)}] = seconds;
+  if (const auto fewer = secondsBy.find({rows / 4, state.range(1)}); fewer != secondsBy.end())
+    state.counters["per_4x_rows"] = seconds / fewer->second;
+  if (const auto peer = secondsBy.find({rows, 1}); !rowsFirst && peer != secondsBy.end())
+    state.counters["x_rows_first"] = seconds / peer->second;
 }
 
 // The 10,000,000-cell table in a 1920 x 1080 window, as a person would have it: Arg 1 merges a
@@ -313,6 +349,13 @@ BENCHMARK(BM_MergeAreas)->Arg(12500)->Arg(kAreasMost)->UseManualTime()->Unit(ben
 BENCHMARK(BM_SelectBesideAreas)->Arg(0)->Arg(kAreasMost)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SelectAcrossAnArea)->Arg(0)->Arg(2)->Arg(kAreasMost)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InsertThenSelect)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuildMergedRows)
+    ->Args({5000, 1})
+    ->Args({20000, 1})
+    ->Args({5000, 0})
+    ->Args({20000, 0})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TenMillionCellsWithHeadings)
     ->Arg(0)
     ->Arg(1)

@@ -62,6 +62,11 @@ bool TMergeAreaIndex::Remove(const TCellInfo* Owner) {
 // The memory of a large registry goes with it.
 void TMergeAreaIndex::Clear() { *this = TMergeAreaIndex(); }
 
+// Out of date, the areas are read afresh anyway.
+void TMergeAreaIndex::Shift(bool Columns, int First, int Delta) {
+  if (!stale_ && root_ >= 0) ShiftFrom(root_, Columns, First, Delta);
+}
+
 namespace {
 
 // The order of the tree: top row, then left column, then (for areas at the same position: an
@@ -79,6 +84,15 @@ TGridRect Union(const TGridRect& A, const TGridRect& B) {
 
 bool Meet(const TGridRect& A, const TGridRect& B) {
   return A.Top <= B.Bottom && B.Top <= A.Bottom && A.Left <= B.Right && B.Left <= A.Right;
+}
+
+// A rectangle's first and last line along the rows, or along the columns.
+int Lead(const TGridRect& R, bool Columns) { return Columns ? R.Left : R.Top; }
+int Trail(const TGridRect& R, bool Columns) { return Columns ? R.Right : R.Bottom; }
+
+void Move(TGridRect& R, bool Columns, int Delta) {
+  (Columns ? R.Left : R.Top) += Delta;
+  (Columns ? R.Right : R.Bottom) += Delta;
 }
 
 }  // namespace
@@ -220,6 +234,61 @@ void TMergeAreaIndex::Recheck(TMisses& Misses, TGrowth& Growth) const {
 
 // ---------------------------------------------------------------------------------------------
 // The tree
+
+// The areas that start from First on move. A subtree whose box ends before First holds none
+// and keeps its box, so that lines added at the end visit no subtree; one whose box starts
+// there moves whole, its boxes with it.
+void TMergeAreaIndex::ShiftFrom(int Node, bool Columns, int First, int Delta) {
+  TNode& n = nodes_[static_cast<size_t>(Node)];
+  for (int side = 0; side < 2; ++side) {
+    const int child = n.Child[side];
+    TGridRect& box = n.ChildBox[side];
+    if (child < 0 || Trail(box, Columns) < First) continue;
+    if (Lead(box, Columns) >= First) {
+      MoveWhole(child, Columns, Delta);
+      Move(box, Columns, Delta);
+    } else {
+      ShiftFrom(child, Columns, First, Delta);
+      box = SubtreeBox(child);
+    }
+  }
+  if (Lead(n.Area, Columns) >= First) Move(n.Area, Columns, Delta);
+}
+
+void TMergeAreaIndex::MoveWhole(int Node, bool Columns, int Delta) {
+  TNode& n = nodes_[static_cast<size_t>(Node)];
+  Move(n.Area, Columns, Delta);
+  for (int side = 0; side < 2; ++side) {
+    if (n.Child[side] < 0) continue;
+    Move(n.ChildBox[side], Columns, Delta);
+    MoveWhole(n.Child[side], Columns, Delta);
+  }
+}
+
+bool TMergeAreaIndex::InStep() const {
+  if (stale_) return false;
+  int previous = -1;
+  size_t count = 0;
+  return (root_ < 0 || SubtreeInStep(root_, previous, count)) && count == slots_.size();
+}
+
+// The subtree's nodes in order after Previous (-1 before the first), counted into Count.
+bool TMergeAreaIndex::SubtreeInStep(int Node, int& Previous, size_t& Count) const {
+  const TNode& n = nodes_[static_cast<size_t>(Node)];
+  for (int side = 0; side < 2; ++side)
+    if (!(n.ChildBox[side] == (n.Child[side] >= 0 ? SubtreeBox(n.Child[side]) : Nothing())))
+      return false;
+  if (n.Child[0] >= 0 && !SubtreeInStep(n.Child[0], Previous, Count)) return false;
+  const TCellInfo* owner = owners_[static_cast<size_t>(Node)];
+  if (!owner) return false;
+  const auto slot = slots_.find(owner);
+  if (slot == slots_.end() || slot->second != Node || !(AreaOf(*owner) == n.Area) ||
+      (Previous >= 0 && !Before(Previous, Node)))
+    return false;
+  Previous = Node;
+  ++Count;
+  return n.Child[1] < 0 || SubtreeInStep(n.Child[1], Previous, Count);
+}
 
 bool TMergeAreaIndex::Before(int A, int B) const {
   return InOrder(nodes_[static_cast<size_t>(A)].Area, A, nodes_[static_cast<size_t>(B)].Area, B);

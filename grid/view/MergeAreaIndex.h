@@ -2,8 +2,9 @@
 // TMergeAreaIndex: the merged areas of the grid's owner registry filed by position, so that the
 // areas a rectangle meets are found without walking the whole registry. It holds exactly the
 // registered owners, each with the area it spanned when filed: the grid files an owner anew
-// whenever its span changes, and marks every area out of date after an operation that moves
-// owners or writes their spans wholesale (inserting, deleting, moving and sorting lines).
+// whenever its span changes, moves the filed areas with the lines an insert or a delete moves,
+// and marks every area out of date after an operation that moves owners or writes their spans
+// wholesale (moving and sorting lines).
 //
 // The areas form a tree ordered by their top-left position, each node knowing the boxes around
 // its subtrees' areas; the tree keeps its balance by random node priorities (a treap). A search
@@ -37,6 +38,10 @@ class TMergeAreaIndex {
   // False, changing nothing, when the owner is not held.
   bool Remove(const TCellInfo* Owner);
   void Clear();
+  // The lines from First on moved by Delta (rows, or columns when Columns): so do the filed
+  // areas that start there, in place, since their order stays. For a removal (Delta < 0) the
+  // areas starting on the lines removed must have left first, or the order would break.
+  void Shift(bool Columns, int First, int Delta);
   // Owners moved or changed their spans behind the index.
   void Invalidate() {
     stale_ = true;
@@ -46,6 +51,10 @@ class TMergeAreaIndex {
   // The smallest rectangle that holds R and every filed area sharing a position with it: each
   // area taken in may reach further areas.
   TGridRect Grown(const TGridRect& R);
+
+  // Whether every owner held is filed once in the tree with its area as it now stands, in
+  // order, each box holding its subtree's areas: false while the areas are out of date.
+  bool InStep() const;
 
  private:
   // Filing 125,000 areas again takes about as long as three walks over them.
@@ -74,6 +83,9 @@ class TMergeAreaIndex {
   void Recheck(TMisses& Misses, TGrowth& Growth) const;
 
   void Refile(int Node);
+  void ShiftFrom(int Node, bool Columns, int First, int Delta);
+  void MoveWhole(int Node, bool Columns, int Delta);
+  bool SubtreeInStep(int Node, int& Previous, size_t& Count) const;
   bool Before(int A, int B) const;
   TGridRect SubtreeBox(int Node) const;
   void Pull(int Node);

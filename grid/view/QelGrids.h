@@ -653,8 +653,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TGridEvent OnAfterEnterCell;
 
   // ---- merged areas ----
-  // Merges the rectangle into one area owned by its top-left cell; a reversed, single-cell or
-  // out-of-table rectangle does nothing.
+  // Merges the rectangle and every area it meets (and every area their union then meets) into
+  // one area owned by the union's top-left cell; a reversed, single-cell or out-of-table
+  // rectangle does nothing.
   void MergeCells(int Row1, int Col1, int Row2, int Col2);
   void MergeSelection();
   // The owners of the merged areas in the order they were registered.
@@ -1924,6 +1925,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // these place them without events or repaints.
   void PlaceFocus(int Row, int Col);
   void PlaceSelection(const TGridRect& Rect);
+
+  // The merged areas filed by position, which searches of the selection's growth read.
+  const TMergeAreaIndex& MergeAreaFiling() const { return mergeIndex_; }
   void CreateParams(TCreateParams& Params) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void WndProc(TMessage& Message) override;

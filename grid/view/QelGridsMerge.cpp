@@ -3,8 +3,9 @@
 // re-applies every area where its owner now stands, and before rows or columns go away the
 // areas crossing them are split so that no area loses its owner. Beside the registry's list an
 // index files each owner's area by position (TMergeAreaIndex) for the selection's growth: the
-// span setters file an owner anew, and whatever here moves owners or writes their spans has
-// every area filed again before the next search.
+// span setters and the splitting here file an owner anew, inserts and deletes move the filed
+// areas with their lines, and moves and sorts have every area filed again before the next
+// search.
 #include <algorithm>
 #include <functional>
 
@@ -21,9 +22,13 @@ void TCustomQelGrid::MergeCells(int Row1, int Col1, int Row2, int Col2) {
   if (Row1 > Row2 || Col1 > Col2 || ErrorRowCol(Row1, Col1) || ErrorRowCol(Row2, Col2)) return;
   if (Row1 == Row2 && Col1 == Col2) return;
   HideCustomCopyPanel();
-  TCellInfo* owner = Cells(Row1, Col1);
-  owner->SetRows(Row2 - Row1 + 1);
-  owner->SetCols(Col2 - Col1 + 1);
+  // The rectangle joins every area it meets, and every area the union then meets, as a
+  // selection grows; the union's top-left cell owns it. Resizing the rectangle's own cell
+  // instead would shrink an area it owns, or one it took in, to the rectangle's other side.
+  const TGridRect joined = InternalGetSelection2(Row1, Col1, Row2, Col2, true);
+  TCellInfo* owner = Cells(joined.Top, joined.Left);
+  owner->SetRows(joined.Bottom - joined.Top + 1);
+  owner->SetCols(joined.Right - joined.Left + 1);
   if (selection_.Top == -1) return;
   // The selection never cuts an area: it grows to hold the new one whole.
   const TGridRect area = InternalGetSelection2(selection_.Top, selection_.Left, selection_.Bottom,
@@ -139,14 +144,15 @@ void TCustomQelGrid::SplitMergesForRemoval(const TGridAxis& Axis, int First, int
       // The owner keeps the lines outside the block; the part inside gets an owner of its own.
       const int kept = last >= end - 1 ? span - Count : First - start;
       ownerSpan = kept;
+      MergeAreaChanged(owner);
       HandOverMergeArea(Axis, owner, First, span - kept);
     } else if (First <= start && start < end && last >= end) {
       // The part after the block goes to the cell just after it; the owner keeps the block.
       HandOverMergeArea(Axis, owner, end, last - end + 1);
       ownerSpan = end - start;
+      MergeAreaChanged(owner);
     }
   }
-  mergeIndex_.Invalidate();
 }
 
 // The Span lines of Owner's area from line At on become an area of their own, owned by the cell
@@ -171,7 +177,6 @@ void TCustomQelGrid::HandOverMergeArea(const TGridAxis& Axis, TCellInfo* Owner, 
       Axis.MergeField(*covered->Rec()) = At;
     }
   }
-  mergeIndex_.Invalidate();
 }
 
 void TCustomQelGrid::ResetRowOfMergeCell(int Row, int Count) { SplitMergesAtBoundary(RowAxis, Row, Count); }

@@ -223,7 +223,8 @@ void TCustomQelGrid::RemoveLine(const TGridAxis& Axis, int Line) {
   ReopenEditor();
 }
 
-// Frees the cells of one line and removes its slots from the store.
+// Frees the cells of one line and removes its slots from the store. The merged areas filed
+// after it move back once the owners on it have left the index with their cells.
 void TCustomQelGrid::FreeLineCells(const TGridAxis& Axis, int Line) {
   const int across = Axis.Columns ? rows_ : cols_;
   for (int a = across - 1; a >= 0; --a)
@@ -232,6 +233,7 @@ void TCustomQelGrid::FreeLineCells(const TGridAxis& Axis, int Line) {
     cellStore_.RemoveColumn(cols_, Line);
   else
     cellStore_.RemoveRange(Line * cols_, cols_);
+  mergeIndex_.Shift(Axis.Columns, Line + 1, -1);
 }
 
 // The focus line after Line was deleted: a focus after it moves back with its cell, a focus on
@@ -336,6 +338,7 @@ void TCustomQelGrid::OpenLines(const TGridAxis& Axis, int Line, int Count) {
     cellStore_.InsertEmpty(Line * cols_, Count * cols_);
     rows_ += Count;
   }
+  mergeIndex_.Shift(Axis.Columns, Line, Count);
   int& focus = Axis.Columns ? focusCol_ : focusRow_;
   if (focusRow_ < 0 || focusCol_ < 0) return;
   if (focus >= Line) focus += Count;
@@ -344,7 +347,7 @@ void TCustomQelGrid::OpenLines(const TGridAxis& Axis, int Line, int Count) {
 
 // Every cell at line First or after moves by Delta lines; so do the owners that covered cells
 // name, since an owner moves with the cells it covers. Only the cells' own positions change:
-// the caller moves the store's slots.
+// the caller moves the store's slots and the merged areas filed by position.
 void TCustomQelGrid::ShiftCellLines(const TGridAxis& Axis, int First, int Delta) {
   // Straight over the store's array: most slots of a large table are empty, and this runs
   // over half the table on every insert or delete.
@@ -356,7 +359,6 @@ void TCustomQelGrid::ShiftCellLines(const TGridAxis& Axis, int First, int Delta)
     if (TCellRec* rec = cell->Rec(); rec && Axis.MergeField(*rec) >= First)
       Axis.MergeField(*rec) += Delta;
   }
-  mergeIndex_.Invalidate();
 }
 
 // Areas that the Count new lines at Line cut in two take them in.
@@ -364,9 +366,10 @@ void TCustomQelGrid::WidenMergesAcross(const TGridAxis& Axis, int Line, int Coun
   for (int i = 0; i < mergeList_.Count(); ++i) {
     TCellInfo* owner = MergeCellAt(i);
     const int start = Axis.Line(owner), span = Axis.Span(owner);
-    if (start < Line && Line <= start + span - 1) Axis.SpanField(*owner->Rec()) = span + Count;
+    if (start >= Line || Line > start + span - 1) continue;
+    Axis.SpanField(*owner->Rec()) = span + Count;
+    MergeAreaChanged(owner);
   }
-  mergeIndex_.Invalidate();
 }
 
 // With CopyFormat each new line takes the formats of line Template; without, the frames of

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "TableChecks.h"
@@ -43,6 +44,76 @@ TEST(GridMerge, OverlappingMergesBecomeOneRegisteredArea) {
   f.grid->MergeCells(2, 2, 3, 4);
   EXPECT_EQ(f.Merges(), QStringLiteral("1,1:3x4"));
   ExpectMergesConsistent(*f.grid);
+}
+
+// A merge over existing areas joins them all: the union of the rectangle and every area it
+// meets, grown again while the union meets more. Every cell then names the owner of the area
+// that covers it, and no cell loses its text or colour.
+TEST(GridMerge, MergingOverAreasJoinsEveryAreaItMeets) {
+  struct Area {
+    int Top, Left, Bottom, Right;
+  };
+  struct Case {
+    const char* Name;
+    std::vector<Area> Before;
+    Area Merged;
+    std::vector<Area> After;
+  };
+  const std::vector<Case> cases{
+      {"taller than the wide area its top-left owns", {{0, 2, 0, 5}}, {0, 2, 2, 3}, {{0, 2, 2, 5}}},
+      {"a column down over an area's first column", {{2, 1, 3, 4}}, {1, 1, 3, 1}, {{1, 1, 3, 4}}},
+      {"across an area's corner, up and right", {{2, 1, 3, 4}}, {1, 3, 2, 5}, {{1, 1, 3, 5}}},
+      {"its top-left covered by an area", {{1, 1, 2, 2}}, {2, 2, 3, 4}, {{1, 1, 3, 4}}},
+      {"inside an area", {{0, 0, 3, 3}}, {1, 1, 2, 2}, {{0, 0, 3, 3}}},
+      {"the union meets an area the rectangle does not",
+       {{1, 2, 4, 2}, {3, 0, 3, 1}},
+       {0, 1, 1, 2},
+       {{0, 0, 4, 2}}},
+      {"an area beside it stays apart",
+       {{1, 2, 4, 2}, {6, 0, 7, 1}},
+       {0, 1, 1, 2},
+       {{0, 1, 4, 2}, {6, 0, 7, 1}}},
+  };
+  const auto picture = [](const std::vector<Area>& Areas) {
+    std::set<QString> parts;
+    for (const Area& a : Areas)
+      parts.insert(QStringLiteral("%1,%2:%3x%4").arg(a.Top).arg(a.Left).arg(a.Bottom - a.Top + 1).arg(a.Right - a.Left + 1));
+    return QStringList(parts.begin(), parts.end()).join(u' ');
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MergeFixture f;
+    TCustomQelGrid& g = *f.grid;
+    for (int r = 0; r < g.Rows(); ++r)
+      for (int col = 0; col < g.Cols(); ++col) g.Cells(r, col)->SetText(QStringLiteral("%1%2").arg(r).arg(col));
+    for (const Area& a : c.Before) {
+      g.MergeCells(a.Top, a.Left, a.Bottom, a.Right);
+      g.Cells(a.Top, a.Left)->SetBackColor(clRed);
+    }
+    g.Cells(c.Merged.Top, c.Merged.Left)->SetBackColor(clBlue);
+    ASSERT_EQ(f.Merges(), picture(c.Before));
+    const QStringList before = TablePicture(g).split(QStringLiteral(" | "));
+    g.MergeCells(c.Merged.Top, c.Merged.Left, c.Merged.Bottom, c.Merged.Right);
+    EXPECT_EQ(f.Merges(), picture(c.After));
+    ExpectMergesConsistent(g);
+    for (int r = 0; r < g.Rows(); ++r) {
+      for (int col = 0; col < g.Cols(); ++col) {
+        int ownerRow = -1, ownerCol = -1;
+        for (const Area& a : c.After) {
+          if (r < a.Top || r > a.Bottom || col < a.Left || col > a.Right || (r == a.Top && col == a.Left)) continue;
+          ownerRow = a.Top;
+          ownerCol = a.Left;
+        }
+        const TCellInfo* cell = StoredCell(g, r, col);
+        EXPECT_EQ(cell->MergeRow(), ownerRow) << r << "," << col;
+        EXPECT_EQ(cell->MergeCol(), ownerCol) << r << "," << col;
+        EXPECT_EQ(cell->NeedDraw(), ownerRow == -1) << r << "," << col;
+      }
+    }
+    const QStringList after = TablePicture(g).split(QStringLiteral(" | "));
+    EXPECT_EQ(after.value(0), before.value(0)) << "texts";
+    EXPECT_EQ(after.value(4), before.value(4)) << "colours";
+  }
 }
 
 TEST(GridMerge, MergingGrowsTheSelectionToTheAreaAndKeepsTheFocusInside) {
@@ -189,6 +260,68 @@ void Load(const QByteArray& Bytes, const std::function<void(TStream*)>& Read) {
   Read(&stream);
 }
 
+// Areas before, across and after the lines an insert, an append or a delete works at, and one
+// owned on that line: the index keeps every area filed where it now stands, without filing
+// them all again, and every selection grows over them as the walk over the registry does. Each
+// change runs twice, the second time on the table the first left.
+TEST(GridMerge, FiledAreasFollowInsertsAppendsAndDeletes) {
+  struct Change {
+    const char* Name;
+    std::function<void(TCustomQelGrid&)> Run;
+  };
+  const std::vector<Change> changes{
+      {"a row inserted at 5", [](TCustomQelGrid& g) { g.InsertRow(5, 1, false); }},
+      {"two rows inserted at 5, formats copied", [](TCustomQelGrid& g) { g.InsertRow(5, 2, true); }},
+      {"a row inserted at 0", [](TCustomQelGrid& g) { g.InsertRow(0, 1, false); }},
+      {"a row appended", [](TCustomQelGrid& g) { g.AppendRow(1, false); }},
+      {"two rows appended, formats copied", [](TCustomQelGrid& g) { g.AppendRow(2, true); }},
+      {"row 5 deleted", [](TCustomQelGrid& g) { g.DeleteRow(5); }},
+      {"row 3 deleted, an owner's", [](TCustomQelGrid& g) { g.DeleteRow(3); }},
+      {"row 0 deleted", [](TCustomQelGrid& g) { g.DeleteRow(0); }},
+      {"the last row deleted", [](TCustomQelGrid& g) { g.DeleteRow(g.Rows() - 1); }},
+      {"a column inserted at 5", [](TCustomQelGrid& g) { g.InsertCol(5, 1); }},
+      {"two columns inserted at 0", [](TCustomQelGrid& g) { g.InsertCol(0, 2); }},
+      {"a column appended, formats copied", [](TCustomQelGrid& g) { g.AppendCol(1, true); }},
+      {"column 5 deleted", [](TCustomQelGrid& g) { g.DeleteCol(5); }},
+      {"column 6 deleted, owners'", [](TCustomQelGrid& g) { g.DeleteCol(6); }},
+      {"rows built one by one, each merged",
+       [](TCustomQelGrid& g) {
+         for (int i = 0; i < 3; ++i) {
+           g.AppendRow(1, false);
+           g.MergeCells(g.Rows() - 1, 0, g.Rows() - 1, 1);
+         }
+       }},
+  };
+  std::mt19937 random(20261218);
+  const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.Name);
+    TOpsGrid g(nullptr);
+    g.SetCols(10);
+    g.SetRows(12);
+    // Before line 5, across it, on it and after it, in rows and in columns.
+    for (const TGridRect& a : {TGridRect{0, 0, 1, 2}, TGridRect{0, 4, 0, 7}, TGridRect{2, 6, 4, 6},
+                               TGridRect{3, 3, 7, 4}, TGridRect{5, 6, 5, 8}, TGridRect{6, 0, 8, 1},
+                               TGridRect{9, 6, 9, 8}})
+      g.MergeCells(a.Top, a.Left, a.Bottom, a.Right);
+    ASSERT_TRUE(g.MergeAreaFiling().InStep());
+    for (int round = 0; round < 2; ++round) {
+      change.Run(g);
+      ExpectMergesConsistent(g);
+      ASSERT_TRUE(g.MergeAreaFiling().InStep()) << "round " << round;
+      const int rows = g.Rows(), cols = g.Cols();
+      std::vector<TGridRect> probes;
+      for (int r = 0; r < rows; ++r) probes.push_back({r, 0, r, cols - 1});
+      for (int c = 0; c < cols; ++c) probes.push_back({0, c, rows - 1, c});
+      for (int i = 0; i < 40; ++i) probes.push_back({pick(0, rows - 1), pick(0, cols - 1), pick(0, rows - 1), pick(0, cols - 1)});
+      for (const TGridRect& p : probes)
+        ASSERT_EQ(g.InternalGetSelection2(p.Top, p.Left, p.Bottom, p.Right, true),
+                  WalkedSelection(g, p.Top, p.Left, p.Bottom, p.Right))
+            << "round " << round << ": " << p.Top << "," << p.Left << " " << p.Bottom << "," << p.Right;
+    }
+  }
+}
+
 // Each change of the table moves, joins, splits or drops areas; every selection afterwards grows
 // over them where they now stand, asked often enough that the areas are filed again for it, and
 // each cell still finds the area that covers it.
@@ -257,7 +390,7 @@ TEST(GridMerge, SelectionGrowsAsAWalkOverTheRegistryWhateverTheTableWentThrough)
   std::mt19937 random(20261217);
   const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
   for (int run = 0; run < 24; ++run) {
-    TQelGrid g(nullptr);
+    TOpsGrid g(nullptr);
     g.SetCols(6);
     g.SetRows(8);
     for (int r = 0; r < 8; ++r) g.Cells(r, 0)->SetText(QString::number(pick(0, 99)));
@@ -269,6 +402,7 @@ TEST(GridMerge, SelectionGrowsAsAWalkOverTheRegistryWhateverTheTableWentThrough)
       const int rows = g.Rows(), cols = g.Cols();
       const int row = pick(0, rows - 1), col = pick(0, cols - 1);
       const int op = pick(0, 17);
+      const bool filedInStep = g.MergeAreaFiling().InStep();
       switch (op) {
         case 0:
         case 1:
@@ -336,6 +470,10 @@ TEST(GridMerge, SelectionGrowsAsAWalkOverTheRegistryWhateverTheTableWentThrough)
           break;
       }
       SCOPED_TRACE(QStringLiteral("run %1 step %2 op %3 at %4,%5").arg(run).arg(step).arg(op).arg(row).arg(col).toStdString());
+      // Merges, spans, inserts, deletes and appends keep the filed areas where they stand.
+      if (filedInStep && (op <= 7 || op == 10)) {
+        ASSERT_TRUE(g.MergeAreaFiling().InStep());
+      }
       for (int probe = 0; probe < 6; ++probe) {
         const int r1 = pick(-1, g.Rows()), c1 = pick(-1, g.Cols()), r2 = pick(-1, g.Rows()), c2 = pick(-1, g.Cols());
         ASSERT_EQ(g.InternalGetSelection2(r1, c1, r2, c2, true), WalkedSelection(g, r1, c1, r2, c2))

@@ -19,6 +19,7 @@ class TOpsGrid : public TQelGrid {
   using TQelGrid::TQelGrid;
   using TCustomQelGrid::PlaceFocus;
   using TCustomQelGrid::PlaceSelection;
+  using TCustomQelGrid::MergeAreaFiling;
 };
 
 inline const TCellInfo* StoredCell(const TCustomQelGrid& Grid, int Row, int Col) {
