@@ -10,6 +10,7 @@
 #include "grid/view/QelGrids.h"
 #include "platform/drawing/Bitmap.h"
 #include "platform/printing/Printers.h"
+#include "platform/testing/WatchedAllocations.h"
 #include "print/QelPrint.h"
 
 namespace qel {
@@ -335,22 +336,8 @@ TEST_F(PaginationTest, RandomGridsAreCoveredWithoutGapsOrOverlaps) {
 }  // namespace
 }  // namespace qel
 
-// Counts what the pagination test asks for; everything else is allocated as usual. Every plain
-// form of new and delete is replaced, so that each block is given back the way it was taken
-// (libraries call the nothrow and array forms too).
-void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+// Counts what the pagination test asks for; everything else is allocated as usual.
+bool qel::testing::AllocationGiven(std::size_t Size) {
   if (qel::countingAllocations) qel::allocatedBytes += Size;
-  return std::malloc(Size == 0 ? 1 : Size);
+  return true;
 }
-void* operator new(std::size_t Size) {
-  if (void* block = operator new(Size, std::nothrow)) return block;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size) { return operator new(Size); }
-void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept { return operator new(Size, std::nothrow); }
-void operator delete(void* Block) noexcept { std::free(Block); }
-void operator delete(void* Block, std::size_t) noexcept { std::free(Block); }
-void operator delete(void* Block, const std::nothrow_t&) noexcept { std::free(Block); }
-void operator delete[](void* Block) noexcept { std::free(Block); }
-void operator delete[](void* Block, std::size_t) noexcept { std::free(Block); }
-void operator delete[](void* Block, const std::nothrow_t&) noexcept { std::free(Block); }

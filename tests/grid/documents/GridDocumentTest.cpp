@@ -28,6 +28,7 @@
 #include "platform/testing/ProcessorsLimit.h"
 #include "platform/testing/ResourceLimits.h"
 #include "platform/testing/Sanitizers.h"
+#include "platform/testing/WatchedAllocations.h"
 
 namespace qel::testing {
 namespace {
@@ -997,69 +998,68 @@ TEST(GridDocument, LoadingAFolderRaisesWhy) {
   EXPECT_EQ(target.grid.Cells(5, 2)->Text(), QStringLiteral("footer"));
 }
 
-TEST(GridDocument, FailingSaveToFileKeepsTheOldFile) {
+// A document saved before a save that is to fail: the failed save must leave its bytes, and
+// nothing beside them.
+struct SavedDocument {
   QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("grid.qld"));
+  QString path = dir.filePath(QStringLiteral("grid.qld"));
+  QByteArray old;
+  explicit SavedDocument(TQelGrid& Grid) {
+    Grid.SaveToFile(path, true);
+    old = Bytes();
+  }
+  QByteArray Bytes() const {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  void ExpectKept() const {
+    EXPECT_EQ(Bytes(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("grid.qld")});
+  }
+};
+
+TEST(GridDocument, FailingSaveToFileKeepsTheOldFile) {
   FullGrid source;
-  source.grid.SaveToFile(path, true);
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray old = file.readAll();
-  file.close();
+  const SavedDocument saved(source.grid);
+  const QString& path = saved.path;
   source.grid.OnSaveProgress = [](TObject*, int, int Pos) {
     if (Pos == 5) throw EWriteError(QStringLiteral("disk full"));
   };
   EXPECT_THROW(source.grid.SaveToFile(path, true), EWriteError);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), old);
-  file.close();
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("grid.qld")});
+  saved.ExpectKept();
 
   TQelGrid copy(nullptr);
   copy.LoadFromFile(path);
   EXPECT_EQ(copy.Cells(5, 2)->Text(), QStringLiteral("footer"));
-  copy.LoadFromFile(dir.filePath(QStringLiteral("missing.qld")));
+  copy.LoadFromFile(saved.dir.filePath(QStringLiteral("missing.qld")));
   EXPECT_EQ(copy.Rows(), 6);
 }
 
 // A save onto a disk that fills up (a file-size limit in a child process) is raised naming
 // the document and the system's reason, and the old document stays as it was.
 TEST(GridDocument, SaveOntoAFullDiskSaysWhichFileAndWhy) {
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("grid.qld"));
   FullGrid source;
-  source.grid.SaveToFile(path, true);
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray old = file.readAll();
-  file.close();
+  const SavedDocument saved(source.grid);
+  const QString& path = saved.path;
   // Text that packs poorly, so that the new document outgrows the old one.
   std::mt19937 random(5);
   QString noise;
   for (int i = 0; i < 60000; ++i) noise += QChar(u'a' + static_cast<char16_t>(random() % 26));
   source.grid.Cells(3, 1)->SetText(noise);
-  const std::string failure = qel::testing::FailureUnderFileSizeLimit(old.size(), [&] {
+  const std::string failure = qel::testing::FailureUnderFileSizeLimit(saved.old.size(), [&] {
     source.grid.SaveToFile(path, true);
   });
   EXPECT_EQ(QString::fromStdString(failure), QStringLiteral("Cannot write file \"%1\". %2")
                                                  .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), old);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("grid.qld")});
+  saved.ExpectKept();
 }
 
 // A save that runs out of memory (an address-space limit in a child process) is raised naming
 // the document and why, as a full disk is, and the old document stays as it was.
 TEST(GridDocument, SaveOutOfMemorySaysWhichFileAndWhy) {
   if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer's shadow memory takes any address-space limit";
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("grid.qld"));
   FullGrid source;
-  source.grid.SaveToFile(path, true);
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  const QByteArray old = file.readAll();
-  file.close();
+  const SavedDocument saved(source.grid);
   // Text that packs poorly, more of it than the memory left to the save.
   std::mt19937 random(11);
   TQelGrid noisy(nullptr);
@@ -1070,32 +1070,13 @@ TEST(GridDocument, SaveOutOfMemorySaysWhichFileAndWhy) {
     for (QChar& c : noise) c = QChar(u'a' + static_cast<char16_t>(random() % 26));
     noisy.Cells(row, 0)->SetText(noise);
   }
-  const std::string failure = FailureUnderMemoryLimit(4 << 20, [&] { noisy.SaveToFile(path, true); });
-  EXPECT_EQ(failure, QStringLiteral("Cannot write file \"%1\". Out of memory").arg(path).toStdString());
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), old);
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("grid.qld")});
+  const std::string failure = FailureUnderMemoryLimit(4 << 20, [&] { noisy.SaveToFile(saved.path, true); });
+  EXPECT_EQ(failure, QStringLiteral("Cannot write file \"%1\". Out of memory").arg(saved.path).toStdString());
+  saved.ExpectKept();
 }
 
 }  // namespace
 }  // namespace qel::testing
 
 // Allocates as usual, but for the threads that TNewThreadsOutOfMemory makes run out of memory.
-// Every plain form of new and delete is replaced, so that each block is given back the way it
-// was taken (libraries call the nothrow and array forms too).
-void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
-  if (qel::testing::AllocationFailsOnThisThread()) return nullptr;
-  return std::malloc(Size == 0 ? 1 : Size);
-}
-void* operator new(std::size_t Size) {
-  if (void* block = operator new(Size, std::nothrow)) return block;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t Size) { return operator new(Size); }
-void* operator new[](std::size_t Size, const std::nothrow_t&) noexcept { return operator new(Size, std::nothrow); }
-void operator delete(void* Block) noexcept { std::free(Block); }
-void operator delete(void* Block, std::size_t) noexcept { std::free(Block); }
-void operator delete(void* Block, const std::nothrow_t&) noexcept { std::free(Block); }
-void operator delete[](void* Block) noexcept { std::free(Block); }
-void operator delete[](void* Block, std::size_t) noexcept { std::free(Block); }
-void operator delete[](void* Block, const std::nothrow_t&) noexcept { std::free(Block); }
+bool qel::testing::AllocationGiven(std::size_t) { return !qel::testing::AllocationFailsOnThisThread(); }
