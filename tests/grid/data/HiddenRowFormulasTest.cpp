@@ -151,5 +151,42 @@ TEST(HiddenRowFormulas, ADocumentSavedAfterTheRowsShowAgainStoresTheirValues) {
   EXPECT_EQ(loaded.Amount(10), QStringLiteral("824"));
 }
 
+// A circular formula kept in its cell (as a loaded document can hold it) beside formulas that
+// read a line hidden and shown again: each change computes every formula reading the line, the
+// circular one keeps its 0, and the change raises nothing.
+TEST(HiddenRowFormulas, ALineShownOrHiddenBesideACircularFormulaComputesEveryOtherFormula) {
+  const struct {
+    const char* Name;
+    std::function<void(TQelGrid&, bool)> Show;
+    int ReaderRow, ReaderCol;
+    const char* Hidden;
+    const char* Shown;
+  } cases[] = {
+      {"RowVisible", [](TQelGrid& g, bool Show) { g.SetRowVisible(0, Show); }, 1, 4, "0", "6"},
+      {"RowHeight", [](TQelGrid& g, bool Show) { g.SetRowHeight(0, Show ? 18 : 0); }, 1, 4, "0", "6"},
+      {"ColVisible", [](TQelGrid& g, bool Show) { g.SetColVisible(1, Show); }, 2, 5, "0", "8"},
+      {"ColWidth", [](TQelGrid& g, bool Show) { g.Columns(1)->SetWidth(Show ? 60 : 0); }, 2, 5, "0", "8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SortFixture f(3, 6);
+    f.grid->BeginUpdate();
+    f.grid->Cells(0, 0)->SetText(QStringLiteral("5"));
+    f.grid->Cells(0, 1)->SetText(QStringLiteral("3"));
+    f.grid->Cells(2, 1)->SetText(QStringLiteral("4"));
+    f.grid->Cells(1, 4)->SetText(QStringLiteral("=B1*2"));
+    f.grid->Cells(2, 5)->SetText(QStringLiteral("=B3*2"));
+    f.grid->Cells(0, 3)->SetText(QStringLiteral("=MIN(A1:D1)*2"));
+    f.grid->EndUpdate();
+    const auto reader = [&] { return f.grid->Cells(c.ReaderRow, c.ReaderCol)->FormulaValue().ToString(); };
+    ASSERT_EQ(reader(), QString::fromLatin1(c.Shown));
+    EXPECT_NO_THROW(c.Show(*f.grid, false));
+    EXPECT_EQ(reader(), QString::fromLatin1(c.Hidden));
+    EXPECT_NO_THROW(c.Show(*f.grid, true));
+    EXPECT_EQ(reader(), QString::fromLatin1(c.Shown));
+    EXPECT_EQ(f.grid->Cells(0, 3)->FormulaValue().ToString(), QStringLiteral("0"));
+  }
+}
+
 }  // namespace
 }  // namespace qel::testing
