@@ -23,7 +23,11 @@
 //                  or showed ("vs_full_recalc": a full recalculation of the order over one such
 //                  filter, measured in the same run);
 //   filter_totals  the same with a title row and a total under each column (quantities, prices,
-//                  amounts), filtered and unfiltered again ("vs_full_recalc" as above);
+//                  amounts), filtered and unfiltered again; the same filter over the same
+//                  numbers without formulas runs beside it, so that what the formulas add to a
+//                  run is known ("recompute_ms"), and "vs_full_recalc" is a full recalculation
+//                  over that: the recompute of the rows a filter hid or showed costs no more
+//                  than a full recalculation;
 //   hide_column    a column of 2,000 or 8,000 numbers hidden and shown again, each number read
 //                  by its own row's share (=B1*100/(E1+1)) and by the total E1 of the column
 //                  that every share reads ("vs_full_recalc": a full recalculation of the same
@@ -124,8 +128,9 @@ std::unique_ptr<TQelGrid> MakeOrder() {
   return grid;
 }
 
-// An order below a title row, with the totals of its quantities, prices and amounts below it.
-std::unique_ptr<TQelGrid> MakeOrderWithTotals() {
+// An order below a title row, with the totals of its quantities, prices and amounts below it;
+// without Formulas, the numbers alone.
+std::unique_ptr<TQelGrid> MakeOrderWithTotals(bool Formulas) {
   auto grid = std::make_unique<TQelGrid>(nullptr);
   grid->SetCols(3);
   grid->SetRows(kOrderRows + 2);
@@ -136,10 +141,13 @@ std::unique_ptr<TQelGrid> MakeOrderWithTotals() {
   for (int row = 1; row <= kOrderRows; ++row) {
     grid->Cells(row, 0)->SetText(QString::number(row % 50 + 1));
     grid->Cells(row, 1)->SetText(QString::number(row % 7 + 0.5));
-    grid->Cells(row, 2)->SetText(QStringLiteral("=A%1*B%1").arg(row + 1));
+    if (Formulas) grid->Cells(row, 2)->SetText(QStringLiteral("=A%1*B%1").arg(row + 1));
   }
-  for (const char column : {'A', 'B', 'C'})
-    grid->Cells(kOrderRows + 1, column - 'A')->SetText(QStringLiteral("=SUM(%1%2:%1%3)").arg(QChar(column)).arg(2).arg(kOrderRows + 1));
+  for (const char column : {'A', 'B', 'C'}) {
+    if (Formulas)
+      grid->Cells(kOrderRows + 1, column - 'A')
+          ->SetText(QStringLiteral("=SUM(%1%2:%1%3)").arg(QChar(column)).arg(2).arg(kOrderRows + 1));
+  }
   grid->EndUpdate();
   grid->SetFilterBeginRow(1);
   grid->SetFilterEndRow(kOrderRows);
@@ -301,12 +309,38 @@ void AgainstFullRecalc(benchmark::State& state, TQelGrid& Grid, const char* Coun
 }
 
 void BM_FilterTotals(benchmark::State& state) {
-  auto grid = MakeOrderWithTotals();
-  qel::TQelColumn& quantity = *grid->Columns(0);
-  AgainstFullRecalc(state, *grid, "filter_ms", [&](bool Filter) {
-    quantity.SetFilterType(Filter ? qel::ftCustom : qel::ftAll);
-    grid->DoFilter();
-  });
+  auto grid = MakeOrderWithTotals(true);
+  auto plain = MakeOrderWithTotals(false);
+  // A filter run and its undoing, on either grid.
+  const auto filterTwice = [](TQelGrid& Grid) {
+    for (const auto type : {qel::ftCustom, qel::ftAll}) {
+      Grid.Columns(0)->SetFilterType(type);
+      Grid.DoFilter();
+    }
+  };
+  using Clock = std::chrono::steady_clock;
+  Clock::duration filters{}, plainFilters{}, full{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    filterTwice(*grid);
+    const Clock::time_point filtered = Clock::now();
+    filterTwice(*plain);
+    const Clock::time_point plainFiltered = Clock::now();
+    grid->RefreshFormula();
+    filters += filtered - start;
+    plainFilters += plainFiltered - filtered;
+    full += Clock::now() - plainFiltered;
+  }
+  const auto perRun = [&](Clock::duration Time, int Runs) {
+    return std::chrono::duration<double, std::milli>(Time).count() / Runs / double(state.iterations());
+  };
+  const double filter = perRun(filters, 2), plainFilter = perRun(plainFilters, 2);
+  const double recalc = perRun(full, 1);
+  state.counters["filter_ms"] = filter;
+  state.counters["plain_filter_ms"] = plainFilter;
+  state.counters["recompute_ms"] = filter - plainFilter;
+  state.counters["full_recalc_ms"] = recalc;
+  state.counters["vs_full_recalc"] = recalc / (filter - plainFilter);
 }
 
 void BM_HideColumn(benchmark::State& state) {

@@ -164,6 +164,13 @@ TEST(HiddenRowFormulas, ALineShownOrHiddenBesideACircularFormulaComputesEveryOth
   } cases[] = {
       {"RowVisible", [](TQelGrid& g, bool Show) { g.SetRowVisible(0, Show); }, 1, 4, "0", "6"},
       {"RowHeight", [](TQelGrid& g, bool Show) { g.SetRowHeight(0, Show ? 18 : 0); }, 1, 4, "0", "6"},
+      {"Filter",
+       [](TQelGrid& g, bool Show) {
+         g.Columns(0)->SetCustomFilter(fcIsLessThan, QStringLiteral("5"), true);
+         g.Columns(0)->SetFilterType(Show ? ftAll : ftCustom);
+         g.DoFilter();
+       },
+       1, 4, "0", "6"},
       {"ColVisible", [](TQelGrid& g, bool Show) { g.SetColVisible(1, Show); }, 2, 5, "0", "8"},
       {"ColWidth", [](TQelGrid& g, bool Show) { g.Columns(1)->SetWidth(Show ? 60 : 0); }, 2, 5, "0", "8"},
   };
@@ -186,6 +193,37 @@ TEST(HiddenRowFormulas, ALineShownOrHiddenBesideACircularFormulaComputesEveryOth
     EXPECT_EQ(reader(), QString::fromLatin1(c.Shown));
     EXPECT_EQ(f.grid->Cells(0, 3)->FormulaValue().ToString(), QStringLiteral("0"));
   }
+}
+
+// A total over rows hidden and shown again and again, while the rows' values change between:
+// each time it holds what its text computes from the values as they are, whether it meets a
+// shape of its range's values it met before or a new one.
+TEST(HiddenRowFormulas, ATotalOverRowsHiddenAndShownAgainReadsTheValuesAsTheyAre) {
+  SortFixture f(6, 2);
+  f.Fill(0, {"1", "2", "3", "4", "5"});
+  f.grid->Cells(5, 0)->SetText(QStringLiteral("=SUM(A1:A5)"));
+  f.grid->Cells(5, 1)->SetText(QStringLiteral("=A6*2"));
+  const auto expect = [&](const char* Total) {
+    EXPECT_EQ(f.grid->Cells(5, 0)->FormulaValue().ToString(), QString::fromLatin1(Total));
+    EXPECT_EQ(f.grid->Cells(5, 0)->FormulaValue().ToString(), f.grid->Evaluate(QStringLiteral("SUM(A1:A5)")).ToString());
+    EXPECT_EQ(f.grid->Cells(5, 1)->FormulaValue().ToDouble(), 2 * QString::fromLatin1(Total).toDouble());
+  };
+  expect("15");
+  f.grid->SetRowVisible(1, false);
+  expect("13");
+  f.grid->SetRowVisible(1, true);
+  expect("15");
+  f.grid->Cells(0, 0)->SetText(QStringLiteral("10"));
+  expect("24");
+  f.grid->SetRowVisible(1, false);
+  expect("22");
+  f.grid->Cells(2, 0)->SetText(QStringLiteral("x"));
+  f.grid->SetRowVisible(1, true);
+  f.grid->SetRowVisible(1, false);
+  f.grid->Cells(2, 0)->SetText(QStringLiteral("30"));
+  expect("49");
+  f.grid->SetRowVisible(1, true);
+  expect("51");
 }
 
 }  // namespace
