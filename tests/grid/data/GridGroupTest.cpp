@@ -183,7 +183,6 @@ TEST(GridGroup, RefusesMergedAreasOfUnequalSize) {
 // 20, ...: three groups), C the amount =A*B of its own row, D an id; C10 totals the amounts
 // (780) and E1 reads the total. Grouping sorts rows 2 to 9.
 struct OrderFixture : SortFixture {
-  static constexpr int kPrices[] = {20, 30, 10, 20, 30, 10, 20, 30};
   OrderFixture() : SortFixture(10, 5) {
     grid->SetOptions(grid->Options() | GridOptionBit(qgoAutoCalFormula));
     grid->SetTitleRows(1);
