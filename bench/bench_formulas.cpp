@@ -21,7 +21,18 @@
 //                  =A1*B1 in each row and their total below) that hides three rows in four, then
 //                  shows them again: a filter recalculates the formulas reading the rows it hid
 //                  or showed ("vs_full_recalc": a full recalculation of the order over one such
-//                  filter, measured in the same run).
+//                  filter, measured in the same run);
+//   filter_totals  the same with a title row and a total under each column (quantities, prices,
+//                  amounts), filtered and unfiltered again; the same filter over the same
+//                  numbers without formulas runs beside it, so that what the formulas add to a
+//                  run is known ("recompute_ms"), and "vs_full_recalc" is a full recalculation
+//                  over that: the recompute of the rows a filter hid or showed costs no more
+//                  than a full recalculation;
+//   hide_column    a column of 2,000 or 8,000 numbers hidden and shown again, each number read
+//                  by its own row's share (=B1*100/(E1+1)) and by the total E1 of the column
+//                  that every share reads ("vs_full_recalc": a full recalculation of the same
+//                  sheet over one hide or show, measured in the same run; it stays alike for
+//                  both sizes, since the walk visits each formula once).
 // Goals: formula_keys at most 3x int_keys; full_chain and edit_chain 1.5x a desktop spreadsheet
 // program ("vs_spreadsheet": its time for the same chain, recalculated whole with calculateAll,
 // and for A1 set through its API and the chain's last cell read back, measured in the same run
@@ -114,6 +125,48 @@ std::unique_ptr<TQelGrid> MakeOrder() {
   grid->EndUpdate();
   grid->SetFilterEndRow(kOrderRows - 1);
   grid->Columns(0)->SetCustomFilter(qel::fcIsGreaterThan, QStringLiteral("38"), true);
+  return grid;
+}
+
+// An order below a title row, with the totals of its quantities, prices and amounts below it;
+// without Formulas, the numbers alone.
+std::unique_ptr<TQelGrid> MakeOrderWithTotals(bool Formulas) {
+  auto grid = std::make_unique<TQelGrid>(nullptr);
+  grid->SetCols(3);
+  grid->SetRows(kOrderRows + 2);
+  grid->BeginUpdate();
+  grid->Cells(0, 0)->SetText(QStringLiteral("qty"));
+  grid->Cells(0, 1)->SetText(QStringLiteral("price"));
+  grid->Cells(0, 2)->SetText(QStringLiteral("amount"));
+  for (int row = 1; row <= kOrderRows; ++row) {
+    grid->Cells(row, 0)->SetText(QString::number(row % 50 + 1));
+    grid->Cells(row, 1)->SetText(QString::number(row % 7 + 0.5));
+    if (Formulas) grid->Cells(row, 2)->SetText(QStringLiteral("=A%1*B%1").arg(row + 1));
+  }
+  for (const char column : {'A', 'B', 'C'}) {
+    if (Formulas)
+      grid->Cells(kOrderRows + 1, column - 'A')
+          ->SetText(QStringLiteral("=SUM(%1%2:%1%3)").arg(QChar(column)).arg(2).arg(kOrderRows + 1));
+  }
+  grid->EndUpdate();
+  grid->SetFilterBeginRow(1);
+  grid->SetFilterEndRow(kOrderRows);
+  grid->Columns(0)->SetCustomFilter(qel::fcIsGreaterThan, QStringLiteral("38"), true);
+  return grid;
+}
+
+// A column of numbers, each read by its row's share of the column's total in E1.
+std::unique_ptr<TQelGrid> MakeShares(int Rows) {
+  auto grid = std::make_unique<TQelGrid>(nullptr);
+  grid->SetCols(5);
+  grid->SetRows(Rows);
+  grid->BeginUpdate();
+  for (int row = 0; row < Rows; ++row) {
+    grid->Cells(row, 1)->SetText(QString::number(row % 97 + 1));
+    grid->Cells(row, 2)->SetText(QStringLiteral("=B%1*100/(E1+1)").arg(row + 1));
+  }
+  grid->Cells(0, 4)->SetText(QStringLiteral("=SUM(B1:B%1)").arg(Rows));
+  grid->EndUpdate();
   return grid;
 }
 
@@ -233,6 +286,68 @@ void BM_FilterOrder(benchmark::State& state) {
   state.counters["vs_full_recalc"] = recalc / filter;
 }
 
+// Times Change, done twice an iteration (once each way), against a full recalculation of the
+// same grid after it, in the same run.
+template <typename Change>
+void AgainstFullRecalc(benchmark::State& state, TQelGrid& Grid, const char* Counter, Change change) {
+  using Clock = std::chrono::steady_clock;
+  Clock::duration changes{}, full{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    change(true);
+    change(false);
+    const Clock::time_point changed = Clock::now();
+    Grid.RefreshFormula();
+    changes += changed - start;
+    full += Clock::now() - changed;
+  }
+  const double once = std::chrono::duration<double, std::milli>(changes).count() / 2;
+  const double recalc = std::chrono::duration<double, std::milli>(full).count();
+  state.counters[Counter] = once / double(state.iterations());
+  state.counters["full_recalc_ms"] = recalc / double(state.iterations());
+  state.counters["vs_full_recalc"] = recalc / once;
+}
+
+void BM_FilterTotals(benchmark::State& state) {
+  auto grid = MakeOrderWithTotals(true);
+  auto plain = MakeOrderWithTotals(false);
+  // A filter run and its undoing, on either grid.
+  const auto filterTwice = [](TQelGrid& Grid) {
+    for (const auto type : {qel::ftCustom, qel::ftAll}) {
+      Grid.Columns(0)->SetFilterType(type);
+      Grid.DoFilter();
+    }
+  };
+  using Clock = std::chrono::steady_clock;
+  Clock::duration filters{}, plainFilters{}, full{};
+  for (auto _ : state) {
+    const Clock::time_point start = Clock::now();
+    filterTwice(*grid);
+    const Clock::time_point filtered = Clock::now();
+    filterTwice(*plain);
+    const Clock::time_point plainFiltered = Clock::now();
+    grid->RefreshFormula();
+    filters += filtered - start;
+    plainFilters += plainFiltered - filtered;
+    full += Clock::now() - plainFiltered;
+  }
+  const auto perRun = [&](Clock::duration Time, int Runs) {
+    return std::chrono::duration<double, std::milli>(Time).count() / Runs / double(state.iterations());
+  };
+  const double filter = perRun(filters, 2), plainFilter = perRun(plainFilters, 2);
+  const double recalc = perRun(full, 1);
+  state.counters["filter_ms"] = filter;
+  state.counters["plain_filter_ms"] = plainFilter;
+  state.counters["recompute_ms"] = filter - plainFilter;
+  state.counters["full_recalc_ms"] = recalc;
+  state.counters["vs_full_recalc"] = recalc / (filter - plainFilter);
+}
+
+void BM_HideColumn(benchmark::State& state) {
+  auto grid = MakeShares(int(state.range(0)));
+  AgainstFullRecalc(state, *grid, "hide_ms", [&](bool Hide) { grid->SetColVisible(1, !Hide); });
+}
+
 void BM_EditSheet(benchmark::State& state) {
   auto grid = MakeSheet(int(state.range(0)));
   int value = 1;
@@ -248,4 +363,6 @@ BENCHMARK(BM_FormulaKeys)->Name("formula_keys")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IntKeys)->Name("int_keys")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RangeSheet)->Name("range_sheet")->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilterOrder)->Name("filter_order")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterTotals)->Name("filter_totals")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HideColumn)->Name("hide_column")->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EditSheet)->Name("edit_sheet")->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

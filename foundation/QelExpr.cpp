@@ -464,6 +464,23 @@ void TExpNode::SplitToChildren(int I) {
   token_ = &tokens_[0];
 }
 
+namespace {
+
+// The arguments of a call: one more than the separators outside inner parentheses.
+size_t ArgumentCount(std::span<const TExpToken> Arguments) {
+  size_t count = 1;
+  int depth = 0;
+  for (const TExpToken& token : Arguments) {
+    if (token.TokenType() == ttParenthesis)
+      depth += token.Text().front() == '(' ? 1 : -1;
+    else if (token.TokenType() == ttSeparator && depth == 0)
+      ++count;
+  }
+  return count;
+}
+
+}  // namespace
+
 bool TExpNode::ParseFunction() {
   const size_t count = tokens_.size();
   if (count < 4 || tokens_[0].TokenType() != ttIdentifier ||
@@ -471,6 +488,9 @@ bool TExpNode::ParseFunction() {
     return false;
   }
   const std::span<const TExpToken> arguments = tokens_.subspan(2, count - 3);
+  // The children are made in place, once: a call over a range of thousands of cells would
+  // otherwise move every argument built so far each time the list grows.
+  children_.reserve(ArgumentCount(arguments));
   int depth = 0;
   size_t start = 0;
   for (size_t i = 0; i < arguments.size(); ++i) {

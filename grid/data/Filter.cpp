@@ -190,8 +190,15 @@ void TCustomQelGrid::DoFilter() {
   CalHeight(0);
   // The formulas reading a row shown or hidden are computed again, as for a row hidden on its
   // own: a row shown again shows what its formulas compute, and the totals over the rows read
-  // those that show. Within an outer batch they wait for its end, as a typed change's do.
-  if (updateCount_ < 2) Formulas().UpdateFormulaFromLines(changed, true);
+  // those that show. Within an outer batch they wait for its end, as a typed change's do. A run
+  // that hid or showed more cells than there are formulas computes every formula once instead:
+  // walking from each of those cells would cost more than that.
+  if (updateCount_ < 2) {
+    if (double(changed.size()) * cols_ > formulaCells_.Count())
+      Formulas().ComputeAllFormulas();
+    else
+      Formulas().UpdateFormulaFromLines(changed, true);
+  }
   if (OnFiltered) OnFiltered(this);
 }
 

@@ -213,6 +213,10 @@ void TGridFormulas::RemoveFormula(TCellInfo* Cell) {
 void TGridFormulas::UpdateFormula(bool Force) {
   if (grid_.UpdateCount() > 0) return;
   if (!Force && !(grid_.Options() & GridOptionBit(qgoAutoCalFormula))) return;
+  ComputeAllFormulas();
+}
+
+void TGridFormulas::ComputeAllFormulas() {
   NewPass();
   const std::vector<TCellInfo*> cells = grid_.FormulaCells().Cells();
   const unsigned removed = formulaCellsRemoved_;

@@ -155,6 +155,22 @@ struct TGridFormulas::TParsed {
   // reads otherwise gets a parsed formula of its own.
   bool Shared = false;
   bool Made = false;
+  // The tree made before this one, for the values read then. A filter and its undoing, a line
+  // hidden and shown again, give a range's values in two shapes in turn, and a tree over
+  // thousands of values costs more to make again than to compute.
+  std::unique_ptr<TParsed> Before;
+
+  // Exchanges the trees, with what each was made for, of two parsed formulas of one plan.
+  void SwapTree(TParsed& Other) {
+    std::swap(Shape, Other.Shape);
+    std::swap(Texts, Other.Texts);
+    std::swap(RangeCounts, Other.RangeCounts);
+    std::swap(HoldsText, Other.HoldsText);
+    std::swap(Parser, Other.Parser);
+    std::swap(Root, Other.Root);
+    std::swap(Values, Other.Values);
+    std::swap(Refused, Other.Refused);
+  }
 };
 
 struct TGridFormulas::TShared : std::enable_shared_from_this<TShared> {
@@ -674,6 +690,15 @@ WideString TGridFormulas::WriteShape(TParsed& Parsed, bool& Fits) {
 }
 
 void TGridFormulas::Reparse(TParsed& Parsed) {
+  // The tree made before comes back when the values read have its shape again; the one it
+  // replaces is kept in its place.
+  if (Parsed.Made) {
+    if (!Parsed.Before) Parsed.Before = std::make_unique<TParsed>();
+    const bool kept = Parsed.Before->Made;
+    Parsed.SwapTree(*Parsed.Before);
+    Parsed.Before->Made = true;
+    if (kept && ReadsAsParsed(Parsed)) return;
+  }
   Parsed.Made = true;
   Parsed.Root.reset();
   Parsed.Refused = false;

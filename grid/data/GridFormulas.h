@@ -37,6 +37,7 @@ class TGridFormulas : public IGridFormulas {
   void UpdateFormula(bool Force) override;
   void UpdateFormulaFromCell(int Row, int Col) override;
   void UpdateFormulaFromLines(const std::vector<int>& Lines, bool Rows) override;
+  void ComputeAllFormulas() override;
   void ClearVisitedCells() override { NewPass(); }
   void ResetFormula(int Index, int Count, TFormulaShift Change, bool ClampToBody,
                     bool Recalc) override;

@@ -1,5 +1,6 @@
 // Grouping rows by the values of key columns: a header row before each run of equal keys, a
 // footer row with totals after it, a grand total after all groups.
+#include <algorithm>
 #include <map>
 #include <numeric>
 #include <optional>
@@ -7,6 +8,7 @@
 #include "foundation/QelConsts.h"
 #include "grid/data/SortEngine.h"
 #include "grid/model/CellInfo.h"
+#include "grid/view/FormulaReferences.h"
 #include "grid/view/GridAxis.h"
 #include "platform/core/SysUtils.h"
 #include "platform/services/MessageBoxes.h"
@@ -116,6 +118,7 @@ bool TCustomQelGrid::Group(const WideString& Keys, int SortCol, bool SortAsc) {
   HideCustomCopyPanel();
   std::optional<std::vector<TGroupKey>> keys = ParseGroupKeys(Keys, cols_);
   if (!keys) return false;
+  const bool regrouping = Grouped();
   SetGroupedFalse();
   SortCol = MoveKeysToFront(*this, *keys, SortCol);
   if (grouping_) return false;
@@ -126,7 +129,10 @@ bool TCustomQelGrid::Group(const WideString& Keys, int SortCol, bool SortAsc) {
   // Grouping shows every row of its range: the filters that hid some go, and so do the rows
   // they hid outside it.
   if (ResetFilter()) DoFilter();
-  RemoveGroupRows(first, last);
+  // An earlier grouping's rows go wherever they lie: they pushed the range's rows past its end.
+  // The rows it grouped are grouped again.
+  if (regrouping) last = std::max(last, std::min(groupEndRow_, rows_ - 1));
+  RemoveGroupRows(regrouping ? std::min(first, groupBeginRow_) : first, last);
   const int lastGrouped = LayOutGroups(*keys, SortCol, SortAsc, first, last);
   groupBeginRow_ = first;
   groupEndRow_ = lastGrouped;
@@ -166,7 +172,17 @@ int TCustomQelGrid::LayOutGroups(const std::vector<TGroupKey>& Keys, int SortCol
   for (size_t i = 0; i < layout.size(); ++i)
     origin[static_cast<size_t>(First) + i] = layout[i].Source >= 0 ? layout[i].Source : spare++;
   PlaceRows(origin, First, lastGrouped);
-  FollowOwnRows(*this, origin);
+  // A reference into the range reads the rows as the sort leaves them, each put down past the
+  // group rows laid out before it, as if those rows were inserted: a total over the range
+  // takes in every row of it, and a row's own references follow the row.
+  std::vector<int> spread(static_cast<size_t>(Last - First + 1));
+  std::iota(spread.begin(), spread.end(), First);
+  size_t sorted = 0;
+  for (size_t i = 0; i < layout.size() && sorted < spread.size(); ++i)
+    if (layout[i].Source >= 0) spread[sorted++] = First + static_cast<int>(i);
+  FollowOwnRows(*this, origin, [&](int Row) {
+    return Row < First || Row > Last ? Row : spread[static_cast<size_t>(Row - First)];
+  });
   AfterRowsReordered();
   for (size_t i = 0; i < layout.size(); ++i) {
     const TGroupSlot& slot = layout[i];
@@ -216,12 +232,15 @@ void TCustomQelGrid::MakeGroupRow(int Row, int Kind, int Level, const WideString
 }
 
 // Removes the group rows of an earlier grouping from First .. Last (which shrinks with them)
-// and shows the other rows again.
+// and shows the other rows again. The formulas' references close the gaps as after deleted
+// rows: each keeps reading the row it read.
 void TCustomQelGrid::RemoveGroupRows(int First, int& Last) {
+  std::vector<int> removed;  // from the last up
   for (int row = std::min(Last, rows_ - 1); row >= First; --row) {
     TRowRecord& record = rowRecords_.Hold(row);
     if (record.Kind >= 1 && record.Kind <= 3) {
       RemoveGroupRow(row);
+      removed.push_back(row);
       --Last;
       continue;
     }
@@ -229,6 +248,15 @@ void TCustomQelGrid::RemoveGroupRows(int First, int& Last) {
     ShowGroupRow(row);
   }
   PlaceFocus(std::min(focusRow_, rows_ - 1), focusCol_);
+  if (removed.empty()) return;
+  std::reverse(removed.begin(), removed.end());
+  RewriteFormulaTexts([&](const WideString& Text) {
+    return RelayFormulaRows(Text, [&](int Row) {
+      const auto after = std::upper_bound(removed.begin(), removed.end(), Row);
+      if (after != removed.begin() && after[-1] == Row) return -1;
+      return Row - static_cast<int>(after - removed.begin());
+    });
+  });
 }
 
 // Takes a row out of the table with its cells; the cells below move up.

@@ -95,10 +95,17 @@ WideString CellSortText(const TCellInfo& Cell) {
 
 }  // namespace
 
-void FollowOwnRows(TCustomQelGrid& Grid, const std::vector<int>& Origin) {
+void FollowOwnRows(TCustomQelGrid& Grid, const std::vector<int>& Origin,
+                   const std::function<int(int)>& Spread) {
   for (TCellInfo* cell : Grid.FormulaCells().Cells()) {
     const int row = cell->Row(), old = Origin[static_cast<size_t>(row)];
-    if (old != row && HoldsFormula(*cell)) cell->SetStoredText(FollowOwnRow(cell->StoredText(), old, row));
+    if ((old == row && !Spread) || !HoldsFormula(*cell)) continue;
+    WideString text = Spread ? RelayFormulaRows(cell->StoredText(), Spread) : cell->StoredText();
+    // The own row's references, spread with the others, name where the sorted position of the
+    // row the formula came from went.
+    const int own = Spread ? Spread(old) : old;
+    if (own != row) text = FollowOwnRow(text, own, row);
+    if (text != cell->StoredText()) cell->SetStoredText(text);
   }
 }
 

@@ -44,8 +44,11 @@ void TakeCollationKey(TSortValue& Key);
 // After the rows were placed as Origin says (Origin[row] is where the row standing at row came
 // from), the references of each moved formula to its own row follow that row: an amount keeps
 // reading its own line's quantity and price. Every other reference still names the position it
-// named. Formula registrations are left to the caller.
-void FollowOwnRows(TCustomQelGrid& Grid, const std::vector<int>& Origin);
+// named, or, with Spread, the place Spread gives that position once rows were put in between
+// the sorted ones (grouping's header and footer rows). Formula registrations are left to the
+// caller.
+void FollowOwnRows(TCustomQelGrid& Grid, const std::vector<int>& Origin,
+                   const std::function<int(int)>& Spread = {});
 
 // One level of a grouping, outermost first: the key column, its direction and whether its
 // groups end in a footer row.

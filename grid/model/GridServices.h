@@ -273,6 +273,10 @@ class IGridServices {
   virtual void EvaluateFormula(TCellInfo* Cell) = 0;
   virtual void UpdateFormula(bool All) = 0;
   virtual void UpdateFormulaFromCell(int Row, int Col) = 0;
+  // Recalculates, in one walk, the formulas that read a cell of row (Rows) or column Index, and
+  // theirs in turn: the line was shown or hidden. A formula that cannot be computed (a circular
+  // one) keeps its value of 0 and stops no other; nothing is raised.
+  virtual void RecalculateLine(int Index, bool Rows) = 0;
   virtual void ClearVisitedCells() = 0;
 
   // ---- per-position defaults ----

@@ -176,11 +176,7 @@ void TQelColumn::InternalSetWidth(int Value) {
 }
 
 // Formulas that refer to this column see its cells appear or disappear.
-void TQelColumn::UpdateFormulasOfColumn() {
-  grid_->ClearVisitedCells();
-  for (int row = 0; row < grid_->Rows(); ++row) grid_->UpdateFormulaFromCell(row, index_);
-  grid_->ClearVisitedCells();
-}
+void TQelColumn::UpdateFormulasOfColumn() { grid_->RecalculateLine(index_, false); }
 
 // ---------------------------------------------------------------------------------------------
 // Visibility

@@ -125,6 +125,35 @@ WideString FollowOwnRow(const WideString& Text, int OldRow, int NewRow) {
   });
 }
 
+namespace {
+
+// Where the row nearest to Index between Low and High that was not taken out went; -1 when
+// every row there was. Of two equally near, the one before wins.
+int NearestSurvivor(int Index, int Low, int High, const std::function<int(int)>& NewRow) {
+  int before = Index - 1, after = Index + 1;
+  while (before >= Low && NewRow(before) < 0) --before;
+  while (after <= High && NewRow(after) < 0) ++after;
+  const bool hasBefore = before >= Low, hasAfter = after <= High;
+  if (!hasBefore && !hasAfter) return -1;
+  return NewRow(hasBefore && (!hasAfter || Index - before <= after - Index) ? before : after);
+}
+
+}  // namespace
+
+WideString RelayFormulaRows(const WideString& Text, const std::function<int(int)>& NewRow) {
+  return RewriteReferences(Text, true, [&](std::vector<int>& Indexes) {
+    const auto [low, high] = std::minmax_element(Indexes.begin(), Indexes.end());
+    const int lo = *low, hi = *high;
+    for (int& v : Indexes) {
+      int to = NewRow(v);
+      if (to < 0) to = NearestSurvivor(v, lo, hi, NewRow);
+      if (to < 0) return false;
+      v = to;
+    }
+    return true;
+  });
+}
+
 int MovedIndex(int From, int Count, int To, int Index) {
   const int last = From + Count - 1;
   if (Index >= From && Index <= last) return To <= From ? To + Index - From : To - last + Index;

@@ -12,6 +12,7 @@
 // Each routine takes a whole cell text and answers it rewritten; a text that is no formula
 // (see IsFormulaText) comes back unchanged.
 #include <QString>
+#include <functional>
 
 #include "platform/core/AnsiText.h"
 
@@ -56,6 +57,14 @@ WideString IncFormulaRow(const WideString& Text, int Offset);
 // in OldRow (a lone reference to a cell of the row, a part of it, the whole row) follows it;
 // every other reference keeps naming what it named.
 WideString FollowOwnRow(const WideString& Text, int OldRow, int NewRow);
+
+// After the rows were laid out anew in their order, some taken out and some put in between them:
+// NewRow(row) is where the row standing at row went, -1 when it was taken out, and it grows
+// with row. Every reference follows its row. A lone reference to a row taken out becomes
+// InvalidReference; a range keeps its surviving rows (an end on a row taken out moves to the
+// nearest surviving row between the range's ends) and becomes InvalidReference when none is
+// left.
+WideString RelayFormulaRows(const WideString& Text, const std::function<int(int)>& NewRow);
 
 // The new index of Index after the block From .. From + Count - 1 moved as above.
 int MovedIndex(int From, int Count, int To, int Index);

@@ -37,6 +37,9 @@ class IGridFormulas {
   // (Rows) or columns, and their dependants: the lines were shown, hidden or inserted. A formula
   // that cannot be computed keeps its value of 0, as in a full recalculation.
   virtual void UpdateFormulaFromLines(const std::vector<int>&, bool) {}
+  // Computes every formula once now, whatever the update count and qgoAutoCalFormula say; a
+  // formula that cannot be computed keeps its value of 0.
+  virtual void ComputeAllFormulas() {}
   virtual void ClearVisitedCells() {}
   // Rewrites the cell references of every formula (ShiftFormulaReferences) after Count rows or
   // columns from Index on were inserted or deleted; ClampToBody keeps references inside the

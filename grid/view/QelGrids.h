@@ -1850,6 +1850,7 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void EvaluateFormula(TCellInfo* Cell) override { Formulas().EvaluateFormula(Cell); }
   void UpdateFormula(bool All) override { Formulas().UpdateFormula(All); }
   void UpdateFormulaFromCell(int Row, int Col) override { Formulas().UpdateFormulaFromCell(Row, Col); }
+  void RecalculateLine(int Index, bool Rows) override { Formulas().UpdateFormulaFromLines({Index}, Rows); }
   void ClearVisitedCells() override { Formulas().ClearVisitedCells(); }
   TAlignment GetDefaultAlignment(int Row, int Col) override;
   TCellType GetDefaultCellType(int Row, int Col) override;
@@ -2111,7 +2112,6 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void RowHeightApplied(int Row, bool WasHidden);
   void LayRowsFrom(int Row);
   void LayColumnsOf(const std::vector<int>& Changed, bool Report);
-  void RecalculateRow(int Row);
   void SetMargin(int& Margin, double& Phy, int Value, bool Horizontal, bool PlaceTitles);
   void SetPhyMargin(int& Margin, double& Phy, double Value, bool Horizontal, bool PlaceTitles);
   void InternalSetMargin(int& Margin, int Value, bool PlaceTitles);

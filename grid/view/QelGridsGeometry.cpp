@@ -356,7 +356,7 @@ void TCustomQelGrid::RowHeightApplied(int Row, bool WasHidden) {
     LayRowsFrom(Row);
   }
   UpdateControlPos();
-  if (WasHidden != (rowRecords_.Height(Row) == 0)) RecalculateRow(Row);
+  if (WasHidden != (rowRecords_.Height(Row) == 0)) RecalculateLine(Row, true);
   if (!silentSizing_ && OnRowHeightChanged) OnRowHeightChanged(this, Row);
 }
 

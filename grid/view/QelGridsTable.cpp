@@ -223,7 +223,7 @@ void TCustomQelGrid::SetRowVisible(int Row, bool Value) {
   r.Height = Value ? Scaled(r.BaseHeight) : 0;
   CalTotalWH(1, Row);
   CalHeight(Row);
-  if (wasHidden != (r.Height == 0)) RecalculateRow(Row);
+  if (wasHidden != (r.Height == 0)) RecalculateLine(Row, true);
   if (OnRowVisibleChanged && !silentSizing_) OnRowVisibleChanged(this, Row);
 }
 
@@ -235,13 +235,6 @@ bool TCustomQelGrid::ColVisible(int Col) const {
 void TCustomQelGrid::SetColVisible(int Col, bool Value) {
   if (Col < 0 || Col >= cols_) return;
   Columns(Col)->SetVisible(Value);
-}
-
-// Formulas that refer to a row see its cells appear or disappear.
-void TCustomQelGrid::RecalculateRow(int Row) {
-  ClearVisitedCells();
-  for (int col = 0; col < cols_; ++col) UpdateFormulaFromCell(Row, col);
-  ClearVisitedCells();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -200,6 +200,44 @@ TEST_F(GridBindingRows, GroupingTheBodyKeepsEveryRowOnItsRecord) {
   EXPECT_EQ(grid->GetCellText(grid->Rows() - 1, 0), QStringLiteral("合计"));
 }
 
+// A bound body with a designed amount (twice the quantity of its own row) and its total below:
+// through grouping, regrouping and cancelling, each record's row reads its own quantity and
+// the total every record.
+TEST_F(GridBindingRows, GroupingKeepsEachDesignedAmountOnItsOwnRow) {
+  Exec({"INSERT INTO items VALUES (4, 'a', 40)", "INSERT INTO items VALUES (5, 'b', 50)"});
+  grid->SetOptions(grid->Options() | GridOptionBit(qgoAutoCalFormula));
+  grid->SetRows(4);
+  grid->SetCols(4);
+  grid->SetTitleRows(1);
+  grid->SetFooterRows(1);
+  grid->Columns(1)->SetFieldName(QStringLiteral("name"));
+  grid->Columns(2)->SetFieldName(QStringLiteral("qty"));
+  grid->Cells(1, 3)->SetText(QStringLiteral("=C2*2"));
+  grid->Cells(3, 3)->SetText(QStringLiteral("=Sum(Above)"));
+  Bind(QStringLiteral("items"));
+  driver.pump();
+  ASSERT_EQ(grid->Rows(), 7);
+  const auto expectOwnAmounts = [&] {
+    int records = 0;
+    for (int r = 0; r < grid->Rows(); ++r) {
+      if (grid->GetDBNo(r, 2) < 0) continue;
+      ++records;
+      EXPECT_EQ(grid->Cells(r, 3)->Text(), QStringLiteral("=C%1*2").arg(r + 1));
+      EXPECT_EQ(grid->Cells(r, 3)->GetDisplayText(), QString::number(2 * grid->GetCellText(r, 2).toInt())) << r;
+    }
+    EXPECT_EQ(records, 5);
+    EXPECT_EQ(grid->Cells(grid->Rows() - 1, 3)->GetDisplayText(), QStringLiteral("300"));
+  };
+  expectOwnAmounts();
+  ASSERT_TRUE(grid->Group(QStringLiteral("1"), 2, false));
+  expectOwnAmounts();
+  grid->ReGroup();
+  expectOwnAmounts();
+  grid->CancelGroup();
+  EXPECT_EQ(grid->Rows(), 7);
+  expectOwnAmounts();
+}
+
 // A record being inserted below the last one (as Down there starts it), left empty or given a
 // name: sorting, filtering or grouping first drops the empty one and posts the named one, so
 // that every record's row shows its record, and a value written into a row reaches its record.

@@ -2,6 +2,8 @@
 // regrouping and cancelling; then expanding and collapsing groups and the row queries.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "SortFixture.h"
 #include "foundation/QelConsts.h"
 #include "platform/services/MessageBoxes.h"
@@ -175,6 +177,91 @@ TEST(GridGroup, RefusesMergedAreasOfUnequalSize) {
   ASSERT_EQ(MessageBoxService().Log().size(), 1u);
   EXPECT_EQ(MessageBoxService().Log()[0].Text, LoadResString(SNeedIdentMergeCell));
   EXPECT_EQ(f.Layout(0), QStringLiteral("1 2 3 4 5"));
+}
+
+// An order between a title row and a total row: A the quantity 1..8, B the price (20, 30, 10,
+// 20, ...: three groups), C the amount =A*B of its own row, D an id; C10 totals the amounts
+// (780) and E1 reads the total. Grouping sorts rows 2 to 9.
+struct OrderFixture : SortFixture {
+  OrderFixture() : SortFixture(10, 5) {
+    grid->SetOptions(grid->Options() | GridOptionBit(qgoAutoCalFormula));
+    grid->SetTitleRows(1);
+    grid->SetFooterRows(1);
+    Fill(0, {"qty", "1", "2", "3", "4", "5", "6", "7", "8"});
+    Fill(1, {"price", "20", "30", "10", "20", "30", "10", "20", "30"});
+    Fill(3, {"ID", "i1", "i2", "i3", "i4", "i5", "i6", "i7", "i8"});
+    grid->Cells(0, 2)->SetText(QStringLiteral("amount"));
+    for (int row = 1; row <= 8; ++row) grid->Cells(row, 2)->SetText(QStringLiteral("=A%1*B%1").arg(row + 1));
+    grid->Cells(9, 2)->SetText(QStringLiteral("=SUM(C2:C9)"));
+    grid->Cells(0, 4)->SetText(QStringLiteral("=C10+1"));
+    grid->SetSortBeginRow(1);
+    grid->SetSortEndRow(8);
+  }
+  double Number(int Row, int Col) { return grid->Cells(Row, Col)->Text().toDouble(); }
+  // The row of the total: the one whose amount is the plain SUM (group footers write Sum).
+  int TotalRow() {
+    for (int row = 0; row < grid->Rows(); ++row)
+      if (grid->PeekCell(row, 2) && grid->Cells(row, 2)->Text().startsWith(u"=SUM(")) return row;
+    return -1;
+  }
+  // Every row of an id reads its own quantity and price (the key column, the price, went to the
+  // front), every formula holds what its text computes from the cells as they are, and the
+  // total and the cell reading it count every row.
+  void ExpectAmountsOfTheirOwnRows() {
+    int rows = 0;
+    for (int row = 0; row < grid->Rows(); ++row) {
+      if (grid->RowRecord(row).Kind != 0 || !grid->Cells(row, 3)->Text().startsWith(u'i')) continue;
+      ++rows;
+      SCOPED_TRACE(grid->Cells(row, 3)->Text().toStdString());
+      EXPECT_EQ(grid->Cells(row, 2)->Text(), QStringLiteral("=B%1*A%1").arg(row + 1));
+      EXPECT_EQ(grid->Cells(row, 2)->FormulaValue().ToDouble(), Number(row, 0) * Number(row, 1));
+    }
+    EXPECT_EQ(rows, 8);
+    for (TCellInfo* cell : grid->FormulaCells().Cells())
+      EXPECT_EQ(cell->FormulaValue().ToString(), grid->Evaluate(cell->Text().mid(1)).ToString())
+          << cell->Text().toStdString() << " in row " << cell->Row() + 1;
+    ASSERT_GT(TotalRow(), 0);
+    EXPECT_EQ(grid->Cells(TotalRow(), 2)->FormulaValue().ToString(), QStringLiteral("780"));
+    EXPECT_EQ(grid->Cells(0, 4)->FormulaValue().ToString(), QStringLiteral("781"));
+  }
+};
+
+// However the order is grouped, regrouped and sorted while grouped, each amount reads its own
+// row and the total every row; cancelling leaves no group row and every formula reading what it
+// read before the grouping.
+TEST(GridGroupFormulas, EveryFormulaReadsItsRowsThroughGroupingAndCancelling) {
+  const struct {
+    const char* Name;
+    const char* Keys;
+    bool Sums;  // the amounts' footers hold sums
+    std::function<void(TQelGrid&)> WhileGrouped;
+  } cases[] = {
+      {"footers", "1:ASC:True", false, nullptr},
+      {"no footers", "1:ASC:False", false, nullptr},
+      {"sums in the footers", "1:ASC:True", true, nullptr},
+      {"sorted while grouped", "1:ASC:True", true, [](TQelGrid& g) { ASSERT_TRUE(g.Sort(2, true)); }},
+      {"regrouped", "1:ASC:True", true, [](TQelGrid& g) { g.ReGroup(); }},
+      {"grand total dropped", "1:DESC:True", true, [](TQelGrid& g) { g.SetShowGroupFooter(false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    OrderFixture f;
+    if (c.Sums) f.grid->Columns(2)->SetFormulaType(ftSum);
+    ASSERT_TRUE(f.grid->Group(QString::fromLatin1(c.Keys), 2, false));
+    f.ExpectAmountsOfTheirOwnRows();
+    if (c.WhileGrouped) {
+      c.WhileGrouped(*f.grid);
+      ASSERT_TRUE(f.grid->Grouped());
+      f.ExpectAmountsOfTheirOwnRows();
+    }
+    f.grid->CancelGroup();
+    EXPECT_EQ(f.grid->Rows(), 10);
+    for (int row = 0; row < f.grid->Rows(); ++row) EXPECT_EQ(f.grid->RowRecord(row).Kind, 0) << row;
+    f.ExpectAmountsOfTheirOwnRows();
+    EXPECT_EQ(f.TotalRow(), 9);
+    EXPECT_EQ(f.grid->Cells(9, 2)->Text(), QStringLiteral("=SUM(C2:C9)"));
+    EXPECT_EQ(f.grid->Cells(0, 4)->Text(), QStringLiteral("=C10+1"));
+  }
 }
 
 // ---- group rows ----

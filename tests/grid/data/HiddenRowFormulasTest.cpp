@@ -151,5 +151,80 @@ TEST(HiddenRowFormulas, ADocumentSavedAfterTheRowsShowAgainStoresTheirValues) {
   EXPECT_EQ(loaded.Amount(10), QStringLiteral("824"));
 }
 
+// A circular formula kept in its cell (as a loaded document can hold it) beside formulas that
+// read a line hidden and shown again: each change computes every formula reading the line, the
+// circular one keeps its 0, and the change raises nothing.
+TEST(HiddenRowFormulas, ALineShownOrHiddenBesideACircularFormulaComputesEveryOtherFormula) {
+  const struct {
+    const char* Name;
+    std::function<void(TQelGrid&, bool)> Show;
+    int ReaderRow, ReaderCol;
+    const char* Hidden;
+    const char* Shown;
+  } cases[] = {
+      {"RowVisible", [](TQelGrid& g, bool Show) { g.SetRowVisible(0, Show); }, 1, 4, "0", "6"},
+      {"RowHeight", [](TQelGrid& g, bool Show) { g.SetRowHeight(0, Show ? 18 : 0); }, 1, 4, "0", "6"},
+      {"Filter",
+       [](TQelGrid& g, bool Show) {
+         g.Columns(0)->SetCustomFilter(fcIsLessThan, QStringLiteral("5"), true);
+         g.Columns(0)->SetFilterType(Show ? ftAll : ftCustom);
+         g.DoFilter();
+       },
+       1, 4, "0", "6"},
+      {"ColVisible", [](TQelGrid& g, bool Show) { g.SetColVisible(1, Show); }, 2, 5, "0", "8"},
+      {"ColWidth", [](TQelGrid& g, bool Show) { g.Columns(1)->SetWidth(Show ? 60 : 0); }, 2, 5, "0", "8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SortFixture f(3, 6);
+    f.grid->BeginUpdate();
+    f.grid->Cells(0, 0)->SetText(QStringLiteral("5"));
+    f.grid->Cells(0, 1)->SetText(QStringLiteral("3"));
+    f.grid->Cells(2, 1)->SetText(QStringLiteral("4"));
+    f.grid->Cells(1, 4)->SetText(QStringLiteral("=B1*2"));
+    f.grid->Cells(2, 5)->SetText(QStringLiteral("=B3*2"));
+    f.grid->Cells(0, 3)->SetText(QStringLiteral("=MIN(A1:D1)*2"));
+    f.grid->EndUpdate();
+    const auto reader = [&] { return f.grid->Cells(c.ReaderRow, c.ReaderCol)->FormulaValue().ToString(); };
+    ASSERT_EQ(reader(), QString::fromLatin1(c.Shown));
+    EXPECT_NO_THROW(c.Show(*f.grid, false));
+    EXPECT_EQ(reader(), QString::fromLatin1(c.Hidden));
+    EXPECT_NO_THROW(c.Show(*f.grid, true));
+    EXPECT_EQ(reader(), QString::fromLatin1(c.Shown));
+    EXPECT_EQ(f.grid->Cells(0, 3)->FormulaValue().ToString(), QStringLiteral("0"));
+  }
+}
+
+// A total over rows hidden and shown again and again, while the rows' values change between:
+// each time it holds what its text computes from the values as they are, whether it meets a
+// shape of its range's values it met before or a new one.
+TEST(HiddenRowFormulas, ATotalOverRowsHiddenAndShownAgainReadsTheValuesAsTheyAre) {
+  SortFixture f(6, 2);
+  f.Fill(0, {"1", "2", "3", "4", "5"});
+  f.grid->Cells(5, 0)->SetText(QStringLiteral("=SUM(A1:A5)"));
+  f.grid->Cells(5, 1)->SetText(QStringLiteral("=A6*2"));
+  const auto expect = [&](const char* Total) {
+    EXPECT_EQ(f.grid->Cells(5, 0)->FormulaValue().ToString(), QString::fromLatin1(Total));
+    EXPECT_EQ(f.grid->Cells(5, 0)->FormulaValue().ToString(), f.grid->Evaluate(QStringLiteral("SUM(A1:A5)")).ToString());
+    EXPECT_EQ(f.grid->Cells(5, 1)->FormulaValue().ToDouble(), 2 * QString::fromLatin1(Total).toDouble());
+  };
+  expect("15");
+  f.grid->SetRowVisible(1, false);
+  expect("13");
+  f.grid->SetRowVisible(1, true);
+  expect("15");
+  f.grid->Cells(0, 0)->SetText(QStringLiteral("10"));
+  expect("24");
+  f.grid->SetRowVisible(1, false);
+  expect("22");
+  f.grid->Cells(2, 0)->SetText(QStringLiteral("x"));
+  f.grid->SetRowVisible(1, true);
+  f.grid->SetRowVisible(1, false);
+  f.grid->Cells(2, 0)->SetText(QStringLiteral("30"));
+  expect("49");
+  f.grid->SetRowVisible(1, true);
+  expect("51");
+}
+
 }  // namespace
 }  // namespace qel::testing

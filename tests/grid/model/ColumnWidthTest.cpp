@@ -78,7 +78,7 @@ TEST(ColumnWidth, HidingKeepsTheWidthToRestore) {
   EXPECT_EQ(f.visibleEvents, std::vector<int>{1});
   EXPECT_TRUE(f.grid.Log.contains("UpdatePageWidth"));
   EXPECT_TRUE(f.grid.Log.contains("UpdateControlPos"));
-  EXPECT_TRUE(f.grid.Log.contains("UpdateFormulaFromCell 2,1"));
+  EXPECT_EQ(f.grid.Log.count("RecalculateLine column 1"), 1);
   f.column.SetVisible(false);
   EXPECT_EQ(f.visibleEvents.size(), 1u);
 

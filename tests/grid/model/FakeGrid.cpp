@@ -329,6 +329,10 @@ void FakeGrid::UpdateFormulaFromCell(int Row, int Col) {
   Note("UpdateFormulaFromCell " + Pos(Row, Col));
 }
 
+void FakeGrid::RecalculateLine(int Index, bool Rows) {
+  Note(QStringLiteral("RecalculateLine %1 %2").arg(Rows ? "row" : "column").arg(Index));
+}
+
 TAlignment FakeGrid::GetDefaultAlignment(int Row, int Col) {
   const auto it = DefaultAlignments.find({Row, Col});
   return it != DefaultAlignments.end() ? it->second : Columns(Col)->Alignment();

@@ -259,6 +259,7 @@ class FakeGrid : public TObject, public IGridServices {
   void EvaluateFormula(TCellInfo* Cell) override;
   void UpdateFormula(bool All) override;
   void UpdateFormulaFromCell(int Row, int Col) override;
+  void RecalculateLine(int Index, bool Rows) override;
   void ClearVisitedCells() override {}
   TAlignment GetDefaultAlignment(int Row, int Col) override;
   TCellType GetDefaultCellType(int Row, int Col) override;

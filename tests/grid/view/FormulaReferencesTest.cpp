@@ -34,6 +34,15 @@ const Rewrite kInsertRows = Shift(3, 2, fsRowsInserted);
 const Rewrite kDeleteRow4 = Shift(3, 1, fsRowsDeleted);
 const Rewrite kMoveRow3To6 = Move(2, 1, 5, true);
 
+// Rows 2 and 4 taken out and one row put in before row 6: A1, A3, A5, A6 ... become A1, A2, A3,
+// A5 ...
+const Rewrite kRelayRows = [](const WideString& T) {
+  return RelayFormulaRows(T, [](int Row) {
+    if (Row == 1 || Row == 3) return -1;
+    return Row < 1 ? Row : Row < 3 ? Row - 1 : Row < 5 ? Row - 2 : Row - 1;
+  });
+};
+
 const RewriteCase kRewriteCases[] = {
     {"InsertRowsShiftsLaterRows", u"=A5+A2", kInsertRows, u"=A7+A2"},
     {"InsertRowsGrowsRange", u"=Sum(A1:A10)", kInsertRows, u"=Sum(A1:A12)"},
@@ -103,6 +112,11 @@ const RewriteCase kRewriteCases[] = {
     {"CopiedPastTheLastRow", u"=A9+A1", Copied(2, 0), u"=#REF!+A3"},
     {"CopiedPastTheLastColumn", u"=E1+A1", Copied(0, 1), u"=#REF!+B1"},
     {"CopiedInPlace", u"=a1+Z99", Copied(0, 0), u"=a1+Z99"},
+    {"RelayedRowsFollowTheirRows", u"=A1+A3*A5+A6", kRelayRows, u"=A1+A2*A3+A5"},
+    {"RelayedRowTakenOutIsInvalid", u"=A2*2+B4", kRelayRows, u"=#REF!*2+#REF!"},
+    {"RelayedRangeGrowsOverRowsPutIn", u"=Sum(A1:A7)", kRelayRows, u"=Sum(A1:A6)"},
+    {"RelayedRangeEndsMoveInside", u"=Sum(A2:A4)+Sum(A4:A6)", kRelayRows, u"=Sum(A2:A2)+Sum(A3:A5)"},
+    {"RelayedRangeWithNothingLeft", u"=Sum(A2:B2)+1", kRelayRows, u"=Sum(#REF!)+1"},
 };
 
 class FormulaReferences : public ::testing::TestWithParam<RewriteCase> {};

@@ -29,6 +29,11 @@ struct RecordingNeighbours : IGridNeighbours, IGridFormulas {
     Log << QStringLiteral("UpdateFormulaFromCell %1,%2").arg(Row).arg(Col);
   }
   void UpdateFormula(bool All) override { Log << QStringLiteral("UpdateFormula %1").arg(All); }
+  void UpdateFormulaFromLines(const std::vector<int>& Lines, bool Rows) override {
+    QStringList lines;
+    for (int line : Lines) lines << QString::number(line);
+    Log << QStringLiteral("UpdateFormulaFromLines %1 %2").arg(Rows ? "rows" : "columns", lines.join(u','));
+  }
   // Computes nothing: a formula cell holds no value.
   void EvaluateFormula(TCellInfo* Cell) override { Cell->SetFormulaValue(Variant()); }
   bool BoundToRecords() override { return Bound; }

@@ -163,7 +163,7 @@ TEST(GridTable, HidingARowInPixelsKeepsItsHeightAndRecalculatesOnce) {
   EXPECT_EQ(f.grid->RowRecord(2).Height, 0);
   EXPECT_EQ(f.grid->RowRecord(2).BaseHeight, 40);
   EXPECT_EQ(f.grid->GetRowsH(3), 18 + 18 + 0 + 18);
-  EXPECT_EQ(f.side.Count("UpdateFormulaFromCell 2,"), 4);
+  EXPECT_EQ(f.side.Count("UpdateFormulaFromLines rows 2"), 1);
   f.grid->SetRowVisible(2, false);  // unchanged
   f.grid->SetRowVisible(2, true);
   EXPECT_EQ(f.grid->RowRecord(2).Height, 40);
