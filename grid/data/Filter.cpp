@@ -192,9 +192,11 @@ void TCustomQelGrid::DoFilter() {
   // own: a row shown again shows what its formulas compute, and the totals over the rows read
   // those that show. Within an outer batch they wait for its end, as a typed change's do. A run
   // that hid or showed more cells than there are formulas computes every formula once instead:
-  // walking from each of those cells would cost more than that.
+  // walking from each of those cells would cost more than that. Under manual calculation the
+  // walk stays, so that formulas the filter does not touch keep the values they show.
   if (updateCount_ < 2) {
-    if (double(changed.size()) * cols_ > formulaCells_.Count())
+    const bool autoCalc = Options() & GridOptionBit(qgoAutoCalFormula);
+    if (autoCalc && double(changed.size()) * cols_ > formulaCells_.Count())
       Formulas().ComputeAllFormulas();
     else
       Formulas().UpdateFormulaFromLines(changed, true);
