@@ -275,9 +275,10 @@ class TFunction : public TObject, public TExpOwner {
 
   // Parses a definition line. A line without "=" defines nothing (the function has no name).
   void SetAsString(const AnsiString& S);
-  // Evaluates the body with the given arguments. Raises EQelError when fewer arguments are
-  // given than the function declares, or when calls nest too deeply (a function that calls
-  // itself, directly or through others, would never finish).
+  // Evaluates the body with the given arguments, each taken as its number (a text that is no
+  // number as 0). Raises EQelError when fewer arguments are given than the function declares,
+  // or when calls nest too deeply (a function that calls itself, directly or through others,
+  // would never finish).
   double Call(std::span<const Variant> Args);
   // A name met in the body: an argument, else whatever the component makes of it.
   void EvalArgs(TObject* Sender, std::string_view Eval, std::span<const Variant> Args,

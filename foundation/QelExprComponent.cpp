@@ -97,7 +97,7 @@ double TFunction::Call(std::span<const Variant> Args) {
                         .arg(Args.size()));
   }
   argValues_.clear();
-  for (const Variant& arg : Args) argValues_.push_back(arg.ToDouble());
+  for (const Variant& arg : Args) argValues_.push_back(expr::ArgumentNumber(arg));
 
   TExpParser parser;
   parser.SetExpression(body_);

@@ -1,7 +1,7 @@
 // The built-in functions of the formula evaluator. Each answers 0 for arguments outside its
-// domain instead of failing. Only MOD and LCM raise (an integer division by zero), and where a
-// real or an integer is required (TEXT, FLOATTOSTR, INTTOSTR, the counts and start positions
-// of the text functions) text that is no number raises the variant conversion error.
+// domain instead of failing, and reads text that is no number as 0 wherever a number or an
+// integer is required (TEXT, FLOATTOSTR, INTTOSTR, the counts and start positions of the text
+// functions included). Only MOD and LCM raise (an integer division by zero).
 #include <algorithm>
 #include <array>
 #include <climits>
@@ -22,6 +22,7 @@ using Args = std::span<const Variant>;
 using Reals = std::span<const double>;
 
 double Num(Args args, size_t i) { return ArgumentNumber(args[i]); }
+int64_t Int(Args args, size_t i) { return ArgumentInteger(args[i]); }
 AnsiString Text(Args args, size_t i) { return args[i].ToAnsiString(); }
 
 bool InRange(double x, double low, double high) { return x >= low && x <= high; }
@@ -190,16 +191,16 @@ AnsiString CopyBytes(const AnsiString& text, int64_t start, int64_t count) {
   return result;
 }
 
-Variant Left(Args args) { return CopyBytes(Text(args, 0), 1, args[1].ToInteger()); }
+Variant Left(Args args) { return CopyBytes(Text(args, 0), 1, Int(args, 1)); }
 
 Variant Right(Args args) {
   const AnsiString text = Text(args, 0);
-  const int64_t count = args[1].ToInteger();
+  const int64_t count = Int(args, 1);
   return CopyBytes(text, text.size() - count + 1, count);
 }
 
 Variant Mid(Args args) {
-  return CopyBytes(Text(args, 0), args[1].ToInteger(), args[2].ToInteger());
+  return CopyBytes(Text(args, 0), Int(args, 1), Int(args, 2));
 }
 
 // 1-based character position of `sub` in `text` from character `start`; 0 when absent, when
@@ -207,7 +208,7 @@ Variant Mid(Args args) {
 Variant Position(const AnsiString& sub, const AnsiString& text, Args args) {
   const WideString needle = AnsiToWide(sub);
   const WideString haystack = AnsiToWide(text);
-  const int start = args.size() > 2 ? args[2].ToInteger() : 1;
+  const int64_t start = args.size() > 2 ? Int(args, 2) : 1;
   if (needle.isEmpty() || start < 1 || start > haystack.size()) return Variant(0);
   return Variant(haystack.indexOf(needle, start - 1, Qt::CaseSensitive) + 1);
 }
@@ -226,6 +227,8 @@ Variant Trim(Args args) {
   while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
   return text.mid(first, last - first);
 }
+
+Variant FloatText(Args args) { return WideToAnsi(FloatToStr(Num(args, 0))); }
 
 Variant Concatenate(Args args) {
   AnsiString result;
@@ -281,15 +284,14 @@ constexpr std::array kBuiltins = {
     Builtin{"FACT", 1, Fact},
     Builtin{"FACTDOUBLE", 1, FactDouble},
     Builtin{"FIND", 2, Find},
-    Builtin{"FLOATTOSTR", 1,
-            [](Args args) -> Variant { return WideToAnsi(FloatToStr(args[0].ToDouble())); }},
+    Builtin{"FLOATTOSTR", 1, FloatText},
     Builtin{"FLOOR", 1,
             QEL_MATH1(std::fabs(x) <= INT_MAX ? IntegerResult(std::floor(x)) : Variant(0.0))},
     QEL_REAL1("FRAC", x - std::trunc(x)),
     Builtin{"GCD", 1, Gcd},
     QEL_REAL1("INT", std::trunc(x)),
     Builtin{"INTTOSTR", 1,
-            [](Args args) -> Variant { return WideToAnsi(IntToStr(args[0].ToInt64())); }},
+            [](Args args) -> Variant { return WideToAnsi(IntToStr(Int(args, 0))); }},
     Builtin{"LCM", 1, Lcm},
     Builtin{"LEFT", 2, Left},
     Builtin{"LEN", 1, [](Args args) -> Variant { return Variant(Text(args, 0).size()); }},
@@ -321,8 +323,7 @@ constexpr std::array kBuiltins = {
     Builtin{"SUM", 1, Sum, RealSum},
     QEL_REAL1("TAN", std::tan(x)),
     QEL_REAL1("TANH", std::tanh(x)),
-    Builtin{"TEXT", 1,
-            [](Args args) -> Variant { return WideToAnsi(FloatToStr(args[0].ToDouble())); }},
+    Builtin{"TEXT", 1, FloatText},
     Builtin{"TRIM", 1, Trim},
     QEL_REAL1("TRUNC", InRange(x, -1e9, 1e9) ? std::trunc(x) : 0.0),
     Builtin{"UPPER", 1, [](Args args) -> Variant { return AnsiUpperCase(Text(args, 0)); }},

@@ -6,6 +6,7 @@
 #include "foundation/QelExpr.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/SysUtils.h"
+#include "platform/core/Types.h"
 
 namespace qel::expr {
 
@@ -64,6 +65,14 @@ double ArgumentNumber(const Variant& value) {
   if (!value.IsText() && value.IsNumeric()) return value.ToDouble();
   double number = 0;
   return TextToFloat(value.ToString(), number) ? number : 0;
+}
+
+int64_t ArgumentInteger(const Variant& value) {
+  if (value.VarType() == varInt64) return value.ToInt64();
+  int integer = 0;
+  if (value.IsText() && TryStrToInt(value.ToString(), integer)) return integer;
+  const double number = ArgumentNumber(value);
+  return std::fabs(number) < 9.2e18 ? Round(number) : 0;  // NaN included
 }
 
 Variant ApplyOperator(char op, Variant left, Variant right) {

@@ -1,6 +1,7 @@
 #pragma once
 // Value rules shared by the operators and the built-in functions of the formula evaluator.
 #include <cmath>
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,10 @@ bool NumericValue(const Variant& value, double& number);
 // The number of a function argument: numbers are themselves, text converts, anything that does
 // not convert is 0.
 double ArgumentNumber(const Variant& value);
+// The integer of a function argument: integers are themselves, an integer text converts as
+// such, anything else is its number (ArgumentNumber) rounded half to even; 0 when that lies
+// beyond the 64-bit integers.
+int64_t ArgumentInteger(const Variant& value);
 
 // l op r on reals for op one of + - * / ^ (a zero divisor must have been refused before).
 inline double Arithmetic(char op, double l, double r) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "foundation/QelConsts.h"
 #include "foundation/QelUtils.h"
@@ -67,19 +68,75 @@ bool HasEmptyBrackets(QStringView Text) {
   return false;
 }
 
-// The expression with its quoted literals written as [literal] and "&" joining texts as "+";
-// Bare receives the expression with each literal as a lone quote mark: an argument list of
+// Whether a text enters an expression as one literal of its own: the expression being written
+// marks its literals with double quotes, and the evaluator's literal ends at its first bracket.
+bool StaysOneLiteral(QStringView Text) {
+  return !Text.contains(u'"') && !Text.contains(u'[') && !Text.contains(u']');
+}
+
+// The name of a text an expression carries by name, followed by its number. In a formula's own
+// text a letter and digits after "@" read as a cell reference, so no formula names one itself.
+const WideString LiteralName = QStringLiteral("_@t");
+
+// What the evaluator answers for a text carried by name.
+TExpAnswer TextAnswer(const AnsiString& Text) {
+  TExpAnswer answer;
+  answer.Value = [Text](std::span<const Variant>, Variant& Value) { Value = Variant(Text); };
+  return answer;
+}
+
+}  // namespace
+
+// The texts of one expression that no literal can carry (StaysOneLiteral): each enters as a name
+// of its own, which the evaluator asks the grid for while it builds the expression, so that any
+// character a cell or a literal holds stays part of its text.
+struct TGridFormulas::TLiterals {
+  std::vector<AnsiString> Texts;
+  bool Lossless = true;  // every text has its characters in the evaluator's code page
+
+  // Text as the expression being written holds it: in double quotes, or by name.
+  WideString Quoted(const WideString& Text) {
+    return StaysOneLiteral(Text) ? u'"' + Text + u'"' : Name(Text);
+  }
+  // A literal of the formula's own text as the evaluator reads it: in brackets, or by name.
+  WideString Bracketed(QStringView Text) {
+    return StaysOneLiteral(Text) ? u'[' + Text.toString() + u']' : Name(Text.toString());
+  }
+  // The text a name stands for; null for any other name.
+  const AnsiString* Find(const WideString& Name) const {
+    if (Texts.empty() || !Name.startsWith(LiteralName)) return nullptr;
+    bool number = false;
+    const qsizetype index = QStringView(Name).mid(LiteralName.size()).toLongLong(&number);
+    return number && index >= 0 && index < qsizetype(Texts.size()) ? &Texts[size_t(index)] : nullptr;
+  }
+
+ private:
+  // Blanks around the name part it from whatever stands beside the literal it replaces.
+  WideString Name(const WideString& Text) {
+    bool lossless = true;
+    Texts.push_back(WideToAnsi(Text, &lossless));
+    Lossless = Lossless && lossless;
+    return u' ' + LiteralName + QString::number(Texts.size() - 1) + u' ';
+  }
+};
+
+// The expression with its quoted literals written as the evaluator reads them and, once it holds
+// a text (quoted or by name), "&" joining texts as "+"; Bare receives the expression with each
+// quoted literal as a lone quote mark, to be looked at for empty brackets: an argument list of
 // literals alone, as in LEN("abc"), is no empty one.
-WideString BracketLiterals(const WideString& Text, WideString& Bare) {
+WideString TGridFormulas::EvaluatorForm(const WideString& Expression, WideString& Bare,
+                                        TLiterals& Literals) {
+  if (!Expression.contains(u'"') && Literals.Texts.empty()) {
+    Bare = Expression;
+    return Expression;
+  }
   WideString out;
-  out.reserve(Text.size());
-  for (qsizetype i = 0; i < Text.size(); ++i) {
-    const QChar c = Text[i];
+  out.reserve(Expression.size());
+  for (qsizetype i = 0; i < Expression.size(); ++i) {
+    const QChar c = Expression[i];
     if (c == u'"') {
-      const qsizetype close = LiteralEnd(Text, i);
-      out += u'[';
-      out += QStringView(Text).mid(i + 1, close - i - 1);
-      out += u']';
+      const qsizetype close = LiteralEnd(Expression, i);
+      out += Literals.Bracketed(QStringView(Expression).mid(i + 1, close - i - 1));
       Bare += u'"';
       i = close;
       continue;
@@ -90,27 +147,15 @@ WideString BracketLiterals(const WideString& Text, WideString& Bare) {
   return out;
 }
 
-// A finished expression as the evaluator reads it (literals in brackets); Bare receives it
-// with each literal as a lone quote mark, to be looked at for empty brackets.
-WideString EvaluatorForm(const WideString& Expression, WideString& Bare) {
-  if (Expression.contains(u'"')) return BracketLiterals(Expression, Bare);
-  Bare = Expression;
-  return Expression;
-}
-
-// Whether a text read from a cell enters the written expression as one literal of its own.
-bool StaysOneLiteral(const WideString& Text) {
-  return !Text.contains(u'"') && !Text.contains(u'[') && !Text.contains(u']');
-}
-
-}  // namespace
-
 // One evaluation under way: the expression being written and what was met on the way.
 struct TGridFormulas::TEvaluation {
   WideString Expression;
   std::vector<qsizetype> Empties;  // where empty cells stand in Expression
   bool PlainText = false;          // a cell's plain text entered as a literal
   WideString Error;                // an error value read from a cell
+  TLiterals Literals;              // the texts Expression carries by name
+  // The expression holds a text: its value is no number.
+  bool HoldsText() const { return Expression.contains(u'"') || !Literals.Texts.empty(); }
 };
 
 // What one referenced cell gives an expression.
@@ -458,7 +503,7 @@ void TGridFormulas::EvaluatePlan(TCellInfo* Cell, const TPlaced& Placed, TParsed
     holdsText = Parsed->HoldsText;
   } else {
     value = Substitute(Placed, false, result);
-    holdsText = result.Expression.contains(u'"');
+    holdsText = result.HoldsText();
   }
   Cell->SetFormulaValue(value);
   const bool error = !result.Error.isEmpty();
@@ -554,7 +599,7 @@ void TGridFormulas::ValueText(const TCellRead& Read, TEvaluation& Result) {
       Result.Expression += NumberText(Read.Number);
       break;
     case TCellRead::crText:
-      Result.Expression += u'"' + Read.Text + u'"';
+      Result.Expression += Result.Literals.Quoted(Read.Text);
       Result.PlainText = Result.PlainText || Read.Plain;
       break;
   }
@@ -564,16 +609,18 @@ void TGridFormulas::ValueText(const TCellRead& Read, TEvaluation& Result) {
 // that read nothing); texts are written as literals for the evaluator.
 Variant TGridFormulas::Compute(const WideString& Expression, TEvaluation& Result) {
   WideString bare;
-  const WideString expression = EvaluatorForm(Expression, bare);
+  const WideString expression = EvaluatorForm(Expression, bare, Result.Literals);
   if (HasEmptyBrackets(bare)) return Variant(0);
   bool lossless = true;
   const AnsiString ansi = WideToAnsi(expression, &lossless);
-  if (!lossless) {
+  if (!lossless || !Result.Literals.Lossless) {
     Result.Error = InvalidValue;
     return Variant(InvalidValue);
   }
   unwrittenExpression_ = false;
   evaluator_->SetText(ansi);
+  const TLiterals* outer = std::exchange(literals_, &Result.Literals);
+  const auto done = qScopeGuard([&] { literals_ = outer; });
   return evaluator_->GetValue();
 }
 
@@ -656,8 +703,8 @@ bool TGridFormulas::ReadsAsParsed(const TParsed& Parsed) const {
 }
 
 // Records in Parsed what the values in reads_ are, and writes its expression with a slot's
-// name for each number read; Fits turns false when a text read would not stay one literal.
-WideString TGridFormulas::WriteShape(TParsed& Parsed, bool& Fits) {
+// name for each number read.
+WideString TGridFormulas::WriteShape(TParsed& Parsed, TLiterals& Literals) {
   Parsed.Shape.clear();
   Parsed.Texts = 0;
   Parsed.RangeCounts = rangeCounts_;
@@ -672,8 +719,7 @@ WideString TGridFormulas::WriteShape(TParsed& Parsed, bool& Fits) {
       written += ReferenceName + QString::number(Index);
       return;
     }
-    Fits = Fits && StaysOneLiteral(read.Text);
-    written += u'"' + read.Text + u'"';
+    written += Literals.Quoted(read.Text);
   };
   size_t index = 0;
   auto rangeCount = rangeCounts_.begin();
@@ -702,16 +748,20 @@ void TGridFormulas::Reparse(TParsed& Parsed) {
   Parsed.Made = true;
   Parsed.Root.reset();
   Parsed.Refused = false;
-  bool fits = true;
-  const WideString written = WriteShape(Parsed, fits);
+  TLiterals literals;
+  const WideString written = WriteShape(Parsed, literals);
   WideString bare;
-  const WideString expression = EvaluatorForm(written.trimmed(), bare);
-  Parsed.HoldsText = written.contains(u'"');
+  const WideString expression = EvaluatorForm(written.trimmed(), bare, literals);
+  Parsed.HoldsText = written.contains(u'"') || !literals.Texts.empty();
   bool lossless = true;
   const AnsiString ansi = WideToAnsi(expression, &lossless);
-  if (!fits || !lossless || HasEmptyBrackets(bare) || ansi.contains('%')) return;
+  if (!lossless || !literals.Lossless || HasEmptyBrackets(bare) || ansi.contains('%')) return;
   parsing_ = &Parsed;
-  const auto done = qScopeGuard([this] { parsing_ = nullptr; });
+  const TLiterals* outer = std::exchange(literals_, &literals);
+  const auto done = qScopeGuard([&] {
+    parsing_ = nullptr;
+    literals_ = outer;
+  });
   try {
     Parsed.Parser.SetExpression(ansi);
     Parsed.Parser.ReadAllTokens();
@@ -724,6 +774,8 @@ void TGridFormulas::Reparse(TParsed& Parsed) {
 }
 
 TExpAnswer TGridFormulas::ResolveReference(const WideString& Name, int ArgCount) {
+  if (const AnsiString* text = literals_ && ArgCount == 0 ? literals_->Find(Name) : nullptr)
+    return TextAnswer(*text);
   if (!parsing_ || !Name.startsWith(ReferenceName)) return {};
   bool number = false;
   const qsizetype slot = QStringView(Name).mid(ReferenceName.size()).toLongLong(&number);
@@ -773,7 +825,7 @@ void TGridFormulas::WriteParsedExpression() {
   TEvaluation result;
   WriteExpression(placed, false, result);
   WideString bare;
-  evaluator_->SetText(WideToAnsi(EvaluatorForm(result.Expression, bare)));
+  evaluator_->SetText(WideToAnsi(EvaluatorForm(result.Expression, bare, result.Literals)));
 }
 
 void TGridFormulas::DeleteFormulaCell(TCellInfo* Cell) {

@@ -60,6 +60,7 @@ class TGridFormulas : public IGridFormulas {
 
  private:
   struct TEvaluation;
+  struct TLiterals;
   struct TCellRead;
   struct TParsed;
   // A plan with its formula parsed once, made for the cell at Row and Col (-1 for an
@@ -177,7 +178,9 @@ class TGridFormulas : public IGridFormulas {
   // Parses the formula again for the values just read (their kinds, texts and the number each
   // range gave); the tree stays null when that expression is left to the written way.
   void Reparse(TParsed& Parsed);
-  WideString WriteShape(TParsed& Parsed, bool& Fits);
+  WideString WriteShape(TParsed& Parsed, TLiterals& Literals);
+  static WideString EvaluatorForm(const WideString& Expression, WideString& Bare,
+                                  TLiterals& Literals);
   TExpAnswer ResolveReference(const WideString& Name, int ArgCount);
   // Computes a parsed formula into Value from the cells as they are now, parsing it again
   // first when they read differently from the last parse; false (nothing computed) when the
@@ -285,6 +288,8 @@ class TGridFormulas : public IGridFormulas {
   qsizetype sweepAt_ = 64;
   // The parsed formula being built, whose reference names the evaluator resolves.
   TParsed* parsing_ = nullptr;
+  // The texts carried by name of the expression being built, which the evaluator resolves too.
+  const TLiterals* literals_ = nullptr;
   // The values a parsed formula is computed from, read anew at each evaluation: one per
   // reference and one per readable cell of each range, and how many each range gave.
   std::vector<TCellRead> reads_;

@@ -1,6 +1,7 @@
 // Typing into cells: each key after an edit lands where a person expects, and the formulas over
 // the edited cells follow.
 #include "JourneyWindow.h"
+#include "platform/services/MessageBoxes.h"
 
 namespace qel::journeys {
 namespace {
@@ -76,6 +77,40 @@ TEST(EditingJourney, TypedTextFunctionsShowTheirValues) {
     w.key(Qt::Key_Return);
     EXPECT_EQ(grid.CellDisplayText(row, 1), QString::fromLatin1(typed[row].Shown)) << typed[row].Formula;
   }
+}
+
+// Texts holding brackets and double quotes, typed into cells that formulas read, and typed into
+// a formula's literals: each formula shows its value at once, and nothing reports an error.
+TEST(EditingJourney, BracketsAndQuotesTypedIntoTextsShowInTheFormulasReadingThem) {
+  JourneyWindow w;
+  TQelGrid& grid = w.grid();
+  grid.SetRows(6);
+  grid.SetCols(3);
+  grid.Cells(0, 1)->SetText(QStringLiteral("=LEN(A1)"));
+  grid.Cells(1, 1)->SetText(QStringLiteral("=A2&\"!\""));
+  JourneyWindow::settle();
+  MessageBoxService().Reset();
+  const struct {
+    int Row, Col;
+    const char* Typed;
+    int ShownRow, ShownCol;
+    const char* Shown;
+  } steps[] = {
+      {0, 0, "x]y", 0, 1, "3"},
+      {1, 0, "say \"[hi]\"", 1, 1, "say \"[hi]\"!"},
+      {2, 1, "=UPPER(\"[\"&A1&\"]\")", 2, 1, "[X]Y]"},
+      {0, 0, "[", 2, 1, "[[]"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Typed);
+    w.clickCell(step.Row, step.Col);
+    w.type(QString::fromLatin1(step.Typed));
+    w.key(Qt::Key_Return);
+    EXPECT_EQ(grid.Cells(step.Row, step.Col)->Text(), QString::fromLatin1(step.Typed));
+    EXPECT_EQ(grid.CellDisplayText(step.ShownRow, step.ShownCol), QString::fromLatin1(step.Shown));
+  }
+  EXPECT_EQ(grid.CellDisplayText(0, 1), QStringLiteral("1"));
+  EXPECT_TRUE(MessageBoxService().Log().empty());
 }
 
 // The Insert key opens a row inside the range a minimum reads: the new blank cell is the least.

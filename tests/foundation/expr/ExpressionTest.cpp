@@ -279,13 +279,34 @@ TEST(Expression, RandomNumbersStayInTheirRange) {
   }
 }
 
-TEST(Expression, TextThatIsNoNumberFailsWhereAnIntegerOrRealIsRequired) {
+// A text that is no number counts as 0 where a function wants a real or an integer, as it does
+// where it wants a number; a text that is a number keeps converting as before.
+TEST(Expression, TextThatIsNoNumberCountsAsZeroWhereARealOrAnIntegerIsRequired) {
   TQelExpression evaluator(nullptr);
-  for (const char* text : {"INTTOSTR([abc])", "TEXT([abc])", "LEFT([abc],[x])"}) {
-    SCOPED_TRACE(text);
-    evaluator.SetText(text);
-    EXPECT_THROW(evaluator.GetValue(), EVariantError);
-  }
+  CheckAll(evaluator, {
+      {"INTTOSTR([abc])", Text{"0"}},
+      {"TEXT([abc])", Text{"0"}},
+      {"FLOATTOSTR([x])", Text{"0"}},
+      {"LEFT([abc],[x])", Text{""}},
+      {"RIGHT([abc],[x])", Text{""}},
+      {"MID([abcdef],[x],2)", Text{"ab"}},  // a start below 1 counts from 1
+      {"COPY([abcdef],2,[x])", Text{""}},
+      {"FIND([b],[abcb],[x])", Number{0}},
+      {"SEARCH([B],[abcb],[x])", Number{0}},
+      // Numbers, numeric texts and integer texts as the variant conversions read them.
+      {"INTTOSTR([12])", Text{"12"}},
+      {"INTTOSTR([$1F])", Text{"31"}},
+      {"INTTOSTR([2.5])", Text{"2"}},
+      {"INTTOSTR(3.5)", Text{"4"}},
+      {"TEXT([ 2.5 ])", Text{"2.5"}},
+      {"LEFT([abcdef],[2])", Text{"ab"}},
+      {"FIND([b],[abcb],[3])", Number{4}},
+      // Integers beyond 32 bits, and beyond 64, are no error either.
+      {"LEFT([abc],1E12)", Text{"abc"}},
+      {"RIGHT([abc],1E12)", Text{"abc"}},
+      {"INTTOSTR(10^30)", Text{"0"}},
+      {"INTTOSTR(4294967296)", Text{"4294967296"}},
+  });
 }
 
 // GBK second bytes may look like ASCII: "]" must not end a text, "a" must not be upper-cased.
@@ -367,8 +388,8 @@ TEST_F(UserFunctions, DefinitionsAndCalls) {
       {"NoEquals", Number{0}},    // a line without "=" defines nothing
       {"Hyp(3)", Error{"Function \"Hyp\" needs 2 arguments but was given 1."}},
   });
-  evaluator.SetText("Hyp([a],1)");
-  EXPECT_THROW(evaluator.GetValue(), EVariantError);
+  // An argument that is no number is 0 in the body, as it is for the built-ins.
+  CheckAll(evaluator, {{"Hyp([a],1)", Number{1}}, {"Hyp([3],[4])", Number{5}}, {"Dbl([x])+1", Number{1}}});
 }
 
 TEST_F(UserFunctions, CallsThatNeverEndAreStopped) {

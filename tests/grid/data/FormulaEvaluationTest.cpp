@@ -190,17 +190,16 @@ TEST(FormulaValue, UnknownNamesGoToOnEvaluate) {
   EXPECT_EQ(f.Value("B1"), QStringLiteral("42"));
 }
 
-// What one formula must give: a number, a text, or an error of the evaluator.
+// What one formula must give: a number or a text.
 struct FunctionResult {
-  enum { Number, Text, Raises } Kind;
+  enum { Number, Text } Kind;
   double Value = 0;
   const char16_t* String = nullptr;
 };
 FunctionResult Yields(double Value) { return {FunctionResult::Number, Value}; }
 FunctionResult YieldsText(const char16_t* String) { return {FunctionResult::Text, 0, String}; }
-const FunctionResult kYieldsError{FunctionResult::Raises};
 
-// Compares a value with what it must be; an error is the text "error: ...".
+// Compares a value with what it must be.
 ::testing::AssertionResult GivesResult(const Variant& Value, const FunctionResult& Want) {
   if (Want.Kind == FunctionResult::Text) {
     if (Value.IsText() && Value.ToString() == QString::fromUtf16(Want.String))
@@ -241,12 +240,12 @@ TEST(FormulaFunctions, EachGivesItsValueOverALiteralATextCellAndANumber) {
       {"FACT", {{u"FACT(\"5\")", Yields(120)}, {u"FACT(A1)", Yields(1)}, {u"FACT(4)", Yields(24)}}},
       {"FACTDOUBLE", {{u"FACTDOUBLE(\"5\")", Yields(15)}, {u"FACTDOUBLE(A1)", Yields(1)}, {u"FACTDOUBLE(6)", Yields(48)}}},
       {"FIND", {{u"FIND(\"l\",\"hello\")", Yields(3)}, {u"FIND(\"lo\",A1)", Yields(4)}, {u"FIND(1,2151)", Yields(2)}}},
-      {"FLOATTOSTR", {{u"FLOATTOSTR(\"2.5\")", YieldsText(u"2.5")}, {u"FLOATTOSTR(A1)", kYieldsError}, {u"FLOATTOSTR(2.5)", YieldsText(u"2.5")}}},
+      {"FLOATTOSTR", {{u"FLOATTOSTR(\"2.5\")", YieldsText(u"2.5")}, {u"FLOATTOSTR(A1)", YieldsText(u"0")}, {u"FLOATTOSTR(2.5)", YieldsText(u"2.5")}}},
       {"FLOOR", {{u"FLOOR(\"2.5\")", Yields(2)}, {u"FLOOR(A1)", Yields(0)}, {u"FLOOR(-2.5)", Yields(-3)}}},
       {"FRAC", {{u"FRAC(\"2.25\")", Yields(0.25)}, {u"FRAC(A1)", Yields(0)}, {u"FRAC(-2.25)", Yields(-0.25)}}},
       {"GCD", {{u"GCD(\"12\")", Yields(12)}, {u"GCD(A1)", Yields(0)}, {u"GCD(12,18)", Yields(6)}}},
       {"INT", {{u"INT(\"2.7\")", Yields(2)}, {u"INT(A1)", Yields(0)}, {u"INT(-2.7)", Yields(-2)}}},
-      {"INTTOSTR", {{u"INTTOSTR(\"12\")", YieldsText(u"12")}, {u"INTTOSTR(A1)", kYieldsError}, {u"INTTOSTR(12)", YieldsText(u"12")}}},
+      {"INTTOSTR", {{u"INTTOSTR(\"12\")", YieldsText(u"12")}, {u"INTTOSTR(A1)", YieldsText(u"0")}, {u"INTTOSTR(12)", YieldsText(u"12")}}},
       {"LCM", {{u"LCM(\"4\")", Yields(4)}, {u"LCM(A1)", Yields(0)}, {u"LCM(4,6)", Yields(12)}}},
       {"LEFT", {{u"LEFT(\"hello\",2)", YieldsText(u"he")}, {u"LEFT(A1,1)", YieldsText(u"h")}, {u"LEFT(12345,2)", YieldsText(u"12")}}},
       {"LEN", {{u"LEN(\"abc\")", Yields(3)}, {u"LEN(A1)", Yields(5)}, {u"LEN(12.5)", Yields(4)}, {u"LEN(\"abc\")+1", Yields(4)},
@@ -279,7 +278,7 @@ TEST(FormulaFunctions, EachGivesItsValueOverALiteralATextCellAndANumber) {
       {"SUM", {{u"SUM(\"2\")", Yields(2)}, {u"SUM(A1,1)", Yields(1)}, {u"SUM(1,2.5)", Yields(3.5)}}},
       {"TAN", {{u"TAN(\"1\")", Yields(std::tan(1.0))}, {u"TAN(A1)", Yields(0)}, {u"TAN(-1)", Yields(-std::tan(1.0))}}},
       {"TANH", {{u"TANH(\"1\")", Yields(std::tanh(1.0))}, {u"TANH(A1)", Yields(0)}, {u"TANH(0.5)", Yields(std::tanh(0.5))}}},
-      {"TEXT", {{u"TEXT(\"2.5\")", YieldsText(u"2.5")}, {u"TEXT(A1)", kYieldsError}, {u"TEXT(3)", YieldsText(u"3")}}},
+      {"TEXT", {{u"TEXT(\"2.5\")", YieldsText(u"2.5")}, {u"TEXT(A1)", YieldsText(u"0")}, {u"TEXT(3)", YieldsText(u"3")}}},
       {"TRIM", {{u"TRIM(\" a \")", YieldsText(u"a")}, {u"TRIM(A2)", YieldsText(u"Ab C")}, {u"TRIM(12)", YieldsText(u"12")}}},
       {"TRUNC", {{u"TRUNC(\"2.7\")", Yields(2)}, {u"TRUNC(A1)", Yields(0)}, {u"TRUNC(-2.7)", Yields(-2)}}},
       {"UPPER", {{u"UPPER(\"abc\")", YieldsText(u"ABC")}, {u"UPPER(A1)", YieldsText(u"HELLO")}, {u"UPPER(12)", YieldsText(u"12")}}},
@@ -295,14 +294,64 @@ TEST(FormulaFunctions, EachGivesItsValueOverALiteralATextCellAndANumber) {
     for (const auto& [call, want] : c.Calls) {
       const QString expression = QString::fromUtf16(call);
       SCOPED_TRACE(expression.toStdString());
-      if (want.Kind == FunctionResult::Raises) {
-        EXPECT_THROW(f.Set("B1", u'=' + expression), EQelError);
-        EXPECT_THROW(f.grid->Evaluate(expression), EQelError);
-        continue;
-      }
-      f.Set("B1", u'=' + expression);
+      ASSERT_NO_THROW(f.Set("B1", u'=' + expression));
       EXPECT_TRUE(GivesResult(f.Cell("B1")->FormulaValue(), want)) << "in the cell";
       EXPECT_TRUE(GivesResult(f.grid->Evaluate(expression), want)) << "through Evaluate";
+    }
+  }
+}
+
+// Brackets and double quotes in a formula's literals or in the texts it reads are characters of
+// those texts like any other, and a text that is no number is 0 to the conversions. Each case is
+// set up both ways: the cells before the formula, and the formula before the cells (an edit of
+// cells the formula reads). Either way no edit raises, and the formula holds the value that
+// Evaluate gives for its text.
+TEST(FormulaTexts, BracketsAndQuotesAreCharactersOfTheirTexts) {
+  const struct {
+    std::initializer_list<std::pair<const char*, const char16_t*>> Cells;
+    const char16_t* Formula;
+    const char16_t* Value;
+  } cases[] = {
+      {{}, u"=LEN(\"a]b\")", u"3"},
+      {{}, u"=LEN(\"a[b\")", u"3"},
+      {{}, u"=LEN(\"[ab]\")", u"4"},
+      {{}, u"=UPPER(\"a[b]c\")", u"A[B]C"},
+      {{}, u"=\"]\"&\"x\"&\"[\"", u"]x["},
+      {{{"A1", u"7"}}, u"=LEN(\"[\")+A1", u"8"},
+      {{{"A1", u"a\"b"}}, u"=LEN(A1)", u"3"},
+      {{{"A1", u"x]y"}}, u"=LEN(A1)", u"3"},
+      {{{"A1", u"x]y"}}, u"=A1", u"x]y"},
+      {{{"A1", u"[z"}}, u"=A1&\"!\"", u"[z!"},
+      {{{"A1", u"\""}}, u"=A1", u"\""},
+      {{{"A1", u"\"\""}}, u"=LEN(A1)", u"2"},
+      {{{"A1", u"[50%]"}}, u"=A1", u"[50%]"},
+      {{{"A1", u"合]计"}}, u"=LEN(A1)&\":\"&A1", u"5:合]计"},
+      {{{"A1", u"😀]"}}, u"=A1", u"#VALUE!"},
+      {{{"A1", u"a(b)"}, {"A2", u"x],y"}}, u"=CONCATENATE(A1,A2,\"[\")", u"a(b)x],y["},
+      {{{"A1", u"[1]"}, {"A2", u"2"}, {"A3", u"x"}}, u"=Sum(A1:A3)&\"/\"&A1", u"2/[1]"},
+      {{{"E3", u"q"}, {"A3", u""}}, u"=LEN(CONCATENATE(\"[\",E3,\"]\"))+A3", u"3"},
+      {{{"A1", u"abc"}}, u"=INTTOSTR(A1)", u"0"},
+      {{{"A1", u"abc"}}, u"=TEXT(A1)", u"0"},
+      {{{"G1", u"x]"}}, u"=FLOATTOSTR(G1)", u"0"},
+      {{{"A1", u"12"}, {"A2", u"x"}}, u"=INTTOSTR(A1)&LEFT(\"[ab]\",A2)&\"]\"", u"12]"},
+  };
+  for (const auto& c : cases) {
+    const QString formula = QString::fromUtf16(c.Formula);
+    SCOPED_TRACE(formula.toStdString());
+    for (const bool formulaFirst : {false, true}) {
+      SCOPED_TRACE(formulaFirst ? "the formula first" : "the cells first");
+      FormulaFixture f(6, 8);
+      if (!formulaFirst) {
+        ASSERT_NO_THROW(f.Set(c.Cells));
+      }
+      ASSERT_NO_THROW(f.Set("H1", formula));
+      if (formulaFirst) {
+        ASSERT_NO_THROW(f.Set(c.Cells));
+      }
+      EXPECT_EQ(f.Value("H1"), QString::fromUtf16(c.Value));
+      EXPECT_FALSE(f.Cell("H1")->IsNumber());
+      EXPECT_EQ(f.grid->Evaluate(formula.mid(1)).ToString(), QString::fromUtf16(c.Value))
+          << "through Evaluate";
     }
   }
 }
