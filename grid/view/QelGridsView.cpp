@@ -381,11 +381,14 @@ int TCustomQelGrid::GetPriorVisibleCol(int Col) {
 // ---------------------------------------------------------------------------------------------
 // Hit testing
 
-// Clamps P onto the table and finds the position under it; false when none.
+// Clamps P onto the table and finds the position under it, merging ignored; false when none.
+// The first position is taken without its merged area: a point clamped onto the top edge (a
+// point over the column titles) or the left edge (over the row titles) belongs to the column
+// or row it stands in, not to an area that row 0 or column 0 spans.
 bool TCustomQelGrid::FindCell(TPoint P, int& Row, int& Col, bool) {
   Row = Col = -1;
   if (cellStore_.Count() == 0 || rows_ < 1 || cols_ < 1) return false;
-  const TRect first = PositionRect(0, 0);
+  const TRect first = GetCellRect(0, 0);
   P.X = std::max(P.X, first.Left);
   P.Y = std::max(P.Y, first.Top);
   if (P.X >= first.Left && P.X < first.Right && P.Y >= first.Top && P.Y < first.Bottom) {
