@@ -465,6 +465,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SetTitleRows(int Value);
   int FooterRows() const { return footerRows_; }
   void SetFooterRows(int Value);
+  // The columns' captions, one a line (none when every caption is empty), made afresh from the
+  // columns' titles at every read. A caption is set on its column's title
+  // (Columns(c)->Title()->SetCaption); lines added to this list, or given to SetColumnTitles,
+  // stay in the list until the next read and change no caption.
   TQelStrings* ColumnTitles();
   void SetColumnTitles(const TStrings& Value);
   TAlignment ColumnTitleAlign() const { return columnTitleAlign_; }
