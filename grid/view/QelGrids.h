@@ -265,6 +265,7 @@ class TInnerPanel : public TCustomControl {
   void DrawSunken(const TRect& Rect, bool Current);
   bool WholeGridSelected() const;
   // ---- the mouse ----
+  void TitleFromPoint(const TPoint& GridPoint, int& Row, int& Col);
   bool SelectsWholeLines() const;
   bool PressFilterButton(const TPoint& P, int Col);
   void PressTitle(TShiftState Shift);
@@ -956,6 +957,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TCellInfo* CellFromPoint(const TPoint& P);
   TCellInfo* InternalCellFromPoint(const TPoint& P, int& Row, int& Col);
   void RealCellFromPoint(const TPoint& P, int& Row, int& Col);
+  // The row (Columns: column) at a client y (x), whatever the cells beside it hold.
+  int LineAt(int Pos, bool Columns);
 
   // ---- scrolling (positions only; the bars follow the page) ----
   int Position(int Bar);

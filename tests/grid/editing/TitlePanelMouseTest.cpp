@@ -232,5 +232,20 @@ TEST(TitlePanelMouse, ATitleActsOnItsOwnColumnOverAMergedTopRow) {
   }
 }
 
+// Column 0 merged down the first rows: a click on a row title is a click on the row beside it.
+TEST(TitlePanelMouse, ARowTitleClickNamesItsOwnRowBesideAMergedFirstColumn) {
+  for (const int row : {1, 3}) {
+    SCOPED_TRACE(row);
+    Fixture f;
+    int clicked = -1;
+    f.grid->OnClickRowTitle = [&clicked](TObject*, int Row) { clicked = Row; };
+    f.grid->Cells(0, 0)->SetRows(5);
+    f.driver.pump();
+    const TRect r = f.grid->GetCellRect(row, 0);
+    f.driver.click(f.grid->RowTitlePanel(), 5, (r.Top + r.Bottom) / 2 - f.grid->TitleHeight());
+    EXPECT_EQ(clicked, row);
+  }
+}
+
 }  // namespace
 }  // namespace qel::testing
