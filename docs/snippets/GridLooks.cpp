@@ -4,6 +4,7 @@
 
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
+#include "grid/model/QelColumnTitle.h"
 #include "grid/view/QelGrids.h"
 
 namespace qel {
@@ -49,6 +50,18 @@ TEST(GuideGrid, ColumnsOfAnInvoiceAreSizedOnARowWithoutAMergedTitle) {
   invoice.SetResizeColOnRow(1);      // columns are sized on the headings in row 1
   EXPECT_EQ(invoice.ResizeColOnRow(), 1);
   EXPECT_EQ(invoice.GridType(), gtInvoice);
+}
+
+// The table look: each column's caption is set on its title and read back by ColumnTitles.
+TEST(GuideGrid, CaptionsOfTheTableLookAreSetOnTheColumnsTitles) {
+  TQelGrid table(nullptr);
+  table.SetCols(2);
+  table.SetGridType(gtGrid);
+  table.Columns(0)->Title()->SetCaption(QStringLiteral("Product"));
+  table.Columns(1)->Title()->SetCaption(QStringLiteral("Price"));
+  EXPECT_EQ(table.ColumnTitles()->Text(), QStringLiteral("Product\r\nPrice\r\n"));
+  table.ColumnTitles()->Add(QStringLiteral("Qty"));  // no column takes it
+  EXPECT_EQ(table.ColumnTitles()->Count(), 2);
 }
 
 }  // namespace

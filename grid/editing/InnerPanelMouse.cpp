@@ -17,6 +17,16 @@ constexpr int kTitleDragThreshold = 2;
 
 }  // namespace
 
+// The row and column under a point of the strip, in grid coordinates. Along the strip the line
+// is the one whose title lies under the point, whatever the cells beside the titles hold: a
+// heading merged across row 0 (or down column 0) does not draw a click to its first line.
+void TInnerPanel::TitleFromPoint(const TPoint& GridPoint, int& Row, int& Col) {
+  grid_->RealCellFromPoint(GridPoint, Row, Col);
+  int& line = IsRowPanel() ? Row : Col;
+  if (line >= 0) line = grid_->LineAt(IsRowPanel() ? GridPoint.Y : GridPoint.X, !IsRowPanel());
+  if (line < 0) Row = Col = -1;
+}
+
 // Whole lines are selected by their titles unless the titles move them.
 bool TInnerPanel::SelectsWholeLines() const {
   const TQelGridOptions o = grid_->Options();
@@ -44,7 +54,7 @@ void TInnerPanel::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     return;
   }
   int row = -1, col = -1;
-  grid_->RealCellFromPoint(gp, row, col);
+  TitleFromPoint(gp, row, col);
   if (row < 0 || !grid_->CheckMouseDown(row, col, gp)) {
     grid_->MouseDown(Button, Shift, gp.X, gp.Y);
     return;
@@ -119,7 +129,7 @@ void TInnerPanel::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TInnerPanel::ExtendByDrag(const TPoint& P) {
   int row = -1, col = -1;
-  grid_->RealCellFromPoint(ToGrid(P), row, col);
+  TitleFromPoint(ToGrid(P), row, col);
   const int line = IsRowPanel() ? row : col;
   if (line < 0) return;
   SelectLines(PressedLine(), line, false);
@@ -188,7 +198,7 @@ void TInnerPanel::SortByPressedColumn() {
 // the drag line stands in and the way it moved.
 void TInnerPanel::DropLine() {
   int row = -1, col = -1;
-  grid_->RealCellFromPoint(ToGrid(dragLine_), row, col);
+  TitleFromPoint(ToGrid(dragLine_), row, col);
   const int from = PressedLine(), target = IsRowPanel() ? row : col;
   if (target < 0 || target == from) return;
   const TRect r = IsRowPanel() ? grid_->GetCellRect(target, 0) : grid_->GetCellRect(0, target);

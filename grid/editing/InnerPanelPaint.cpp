@@ -280,7 +280,7 @@ void TInnerPanel::DrawTopButtonDown() {
   const TPoint p = ToGrid(downPoint_);
   if (p.X <= TitleWidth() || pressedCol_ < 0 || WholeColSelected(pressedCol_)) return;
   int row = -1, col = -1;
-  grid_->RealCellFromPoint(p, row, col);
+  TitleFromPoint(p, row, col);
   if (col == pressedCol_) DrawSunken(TitleRect(col), col == grid_->Col());
 }
 
@@ -288,7 +288,7 @@ void TInnerPanel::DrawLeftButtonDown() {
   const TPoint p = ToGrid(downPoint_);
   if (pressedRow_ < 0 || WholeRowSelected(pressedRow_)) return;
   int row = -1, col = -1;
-  grid_->RealCellFromPoint(p, row, col);
+  TitleFromPoint(p, row, col);
   if (row == pressedRow_) DrawSunken(TitleRect(row), row == grid_->Row());
 }
 

@@ -265,6 +265,7 @@ class TInnerPanel : public TCustomControl {
   void DrawSunken(const TRect& Rect, bool Current);
   bool WholeGridSelected() const;
   // ---- the mouse ----
+  void TitleFromPoint(const TPoint& GridPoint, int& Row, int& Col);
   bool SelectsWholeLines() const;
   bool PressFilterButton(const TPoint& P, int Col);
   void PressTitle(TShiftState Shift);
@@ -465,6 +466,10 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SetTitleRows(int Value);
   int FooterRows() const { return footerRows_; }
   void SetFooterRows(int Value);
+  // The columns' captions, one a line (none when every caption is empty), made afresh from the
+  // columns' titles at every read. A caption is set on its column's title
+  // (Columns(c)->Title()->SetCaption); lines added to this list, or given to SetColumnTitles,
+  // stay in the list until the next read and change no caption.
   TQelStrings* ColumnTitles();
   void SetColumnTitles(const TStrings& Value);
   TAlignment ColumnTitleAlign() const { return columnTitleAlign_; }
@@ -952,6 +957,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   TCellInfo* CellFromPoint(const TPoint& P);
   TCellInfo* InternalCellFromPoint(const TPoint& P, int& Row, int& Col);
   void RealCellFromPoint(const TPoint& P, int& Row, int& Col);
+  // The row (Columns: column) at a client y (x), whatever the cells beside it hold.
+  int LineAt(int Pos, bool Columns);
 
   // ---- scrolling (positions only; the bars follow the page) ----
   int Position(int Bar);

@@ -204,6 +204,9 @@ void TCustomQelGrid::HandleScroll(TMessage& Message, int Bar) {
   if (Bar == SB_VERT && code != SB_THUMBTRACK) Side().GrowBoundRows(false);
 }
 
+// The title strip beside the scrolled lines is a window of its own, which the cells' repaint
+// does not reach: it is painted again for the rows (columns) that now stand beside it, however
+// the view was scrolled.
 void TCustomQelGrid::FollowScrollPosition(int Bar, int Before) {
   int& origin = Bar == SB_VERT ? pageOriginY_ : pageOriginX_;
   origin = (Bar == SB_VERT ? topSpace_ : leftSpace_) - Position(Bar);
@@ -211,6 +214,7 @@ void TCustomQelGrid::FollowScrollPosition(int Bar, int Before) {
   CalViewRegion();
   scrolling_ = true;
   if (updateCount_ == 0 && (Bar == SB_VERT || Visible())) InvalidateAfterScroll(Bar, origin - Before);
+  UpdatePanel(Bar == SB_VERT ? 1 : 2);
   UpdateControlPos();
   scrolling_ = false;
 }

@@ -35,13 +35,13 @@ int TCustomQelGrid::GetFirstCell(int Pos, bool IsCol, int First, int Last) {
   return FirstCellAt(Pos, IsCol, First, Last, true);
 }
 
-// The bar moves first (the spreadsheet looks grow its range past the table's end); the grid's own scroll handler then re-applies the position (snapped to
-// a row or column boundary), repaints and the title strip follows.
+// The bar moves first (the spreadsheet looks grow its range past the table's end); the grid's
+// own scroll handler then re-applies the position (snapped to a row or column boundary),
+// repaints and the title strip follows.
 void TCustomQelGrid::ScrollToPosition(int Bar, int Pos) {
   GrowScrollRange(Pos, Bar);
   SetScrollPos(Handle(), Bar, std::clamp(Pos, 0, RealRange(Bar)), true);
   Perform(Bar == SB_VERT ? WM_VSCROLL : WM_HSCROLL, ReapplyScrollPosition, 0);
-  UpdatePanel(Bar == SB_VERT ? 1 : 0);
 }
 
 bool TCustomQelGrid::ShowCell(int Row, int Col) {

@@ -392,19 +392,32 @@ bool TCustomQelGrid::FindCell(TPoint P, int& Row, int& Col, bool) {
     Row = Col = 0;
     return true;
   }
-  const TRect last = PositionRect(rows_ - 1, cols_ - 1);
-  // A point on or past the far edge belongs to the last row or column.
-  P.X = std::min(P.X, last.Right - 1);
-  P.Y = std::min(P.Y, last.Bottom - 1);
-  if (CheckFixRowCount()) Row = SearchRow(0, std::min(fixRowCount_, rows_) - 1, P.Y, 0);
-  if (Row < 0) Row = SearchRow(0, rows_ - 1, P.Y, 0);
-  if (CheckFixColCount()) Col = SearchCol(0, std::min(fixColCount_, cols_) - 1, P.X, 0);
-  if (Col < 0) Col = SearchCol(0, cols_ - 1, P.X, 0);
+  Row = LineAt(P.Y, false);
+  Col = LineAt(P.X, true);
   if (Row < 0 || Col < 0) {
     Row = Col = -1;
     return false;
   }
   return true;
+}
+
+// The row (column) at a client y (x), found along that axis alone: the frozen lines first, as
+// they lie over the scrolled ones; a coordinate before the first or on or past the far edge of
+// the last line belongs to that line. -1 for an empty table or a coordinate in no line.
+int TCustomQelGrid::LineAt(int Pos, bool Columns) {
+  if (cellStore_.Count() == 0 || rows_ < 1 || cols_ < 1) return -1;
+  const TRect first = GetCellRect(0, 0), last = GetCellRect(rows_ - 1, cols_ - 1);
+  Pos = std::max(Pos, Columns ? first.Left : first.Top);
+  Pos = std::min(Pos, (Columns ? last.Right : last.Bottom) - 1);
+  int line = -1;
+  if (Columns) {
+    if (CheckFixColCount()) line = SearchCol(0, std::min(fixColCount_, cols_) - 1, Pos, 0);
+    if (line < 0) line = SearchCol(0, cols_ - 1, Pos, 0);
+  } else {
+    if (CheckFixRowCount()) line = SearchRow(0, std::min(fixRowCount_, rows_) - 1, Pos, 0);
+    if (line < 0) line = SearchRow(0, rows_ - 1, Pos, 0);
+  }
+  return line;
 }
 
 TCellInfo* TCustomQelGrid::CellFromPoint(const TPoint& P) {

@@ -2,10 +2,12 @@
 // journeys run on the tests' PostgreSQL server in a program of their own) as an application
 // binds it: before its window shows.
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "JourneyWindow.h"
 #include "foundation/QelConsts.h"
 #include "grid/model/QelColumn.h"
+#include "grid/model/QelColumnTitle.h"
 #include "platform/data/SqlExpr.h"
 #include "platform/services/MessageBoxes.h"
 #include "tests/foundation/QtPrinters.h"
@@ -210,6 +212,106 @@ TEST(BindingJourney, GoingToTheEndOfManyRecordsShowsEachRowsDesignedFormula) {
   EXPECT_EQ(g.Cells(4999, 1)->GetDisplayText(), QStringLiteral("14"));
   EXPECT_EQ(goods.ReadBack(QStringLiteral("SELECT qty FROM goods WHERE id = 5000")), QStringLiteral("7"));
   EXPECT_TRUE(MessageBoxService().Log().empty());
+}
+
+// A stock list of Count goods: product names, prices, quantities and categories, each column in
+// an order of its own.
+struct Stock : Table {
+  explicit Stock(int Count)
+      : Table({QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, product TEXT, price INTEGER, qty INTEGER, category TEXT)"),
+               QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                              "INSERT INTO goods SELECT i, 'P' || (1000 + (i * 37) % %1), (i * 53) % 301 + 1, (i * 11) % 97, "
+                              "'C' || (10 + i % 7) FROM n")
+                   .arg(Count)}) {}
+};
+
+constexpr int kStockProduct = 0, kStockPrice = 1, kStockQty = 2, kStockCategory = 3;
+
+// The stock list in the table look: the captions in the title strip, two title rows, the first a
+// heading merged across the five columns.
+void ShowStock(TQelGrid& Grid, Table& Goods) {
+  Grid.SetGridType(gtGrid);
+  Grid.SetOptions(Grid.Options() | GridOptionBit(qgoSorting) | GridOptionBit(qgoShowFilter));
+  Grid.SetCols(5);
+  Grid.SetRows(2);
+  Grid.SetTitleRows(2);
+  const char* fields[] = {"product", "price", "qty", "category", "id"};
+  const char* captions[] = {"Product", "Price", "Qty", "Category", "No."};
+  for (int col = 0; col < 5; ++col) {
+    Grid.Columns(col)->SetFieldName(QString::fromLatin1(fields[col]));
+    Grid.Columns(col)->Title()->SetCaption(QString::fromLatin1(captions[col]));
+    Grid.Cells(1, col)->SetText(QString::fromLatin1(fields[col]));
+  }
+  Grid.Cells(0, 0)->SetText(QStringLiteral("Inventory"));
+  Grid.Cells(0, 0)->SetCols(5);
+  Grid.SetDataSource(&Goods.source);
+  JourneyWindow::settle();
+}
+
+// Whether the records' rows in view stand in ascending order of Col, as a person reads them.
+bool StockShownInOrderOf(TQelGrid& Grid, int Col) {
+  const bool numbers = Col == kStockPrice || Col == kStockQty;
+  const int first = std::max(Grid.TopRow(), Grid.TitleRows());
+  for (int row = first + 1; row <= Grid.LastVisibleRow(); ++row) {
+    const QString above = Grid.CellDisplayText(row - 1, Col), here = Grid.CellDisplayText(row, Col);
+    if (numbers ? above.toInt() > here.toInt() : above > here) return false;
+  }
+  return Grid.LastVisibleRow() > first;
+}
+
+// Whether the title of Col shows the sort mark: its grey, left of the caption beside the filter
+// button.
+bool SortMarkShown(JourneyWindow& W, int Col) {
+  const TRect cell = W.grid().GetCellRect(0, Col);
+  const int bottom = W.grid().TitleHeight();
+  const QPoint from = W.hostPoint({cell.Left + 4, bottom - 12}), to = W.hostPoint({cell.Left + 12, bottom - 3});
+  return CountColor(W.shot(), QRect(from, to), QColor(0x80, 0x80, 0x80)) > 0;
+}
+
+// A click on a caption sorts by the column under the pointer, and its filter button opens that
+// column's menu, whether the merged heading stands under the captions (at the top, a notch down)
+// or is scrolled away (at the end).
+TEST(BindingJourney, ACaptionSortsItsOwnColumnUnderAMergedHeading) {
+  for (const int records : {300, 5000}) {
+    SCOPED_TRACE(records);
+    MessageBoxService().Reset();
+    Popups popups;
+    Stock goods(records);
+    JourneyWindow w;
+    TQelGrid& g = w.grid();
+    ShowStock(g, goods);
+
+    w.clickColumnTitle(kStockPrice);
+    EXPECT_EQ(g.SortColumn(), kStockPrice);
+    EXPECT_TRUE(StockShownInOrderOf(g, kStockPrice));
+    EXPECT_TRUE(SortMarkShown(w, kStockPrice));
+    EXPECT_FALSE(SortMarkShown(w, kStockProduct));
+
+    w.wheel(w.cellPoint(g.TopRow() + 3, 1), -120);
+    ASSERT_EQ(g.TopRow(), 1);
+    w.clickColumnTitle(kStockQty);
+    EXPECT_EQ(g.SortColumn(), kStockQty);
+    EXPECT_TRUE(StockShownInOrderOf(g, kStockQty));
+    EXPECT_TRUE(SortMarkShown(w, kStockQty));
+
+    w.clickCell(g.TopRow() + 3, 0);
+    w.key(Qt::Key_Escape);  // the click opened the cell's editor
+    w.key(Qt::Key_End, Qt::ControlModifier);
+    ASSERT_EQ(g.LastVisibleRow(), g.Rows() - 1);
+    w.clickColumnTitle(kStockCategory);
+    EXPECT_EQ(g.SortColumn(), kStockCategory);
+    EXPECT_TRUE(StockShownInOrderOf(g, kStockCategory));
+    EXPECT_TRUE(SortMarkShown(w, kStockCategory));
+
+    w.key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(g.TopRow(), 0);
+    PickFromMenu(QStringLiteral("(非空白)"), [&] { w.click(w.filterButton(kStockCategory)); });
+    EXPECT_EQ(g.Columns(kStockCategory)->FilterType(), ftNonBlanks);
+    EXPECT_EQ(g.Columns(kStockProduct)->FilterType(), ftAll);
+    EXPECT_EQ(g.SortColumn(), kStockCategory) << "the button does not sort";
+    EXPECT_TRUE(MessageBoxService().Log().empty());
+  }
+  MessageBoxService().Reset();
 }
 
 // Goods 1..Count, each with a quantity of 1 to 7 and a price of 2 to 6.

@@ -45,13 +45,6 @@ struct StockWindow : JourneyWindow {
     g.SetPopupMenu(menu);
     settle();
   }
-  // The column's filter button, in the bottom right corner of its title.
-  QPoint filterButton(int Col, int Grid = 0) {
-    TInnerPanel* strip = grid(Grid).ColTitlePanel();
-    const TRect cell = grid(Grid).GetCellRect(0, Col);
-    const TPoint screen = strip->ClientToScreen({cell.Right - 3 - 8, grid(Grid).TitleHeight() - 3 - 8});
-    return host(Grid)->mapFromGlobal(QPoint(screen.X, screen.Y));
-  }
   QString shownRows() {
     QStringList shown;
     for (int row = 0; row < kRows; ++row)

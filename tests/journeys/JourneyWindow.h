@@ -86,6 +86,13 @@ class JourneyWindow {
     const TPoint screen = strip->ClientToScreen({(cell.Left + cell.Right) / 2, grid(Grid).TitleHeight() / 2});
     click(host(Grid)->mapFromGlobal(QPoint(screen.X, screen.Y)), Grid);
   }
+  // The filter button of Col, in the bottom right corner of its title (under qgoShowFilter).
+  QPoint filterButton(int Col, int Grid = 0) {
+    TInnerPanel* strip = grid(Grid).ColTitlePanel();
+    const TRect cell = grid(Grid).GetCellRect(0, Col);
+    const TPoint screen = strip->ClientToScreen({cell.Right - 3 - 8, grid(Grid).TitleHeight() - 3 - 8});
+    return host(Grid)->mapFromGlobal(QPoint(screen.X, screen.Y));
+  }
   void doubleClick(QPoint At, int Grid = 0) {
     QTest::mouseClick(host(Grid), Qt::LeftButton, Qt::NoModifier, At);
     QTest::mouseDClick(host(Grid), Qt::LeftButton, Qt::NoModifier, At);

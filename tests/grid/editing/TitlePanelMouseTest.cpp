@@ -204,5 +204,48 @@ TEST(TitlePanelMouse, FilterMenu) {
   }
 }
 
+// Row 0 merged across every column, as a table's heading is: a click on a title sorts the column
+// under the pointer and its filter button opens that column's menu, whether row 0 stands under
+// the titles (at the top, or one line down with part of it behind them) or is scrolled away.
+TEST(TitlePanelMouse, ATitleActsOnItsOwnColumnOverAMergedTopRow) {
+  for (const int linesDown : {0, 1, 6}) {
+    for (const int col : {1, 3, 5}) {
+      SCOPED_TRACE(std::to_string(linesDown) + " lines down, column " + std::to_string(col));
+      Fixture f;
+      f.grid->SetOptions(f.grid->Options() | Bit(qgoSorting) | Bit(qgoShowFilter));
+      f.grid->SetRows(40);  // enough to scroll
+      f.grid->SetSortBeginRow(1);
+      f.grid->Cells(0, 0)->SetCols(6);
+      for (int i = 0; i < linesDown; ++i) f.driver.scroll(f.grid, SB_VERT, SB_LINEDOWN);
+      f.driver.pump();
+      f.ClickTitle(col);
+      EXPECT_EQ(f.grid->SortColumn(), col);
+      EXPECT_TRUE(f.grid->SortingColASC());
+
+      OpenedPopups().clear();
+      const int buttonLeft = f.Edge(col) - 3 - 16, buttonTop = f.grid->TitleHeight() - 3 - 16;
+      f.driver.click(f.ColPanel(), buttonLeft + 8, buttonTop + 8);
+      EXPECT_EQ(OpenedPopups().size(), 1u);
+      EXPECT_EQ(OpenedPopups().empty() ? -1 : OpenedPopups().back()->Tag(), col);
+      EXPECT_EQ(f.grid->SortColumn(), col) << "the button does not sort";
+    }
+  }
+}
+
+// Column 0 merged down the first rows: a click on a row title is a click on the row beside it.
+TEST(TitlePanelMouse, ARowTitleClickNamesItsOwnRowBesideAMergedFirstColumn) {
+  for (const int row : {1, 3}) {
+    SCOPED_TRACE(row);
+    Fixture f;
+    int clicked = -1;
+    f.grid->OnClickRowTitle = [&clicked](TObject*, int Row) { clicked = Row; };
+    f.grid->Cells(0, 0)->SetRows(5);
+    f.driver.pump();
+    const TRect r = f.grid->GetCellRect(row, 0);
+    f.driver.click(f.grid->RowTitlePanel(), 5, (r.Top + r.Bottom) / 2 - f.grid->TitleHeight());
+    EXPECT_EQ(clicked, row);
+  }
+}
+
 }  // namespace
 }  // namespace qel::testing

@@ -2,6 +2,8 @@
 // and that the frozen titles stay in their part.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "grid/model/QelColumnTitle.h"
 #include "platform/testing/Images.h"
 #include "platform/windows/WinApi.h"
@@ -10,9 +12,10 @@
 namespace qel::testing {
 namespace {
 
-// A shown grid of 10 x 6 positions of 60 x 20 pixels in the spreadsheet look.
+// A shown grid of 10 x 6 (or Rows x Cols) positions of 60 x 20 pixels in the spreadsheet look.
 struct TitleFixture : SizedGridFixture {
-  explicit TitleFixture(TGridType type = gtExcel) : SizedGridFixture(10, 6, 60, 20) {
+  explicit TitleFixture(TGridType type = gtExcel, int rows = 10, int cols = 6)
+      : SizedGridFixture(rows, cols, 60, 20) {
     grid->SetGridType(type);
     driver.pump();
   }
@@ -146,6 +149,51 @@ TEST(TitlePanelPaint, FrozenTitlesAreClipped) {
   EXPECT_TRUE(SameImage(before, after.copy(0, 0, frozenRight + 1, 21)));
   EXPECT_GT(CountColor(after, TRect(frozenRight + 1, 0, frozenRight + 60, 20), clBlack), 0)
       << "the scrolled titles show beside the frozen ones";
+}
+
+// However the view scrolls, the strip beside the scrolled lines shows their titles: what it shows
+// after the scroll is what it paints afresh, and no longer what it showed before.
+TEST(TitlePanelPaint, StripsFollowEveryKindOfScroll) {
+  struct ScrollCase {
+    const char* Name;
+    bool Vertical;
+    std::function<void(TitleFixture&)> Scroll;
+    std::function<void(TitleFixture&)> From = nullptr;  // where the view stands first
+  };
+  const auto times = [](int n, const std::function<void(TitleFixture&)>& step) {
+    return [n, step](TitleFixture& f) {
+      for (int i = 0; i < n; ++i) step(f);
+    };
+  };
+  const ScrollCase cases[] = {
+      {"three wheel notches", true, times(3, [](TitleFixture& f) { f.driver.wheel(f.grid, 100, 100, -120); })},
+      {"three clicks on the bar's down arrow", true,
+       times(3, [](TitleFixture& f) { f.driver.scroll(f.grid, SB_VERT, SB_LINEDOWN); })},
+      {"Page Down", true, [](TitleFixture& f) { f.driver.key(VK_NEXT); }},
+      {"Ctrl+End", true, [](TitleFixture& f) { f.driver.key(VK_END, {ssCtrl}); }},
+      {"Ctrl+Home from the end", true, [](TitleFixture& f) { f.driver.key(VK_HOME, {ssCtrl}); },
+       [](TitleFixture& f) { f.driver.key(VK_END, {ssCtrl}); }},
+      {"the thumb dragged down", true,
+       [](TitleFixture& f) { f.driver.dragThumb(f.grid, SB_VERT, {100, 200, 400}); }},
+      {"three clicks on the bar's right arrow", false,
+       times(3, [](TitleFixture& f) { f.driver.scroll(f.grid, SB_HORZ, SB_LINEDOWN); })},
+      {"the thumb dragged right", false,
+       [](TitleFixture& f) { f.driver.dragThumb(f.grid, SB_HORZ, {100, 300}); }},
+  };
+  for (const ScrollCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TitleFixture f(gtExcel, 60, 20);
+    f.driver.focus(f.grid);
+    f.grid->SetFocusCell(0, 0);
+    if (c.From) c.From(f);
+    TInnerPanel* strip = c.Vertical ? f.RowsPanel() : f.Columns();
+    const QImage before = f.Strip(strip).copy();
+    c.Scroll(f);
+    f.driver.pump();
+    const QImage shown = f.driver.surface(strip).copy();
+    EXPECT_FALSE(SameImage(before, shown)) << "the strip shows other lines";
+    EXPECT_TRUE(SameImage(f.Strip(strip), shown));
+  }
 }
 
 // OnDrawTitle paints one picture in the grid's coordinates behind all titles, so that a title
