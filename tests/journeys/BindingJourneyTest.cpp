@@ -364,6 +364,14 @@ void BindBetweenCaptionAndTotal(TQelGrid& Grid, Table& Goods) {
   JourneyWindow::settle();
 }
 
+// A click on a cell, Escape (the click opened its editor on the text it holds), and Text typed
+// over it.
+void TypeOver(JourneyWindow& W, int Row, int Col, const QString& Text) {
+  W.clickCell(Row, Col);
+  W.key(Qt::Key_Escape);
+  W.type(Text);
+}
+
 // What the body rows show, top to bottom: each row's code and quantity.
 QString BodyOnScreen(TQelGrid& Grid) {
   QStringList rows;
@@ -396,17 +404,13 @@ TEST(BindingJourney, LeavingTheLastRecordForTheTotalPostsIt) {
         else
           w.key(Qt::Key_Return);
       };
-      w.clickCell(last, 0);
-      w.key(Qt::Key_Escape);  // the click opened the cell's editor
-      w.type(QStringLiteral("A1"));
+      TypeOver(w, last, 0, QStringLiteral("A1"));
       leave();
       ASSERT_EQ(MessageBoxService().Log().size(), 1u);
       EXPECT_EQ(g.Row(), last);
       EXPECT_EQ(g.CellDisplayText(last, 0), QStringLiteral("A1"));
 
-      w.clickCell(last, 0);
-      w.key(Qt::Key_Escape);
-      w.type(QStringLiteral("Z9"));
+      TypeOver(w, last, 0, QStringLiteral("Z9"));
       leave();
       EXPECT_EQ(MessageBoxService().Log().size(), 1u);
       EXPECT_EQ(g.Row(), total);
@@ -432,18 +436,14 @@ TEST(BindingJourney, ARefusedSortByATitleClickKeepsTheFocusOnTheRecord) {
   JourneyWindow w;
   TQelGrid& g = w.grid();
   BindBetweenCaptionAndTotal(g, goods);
-  w.clickCell(2, 0);
-  w.key(Qt::Key_Escape);
-  w.type(QStringLiteral("A1"));
+  TypeOver(w, 2, 0, QStringLiteral("A1"));
   w.clickColumnTitle(1);
   ASSERT_EQ(MessageBoxService().Log().size(), 1u);
   EXPECT_EQ(g.SortColumn(), -1);
   EXPECT_EQ(g.Row(), 2);
   EXPECT_EQ(g.Col(), 0);
 
-  w.clickCell(2, 0);
-  w.key(Qt::Key_Escape);
-  w.type(QStringLiteral("c5x"));
+  TypeOver(w, 2, 0, QStringLiteral("c5x"));
   w.key(Qt::Key_Return);
   EXPECT_EQ(MessageBoxService().Log().size(), 1u);
   EXPECT_EQ(g.Cells(0, 1)->Text(), QStringLiteral("qty"));
