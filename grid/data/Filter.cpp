@@ -24,6 +24,7 @@ void TCustomQelGrid::SetFilterEndRow(int Value) {
 void TCustomQelGrid::FilterRange(int& First, int& Last) const {
   First = filterBeginRow_;
   Last = filterEndRow_ == -1 ? rows_ - 1 : std::min(filterEndRow_, rows_ - 1);
+  KeepToRecords(First, Last);
 }
 
 WideString TCustomQelGrid::FilterText(int Row, int Col) {

@@ -524,6 +524,7 @@ void TGridDataBinding::LayoutChanged(TQelGridDataLink& Link) {
 }
 
 void TGridDataBinding::EditingChanged(TQelGridDataLink& Link) {
+  if (!Link.Master()) KeepPostedRecord();
   if (grid_.Destroying() || inDataSetEdit_ || !grid_.MouseCapture()) return;
   TCustomQelGrid::TFlagScope editing(inDataSetEdit_);
   TField* field = MasterDBField(grid_.Row(), grid_.Col());
@@ -592,9 +593,10 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
   const int rows = TitleRows + records + FooterRows;
   const bool changed = rows != OldRows;
   const bool growsInPlace = changed && GrowsInPlace(OldRows, rows, TitleRows, FooterRows);
+  const bool dropsNewRecord = changed && !growsInPlace && DropsNewRecord(OldRows, rows, TitleRows, FooterRows);
   // Rows that wait for their designed formulas: let go when the rows are made afresh, made
   // when the records' rows become the grid's own as they stand.
-  if (changed && !growsInPlace)
+  if (changed && !growsInPlace && !dropsNewRecord)
     grid_.cellStore_.DropDeferral();
   else if (recordRows_ && !BoundToDataSet())
     grid_.cellStore_.MakeDeferredCells();
@@ -611,10 +613,14 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
       {
         TUpdateScope update(grid_);
         AddRecordRows(rows - OldRows, defer);
+        if (grid_.rowMapped_) NumberNewRecord(first);
         SettleRows(row, col, rowsBefore, FrameHoldsFormula(TitleRows, FooterRows));
       }
       if (!defer) WorkOutAddedRows(first, first + rows - OldRows - 1);
+    } else if (dropsNewRecord) {
+      DropNewRecordRow();
     } else {
+      newRecord_ = 0;
       TUpdateLock lock(grid_);
       RemakeRows(TitleRows, records, FooterRows);
       SettleRows(row, col, rowsBefore, true);
@@ -668,11 +674,62 @@ void TGridDataBinding::WorkOut(int Row, int Col, bool Dependants) {
 }
 
 // More records for a body of records' rows in their own order, with the same title and footer:
-// the rows that show records already keep what they hold.
+// the rows that show records already keep what they hold. Rows in an order of the user's own
+// (sorted, moved) take only a record being inserted, after them, and keep that order.
 bool TGridDataBinding::GrowsInPlace(int OldRows, int NewRows, int TitleRows, int FooterRows) const {
-  return recordRows_ && NewRows > OldRows && OldRows == grid_.Rows() && !grid_.rowMapped_ &&
-         !grid_.Grouped() && TitleRows == grid_.TitleRows() && FooterRows == grid_.FooterRows() &&
-         OldRows - TitleRows - FooterRows >= 1;
+  if (!SameRecordRows(OldRows, TitleRows, FooterRows)) return false;
+  if (grid_.rowMapped_) return NewRows == OldRows + 1 && Inserting();
+  return NewRows > OldRows;
+}
+
+// A record that was being inserted into rows of the user's order and was dropped: its row goes,
+// and the others keep their order.
+bool TGridDataBinding::DropsNewRecord(int OldRows, int NewRows, int TitleRows, int FooterRows) {
+  return newRecord_ > 0 && grid_.rowMapped_ && NewRows == OldRows - 1 && BoundToDataSet() &&
+         SameRecordRows(OldRows, TitleRows, FooterRows) && !Inserting();
+}
+
+bool TGridDataBinding::Inserting() const {
+  const TDataSet* dataSet = BodyDataSet();
+  return dataSet && dataSet->Active() && dataSet->State() == dsInsert;
+}
+
+bool TGridDataBinding::SameRecordRows(int OldRows, int TitleRows, int FooterRows) const {
+  return recordRows_ && OldRows == grid_.Rows() && !grid_.Grouped() && TitleRows == grid_.TitleRows() &&
+         FooterRows == grid_.FooterRows() && OldRows - TitleRows - FooterRows >= 1;
+}
+
+// The new record takes its place among the records' numbers: those from its place on move up
+// one, and Row, after the rows already there, shows it.
+void TGridDataBinding::NumberNewRecord(int Row) {
+  newRecord_ = BodyDataSet()->RecNo();
+  for (int r = grid_.TitleRows(); r < grid_.Rows() - grid_.FooterRows(); ++r) {
+    int& record = grid_.rowRecords_.Hold(r).RecNo;
+    if (record >= newRecord_) ++record;
+  }
+  grid_.rowRecords_.Hold(Row).RecNo = newRecord_;
+}
+
+void TGridDataBinding::DropNewRecordRow() {
+  int row = -1;
+  for (int r = grid_.TitleRows(); r < grid_.Rows() - grid_.FooterRows(); ++r) {
+    int& record = grid_.rowRecords_.Hold(r).RecNo;
+    if (record == newRecord_) {
+      row = r;
+      record = 0;
+    } else if (record > newRecord_) {
+      --record;
+    }
+  }
+  newRecord_ = 0;
+  if (row >= 0) grid_.DeleteRow(row);
+}
+
+// Once the record being inserted is posted its row is a record's row like any other; dropped,
+// its row goes with the change of the rows that follows.
+void TGridDataBinding::KeepPostedRecord() {
+  if (newRecord_ > 0 && !Inserting() && BodyRecordCount() == grid_.Rows() - grid_.TitleRows() - grid_.FooterRows())
+    newRecord_ = 0;
 }
 
 void TGridDataBinding::AddRecordRows(int Count, bool Defer) {

@@ -107,7 +107,7 @@ class TGridDataBinding : public IGridNeighbours, private TDeferredCells {
   // Ends the body data set's edit or insert where the record stands: posts it, or drops an
   // insert nobody changed; the rows follow the data set. False when the post failed (the user
   // has been told; the record keeps what was typed).
-  bool EndRecordEdit();
+  bool EndRecordEdit() override;
 
   // ---- texts ----
   WideString GetFieldText(TField* Field) override;
@@ -259,6 +259,15 @@ class TGridDataBinding : public IGridNeighbours, private TDeferredCells {
   void RemakeRows(int TitleRows, int Records, int FooterRows);
   void AddRecordRows(int Count, bool Defer);
   bool GrowsInPlace(int OldRows, int NewRows, int TitleRows, int FooterRows) const;
+  bool DropsNewRecord(int OldRows, int NewRows, int TitleRows, int FooterRows);
+  // Whether the records' rows stand as the binding laid them, with the same title and footer.
+  bool SameRecordRows(int OldRows, int TitleRows, int FooterRows) const;
+  // A record being inserted into rows of the user's order (see newRecord_).
+  void NumberNewRecord(int Row);
+  void DropNewRecordRow();
+  void KeepPostedRecord();
+  // Whether the body data set is inserting a record.
+  bool Inserting() const;
   void SettleRows(int Row, int Col, int RowsBefore, bool ResetFormulas);
   void WorkOutAddedRows(int First, int Last);
   void WriteRecordText(int Row, int Col, int Record, const WideString& Text);
@@ -293,6 +302,9 @@ class TGridDataBinding : public IGridNeighbours, private TDeferredCells {
   std::vector<TDesignedFormula> bodyFormulas_;
   // Whether the body rows are records' rows, laid by the binding from the design.
   bool recordRows_ = false;
+  // The number of the record being inserted into rows of the user's order, whose row was added
+  // after theirs; 0 when none, or once it is posted.
+  int newRecord_ = 0;
   // The rows from unlaidFirst_ on whose designed formulas wait to be laid (DeferDesign), and
   // how many of them still wait.
   int unlaidFirst_ = 0;

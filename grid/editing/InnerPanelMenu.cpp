@@ -52,11 +52,14 @@ void TInnerPanel::OpenFilterMenu() {
 }
 
 // The rows are filtered again even when the kind stays, so that the column's new texts count.
+// A bound record being edited is posted before anything changes: when the database refuses it,
+// the column keeps the filter its rows show.
 void TInnerPanel::ClickMenu(TObject* Sender) {
   const int col = static_cast<int>(filterMenu_ ? filterMenu_->Tag() : -1);
   if (col < 0 || col >= grid_->Cols()) return;
   TQelColumn* column = grid_->Columns(col);
   const auto kind = static_cast<TFilterType>(static_cast<TComponent*>(Sender)->Tag());
+  if (!grid_->SettleAllRecords()) return;
   if (AsksFirst(kind) && !GetCustomFilter(column, kind)) return;
   if (column->FilterType() != kind) {
     column->SetFilterType(kind);

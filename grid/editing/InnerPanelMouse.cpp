@@ -84,6 +84,14 @@ void TInnerPanel::PressTitle(TShiftState Shift) {
   if (!SelectsWholeLines()) return;
   const bool extend = Shift.Contains(ssShift) && CurrentLine() >= 0;
   SelectLines(extend ? CurrentLine() : line, line, false);
+  // The selection takes the focus off a bound record, which is posted first. When the database
+  // refused the post (the person has been told) the focus stays on the record, to be mended
+  // there, and the press ends: its release neither sorts nor reports a title click.
+  const bool taken = IsRowPanel() ? WholeRowSelected(line) : WholeColSelected(line);
+  if (!taken) {
+    pressed_ = false;
+    pressedRow_ = pressedCol_ = -1;
+  }
 }
 
 int TInnerPanel::PressedLine() const { return IsRowPanel() ? pressedRow_ : pressedCol_; }

@@ -72,6 +72,7 @@ class TDataSideRelay : public IGridNeighbours {
   void EditField(TField* Field) override { Data().EditField(Field); }
   void PostField(TField* Field) override { Data().PostField(Field); }
   bool MakeRowRecordCurrent(int Row) override { return Data().MakeRowRecordCurrent(Row); }
+  bool EndRecordEdit() override { return Data().EndRecordEdit(); }
   int ActiveRecord() override { return Data().ActiveRecord(); }
   void SetActiveRecord(int Record) override { Data().SetActiveRecord(Record); }
   bool DataCellReadOnly(int Row, int Col) override { return Data().DataCellReadOnly(Row, Col); }

@@ -219,6 +219,10 @@ class IGridNeighbours {
   // Makes the record that a body row shows the data set's current one; false when the record
   // being left could not be posted (the user has been told, and stays on it).
   virtual bool MakeRowRecordCurrent(int) { return true; }
+  // Ends the body data set's edit or insert where the record stands: what was typed is stored
+  // and posted, an insert nobody changed is dropped. False when the post failed (the user has
+  // been told; the record keeps what was typed).
+  virtual bool EndRecordEdit() { return true; }
   virtual int ActiveRecord() { return 0; }
   virtual void SetActiveRecord(int) {}
   // Whether the field a position shows (its master field, else its body column's) may not be

@@ -542,7 +542,8 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void SetFilterBeginRow(int Value);
   int FilterEndRow() const { return filterEndRow_; }
   void SetFilterEndRow(int Value);
-  // The rows of the filter range as they lie now within the table (First > Last when none).
+  // The rows of the filter range as they lie now within the table (First > Last when none); on a
+  // grid bound to records, only the records' rows, as for sorting.
   void FilterRange(int& First, int& Last) const;
   // Hides each data row of the filter range whose text fails the filter of a column (height
   // 0) and shows each that passes them all with its own height again; group rows and rows
@@ -2262,9 +2263,15 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   bool CanEnter(int StartIndex, int Row, int Col);
   bool FindEnterCell(int& StartRow, int& StartCol, bool AlongRow, bool Forward);
   bool WrapFindEnterCell(int& StartRow, int& StartCol, bool AlongRow, bool Forward);
-  bool EnterCell(int NewRow, int NewCol, WORD ArrowKey = 0);
+  // NewRow may move with the rows (see RecordFollowsFocus).
+  bool EnterCell(int& NewRow, int NewCol, WORD ArrowKey = 0);
   bool RecordRowCell(int Row, int Col);
-  bool RecordFollowsFocus(int NewRow, int NewCol);
+  bool RecordFollowsFocus(int& NewRow, int NewCol);
+  bool LeaveRecords(int& NewRow);
+  // Where Row stands once the rows changed from RowsBefore, records' rows added or dropped
+  // before the footer: a footer row moves with the footer, any other row stays (within the
+  // table).
+  int FollowRowCount(int Row, int RowsBefore) const;
   void LeaveForSetter();
   void ArrowMove(WORD Key, bool ByEnter);
   void LineScrollAfterMove(WORD Key);
@@ -2379,6 +2386,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // ---- sorting (grid/data) ----
   // The rows sorting and grouping work on: the sort range, narrowed to the body on a bound grid.
   void SortRange(int& First, int& Last) const;
+  // Narrows a range of rows to the body between the title and footer rows on a grid bound to
+  // records: those rows are the records' caption and totals, no data to order or filter.
+  void KeepToRecords(int& First, int& Last) const;
   // The text a position is sorted by.
   WideString SortText(int Row, int Col);
   bool StoredTextsRead(int Col);

@@ -156,7 +156,7 @@ void TCustomQelGrid::RemoveSelectionMarks() {
 // with the selection cleared, the bound record following the row and the editor closed. False
 // when OnBeforeEnterCell refused, or when the bound record being left could not be posted;
 // the focus stays then. ArrowKey: the arrow that moves.
-bool TCustomQelGrid::EnterCell(int NewRow, int NewCol, WORD ArrowKey) {
+bool TCustomQelGrid::EnterCell(int& NewRow, int NewCol, WORD ArrowKey) {
   const int oldRow = Row(), oldCol = Col();
   if (oldRow >= 0 && oldCol >= 0 && OnLeaveCell) OnLeaveCell(this, oldRow, oldCol);
   if (!BeforeEnterCell(NewRow, NewCol)) return false;
@@ -243,11 +243,27 @@ bool TCustomQelGrid::RecordRowCell(int Row, int Col) {
 
 // A focus that moves onto another record's row takes the bound record along, in any column: a
 // way through a column without a field must not leave the record behind, or what is typed next
-// in a field's column goes into the record left. The record being left is posted first. False
-// when that post failed (the user was told); the focus, the record and what was typed into it
-// stay then.
-bool TCustomQelGrid::RecordFollowsFocus(int NewRow, int NewCol) {
-  return !RecordRowCell(NewRow, NewCol) || Side().MakeRowRecordCurrent(NewRow);
+// in a field's column goes into the record left. The record being left is posted first, and so
+// is a record the focus leaves for a title or footer row. False when that post failed (the user
+// was told); the focus, the record and what was typed into it stay then.
+bool TCustomQelGrid::RecordFollowsFocus(int& NewRow, int NewCol) {
+  if (RecordRowCell(NewRow, NewCol)) return Side().MakeRowRecordCurrent(NewRow);
+  return !RecordRowCell(focusRow_, focusCol_) || LeaveRecords(NewRow);
+}
+
+// What was typed into a record must not wait, unposted, while the person works in the rows
+// around the records (and then closes the window). The record is posted, or dropped when it is
+// an insert nobody filled in; NewRow then follows the rows.
+bool TCustomQelGrid::LeaveRecords(int& NewRow) {
+  const int rowsBefore = rows_;
+  if (!Side().EndRecordEdit()) return false;
+  NewRow = FollowRowCount(NewRow, rowsBefore);
+  return !ErrorRow(NewRow);
+}
+
+int TCustomQelGrid::FollowRowCount(int Row, int RowsBefore) const {
+  if (Row >= RowsBefore - footerRows_) return Row + rows_ - RowsBefore;
+  return std::min(Row, rows_ - 1);
 }
 
 // The Row and Col setters close the editor and leave the cell before asking the new one.

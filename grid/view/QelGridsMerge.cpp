@@ -243,10 +243,13 @@ bool TCustomQelGrid::BreaksArea(int Row, int Col, int Height, int Width) const {
 void TCustomQelGrid::SortRange(int& First, int& Last) const {
   First = std::max(sortBeginRow_, 0);
   Last = sortEndRow_ == -1 ? rows_ - 1 : std::min(sortEndRow_, rows_ - 1);
-  if (Side().BoundToRecords()) {
-    First = std::max(First, titleRows_);
-    Last = std::min(Last, rows_ - footerRows_ - 1);
-  }
+  KeepToRecords(First, Last);
+}
+
+void TCustomQelGrid::KeepToRecords(int& First, int& Last) const {
+  if (!Side().BoundToRecords()) return;
+  First = std::max(First, titleRows_);
+  Last = std::min(Last, rows_ - footerRows_ - 1);
 }
 
 bool TCustomQelGrid::FindErrorMerge() {

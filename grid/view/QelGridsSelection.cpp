@@ -49,8 +49,14 @@ void TCustomQelGrid::SelectCells(int Row1, int Col1, int Row2, int Col2) {
   const TGridRect r = InternalGetSelection(Row1, Col1, Row2, Col2);
   if (r == selection_) return;
   const bool focusLeaves = focusRow_ < r.Top || focusRow_ > r.Bottom || focusCol_ < r.Left || focusCol_ > r.Right;
-  // A selection that takes the focus to another record moves the bound record as a focus move does.
-  if (focusLeaves && r.Top != focusRow_ && !RecordFollowsFocus(r.Top, r.Left)) return;
+  // A selection that takes the focus to another record moves the bound record as a focus move
+  // does. An insert nobody filled in, dropped as the focus leaves it, takes its row along: the
+  // selection then follows the rows.
+  const int rowsBefore = rows_;
+  int top = r.Top;
+  if (focusLeaves && top != focusRow_ && !RecordFollowsFocus(top, r.Left)) return;
+  if (rows_ != rowsBefore)
+    return SelectCells(FollowRowCount(Row1, rowsBefore), Col1, FollowRowCount(Row2, rowsBefore), Col2);
   RestoreSelectionHotRect();
   RestoreSelectionFocusRect();
   HideEditor();

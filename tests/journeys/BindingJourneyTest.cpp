@@ -440,5 +440,158 @@ TEST(BindingJourney, AValueTypedUnderALockedTableReachesItsRowsRecordOnceTheTabl
   MessageBoxService().Reset();
 }
 
+// Five goods under a caption row, each code once only; a total under them.
+struct UniqueGoods : Table {
+  UniqueGoods()
+      : Table({QStringLiteral("CREATE TABLE goods (id INTEGER PRIMARY KEY, code TEXT UNIQUE, qty INTEGER)"),
+               QStringLiteral("INSERT INTO goods VALUES (1, 'A1', 5), (2, 'B2', 6), (3, 'C3', 7), (4, 'D4', 8), (5, 'E5', 9)")}) {}
+};
+
+// The spreadsheet look with column titles that sort: a caption row ("code", "qty") above the
+// goods and the total of the quantities below them.
+void BindBetweenCaptionAndTotal(TQelGrid& Grid, Table& Goods) {
+  Grid.SetGridType(gtExcel);
+  Grid.SetOptions(Grid.Options() | GridOptionBit(qgoEditing) | GridOptionBit(qgoSorting) |
+                  GridOptionBit(qgoCanAppend) | GridOptionBit(qgoAutoCalFormula));
+  Grid.SetRows(3);
+  Grid.SetCols(2);
+  Grid.SetTitleRows(1);
+  Grid.SetFooterRows(1);
+  Grid.Cells(0, 0)->SetText(QStringLiteral("code"));
+  Grid.Cells(0, 1)->SetText(QStringLiteral("qty"));
+  Grid.Columns(0)->SetFieldName(QStringLiteral("code"));
+  Grid.Columns(1)->SetFieldName(QStringLiteral("qty"));
+  Grid.SetDataSource(&Goods.source);
+  Grid.Cells(Grid.Rows() - 1, 1)->SetText(QStringLiteral("=SUM(B2:B6)"));
+  JourneyWindow::settle();
+}
+
+// A click on a cell, Escape (the click opened its editor on the text it holds), and Text typed
+// over it.
+void TypeOver(JourneyWindow& W, int Row, int Col, const QString& Text) {
+  W.clickCell(Row, Col);
+  W.key(Qt::Key_Escape);
+  W.type(Text);
+}
+
+// What the body rows show, top to bottom: each row's code and quantity.
+QString BodyOnScreen(TQelGrid& Grid) {
+  QStringList rows;
+  for (int row = Grid.TitleRows(); row < Grid.Rows() - Grid.FooterRows(); ++row)
+    rows << Grid.CellDisplayText(row, 0) + QLatin1Char(':') + Grid.CellDisplayText(row, 1);
+  return rows.join(u' ');
+}
+
+// A code typed into the last record goes with Enter down into the total's row, or with a click
+// on the total: either posts the record, refused with the database's word while the code is
+// another record's (the focus and the code typed stay), and what was posted is in the table when
+// the window has closed and a new one shows the goods again.
+TEST(BindingJourney, LeavingTheLastRecordForTheTotalPostsIt) {
+  struct Case {
+    const char* what;
+    bool byMouse;
+  };
+  for (const Case c : {Case{"Enter", false}, Case{"a click on the total", true}}) {
+    SCOPED_TRACE(c.what);
+    MessageBoxService().Reset();
+    UniqueGoods goods;
+    {
+      JourneyWindow w;
+      TQelGrid& g = w.grid();
+      BindBetweenCaptionAndTotal(g, goods);
+      const int last = g.Rows() - 2, total = g.Rows() - 1;
+      const auto leave = [&] {
+        if (c.byMouse)
+          w.clickCell(total, 1);
+        else
+          w.key(Qt::Key_Return);
+      };
+      TypeOver(w, last, 0, QStringLiteral("A1"));
+      leave();
+      ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+      EXPECT_EQ(g.Row(), last);
+      EXPECT_EQ(g.CellDisplayText(last, 0), QStringLiteral("A1"));
+
+      TypeOver(w, last, 0, QStringLiteral("Z9"));
+      leave();
+      EXPECT_EQ(MessageBoxService().Log().size(), 1u);
+      EXPECT_EQ(g.Row(), total);
+      EXPECT_EQ(g.CellDisplayText(last, 0), QStringLiteral("Z9"));
+      EXPECT_EQ(goods.ReadBack(QStringLiteral("SELECT code FROM goods WHERE id = 5")), QStringLiteral("Z9"));
+    }
+    goods.table.Close();
+    goods.table.Open();
+    JourneyWindow again;
+    BindBetweenCaptionAndTotal(again.grid(), goods);
+    EXPECT_EQ(BodyOnScreen(again.grid()), QStringLiteral("A1:5 B2:6 C3:7 D4:8 Z9:9"));
+  }
+  MessageBoxService().Reset();
+}
+
+// A code the table holds already is typed into a record, and then the quantity's title is
+// clicked: the sort is refused with the database's word and the focus stays on the record. A
+// click back on it and what is typed next go to the record, which posts once the code is mended;
+// the caption "qty" stays as it was, and the title click then sorts.
+TEST(BindingJourney, ARefusedSortByATitleClickKeepsTheFocusOnTheRecord) {
+  MessageBoxService().Reset();
+  UniqueGoods goods;
+  JourneyWindow w;
+  TQelGrid& g = w.grid();
+  BindBetweenCaptionAndTotal(g, goods);
+  TypeOver(w, 2, 0, QStringLiteral("A1"));
+  w.clickColumnTitle(1);
+  ASSERT_EQ(MessageBoxService().Log().size(), 1u);
+  EXPECT_EQ(g.SortColumn(), -1);
+  EXPECT_EQ(g.Row(), 2);
+  EXPECT_EQ(g.Col(), 0);
+
+  TypeOver(w, 2, 0, QStringLiteral("c5x"));
+  w.key(Qt::Key_Return);
+  EXPECT_EQ(MessageBoxService().Log().size(), 1u);
+  EXPECT_EQ(g.Cells(0, 1)->Text(), QStringLiteral("qty"));
+  EXPECT_EQ(g.CellDisplayText(0, 1), QStringLiteral("qty"));
+  EXPECT_EQ(g.CellDisplayText(2, 0), QStringLiteral("c5x"));
+  EXPECT_EQ(goods.ReadBack(QStringLiteral("SELECT code FROM goods ORDER BY id")), QStringLiteral("A1\nc5x\nC3\nD4\nE5"));
+
+  w.clickColumnTitle(1);
+  w.clickColumnTitle(1);
+  EXPECT_EQ(g.SortColumn(), 1);
+  EXPECT_EQ(BodyOnScreen(g), QStringLiteral("E5:9 D4:8 C3:7 c5x:6 A1:5"));
+  EXPECT_EQ(MessageBoxService().Log().size(), 1u);
+  MessageBoxService().Reset();
+}
+
+// Sorted by a click on the quantity's title (largest first after a second click), Down on the
+// last record starts a new one below it: the rows keep their order, and the title keeps its
+// sort mark. The code typed into the new record is posted by Enter, and the order stays.
+TEST(BindingJourney, DownOnTheLastRecordOfASortedGridKeepsTheOrder) {
+  MessageBoxService().Reset();
+  UniqueGoods goods;
+  JourneyWindow w;
+  TQelGrid& g = w.grid();
+  BindBetweenCaptionAndTotal(g, goods);
+  w.clickColumnTitle(1);
+  w.clickColumnTitle(1);
+  ASSERT_EQ(BodyOnScreen(g), QStringLiteral("E5:9 D4:8 C3:7 B2:6 A1:5"));
+  w.clickCell(5, 0);
+  w.key(Qt::Key_Escape);  // the click opened the cell's editor
+  const TRect title = g.GetCellRect(0, 1);
+  const QRect mark(w.hostPoint({title.Left, 0}), w.hostPoint({title.Right - 1, g.TitleHeight() - 1}));
+  const QImage sorted = w.shot().copy(mark);
+
+  w.key(Qt::Key_Down);
+  EXPECT_EQ(BodyOnScreen(g), QStringLiteral("E5:9 D4:8 C3:7 B2:6 A1:5 :"));
+  EXPECT_EQ(g.Row(), 6);
+  EXPECT_EQ(w.shot().copy(mark), sorted) << "the sort mark stays";
+
+  w.type(QStringLiteral("F6"));
+  w.key(Qt::Key_Return);
+  EXPECT_EQ(g.Row(), 7);
+  EXPECT_EQ(BodyOnScreen(g), QStringLiteral("E5:9 D4:8 C3:7 B2:6 A1:5 F6:"));
+  EXPECT_EQ(w.shot().copy(mark), sorted);
+  EXPECT_EQ(goods.ReadBack(QStringLiteral("SELECT code FROM goods WHERE id = 6")), QStringLiteral("F6"));
+  EXPECT_TRUE(MessageBoxService().Log().empty());
+}
+
 }  // namespace
 }  // namespace qel::journeys
