@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
@@ -310,6 +311,73 @@ TEST(FileWatchTest, ALinkRenamedOverTheNameIsFollowedToItsFile) {
   write(QStringLiteral("beside.txt"), "another file beside it");
   waitFor(3, TFileWatch::LongestDelay);
   EXPECT_EQ(told, 2);
+}
+
+// A file reached through symbolic links on its way is followed as the way leads: a link on the
+// way repointed by `ln -sfn` (a linked folder, a link a link leads to, in a folder of its own) is
+// told, and from then on the file the way leads to is followed, not the one it led to before.
+TEST(FileWatchTest, ALinkRepointedOnTheWayIsFollowedToItsFile) {
+  struct Link {
+    const char* name;
+    const char* target;
+  };
+  struct Case {
+    const char* way;
+    std::vector<Link> links;  // made in this order
+    const char* watched;
+    Link repointed;
+  };
+  const Case cases[] = {
+      {"a linked folder", {{"current", "releases/v1"}}, "current/plan.bmp", {"current", "releases/v2"}},
+      {"a link to a link in another folder",
+       {{"links/plan.bmp", "../releases/v1/plan.bmp"}, {"plan.bmp", "links/plan.bmp"}},
+       "plan.bmp",
+       {"links/plan.bmp", "../releases/v2/plan.bmp"}},
+      {"a link to a linked folder",
+       {{"current", "releases/v1"}, {"links/live", "../current"}},
+       "links/live/plan.bmp",
+       {"current", "releases/v2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    QTemporaryDir dir;
+    const auto write = [&](const QString& Name, const QByteArray& Text) {
+      QFile file(dir.filePath(Name));
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      ASSERT_EQ(file.write(Text), Text.size());
+    };
+    for (const char* folder : {"releases/v1", "releases/v2", "links"}) ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+    write(QStringLiteral("releases/v1/plan.bmp"), "first");
+    write(QStringLiteral("releases/v2/plan.bmp"), "second");
+    for (const Link& link : c.links)
+      ASSERT_EQ(::symlink(link.target, QFile::encodeName(dir.filePath(link.name)).constData()), 0) << link.name;
+    int told = 0;
+    const TFileWatch watch(dir.filePath(c.watched), [&told] { ++told; });
+    // Waits for the Count-th telling, or TimeoutMs, then long enough for one more to come.
+    const auto waitFor = [&](int Count, int TimeoutMs) {
+      QElapsedTimer waited;
+      waited.start();
+      while (told < Count && waited.elapsed() < TimeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      for (waited.restart(); waited.elapsed() < 3 * TFileWatch::SettleTime;)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+
+    QProcess ln;
+    ln.setWorkingDirectory(dir.path());
+    ln.start(QStringLiteral("ln"), {QStringLiteral("-sfn"), c.repointed.target, c.repointed.name});
+    ASSERT_TRUE(ln.waitForFinished());
+    ASSERT_EQ(ln.exitCode(), 0) << ln.readAllStandardError().toStdString();
+    ASSERT_EQ(QFileInfo(dir.filePath(c.watched)).canonicalFilePath(),
+              QFileInfo(dir.filePath(QStringLiteral("releases/v2/plan.bmp"))).canonicalFilePath());
+    waitFor(1, 10000);
+    EXPECT_EQ(told, 1);
+    write(QStringLiteral("releases/v2/plan.bmp"), "second, changed");
+    waitFor(2, 10000);
+    EXPECT_EQ(told, 2);
+    write(QStringLiteral("releases/v1/plan.bmp"), "first, changed");
+    waitFor(3, TFileWatch::LongestDelay);
+    EXPECT_EQ(told, 2);
+  }
 }
 
 }  // namespace
