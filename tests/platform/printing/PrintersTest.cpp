@@ -14,11 +14,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 #include "MetafileFixtures.h"
 #include "platform/drawing/Regions.h"
 #include "platform/metafile/EmfPlayer.h"
 #include "platform/printing/Printers.h"
+#include "platform/testing/HeldLock.h"
 #include "platform/testing/Images.h"
 #include "platform/testing/Pdf.h"
 #include "platform/testing/PrintServer.h"
@@ -501,6 +503,38 @@ TEST_F(PrintersTest, TheSpoolFolderOfAKilledPrintIsSweptByTheNextPrint) {
   EXPECT_EQ(folders(), printingFolder);
 
   printing.Kill();
+  printer.BeginDoc();
+  printer.Abort();
+  EXPECT_EQ(folders(), QStringList());
+}
+
+// A print never waits for the lock of the temporary folder, which any process that may open the
+// folder can hold as long as it likes: while another process holds it, a print starts and ends,
+// and the folder a killed print left behind waits for a later print, which sweeps it once the
+// lock is let go.
+TEST_F(PrintersTest, APrintDoesNotWaitForTheTemporaryFoldersLockHeldByAnotherProcess) {
+  const TemporaryFolderMoved temporary;
+  ASSERT_TRUE(temporary.isValid());
+  const auto folders = [&] { return QDir(temporary.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden); };
+  TPrinter& printer = *Printer();
+  printer.SetPrinterList({testing::SystemQueue(QStringLiteral("qelraw"))});
+  OtherProcessPrint killed;
+  ASSERT_TRUE(killed.Started());
+  killed.Kill();
+  const QStringList left = folders();
+  ASSERT_EQ(left.size(), 1);
+
+  testing::TLockHeldElsewhere held(temporary.path(), LOCK_EX);
+  ASSERT_TRUE(held.Held());
+  const std::string failure = testing::FailureUnlessDoneWithin(30, [&printer] {
+    printer.BeginDoc();
+    printer.Canvas()->TextOut(100, 100, QStringLiteral("beside a held lock"));
+    if (!printer.Printing()) throw std::runtime_error("not printing");
+    printer.Abort();
+  });
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(folders(), left);
+  held.Release();
   printer.BeginDoc();
   printer.Abort();
   EXPECT_EQ(folders(), QStringList());
