@@ -24,7 +24,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
-#include "platform/testing/HeldLock.h"
+#include "platform/testing/PausedChild.h"
 #include "platform/testing/ResourceLimits.h"
 #include "platform/testing/Sanitizers.h"
 
@@ -285,15 +285,15 @@ TEST_F(AtomicReplace, AFolderLockHeldByAnotherProcessIsNotWaitedFor) {
   using namespace std::chrono_literals;
   const QString left = QStringLiteral(".doc.qld.0123456789ab.tmp");
   PlaceFile(left, 0s);
-  qel::testing::TLockHeldElsewhere held(dir.path(), LOCK_EX);
-  ASSERT_TRUE(held.Held());
+  qel::testing::TPausedChild held(qel::testing::HoldingLock(dir.path(), LOCK_EX));
+  ASSERT_TRUE(held.Started());
   const std::string failure = qel::testing::FailureUnlessDoneWithin(30, [this] {
     AtomicReplaceFile(target, [](TStream& stream) { stream.WriteBuffer("new", 3); });
   });
   EXPECT_EQ(failure, "");
   EXPECT_EQ(TargetBytes(), "new");
   EXPECT_EQ(FolderEntries(), QStringList({left, "doc.qld"}));
-  held.Release();
+  held.Kill();
   AtomicReplaceFile(target, [](TStream& stream) { stream.WriteBuffer("newer", 5); });
   EXPECT_EQ(TargetBytes(), "newer");
   EXPECT_EQ(FolderEntries(), QStringList({"doc.qld"}));
