@@ -907,7 +907,9 @@ TEST(GridDocument, ALoadThatRunsOutOfMemoryFailsWhicheverThreadRanOut) {
         }
       });
       loaded = failure.empty();
-      if (!loaded) EXPECT_EQ(failure, "std::bad_alloc");
+      if (!loaded) {
+        EXPECT_EQ(failure, "std::bad_alloc");
+      }
     }
     EXPECT_TRUE(loaded);
   }
