@@ -1,6 +1,7 @@
 #include "grid/documents/DocumentReadAhead.h"
 
 #include <algorithm>
+#include <system_error>
 
 #include "grid/documents/GridDocument.h"
 #include "platform/core/Processors.h"
@@ -60,6 +61,7 @@ void TDocumentReadAhead::TRun::ReadChunk(int Chunk) {
 
 void TDocumentReadAhead::TRun::Empty() {
   claimed_ = read_ = 0;
+  failure_ = nullptr;
   CellIndexes.clear();
   Others.clear();
   Cells.Clear();
@@ -97,8 +99,12 @@ void TDocumentReadAhead::ReadInline(const TGridDocument& Doc, TPlainDocumentStre
 TDocumentReadAhead::TDocumentReadAhead(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit,
                                        int Helpers)
     : doc_(Doc), in_(In), unit_(Unit) {
+  helpers_.reserve(static_cast<size_t>(Helpers));
   try {
     for (int i = 0; i < Helpers; ++i) helpers_.emplace_back([this] { Help(); });
+  } catch (const std::system_error&) {
+    // The system starts no more threads (no memory for a stack): those started read, and the
+    // grid's own thread, which reads alone when none did.
   } catch (...) {
     StopAll();
     throw;
@@ -146,13 +152,24 @@ std::unique_ptr<TDocumentReadAhead::TRun> TDocumentReadAhead::Next() {
 void TDocumentReadAhead::FinishReading(TRun& Run, std::unique_lock<std::mutex>& Lock) {
   while (Run.claimed_ < Run.Chunks()) ReadChunk(Run, Lock);
   changed_.wait(Lock, [&Run] { return Run.read_ == Run.Chunks(); });
+  if (Run.failure_) std::rethrow_exception(Run.failure_);
 }
 
 void TDocumentReadAhead::ReadChunk(TRun& Run, std::unique_lock<std::mutex>& Lock) {
   const int chunk = Run.claimed_++;
   Lock.unlock();
-  Run.ReadChunk(chunk);
+  std::exception_ptr failure;
+  try {
+    Run.ReadChunk(chunk);
+  } catch (...) {
+    failure = std::current_exception();
+  }
   Lock.lock();
+  if (failure) {
+    if (!Run.failure_) Run.failure_ = failure;
+    End(failure);
+  }
+  // Counted read however it ended: the grid's thread waits for every chunk of its run.
   if (++Run.read_ == Run.Chunks()) changed_.notify_all();
 }
 

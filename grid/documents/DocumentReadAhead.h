@@ -15,9 +15,10 @@
 // processors the process may use; with one, the grid's own thread does it all, a run at a time.
 // What ends the reading (damage found in a block or a record) comes at its place: a damaged
 // record when its cell is laid, damage between blocks after the last run, so that the grid lays
-// every block before it, as a reader of one block at a time would. Memory that runs out on a
-// helping thread ends the reading as well: the grid's thread raises it (std::bad_alloc) in its
-// turn, and the load fails as it would had the grid's own thread run out.
+// every block before it, as a reader of one block at a time would. Memory that runs out on any
+// thread ends the reading as well, at once and once: the grid's thread raises it (std::bad_alloc)
+// in its turn, once no thread reads the run it takes, and the load fails as it would had the
+// grid's own thread read alone.
 #include <QByteArray>
 #include <condition_variable>
 #include <cstdint>
@@ -67,6 +68,7 @@ class TDocumentReadAhead {
     std::vector<qsizetype> cellEnds_;  // where each ends in cellBytes_
     int claimed_ = 0;  // chunks a thread reads or has read
     int read_ = 0;     // chunks read
+    std::exception_ptr failure_;  // what ended the reading of a chunk (memory that ran out)
   };
 
   // Hands Lay every run of In's blocks, read, in stored order; what ends the reading raises
@@ -80,8 +82,8 @@ class TDocumentReadAhead {
   TDocumentReadAhead& operator=(const TDocumentReadAhead&) = delete;
 
  private:
-  // Starts Helpers threads (at least one) reading In's blocks beside the grid's; Doc and In must
-  // outlive the reader.
+  // Starts Helpers threads (at least one) reading In's blocks beside the grid's, or as many as
+  // the system starts; Doc and In must outlive the reader.
   TDocumentReadAhead(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit, int Helpers);
   // The grid's thread reads and lays every run itself.
   static void ReadInline(const TGridDocument& Doc, TPlainDocumentStream& In, TUnitType Unit,
@@ -103,9 +105,12 @@ class TDocumentReadAhead {
   std::exception_ptr TakeBlocks(TRun& Run, bool& More);
   // The reading ends, with Error unless one came before it.
   void End(std::exception_ptr Error);
-  // Reads the next chunk of Run that nobody reads yet, without holding Lock meanwhile.
+  // Reads the next chunk of Run that nobody reads yet, without holding Lock meanwhile. What
+  // ends its reading (memory that ran out) is kept with the run and ends the reading; it raises
+  // nothing.
   void ReadChunk(TRun& Run, std::unique_lock<std::mutex>& Lock);
-  // Reads every chunk of Run that nobody reads yet, then waits for those others read.
+  // Reads every chunk of Run that nobody reads yet, then waits for those others read; raises
+  // what ended the reading of any of them, once no thread reads the run any more.
   void FinishReading(TRun& Run, std::unique_lock<std::mutex>& Lock);
   void StopAll();
 

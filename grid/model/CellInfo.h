@@ -254,7 +254,8 @@ class TCellRecordRun {
   TCellRecordRun& operator=(const TCellRecordRun&) = delete;
   ~TCellRecordRun();
 
-  // Reads the record Bytes hold; what reading it raises is kept for Load.
+  // Reads the record Bytes hold; what reading it raises is kept for Load, but memory that runs
+  // out (std::bad_alloc), which raises at once.
   void Read(QByteArrayView Bytes);
   // Room for Count records, each read into its place by ReadAt: threads may read different
   // places at once.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -937,6 +938,11 @@ void TCellRecordRun::ReadAt(int Index, QByteArrayView Bytes) {
   try {
     TRecordReader in(Bytes, version_);
     TCellRecordParser(in, unit_, entry.Values, true).Run();
+  } catch (const std::bad_alloc&) {
+    // No fault of the record's: memory that runs out ends the reading at once. Kept for every
+    // record it meets, it would hold as many exceptions, and once the allocator has none left
+    // to give, their reserve runs out too, which ends the program.
+    throw;
   } catch (...) {
     entry.Error = std::current_exception();
   }

@@ -87,25 +87,55 @@ bool Lock(int Handle, int Operation) {
 
 // The folder's lock orders the making of temporary files (and folders) against their removal: a
 // file is made and locked under the shared lock and swept under the exclusive one, so that a
-// sweep never meets a file between its making and its lock. A folder that cannot be opened for
-// it (no read permission) gets no sweep.
+// sweep never meets a file between its making and its lock. The lock is only ever tried, never
+// waited for: any process that may read the folder (another user's, in the shared temporary
+// folder) may hold it as long as it likes. A file made without it is checked once it is locked
+// (MadeAndLocked). A folder that cannot be opened for it (no read permission) gets no sweep.
 class TFolderLock {
  public:
-  explicit TFolderLock(const QString& Folder) : handle_(OpenHandle(Folder, O_RDONLY | O_DIRECTORY)) {}
+  explicit TFolderLock(const QString& Folder) : handle_(OpenHandle(Folder, O_RDONLY | O_DIRECTORY)) {
+    // The sweep is left to a later maker while another process makes a file there or holds the
+    // lock for any other reason.
+    sweep_ = handle_ >= 0 && Lock(handle_, LOCK_EX | LOCK_NB);
+    if (!sweep_ && handle_ >= 0) Lock(handle_, LOCK_SH | LOCK_NB);
+  }
   ~TFolderLock() {
     if (handle_ >= 0) ::close(handle_);
   }
   TFolderLock(const TFolderLock&) = delete;
   TFolderLock& operator=(const TFolderLock&) = delete;
-  // False while another process makes a file there: the sweep is then left to a later one.
-  bool TryExclusive() { return handle_ >= 0 && Lock(handle_, LOCK_EX | LOCK_NB); }
-  void Shared() {
-    if (handle_ >= 0) Lock(handle_, LOCK_SH);
-  }
+  bool MaySweep() const { return sweep_; }
 
  private:
   int handle_;
+  bool sweep_ = false;
 };
+
+// Whether Path still names what Handle is open on.
+bool NamesOpenFile(const QString& Path, int Handle) {
+  struct stat opened {}, named {};
+  return ::fstat(Handle, &opened) == 0 && ::lstat(QFile::encodeName(Path).constData(), &named) == 0 &&
+         opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// Takes Operation's lock on the file or folder just made at Path and open on Handle, without
+// waiting, and answers whether it is still there to be used. Made without the folder's lock, it
+// may have been swept by another process before it was locked, or be locked by another: it is
+// then given up (removed, when Path still names it), and the caller makes another.
+bool MadeAndLocked(const QString& Path, int Handle, int Operation, bool Folder) {
+  if (Lock(Handle, Operation | LOCK_NB) && NamesOpenFile(Path, Handle)) return true;
+  const int reason = errno;
+  if (NamesOpenFile(Path, Handle)) {
+    const QByteArray name = QFile::encodeName(Path);
+    if (Folder)
+      ::rmdir(name.constData());
+    else
+      ::unlink(name.constData());
+  }
+  ::close(Handle);
+  errno = reason;
+  return false;
+}
 
 // Removes the files of the folder Handle is open on; anything else it holds (a folder) stays,
 // and keeps the folder.
@@ -127,9 +157,7 @@ void RemoveIfAbandoned(const QString& Path, bool Folder) {
   const QByteArray name = QFile::encodeName(Path);
   const int handle = OpenHandle(Path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | (Folder ? O_DIRECTORY : 0));
   if (handle < 0) return;
-  struct stat locked {}, named {};
-  if (Lock(handle, LOCK_EX | LOCK_NB) && ::fstat(handle, &locked) == 0 && ::lstat(name.constData(), &named) == 0 &&
-      locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
+  if (Lock(handle, LOCK_EX | LOCK_NB) && NamesOpenFile(Path, handle)) {
     if (Folder) {
       RemoveFilesIn(handle);
       ::rmdir(name.constData());
@@ -212,22 +240,18 @@ QString GetTempFileName(const QString& Ext) { return GetTempDirectory() + NewGui
 TTempFileBeside::TTempFileBeside(const QString& FileName)
     : fileName_(FileName), target_(ResolvedTarget(FileName)) {
   const QFileInfo target(target_);
-  TFolderLock folder(target.absolutePath());
-  if (folder.TryExclusive())
-    RemoveAbandoned(target.absolutePath(), TempFilePrefix(target), kTempSuffix, false);
-  else
-    folder.Shared();
+  const TFolderLock folder(target.absolutePath());
+  if (folder.MaySweep()) RemoveAbandoned(target.absolutePath(), TempFilePrefix(target), kTempSuffix, false);
   const QString stem = target.absolutePath() + u'/' + TempFilePrefix(target);
   // A name that another save took meanwhile is drawn again.
   for (int attempt = 0; handle_ < 0 && attempt < 8; ++attempt) {
     name_ = stem + NewTempToken() + kTempSuffix;
     handle_ = OpenHandle(name_, O_RDWR | O_CREAT | O_EXCL, 0666);
     if (handle_ < 0 && errno != EEXIST) break;
+    if (handle_ >= 0 && !MadeAndLocked(name_, handle_, LOCK_EX, false)) handle_ = -1;
   }
   if (handle_ < 0)
     throw EFCreateError(QStringLiteral("Cannot create file \"%1\". %2").arg(FileName, SystemReason()));
-  // Nobody else knows the new file yet: the lock is granted at once.
-  Lock(handle_, LOCK_EX);
 }
 
 // Removed while still locked, so that no sweep of another process meets it half gone.
@@ -238,11 +262,8 @@ TTempFileBeside::~TTempFileBeside() {
 
 TTempFolder::TTempFolder(const QString& Prefix) {
   const QString parent = GetTempDirectory();
-  TFolderLock folder(parent);
-  if (folder.TryExclusive())
-    RemoveAbandoned(parent, Prefix, QLatin1StringView(), true);
-  else
-    folder.Shared();
+  const TFolderLock folder(parent);
+  if (folder.MaySweep()) RemoveAbandoned(parent, Prefix, QLatin1StringView(), true);
   // A name that another folder took meanwhile is drawn again.
   for (int attempt = 0; handle_ < 0 && attempt < 8; ++attempt) {
     path_ = parent + Prefix + NewTempToken();
@@ -257,12 +278,11 @@ TTempFolder::TTempFolder(const QString& Prefix) {
       errno = reason;
       break;
     }
+    // Shared: the temporary files made in it take the folder's lock in their turn.
+    if (!MadeAndLocked(path_, handle_, LOCK_SH, true)) handle_ = -1;
   }
   if (handle_ < 0)
     throw EFCreateError(QStringLiteral("Cannot create folder \"%1\". %2").arg(path_, SystemReason()));
-  // Shared: the temporary files made in it take the folder's lock in their turn. Nobody else
-  // knows the new folder yet: the lock is granted at once.
-  Lock(handle_, LOCK_SH);
 }
 
 // Emptied and removed while still locked, so that no sweep of another process meets it half gone.

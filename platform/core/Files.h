@@ -23,7 +23,8 @@ QString GetTempFileName(const QString& Ext = QStringLiteral(".tmp"));
 // empty, and this process holds an advisory lock (flock) on it for as long as the object lives:
 // the lock, not the file's age, tells another process that a save is still running, however
 // long it takes. Making one first removes the temporary files of the same target whose lock
-// can be taken, which the processes that made them (a save the system killed) left behind.
+// can be taken, which the processes that made them (a save the system killed) left behind. No
+// lock is ever waited for: while another process holds the folder's, that sweep is skipped.
 // Raises EFCreateError "Cannot create file "<FileName>". <reason>".
 class TTempFileBeside {
  public:
@@ -52,7 +53,8 @@ class TTempFileBeside {
 // advisory lock (flock) on it for as long as the object lives, and the object removes it with
 // its files when it ends. Making one first removes the folders of the same prefix whose lock can
 // be taken, which the processes that made them (killed) left behind: the rule of the temporary
-// files beside a target. The lock is shared, so that temporary files may be made in the folder.
+// files beside a target, which never waits for a lock either. The lock is shared, so that
+// temporary files may be made in the folder.
 // Raises EFCreateError "Cannot create folder "<name>". <reason>".
 class TTempFolder {
  public:

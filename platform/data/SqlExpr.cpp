@@ -411,6 +411,7 @@ class TSqlDataSet::TCursor {
   void ReadTableColumns(const QSqlDatabase& Db);
   std::vector<TableColumn> TableColumns(const QSqlDatabase& Db);
   void ChooseKey(const QSqlDatabase& Db, TField* PrimaryKey);
+  bool IsSqliteView(const QSqlDatabase& Db);
   TKnownRecords ReadKeys(int Wanted);
   // How many records follow the known ones, up to Limit.
   int CountFollowing(int Limit);
@@ -596,8 +597,9 @@ std::vector<TSqlDataSet::TCursor::TableColumn> TSqlDataSet::TCursor::TableColumn
   return columns;
 }
 
-// An integer primary key of one column names the records; else SQLite's rowid does. A table
-// with neither is read-only.
+// An integer primary key of one column names the records; else SQLite's rowid does, in a table
+// that has one. A view has no rowid that names its rows (SQLite answers NULL for each), and none
+// is written through it: like a table with neither key, it is read-only, its rows read in order.
 void TSqlDataSet::TCursor::ChooseKey(const QSqlDatabase& Db, TField* PrimaryKey) {
   const TFieldType type = PrimaryKey ? PrimaryKey->DataType() : ftUnknown;
   if (type == ftInteger || type == ftSmallint || type == ftLargeint || type == ftAutoInc) {
@@ -605,10 +607,20 @@ void TSqlDataSet::TCursor::ChooseKey(const QSqlDatabase& Db, TField* PrimaryKey)
     keyField_ = PrimaryKey;
     return;
   }
-  if (IsSqlite(Db)) {
+  if (IsSqlite(Db) && !IsSqliteView(Db)) {
     QSqlQuery probe(Db);
     if (probe.exec(Select(QStringLiteral("rowid")) + QStringLiteral(" LIMIT 0"))) keyColumn_ = QStringLiteral("rowid");
   }
+}
+
+// Whether the source is a view. The catalog is asked with the name as a value, as for its columns;
+// of the schemas that hold the name, the one a statement reads first (temp, then main) counts.
+bool TSqlDataSet::TCursor::IsSqliteView(const QSqlDatabase& Db) {
+  QSqlQuery kind(Db);
+  kind.setForwardOnly(true);
+  kind.prepare(QStringLiteral("SELECT type FROM pragma_table_list(?) ORDER BY schema <> 'temp', schema <> 'main' LIMIT 1"));
+  kind.addBindValue(owner_->CommandText());
+  return kind.exec() && kind.next() && kind.value(0).toString() == QLatin1String("view");
 }
 
 // Forgets what was read, and finds the first records again: Wanted of them, at least a block.

@@ -10,8 +10,10 @@
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
+#include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -30,17 +32,57 @@ std::optional<TFileKey> FileKey(const QString& Path) {
   return TFileKey{info.st_dev, info.st_ino};
 }
 
+// What the symbolic link at Path holds; empty when it cannot be read.
+QString LinkText(const QString& Path) {
+  std::error_code failed;
+  const std::filesystem::path text = std::filesystem::read_symlink(QFile::encodeName(Path).toStdString(), failed);
+  return failed ? QString() : QFile::decodeName(QByteArray::fromStdString(text.native()));
+}
+
+// The folders that hold the symbolic links met on the way from Path to its file, by their real
+// paths: Path's own name, a folder on the way (current -> releases/v1), a link that a link leads
+// to. A link renamed over any of them (`ln -sfn`) leads Path to another file while the file the
+// system watches stays as it was; only the folder's entries tell of it.
+std::set<QString> LinkFolders(const QString& Path) {
+  std::set<QString> folders;
+  QStringList left = QFileInfo(Path).absoluteFilePath().split(u'/', Qt::SkipEmptyParts);
+  QString reached;  // the real path of the names taken so far, "" for the root
+  int links = 0;
+  while (!left.isEmpty()) {
+    const QString name = left.takeFirst();
+    if (name == u'.') continue;
+    if (name == QLatin1String("..")) {
+      reached.truncate(std::max<qsizetype>(reached.lastIndexOf(u'/'), 0));
+      continue;
+    }
+    const QString next = reached + u'/' + name;
+    struct stat info {};
+    if (::lstat(QFile::encodeName(next).constData(), &info) != 0) break;
+    if (!S_ISLNK(info.st_mode)) {
+      reached = next;
+      continue;
+    }
+    // As the system does, a way of more links than it follows leads nowhere.
+    if (++links > 40) break;
+    folders.insert(reached.isEmpty() ? QStringLiteral("/") : reached);
+    const QString target = LinkText(next);
+    if (target.startsWith(u'/')) reached.clear();
+    left = target.split(u'/', Qt::SkipEmptyParts) + left;
+  }
+  return folders;
+}
+
 // A name followed, and the file it led to when it was last followed.
 struct TWatchedFile {
   std::map<int, std::function<void()>> Holders;
   QTimer* Settle = nullptr;
   QElapsedTimer Burst;   // since the first change not yet told
   bool Missing = false;  // gone: its folder is watched until it comes back
-  // A symbolic link: its folder is watched as well, since the system watches the file the link
-  // leads to, which stays as it was when another link is renamed over this one.
-  bool Linked = false;
   std::optional<TFileKey> Key;
-  bool WatchesFolder() const { return Missing || Linked; }
+  // The folders watched for it: a missing file's own, and those of the links on its way, since
+  // the system watches the file a link leads to, which stays as it was when another link is
+  // renamed over the one on the way.
+  std::set<QString> Folders;
 };
 
 // The one watcher of the program. Its system watcher belongs to the application object, so that
@@ -77,7 +119,7 @@ class TFileWatcher {
       settle->deleteLater();
     }
     if (system_) system_->removePath(Path);
-    if (it->second.WatchesFolder()) ReleaseFolder(Folder(Path));
+    for (const QString& folder : it->second.Folders) ReleaseFolder(folder);
     files_.erase(it);
   }
 
@@ -118,11 +160,15 @@ class TFileWatcher {
   }
 
   // Only the folders of files that are gone, and of links, are watched: a file made there may be
-  // one of them, and a link made there may now lead to another file.
+  // one of them, and a link made there may now lead to another file, or to the same one by
+  // other links, which are then watched instead.
   void FolderChanged(const QString& Folder) {
     for (auto& [path, file] : files_) {
-      if (TFileWatcher::Folder(path) != Folder) continue;
-      if (file.Missing ? QFileInfo::exists(path) : file.Linked && FileKey(path) != file.Key) FileChanged(file);
+      if (!file.Folders.contains(Folder)) continue;
+      if (file.Missing ? QFileInfo::exists(path) : FileKey(path) != file.Key)
+        FileChanged(file);
+      else
+        WatchFolders(path, file);
     }
   }
 
@@ -131,12 +177,22 @@ class TFileWatcher {
   // elsewhere now.
   void Follow(const QString& Path, TWatchedFile& File) {
     system_->removePath(Path);
-    const bool watchedFolder = File.WatchesFolder();
     File.Key = FileKey(Path);
     File.Missing = !(File.Key && system_->addPath(Path));
-    File.Linked = QFileInfo(Path).isSymLink();
-    if (File.WatchesFolder() && !watchedFolder) WatchFolder(Folder(Path));
-    if (!File.WatchesFolder() && watchedFolder) ReleaseFolder(Folder(Path));
+    WatchFolders(Path, File);
+  }
+
+  void WatchFolders(const QString& Path, TWatchedFile& File) {
+    std::set<QString> folders = LinkFolders(Path);
+    if (File.Missing) {
+      const QString folder = QFileInfo(Folder(Path)).canonicalFilePath();
+      if (!folder.isEmpty()) folders.insert(folder);
+    }
+    for (const QString& folder : folders)
+      if (!File.Folders.contains(folder)) WatchFolder(folder);
+    for (const QString& folder : File.Folders)
+      if (!folders.contains(folder)) ReleaseFolder(folder);
+    File.Folders = std::move(folders);
   }
 
   void Tell(const QString& Path) {
@@ -173,7 +229,7 @@ class TFileWatcher {
 
   QPointer<QFileSystemWatcher> system_;
   std::map<QString, TWatchedFile> files_;
-  std::map<QString, int> folders_;  // how many gone files each watched folder has
+  std::map<QString, int> folders_;  // how many followed files each watched folder serves
   int lastId_ = 0;
 };
 

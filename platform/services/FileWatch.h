@@ -7,9 +7,10 @@
 // once, when the file has been quiet for a moment. An editor that saves by writing a new file
 // and renaming it over the old one is followed on to the new file, and a file that is gone is
 // followed again once it comes back. A file followed under several names (its own, symbolic
-// links, hard links) is told of under every one of them. A name that is a symbolic link is
-// watched as a name too (its folder's entries, not the writes beside it): a new link renamed
-// over it (`ln -sfn`) is told, and followed on to the file it leads to.
+// links, hard links) is told of under every one of them. Every symbolic link on the way to the
+// file (the name itself, a linked folder such as current -> releases/v1, a link a link leads
+// to) is watched as a name too (its folder's entries, not the writes beside it): a new link
+// renamed over it (`ln -sfn`) is told, and followed on to the file the way now leads to.
 #include <QString>
 #include <functional>
 

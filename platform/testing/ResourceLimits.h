@@ -4,7 +4,7 @@
 // cannot grow past a limit: RLIMIT_FSIZE, with SIGXFSZ ignored, so that a write past it fails
 // with EFBIG ("File too large") instead of ending the process. Memory that cannot grow past a
 // limit: RLIMIT_AS, so that an allocation past it fails as it does once memory runs out (and a
-// thread's stack cannot be had either). Header only: any test may use it without linking the
+// thread's stack cannot be had either). Time that cannot pass a limit: an alarm. Header only: any test may use it without linking the
 // harness.
 #include <fcntl.h>
 #include <signal.h>
@@ -56,6 +56,17 @@ inline std::string FailureInLimitedChild(const std::function<bool()>& Limit, con
       WEXITSTATUS(status) != 0)
     return "<child ended abnormally>";
   return failure;
+}
+
+// Runs Work in a child process that the system ends after Seconds: work that waits without
+// limit answers "<child ended abnormally>" instead of holding the test up.
+inline std::string FailureUnlessDoneWithin(unsigned Seconds, const std::function<void()>& Work) {
+  return FailureInLimitedChild(
+      [Seconds] {
+        ::alarm(Seconds);
+        return true;
+      },
+      Work);
 }
 
 inline bool SetSoftLimit(int Resource, std::int64_t Value) {

@@ -43,44 +43,67 @@ struct Goods : Table {
                QStringLiteral("INSERT INTO goods VALUES (1, 'A1', 5), (2, 'B2', 6), (3, 'C3', 7), (4, 'D4', 8), (5, 'E5', 9)")}) {}
 };
 
+// A window as an application builds it, its grid made ready by Prepare (bound, most often)
+// before the window shows.
+struct PreparedWindow {
+  explicit PreparedWindow(const std::function<void(TQelGrid&)>& Prepare) {
+    host->setFixedSize(480, 320);
+    host->SetControl(grid);
+    window.setCentralWidget(host);
+    Prepare(*grid);
+    window.show();
+    window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    JourneyWindow::settle();
+  }
+  // A point of a cell, Inset pixels in from its top-left corner, or from its bottom-right one
+  // where Inset is negative, as a point of the host.
+  QPoint cellPoint(int Row, int Col, int Inset) const {
+    const TRect cell = grid->GetCellRect(Row, Col);
+    const TPoint client = Inset < 0 ? TPoint{cell.Right + Inset, cell.Bottom + Inset} : TPoint{cell.Left + Inset, cell.Top + Inset};
+    const TPoint screen = grid->ClientToScreen(client);
+    return host->mapFromGlobal(QPoint(screen.X, screen.Y));
+  }
+  // A click on the cell, Text typed over it, and Down to the next row.
+  void typeAndGoDown(int Row, int Col, const QString& Text) {
+    const TRect cell = grid->GetCellRect(Row, Col);
+    const TPoint screen = grid->ClientToScreen({(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
+    QTest::mouseClick(host, Qt::LeftButton, Qt::NoModifier, host->mapFromGlobal(QPoint(screen.X, screen.Y)));
+    JourneyWindow::pause();
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), Text);
+    JourneyWindow::settle();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    JourneyWindow::settle();
+  }
+
+  QMainWindow window;
+  TQelHostWidget* host = new TQelHostWidget;  // the window frees it
+  TQelGrid* grid = new TQelGrid(nullptr);      // the host frees it
+};
+
 TEST(BindingJourney, AGridBoundBeforeItShowsHasARowPerRecordAndTypingReachesTheTable) {
   Goods goods;
-  // The window as an application builds it, bound before it is shown.
-  QMainWindow window;
-  auto* host = new TQelHostWidget;
-  host->setFixedSize(480, 320);
-  auto* grid = new TQelGrid(nullptr);  // the host frees it
-  host->SetControl(grid);
-  window.setCentralWidget(host);
-  grid->SetOptions(grid->Options() | GridOptionBit(qgoEditing));
-  grid->SetFooterRows(1);
-  grid->SetCols(2);
-  grid->Columns(0)->SetFieldName(QStringLiteral("code"));
-  grid->Columns(1)->SetFieldName(QStringLiteral("qty"));
-  grid->SetDataSource(&goods.source);
-  ASSERT_EQ(grid->Rows(), 5 + 1) << "one row per record before the window shows";
-  // The application writes the total under the records by the rows it finds.
-  const int footer = grid->Rows() - 1;
-  grid->Cells(footer, 1)->SetText(QStringLiteral("=SUM(B1:B%1)").arg(footer));
-
-  window.show();
-  window.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-  JourneyWindow::settle();
+  int footer = 0;
+  PreparedWindow w([&](TQelGrid& Grid) {
+    Grid.SetOptions(Grid.Options() | GridOptionBit(qgoEditing));
+    Grid.SetFooterRows(1);
+    Grid.SetCols(2);
+    Grid.Columns(0)->SetFieldName(QStringLiteral("code"));
+    Grid.Columns(1)->SetFieldName(QStringLiteral("qty"));
+    Grid.SetDataSource(&goods.source);
+    ASSERT_EQ(Grid.Rows(), 5 + 1) << "one row per record before the window shows";
+    // The application writes the total under the records by the rows it finds.
+    footer = Grid.Rows() - 1;
+    Grid.Cells(footer, 1)->SetText(QStringLiteral("=SUM(B1:B%1)").arg(footer));
+  });
+  TQelGrid* grid = w.grid;
   ASSERT_EQ(grid->Rows(), 5 + 1);
   EXPECT_EQ(grid->GetCellText(4, 0), QStringLiteral("E5"));
   EXPECT_EQ(grid->Cells(footer, 1)->GetDisplayText(), QStringLiteral("35"));
 
   // Click B2's code, type over it, and go down to the next record by the keyboard.
-  const TRect cell = grid->GetCellRect(1, 0);
-  const TPoint screen = grid->ClientToScreen({(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
-  QTest::mouseClick(host, Qt::LeftButton, Qt::NoModifier, host->mapFromGlobal(QPoint(screen.X, screen.Y)));
-  JourneyWindow::pause();
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
-  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Z9"));
-  JourneyWindow::settle();
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
-  JourneyWindow::settle();
+  w.typeAndGoDown(1, 0, QStringLiteral("Z9"));
 
   EXPECT_EQ(grid->Row(), 2);
   EXPECT_EQ(grid->Col(), 0);
@@ -118,6 +141,48 @@ TEST(BindingJourney, TypingOverARecordsDesignedFormulaIsRefusedAndKeepsIt) {
   }
   EXPECT_EQ(grid.Row(), 4);
   MessageBoxService().Reset();
+}
+
+// A grid bound to a view shows each row's values, and a person's typing over one changes
+// nothing: a view's rows are read-only, as a query's are.
+TEST(BindingJourney, AGridBoundToAViewShowsItsRowsAndTypingChangesNothing) {
+  Table goods({QStringLiteral("CREATE TABLE stock (id INTEGER PRIMARY KEY, code TEXT, qty INTEGER)"),
+               QStringLiteral("INSERT INTO stock VALUES (1, 'A1', 5), (2, 'B2', 6), (3, 'C3', 7)"),
+               QStringLiteral("CREATE VIEW goods AS SELECT code, qty * 2 AS twice FROM stock ORDER BY id")});
+  MessageBoxService().Reset();
+  PreparedWindow w([&](TQelGrid& Grid) {
+    Grid.SetOptions(Grid.Options() | GridOptionBit(qgoEditing));
+    Grid.SetDataSource(&goods.source);
+  });
+  TQelGrid* grid = w.grid;
+  ASSERT_EQ(grid->Rows(), 3);
+  // What the window shows inside a cell, clear of the frames of the cells around it.
+  const auto inside = [&](int Row, int Col) {
+    JourneyWindow::settle();
+    return w.host->grab().toImage().copy(QRect(w.cellPoint(Row, Col, 4), w.cellPoint(Row, Col, -4)));
+  };
+  // Its dark pixels: its text.
+  const auto ink = [&](int Row, int Col) {
+    const QImage shown = inside(Row, Col);
+    int dark = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) dark += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+  };
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_GT(ink(row, 0), 0);
+    EXPECT_GT(ink(row, 1), 0);
+    EXPECT_EQ(grid->Cells(row, 1)->GetDisplayText(), QString::number(2 * (5 + row)));
+  }
+  const QImage written = inside(1, 0);
+
+  w.typeAndGoDown(1, 0, QStringLiteral("Z9"));
+  EXPECT_EQ(grid->Row(), 2);
+  EXPECT_EQ(grid->Cells(1, 0)->GetDisplayText(), QStringLiteral("B2"));
+  EXPECT_TRUE(inside(1, 0) == written);
+  EXPECT_EQ(MessageBoxService().Log().size(), 0u);
+  EXPECT_EQ(goods.ReadBack(QStringLiteral("SELECT code FROM stock ORDER BY id")), QStringLiteral("A1\nB2\nC3"));
 }
 
 // Goods 1..Count, each of quantity ten times its number.

@@ -14,12 +14,15 @@ class GridBinding : public BindingFixture {
  protected:
   // Three records over the field kinds; columns 0..7 follow the fields.
   TSqlDataSet* BindKinds() {
+    MakeKinds();
+    return Bind(QStringLiteral("kinds"));
+  }
+  void MakeKinds() {
     Exec({"CREATE TABLE kinds (id INTEGER PRIMARY KEY, name TEXT, qty INTEGER, price NUMERIC(10,2), "
           "flag BOOLEAN, day DATE, note MEMO, pic BLOB)",
           "INSERT INTO kinds VALUES (1, '苹果', 3, 2.5, TRUE, '2024-03-01', '红的', x'0102')",
           "INSERT INTO kinds VALUES (2, '梨', 7, 10, FALSE, '2024-03-02', '', NULL)",
           "INSERT INTO kinds VALUES (3, '桃', 1, 0.25, TRUE, '2024-03-03', NULL, NULL)"});
-    return Bind(QStringLiteral("kinds"));
   }
 };
 
@@ -68,6 +71,29 @@ TEST_F(GridBinding, FieldKindsGiveCellTypeAndReadOnly) {
   grid->Columns(1)->SetValueChecked(QStringLiteral("苹果"));
   EXPECT_EQ(grid->GetDefaultCellType(1, 1), ctCheckBox);
   EXPECT_EQ(grid->GetDefaultCellType(1, 2), ctEdit) << "the column's checked texts are equal";
+}
+
+// A grid bound to a view shows each row's own values (a view has no rowid that names its rows),
+// takes no typing, as a grid bound to a query does, and sorts its rows without writing.
+TEST_F(GridBinding, AViewShowsEachRowsValuesAndTakesNoTyping) {
+  MakeKinds();
+  Exec({"CREATE VIEW kinds_view AS SELECT name, qty * 2 AS twice FROM kinds ORDER BY id"});
+  Bind(QStringLiteral("kinds_view"));
+  ASSERT_EQ(grid->Rows(), 3);
+  ASSERT_EQ(grid->Cols(), 2);
+  const auto shown = [&] {
+    QStringList rows;
+    for (int row = 0; row < grid->Rows(); ++row) rows << grid->GetCellText(row, 0) + u' ' + grid->GetCellText(row, 1);
+    return rows.join(u',');
+  };
+  EXPECT_EQ(shown(), QStringLiteral("苹果 6,梨 14,桃 2"));
+  EXPECT_TRUE(Binding().DataCellReadOnly(1, 0));
+  grid->SetCellText(1, 0, QStringLiteral("香蕉"));
+  EXPECT_EQ(shown(), QStringLiteral("苹果 6,梨 14,桃 2"));
+  EXPECT_TRUE(grid->Sort(1, true));
+  EXPECT_EQ(shown(), QStringLiteral("桃 2,苹果 6,梨 14"));
+  EXPECT_EQ(MessageBoxes(), 0);
+  EXPECT_EQ(ReadBack(QStringLiteral("SELECT name FROM kinds ORDER BY id")), QStringLiteral("苹果\n梨\n桃"));
 }
 
 // Check boxes and radio items read the record their row shows, not the current one.

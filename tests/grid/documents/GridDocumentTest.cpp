@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 #include <random>
+#include <stdexcept>
 
 #include "DocumentTestSupport.h"
 #include "GridFixture.h"
@@ -869,6 +870,49 @@ TEST(GridDocument, MemoryRunningOutWhileReadingAheadFailsTheLoad) {
   TQelGrid copy(nullptr);
   Load(copy, doc);
   EXPECT_EQ(copy.Cells(6999, 2)->Text(), QStringLiteral("r6999c2"));
+}
+
+// Memory that runs out while a long document loads (an address-space limit, in a child process)
+// fails the load with std::bad_alloc and leaves the grid as it was, on whichever thread it ran
+// out: the grid's own, or one of those reading ahead of it, which used to end the program (each
+// record that failed kept its exception, and the reserve for exceptions ran out). The limit
+// grows by steps from where nothing can be read to where the whole document loads, with one
+// processor and with several.
+TEST(GridDocument, ALoadThatRunsOutOfMemoryFailsWhicheverThreadRanOut) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer's shadow memory takes any address-space limit";
+  TMemoryStream doc;
+  {
+    TQelGrid source(nullptr);
+    source.SetRows(10000);
+    source.SetCols(10);
+    for (int row = 0; row < source.Rows(); ++row)
+      for (int col = 0; col < source.Cols(); ++col) source.Cells(row, col)->SetText(QStringLiteral("r%1c%2").arg(row).arg(col));
+    source.SaveToStream(&doc, false, true);
+  }
+  FullGrid target;  // the child loads into its own copy
+  const QByteArray before = Saved(target.grid, false);
+  constexpr std::int64_t kStep = 16 << 20;
+  for (const int processors : {1, 2, CPU_SETSIZE}) {
+    const ProcessorsLimit limit(processors);
+    bool loaded = false;
+    for (std::int64_t bytes = kStep; !loaded && bytes <= (std::int64_t{4} << 30); bytes += kStep) {
+      SCOPED_TRACE(::testing::Message() << processors << " processors, " << (bytes >> 20) << " MiB");
+      const std::string failure = FailureUnderMemoryLimit(bytes, [&] {
+        try {
+          doc.SetPosition(0);
+          target.grid.LoadFromStream(&doc);
+        } catch (const std::bad_alloc&) {
+          if (Saved(target.grid, false) != before) throw std::runtime_error("the grid changed");
+          throw;
+        }
+      });
+      loaded = failure.empty();
+      if (!loaded) {
+        EXPECT_EQ(failure, "std::bad_alloc");
+      }
+    }
+    EXPECT_TRUE(loaded);
+  }
 }
 
 TEST(GridDocument, BlocksOfUnknownKindsAreSkipped) {

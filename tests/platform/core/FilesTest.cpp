@@ -24,6 +24,7 @@
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/Streams.h"
+#include "platform/testing/PausedChild.h"
 #include "platform/testing/ResourceLimits.h"
 #include "platform/testing/Sanitizers.h"
 
@@ -273,6 +274,28 @@ TEST_F(AtomicReplace, ASaveWhoseProcessWasKilledIsSweptByTheNext) {
   EXPECT_TRUE(QFile::exists(left));
   AtomicReplaceFile(target, [](TStream& stream) { stream.WriteBuffer("new", 3); });
   EXPECT_EQ(TargetBytes(), "new");
+  EXPECT_EQ(FolderEntries(), QStringList({"doc.qld"}));
+}
+
+// A save never waits for the lock of the target's folder, which any process that may open the
+// folder can hold as long as it likes: while another process holds it, the save completes and
+// leaves the temporary files that no process holds to a later save, which removes them once the
+// lock is let go.
+TEST_F(AtomicReplace, AFolderLockHeldByAnotherProcessIsNotWaitedFor) {
+  using namespace std::chrono_literals;
+  const QString left = QStringLiteral(".doc.qld.0123456789ab.tmp");
+  PlaceFile(left, 0s);
+  qel::testing::TPausedChild held(qel::testing::HoldingLock(dir.path(), LOCK_EX));
+  ASSERT_TRUE(held.Started());
+  const std::string failure = qel::testing::FailureUnlessDoneWithin(30, [this] {
+    AtomicReplaceFile(target, [](TStream& stream) { stream.WriteBuffer("new", 3); });
+  });
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(TargetBytes(), "new");
+  EXPECT_EQ(FolderEntries(), QStringList({left, "doc.qld"}));
+  held.Kill();
+  AtomicReplaceFile(target, [](TStream& stream) { stream.WriteBuffer("newer", 5); });
+  EXPECT_EQ(TargetBytes(), "newer");
   EXPECT_EQ(FolderEntries(), QStringList({"doc.qld"}));
 }
 

@@ -148,6 +148,26 @@ TEST_F(DataSetTest, AQueryIsReadOnlyAndATableWithoutKeyToo) {
   EXPECT_TRUE(OpenDataSet(u"items"_qs)->CanModify());
 }
 
+// A view has no key that names its rows (SQLite answers a NULL rowid for each): a data set over
+// it reads every row's own values, in the view's order, and is read-only, as a query is.
+TEST_F(DataSetTest, AViewShowsEachRowsValuesAndIsReadOnly) {
+  Exec({"CREATE VIEW items_view AS SELECT name, qty * 10 AS tens FROM items WHERE qty > 1 ORDER BY qty DESC"});
+  TSqlDataSet* view = OpenDataSet(u"items_view"_qs);
+  ASSERT_EQ(view->RecordCount(), 4);
+  QStringList rows;
+  for (view->First(); !view->Eof(); view->Next())
+    rows << Name(view)->AsString() + u' ' + view->FieldByName(u"tens"_qs)->AsString();
+  EXPECT_EQ(rows.join(u','), u"e 50,d 40,c 30,b 20"_qs);
+  view->First();
+  view->MoveBy(2);
+  EXPECT_EQ(Name(view)->AsString(), u"c"_qs);
+  EXPECT_FALSE(view->CanModify());
+  EXPECT_FALSE(Name(view)->CanModify());
+  EXPECT_THROW(view->Edit(), EDatabaseError);
+  EXPECT_THROW(view->Append(), EDatabaseError);
+  EXPECT_EQ(view->State(), dsBrowse);
+}
+
 TEST_F(DataSetTest, AUniDirectionalDataSetMovesOnlyForward) {
   auto* items = new TSqlDataSet(nullptr);
   owned.emplace_back(items);

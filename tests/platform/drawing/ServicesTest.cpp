@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <algorithm>
@@ -271,15 +272,42 @@ TEST(FileWatchTest, AFileIsToldUnderEveryNameItIsFollowedBy) {
   }
 }
 
+// Writes Text into the file at Path, in place of what it held.
+void WriteFile(const QString& Path, const QByteArray& Text) {
+  QFile file(Path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(file.write(Text), Text.size());
+}
+
+// Runs the event loop until Told reaches Count, or for TimeoutMs, then long enough for one more
+// telling to come.
+void WaitForTelling(const int& Told, int Count, int TimeoutMs) {
+  QElapsedTimer waited;
+  waited.start();
+  while (Told < Count && waited.elapsed() < TimeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  for (waited.restart(); waited.elapsed() < 3 * TFileWatch::SettleTime;)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// After the way to a followed file was repointed to the file at Followed: the repointing is
+// told once, a change of Followed is told, and changes of the files at Others (the file the way
+// led to before, a file beside it) are not.
+void ExpectFollowedTo(const int& Told, const QString& Followed, const QStringList& Others) {
+  WaitForTelling(Told, 1, 10000);
+  EXPECT_EQ(Told, 1);
+  WriteFile(Followed, "changed");
+  WaitForTelling(Told, 2, 10000);
+  EXPECT_EQ(Told, 2);
+  for (const QString& other : Others) WriteFile(other, "changed");
+  WaitForTelling(Told, 3, TFileWatch::LongestDelay);
+  EXPECT_EQ(Told, 2);
+}
+
 // A name that is a symbolic link is followed as a name: a new link renamed over it (`ln -sfn`)
 // is told, and from then on the file it leads to is followed, not the one it led to before.
 TEST(FileWatchTest, ALinkRenamedOverTheNameIsFollowedToItsFile) {
   QTemporaryDir dir;
-  const auto write = [&](const QString& Name, const QByteArray& Text) {
-    QFile file(dir.filePath(Name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(file.write(Text), Text.size());
-  };
+  const auto write = [&](const QString& Name, const QByteArray& Text) { WriteFile(dir.filePath(Name), Text); };
   const auto link = [&](const char* Target, const QString& Name) {
     ASSERT_EQ(::symlink(Target, QFile::encodeName(dir.filePath(Name)).constData()), 0);
   };
@@ -288,28 +316,61 @@ TEST(FileWatchTest, ALinkRenamedOverTheNameIsFollowedToItsFile) {
   link("plan-v1.bmp", QStringLiteral("plan.bmp"));
   int told = 0;
   const TFileWatch watch(dir.filePath(QStringLiteral("plan.bmp")), [&told] { ++told; });
-  // Waits for the Count-th telling, or TimeoutMs, then long enough for one more to come.
-  const auto waitFor = [&](int Count, int TimeoutMs) {
-    QElapsedTimer waited;
-    waited.start();
-    while (told < Count && waited.elapsed() < TimeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    for (waited.restart(); waited.elapsed() < 3 * TFileWatch::SettleTime;)
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  };
 
   link("plan-v2.bmp", QStringLiteral("plan.bmp.new"));
   ASSERT_EQ(::rename(QFile::encodeName(dir.filePath(QStringLiteral("plan.bmp.new"))).constData(),
                      QFile::encodeName(dir.filePath(QStringLiteral("plan.bmp"))).constData()),
             0);
-  waitFor(1, 10000);
-  EXPECT_EQ(told, 1);
-  write(QStringLiteral("plan-v2.bmp"), "second, changed");
-  waitFor(2, 10000);
-  EXPECT_EQ(told, 2);
-  write(QStringLiteral("plan-v1.bmp"), "first, changed");
-  write(QStringLiteral("beside.txt"), "another file beside it");
-  waitFor(3, TFileWatch::LongestDelay);
-  EXPECT_EQ(told, 2);
+  ExpectFollowedTo(told, dir.filePath(QStringLiteral("plan-v2.bmp")),
+                   {dir.filePath(QStringLiteral("plan-v1.bmp")), dir.filePath(QStringLiteral("beside.txt"))});
+}
+
+// A file reached through symbolic links on its way is followed as the way leads: a link on the
+// way repointed by `ln -sfn` (a linked folder, a link a link leads to, in a folder of its own) is
+// told, and from then on the file the way leads to is followed, not the one it led to before.
+TEST(FileWatchTest, ALinkRepointedOnTheWayIsFollowedToItsFile) {
+  struct Link {
+    const char* name;
+    const char* target;
+  };
+  struct Case {
+    const char* way;
+    std::vector<Link> links;  // made in this order
+    const char* watched;
+    Link repointed;
+  };
+  const Case cases[] = {
+      {"a linked folder", {{"current", "releases/v1"}}, "current/plan.bmp", {"current", "releases/v2"}},
+      {"a link to a link in another folder",
+       {{"links/plan.bmp", "../releases/v1/plan.bmp"}, {"plan.bmp", "links/plan.bmp"}},
+       "plan.bmp",
+       {"links/plan.bmp", "../releases/v2/plan.bmp"}},
+      {"a link to a linked folder",
+       {{"current", "releases/v1"}, {"links/live", "../current"}},
+       "links/live/plan.bmp",
+       {"current", "releases/v2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    QTemporaryDir dir;
+    const auto write = [&](const QString& Name, const QByteArray& Text) { WriteFile(dir.filePath(Name), Text); };
+    for (const char* folder : {"releases/v1", "releases/v2", "links"}) ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+    write(QStringLiteral("releases/v1/plan.bmp"), "first");
+    write(QStringLiteral("releases/v2/plan.bmp"), "second");
+    for (const Link& link : c.links)
+      ASSERT_EQ(::symlink(link.target, QFile::encodeName(dir.filePath(link.name)).constData()), 0) << link.name;
+    int told = 0;
+    const TFileWatch watch(dir.filePath(c.watched), [&told] { ++told; });
+
+    QProcess ln;
+    ln.setWorkingDirectory(dir.path());
+    ln.start(QStringLiteral("ln"), {QStringLiteral("-sfn"), c.repointed.target, c.repointed.name});
+    ASSERT_TRUE(ln.waitForFinished());
+    ASSERT_EQ(ln.exitCode(), 0) << ln.readAllStandardError().toStdString();
+    ASSERT_EQ(QFileInfo(dir.filePath(c.watched)).canonicalFilePath(),
+              QFileInfo(dir.filePath(QStringLiteral("releases/v2/plan.bmp"))).canonicalFilePath());
+    ExpectFollowedTo(told, dir.filePath(QStringLiteral("releases/v2/plan.bmp")), {dir.filePath(QStringLiteral("releases/v1/plan.bmp"))});
+  }
 }
 
 }  // namespace

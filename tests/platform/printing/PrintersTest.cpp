@@ -14,12 +14,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 
 #include "MetafileFixtures.h"
 #include "platform/drawing/Regions.h"
 #include "platform/metafile/EmfPlayer.h"
 #include "platform/printing/Printers.h"
 #include "platform/testing/Images.h"
+#include "platform/testing/PausedChild.h"
 #include "platform/testing/Pdf.h"
 #include "platform/testing/PrintServer.h"
 #include "platform/testing/ResourceLimits.h"
@@ -427,83 +429,84 @@ class TemporaryFolderMoved : public QTemporaryDir {
 };
 
 // A print of another process: a forked child starts a document for a print queue, writes a page
-// of it into its spool folder, tells the test and waits until the test kills it.
-class OtherProcessPrint {
- public:
-  OtherProcessPrint() {
-    int ready[2];
-    if (::pipe(ready) != 0) return;
-    child_ = ::fork();
-    if (child_ == 0) {
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // a test run that is killed takes its prints along
-      ::close(ready[0]);
-      try {
-        TPrinter& printer = *Printer();
-        printer.BeginDoc();
-        printer.Canvas()->TextOut(100, 100, QStringLiteral("printing when killed"));
-        printer.NewPage();
-      } catch (...) {
-        ::_exit(1);
-      }
-      const char started = 1;
-      if (::write(ready[1], &started, 1) != 1) ::_exit(1);
-      for (;;) ::pause();
-    }
-    ::close(ready[1]);
-    char started = 0;
-    started_ = child_ > 0 && ::read(ready[0], &started, 1) == 1;
-    ::close(ready[0]);
-  }
-  ~OtherProcessPrint() { Kill(); }
-  OtherProcessPrint(const OtherProcessPrint&) = delete;
-  OtherProcessPrint& operator=(const OtherProcessPrint&) = delete;
+// of it into its spool folder, and waits until the test kills it.
+bool PrintsAPage() {
+  TPrinter& printer = *Printer();
+  printer.BeginDoc();
+  printer.Canvas()->TextOut(100, 100, QStringLiteral("printing when killed"));
+  printer.NewPage();
+  return true;
+}
 
-  bool Started() const { return started_; }
-  void Kill() {
-    if (child_ <= 0) return;
-    ::kill(child_, SIGKILL);
-    ::waitpid(child_, nullptr, 0);
-    child_ = -1;
+// Prints to a print queue, in the test's own temporary folder.
+class SpoolTest : public PrintersTest {
+ protected:
+  void SetUp() override {
+    PrintersTest::SetUp();
+    ASSERT_TRUE(temporary.isValid());
+    Printer()->SetPrinterList({testing::SystemQueue(QStringLiteral("qelraw"))});
   }
+  // The folders in the temporary folder.
+  QStringList Folders() const { return QDir(temporary.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden); }
 
- private:
-  pid_t child_ = -1;
-  bool started_ = false;
+  const TemporaryFolderMoved temporary;
 };
 
 // A print queue's document is written into a folder of its own in the temporary folder. A
 // process killed while it prints leaves its folder behind, document and all; the next print of
 // any process sweeps it, and leaves alone the folder of a process still printing.
-TEST_F(PrintersTest, TheSpoolFolderOfAKilledPrintIsSweptByTheNextPrint) {
-  const TemporaryFolderMoved temporary;
-  ASSERT_TRUE(temporary.isValid());
-  const auto folders = [&] { return QDir(temporary.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden); };
+TEST_F(SpoolTest, TheSpoolFolderOfAKilledPrintIsSweptByTheNextPrint) {
   TPrinter& printer = *Printer();
-  printer.SetPrinterList({testing::SystemQueue(QStringLiteral("qelraw"))});
 
-  OtherProcessPrint killed;
+  testing::TPausedChild killed(PrintsAPage);
   ASSERT_TRUE(killed.Started());
-  const QStringList killedFolder = folders();
+  const QStringList killedFolder = Folders();
   ASSERT_EQ(killedFolder.size(), 1);
-  OtherProcessPrint printing;
+  testing::TPausedChild printing(PrintsAPage);
   ASSERT_TRUE(printing.Started());
-  QStringList printingFolder = folders();
+  QStringList printingFolder = Folders();
   printingFolder.removeAll(killedFolder[0]);
   ASSERT_EQ(printingFolder.size(), 1);
   killed.Kill();
   EXPECT_FALSE(QDir(temporary.filePath(killedFolder[0])).isEmpty(QDir::Files | QDir::Hidden));
 
   printer.BeginDoc();
-  EXPECT_EQ(folders().size(), 2);  // this print's, and the one still printing
-  EXPECT_FALSE(folders().contains(killedFolder[0]));
-  EXPECT_TRUE(folders().contains(printingFolder[0]));
+  EXPECT_EQ(Folders().size(), 2);  // this print's, and the one still printing
+  EXPECT_FALSE(Folders().contains(killedFolder[0]));
+  EXPECT_TRUE(Folders().contains(printingFolder[0]));
   printer.Abort();
-  EXPECT_EQ(folders(), printingFolder);
+  EXPECT_EQ(Folders(), printingFolder);
 
   printing.Kill();
   printer.BeginDoc();
   printer.Abort();
-  EXPECT_EQ(folders(), QStringList());
+  EXPECT_EQ(Folders(), QStringList());
+}
+
+// A print never waits for the lock of the temporary folder, which any process that may open the
+// folder can hold as long as it likes: while another process holds it, a print starts and ends,
+// and the folder a killed print left behind waits for a later print, which sweeps it once the
+// lock is let go.
+TEST_F(SpoolTest, APrintDoesNotWaitForTheTemporaryFoldersLockHeldByAnotherProcess) {
+  TPrinter& printer = *Printer();
+  testing::TPausedChild(PrintsAPage).Kill();
+  const QStringList left = Folders();
+  ASSERT_EQ(left.size(), 1);
+
+  testing::TPausedChild held(testing::HoldingLock(temporary.path(), LOCK_EX));
+  ASSERT_TRUE(held.Started());
+  const std::string failure = testing::FailureUnlessDoneWithin(30, [&printer] {
+    printer.BeginDoc();
+    printer.Canvas()->TextOut(100, 100, QStringLiteral("beside a held lock"));
+    if (!printer.Printing()) throw std::runtime_error("not printing");
+    printer.Abort();
+  });
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(Folders(), left);
+  held.Kill();
+  printer.BeginDoc();
+  printer.Abort();
+  EXPECT_EQ(Folders(), QStringList());
 }
 
 // A document for a print queue goes to the queue's server as a PDF job with its title, paper and
