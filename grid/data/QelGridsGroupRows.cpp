@@ -201,11 +201,12 @@ void TCustomQelGrid::ToggleGroup(int Row) {
 }
 
 // A press on a header's picture (Anywhere: anywhere in the header's cell) toggles its group.
+// The header's cell is merged across the row: a point in any of its columns is in it.
 void TCustomQelGrid::ToggleGroupByMouse(bool Anywhere) {
   if (!Grouped()) return;
   const TPoint down = mouse_.MouseDownPoint;
   int row = -1, col = -1;
-  RealCellFromPoint(down, row, col);
+  InternalCellFromPoint(down, row, col);
   if (!IsGroupHeader(row) || col != rowRecords_.Get(row).GroupLevel - 1) return;
   if (!Anywhere) {
     const TRect cell = CellRect(row, col);

@@ -182,8 +182,8 @@ TEST(GridGroup, RefusesMergedAreasOfUnequalSize) {
 // An order between a title row and a total row: A the quantity 1..8, B the price (20, 30, 10,
 // 20, ...: three groups), C the amount =A*B of its own row, D an id; C10 totals the amounts
 // (780) and E1 reads the total. Grouping sorts rows 2 to 9.
-struct OrderFixture : SortFixture {
-  OrderFixture() : SortFixture(10, 5) {
+struct GroupedOrderFixture : SortFixture {
+  GroupedOrderFixture() : SortFixture(10, 5) {
     grid->SetOptions(grid->Options() | GridOptionBit(qgoAutoCalFormula));
     grid->SetTitleRows(1);
     grid->SetFooterRows(1);
@@ -245,7 +245,7 @@ TEST(GridGroupFormulas, EveryFormulaReadsItsRowsThroughGroupingAndCancelling) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
-    OrderFixture f;
+    GroupedOrderFixture f;
     if (c.Sums) f.grid->Columns(2)->SetFormulaType(ftSum);
     ASSERT_TRUE(f.grid->Group(QString::fromLatin1(c.Keys), 2, false));
     f.ExpectAmountsOfTheirOwnRows();
@@ -350,22 +350,27 @@ TEST(GridGroupRows, APressOnThePictureOrADoubleClickInTheCellToggles) {
   GroupFixture f;
   ASSERT_TRUE(f.grid->Group(QStringLiteral("1"), -1, true));
   f.driver.pump();
-  const TRect cell = f.grid->CellRect(0, 0);
-  const struct {
-    int dx, dy;
-    bool twice;
-    bool expanded;
-  } cases[] = {{8, 8, false, true}, {20, 8, false, false}, {2, 2, false, false},
-               {12, 12, false, true}, {90, 8, true, true}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(QStringLiteral("%1,%2 %3").arg(c.dx).arg(c.dy).arg(c.twice).toStdString());
-    f.grid->CloseAllNode();
-    if (c.twice)
-      f.driver.doubleClick(f.grid, cell.Left + c.dx, cell.Top + c.dy);
-    else
-      f.driver.click(f.grid, cell.Left + c.dx, cell.Top + c.dy);
-    f.driver.pump();
-    EXPECT_EQ(f.grid->Expanded(0), c.expanded);
+  // The first header, and one further down: the header's cell is merged across every column,
+  // so a double click past its first column is still in it.
+  for (const int header : {0, f.RowOf(QStringLiteral("H1:b"), 0)}) {
+    const struct {
+      int dx, dy;
+      bool twice;
+      bool expanded;
+    } cases[] = {{8, 8, false, true}, {20, 8, false, false}, {2, 2, false, false},
+                 {12, 12, false, true}, {90, 8, true, true}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(QStringLiteral("row %1 at %2,%3 %4").arg(header).arg(c.dx).arg(c.dy).arg(c.twice).toStdString());
+      f.grid->CloseAllNode();
+      f.driver.pump();
+      const TRect cell = f.grid->CellRect(header, 0);
+      if (c.twice)
+        f.driver.doubleClick(f.grid, cell.Left + c.dx, cell.Top + c.dy);
+      else
+        f.driver.click(f.grid, cell.Left + c.dx, cell.Top + c.dy);
+      f.driver.pump();
+      EXPECT_EQ(f.grid->Expanded(header), c.expanded);
+    }
   }
 }
 
