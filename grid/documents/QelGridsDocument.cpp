@@ -234,7 +234,7 @@ void TCustomQelGrid::WriteDocument(TStream* Stream, bool Compress, bool SaveData
   CaptureDocument(doc, SaveData);
   TDocumentPacker packer(Compress);
   doc.WriteHead(&packer);
-  WriteBlocks(&packer, SaveData);
+  WriteWithHiddenLinesRead([&] { WriteBlocks(&packer, SaveData); });
   QByteArray stored = packer.Finish();
   // A plain memory stream takes the bytes as they are: a document of hundreds of megabytes is
   // not copied into fresh memory once more. A stream of a kind derived from it may write in

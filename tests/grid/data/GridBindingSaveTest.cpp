@@ -1,0 +1,101 @@
+// What a bound grid saves and exports: the values of formulas over records the filter hides,
+// the cells a program wrote into the records' rows, and a record still being inserted.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include "grid/documents/XlsxReader.h"
+#include "grid/model/CellInfo.h"
+#include "grid/model/QelColumn.h"
+#include "tests/grid/data/BindingFixture.h"
+
+namespace qel::testing {
+namespace {
+
+constexpr int kLines = 12;
+
+// Twelve order lines (qty 1..12 at a price of 10) under a title row: A the quantity, B the
+// price, C an amount designed as =A2*B2, D the line's id; the footer's C sums the amounts.
+class BoundLines : public BindingFixture {
+ protected:
+  BoundLines() {
+    QStringList values;
+    for (int line = 1; line <= kLines; ++line) values << QStringLiteral("(%1, %1, 10)").arg(line);
+    database->Exec(connection, QStringLiteral("CREATE TABLE lines (id INTEGER PRIMARY KEY, qty INTEGER, price INTEGER)"));
+    database->Exec(connection, QStringLiteral("INSERT INTO lines VALUES ") + values.join(u','));
+    grid->SetOptions(grid->Options() | GridOptionBit(qgoAutoCalFormula));
+    grid->SetRows(3);
+    grid->SetCols(4);
+    grid->SetTitleRows(1);
+    grid->SetFooterRows(1);
+    const char* fields[] = {"qty", "price", "", "id"};
+    for (int col = 0; col < 4; ++col) grid->Columns(col)->SetFieldName(QString::fromLatin1(fields[col]));
+    grid->Cells(1, 2)->SetText(QStringLiteral("=A2*B2"));
+    grid->Cells(2, 2)->SetText(QStringLiteral("=Sum(Above)"));
+    dataSet = Bind(QStringLiteral("lines"));
+    driver.pump();
+  }
+  int Footer() const { return grid->Rows() - 1; }
+  // Sorted by the amount, largest first, and filtered to the amounts over 50: the lines of
+  // quantity 1 to 5 are hidden.
+  void SortAndFilter() {
+    ASSERT_TRUE(grid->Sort(2, false));
+    grid->Columns(2)->SetCustomFilter(fcIsGreaterThan, QStringLiteral("50"), true);
+    grid->Columns(2)->SetFilterType(ftCustom);
+    grid->DoFilter();
+    int hidden = 0;
+    for (int row = 1; row < Footer(); ++row) hidden += !grid->RowVisible(row);
+    ASSERT_EQ(hidden, 5);
+  }
+  // The filtered grid shows the amounts of the hidden lines as 0 and totals the shown ones.
+  void ExpectTheFilteredValues() {
+    for (int row = 1; row < Footer(); ++row) {
+      const double amount = grid->RowVisible(row) ? grid->GetCellText(row, 0).toDouble() * 10 : 0;
+      EXPECT_EQ(grid->Cells(row, 2)->FormulaValue().ToDouble(), amount) << row;
+    }
+    EXPECT_EQ(grid->Cells(Footer(), 2)->FormulaValue().ToDouble(), 630.0);
+  }
+
+  TSqlDataSet* dataSet = nullptr;
+};
+
+// A filtered grid saves and exports for every formula the value a recalculation of the
+// unfiltered grid gives: each hidden line's amount is its quantity times its price and the
+// total sums every line, in the document and as the workbook's cached values; the grid itself
+// goes on showing what the filter leaves. The document is read by a grid that does not compute
+// its formulas again as it loads, so that it shows the values stored.
+TEST_F(BoundLines, AFilteredGridSavesAndExportsTheValuesOfTheUnfilteredGrid) {
+  ASSERT_NO_FATAL_FAILURE(SortAndFilter());
+  grid->SetOptions(grid->Options() & ~GridOptionBit(qgoAutoCalFormula));
+  const QString document = folder.filePath(QStringLiteral("lines.qld"));
+  grid->SaveToFile(document, true);
+  ExpectTheFilteredValues();
+  TQelGrid loaded(nullptr);
+  loaded.LoadFromFile(document);
+  ASSERT_EQ(loaded.Rows(), kLines + 2);
+  ASSERT_FALSE(loaded.Options() & GridOptionBit(qgoAutoCalFormula));
+  for (int row = 1; row <= kLines; ++row) {
+    EXPECT_EQ(loaded.Cells(row, 2)->FormulaValue().ToDouble(), loaded.Cells(row, 0)->Text().toDouble() * 10)
+        << "row " << row << (loaded.RowVisible(row) ? "" : ", hidden");
+  }
+  EXPECT_EQ(loaded.Cells(kLines + 1, 2)->FormulaValue().ToDouble(), 780.0);
+
+  const QString book = folder.filePath(QStringLiteral("lines.xlsx"));
+  ASSERT_TRUE(grid->ExportToExcel(book, nullptr));
+  ExpectTheFilteredValues();
+  const TXlsxSheet sheet = XlsxReader::ReadFile(book).Sheets.at(0);
+  const auto at = [&sheet](int Row, int Col) {
+    const TXlsxCell* cell = sheet.Cell(Row, Col);
+    EXPECT_NE(cell, nullptr) << "no cell at " << Row << "," << Col;
+    return cell ? *cell : TXlsxCell{};
+  };
+  for (int row = 1; row <= kLines; ++row) {
+    EXPECT_EQ(at(row, 2).Formula, QStringLiteral("A%1*B%1").arg(row + 1));
+    EXPECT_EQ(at(row, 2).Number, at(row, 0).Number * 10) << "row " << row;
+  }
+  EXPECT_EQ(at(kLines + 1, 2).Number, 780.0);
+}
+
+}  // namespace
+}  // namespace qel::testing
