@@ -18,6 +18,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
+#include "platform/data/DB.h"
 #include "platform/services/MessageBoxes.h"
 
 namespace qel {
@@ -219,8 +220,17 @@ class TLoadScope {
 // Saving
 
 void TCustomQelGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveData) {
-  if (!SaveData) KeepRecordRowFormulas();
+  PrepareSave(SaveData);
   WriteDocument(Stream, Compress, SaveData);
+}
+
+// With the records' rows, a record left editing or inserting is ended first, as a sort ends it:
+// posted, or dropped when nobody filled it in, so that the document holds no row of its own for
+// it. A post the database refuses has been shown to the user; the save is given up. Without
+// them, the formulas of the records' rows are checked.
+void TCustomQelGrid::PrepareSave(bool SaveData) {
+  if (!SaveData) return KeepRecordRowFormulas();
+  if (Side().BoundToRecords() && !SettleAllRecords()) Abort();
 }
 
 // A document without the records' rows brings their formulas back only as the design.
@@ -250,7 +260,7 @@ void TCustomQelGrid::WriteDocument(TStream* Stream, bool Compress, bool SaveData
 
 // Refused before the old file is touched.
 void TCustomQelGrid::SaveToFile(const WideString& FileName, bool SaveData) {
-  if (!SaveData) KeepRecordRowFormulas();
+  PrepareSave(SaveData);
   AtomicReplaceFile(FileName, [&](TStream& Stream) { WriteDocument(&Stream, true, SaveData); });
 }
 

@@ -2012,6 +2012,9 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // SaveToStream without the check of the records' rows: the designer's copies, whose lost
   // formulas the designer names itself.
   void WriteDocument(TStream* Stream, bool Compress, bool SaveData);
+  // Before a document is saved: without the records' rows, KeepRecordRowFormulas; with them,
+  // a pending record is ended (EAbort when its post is refused).
+  void PrepareSave(bool SaveData);
   // Raises EQelError naming the formulas of records' rows that a document without them loses.
   void KeepRecordRowFormulas();
   // Runs Write, which writes the grid out (a document, a workbook), while every formula that

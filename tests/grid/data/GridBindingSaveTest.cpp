@@ -22,9 +22,11 @@ class BoundLines : public BindingFixture {
   BoundLines() {
     QStringList values;
     for (int line = 1; line <= kLines; ++line) values << QStringLiteral("(%1, %1, 10)").arg(line);
-    database->Exec(connection, QStringLiteral("CREATE TABLE lines (id INTEGER PRIMARY KEY, qty INTEGER, price INTEGER)"));
+    database->Exec(connection, QStringLiteral("CREATE TABLE lines (id INTEGER PRIMARY KEY, qty INTEGER CHECK (qty > 0), "
+                                              "price INTEGER)"));
     database->Exec(connection, QStringLiteral("INSERT INTO lines VALUES ") + values.join(u','));
-    grid->SetOptions(grid->Options() | GridOptionBit(qgoAutoCalFormula));
+    grid->SetOptions(grid->Options() | GridOptionBit(qgoAutoCalFormula) | GridOptionBit(qgoEditing) |
+                     GridOptionBit(qgoCanAppend));
     grid->SetRows(3);
     grid->SetCols(4);
     grid->SetTitleRows(1);
@@ -95,6 +97,48 @@ TEST_F(BoundLines, AFilteredGridSavesAndExportsTheValuesOfTheUnfilteredGrid) {
     EXPECT_EQ(at(row, 2).Number, at(row, 0).Number * 10) << "row " << row;
   }
   EXPECT_EQ(at(kLines + 1, 2).Number, 780.0);
+}
+
+// Down on the last record starts a new one; a save with the records ends it first, as a sort
+// does: one nobody filled in is dropped, one filled in is posted, and one the database refuses
+// gives the save up (the user told, nothing written) and keeps what was typed.
+TEST_F(BoundLines, ASaveWithTheRecordsEndsARecordBeingInserted) {
+  const struct {
+    const char* Typed;
+    bool Saved;
+  } cases[] = {{"", true}, {"20", true}, {"-1", false}};
+  int records = kLines;
+  driver.focus(grid);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    MessageBoxService().Reset();
+    const QString typed = QString::fromLatin1(c.Typed);
+    const QString document = folder.filePath(QStringLiteral("lines%1.qld").arg(typed));
+    grid->SetFocusCell(records, 0);
+    driver.key(VK_DOWN);
+    ASSERT_EQ(dataSet->State(), dsInsert);
+    ASSERT_EQ(grid->Rows(), records + 3);
+    driver.type(typed);
+    driver.pump();
+    if (!c.Saved) {
+      EXPECT_THROW(grid->SaveToFile(document, true), EAbort);
+      EXPECT_FALSE(QFileInfo::exists(document));
+      EXPECT_EQ(MessageBoxes(), 1);
+      EXPECT_EQ(dataSet->State(), dsInsert);
+      EXPECT_EQ(grid->GetCellText(records + 1, 0), typed);
+      continue;
+    }
+    grid->SaveToFile(document, true);
+    EXPECT_EQ(MessageBoxes(), 0);
+    EXPECT_EQ(dataSet->State(), dsBrowse);
+    if (!typed.isEmpty()) ++records;
+    EXPECT_EQ(ReadBack(QStringLiteral("SELECT COUNT(*) FROM lines")), QString::number(records));
+    TQelGrid loaded(nullptr);
+    loaded.LoadFromFile(document);
+    ASSERT_EQ(loaded.Rows(), records + 2) << "the title, a row per record and the footer";
+    EXPECT_EQ(loaded.Cells(records, 0)->Text(), typed.isEmpty() ? QString::number(kLines) : typed);
+    EXPECT_EQ(loaded.Cells(records + 1, 2)->FormulaValue().ToDouble(), 780.0);
+  }
 }
 
 }  // namespace
