@@ -229,13 +229,13 @@ void TCustomQelGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveData)
 // it. A post the database refuses has been shown to the user; the save is given up. Without
 // them, the formulas of the records' rows are checked.
 void TCustomQelGrid::PrepareSave(bool SaveData) {
-  if (!SaveData) return KeepRecordRowFormulas();
+  if (!SaveData) return KeepRecordRowCells();
   if (Side().BoundToRecords() && !SettleAllRecords()) Abort();
 }
 
 // A document without the records' rows brings their formulas back only as the design.
-void TCustomQelGrid::KeepRecordRowFormulas() {
-  if (const WideString lost = Side().LostRecordRowFormulas(); !lost.isEmpty())
+void TCustomQelGrid::KeepRecordRowCells() {
+  if (const WideString lost = Side().LostRecordRowCells(); !lost.isEmpty())
     throw EQelError(Format(LoadResString(SRecordRowFormulasLost), {lost}));
 }
 

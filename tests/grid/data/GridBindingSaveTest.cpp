@@ -4,10 +4,13 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <functional>
 
+#include "foundation/QelConsts.h"
 #include "grid/documents/XlsxReader.h"
 #include "grid/model/CellInfo.h"
 #include "grid/model/QelColumn.h"
+#include "platform/core/SysUtils.h"
 #include "tests/grid/data/BindingFixture.h"
 
 namespace qel::testing {
@@ -16,7 +19,8 @@ namespace {
 constexpr int kLines = 12;
 
 // Twelve order lines (qty 1..12 at a price of 10) under a title row: A the quantity, B the
-// price, C an amount designed as =A2*B2, D the line's id; the footer's C sums the amounts.
+// price, C an amount designed as =A2*B2, D the line's id, E a column of the grid's own without
+// a design; the footer's C sums the amounts.
 class BoundLines : public BindingFixture {
  protected:
   BoundLines() {
@@ -28,11 +32,11 @@ class BoundLines : public BindingFixture {
     grid->SetOptions(grid->Options() | GridOptionBit(qgoAutoCalFormula) | GridOptionBit(qgoEditing) |
                      GridOptionBit(qgoCanAppend));
     grid->SetRows(3);
-    grid->SetCols(4);
+    grid->SetCols(5);
     grid->SetTitleRows(1);
     grid->SetFooterRows(1);
-    const char* fields[] = {"qty", "price", "", "id"};
-    for (int col = 0; col < 4; ++col) grid->Columns(col)->SetFieldName(QString::fromLatin1(fields[col]));
+    const char* fields[] = {"qty", "price", "", "id", ""};
+    for (int col = 0; col < 5; ++col) grid->Columns(col)->SetFieldName(QString::fromLatin1(fields[col]));
     grid->Cells(1, 2)->SetText(QStringLiteral("=A2*B2"));
     grid->Cells(2, 2)->SetText(QStringLiteral("=Sum(Above)"));
     dataSet = Bind(QStringLiteral("lines"));
@@ -139,6 +143,50 @@ TEST_F(BoundLines, ASaveWithTheRecordsEndsARecordBeingInserted) {
     EXPECT_EQ(loaded.Cells(records, 0)->Text(), typed.isEmpty() ? QString::number(kLines) : typed);
     EXPECT_EQ(loaded.Cells(records + 1, 2)->FormulaValue().ToDouble(), 780.0);
   }
+}
+
+// What a program wrote into the records' rows that the design cannot give back: a formula of
+// its own beside the designed amounts, a formula in one row of a column without a design, and
+// a value. A save without the records' rows names them in its refusal and writes nothing, while
+// the grid is bound, once it is unbound and once its data set is closed; the grid keeps them,
+// also when the records come back. The designer names them before its design drops them.
+TEST_F(BoundLines, ASaveWithoutTheRecordsNamesWhatTheDesignCannotGiveBack) {
+  TDataSource* source = grid->DataSource();
+  const struct {
+    const char* Name;
+    std::function<void()> Leave, Return;
+  } ways[] = {
+      {"bound", [] {}, [] {}},
+      {"unbound", [&] { grid->SetDataSource(nullptr); }, [&] { grid->SetDataSource(source); }},
+      {"closed", [&] { dataSet->Close(); }, [&] { dataSet->Open(); }},
+  };
+  const struct {
+    int Row, Col;
+    const char16_t* Text;
+  } written[] = {{2, 2, u"=A3+B3"}, {4, 4, u"=A5*2"}, {6, 4, u"note"}};
+  for (const auto& w : written) grid->Cells(w.Row, w.Col)->SetText(QString::fromUtf16(w.Text));
+  const QString document = folder.filePath(QStringLiteral("lines.qld"));
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.Name);
+    way.Leave();
+    driver.pump();
+    try {
+      grid->SaveToFile(document, false);
+      ADD_FAILURE() << "saved";
+    } catch (const EQelError& E) {
+      EXPECT_EQ(E.Message(), Format(LoadResString(SRecordRowFormulasLost), {QStringLiteral("C3, E5, E7")}));
+    }
+    EXPECT_FALSE(QFileInfo::exists(document));
+    for (const auto& w : written) EXPECT_EQ(grid->Cells(w.Row, w.Col)->Text(), QString::fromUtf16(w.Text));
+    way.Return();
+    driver.pump();
+    ASSERT_EQ(grid->Rows(), kLines + 2);
+    for (const auto& w : written) EXPECT_EQ(grid->Cells(w.Row, w.Col)->Text(), QString::fromUtf16(w.Text));
+    EXPECT_EQ(grid->Cells(2, 2)->GetDisplayText(), QStringLiteral("12"));
+  }
+  WideString dropped;
+  ASSERT_TRUE(DesignWithOk(&dropped));
+  EXPECT_EQ(dropped, QStringLiteral("C3, E5, E7"));
 }
 
 }  // namespace
