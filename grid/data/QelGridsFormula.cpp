@@ -21,31 +21,33 @@ void TCustomQelGrid::SetIncludeHiddenData(bool Value) {
 // A formula reads a hidden row or column as empty (a total sums the rows a filter shows, an
 // amount in a hidden row shows 0). What is written out holds what each formula computes with
 // nothing hidden, as the unfiltered grid, or the workbook itself, computes it: a hidden line's
-// amount is its amount. The values are computed under a raised update count, which paints none
-// of them, and once written the same walk computes them again as the grid shows them.
+// amount is its amount. Once written, or when writing fails, the same walk computes them again
+// as the grid shows them. Both walks run under a raised update count, which paints none of the
+// values on the way.
 void TCustomQelGrid::WriteWithHiddenLinesRead(const std::function<void()>& Write) {
-  std::vector<int> rows = LinesReadAsEmpty(true), cols = LinesReadAsEmpty(false);
+  const std::vector<int> rows = LinesReadAsEmpty(true), cols = LinesReadAsEmpty(false);
   if (rows.empty() && cols.empty()) return Write();
   // Rows whose formulas wait to be laid are laid first, so that the walk finds them.
   cellStore_.MakeDeferredCells();
   if (formulaCells_.Count() == 0) return Write();
-  const auto recompute = [&] {
+  const auto recompute = [&](bool ReadHidden) {
+    IncUpdateCount();
+    includeHiddenData_ = ReadHidden;
+    const auto settle = qScopeGuard([this] {
+      includeHiddenData_ = false;
+      LowerUpdateCount();
+    });
     Formulas().UpdateFormulaFromLines(rows, true);
     Formulas().UpdateFormulaFromLines(cols, false);
   };
-  IncUpdateCount();
-  const auto lower = qScopeGuard([this] { LowerUpdateCount(); });
-  {
-    TFlagScope readHidden(includeHiddenData_);
-    recompute();
-  }
   try {
+    recompute(true);
     Write();
   } catch (...) {
-    recompute();
+    recompute(false);
     throw;
   }
-  recompute();
+  recompute(false);
 }
 
 std::vector<int> TCustomQelGrid::LinesReadAsEmpty(bool Rows) {
