@@ -587,6 +587,14 @@ bool TGridDataBinding::UpdateRows(int OldRows, int TitleRows, int FooterRows) {
       FrameHoldsFormula(TitleRows, FooterRows))
     Told([&] { dataSet->RecordCount(); });
   if (!recordRows_) ReadDesign(TitleRows, FooterRows);
+  // Records' rows given up (the grid unbound, the data set closed) that hold what the design
+  // cannot give back stay as they stand, the grid's own rows now, and still the records' rows to
+  // a save that leaves them out, which names those cells in its refusal; rows are made afresh
+  // when the records come back in another number, or a document is taken.
+  if (recordRows_ && !BoundToDataSet() && !LostRecordRowCells().isEmpty()) {
+    grid_.cellStore_.MakeDeferredCells();
+    return false;
+  }
   // With or without a window: an application that binds a grid and then writes its rows before
   // showing it must find one row per record.
   const int records = BoundToDataSet() ? std::max(BodyRecordCount(), 1) : 4;
@@ -803,13 +811,27 @@ WideString TGridDataBinding::MovedTo(const TDesignedFormula& Formula, int Row) c
   return OffsetFormulaReferences(Formula.Text, Row - Formula.Row, 0, grid_.Rows(), grid_.Cols());
 }
 
+bool TGridDataBinding::RecordRow(int Row) {
+  if (!recordRows_) return false;
+  return BoundToDataSet() || grid_.rowMapped_ ? InDBBody(Row) : BodyRow(Row);
+}
+
 bool TGridDataBinding::EveryRecordRow(const std::function<bool(int Row)>& Test) {
   for (int r = grid_.TitleRows(); r < grid_.Rows() - grid_.FooterRows(); ++r)
-    if (InDBBody(r) && !Test(r)) return false;
+    if (RecordRow(r) && !Test(r)) return false;
   return true;
 }
 
-WideString TGridDataBinding::LostRecordRowFormulas() {
+// A row still waiting for its designed formulas holds the design there: it is laid before
+// anything is written into those cells.
+bool TGridDataBinding::HoldsUndesigned(int Row, int Col, const TDesignedFormula* Design) {
+  if ((Design && Unlaid(Row)) || !grid_.PeekCell(Row, Col)) return false;
+  const WideString& text = grid_.Cells(Row, Col)->StoredText();
+  if (!HoldsFormula(Row, Col)) return !text.isEmpty();
+  return !Design || text != MovedTo(*Design, Row);
+}
+
+WideString TGridDataBinding::LostRecordRowCells() {
   if (!recordRows_) return {};
   AdoptUndesignedFormulas();
   QStringList lost;
@@ -817,9 +839,7 @@ WideString TGridDataBinding::LostRecordRowFormulas() {
     if (!grid_.Columns(c)->FieldName().isEmpty()) continue;
     const TDesignedFormula* design = DesignOf(c);
     EveryRecordRow([&](int Row) {
-      if (!HoldsFormula(Row, c)) return true;
-      if (!design || grid_.Cells(Row, c)->StoredText() != MovedTo(*design, Row))
-        lost << ColToText(c) + QString::number(Row + 1);
+      if (HoldsUndesigned(Row, c, design)) lost << ColToText(c) + QString::number(Row + 1);
       return true;
     });
   }

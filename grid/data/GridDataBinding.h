@@ -172,8 +172,8 @@ class TGridDataBinding : public IGridNeighbours, private TDeferredCells {
   // After the designer's OK: the first body row of the copy is the design.
   void TakeBodyFormulas(TCustomQelGrid& Copy) override;
   // Before the records' rows are left out: formulas written into them in one pattern become the
-  // design; the cells of any other formula there are named.
-  WideString LostRecordRowFormulas() override;
+  // design; the cells of any other formula or value there are named.
+  WideString LostRecordRowCells() override;
   TField* ColumnField(int Col) override;
   TField* BindColumnField(const WideString& FieldName) override;
   TFieldKind FieldKind(TField* Field) override;
@@ -231,8 +231,14 @@ class TGridDataBinding : public IGridNeighbours, private TDeferredCells {
   const TDesignedFormula* DesignOf(int Col) const;
   // Formula as the binding lays it into Row.
   WideString MovedTo(const TDesignedFormula& Formula, int Row) const;
-  // Whether Test holds for every body row that shows a record.
+  // A body row that shows a record, or showed one before the records' rows were given up as
+  // they stood (see recordRows_).
+  bool RecordRow(int Row);
+  // Whether Test holds for every record's row.
   bool EveryRecordRow(const std::function<bool(int Row)>& Test);
+  // Whether a record's row holds at Col, a column without a field designed as Design (null for
+  // none), what the design does not give it back: a formula of its own, or a value.
+  bool HoldsUndesigned(int Row, int Col, const TDesignedFormula* Design);
   // Rows First to Last, new records' rows, get the design: the title's merges and, with
   // Formulas, the designed formulas, each moved to its row.
   void LayDesign(int First, int Last, bool Formulas = true);
@@ -300,7 +306,8 @@ class TGridDataBinding : public IGridNeighbours, private TDeferredCells {
     WideString Text;
   };
   std::vector<TDesignedFormula> bodyFormulas_;
-  // Whether the body rows are records' rows, laid by the binding from the design.
+  // Whether the body rows are records' rows, laid by the binding from the design; they stay so
+  // after the data set goes when they hold what the design cannot give back, kept as they stood.
   bool recordRows_ = false;
   // The number of the record being inserted into rows of the user's order, whose row was added
   // after theirs; 0 when none, or once it is posted.

@@ -599,9 +599,11 @@ bool TCustomQelGrid::ExportToExcel(const WideString& FileName, const WideString&
                                    const WideString& SheetName) {
   ShowAllRecords();
   try {
-    TExcelExport(*this, {FileName, Title, TitleFont, GridLines, Progress, ExportPictures,
-                         SheetIndex, SheetName})
-        .Run();
+    WriteWithHiddenLinesRead([&] {
+      TExcelExport(*this, {FileName, Title, TitleFont, GridLines, Progress, ExportPictures,
+                           SheetIndex, SheetName})
+          .Run();
+    });
     return true;
   } catch (const std::exception&) {
     return false;

@@ -18,6 +18,7 @@
 #include "platform/core/Files.h"
 #include "platform/core/Streams.h"
 #include "platform/core/SysUtils.h"
+#include "platform/data/DB.h"
 #include "platform/services/MessageBoxes.h"
 
 namespace qel {
@@ -219,13 +220,22 @@ class TLoadScope {
 // Saving
 
 void TCustomQelGrid::SaveToStream(TStream* Stream, bool Compress, bool SaveData) {
-  if (!SaveData) KeepRecordRowFormulas();
+  PrepareSave(SaveData);
   WriteDocument(Stream, Compress, SaveData);
 }
 
+// With the records' rows, a record left editing or inserting is ended first, as a sort ends it:
+// posted, or dropped when nobody filled it in, so that the document holds no row of its own for
+// it. A post the database refuses has been shown to the user; the save is given up. Without
+// them, the formulas of the records' rows are checked.
+void TCustomQelGrid::PrepareSave(bool SaveData) {
+  if (!SaveData) return KeepRecordRowCells();
+  if (Side().BoundToRecords() && !SettleAllRecords()) Abort();
+}
+
 // A document without the records' rows brings their formulas back only as the design.
-void TCustomQelGrid::KeepRecordRowFormulas() {
-  if (const WideString lost = Side().LostRecordRowFormulas(); !lost.isEmpty())
+void TCustomQelGrid::KeepRecordRowCells() {
+  if (const WideString lost = Side().LostRecordRowCells(); !lost.isEmpty())
     throw EQelError(Format(LoadResString(SRecordRowFormulasLost), {lost}));
 }
 
@@ -234,7 +244,7 @@ void TCustomQelGrid::WriteDocument(TStream* Stream, bool Compress, bool SaveData
   CaptureDocument(doc, SaveData);
   TDocumentPacker packer(Compress);
   doc.WriteHead(&packer);
-  WriteBlocks(&packer, SaveData);
+  WriteWithHiddenLinesRead([&] { WriteBlocks(&packer, SaveData); });
   QByteArray stored = packer.Finish();
   // A plain memory stream takes the bytes as they are: a document of hundreds of megabytes is
   // not copied into fresh memory once more. A stream of a kind derived from it may write in
@@ -250,7 +260,7 @@ void TCustomQelGrid::WriteDocument(TStream* Stream, bool Compress, bool SaveData
 
 // Refused before the old file is touched.
 void TCustomQelGrid::SaveToFile(const WideString& FileName, bool SaveData) {
-  if (!SaveData) KeepRecordRowFormulas();
+  PrepareSave(SaveData);
   AtomicReplaceFile(FileName, [&](TStream& Stream) { WriteDocument(&Stream, true, SaveData); });
 }
 

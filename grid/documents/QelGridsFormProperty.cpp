@@ -86,7 +86,7 @@ bool TCustomQelGrid::DesignCells(bool Internal, const WideString& FileName) {
     Side().ShareDataSources(copy);
     // The design comes back without the records' rows: the designer tells the user what goes
     // with them before it applies.
-    designer->SetDroppedFormulas(Side().LostRecordRowFormulas());
+    designer->SetDroppedFormulas(Side().LostRecordRowCells());
     copy.UpdateFormula(false);
   }
   if (designer->ShowModal() != 1) return false;

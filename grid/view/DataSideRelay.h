@@ -35,7 +35,7 @@ class TDataSideRelay : public IGridNeighbours {
   void UpdateFields() override { Data().UpdateFields(); }
   void ShareDataSources(TCustomQelGrid& Copy) override { Data().ShareDataSources(Copy); }
   void TakeBodyFormulas(TCustomQelGrid& Copy) override { Data().TakeBodyFormulas(Copy); }
-  WideString LostRecordRowFormulas() override { return Data().LostRecordRowFormulas(); }
+  WideString LostRecordRowCells() override { return Data().LostRecordRowCells(); }
   WideString BoundCellText(int Row, int Col) override { return Data().BoundCellText(Row, Col); }
   int GetDBNo(int Row, int Col) override { return Data().GetDBNo(Row, Col); }
   TField* ColumnField(int Col) override { return Data().ColumnField(Col); }

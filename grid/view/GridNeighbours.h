@@ -188,10 +188,10 @@ class IGridNeighbours {
   virtual void ShareDataSources(TCustomQelGrid&) {}
   // After the designer's copy was accepted: the copy's designed body row becomes this grid's.
   virtual void TakeBodyFormulas(TCustomQelGrid&) {}
-  // Before the records' rows are left out (a save, the designer's copy): formulas written into
-  // them in one pattern become the design; the cells of any other formula there, which would be
-  // lost, are answered by name (up to five), empty when none.
-  virtual WideString LostRecordRowFormulas() { return {}; }
+  // Before the records' rows are left out (a save, the designer's copy), bound or given up:
+  // formulas written into them in one pattern become the design; the cells of any other formula
+  // or value there, which would be lost, are answered by name (up to five), empty when none.
+  virtual WideString LostRecordRowCells() { return {}; }
   // The text a position without a cell object shows from its bound field, empty when none.
   virtual WideString BoundCellText(int, int) { return {}; }
   virtual int GetDBNo(int, int) { return -1; }

@@ -2021,8 +2021,18 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   // SaveToStream without the check of the records' rows: the designer's copies, whose lost
   // formulas the designer names itself.
   void WriteDocument(TStream* Stream, bool Compress, bool SaveData);
-  // Raises EQelError naming the formulas of records' rows that a document without them loses.
-  void KeepRecordRowFormulas();
+  // Before a document is saved: without the records' rows, KeepRecordRowCells; with them,
+  // a pending record is ended (EAbort when its post is refused).
+  void PrepareSave(bool SaveData);
+  // Raises EQelError naming the formulas and values of records' rows that a document without
+  // them loses.
+  void KeepRecordRowCells();
+  // Runs Write, which writes the grid out (a document, a workbook), while every formula that
+  // reads a hidden row or column holds the value it computes with nothing hidden; they are
+  // computed again as the grid shows them afterwards, also when Write raises.
+  void WriteWithHiddenLinesRead(const std::function<void()>& Write);
+  // The rows (Rows) or columns that formulas read as empty while hidden data is left out.
+  std::vector<int> LinesReadAsEmpty(bool Rows);
   void CaptureDocument(TGridDocument& Doc, bool SaveData);
   void CaptureRows(TGridDocument& Doc, bool SaveData);
   void WriteBlocks(TStream* Out, bool SaveData);

@@ -377,6 +377,47 @@ TEST(BindingJourney, ACaptionSortsItsOwnColumnUnderAMergedHeading) {
     EXPECT_TRUE(MessageBoxService().Log().empty());
   }
   MessageBoxService().Reset();
+// Down on the last of five goods starts a new record, whose blank row shows above the footer.
+// The application then saves its document with the records: the save ends the new record first,
+// as a sort does, so that the blank row goes from the grid and the document, loaded into a grid
+// beside it, shows the five goods right above the footer.
+TEST(BindingJourney, ADocumentSavedWhileANewRecordStandsEmptyHoldsNoBlankRow) {
+  MessageBoxService().Reset();
+  Goods goods;
+  JourneyWindow w(2, 320, 240);
+  TQelGrid& g = w.grid();
+  g.SetOptions(g.Options() | GridOptionBit(qgoEditing) | GridOptionBit(qgoCanAppend));
+  g.SetFooterRows(1);
+  g.SetCols(2);
+  g.Columns(0)->SetFieldName(QStringLiteral("code"));
+  g.Columns(1)->SetFieldName(QStringLiteral("qty"));
+  g.SetDataSource(&goods.source);
+  g.Cells(g.Rows() - 1, 0)->SetText(QStringLiteral("total"));
+  JourneyWindow::settle();
+  ASSERT_EQ(g.Rows(), 5 + 1);
+
+  w.clickCell(4, 0);
+  w.key(Qt::Key_Escape);  // the click opened the cell's editor
+  w.key(Qt::Key_Down);
+  ASSERT_EQ(g.Rows(), 5 + 1 + 1) << "a new record below the last one";
+  EXPECT_EQ(g.CellDisplayText(5, 0), QString());
+  EXPECT_EQ(g.CellDisplayText(6, 0), QStringLiteral("total"));
+
+  const QString document = goods.folder.filePath(QStringLiteral("goods.qld"));
+  g.SaveToFile(document, true);
+  JourneyWindow::settle();
+  EXPECT_TRUE(MessageBoxService().Log().empty());
+  EXPECT_EQ(g.Rows(), 5 + 1);
+  EXPECT_EQ(g.CellDisplayText(5, 0), QStringLiteral("total"));
+  EXPECT_EQ(goods.ReadBack(QStringLiteral("SELECT COUNT(*) FROM goods")), QStringLiteral("5"));
+
+  TQelGrid& loaded = w.grid(1);
+  loaded.LoadFromFile(document);
+  JourneyWindow::settle();
+  ASSERT_EQ(loaded.Rows(), 5 + 1);
+  ASSERT_GE(loaded.LastVisibleRow(), 5);
+  EXPECT_EQ(loaded.CellDisplayText(4, 0), QStringLiteral("E5"));
+  EXPECT_EQ(loaded.CellDisplayText(5, 0), QStringLiteral("total"));
 }
 
 // Goods 1..Count, each with a quantity of 1 to 7 and a price of 2 to 6.

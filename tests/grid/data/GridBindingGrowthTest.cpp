@@ -132,8 +132,16 @@ TEST_F(GridBindingGrowth, TheDataSetMovingPastTheRecordsFoundGrowsTheBody) {
   ExpectTheLastRecordShown();
 }
 
-// What reads the whole table sees every record: a sort, and a formula above or below the body.
+// What reads the whole table sees every record: a sort, a document saved with the records'
+// rows, and a formula above or below the body.
 TEST_F(GridBindingGrowth, WholeTableWorkMakesEveryRecordARow) {
+  TMemoryStream stream;
+  grid->SaveToStream(&stream, false, true);
+  TQelGrid saved(nullptr);
+  saved.LoadFromStream(&stream);
+  ASSERT_EQ(saved.Rows(), kLongTableRecords + 2);
+  EXPECT_EQ(saved.Cells(kLongTableRecords, 1)->Text(), QStringLiteral("n2999"));
+
   grid->Sort(1, true);
   EXPECT_EQ(BodyRows(), kLongTableRecords);
   EXPECT_EQ(grid->GetCellText(LastBodyRow(), 1), QStringLiteral("n999"));

@@ -226,5 +226,37 @@ TEST(HiddenRowFormulas, ATotalOverRowsHiddenAndShownAgainReadsTheValuesAsTheyAre
   expect("51");
 }
 
+// A document saved while rows or a column are hidden stores for every formula what it computes
+// with nothing hidden, as the unfiltered grid computes it: each amount is its quantity times
+// its price and the total sums every row. The grid goes on showing what it showed.
+TEST(HiddenRowFormulas, ADocumentSavedWhileLinesAreHiddenStoresTheValuesOfTheWholeGrid) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString document = folder.filePath(QStringLiteral("order.qld"));
+  const struct {
+    const char* Name;
+    std::function<void(OrderFixture&)> Hide;
+    const char16_t* TotalShown;
+  } cases[] = {
+      {"Filter", [](OrderFixture& f) { f.FilterFirstTwoRows(); }, u"416"},
+      {"RowVisible", [](OrderFixture& f) { f.grid->SetRowVisible(0, false); }, u"432"},
+      {"ColVisible", [](OrderFixture& f) { f.grid->SetColVisible(1, false); }, u"0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    OrderFixture f;
+    c.Hide(f);
+    ASSERT_EQ(f.Amount(10), QString::fromUtf16(c.TotalShown));
+    f.grid->SetOptions(f.grid->Options() & ~GridOptionBit(qgoAutoCalFormula));
+    f.grid->SaveToFile(document, true);
+    EXPECT_EQ(f.Amount(10), QString::fromUtf16(c.TotalShown));
+    EXPECT_EQ(f.Amount(0), QStringLiteral("0"));
+    OrderFixture loaded;
+    loaded.grid->LoadFromFile(document);
+    for (int row = 0; row < 10; ++row) EXPECT_EQ(loaded.Amount(row), QString::number(8 * (row + 1))) << row;
+    EXPECT_EQ(loaded.Amount(10), QStringLiteral("440"));
+  }
+}
+
 }  // namespace
 }  // namespace qel::testing
