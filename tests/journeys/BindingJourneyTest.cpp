@@ -377,6 +377,8 @@ TEST(BindingJourney, ACaptionSortsItsOwnColumnUnderAMergedHeading) {
     EXPECT_TRUE(MessageBoxService().Log().empty());
   }
   MessageBoxService().Reset();
+}
+
 // Down on the last of five goods starts a new record, whose blank row shows above the footer.
 // The application then saves its document with the records: the save ends the new record first,
 // as a sort does, so that the blank row goes from the grid and the document, loaded into a grid
