@@ -64,6 +64,19 @@ struct PreparedWindow {
     const TPoint screen = grid->ClientToScreen(client);
     return host->mapFromGlobal(QPoint(screen.X, screen.Y));
   }
+  // What the window shows inside a cell, clear of the frames of the cells around it.
+  QImage inside(int Row, int Col) const {
+    JourneyWindow::settle();
+    return host->grab().toImage().copy(QRect(cellPoint(Row, Col, 4), cellPoint(Row, Col, -4)));
+  }
+  // The dark pixels inside a cell: its text.
+  int ink(int Row, int Col) const {
+    const QImage shown = inside(Row, Col);
+    int dark = 0;
+    for (int y = 0; y < shown.height(); ++y)
+      for (int x = 0; x < shown.width(); ++x) dark += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
+    return dark;
+  }
   // A click on the cell, Text typed over it, and Down to the next row.
   void typeAndGoDown(int Row, int Col, const QString& Text) {
     const TRect cell = grid->GetCellRect(Row, Col);
@@ -156,31 +169,18 @@ TEST(BindingJourney, AGridBoundToAViewShowsItsRowsAndTypingChangesNothing) {
   });
   TQelGrid* grid = w.grid;
   ASSERT_EQ(grid->Rows(), 3);
-  // What the window shows inside a cell, clear of the frames of the cells around it.
-  const auto inside = [&](int Row, int Col) {
-    JourneyWindow::settle();
-    return w.host->grab().toImage().copy(QRect(w.cellPoint(Row, Col, 4), w.cellPoint(Row, Col, -4)));
-  };
-  // Its dark pixels: its text.
-  const auto ink = [&](int Row, int Col) {
-    const QImage shown = inside(Row, Col);
-    int dark = 0;
-    for (int y = 0; y < shown.height(); ++y)
-      for (int x = 0; x < shown.width(); ++x) dark += qGray(shown.pixel(x, y)) < 128 ? 1 : 0;
-    return dark;
-  };
   for (int row = 0; row < 3; ++row) {
     SCOPED_TRACE(row);
-    EXPECT_GT(ink(row, 0), 0);
-    EXPECT_GT(ink(row, 1), 0);
+    EXPECT_GT(w.ink(row, 0), 0);
+    EXPECT_GT(w.ink(row, 1), 0);
     EXPECT_EQ(grid->Cells(row, 1)->GetDisplayText(), QString::number(2 * (5 + row)));
   }
-  const QImage written = inside(1, 0);
+  const QImage written = w.inside(1, 0);
 
   w.typeAndGoDown(1, 0, QStringLiteral("Z9"));
   EXPECT_EQ(grid->Row(), 2);
   EXPECT_EQ(grid->Cells(1, 0)->GetDisplayText(), QStringLiteral("B2"));
-  EXPECT_TRUE(inside(1, 0) == written);
+  EXPECT_TRUE(w.inside(1, 0) == written);
   EXPECT_EQ(MessageBoxService().Log().size(), 0u);
   EXPECT_EQ(goods.ReadBack(QStringLiteral("SELECT code FROM stock ORDER BY id")), QStringLiteral("A1\nB2\nC3"));
 }
