@@ -1781,10 +1781,13 @@ class TCustomQelGrid : public TCustomControl, public IGridServices, public IColu
   void RestoreFocus() override;
   void DrawFocusRect() override;
   void InvalidateRect(const TRect& Rect, bool Erase) override;
-  // The whole grid drawn again: a change of its look, its columns or a batch of changes.
+  // The whole grid drawn again: a change of its look, its columns or a batch of changes. The
+  // title strips are windows of their own, which the cells' repaint does not reach.
   void Invalidate() override {
     NoteChange();
     TWinControl::Invalidate();
+    UpdatePanel(1);
+    UpdatePanel(2);
   }
   bool HasColumnTitlePanel() const override { return colTitlePanel_ != nullptr; }
   void InvalidateColumnTitlePanel() override { UpdatePanel(2); }

@@ -196,6 +196,33 @@ TEST(TitlePanelPaint, StripsFollowEveryKindOfScroll) {
   }
 }
 
+// Setting Rows or Cols lays the table out afresh in lines of the default size: the strips show
+// the new lines at once, not the heights or widths the old table had.
+TEST(TitlePanelPaint, StripsFollowATableLaidOutAfresh) {
+  struct ResetCase {
+    const char* Name;
+    bool Vertical;
+    std::function<void(TitleFixture&)> Reset;
+  };
+  const ResetCase cases[] = {
+      {"rows set", true, [](TitleFixture& f) { f.grid->SetRows(40); }},
+      {"columns set", false, [](TitleFixture& f) { f.grid->SetCols(12); }},
+  };
+  for (const ResetCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TitleFixture f(gtExcel, 10, 6);
+    f.grid->SetRowHeight(1, 45);
+    f.grid->SetColWidth(1, 130);
+    TInnerPanel* strip = c.Vertical ? f.RowsPanel() : f.Columns();
+    const QImage before = f.Strip(strip).copy();
+    c.Reset(f);
+    f.driver.pump();
+    const QImage shown = f.driver.surface(strip).copy();
+    EXPECT_FALSE(SameImage(before, shown)) << "the strip shows the new lines";
+    EXPECT_TRUE(SameImage(f.Strip(strip), shown));
+  }
+}
+
 // OnDrawTitle paints one picture in the grid's coordinates behind all titles, so that a title
 // repainted alone looks as it did in a full repaint.
 TEST(TitlePanelPaint, PartialRepaintEqualsFullRepaint) {

@@ -262,5 +262,45 @@ TEST_F(DesignerAppJourney, TheDesignedGridTakesTheNextKeys) {
   EXPECT_EQ(grid.Cells(row, col)->Text(), QStringLiteral("7"));
 }
 
+// A row of the application's inspector given a value: a click on its value, the old text
+// selected with Ctrl+A, the new one typed and taken with Enter.
+void SetInInspector(qeldesigner::TDesignerWindow& Window, const QString& Row, const QString& Value) {
+  TInspector& inspector = *Window.Inspector();
+  int index = 0;
+  while (index < inspector.GetCount() && inspector.PropName(index) != Row) ++index;
+  ASSERT_LT(index, inspector.GetCount()) << "no row " << Row.toStdString();
+  const int y = inspector.ScrollOffset() + index * inspector.RowHeight() + inspector.RowHeight() / 2;
+  screen::Click(screen::PointOf(&inspector, {inspector.NameWidth() + 30, y}));
+  ASSERT_EQ(inspector.ItemIndex(), index) << "the click missed the row " << Row.toStdString();
+  screen::Key(Qt::Key_A, Qt::ControlModifier);
+  screen::Type(Value);
+  screen::Key(Qt::Key_Return);
+  JourneyWindow::settle();
+}
+
+// The row numbers beside the designed grid, as the application's window shows them.
+QImage RowNumbersOnScreen(qeldesigner::TDesignerWindow& Window) {
+  JourneyWindow::settle();
+  TQelGrid& grid = *Window.Grid();
+  const QPoint from = Window.mapFromGlobal(screen::PointOf(&grid, {0, grid.TitleHeight()}));
+  const QPoint to = Window.mapFromGlobal(screen::PointOf(&grid, {grid.TitleWidth(), grid.ClientHeight() - 1}));
+  return Window.grab().toImage().copy(QRect(from, to));
+}
+
+// The designed sheet given more rows in the inspector lays its rows out afresh: the numbers
+// beside them are those of the new rows, the same as a repaint of the strip shows.
+TEST_F(DesignerAppJourney, TheRowNumbersFollowTheRowsSetInTheInspector) {
+  TQelGrid& grid = *window.Grid();
+  SetInInspector(window, "GridType", "gtExcel");
+  ASSERT_EQ(grid.GridType(), gtExcel);
+  const QImage fiveRows = RowNumbersOnScreen(window);
+  SetInInspector(window, "Rows", "40");
+  ASSERT_EQ(grid.Rows(), 40);
+  const QImage shown = RowNumbersOnScreen(window);
+  EXPECT_NE(shown, fiveRows) << "the strip numbers the new rows";
+  grid.RowTitlePanel()->Invalidate();
+  EXPECT_EQ(shown, RowNumbersOnScreen(window));
+}
+
 }  // namespace
 }  // namespace qel::journeys
