@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <QThread>
 
 namespace qel::testing {
 
@@ -152,7 +153,16 @@ std::vector<TPrintServerJob> TTestPrintServer::Jobs() const {
 }
 
 void TTestPrintServer::Freeze() { ::kill(static_cast<pid_t>(server_.processId()), SIGSTOP); }
-void TTestPrintServer::Thaw() { ::kill(static_cast<pid_t>(server_.processId()), SIGCONT); }
+// A server let go works off what came while it stood still, and may turn requests away
+// meanwhile: it has gone on once it answers a request again.
+void TTestPrintServer::Thaw() {
+  ::kill(static_cast<pid_t>(server_.processId()), SIGCONT);
+  for (int tried = 0; tried < 100 && server_.state() == QProcess::Running; ++tried) {
+    ippDelete(cupsDoRequest(CUPS_HTTP_DEFAULT, ippNewRequest(IPP_OP_CUPS_GET_PRINTERS), "/"));
+    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) return;
+    QThread::msleep(50);
+  }
+}
 
 void TTestPrintServer::Stop() {
   Thaw();
