@@ -26,8 +26,15 @@ std::vector<QString> Texts(const uint8_t* data, size_t size) {
   return texts;
 }
 
+// SQLite hands names back in UTF-16 with U+FFFE and U+FFFF made U+FFFD: a table or column
+// named with them cannot be found by the name read back.
+bool HoldsNoncharacter(const QString& Name) {
+  return Name.contains(QChar(0xFFFE)) || Name.contains(QChar(0xFFFF));
+}
+
 void CheckTable(qel::TSqlConnection& Connection, const QString& Table, const QString& Key, const QString& Column) {
   const auto q = qel::TSqlConnection::QuoteName;
+  if (HoldsNoncharacter(Table) || HoldsNoncharacter(Key) || HoldsNoncharacter(Column)) return;
   try {
     Connection.ExecuteDirect(QStringLiteral("CREATE TABLE %1 (%2 INTEGER PRIMARY KEY, %3 TEXT)").arg(q(Table), q(Key), q(Column)));
     Connection.ExecuteDirect(QStringLiteral("INSERT INTO %1 VALUES (1, 'a'), (2, 'b'), (3, 'c')").arg(q(Table)));
