@@ -26,6 +26,16 @@ struct TitleFixture : SizedGridFixture {
     driver.pump();
     return driver.surface(panel);
   }
+  // What the strip shows once Change has run is what it paints afresh, and no longer what it
+  // showed before.
+  void ExpectStripFollows(TInnerPanel* Panel, const std::function<void()>& Change, const char* Why) {
+    const QImage before = Strip(Panel).copy();
+    Change();
+    driver.pump();
+    const QImage shown = driver.surface(Panel).copy();
+    EXPECT_FALSE(SameImage(before, shown)) << Why;
+    EXPECT_TRUE(SameImage(Strip(Panel), shown));
+  }
   // The title of a column on the column strip, inside its edges.
   TRect Title(int col) {
     const TRect r = grid->GetCellRect(0, col);
@@ -186,13 +196,7 @@ TEST(TitlePanelPaint, StripsFollowEveryKindOfScroll) {
     f.driver.focus(f.grid);
     f.grid->SetFocusCell(0, 0);
     if (c.From) c.From(f);
-    TInnerPanel* strip = c.Vertical ? f.RowsPanel() : f.Columns();
-    const QImage before = f.Strip(strip).copy();
-    c.Scroll(f);
-    f.driver.pump();
-    const QImage shown = f.driver.surface(strip).copy();
-    EXPECT_FALSE(SameImage(before, shown)) << "the strip shows other lines";
-    EXPECT_TRUE(SameImage(f.Strip(strip), shown));
+    f.ExpectStripFollows(c.Vertical ? f.RowsPanel() : f.Columns(), [&] { c.Scroll(f); }, "the strip shows other lines");
   }
 }
 
@@ -213,13 +217,7 @@ TEST(TitlePanelPaint, StripsFollowATableLaidOutAfresh) {
     TitleFixture f(gtExcel, 10, 6);
     f.grid->SetRowHeight(1, 45);
     f.grid->SetColWidth(1, 130);
-    TInnerPanel* strip = c.Vertical ? f.RowsPanel() : f.Columns();
-    const QImage before = f.Strip(strip).copy();
-    c.Reset(f);
-    f.driver.pump();
-    const QImage shown = f.driver.surface(strip).copy();
-    EXPECT_FALSE(SameImage(before, shown)) << "the strip shows the new lines";
-    EXPECT_TRUE(SameImage(f.Strip(strip), shown));
+    f.ExpectStripFollows(c.Vertical ? f.RowsPanel() : f.Columns(), [&] { c.Reset(f); }, "the strip shows the new lines");
   }
 }
 
